@@ -1,0 +1,257 @@
+#include "base/date_time.h"
+
+#include <cctz/civil_time.h>
+#include <cctz/time_zone.h>
+
+#include <QFileInfo>
+
+#include <atomic>
+#include <forward_list>
+#include <limits>
+#include <mutex>
+
+#include "base/numbers.h"
+#include "base/text.h"
+
+namespace tavi {
+namespace {
+
+constexpr std::int64_t kMicrosPerSecond = 1'000'000;
+constexpr std::int64_t kMicrosPerDay = 86'400 * kMicrosPerSecond;
+constexpr cctz::civil_day kEpochDay(1970, 1, 1);
+constexpr cctz::civil_second kEpoch(kEpochDay);
+
+// Zones stay for the life of the process, so a reader on another thread needs no lock.
+class LocalZone {
+ public:
+  static LocalZone& instance() {
+    static auto* const zone = new LocalZone;
+    return *zone;
+  }
+
+  const cctz::time_zone& get() const { return *current_.load(std::memory_order_acquire); }
+
+  void set(cctz::time_zone zone) {
+    const std::scoped_lock lock(mutex_);
+    current_.store(&kept_.emplace_front(zone), std::memory_order_release);
+  }
+
+ private:
+  LocalZone() { set(cctz::local_time_zone()); }
+
+  std::mutex mutex_;
+  std::forward_list<cctz::time_zone> kept_;
+  std::atomic<const cctz::time_zone*> current_;
+};
+
+cctz::civil_day civilDay(Date date) { return kEpochDay + date.dayNumber(); }
+
+// The instant at which a clock, local or UTC, shows `timeOfDay` on `date`.
+std::optional<DateTime> fromClock(Date date, Duration timeOfDay, bool isUtc) {
+  std::int64_t seconds = std::int64_t{date.dayNumber()} * 86'400 + floorDiv(timeOfDay.count(), kMicrosPerSecond);
+  if (!isUtc) seconds = LocalZone::instance().get().lookup(kEpoch + seconds).pre.time_since_epoch().count();
+  if (std::abs(seconds) > DateTime::kMaxMilliseconds / 1000) return std::nullopt;
+  return DateTime::fromMicroseconds(seconds * kMicrosPerSecond + floorMod(timeOfDay.count(), kMicrosPerSecond), isUtc);
+}
+
+DateTime fromClockSaturating(Date date, Duration timeOfDay, bool isUtc) {
+  if (const auto instant = fromClock(date, timeOfDay, isUtc)) return *instant;
+  return DateTime::fromMilliseconds(date < Date() ? -DateTime::kMaxMilliseconds : DateTime::kMaxMilliseconds, isUtc);
+}
+
+class IsoScanner {
+ public:
+  explicit IsoScanner(std::string_view text) : rest_(text) {}
+
+  bool atEnd() const { return rest_.empty(); }
+
+  bool skip(std::string_view anyOf) {
+    if (rest_.empty() || anyOf.find(rest_.front()) == std::string_view::npos) return false;
+    rest_.remove_prefix(1);
+    return true;
+  }
+
+  std::optional<Date> date() {
+    const int yearSign = sign().value_or(1);
+    // A year of five or six digits is followed by "-", or by the four digits of month and day.
+    const std::size_t run = digitRun();
+    const std::size_t width = run >= 8 ? run - 4 : run;
+    if (width < 4 || width > 6) return std::nullopt;
+    const int year = yearSign * *digits(width);
+    const auto month = field("-");
+    const auto day = month ? field("-") : std::nullopt;
+    if (!day) return std::nullopt;
+    return Date(year, *month, *day);
+  }
+
+  std::optional<Duration> time() {
+    const auto hour = digits(2);
+    if (!hour) return std::nullopt;
+    const auto minute = field(":");
+    const auto second = minute ? field(":") : std::nullopt;
+    return hours(*hour) + minutes(minute.value_or(0)) + seconds(second.value_or(0)) + (second ? fraction() : 0us);
+  }
+
+  // The distance ahead of UTC, or nothing when no zone is written here.
+  std::optional<Duration> zone() {
+    IsoScanner ahead = *this;
+    ahead.skip(" ");
+    Duration offset{};
+    if (!ahead.skip("zZ")) {
+      const auto direction = ahead.sign();
+      const auto hour = direction ? ahead.digits(2) : std::nullopt;
+      if (!hour) return std::nullopt;
+      offset = *direction * (hours(*hour) + minutes(ahead.field(":").value_or(0)));
+    }
+    *this = ahead;
+    return offset;
+  }
+
+ private:
+  std::size_t digitRun() const {
+    std::size_t run = 0;
+    while (run < rest_.size() && rest_[run] >= '0' && rest_[run] <= '9') ++run;
+    return run;
+  }
+
+  std::optional<int> sign() {
+    if (skip("-")) return -1;
+    return skip("+") ? std::optional(1) : std::nullopt;
+  }
+
+  std::optional<int> digits(std::size_t count) {
+    if (digitRun() < count) return std::nullopt;
+    int value = 0;
+    for (const char digit : rest_.substr(0, count)) value = value * 10 + (digit - '0');
+    rest_.remove_prefix(count);
+    return value;
+  }
+
+  // Two digits after an optional separator; takes nothing when they are not there.
+  std::optional<int> field(std::string_view separator) {
+    IsoScanner ahead = *this;
+    ahead.skip(separator);
+    const auto value = ahead.digits(2);
+    if (value) *this = ahead;
+    return value;
+  }
+
+  Duration fraction() {
+    IsoScanner ahead = *this;
+    if (!ahead.skip(".,") || ahead.digitRun() == 0) return {};
+    *this = ahead;
+    std::int64_t micros = 0;
+    for (std::int64_t place = kMicrosPerSecond / 10; const auto digit = digits(1); place /= 10)
+      micros += *digit * place;
+    return Duration(micros);
+  }
+
+  std::string_view rest_;
+};
+
+}  // namespace
+
+Date::Date(int year, int month, int day) : days_(saturateToInt(cctz::civil_day(year, month, day) - kEpochDay)) {}
+
+std::optional<Date> Date::parse(QStringView text) {
+  const QByteArray bytes = text.toLatin1();
+  if (!DateTime::parse(bytesOf(bytes))) return std::nullopt;
+  return IsoScanner(bytesOf(bytes)).date();
+}
+
+int Date::year() const { return int(civilDay(*this).year()); }
+int Date::month() const { return civilDay(*this).month(); }
+int Date::day() const { return civilDay(*this).day(); }
+int Date::weekday() const { return int(floorMod(std::int64_t{days_} + 3, 7)) + 1; }  // 1970 began on a Thursday.
+
+DateTime Date::midnight() const { return at(0); }
+
+DateTime Date::at(int hour, int minute, int second) const {
+  return fromClockSaturating(*this, hours(hour) + minutes(minute) + seconds(second), false);
+}
+
+QString Date::key() const {
+  const cctz::civil_day civil = civilDay(*this);
+  return padZero(civil.year(), 4) + '-' + padZero(civil.month()) + '-' + padZero(civil.day());
+}
+
+DateTime DateTime::local(int year, int month, int day, int hour, int minute, int second, int millisecond) {
+  return Date(year, month, day).at(hour, minute, second) + milliseconds(millisecond);
+}
+
+DateTime DateTime::utc(int year, int month, int day, int hour, int minute, int second, int millisecond) {
+  const Duration timeOfDay = hours(hour) + minutes(minute) + seconds(second) + milliseconds(millisecond);
+  return fromClockSaturating(Date(year, month, day), timeOfDay, true);
+}
+
+DateTime DateTime::fromMilliseconds(std::int64_t sinceEpoch, bool isUtc) {
+  return {clampTo(sinceEpoch, -kMaxMilliseconds, kMaxMilliseconds) * 1000, isUtc};
+}
+
+std::optional<DateTime> DateTime::tryFromMilliseconds(std::int64_t sinceEpoch, bool isUtc) {
+  if (sinceEpoch < -kMaxMilliseconds || sinceEpoch > kMaxMilliseconds) return std::nullopt;
+  return fromMilliseconds(sinceEpoch, isUtc);
+}
+
+std::optional<DateTime> DateTime::parse(QStringView text) { return parse(bytesOf(text.toLatin1())); }
+
+std::optional<DateTime> DateTime::parse(std::string_view text) {
+  IsoScanner scanner(text);
+  const auto date = scanner.date();
+  if (!date) return std::nullopt;
+  if (scanner.atEnd()) return fromClock(*date, {}, false);
+  const auto time = scanner.skip("T ") ? scanner.time() : std::nullopt;
+  if (!time) return std::nullopt;
+  const auto offset = scanner.zone();
+  if (!scanner.atEnd()) return std::nullopt;
+  return fromClock(*date, *time - offset.value_or(0us), offset.has_value());
+}
+
+QString DateTime::toIso() const {
+  const std::int64_t micros = timeOfDay().count();
+  const std::int64_t second = micros / kMicrosPerSecond;
+  const std::int64_t fraction = micros % kMicrosPerSecond;
+  return date().key() + 'T' + padZero(second / 3600) + ':' + padZero(second / 60 % 60) + ':' + padZero(second % 60) +
+         '.' + (fraction % 1000 == 0 ? padZero(fraction / 1000, 3) : padZero(fraction, 6)) + (isUtc_ ? "Z" : "");
+}
+
+std::int64_t DateTime::millisecondsSinceEpoch() const { return floorDiv(microseconds_, 1000); }
+
+Duration DateTime::utcOffset() const {
+  if (isUtc_) return {};
+  const cctz::time_point<cctz::seconds> instant(cctz::seconds(floorDiv(microseconds_, kMicrosPerSecond)));
+  return seconds(LocalZone::instance().get().lookup(instant).offset);
+}
+
+Date DateTime::date() const {
+  return Date::fromDayNumber(int(floorDiv(microseconds_ + utcOffset().count(), kMicrosPerDay)));
+}
+
+Duration DateTime::timeOfDay() const { return Duration(floorMod(microseconds_ + utcOffset().count(), kMicrosPerDay)); }
+
+DateTime DateTime::plusDays(int days) const { return fromClockSaturating(date().plusDays(days), timeOfDay(), isUtc_); }
+
+Duration DateTime::operator-(DateTime earlier) const {
+  std::int64_t difference = 0;
+  if (__builtin_sub_overflow(microseconds_, earlier.microseconds_, &difference)) {
+    return *this < earlier ? -Duration::max() : Duration::max();
+  }
+  return Duration(difference);
+}
+
+QString localTimeZoneName() {
+  QString name = QString::fromStdString(LocalZone::instance().get().name());
+  if (name == "localtime") name = "/etc/localtime";
+  if (!name.startsWith('/')) return name;
+  const QString zone = QFileInfo(name).symLinkTarget().section("zoneinfo/", 1);
+  return zone.isEmpty() ? "UTC" : zone;
+}
+
+bool setLocalTimeZone(const QString& name) {
+  cctz::time_zone zone;
+  if (!cctz::load_time_zone(name.toStdString(), &zone)) return false;
+  LocalZone::instance().set(zone);
+  return true;
+}
+
+}  // namespace tavi

@@ -1,0 +1,45 @@
+#include "base/date_time.h"
+
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+TEST(DateTime, ParsesLenientlyAndPrintsCanonically) {
+  const ScopedTimeZone berlin("Europe/Berlin");
+  for (auto [text, iso] : {
+           std::pair{"2025-03-03T12:00:00.123456+02:00", "2025-03-03T10:00:00.123456Z"},
+           {"2025-03-03", "2025-03-03T00:00:00.000"},
+           {"2025-03-03 09:05", "2025-03-03T09:05:00.000"},
+           {"20250303T090501z", "2025-03-03T09:05:01.000Z"},
+           {"2025-03-03T09:05:01,1234567891-0130", "2025-03-03T10:35:01.123456Z"},
+           {"2025-02-31T00:00:00.5", "2025-03-03T00:00:00.500"},
+           {"1969-12-31T23:59:59.999Z", "1969-12-31T23:59:59.999Z"},
+           {"2025-03-30T02:30", "2025-03-30T03:30:00.000"},
+       }) {
+    ASSERT_TRUE(DateTime::parse(text)) << text;
+    EXPECT_EQ(DateTime::parse(text)->toIso(), iso);
+  }
+  for (const char* text : {"", "2025", "2025-3-3", "2025-03-03T", "2025-03-03T09:05x", "2025-03-03Z", "999999-01-01"}) {
+    EXPECT_FALSE(DateTime::parse(text)) << text;
+  }
+}
+
+TEST(DateTime, CalendarDaysAndElapsedTimeDifferAcrossAClockChange) {
+  const ScopedTimeZone berlin("Europe/Berlin");
+  const DateTime saturday = DateTime::local(2025, 3, 29);
+  EXPECT_EQ(saturday.plusDays(2).toIso(), "2025-03-31T00:00:00.000");
+  EXPECT_EQ((saturday + 48h).toIso(), "2025-03-31T01:00:00.000");
+  EXPECT_EQ(calendarDaysBetween(saturday, saturday.plusDays(2)), 2);
+  EXPECT_EQ(weekStartOf("2025-03-30T23:59"_at), "2025-03-24"_at);
+  EXPECT_EQ(dayKey("2025-03-30T22:30Z"_at), "2025-03-31");
+}
+
+TEST(Date, RollsOver) {
+  EXPECT_EQ(Date(2025, 1, 31).plusMonths(1), Date(2025, 3, 3));
+  EXPECT_EQ(Date(2025, 1, 1).weekStart().key(), "2024-12-30");
+  EXPECT_EQ(Date(1969, 12, 28).weekday(), 7);
+}
+
+}  // namespace
+}  // namespace tavi

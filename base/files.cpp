@@ -1,0 +1,157 @@
+#include "base/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+#include "base/text.h"
+
+namespace tavi {
+namespace {
+
+Result<> writeAll(const FileDescriptor& file, QByteArrayView bytes, const QString& path) {
+  while (!bytes.isEmpty()) {
+    const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
+    if (written < 0 && errno != EINTR) return lastFileError("write", path);
+    if (written > 0) bytes = bytes.sliced(written);
+  }
+  return {};
+}
+
+Result<> writeAndSync(const QString& path, QByteArrayView bytes) {
+  TAVI_TRY(removeFile(path));  // One left by a crash may have another mode.
+  const auto file = FileDescriptor::open(path, O_WRONLY | O_CREAT | O_EXCL);
+  TAVI_TRY(file);
+  TAVI_TRY(writeAll(*file, bytes, path));
+  if (::fsync(file->get()) != 0) return lastFileError("sync", path);
+  return {};
+}
+
+}  // namespace
+
+Error lastFileError(const char* verb, const QString& path) {
+  const int code = errno;
+  return {fmt("Cannot {} {}: {}", verb, path, std::generic_category().message(code)), code};
+}
+
+FileDescriptor::~FileDescriptor() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+Result<FileDescriptor> FileDescriptor::open(const QString& path, int flags) {
+  FileDescriptor file(::open(qUtf8Printable(path), flags | O_CLOEXEC, kPrivateFileMode));
+  if (!file) return lastFileError("open", path);
+  return file;
+}
+
+std::optional<FileStatus> fileStatus(const QString& path) {
+  struct stat status{};
+  if (::stat(qUtf8Printable(path), &status) != 0) return std::nullopt;
+  using enum FileStatus::Kind;
+  return FileStatus{
+      .kind = S_ISREG(status.st_mode) ? file : (S_ISDIR(status.st_mode) ? folder : other),
+      .size = status.st_size,
+      .modified = DateTime::fromMicroseconds(status.st_mtim.tv_sec * 1'000'000 + status.st_mtim.tv_nsec / 1000),
+      .mode = int(status.st_mode & 07777),
+  };
+}
+
+bool fileExists(const QString& path) {
+  const auto status = fileStatus(path);
+  return status && status->kind == FileStatus::Kind::file;
+}
+
+bool folderExists(const QString& path) {
+  const auto status = fileStatus(path);
+  return status && status->kind == FileStatus::Kind::folder;
+}
+
+Result<QStringList> listFolder(const QString& path) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(qUtf8Printable(path)), ::closedir);
+  if (!folder) return lastFileError("list", path);
+  QStringList names;
+  while (const dirent* entry = ::readdir(folder.get())) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.append(fromUtf8(name));
+  }
+  names.sort();
+  return names;
+}
+
+Result<QByteArray> readFile(const QString& path) {
+  // Without O_NONBLOCK a named pipe in the file's place would wait for a writer for ever.
+  const auto file = FileDescriptor::open(path, O_RDONLY | O_NONBLOCK);
+  TAVI_TRY(file);
+  QByteArray bytes;
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t count = ::read(file->get(), chunk, sizeof chunk);
+    if (count == 0) return bytes;
+    if (count < 0 && errno != EINTR) return lastFileError("read", path);
+    if (count > 0) bytes.append(chunk, count);
+  }
+}
+
+Result<Json> readJsonFile(const QString& path) {
+  const auto bytes = readFile(path);
+  TAVI_TRY(bytes);
+  return Json::parse(*bytes);
+}
+
+Result<> createFolder(const QString& path) {
+  if (folderExists(path)) return {};
+  if (const QString parent = parentFolder(path); parent != path) TAVI_TRY(createFolder(parent));
+  if (::mkdir(qUtf8Printable(path), kPrivateFolderMode) == 0) return {};
+  const Error error = lastFileError("create", path);
+  return folderExists(path) ? Result<>() : error;
+}
+
+Result<> writeFileAtomically(const QString& path, QByteArrayView bytes) {
+  static std::atomic<std::uint64_t> counter;
+  TAVI_TRY(createFolder(parentFolder(path)));
+  const QString temporary = fmt("{}.tmp-{}", path, counter++);
+  Result<> result = writeAndSync(temporary, bytes);
+  if (result) result = renameFile(temporary, path);
+  if (!result) std::ignore = removeFile(temporary);
+  return result;
+}
+
+Result<> appendToFile(const QString& path, QByteArrayView bytes) {
+  TAVI_TRY(createFolder(parentFolder(path)));
+  const auto file = FileDescriptor::open(path, O_WRONLY | O_CREAT | O_APPEND);
+  TAVI_TRY(file);
+  return writeAll(*file, bytes, path);
+}
+
+Result<> setFileMode(const QString& path, int mode) {
+  if (::chmod(qUtf8Printable(path), mode) != 0) return lastFileError("set the mode of", path);
+  return {};
+}
+
+Result<> renameFile(const QString& from, const QString& to) {
+  if (::rename(qUtf8Printable(from), qUtf8Printable(to)) != 0) return lastFileError("replace", to);
+  // The rename has happened either way, and some file systems cannot sync a folder.
+  if (const auto folder = FileDescriptor::open(parentFolder(to), O_RDONLY | O_DIRECTORY)) ::fsync(folder->get());
+  return {};
+}
+
+Result<> removeFile(const QString& path) {
+  if (::unlink(qUtf8Printable(path)) != 0 && errno != ENOENT) return lastFileError("remove", path);
+  return {};
+}
+
+QString parentFolder(const QString& path) {
+  qsizetype end = path.size();
+  while (end > 1 && path[end - 1] == '/') --end;
+  const qsizetype slash = QStringView(path).first(end).lastIndexOf('/');
+  return slash < 0 ? "." : path.first(std::max<qsizetype>(slash, 1));
+}
+
+QString baseName(const QString& path) { return path.section('/', -1, -1, QString::SectionSkipEmpty); }
+
+}  // namespace tavi

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "base/date_time.h"
+#include "base/json.h"
+#include "base/result.h"
+
+// Files, synchronously, from any thread. An error's code is the errno.
+namespace tavi {
+
+inline constexpr int kPrivateFileMode = 0600;
+inline constexpr int kPrivateFolderMode = 0700;
+
+struct FileStatus {
+  enum class Kind { file, folder, other };
+
+  Kind kind;
+  std::int64_t size;
+  DateTime modified;
+  int mode;  // The permission bits.
+};
+
+// These follow links. Nothing, or false, when there is no such entry or it cannot be reached.
+std::optional<FileStatus> fileStatus(const QString& path);
+bool fileExists(const QString& path);  // A regular file.
+bool folderExists(const QString& path);
+
+// The names in a folder, hidden ones included, sorted.
+Result<QStringList> listFolder(const QString& path);
+
+Result<QByteArray> readFile(const QString& path);
+Result<Json> readJsonFile(const QString& path);  // The code is 0 when the bytes were read but are not JSON.
+
+// Creates the folder and its missing parents with mode 700. One that exists is left as it is.
+Result<> createFolder(const QString& path);
+
+// Replaces the file whole or not at all: a temporary file beside it, with mode 600 from the start, is written, synced
+// and renamed. Creates the folder when it is missing.
+Result<> writeFileAtomically(const QString& path, QByteArrayView bytes);
+
+// Adds to the end of the file, creating it with mode 600. Not synced.
+Result<> appendToFile(const QString& path, QByteArrayView bytes);
+
+Result<> setFileMode(const QString& path, int mode);
+Result<> renameFile(const QString& from, const QString& to);  // Replaces `to`, durably.
+Result<> removeFile(const QString& path);                     // Succeeds when there is none.
+
+// Texts only: neither looks at the disk.
+QString parentFolder(const QString& path);
+QString baseName(const QString& path);  // The last segment; slashes at the end are ignored.
+
+// The error for `errno` after a call on `path`: "Cannot open /a/b: Permission denied".
+Error lastFileError(const char* verb, const QString& path);
+
+// Owns a file descriptor.
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor other) noexcept {
+    std::swap(descriptor_, other.descriptor_);
+    return *this;
+  }
+  ~FileDescriptor();
+
+  // open(2) with O_CLOEXEC; a file that it creates has mode 600.
+  static Result<FileDescriptor> open(const QString& path, int flags);
+
+  int get() const { return descriptor_; }
+  explicit operator bool() const { return descriptor_ >= 0; }
+
+ private:
+  int descriptor_ = -1;
+};
+
+}  // namespace tavi

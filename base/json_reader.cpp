@@ -1,0 +1,118 @@
+#include <simdjson.h>
+
+#include <QHash>
+
+#include <charconv>
+
+#include "base/json.h"
+#include "base/text.h"
+
+namespace tavi {
+namespace {
+
+constexpr std::size_t kMaxDepth = 512;
+constexpr std::size_t kEscapeLength = 6;  // \uXXXX
+
+// The code unit of the \u escape at `at`, if there is one.
+std::optional<char16_t> escapedUnit(std::string_view json, std::size_t at) {
+  if (json.size() < at + kEscapeLength || json.substr(at, 2) != "\\u") return std::nullopt;
+  std::uint16_t unit = 0;
+  const char* const end = json.data() + at + kEscapeLength;
+  if (std::from_chars(json.data() + at + 2, end, unit, 16).ptr != end) return std::nullopt;
+  return unit;
+}
+
+}  // namespace
+
+// Copies one parsed document into Json values.
+class JsonReader {
+ public:
+  Json read(simdjson::dom::element element) {
+    using enum simdjson::dom::element_type;
+    switch (element.type()) {
+      case BOOL: return bool(element);
+      case INT64: return std::int64_t(element);
+      case UINT64:
+      case DOUBLE: return double(element);
+      case STRING: return fromUtf8(std::string_view(element));
+      case ARRAY: return readArray(element);
+      case OBJECT: return readObject(element);
+      case NULL_VALUE: break;
+    }
+    return nullptr;
+  }
+
+ private:
+  JsonArray readArray(simdjson::dom::array array) {
+    JsonArray items;
+    items.reserve(array.size());
+    for (const auto element : array) items.push_back(read(element));
+    return items;
+  }
+
+  // A repeated key keeps its first place and takes its last value.
+  JsonObject readObject(simdjson::dom::object object) {
+    constexpr std::size_t kLinearSearchLimit = 64;
+    const bool indexed = object.size() > kLinearSearchLimit;
+    QHash<const QChar*, std::size_t> places;
+    JsonObject result;
+    auto& members = result.members_;
+    members.reserve(object.size());
+    for (const auto [name, element] : object) {
+      const QString key = sharedKey(name);
+      const QChar* const identity = key.constData();
+      std::size_t place = 0;
+      if (indexed) {
+        place = places.value(identity, members.size());
+        places.insert(identity, place);
+      } else {
+        while (place < members.size() && members[place].key.constData() != identity) ++place;
+      }
+      if (place == members.size()) members.push_back({key, {}});
+      members[place].value = read(element);
+    }
+    return result;
+  }
+
+  // Equal keys share one string, which saves an allocation a member and lets them compare by address.
+  const QString& sharedKey(std::string_view name) {
+    const auto [entry, isNew] = keys_.try_emplace(name);
+    if (isNew) entry->second = fromUtf8(name);
+    return entry->second;
+  }
+
+  std::unordered_map<std::string_view, QString> keys_;
+};
+
+Result<Json> Json::parse(std::string_view utf8) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  auto error = utf8.empty() ? simdjson::EMPTY : parser.allocate(utf8.size(), kMaxDepth);
+  if (!error) error = parser.parse(utf8.data(), utf8.size()).get(root);
+  if (error == simdjson::STRING_ERROR) {
+    if (std::string copy(utf8); repairLoneSurrogates(copy)) return parse(std::string_view(copy));
+  }
+  if (error) return Error{fmt("Not valid JSON: {}", simdjson::error_message(error))};
+  return JsonReader().read(root);
+}
+
+Result<Json> Json::parse(const QByteArray& utf8) { return parse(bytesOf(utf8)); }
+
+Result<Json> Json::parse(const QString& text) { return parse(text.toUtf8()); }
+
+bool repairLoneSurrogates(std::string& json) {
+  bool repaired = false;
+  for (std::size_t at = json.find('\\'); at != std::string::npos; at = json.find('\\', at + 2)) {
+    const auto unit = escapedUnit(json, at);
+    if (!unit || !QChar::isSurrogate(*unit)) continue;
+    if (QChar::isHighSurrogate(*unit) && QChar::isLowSurrogate(escapedUnit(json, at + kEscapeLength).value_or(0))) {
+      at += kEscapeLength;
+    } else {
+      json.replace(at + 2, 4, "fffd");
+      repaired = true;
+    }
+  }
+  return repaired;
+}
+
+}  // namespace tavi

@@ -1,0 +1,52 @@
+#include "base/json.h"
+
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+struct Entry {
+  QString id;
+  std::optional<int> count;
+
+  Json toJson() const { return JsonObject{{"id", id}, {"count", omitIfNull(count)}}; }
+  static Entry fromJson(const Json& json) { return {json.require<QString>("id"), json.nullable<int>("count")}; }
+};
+
+TEST(Json, KeepsOrderNumbersAndText) {
+  for (const char* text : {R"({"z":1.0,"a":1,"m":[9007199254740993,1e+21,1e-7,-0.5,true,null],"é":{}})",
+                           R"("quote \" slash \\ line \n bell \u0007 😀")"}) {
+    EXPECT_EQ(Json::parse(text)->dump(), text);
+  }
+  EXPECT_EQ(R"({"a":1,"b":2,"a":3})"_json.dump(), R"({"a":3,"b":2})");
+  EXPECT_EQ(R"({"a":[1],"b":[]})"_json.dump(2), "{\n  \"a\": [\n    1\n  ],\n  \"b\": []\n}");
+  EXPECT_EQ(R"({"é":1})"_json["é"], 1);
+}
+
+TEST(Json, RepairsLoneSurrogatesAndRefusesWhatIsBroken) {
+  EXPECT_EQ(R"("\ud83d \ud83d\ude00 \\ud83d")"_json, "\uFFFD 😀 \\ud83d");
+  for (const std::string& text : {std::string(), std::string("{\"a\":"), std::string("\"\xff\""),
+                                  std::string(600, '[') + std::string(600, ']')}) {
+    EXPECT_FALSE(Json::parse(std::string_view(text)));
+  }
+}
+
+TEST(Json, TellsAbsentNullAndWronglyTypedApart) {
+  const Json json = R"({"null":null,"text":"x","huge":1e300})"_json;
+  EXPECT_TRUE(json["missing"]["deeper"].isAbsent());
+  EXPECT_FALSE(json["null"].isAbsent());
+  EXPECT_EQ(json.nullable<int>("null"), std::nullopt);
+  EXPECT_EQ(json.get<int>("text", 7), 7);
+  EXPECT_THROW(json.nullable<int>("text"), JsonError);
+  EXPECT_THROW(json.require<int>("null"), JsonError);
+  EXPECT_EQ(json.get<int>("huge"), std::numeric_limits<int>::max());
+}
+
+TEST(Json, ALenientListSkipsWhatAStrictOneFailsOn) {
+  const Json json = R"([{"id":"a"},{"id":1},{"id":"c","count":2}])"_json;
+  EXPECT_EQ(Json(json.as<std::vector<Entry>>()).dump(), R"([{"id":"a"},{"id":"c","count":2}])");
+  EXPECT_FALSE(tryRead<std::vector<Entry>>(json));
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,124 @@
+#include "base/wording.h"
+
+#include <array>
+
+#include "base/numbers.h"
+#include "base/text.h"
+
+namespace tavi {
+namespace {
+
+constexpr std::array kWeekdays{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+constexpr std::array kMonths{"January", "February", "March",     "April",   "May",      "June",
+                             "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array kBelowTwenty{"zero",     "one",     "two",     "three",     "four",     "five",    "six",
+                                  "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+                                  "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+constexpr std::array kTens{"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+
+}  // namespace
+
+QString weekdayName(int weekday) { return kWeekdays[floorMod(weekday - 1LL, 7)]; }
+QString shortWeekdayName(int weekday) { return weekdayName(weekday).first(3); }
+QString monthName(int month) { return kMonths[floorMod(month - 1LL, 12)]; }
+QString shortMonthName(int month) { return monthName(month).first(3); }
+
+QString formatDayMonth(CalendarDay day) { return fmt("{} {}", day.day(), shortMonthName(day.month())); }
+
+QString formatShortDate(CalendarDay day) { return fmt("{} {}", formatDayMonth(day), day.year()); }
+
+QString formatShortWeekdayDayMonth(CalendarDay day) {
+  return fmt("{} {}", shortWeekdayName(day.weekday()), formatDayMonth(day));
+}
+
+QString formatWeekdayDayMonth(CalendarDay day) {
+  return fmt("{} {} {}", weekdayName(day), day.day(), monthName(day.month()));
+}
+
+QString formatDayRange(CalendarDay first, CalendarDay last) {
+  if (monthSpan(first, last) == 1) return fmt("{}–{}", first.day(), formatDayMonth(last));
+  return fmt("{} – {}", formatDayMonth(first), formatDayMonth(last));
+}
+
+QString dayLabelSince(CalendarDay day, CalendarDay today) {
+  return today - day < 7 ? weekdayName(day) : formatWeekdayDayMonth(day);
+}
+
+QString dayRunPhrase(CalendarDay start, int days) {
+  return fmt("{} days, from {} {}.", days, start.day(), monthName(start.month()));
+}
+
+int monthSpan(CalendarDay start, CalendarDay end) {
+  return (end.year() - start.year()) * 12 + end.month() - start.month() + 1;
+}
+
+QString formatHourMinute(DateTime at) { return fmt("{}:{}", at.toLocal().hour(), padZero(at.toLocal().minute())); }
+
+QString formatHours(std::int64_t minutes) { return fmt("{}h {}", minutes / 60, padZero(floorMod(minutes, 60))); }
+
+QString formatElapsedShort(Duration elapsed) {
+  const std::int64_t total = inMinutes(elapsed);
+  if (total < 1) return "under a minute";
+  if (total < 60) return fmt("{}m", total);
+  return total % 60 == 0 ? fmt("{}h", total / 60) : fmt("{}h {}m", total / 60, total % 60);
+}
+
+QString spanInWords(int days) {
+  const auto counted = [](int n, const char* unit) { return fmt("{} {}", capitalizeFirst(numberInWords(n)), unit); };
+  if (days < 14) return counted(days, days == 1 ? "day" : "days");
+  if (days < 60) return counted(roundToInt(days / 7.0), "weeks");
+  return counted(roundToInt(days / 30.0), "months");
+}
+
+std::optional<double> durationInHours(double value, QStringView unit) {
+  const QString name = trim(unit).toLower();
+  if (QStringList{"", "h", "hr", "hrs", "hour", "hours"}.contains(name)) return value;
+  if (QStringList{"min", "mins", "minute", "minutes"}.contains(name)) return value / 60;
+  if (QStringList{"s", "sec", "secs", "second", "seconds"}.contains(name)) return value / 3600;
+  return std::nullopt;
+}
+
+QString numberWord(std::int64_t n) { return n >= 0 && n <= 12 ? kBelowTwenty[n] : QString::number(n); }
+
+QString numberInWords(std::int64_t n) {
+  if (n < 0 || n >= 100) return groupThousands(n);
+  if (n < 20) return kBelowTwenty[n];
+  return n % 10 == 0 ? kTens[n / 10] : fmt("{}-{}", kTens[n / 10], kBelowTwenty[n % 10]);
+}
+
+QString groupThousands(std::int64_t n) {
+  QString text = QString::number(n);
+  for (qsizetype at = text.size() - 3; at > (n < 0 ? 1 : 0); at -= 3) text.insert(at, ',');
+  return text;
+}
+
+QString formatCompactCount(std::int64_t n) {
+  const auto count = static_cast<double>(n);
+  if (n < 1000) return QString::number(n);
+  if (n < 999'500) return fmt("{}k", roundToInt(count / 1e3));
+  if (n < 9'950'000) return formatFixed(count / 1e6, 1) + 'M';
+  return fmt("{}M", roundToInt64(count / 1e6));
+}
+
+QString formatCount(std::int64_t n, const QString& noun) { return formatCount(n, noun, noun + 's'); }
+
+QString formatCount(std::int64_t n, const QString& singular, const QString& plural) {
+  return fmt("{} {}", n, n == 1 ? singular : plural);
+}
+
+QString capitalizeFirst(const QString& text) { return text.left(1).toUpper() + text.mid(1); }
+
+QString lowercaseFirst(const QString& text) { return text.left(1).toLower() + text.mid(1); }
+
+QString listWithAnd(const QStringList& items) {
+  if (items.size() < 2) return items.value(0);
+  return items.first(items.size() - 1).join(", ") + " and " + items.last();
+}
+
+QString connectedAgentsPhrase(QStringList displayNames) {
+  displayNames.removeDuplicates();
+  if (displayNames.size() == 1 || displayNames.size() == 2) return listWithAnd(displayNames);
+  return fmt("{} agents", displayNames.size());
+}
+
+}  // namespace tavi

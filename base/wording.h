@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+#include "base/date_time.h"
+
+// The shared vocabulary of the app's prose. English only, and independent of clock and locale.
+namespace tavi {
+
+// A day given as a Date, or as an instant, which stands for its local day.
+struct CalendarDay : Date {
+  CalendarDay(Date date) : Date(date) {}
+  CalendarDay(DateTime at) : Date(at.localDate()) {}
+};
+
+// Weekdays count from Monday = 1 and months from January = 1; numbers beyond either end wrap round.
+QString weekdayName(int weekday);       // Monday
+QString shortWeekdayName(int weekday);  // Mon
+QString monthName(int month);           // March
+QString shortMonthName(int month);      // Mar
+inline QString weekdayName(CalendarDay day) { return weekdayName(day.weekday()); }
+
+QString formatDayMonth(CalendarDay day);                      // 3 Mar
+QString formatShortDate(CalendarDay day);                     // 3 Mar 2025
+QString formatShortWeekdayDayMonth(CalendarDay day);          // Mon 3 Mar
+QString formatWeekdayDayMonth(CalendarDay day);               // Monday 3 March
+QString formatDayRange(CalendarDay first, CalendarDay last);  // 2–8 Mar, or 30 Mar – 5 Apr
+// The weekday for a day of the last seven, else the weekday with its date.
+QString dayLabelSince(CalendarDay day, CalendarDay today);
+QString dayRunPhrase(CalendarDay start, int days);  // 4 days, from 3 March.
+// The number of calendar months that the two days and those between them touch.
+int monthSpan(CalendarDay start, CalendarDay end);
+
+QString formatHourMinute(DateTime at);         // 9:05, by the local clock
+QString formatHours(std::int64_t minutes);     // 2h 05
+QString formatElapsedShort(Duration elapsed);  // under a minute, 5m, 2h, 2h 5m
+QString spanInWords(int days);                 // Nine days, Three weeks, Four months
+// A value in hours, minutes or seconds as hours; nothing for an unknown unit.
+std::optional<double> durationInHours(double value, QStringView unit);
+
+QString numberWord(std::int64_t n);                        // Words up to twelve, then plain digits.
+QString numberInWords(std::int64_t n);                     // Words up to ninety-nine, then grouped digits.
+QString groupThousands(std::int64_t n);                    // 1,234,567
+QString formatCompactCount(std::int64_t n);                // 999, 2k, 1.5M, 10M
+QString formatCount(std::int64_t n, const QString& noun);  // 1 prompt, 2 prompts
+QString formatCount(std::int64_t n, const QString& singular, const QString& plural);  // 1 entry, 2 entries
+
+QString capitalizeFirst(const QString& text);
+QString lowercaseFirst(const QString& text);
+
+// a, b and c
+QString listWithAnd(const QStringList& items);
+inline QString listWithAnd(const std::same_as<std::vector<QString>> auto& items) {
+  return listWithAnd(QStringList(items.begin(), items.end()));
+}
+
+// One or two distinct agents by name; any other number as "3 agents".
+QString connectedAgentsPhrase(QStringList displayNames);
+
+}  // namespace tavi

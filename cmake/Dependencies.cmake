@@ -1,0 +1,43 @@
+# Third-party code: Debian's libraries, and what scripts/setup unpacked under build/deps.
+
+set(TAVI_DEPS_DIR ${CMAKE_SOURCE_DIR}/build/deps)
+if(NOT EXISTS ${TAVI_DEPS_DIR}/sqlcipher)
+  message(FATAL_ERROR "Dependencies are missing. Run scripts/setup first.")
+endif()
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network DBus Test)
+get_target_property(TAVI_QT_INCLUDE_DIRS Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+get_target_property(gui_include_dirs Qt6::Gui INTERFACE_INCLUDE_DIRECTORIES)
+list(APPEND TAVI_QT_INCLUDE_DIRS ${gui_include_dirs})
+list(FILTER TAVI_QT_INCLUDE_DIRS EXCLUDE REGEX "^\\$<")
+
+find_package(Qt6Keychain REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(Threads REQUIRED)
+find_package(simdjson REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(curl REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(microhttpd REQUIRED IMPORTED_TARGET libmicrohttpd)
+pkg_check_modules(rsvg REQUIRED IMPORTED_TARGET librsvg-2.0)
+pkg_check_modules(uuid REQUIRED IMPORTED_TARGET uuid)
+pkg_check_modules(zstd REQUIRED IMPORTED_TARGET libzstd)
+
+set(amalgamation ${TAVI_DEPS_DIR}/sqlcipher/deps/sqlcipher-amalgamation)
+add_library(sqlcipher STATIC ${amalgamation}/sqlite3.c)
+target_include_directories(sqlcipher SYSTEM PUBLIC ${amalgamation})
+target_compile_options(sqlcipher PRIVATE -O2 -fPIC -fvisibility=hidden -w)
+target_compile_definitions(sqlcipher
+  PUBLIC SQLITE_HAS_CODEC
+  PRIVATE SQLCIPHER_CRYPTO_OPENSSL SQLITE_TEMP_STORE=2 SQLITE_ENABLE_FTS5 SQLITE_EXTRA_INIT=sqlcipher_extra_init
+          SQLITE_EXTRA_SHUTDOWN=sqlcipher_extra_shutdown HAVE_STDINT_H)
+target_link_libraries(sqlcipher PRIVATE OpenSSL::Crypto Threads::Threads m)
+
+set(core_headers algorithm array chrono cmath coroutine functional map memory numeric optional set span string
+                 string_view tuple unordered_map unordered_set utility variant vector
+                 QByteArray QHash QRegularExpression QSet QString QStringList)
+set(gui_headers ${core_headers} QColor QImage QPainterPath QRectF QTransform)
+tavi_precompile(core ${core_headers})
+tavi_precompile(gui ${gui_headers})
+tavi_precompile(test ${gui_headers} gtest/gtest.h gmock/gmock.h)

@@ -1,0 +1,61 @@
+# Compiler flags, the compiler cache and the precompiled headers.
+
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR CMAKE_CXX_COMPILER_VERSION VERSION_LESS 19)
+  # g++ 12, for one, destroys an aggregate temporary twice inside a co_await expression.
+  message(FATAL_ERROR "Korvia Tavi needs clang 19 or later. Run scripts/setup, then use a CMake preset.")
+endif()
+
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+file(CREATE_LINK ${CMAKE_BINARY_DIR}/compile_commands.json ${CMAKE_SOURCE_DIR}/compile_commands.json SYMBOLIC)
+
+# Everything that a precompiled header must share with the files that use it.
+set(TAVI_CXX_FLAGS -std=c++20 -fPIC -fno-semantic-interposition -ffp-contract=off -fvisibility-inlines-hidden
+                   -DQT_NO_KEYWORDS -DQT_NO_DEBUG -DGTEST_HAS_PTHREAD=1)
+add_link_options(-fuse-ld=mold LINKER:--as-needed)
+if(TAVI_CHECK)
+  set(sanitizers -fsanitize=address,undefined -fno-sanitize=vptr,function -fno-sanitize-recover=all)
+  list(APPEND TAVI_CXX_FLAGS -O0 -gline-tables-only -fdebug-compilation-dir=. -D_GLIBCXX_ASSERTIONS -DQT_FORCE_ASSERTS
+              ${sanitizers})
+  add_link_options(${sanitizers})
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Werror>)
+  enable_testing()
+else()
+  list(APPEND TAVI_CXX_FLAGS -O2 -DNDEBUG -ffunction-sections -fdata-sections)
+  add_link_options(LINKER:--gc-sections LINKER:--icf=safe LINKER:-Bsymbolic-functions)
+endif()
+set(warnings -Wall -Wextra -Wno-missing-field-initializers -Wno-missing-designated-field-initializers)
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${TAVI_CXX_FLAGS};${warnings}>")
+
+# With relative paths in its keys, the cache also serves a checkout in another folder.
+find_program(CCACHE ccache)
+if(CCACHE)
+  set(launcher env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_PCH_EXTSUM=1
+               CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+endif()
+
+# tavi_precompile(<name> <system header>...) builds pch/<name>.pch.
+#
+# CMake's own precompiled headers record the checkout's path, which would make every cached object useless to any
+# other checkout. These hold system headers only and name no file of ours, so their bytes are the same everywhere.
+function(tavi_precompile name)
+  set(pch ${CMAKE_BINARY_DIR}/pch/${name}.pch)
+  list(TRANSFORM ARGN PREPEND "--include=" OUTPUT_VARIABLE headers)
+  list(TRANSFORM TAVI_QT_INCLUDE_DIRS PREPEND "-isystem" OUTPUT_VARIABLE folders)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
+  add_custom_command(
+    OUTPUT ${pch}
+    COMMAND ${CMAKE_CXX_COMPILER} ${TAVI_CXX_FLAGS} ${folders} ${headers} -fpch-instantiate-templates
+            -Xclang -fno-pch-timestamp -MD -MF ${pch}.d -x c++-header /dev/null -o ${pch}
+    COMMAND sh -c "sha256sum < '${pch}' > '${pch}.sum'"
+    DEPFILE ${pch}.d
+    WORKING_DIRECTORY /
+    COMMENT "Precompiling the ${name} headers"
+    VERBATIM)
+  add_custom_target(pch_${name} DEPENDS ${pch})
+endfunction()
