@@ -43,6 +43,7 @@ endif()
 #
 # CMake's own precompiled headers record the checkout's path, which would make every cached object useless to any
 # other checkout. These hold system headers only and name no file of ours, so their bytes are the same everywhere.
+find_file(TAVI_PCH_ROOT stdc-predef.h REQUIRED)  # Any system header serves as the file to compile.
 function(tavi_precompile name)
   set(pch ${CMAKE_BINARY_DIR}/pch/${name}.pch)
   list(TRANSFORM ARGN PREPEND "--include=" OUTPUT_VARIABLE headers)
@@ -51,7 +52,7 @@ function(tavi_precompile name)
   add_custom_command(
     OUTPUT ${pch}
     COMMAND ${CMAKE_CXX_COMPILER} ${TAVI_CXX_FLAGS} ${folders} ${headers} -fpch-instantiate-templates
-            -Xclang -fno-pch-timestamp -MD -MF ${pch}.d -x c++-header /dev/null -o ${pch}
+            -Xclang -fno-pch-timestamp -MD -MF ${pch}.d -x c++-header ${TAVI_PCH_ROOT} -o ${pch}
     COMMAND sh -c "sha256sum < '${pch}' > '${pch}.sum'"
     DEPFILE ${pch}.d
     WORKING_DIRECTORY /
