@@ -1,0 +1,174 @@
+#include "app/store/sqlite.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+
+#include <QScopeGuard>
+
+#include <map>
+#include <string>
+
+#include "base/files.h"
+#include "base/text.h"
+
+namespace tavi {
+namespace {
+
+constexpr int kBusyTimeoutMilliseconds = 2000;
+
+struct Finalize {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+struct Close {
+  void operator()(sqlite3* handle) const { sqlite3_close(handle); }
+};
+
+}  // namespace
+
+struct Database::Connection {
+  using Statements = std::multimap<std::string, std::unique_ptr<sqlite3_stmt, Finalize>, std::less<>>;
+
+  Error lastError() const {
+    return {fmt("Database error: {}", sqlite3_errmsg(handle.get())), -sqlite3_errcode(handle.get())};
+  }
+
+  Result<> check(int status) const { return status == SQLITE_OK ? Result<>() : lastError(); }
+
+  // A statement leaves `idle` while it runs, so that a visitor may run the same text again.
+  Result<Statements::node_type> takeStatement(std::string_view sql) {
+    auto found = idle.find(sql);
+    if (found == idle.end()) {
+      sqlite3_stmt* statement = nullptr;
+      TAVI_TRY(check(sqlite3_prepare_v2(handle.get(), sql.data(), int(sql.size()), &statement, nullptr)));
+      found = idle.emplace(sql, statement);
+    }
+    return idle.extract(found);
+  }
+
+  std::unique_ptr<sqlite3, Close> handle;
+  Statements idle;
+};
+
+bool SqlRow::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
+bool SqlRow::isText(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_TEXT; }
+
+bool SqlRow::isNumber(int column) const {
+  const int type = sqlite3_column_type(statement_, column);
+  return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+std::string_view SqlRow::bytes(int column) const {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  return {data, std::size_t(sqlite3_column_bytes(statement_, column))};
+}
+
+QString SqlRow::text(int column) const { return fromUtf8(bytes(column)); }
+
+std::int64_t SqlRow::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+double SqlRow::real(int column) const { return sqlite3_column_double(statement_, column); }
+
+std::optional<QString> SqlRow::optionalText(int column) const {
+  return isNull(column) ? std::nullopt : std::optional(text(column));
+}
+
+std::optional<std::int64_t> SqlRow::optionalInteger(int column) const {
+  return isNull(column) ? std::nullopt : std::optional(integer(column));
+}
+
+Database::Database(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+Database::Database(Database&&) noexcept = default;
+Database::~Database() = default;
+
+Result<Database> Database::open(const QString& path) {
+  // The engine would create the file for all to read, and it gives the companions the file's mode.
+  if (path != kInMemory && !fileExists(path)) TAVI_TRY(FileDescriptor::open(path, O_WRONLY | O_CREAT));
+
+  sqlite3* handle = nullptr;
+  const int status =
+      sqlite3_open_v2(qUtf8Printable(path), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  auto connection = std::make_unique<Connection>();
+  connection->handle.reset(handle);
+  TAVI_TRY(connection->check(status));
+  sqlite3_busy_timeout(handle, kBusyTimeoutMilliseconds);
+  return Database(std::move(connection));
+}
+
+Result<> Database::applyCipherKey(const QString& keyHex) {
+  const QByteArray key = rawCipherKey(keyHex).toLatin1();
+  TAVI_TRY(connection_->check(sqlite3_key(connection_->handle.get(), key.constData(), int(key.size()))));
+  const auto version = selectTexts("PRAGMA cipher_version");
+  TAVI_TRY(version);
+  if (!version->empty()) return {};
+  return Error{
+      "A cipher key was provided but the loaded SQLite is not SQLCipher — refusing to write the journal unencrypted."};
+}
+
+void Database::leaveFilesOnClose() {
+  sqlite3_db_config(connection_->handle.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+Result<> Database::executeScript(const char* sql) {
+  return connection_->check(sqlite3_exec(connection_->handle.get(), sql, nullptr, nullptr, nullptr));
+}
+
+Result<> Database::execute(std::string_view sql, const SqlValues& values) {
+  return forEachRow(sql, values, [](const SqlRow&) {});
+}
+
+Result<> Database::forEachRow(std::string_view sql, const SqlValues& values,
+                              const std::function<void(const SqlRow&)>& visit) {
+  auto taken = connection_->takeStatement(sql);
+  TAVI_TRY(taken);
+  sqlite3_stmt* const statement = taken->mapped().get();
+  const QScopeGuard giveBack([&] {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    connection_->idle.insert(std::move(*taken));
+  });
+
+  for (int index = 1; const SqlValue& value : values) {
+    if (const auto* number = std::get_if<std::int64_t>(&value.value_)) {
+      TAVI_TRY(connection_->check(sqlite3_bind_int64(statement, index, *number)));
+    } else if (const auto* text = std::get_if<QByteArray>(&value.value_)) {
+      TAVI_TRY(connection_->check(
+          sqlite3_bind_text64(statement, index, text->constData(), text->size(), SQLITE_STATIC, SQLITE_UTF8)));
+    }
+    ++index;
+  }
+
+  int status = SQLITE_OK;
+  while ((status = sqlite3_step(statement)) == SQLITE_ROW) visit(SqlRow(statement));
+  return status == SQLITE_DONE ? Result<>() : connection_->lastError();
+}
+
+Result<std::vector<QString>> Database::selectTexts(std::string_view sql, const SqlValues& values) {
+  return select(sql, values, [](const SqlRow& row) { return row.text(0); });
+}
+
+Result<std::int64_t> Database::selectInteger(std::string_view sql, const SqlValues& values) {
+  std::int64_t number = 0;
+  TAVI_TRY(forEachRow(sql, values, [&](const SqlRow& row) { number = row.integer(0); }));
+  return number;
+}
+
+Result<> Database::runInTransaction(const std::function<Result<>()>& body) {
+  const bool nested = sqlite3_get_autocommit(connection_->handle.get()) == 0;
+  TAVI_TRY(execute(nested ? "SAVEPOINT nested" : "BEGIN"));
+  // After some errors the engine has rolled back by itself, and this one fails harmlessly.
+  QScopeGuard rollBack(
+      [&] { std::ignore = executeScript(nested ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK"); });
+  TAVI_TRY(body());
+  TAVI_TRY(execute(nested ? "RELEASE nested" : "COMMIT"));
+  rollBack.dismiss();
+  return {};
+}
+
+bool isUnreadableDatabase(const Error& error) {
+  return error.code == -SQLITE_NOTADB || error.code == -SQLITE_CORRUPT || error.code == -SQLITE_ERROR;
+}
+
+QString rawCipherKey(const QString& keyHex) { return fmt("x'{}'", keyHex); }
+
+}  // namespace tavi

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/result.h"
+
+struct sqlite3_stmt;
+
+namespace tavi {
+
+// What a "?" of a statement stands for: NULL, an integer or a text (a QByteArray is UTF-8 text).
+class SqlValue {
+ public:
+  SqlValue(std::integral auto number) : value_(static_cast<std::int64_t>(number)) {}
+  SqlValue(const QString& text) : value_(text.toUtf8()) {}
+  SqlValue(QByteArray utf8) : value_(std::move(utf8)) {}
+  SqlValue(const char* utf8) : value_(QByteArray(utf8)) {}
+  template <class T>
+  SqlValue(const std::optional<T>& value) {
+    if (value) *this = SqlValue(*value);
+  }
+
+ private:
+  friend class Database;
+
+  std::variant<std::monostate, std::int64_t, QByteArray> value_;
+};
+
+using SqlValues = std::vector<SqlValue>;
+
+// The current row of a query; columns count from 0. NULL reads as empty or zero unless the reader is an optional one.
+class SqlRow {
+ public:
+  explicit SqlRow(sqlite3_stmt* statement) : statement_(statement) {}
+
+  bool isNull(int column) const;
+  bool isText(int column) const;
+  bool isNumber(int column) const;
+
+  std::string_view bytes(int column) const;  // Of a text or a blob. Valid until the next row.
+  QString text(int column) const;
+  std::int64_t integer(int column) const;
+  double real(int column) const;
+  std::optional<QString> optionalText(int column) const;
+  std::optional<std::int64_t> optionalInteger(int column) const;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+// One connection to an SQLite or SQLCipher file, closed with this object. Use it from one thread at a time.
+// An error holds the engine's own words, never the statement or its values; its code is the engine's, negated.
+class Database {
+ public:
+  static constexpr char kInMemory[] = ":memory:";
+
+  // For reading and writing; a missing file is created with mode 600. Nothing is read before the first statement.
+  static Result<Database> open(const QString& path);
+
+  Database(Database&&) noexcept;
+  ~Database();
+
+  // Gives the raw key, 64 hexadecimal digits, before any other statement. A wrong key fails the first read.
+  Result<> applyCipherKey(const QString& keyHex);
+
+  // Closing will not fold the write-ahead log into the file, nor delete it.
+  void leaveFilesOnClose();
+
+  // Any number of statements, without values.
+  Result<> executeScript(const char* sql);
+
+  // One statement, compiled once for each connection.
+  Result<> execute(std::string_view sql, const SqlValues& values = {});
+  Result<> forEachRow(std::string_view sql, const SqlValues& values, const std::function<void(const SqlRow&)>& visit);
+
+  // What `read` makes of each row.
+  template <class Read, class T = std::invoke_result_t<Read, const SqlRow&>>
+  Result<std::vector<T>> select(std::string_view sql, const SqlValues& values, Read read) {
+    std::vector<T> results;
+    TAVI_TRY(forEachRow(sql, values, [&](const SqlRow& row) { results.push_back(read(row)); }));
+    return results;
+  }
+  Result<std::vector<QString>> selectTexts(std::string_view sql, const SqlValues& values = {});  // First column.
+  Result<std::int64_t> selectInteger(std::string_view sql, const SqlValues& values = {});        // Of the one row.
+
+  // All of the body's writes or none. Inside another transaction it becomes part of that one.
+  Result<> runInTransaction(const std::function<Result<>()>& body);
+
+ private:
+  struct Connection;
+
+  explicit Database(std::unique_ptr<Connection> connection);
+
+  std::unique_ptr<Connection> connection_;
+};
+
+// Whether the file's content is at fault (damaged, foreign, or under another key) and not its surroundings (a full
+// disk, a lock, a permission).
+bool isUnreadableDatabase(const Error& error);
+
+// A key as SQLCipher takes it raw, deriving nothing from it.
+QString rawCipherKey(const QString& keyHex);
+
+}  // namespace tavi
