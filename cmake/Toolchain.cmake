@@ -27,7 +27,9 @@ else()
   list(APPEND TAVI_CXX_FLAGS -O2 -DNDEBUG -ffunction-sections -fdata-sections)
   add_link_options(LINKER:--gc-sections LINKER:--icf=safe LINKER:-Bsymbolic-functions)
 endif()
-set(warnings -Wall -Wextra -Wno-missing-field-initializers -Wno-missing-designated-field-initializers)
+# libstdc++ 12 calls a deprecated function inside std::stable_sort, which clang 19 reports at every use.
+set(warnings -Wall -Wextra -Wno-missing-field-initializers -Wno-missing-designated-field-initializers
+             -Wno-deprecated-declarations)
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${TAVI_CXX_FLAGS};${warnings}>")
 
 # With relative paths in its keys, the cache also serves a checkout in another folder.
