@@ -1,0 +1,21 @@
+#include "app/model/sustain_axis.h"
+
+namespace tavi {
+
+Json SustainAxisPayload::toJson() const {
+  return JsonObject{
+      {"axisId", kSustainAxes.id(axis)}, {"value", value}, {"baseline", baseline}, {"notCollected", notCollected}};
+}
+
+std::optional<SustainAxisPayload> SustainAxisPayload::fromJson(const Json& json) {
+  const auto axis = kSustainAxes.fromId(json.nullable<QString>("axisId"));
+  if (!axis) return std::nullopt;
+  // Read for their types alone.
+  json.nullable<JsonArray>("notCollected");
+  json.nullable<QString>("source");
+  json.nullable<double>("tuningVersion");
+  return SustainAxisPayload{*axis, json.nullable<double>("value"), json.nullable<double>("baseline"),
+                            json.get<QStringList>("notCollected", {})};
+}
+
+}  // namespace tavi

@@ -1,0 +1,34 @@
+// The colour of a place on the mood map, shared by the app's marks and the host's floating panel so that a cell looks
+// the same in both. Four corner colours are blended in OKLCH, each pulling less the farther away it is.
+#pragma once
+
+#include <cstdint>
+
+namespace tavi {
+
+// The mood map is a square of this many cells a side.
+inline constexpr int kMoodGridSize = 32;
+inline constexpr int kMoodGridLast = kMoodGridSize - 1;
+
+struct Oklch {
+  double lightness = 0;
+  double chroma = 0;
+  double hue = 0;  // Degrees, 0 <= hue < 360.
+};
+
+// Gamma-encoded sRGB, each channel in 0..1.
+struct RgbFractions {
+  double red = 0;
+  double green = 0;
+  double blue = 0;
+};
+
+// The blend at a point of the unit square, `y` counted upward. A point outside the square still has a colour.
+Oklch radialMoodOklch(double x, double y);
+
+RgbFractions oklchToRgb(const Oklch& color);
+
+// The opaque colour of a cell as 0xAARRGGBB. Row 0 is the top row.
+std::uint32_t moodGridColor(int column, int row);
+
+}  // namespace tavi
