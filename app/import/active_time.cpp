@@ -1,0 +1,212 @@
+#include "app/import/active_time.h"
+
+#include "base/lists.h"
+
+namespace tavi {
+namespace {
+
+constexpr Duration kPromptReach = 5min;
+
+bool isEmpty(const TimeInterval& interval) { return interval.end <= interval.start; }
+
+// The spans of one kind, or of both.
+TimeIntervals intervalsOf(const ActiveSpans& spans, std::optional<bool> handsOn = {}) {
+  TimeIntervals intervals;
+  for (const ActiveSpan& span : spans) {
+    if (span.start < span.end && span.handsOn == handsOn.value_or(span.handsOn)) {
+      intervals.push_back({span.start, span.end});
+    }
+  }
+  return intervals;
+}
+
+std::map<Date, Duration> lengthsByDay(const TimeIntervals& intervals) {
+  std::map<Date, Duration> days;
+  for (const TimeInterval& interval : intervals) splitIntervalByDay(days, interval.start, interval.end);
+  return days;
+}
+
+JsonArray elapsedDaysToJson(const ActiveSpans& spans) {
+  JsonArray days;
+  for (const auto& [day, totals] : elapsedByDay(spans)) {
+    const int handsOn = durationToMinutes(totals.handsOn);
+    const int supervising = durationToMinutes(totals.supervising);
+    if (handsOn == 0 && supervising == 0) continue;
+    days.push_back(JsonObject{{"day", day},
+                              {"handsOnMinutes", handsOn},
+                              {"agentSupervisingMinutes", supervising},
+                              {"summedHandsOnMinutes", durationToMinutes(totals.summedHandsOn)},
+                              {"summedAgentSupervisingMinutes", durationToMinutes(totals.summedSupervising)},
+                              {"peakConcurrency", totals.peakConcurrency}});
+  }
+  return days;
+}
+
+}  // namespace
+
+int durationToMinutes(Duration span) { return roundToInt(double(inMilliseconds(span)) / 60'000); }
+
+TimeIntervals mergeIntervals(TimeIntervals intervals) {
+  std::erase_if(intervals, isEmpty);
+  if (!std::ranges::is_sorted(intervals, {}, &TimeInterval::start)) sortBy(intervals, &TimeInterval::start);
+  TimeIntervals merged;
+  for (const TimeInterval& interval : intervals) {
+    if (!merged.empty() && interval.start <= merged.back().end) {
+      merged.back().end = std::max(merged.back().end, interval.end);
+    } else {
+      merged.push_back(interval);
+    }
+  }
+  return merged;
+}
+
+TimeIntervals subtractIntervals(TimeIntervals from, TimeIntervals removed) {
+  const TimeIntervals holes = mergeIntervals(std::move(removed));
+  auto next = holes.begin();
+  TimeIntervals left;
+  for (auto [start, end] : mergeIntervals(std::move(from))) {
+    while (next != holes.end() && next->end <= start) ++next;
+    for (auto hole = next; hole != holes.end() && hole->start < end; ++hole) {
+      if (start < hole->start) left.push_back({start, hole->start});
+      start = hole->end;
+    }
+    if (start < end) left.push_back({start, end});
+  }
+  return left;
+}
+
+Duration totalDuration(const TimeIntervals& intervals) { return sumOf(intervals, &TimeInterval::length); }
+
+int computePeakConcurrency(const TimeIntervals& intervals) {
+  std::vector<std::int64_t> starts;
+  std::vector<std::int64_t> ends;
+  for (const TimeInterval& interval : intervals) {
+    if (isEmpty(interval)) continue;
+    starts.push_back(interval.start.microsecondsSinceEpoch());
+    ends.push_back(interval.end.microsecondsSinceEpoch());
+  }
+  std::ranges::sort(starts);
+  std::ranges::sort(ends);
+  std::size_t peak = 0;
+  for (std::size_t opened = 0, closed = 0; opened < starts.size(); ++opened) {
+    while (ends[closed] <= starts[opened]) ++closed;
+    peak = std::max(peak, opened + 1 - closed);
+  }
+  return int(peak);
+}
+
+std::optional<TimeInterval> longestActiveRun(TimeIntervals intervals) {
+  const TimeIntervals runs = mergeIntervals(std::move(intervals));
+  const TimeInterval* longest = maxBy(runs, &TimeInterval::length);
+  return longest ? std::optional(*longest) : std::nullopt;
+}
+
+std::vector<DayPiece> splitIntoDayParts(TimeInterval interval) {
+  std::vector<DayPiece> pieces;
+  for (DateTime cursor = interval.start; cursor < interval.end; cursor = pieces.back().interval.end) {
+    const Date day = cursor.localDate();
+    // Where a zone sets its clock back across midnight, the next day's first midnight has already passed.
+    const DateTime midnight = day.plusDays(1).midnight();
+    pieces.push_back({day, {cursor, cursor < midnight ? std::min(midnight, interval.end) : interval.end}});
+  }
+  return pieces;
+}
+
+void splitIntervalByDay(std::map<Date, Duration>& days, DateTime start, DateTime end) {
+  for (const auto& [day, interval] : splitIntoDayParts({start, end})) days[day] += interval.length();
+}
+
+std::map<Date, HourCounts> hourCountsByDay(std::span<const DateTime> moments) {
+  std::map<Date, HourCounts> days;
+  for (const DateTime moment : moments) ++days[moment.localDate()][moment.toLocal().hour()];
+  return days;
+}
+
+ElapsedSplit splitHandsOnSupervising(const ActiveSpans& spans) {
+  const TimeIntervals handsOn = mergeIntervals(intervalsOf(spans, true));
+  return {.supervising = subtractIntervals(intervalsOf(spans, false), handsOn), .handsOn = handsOn};
+}
+
+ElapsedTotals computeElapsedTotals(const ActiveSpans& spans) {
+  const ElapsedSplit split = splitHandsOnSupervising(spans);
+  const TimeIntervals all = intervalsOf(spans);
+  ElapsedTotals totals{.handsOn = totalDuration(split.handsOn),
+                       .supervising = totalDuration(split.supervising),
+                       .peakConcurrency = computePeakConcurrency(all),
+                       .longestRun = longestActiveRun(all)};
+  if (const std::int64_t elapsed = inMilliseconds(totals.handsOn + totals.supervising); elapsed > 0) {
+    totals.meanConcurrency = double(inMilliseconds(totalDuration(all))) / double(elapsed);
+  }
+  return totals;
+}
+
+std::map<Date, ElapsedDayTotals> elapsedByDay(const ActiveSpans& spans) {
+  std::map<Date, ElapsedDayTotals> days;
+  const ElapsedSplit split = splitHandsOnSupervising(spans);
+  for (const auto& [day, length] : lengthsByDay(split.handsOn)) days[day].handsOn = length;
+  for (const auto& [day, length] : lengthsByDay(split.supervising)) days[day].supervising = length;
+
+  std::map<Date, TimeIntervals> pieces;
+  for (const ActiveSpan& span : spans) {
+    for (const auto& [day, interval] : splitIntoDayParts({span.start, span.end})) {
+      (span.handsOn ? days[day].summedHandsOn : days[day].summedSupervising) += interval.length();
+      pieces[day].push_back(interval);
+    }
+  }
+  for (const auto& [day, intervals] : pieces) days[day].peakConcurrency = computePeakConcurrency(intervals);
+  return days;
+}
+
+std::vector<InterleaveDay> interleaveDays(const ActiveSpans& spans, std::span<const DateTime> prompts) {
+  const TimeIntervals active = mergeIntervals(intervalsOf(spans));
+  const TimeIntervals reach =
+      mapped(prompts, [](DateTime prompt) { return TimeInterval{prompt - kPromptReach, prompt + kPromptReach}; });
+  auto nearPrompt = lengthsByDay(subtractIntervals(active, subtractIntervals(active, reach)));
+  std::vector<InterleaveDay> days;
+  for (const auto& [day, length] : lengthsByDay(active)) {
+    days.push_back({day, inMilliseconds(length), inMilliseconds(nearPrompt[day])});
+  }
+  return days;
+}
+
+Json buildProjectElapsed(const ActiveSpans& spans) {
+  const ElapsedTotals totals = computeElapsedTotals(spans);
+  JsonObject json{{"handsOnMinutes", durationToMinutes(totals.handsOn)},
+                  {"agentSupervisingMinutes", durationToMinutes(totals.supervising)},
+                  {"meanConcurrency", totals.meanConcurrency ? Json(roundTo(*totals.meanConcurrency, 2)) : Json()},
+                  {"peakConcurrency", totals.peakConcurrency}};
+  if (totals.longestRun) {
+    json.append("longestActiveRunMinutes", durationToMinutes(totals.longestRun->length()));
+    json.append("longestActiveRunStartedOn", totals.longestRun->start.localDate());
+  }
+  return json.append("days", elapsedDaysToJson(spans));
+}
+
+Json interleaveToJson(const ActiveSpans& spans, std::span<const DateTime> prompts) {
+  return JsonObject{
+      {"window", "symmetric"}, {"reachMinutes", inMinutes(kPromptReach)}, {"days", interleaveDays(spans, prompts)}};
+}
+
+Json activeTimeQuantities() {
+  return JsonObject{{"sessions[].activeMinutes", "coverage"},
+                    {"sessions[].handsOnMinutes", "hands_on"},
+                    {"sessions[].agentSupervisingMinutes", "supervising"},
+                    {"sessions[].days[].activeMinutes", "coverage"},
+                    {"sessions[].days[].handsOnMinutes", "hands_on"},
+                    {"sessions[].days[].agentSupervisingMinutes", "supervising"},
+                    {"projects[].handsOnMinutes", "hands_on_agent_hours"},
+                    {"projects[].agentSupervisingMinutes", "supervising_agent_hours"},
+                    {"projects[].elapsed.handsOnMinutes", "hands_on"},
+                    {"projects[].elapsed.agentSupervisingMinutes", "supervising"},
+                    {"projects[].elapsed.days[].handsOnMinutes", "hands_on"},
+                    {"projects[].elapsed.days[].agentSupervisingMinutes", "supervising"},
+                    {"projects[].elapsed.days[].summedHandsOnMinutes", "hands_on_agent_hours"},
+                    {"projects[].elapsed.days[].summedAgentSupervisingMinutes", "supervising_agent_hours"},
+                    {"projects[].elapsed.longestActiveRunMinutes", "block_coverage"}};
+}
+
+MinutesOnBasis minutesBasisLabel(int handsOnMinutes, int supervisingMinutes) {
+  return {"coverage", saturateToInt(std::int64_t(handsOnMinutes) + supervisingMinutes)};
+}
+
+}  // namespace tavi

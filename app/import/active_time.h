@@ -1,0 +1,105 @@
+#pragma once
+
+#include <map>
+#include <span>
+
+#include "app/model/history_extraction.h"
+
+// Time spent with agents. Hands-on time (the person drove) and supervising time (agents worked alone) are two figures:
+// no instant is both, and they are added only through `minutesBasisLabel`. Anything that does not end after it starts
+// is ignored throughout.
+namespace tavi {
+
+// A longer silence between two events of a session is idle time.
+inline constexpr Duration kActiveGap = 5min;
+
+struct TimeInterval {
+  DateTime start;
+  DateTime end;
+
+  Duration length() const { return end - start; }
+  auto operator<=>(const TimeInterval&) const = default;
+};
+
+using TimeIntervals = std::vector<TimeInterval>;
+
+// One stretch of activity of one session.
+struct ActiveSpan {
+  DateTime start;
+  DateTime end;
+  bool handsOn = false;
+
+  bool operator==(const ActiveSpan&) const = default;
+};
+
+using ActiveSpans = std::vector<ActiveSpan>;
+
+// Whole minutes, rounded from whole milliseconds.
+int durationToMinutes(Duration span);
+
+// Sorted and disjoint; intervals that touch are joined.
+TimeIntervals mergeIntervals(TimeIntervals intervals);
+TimeIntervals subtractIntervals(TimeIntervals from, TimeIntervals removed);
+Duration totalDuration(const TimeIntervals& intervals);
+// An interval that ends as another starts does not overlap it.
+int computePeakConcurrency(const TimeIntervals& intervals);
+// The longest once merged; the earliest of equals.
+std::optional<TimeInterval> longestActiveRun(TimeIntervals intervals);
+
+struct DayPiece {
+  Date day;
+  TimeInterval interval;
+};
+
+// Both cut at local midnight. The second adds each piece's length to its day.
+std::vector<DayPiece> splitIntoDayParts(TimeInterval interval);
+void splitIntervalByDay(std::map<Date, Duration>& days, DateTime start, DateTime end);
+
+std::map<Date, HourCounts> hourCountsByDay(std::span<const DateTime> moments);
+
+struct ElapsedSplit {
+  TimeIntervals supervising;
+  TimeIntervals handsOn;
+};
+
+ElapsedSplit splitHandsOnSupervising(const ActiveSpans& spans);
+
+// Wall-clock figures: sessions that overlap count once.
+struct ElapsedTotals {
+  Duration handsOn{};
+  Duration supervising{};
+  std::optional<double> meanConcurrency;
+  int peakConcurrency = 0;
+  std::optional<TimeInterval> longestRun;
+};
+
+ElapsedTotals computeElapsedTotals(const ActiveSpans& spans);
+
+// In the summed figures, each of the sessions that overlap counts.
+struct ElapsedDayTotals {
+  Duration handsOn{};
+  Duration supervising{};
+  Duration summedHandsOn{};
+  Duration summedSupervising{};
+  int peakConcurrency = 0;
+};
+
+std::map<Date, ElapsedDayTotals> elapsedByDay(const ActiveSpans& spans);
+
+// For each day, the active time and how much of it lay within five minutes of a prompt, before or after.
+std::vector<InterleaveDay> interleaveDays(const ActiveSpans& spans, std::span<const DateTime> prompts);
+
+// The documents' `elapsed`, `interleave` and `activeTimeQuantities` objects.
+Json buildProjectElapsed(const ActiveSpans& spans);
+Json interleaveToJson(const ActiveSpans& spans, std::span<const DateTime> prompts);
+Json activeTimeQuantities();
+
+// The sum of the two figures, with the name to show beside it.
+struct MinutesOnBasis {
+  QString basis;
+  int minutes = 0;
+};
+
+MinutesOnBasis minutesBasisLabel(int handsOnMinutes, int supervisingMinutes);
+
+}  // namespace tavi

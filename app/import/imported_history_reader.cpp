@@ -1,0 +1,58 @@
+#include "app/import/imported_history_reader.h"
+
+#include "base/files.h"
+#include "base/lists.h"
+#include "base/paths.h"
+#include "base/worker.h"
+
+namespace tavi {
+namespace {
+
+constexpr QLatin1StringView kDocumentSuffix(".json");
+
+}  // namespace
+
+QString historyImportDirectory() { return korviaDirectory() + "/history-import"; }
+
+QString storeDocumentPath(const QString& directory, const QString& store) {
+  return directory + '/' + store + kDocumentSuffix;
+}
+
+QString crossStoreDocumentPath(const QString& directory) { return directory + "/elapsed/cross-store.json"; }
+
+Task<std::shared_ptr<const ImportedHistory>> ImportedHistoryReader::load() const {
+  return runInBackground([reader = *this](const WorkerLink&) { return reader.loadNow(); });
+}
+
+std::shared_ptr<const ImportedHistory> ImportedHistoryReader::loadNow() const {
+  // These three show as not imported when they have no document; any other store only appears with one.
+  QStringList stores =
+      kHistoryStores.ids(std::array{HistoryStore::claudeCode, HistoryStore::cursor, HistoryStore::vsCode});
+  stores += listStoreIds();
+  stores.removeDuplicates();
+  return ImportedHistory::fromLoads(mapped(stores, [&](const QString& store) { return readStore(store); }),
+                                    loadCrossStore());
+}
+
+QStringList ImportedHistoryReader::listStoreIds() const {
+  QStringList stores;
+  for (const QString& name : listFolder(directory_).valueOr({})) {
+    if (name.endsWith(kDocumentSuffix) && fileExists(directory_ + '/' + name)) {
+      stores.append(name.chopped(kDocumentSuffix.size()));
+    }
+  }
+  stores.sort();
+  return stores;
+}
+
+HistoryExtraction ImportedHistoryReader::readStore(const QString& store) const {
+  const QString path = storeDocumentPath(directory_, store);
+  if (!fileExists(path)) return {.status = HistoricalImportStatus::notImported, .store = store};
+  return HistoryExtraction::fromJson(readJsonFile(path).valueOr({}), store);
+}
+
+std::optional<CrossStoreProjects> ImportedHistoryReader::loadCrossStore() const {
+  return CrossStoreProjects::fromJson(readJsonFile(crossStoreDocumentPath(directory_)).valueOr({}));
+}
+
+}  // namespace tavi

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/import/active_time.h"
+
+// The figures that every store's reader derives from a session's moments.
+namespace tavi {
+
+using Moments = std::vector<DateTime>;
+
+// "0-1m", "1-5m", "5-10m", "10-30m", "30-60m" or "60m+", each with its upper bound; "unknown" for no or a negative
+// span.
+QString durationBucket(std::optional<Duration> span);
+
+// A weekend, or a weekday outside 09:00 to 17:00, by the local clock.
+bool isAfterHours(DateTime at);
+
+// The prompts that came less than `limit` after the one before.
+int countRepromptsWithin(Moments prompts, Duration limit);
+inline int countRepromptsWithin60s(Moments prompts) { return countRepromptsWithin(std::move(prompts), 60s); }
+
+// Something happened in a session: the person prompted, the agent worked, both or neither.
+struct ActivityMark {
+  std::int64_t millisecond = 0;  // Since 1970.
+  bool prompt = false;
+  bool agent = false;
+};
+
+// The stretches between marks no more than `kActiveGap` apart, in order, neighbours of one kind joined. The time
+// leading up to a prompt, back to the agent's last mark, is hands-on.
+ActiveSpans buildActiveSpans(std::vector<ActivityMark> marks);
+
+struct ActiveSplit {
+  Duration handsOn{};
+  Duration supervising{};
+
+  // Each is rounded by itself, so the first may differ by one from the sum of the others.
+  int activeMinutes() const { return durationToMinutes(handsOn + supervising); }
+  int handsOnMinutes() const { return durationToMinutes(handsOn); }
+  int agentSupervisingMinutes() const { return durationToMinutes(supervising); }
+};
+
+ActiveSplit activeSplit(const ActiveSpans& spans);
+
+// A null member is something that the store does not record; its figures are then missing rather than zero.
+struct SessionTimeline {
+  std::span<const DateTime> prompts;
+  const ActiveSpans* spans = nullptr;
+  const Moments* interruptions = nullptr;
+  std::span<const DateTime> toolCalls;
+  std::span<const DateTime> failures;
+  std::span<const DateTime> compactions;
+};
+
+// One entry for each local day on which anything of the timeline falls, in order.
+std::vector<SessionDay> buildSessionDays(const SessionTimeline& timeline);
+
+}  // namespace tavi
