@@ -1,0 +1,201 @@
+#include "base/http_server.h"
+
+#include <microhttpd.h>
+#include <netinet/in.h>
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <map>
+
+#include "base/log.h"
+
+namespace tavi {
+namespace {
+
+constexpr int kMaxPort = 65535;
+// An oversized body is read and dropped up to this many times the limit, so that its sender gets to hear the refusal.
+constexpr int kOverrunFactor = 16;
+// Resuming a connection, writing its head and writing its body may each take a pass.
+constexpr int kPassesToFlush = 3;
+
+struct Exchange {
+  HttpServerRequest request;
+  qsizetype bodyBytes = 0;
+  bool hasHead = false;
+  bool isSuspended = false;
+  std::optional<HttpResponse> response;
+};
+
+HttpResponse refusal(int status, const char* message) {
+  return HttpResponse::json(JsonObject{{"error", message}}, status);
+}
+
+HttpHeaders headersOf(MHD_Connection* connection) {
+  HttpHeaders headers;
+  const MHD_KeyValueIterator collect = [](void* all, MHD_ValueKind, const char* name, const char* value) {
+    static_cast<HttpHeaders*>(all)->add(name, value);
+    return MHD_YES;
+  };
+  MHD_get_connection_values(connection, MHD_HEADER_KIND, collect, &headers);
+  return headers;
+}
+
+MHD_Result queue(MHD_Connection* connection, HttpResponse response) {
+  MHD_Response* const wire =
+      MHD_create_response_from_buffer(std::size_t(response.body.size()), response.body.data(), MHD_RESPMEM_MUST_COPY);
+  for (const auto& [name, value] : response.headers)
+    MHD_add_response_header(wire, name.toUtf8().constData(), value.toUtf8().constData());
+  const MHD_Result queued = MHD_queue_response(connection, unsigned(response.status), wire);
+  MHD_destroy_response(wire);
+  return queued;
+}
+
+}  // namespace
+
+// A connection is suspended from the end of its request until the handler has answered. Handlers start only after
+// libmicrohttpd has returned, so nothing that they do can re-enter it.
+class HttpServer::Daemon {
+ public:
+  Daemon(Handler handler, HttpServerLimits limits) : handler_(std::move(handler)), limits_(limits) {
+    timer_.setSingleShot(true);
+    timer_.callOnTimeout([this] { run(); });
+  }
+
+  ~Daemon() {
+    if (!daemon_) return;
+    isStopping_ = true;
+    activity_.reset();
+    handlers_.cancelAll();
+    for (auto& [connection, exchange] : exchanges_) resume(connection, exchange);
+    for (int pass = 0; pass < kPassesToFlush; ++pass) MHD_run(daemon_);
+    MHD_stop_daemon(daemon_);
+  }
+
+  bool start(std::uint16_t port) {
+    const auto onTarget = +[](void* self, const char* target, MHD_Connection* connection) -> void* {
+      static_cast<Daemon*>(self)->begin(connection, target);
+      return self;
+    };
+    const MHD_AccessHandlerCallback onRequest = [](void* self, MHD_Connection* connection, const char*,
+                                                   const char* method, const char*, const char* bytes,
+                                                   std::size_t* size, void**) {
+      return static_cast<Daemon*>(self)->receive(connection, method, {bytes, qsizetype(std::exchange(*size, 0))});
+    };
+    const MHD_NotifyConnectionCallback onConnection = [](void* self, MHD_Connection* connection, void**,
+                                                         MHD_ConnectionNotificationCode) {
+      static_cast<Daemon*>(self)->exchanges_.erase(connection);
+    };
+    const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    // clang-format off
+    daemon_ = MHD_start_daemon(MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, port, nullptr, nullptr, onRequest, this,
+                               MHD_OPTION_SOCK_ADDR, &address,
+                               MHD_OPTION_CONNECTION_LIMIT, unsigned(limits_.connections),
+                               MHD_OPTION_CONNECTION_TIMEOUT, unsigned(inSeconds(limits_.silence)),
+                               MHD_OPTION_URI_LOG_CALLBACK, onTarget, this,
+                               MHD_OPTION_NOTIFY_CONNECTION, onConnection, this,
+                               MHD_OPTION_END);
+    // clang-format on
+    if (!daemon_) return false;
+
+    activity_.emplace(MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd, QSocketNotifier::Read);
+    QObject::connect(&*activity_, &QSocketNotifier::activated, [this] { run(); });
+    run();
+    return true;
+  }
+
+  int port() const { return MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port; }
+
+ private:
+  void run() {
+    const bool wasFull = isFull();
+    MHD_run(daemon_);
+    MHD_UNSIGNED_LONG_LONG milliseconds = 0;
+    if (wasFull && !isFull()) {
+      timer_.start(0);  // Only the next pass listens for new connections again.
+    } else if (MHD_get_timeout(daemon_, &milliseconds) == MHD_YES) {
+      timer_.start(saturateToInt(std::int64_t(milliseconds)));
+    } else {
+      timer_.stop();
+    }
+    for (MHD_Connection* connection : std::exchange(received_, {})) handlers_.start(answer(connection));
+  }
+
+  bool isFull() const {
+    return int(MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_CURRENT_CONNECTIONS)->num_connections) >=
+           limits_.connections;
+  }
+
+  void begin(MHD_Connection* connection, const QString& target) {
+    exchanges_[connection] = {
+        .request = {.path = target.section('?', 0, 0), .query = decodeQuery(target.section('?', 1))}};
+  }
+
+  // Called with no bytes for the head, then for each piece of the body, then with none again until it has answered.
+  MHD_Result receive(MHD_Connection* connection, const char* method, QByteArrayView bytes) {
+    Exchange& exchange = exchanges_[connection];
+    if (exchange.response) return queue(connection, *std::exchange(exchange.response, {}));
+    if (isStopping_) return MHD_NO;
+
+    if (!std::exchange(exchange.hasHead, true)) {
+      exchange.request.method = method;
+      exchange.request.headers = headersOf(connection);
+    } else if (!bytes.isEmpty()) {
+      exchange.bodyBytes += bytes.size();
+      if (exchange.bodyBytes > limits_.bodyBytes * kOverrunFactor) return MHD_NO;
+      if (exchange.bodyBytes <= limits_.bodyBytes) exchange.request.body.append(bytes);
+    } else if (exchange.bodyBytes > limits_.bodyBytes) {
+      exchange = {};
+      return queue(connection, refusal(MHD_HTTP_CONTENT_TOO_LARGE, "Request too large."));
+    } else {
+      exchange.isSuspended = true;
+      MHD_suspend_connection(connection);
+      received_.push_back(connection);
+    }
+    return MHD_YES;
+  }
+
+  Task<> answer(MHD_Connection* connection) {
+    Exchange& exchange = exchanges_[connection];
+    try {
+      exchange.response = co_await handler_(std::move(exchange.request));
+    } catch (const std::exception& error) {
+      logLine("An HTTP handler failed: {}", error.what());
+      exchange.response = refusal(MHD_HTTP_INTERNAL_SERVER_ERROR, "Internal error.");
+    }
+    resume(connection, exchange);
+    timer_.start(0);
+  }
+
+  static void resume(MHD_Connection* connection, Exchange& exchange) {
+    if (std::exchange(exchange.isSuspended, false)) MHD_resume_connection(connection);
+  }
+
+  Handler handler_;
+  HttpServerLimits limits_;
+  MHD_Daemon* daemon_ = nullptr;
+  bool isStopping_ = false;
+  std::optional<QSocketNotifier> activity_;
+  QTimer timer_;
+  std::map<MHD_Connection*, Exchange> exchanges_;
+  std::vector<MHD_Connection*> received_;
+  TaskScope handlers_;
+};
+
+Result<std::unique_ptr<HttpServer>> HttpServer::listen(int port, Handler handler, HttpServerLimits limits) {
+  if (port < 0 || port > kMaxPort) return Error{fmt("There is no port {}", port), EINVAL};
+  auto daemon = std::make_unique<Daemon>(std::move(handler), limits);
+  if (!daemon->start(std::uint16_t(port))) return Error{fmt("Could not listen on port {}", port), errno};
+  return std::unique_ptr<HttpServer>(new HttpServer(std::move(daemon)));
+}
+
+HttpServer::HttpServer(std::unique_ptr<Daemon> daemon) : daemon_(std::move(daemon)) {}
+
+HttpServer::~HttpServer() = default;
+
+int HttpServer::port() const { return daemon_->port(); }
+
+QString HttpServer::origin() const { return fmt("http://127.0.0.1:{}", port()); }
+
+}  // namespace tavi

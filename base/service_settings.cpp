@@ -1,0 +1,47 @@
+#include "base/service_settings.h"
+
+#include "base/enum_table.h"
+#include "base/text.h"
+
+namespace tavi {
+namespace {
+
+struct SettingRow {
+  ServiceSetting value;
+  const char* id;
+  const char* builtIn;
+};
+
+#define TAVI_SETTING(value, name) {ServiceSetting::value, #name, name}
+constexpr auto kSettings = enumTable<ServiceSetting, SettingRow>({
+    TAVI_SETTING(apiBaseUrl, TAVI_API_BASE_URL),
+    TAVI_SETTING(apiCertificatePins, TAVI_API_CERTIFICATE_PINS),
+    TAVI_SETTING(productionApiHost, TAVI_PRODUCTION_API_HOST),
+    TAVI_SETTING(stagingApiHost, TAVI_STAGING_API_HOST),
+    TAVI_SETTING(developmentApiHost, TAVI_DEVELOPMENT_API_HOST),
+    TAVI_SETTING(identityHost, TAVI_IDENTITY_HOST),
+    TAVI_SETTING(identityClientId, TAVI_IDENTITY_CLIENT_ID),
+    TAVI_SETTING(webAppHost, TAVI_WEB_APP_HOST),
+    TAVI_SETTING(researchShareCode, TAVI_RESEARCH_SHARE_CODE),
+    TAVI_SETTING(analyticsHost, TAVI_ANALYTICS_HOST),
+    TAVI_SETTING(analyticsKey, TAVI_ANALYTICS_KEY),
+    TAVI_SETTING(arrivalJourney, TAVI_ARRIVAL_JOURNEY),
+    TAVI_SETTING(distributionCohort, TAVI_DISTRIBUTION_COHORT),
+    TAVI_SETTING(updateHost, TAVI_UPDATE_HOST),
+});
+#undef TAVI_SETTING
+
+}  // namespace
+
+QString serviceSetting(ServiceSetting setting) {
+  const SettingRow& row = kSettings[setting];
+  return trim(qEnvironmentVariable(row.id, row.builtIn));
+}
+
+QString serviceUrl(ServiceSetting setting) {
+  QString url = serviceSetting(setting);
+  while (url.endsWith('/')) url.chop(1);
+  return url.isEmpty() || url.contains("://") ? url : "https://" + url;
+}
+
+}  // namespace tavi

@@ -1,0 +1,23 @@
+# The addresses and keys of outside services, as base/service_settings.h reads them. At run time an environment variable
+# of the same name overrides each. With every address empty the app is a local product and connects to nothing.
+
+function(tavi_service_setting name default description)
+  set(${name} "${default}" CACHE STRING "${description}")
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/base/service_settings.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+                                                                                    "${name}=\"${${name}}\"")
+endfunction()
+
+tavi_service_setting(TAVI_API_BASE_URL "" "The backend's base URL")
+tavi_service_setting(TAVI_API_CERTIFICATE_PINS "" "SHA-256 fingerprints of further backend certificates to trust, comma-separated")
+tavi_service_setting(TAVI_PRODUCTION_API_HOST "" "The backend host that shows no label")
+tavi_service_setting(TAVI_STAGING_API_HOST "" "The backend host labelled STAGING")
+tavi_service_setting(TAVI_DEVELOPMENT_API_HOST "" "The backend host labelled DEV")
+tavi_service_setting(TAVI_IDENTITY_HOST "" "The identity provider's address")
+tavi_service_setting(TAVI_IDENTITY_CLIENT_ID "" "The app's client identifier at the identity provider")
+tavi_service_setting(TAVI_WEB_APP_HOST "" "The web app's host, which tool pairing links carry")
+tavi_service_setting(TAVI_RESEARCH_SHARE_CODE "" "The join code of the research share behind the benchmark")
+tavi_service_setting(TAVI_ANALYTICS_HOST "" "The usage analytics service's address")
+tavi_service_setting(TAVI_ANALYTICS_KEY "Qm3Tk8Vw2Lp9Xz4Rb7Nh1Jc6Fd5Gs0Hy3Ke8Mw2Pt7Ua9ZcR" "The usage analytics project key")
+tavi_service_setting(TAVI_ARRIVAL_JOURNEY "" "How the users of this build arrive, for usage analytics")
+tavi_service_setting(TAVI_DISTRIBUTION_COHORT "" "The cohort that this build goes to, for usage analytics")
+tavi_service_setting(TAVI_UPDATE_HOST "" "The address of the update feeds")
