@@ -1,0 +1,66 @@
+#pragma once
+
+#include "base/clock.h"
+#include "base/notifier.h"
+#include "ui/animation/curve.h"
+#include "ui/core/state.h"
+
+namespace tavi {
+
+class Tree;
+
+// Calls back once a frame with the time since it was started. No frames run while the window is hidden.
+class Ticker {
+ public:
+  using Handler = std::function<void(Duration elapsed)>;
+
+  Ticker() = default;
+  Ticker(const Ticker&) = delete;
+  ~Ticker() { stop(); }
+
+  void start(Context& context, Handler onTick);
+  void stop();
+  bool isActive() const { return tree_ != nullptr; }
+
+ private:
+  friend class Tree;
+
+  Tree* tree_ = nullptr;
+  Duration startedAt_{};
+  Handler onTick_;
+};
+
+// A value that moves between 0 and 1 and notifies on each frame: a member of a state, `AnimationController
+// reveal_{*this, 600ms}`, to be started from `init` on. Read it under `Watch`, `context.watch` or a painter's
+// `repaint`. With reduced motion it jumps to the end, and `repeat` leaves it where it is.
+class AnimationController : public ChangeNotifier {
+ public:
+  AnimationController(StateBase& owner, Duration duration, double value = 0);
+
+  double value() const { return value_; }
+  bool isAnimating() const { return ticker_.isActive(); }
+  // The time for the whole way from 0 to 1, from the next start on.
+  void setDuration(Duration duration) { duration_ = duration; }
+
+  // `onDone` runs when the end is reached, always in a later frame, and not if the motion is stopped or replaced.
+  void forward(Callback onDone = {});
+  void reverse(Callback onDone = {});
+  // Forward from 0.
+  void restart(Callback onDone = {});
+  void animateTo(double target, Duration duration, Curve curve = Curve::linear, Callback onDone = {});
+  // From 0 to 1 over and over, or there and back.
+  void repeat(bool thereAndBack = false);
+  void stop();
+  // Stops and jumps.
+  void setValue(double value);
+
+ private:
+  void moveTo(double value);
+
+  StateBase& owner_;
+  Duration duration_;
+  double value_;
+  Ticker ticker_;
+};
+
+}  // namespace tavi

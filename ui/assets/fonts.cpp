@@ -1,0 +1,80 @@
+#include "ui/assets/fonts.h"
+
+#include <QFontDatabase>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/assets/embed.h"
+
+TAVI_EMBED(sans300, "ibm-plex-sans/300Light/IBMPlexSans_300Light.ttf")
+TAVI_EMBED(sans400, "ibm-plex-sans/400Regular/IBMPlexSans_400Regular.ttf")
+TAVI_EMBED(sans400Italic, "ibm-plex-sans/400Regular_Italic/IBMPlexSans_400Regular_Italic.ttf")
+TAVI_EMBED(sans500, "ibm-plex-sans/500Medium/IBMPlexSans_500Medium.ttf")
+TAVI_EMBED(sans600, "ibm-plex-sans/600SemiBold/IBMPlexSans_600SemiBold.ttf")
+TAVI_EMBED(sans600Italic, "ibm-plex-sans/600SemiBold_Italic/IBMPlexSans_600SemiBold_Italic.ttf")
+TAVI_EMBED(sans700, "ibm-plex-sans/700Bold/IBMPlexSans_700Bold.ttf")
+TAVI_EMBED(serif400, "ibm-plex-serif/400Regular/IBMPlexSerif_400Regular.ttf")
+TAVI_EMBED(serif400Italic, "ibm-plex-serif/400Regular_Italic/IBMPlexSerif_400Regular_Italic.ttf")
+TAVI_EMBED(serif500, "ibm-plex-serif/500Medium/IBMPlexSerif_500Medium.ttf")
+TAVI_EMBED(serif600, "ibm-plex-serif/600SemiBold/IBMPlexSerif_600SemiBold.ttf")
+TAVI_EMBED(display400, "playfair-display/400Regular/PlayfairDisplay_400Regular.ttf")
+TAVI_EMBED(display400Italic, "playfair-display/400Regular_Italic/PlayfairDisplay_400Regular_Italic.ttf")
+TAVI_EMBED(display500, "playfair-display/500Medium/PlayfairDisplay_500Medium.ttf")
+TAVI_EMBED(display600, "playfair-display/600SemiBold/PlayfairDisplay_600SemiBold.ttf")
+
+namespace tavi {
+namespace {
+
+QString load(const char* family, std::initializer_list<QByteArray> faces) {
+  for (const QByteArray& face : faces) QFontDatabase::addApplicationFontFromData(face);
+  return family;
+}
+
+QString installedMonospace() {
+  for (const char* family : {"Menlo", "SF Mono", "DejaVu Sans Mono"}) {
+    if (QFontDatabase::hasFamily(family)) return family;
+  }
+  return "monospace";
+}
+
+const QString& familyName(FontFamily family) {
+  switch (family) {
+    case FontFamily::serif: {
+      static const QString name = load("IBM Plex Serif", {TAVI_EMBEDDED(serif400), TAVI_EMBEDDED(serif400Italic),
+                                                          TAVI_EMBEDDED(serif500), TAVI_EMBEDDED(serif600)});
+      return name;
+    }
+    case FontFamily::display: {
+      static const QString name = load("Playfair Display", {TAVI_EMBEDDED(display400), TAVI_EMBEDDED(display400Italic),
+                                                            TAVI_EMBEDDED(display500), TAVI_EMBEDDED(display600)});
+      return name;
+    }
+    case FontFamily::mono: {
+      static const QString name = installedMonospace();
+      return name;
+    }
+    case FontFamily::sans: break;
+  }
+  static const QString name =
+      load("IBM Plex Sans",
+           {TAVI_EMBEDDED(sans300), TAVI_EMBEDDED(sans400), TAVI_EMBEDDED(sans400Italic), TAVI_EMBEDDED(sans500),
+            TAVI_EMBEDDED(sans600), TAVI_EMBEDDED(sans600Italic), TAVI_EMBEDDED(sans700)});
+  return name;
+}
+
+}  // namespace
+
+QFont oversampledFont(const TextStyle& style) {
+  QFont font(QStringList{familyName(style.family.value_or(FontFamily::sans))});
+  font.setPixelSize(
+      std::max(1, static_cast<int>(std::lround(style.size.value_or(kDefaultTextSize) * kTextOversampling))));
+  font.setWeight(static_cast<QFont::Weight>(style.weight.value_or(QFont::Normal)));
+  font.setItalic(style.italic.value_or(false));
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setStyleStrategy(QFont::NoSubpixelAntialias);
+  if (style.letterSpacing) font.setLetterSpacing(QFont::AbsoluteSpacing, *style.letterSpacing * kTextOversampling);
+  return font;
+}
+
+}  // namespace tavi

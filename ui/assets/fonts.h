@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QFont>
+
+#include "ui/text/text_style.h"
+
+namespace tavi {
+
+// Qt's fonts have whole pixel sizes, so text is laid out unhinted at this multiple of its size and drawn scaled down.
+inline constexpr double kTextOversampling = 4;
+inline constexpr double kDefaultTextSize = 14;
+
+// The oversampled font of a style. A bundled family is loaded when it is first asked for.
+QFont oversampledFont(const TextStyle& style);
+
+}  // namespace tavi

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+
+#include "ui/core/widget.h"
+
+namespace tavi {
+
+enum class Role {
+  group,
+  text,
+  heading,
+  image,
+  button,
+  link,
+  checkbox,
+  radio,
+  tab,
+  slider,
+  progress,
+  field,
+  dialog,
+  alert
+};
+
+// What a screen reader is told. Texts and controls describe themselves; this is for pictures and composed rows.
+struct Semantics {
+  QString label;
+  Role role = Role::group;
+  // Makes the label stand for everything inside.
+  bool replacesChildren = false;
+  Widget child;
+  static NodePtr createNode();
+};
+
+// Announces the child as one piece of text.
+Semantics announcedAs(QString label);
+// Hides the child from screen readers.
+Semantics decorative();
+
+}  // namespace tavi

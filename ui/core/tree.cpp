@@ -1,0 +1,113 @@
+#include "ui/core/tree.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/animation/animation_controller.h"
+#include "ui/overlay/overlay.h"
+#include "ui/paint/canvas.h"
+
+namespace tavi {
+
+Tree::Tree(Clock& clock, TreeHost& host) : clock_(clock), host_(host), frameRequested_(true) {
+  const Widget empty = Overlay{};
+  root_ = Node::inflate(empty);
+  root_->mount(*this, nullptr, empty);
+}
+
+Tree::~Tree() {
+  // Keeps what is being disposed of from asking the host for frames.
+  inFrame_ = true;
+  root_->unmount();
+  root_.reset();
+  while (!tickers_.empty()) tickers_.back()->stop();
+}
+
+void Tree::setRoot(Widget widget) {
+  nextRoot_ = Overlay{.child = std::move(widget)};
+  frameRequested_ = false;
+  requestFrame();
+}
+
+void Tree::resize(QSizeF size, double pixelRatio) {
+  if (size == size_ && pixelRatio == pixelRatio_) return;
+  size_ = size;
+  pixelRatio_ = pixelRatio;
+  surface_ = QImage(static_cast<int>(std::ceil(size.width() * pixelRatio)),
+                    static_cast<int>(std::ceil(size.height() * pixelRatio)), QImage::Format_ARGB32_Premultiplied);
+  damage_.take();
+  damage_.add(surface_.rect());
+  resized_.notifyListeners();
+  requestFrame();
+}
+
+void Tree::requestFrame() {
+  if (inFrame_ || std::exchange(frameRequested_, true)) return;
+  host_.scheduleFrame();
+}
+
+void Tree::afterFrame(Node& owner, Callback callback) {
+  frameCallbacks_.push_back({&owner, std::move(callback)});
+  requestFrame();
+}
+
+QRegion Tree::renderFrame() {
+  frameRequested_ = false;
+  inFrame_ = true;
+  tick();
+  buildAndLayOut();
+  const QRegion painted = paintDamage();
+  pointer_.refreshHover();
+  for (const FrameCallback& callback : std::exchange(frameCallbacks_, {})) {
+    if (callback.owner) callback.run();
+  }
+  inFrame_ = false;
+  if (isDirty() || root_->unsettled_ || nextRoot_ || !tickers_.empty() || !frameCallbacks_.empty()) requestFrame();
+  return painted;
+}
+
+bool Tree::isDirty() const { return root_->needsBuild_ || root_->descendantNeedsBuild_ || root_->needsLayout_; }
+
+Duration Tree::animationTime() {
+  const DateTime now = clock_.now();
+  return animationTime_ += std::max(now - std::exchange(lastRead_, now), Duration{});
+}
+
+void Tree::tick() {
+  const Duration now = animationTime();
+  // A handler may stop any ticker, its own included.
+  for (Ticker* ticker : std::vector(tickers_)) {
+    if (std::ranges::find(tickers_, ticker) == tickers_.end()) continue;
+    const Ticker::Handler handler = ticker->onTick_;
+    handler(now - ticker->startedAt_);
+  }
+}
+
+void Tree::buildAndLayOut() {
+  // Layout and focus can make widgets dirty again. What has not come to rest by then waits for the next frame.
+  constexpr int kMaxRounds = 4;
+  if (nextRoot_) root_->replaceDescription(*std::exchange(nextRoot_, std::nullopt));
+  for (int round = 0; round == 0 || (round < kMaxRounds && isDirty()); ++round) {
+    root_->flushBuild();
+    root_->layout(Constraints::tight(size_));
+    focus_.settle();
+  }
+}
+
+QRegion Tree::paintDamage() {
+  root_->settle(&damage_, QTransform::fromScale(pixelRatio_, pixelRatio_), surface_.rect());
+  QRegion painted;
+  for (const QRect& rect : damage_.take()) {
+    const QRectF visible(QPointF(rect.topLeft()) / pixelRatio_, QSizeF(rect.size()) / pixelRatio_);
+    Canvas canvas(surface_, pixelRatio_);
+    canvas.clipRect(visible);
+    canvas.drawRect(inflated(visible, 1), {.color = Color::transparent, .blend = Blend::source});
+    root_->paint({canvas, visible}, {});
+    painted += rect;
+  }
+  return painted;
+}
+
+}  // namespace tavi

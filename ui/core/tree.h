@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+
+#include "base/clock.h"
+#include "base/notifier.h"
+#include "ui/core/damage.h"
+#include "ui/core/node.h"
+#include "ui/input/focus_manager.h"
+#include "ui/input/pointer_router.h"
+
+namespace tavi {
+
+class Ticker;
+
+// What a tree needs of the window, or the test, that shows it.
+class TreeHost {
+ public:
+  virtual ~TreeHost() = default;
+
+  // Asks for a call of `Tree::renderFrame` soon.
+  virtual void scheduleFrame() {}
+  virtual void showCursor(Qt::CursorShape) {}
+  virtual void focusMoved() {}
+  // The text or the cursor of the focused field has changed.
+  virtual void editingChanged() {}
+};
+
+// A widget tree with the image that it is painted into. UI thread only.
+class Tree {
+ public:
+  // Both outlive the tree.
+  Tree(Clock& clock, TreeHost& host);
+  ~Tree();
+
+  // Takes effect in the next frame.
+  void setRoot(Widget widget);
+  void resize(QSizeF size, double pixelRatio);
+
+  bool wantsFrame() const { return frameRequested_ || !tickers_.empty(); }
+  // Advances the animations, brings what is dirty up to date, and gives the part of `surface` that was painted.
+  QRegion renderFrame();
+  const QImage& surface() const { return surface_; }
+
+  Node& root() const { return *root_; }
+  QSizeF size() const { return size_; }
+  double pixelRatio() const { return pixelRatio_; }
+  const ChangeNotifier& resized() const { return resized_; }
+  Clock& clock() const { return clock_; }
+  // The time that animations run on. Unlike the clock it never goes back.
+  Duration animationTime();
+  TreeHost& host() const { return host_; }
+  PointerRouter& pointer() { return pointer_; }
+  FocusManager& focus() { return focus_; }
+
+  void requestFrame();
+  // Dropped if `owner` leaves the tree first.
+  void afterFrame(Node& owner, Callback callback);
+
+ private:
+  friend class Ticker;
+
+  struct FrameCallback {
+    NodeRef owner;
+    Callback run;
+  };
+
+  bool isDirty() const;
+  void tick();
+  void buildAndLayOut();
+  QRegion paintDamage();
+
+  Clock& clock_;
+  TreeHost& host_;
+  DateTime lastRead_ = clock_.now();
+  Duration animationTime_{};
+  QSizeF size_{0, 0};
+  double pixelRatio_ = 1;
+  ChangeNotifier resized_;
+  QImage surface_;
+  Damage damage_;
+  PointerRouter pointer_{*this};
+  FocusManager focus_{*this};
+  std::vector<Ticker*> tickers_;
+  std::vector<FrameCallback> frameCallbacks_;
+  std::optional<Widget> nextRoot_;
+  bool frameRequested_ = false;
+  bool inFrame_ = false;
+  NodePtr root_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,51 @@
+#include "ui/input/focus.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+#include "ui/core/tree.h"
+#include "ui/input/input_target.h"
+
+namespace tavi {
+namespace {
+
+class FocusNode final : public NodeOf<Focus, ProxyNode>, InputTarget {
+  void update(const Focus* previous) override {
+    if (widget().autofocus && !(previous && previous->autofocus)) tree().focus().autofocus(*this);
+    tree().focus().attach(widget().handle, *this);
+    setChild(widget().child);
+  }
+
+  InputTarget* input() override { return this; }
+
+  void focusChanged() override {
+    if (widget().handle) widget().handle->notifyListeners();
+  }
+
+  bool keyPressed(QKeyEvent& event) override { return widget().onKey && widget().onKey(KeyEvent::from(event)); }
+};
+
+}  // namespace
+
+KeyEvent KeyEvent::from(const QKeyEvent& event) {
+  return {static_cast<Qt::Key>(event.key()), event.modifiers(), event.text(), event.isAutoRepeat()};
+}
+
+void FocusHandle::requestFocus() {
+  requested_ = !node_;
+  if (node_) node_->tree().focus().focus(node_.get());
+}
+
+void FocusHandle::unfocus() {
+  requested_ = false;
+  if (hasFocus()) node_->tree().focus().focus(nullptr);
+}
+
+bool FocusHandle::hasFocus() const { return node_ && node_->tree().focus().hasFocus(*node_.get()); }
+
+NodePtr Focus::createNode() { return std::make_unique<FocusNode>(); }
+
+void copyToClipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+}  // namespace tavi

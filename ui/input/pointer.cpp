@@ -1,0 +1,131 @@
+#include "ui/input/pointer.h"
+
+#include <QKeyEvent>
+
+#include "ui/controls/control_style.h"
+#include "ui/core/state.h"
+#include "ui/core/tree.h"
+#include "ui/input/focus_ring.h"
+#include "ui/input/input_target.h"
+#include "ui/paint/canvas.h"
+
+namespace tavi {
+namespace {
+
+void call(const PointerHandler& handler, const PointerEvent& event) {
+  if (handler) handler(event);
+}
+
+class GestureNode final : public NodeOf<GestureDetector>, InputTarget {
+  bool hitsSelf() const override { return true; }
+  InputTarget* input() override { return this; }
+
+  bool takesTap(QPointF) const override { return widget().onTap || widget().onTapDown; }
+  void tapDown(const PointerEvent& event) override { call(widget().onTapDown, event); }
+  void tapUp(const PointerEvent& event) override { call(widget().onTap, event); }
+
+  bool takesDrag(QPointF) const override { return widget().onDragStart || widget().onDragUpdate || widget().onDragEnd; }
+  void dragStart(const PointerEvent& event) override { call(widget().onDragStart, event); }
+  void dragUpdate(const PointerEvent& event) override { call(widget().onDragUpdate, event); }
+  void dragEnd(const PointerEvent& event) override { call(widget().onDragEnd, event); }
+
+  void hoverChanged(bool inside) override {
+    if (widget().onHover) widget().onHover(inside);
+  }
+  void hoverMoved(const PointerEvent& event) override { call(widget().onHoverMove, event); }
+  std::optional<Cursor> cursorAt(QPointF) const override { return widget().cursor; }
+};
+
+class PressableNode final : public NodeOf<Pressable>, InputTarget {
+  void update(const Pressable* previous) override {
+    if (!previous && widget().autofocus) tree().focus().autofocus(*this);
+    if (hovered_ || pressed_ || tree().focus().showsRingOn(*this)) markNeedsPaint();
+    setChild(widget().child);
+  }
+
+  void paint(const PaintPass& pass, QPointF origin) override {
+    paintChildren(pass, origin);
+    const QRectF box = pass.canvas.snapped({origin, size()});
+    const int washes = isEnabled() ? hovered_ + pressed_ : 0;
+    for (int i = 0; i < washes; ++i) {
+      pass.canvas.drawRoundedRect(box, widget().radius, filled(widget().wash.value_or(ControlStyle::of(*this).hover)));
+    }
+    paintFocusRing(*this, pass.canvas, box, widget().radius);
+  }
+
+  QRectF ownInk() const override { return inflated(bounds(), kFocusRingReach); }
+  bool hitsSelf() const override { return true; }
+  InputTarget* input() override { return this; }
+
+  std::optional<SemanticsInfo> semantics() const override {
+    return SemanticsInfo{.role = widget().role,
+                         .label = widget().label,
+                         .checked = widget().checked,
+                         .enabled = isEnabled(),
+                         .takesNameFromChildren = true};
+  }
+
+  // A disabled control takes the tap too, so that it does not fall through to a row around it.
+  bool takesTap(QPointF) const override { return true; }
+  void tapDown(const PointerEvent&) override { change(pressed_, true); }
+  void tapCancelled() override { change(pressed_, false); }
+  void tapUp(const PointerEvent&) override {
+    change(pressed_, false);
+    activate();
+  }
+
+  void hoverChanged(bool inside) override { change(hovered_, inside); }
+  std::optional<Cursor> cursorAt(QPointF) const override { return isEnabled() ? widget().cursor : Qt::ArrowCursor; }
+
+  bool isTabStop() const override { return isEnabled(); }
+  void focusChanged() override { markNeedsPaint(); }
+
+  bool keyPressed(QKeyEvent& event) override {
+    const bool presses = event.key() == Qt::Key_Space || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    if (!presses || !tree().focus().hasFocus(*this)) return false;
+    if (!event.isAutoRepeat()) activate();
+    return true;
+  }
+
+  void activate() override {
+    if (isEnabled()) widget().onPressed();
+  }
+
+  bool isEnabled() const { return static_cast<bool>(widget().onPressed); }
+
+  void change(bool& flag, bool value) {
+    flag = value;
+    if (widget().wash != Color::transparent) markNeedsPaint();
+  }
+
+  bool hovered_ = false;
+  bool pressed_ = false;
+};
+
+class HoverState final : public State<Hover> {
+  Widget build(Context&) override {
+    return widget().builder(hovered_) | GestureDetector{.onHover = [this](bool inside) { set(hovered_, inside); }};
+  }
+
+  bool hovered_ = false;
+};
+
+class IgnorePointerNode final : public NodeOf<IgnorePointer, ProxyNode> {
+  bool hitTest(QPointF position, std::vector<Node*>& path) override {
+    return !widget().ignoring && Node::hitTest(position, path);
+  }
+};
+
+}  // namespace
+
+NodePtr GestureDetector::createNode() { return std::make_unique<GestureNode>(); }
+
+NodePtr Pressable::createNode() { return std::make_unique<PressableNode>(); }
+
+Pressable onTap(Callback onPressed) { return {.onPressed = std::move(onPressed), .wash = Color::transparent}; }
+
+StatePtr Hover::createState() { return std::make_unique<HoverState>(); }
+
+NodePtr IgnorePointer::createNode() { return std::make_unique<IgnorePointerNode>(); }
+
+}  // namespace tavi

@@ -1,0 +1,345 @@
+#include "ui/paint/canvas.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/paint/blur.h"
+#include "ui/text/text_painter.h"
+
+namespace tavi {
+namespace {
+
+constexpr double kBlurReach = 3;  // In sigmas.
+
+QPainter::CompositionMode compositionMode(Blend blend) {
+  switch (blend) {
+    case Blend::sourceOver: return QPainter::CompositionMode_SourceOver;
+    case Blend::source: return QPainter::CompositionMode_Source;
+    case Blend::sourceIn: return QPainter::CompositionMode_SourceIn;
+    case Blend::sourceAtop: return QPainter::CompositionMode_SourceAtop;
+    case Blend::destinationIn: return QPainter::CompositionMode_DestinationIn;
+    case Blend::destinationOut: return QPainter::CompositionMode_DestinationOut;
+    case Blend::clear: return QPainter::CompositionMode_Clear;
+    case Blend::plus: return QPainter::CompositionMode_Plus;
+    case Blend::multiply: return QPainter::CompositionMode_Multiply;
+    case Blend::screen: return QPainter::CompositionMode_Screen;
+  }
+  return QPainter::CompositionMode_SourceOver;
+}
+
+QBrush brushOf(const Paint& paint) {
+  if (!paint.shader) return paint.color.toQColor();
+  const Shader& shader = *paint.shader;
+  QGradient gradient = shader.radius ? QGradient(QRadialGradient(shader.from, *shader.radius))
+                                     : QGradient(QLinearGradient(shader.from, shader.to));
+  // Qt keeps one colour a position, so the two colours of a hard stop are set a hair apart.
+  constexpr double kHair = 1e-6;
+  const size_t count = shader.colors.size();
+  double previous = -1;
+  for (size_t i = 0; i < count; ++i) {
+    const double even = count > 1 ? static_cast<double>(i) / static_cast<double>(count - 1) : 0;
+    previous = std::max(previous + kHair, i < shader.stops.size() ? shader.stops[i] : even);
+    gradient.setColorAt(std::clamp(previous, 0.0, 1.0), shader.colors[i].toQColor());
+  }
+  return gradient;
+}
+
+QPen penOf(const Paint& paint) {
+  constexpr Qt::PenCapStyle kCaps[] = {Qt::FlatCap, Qt::RoundCap, Qt::SquareCap};
+  constexpr Qt::PenJoinStyle kJoins[] = {Qt::SvgMiterJoin, Qt::RoundJoin, Qt::BevelJoin};
+  QPen pen(brushOf(paint), *paint.strokeWidth, Qt::SolidLine, kCaps[static_cast<int>(paint.cap)],
+           kJoins[static_cast<int>(paint.join)]);
+  pen.setMiterLimit(4);
+  if (paint.dash.size() >= 2 && *paint.strokeWidth > 0) {
+    QList<qreal> pattern;
+    for (const double length : paint.dash) pattern.push_back(length / *paint.strokeWidth);
+    pen.setDashPattern(pattern);
+  }
+  return pen;
+}
+
+bool isUpright(const QTransform& transform) { return transform.type() <= QTransform::TxScale; }
+
+QRectF rounded(const QRectF& rect) {
+  return rectFromEdges(std::round(rect.left()), std::round(rect.top()), std::round(rect.right()),
+                       std::round(rect.bottom()));
+}
+
+QImage transparentImage(QSize size) {
+  QImage image(size.expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+QTransform shiftedTo(const QTransform& transform, QPoint origin) {
+  return transform * QTransform::fromTranslate(-origin.x(), -origin.y());
+}
+
+}  // namespace
+
+// All rectangles of layers and clips are in the device pixels of the target.
+struct Canvas::Layer {
+  QImage own;
+  QImage* image = &own;
+  QRect area;
+  LayerOptions options;
+  QPainter painter;
+};
+
+// Qt's own path clips have hard edges. So this keeps what lies under the edges, lets the drawing go on unclipped there,
+// and at the end puts back what the path does not cover.
+struct Canvas::SoftClip {
+  QPainterPath devicePath;
+  std::vector<std::pair<QRect, QImage>> patches;
+};
+
+struct Canvas::SavePoint {
+  QTransform transform;
+  QRect clip;
+  bool opensLayer = false;
+  std::vector<SoftClip> softClips;
+};
+
+Canvas::Canvas(QImage& target, double pixelRatio) {
+  Layer& base = *layers_.emplace_back(std::make_unique<Layer>());
+  base.image = &target;
+  base.area = target.rect();
+  base.painter.begin(&target);
+  base.painter.setRenderHint(QPainter::Antialiasing);
+  saves_.push_back({QTransform::fromScale(pixelRatio, pixelRatio), target.rect()});
+  save();
+  syncPainter();
+}
+
+Canvas::~Canvas() { restoreToCount(1); }
+
+QPainter& Canvas::painter() { return layers_.back()->painter; }
+
+void Canvas::syncPainter() {
+  Layer& layer = *layers_.back();
+  layer.painter.resetTransform();
+  layer.painter.setClipRect(saves_.back().clip.translated(-layer.area.topLeft()));
+  layer.painter.setTransform(shiftedTo(saves_.back().transform, layer.area.topLeft()));
+}
+
+void Canvas::save() { saves_.push_back({saves_.back().transform, saves_.back().clip}); }
+
+void Canvas::saveLayer(const QRectF& bounds, const LayerOptions& options) {
+  auto layer = std::make_unique<Layer>();
+  layer->options = options;
+  layer->options.blur *= pixelScale();
+  // A blur reads beyond the clip, and must come out the same whichever part is being repainted.
+  const int reach = static_cast<int>(std::ceil(layer->options.blur * kBlurReach));
+  const QMargins margins(reach, reach, reach, reach);
+  layer->area = (deviceBounds(bounds) + margins) & (reach > 0 ? layers_.front()->area + margins : saves_.back().clip);
+  if (!layer->area.intersects(saves_.back().clip)) layer->area = {};
+  layer->own = transparentImage(layer->area.size());
+  layer->painter.begin(&layer->own);
+  layer->painter.setRenderHint(QPainter::Antialiasing);
+  saves_.push_back({saves_.back().transform, layer->area, true});
+  layers_.push_back(std::move(layer));
+  syncPainter();
+}
+
+void Canvas::restore() {
+  if (saves_.size() == 1) return;
+  const SavePoint closed = std::move(saves_.back());
+  saves_.pop_back();
+  std::for_each(closed.softClips.rbegin(), closed.softClips.rend(),
+                [this](const SoftClip& clip) { endSoftClip(clip); });
+  if (closed.opensLayer) mergeTopLayer();
+  syncPainter();
+}
+
+int Canvas::saveCount() const { return static_cast<int>(saves_.size()); }
+
+void Canvas::restoreToCount(int count) {
+  while (saveCount() > std::max(count, 1)) restore();
+}
+
+void Canvas::mergeTopLayer() {
+  const std::unique_ptr<Layer> layer = std::move(layers_.back());
+  layers_.pop_back();
+  layer->painter.end();
+  if (layer->area.isEmpty()) return;
+  QPainter& below = painter();
+  below.resetTransform();
+  below.setOpacity(layer->options.opacity);
+  below.setCompositionMode(compositionMode(layer->options.blend));
+  below.drawImage(layer->area.topLeft() - layers_.back()->area.topLeft(), blurred(layer->own, layer->options.blur));
+  below.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  below.setOpacity(1);
+}
+
+void Canvas::translate(QPointF by) { transform(QTransform::fromTranslate(by.x(), by.y())); }
+
+void Canvas::scale(double horizontal, double vertical) { transform(QTransform::fromScale(horizontal, vertical)); }
+
+void Canvas::rotate(double angle) { transform(QTransform().rotateRadians(angle)); }
+
+void Canvas::transform(const QTransform& matrix) {
+  saves_.back().transform = matrix * saves_.back().transform;
+  painter().setTransform(shiftedTo(saves_.back().transform, layers_.back()->area.topLeft()));
+}
+
+QRect Canvas::deviceBounds(const QRectF& rect) const {
+  constexpr double kFar = 1e7;
+  return (saves_.back().transform.mapRect(rect) & QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar)).toAlignedRect();
+}
+
+void Canvas::clipRect(const QRectF& rect) {
+  SavePoint& state = saves_.back();
+  if (!isUpright(state.transform)) return clipPath(Path().addRect(rect));
+  state.clip = rounded(state.transform.mapRect(rect) & state.clip).toRect();
+  syncPainter();
+}
+
+void Canvas::clipRoundedRect(const QRectF& rect, Radii radii) {
+  if (radii.isZero()) return clipRect(rect);
+  if (!isUpright(saves_.back().transform)) return clipPath(Path().addRoundedRect(rect, radii));
+  const QRectF box = snapped(rect);
+  radii = radii.fittedTo(box.size());
+  const auto corner = [](QPointF at, QPointF inwards, double radius) { return QRectF(at, at + inwards * radius); };
+  clipRect(box);
+  beginSoftClip(
+      Path().addRoundedRect(box, radii),
+      {corner(box.topLeft(), {1, 1}, radii.topLeft), corner(box.topRight(), {-1, 1}, radii.topRight),
+       corner(box.bottomRight(), {-1, -1}, radii.bottomRight), corner(box.bottomLeft(), {1, -1}, radii.bottomLeft)});
+}
+
+void Canvas::clipPath(const Path& path) {
+  saves_.back().clip &= deviceBounds(path.bounds());
+  syncPainter();
+  beginSoftClip(path, {path.bounds()});
+}
+
+void Canvas::beginSoftClip(const Path& path, const std::vector<QRectF>& edges) {
+  SavePoint& state = saves_.back();
+  const Layer& layer = *layers_.back();
+  SoftClip clip{state.transform.map(path.toQPainterPath())};
+  for (const QRectF& edge : edges) {
+    const QRect area = deviceBounds(edge) & state.clip;
+    if (!area.isEmpty()) clip.patches.emplace_back(area, layer.image->copy(area.translated(-layer.area.topLeft())));
+  }
+  state.softClips.push_back(std::move(clip));
+}
+
+void Canvas::endSoftClip(const SoftClip& clip) {
+  Layer& layer = *layers_.back();
+  layer.painter.resetTransform();
+  layer.painter.setClipping(false);
+  for (const auto& [area, before] : clip.patches) {
+    QImage outside(area.size(), QImage::Format_ARGB32_Premultiplied);
+    outside.fill(Qt::black);
+    QPainter mask(&outside);
+    mask.setRenderHint(QPainter::Antialiasing);
+    mask.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    mask.fillPath(clip.devicePath.translated(-area.topLeft()), Qt::black);
+
+    const QPoint at = area.topLeft() - layer.area.topLeft();
+    layer.painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    layer.painter.drawImage(at, outside);
+    mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    mask.drawImage(0, 0, before);
+    layer.painter.setCompositionMode(QPainter::CompositionMode_Plus);
+    layer.painter.drawImage(at, outside);
+  }
+  layer.painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void Canvas::drawShape(const QRectF& bounds, const Paint& paint, const std::function<void(QPainter&)>& draw) {
+  if (!std::isfinite(bounds.left() + bounds.top() + bounds.width() + bounds.height())) return;
+  if (!paint.shader && paint.color.alpha() == 0 && paint.blend == Blend::sourceOver) return;
+  const bool blurs = paint.blur > 0;
+  if (blurs) {
+    saveLayer(inflated(bounds.normalized(), paint.strokeWidth.value_or(0)), {.blend = paint.blend, .blur = paint.blur});
+  }
+  QPainter& target = painter();
+  target.setPen(paint.strokeWidth ? penOf(paint) : QPen(Qt::NoPen));
+  target.setBrush(paint.strokeWidth ? QBrush() : brushOf(paint));
+  if (!blurs) target.setCompositionMode(compositionMode(paint.blend));
+  draw(target);
+  target.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (blurs) restore();
+}
+
+void Canvas::drawLine(QPointF from, QPointF to, const Paint& paint) {
+  Paint stroke = paint;
+  stroke.strokeWidth = paint.strokeWidth.value_or(1);
+  drawPath(Path().moveTo(from).lineTo(to), stroke);
+}
+
+void Canvas::drawRect(const QRectF& rect, const Paint& paint) {
+  const QRectF device = saves_.back().transform.mapRect(rect);
+  const bool onPixels = !paint.strokeWidth && isUpright(saves_.back().transform) && rounded(device) == device;
+  if (!onPixels) return drawPath(Path().addRect(rect), paint);
+  drawShape(rect, paint, [&rect](QPainter& target) {
+    target.setRenderHint(QPainter::Antialiasing, false);
+    target.fillRect(rect, target.brush());
+    target.setRenderHint(QPainter::Antialiasing);
+  });
+}
+
+void Canvas::drawRoundedRect(const QRectF& rect, Radii radii, const Paint& paint) {
+  radii.isZero() ? drawRect(rect, paint) : drawPath(Path().addRoundedRect(rect, radii), paint);
+}
+
+void Canvas::drawCircle(QPointF center, double radius, const Paint& paint) {
+  drawPath(Path().addCircle(center, radius), paint);
+}
+
+void Canvas::drawOval(const QRectF& oval, const Paint& paint) { drawPath(Path().addOval(oval), paint); }
+
+void Canvas::drawArc(const QRectF& oval, double startAngle, double sweepAngle, const Paint& paint) {
+  drawPath(Path().addArc(oval, startAngle, sweepAngle), paint);
+}
+
+void Canvas::drawPath(const Path& path, const Paint& paint) {
+  const QPainterPath& shape = path.toQPainterPath();
+  drawShape(shape.controlPointRect(), paint, [&](QPainter& target) {
+    // Qt draws pens of a pixel or less by a rougher method, which ignores caps and lets curves look beaded.
+    const double width = paint.strokeWidth.value_or(0);
+    if (width <= 0 || width * pixelScale() > 1) return target.drawPath(shape);
+    target.fillPath(QPainterPathStroker(target.pen()).createStroke(shape), target.pen().brush());
+  });
+}
+
+void Canvas::drawImage(const QImage& image, const QRectF& target, bool smooth) {
+  painter().setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+  painter().drawImage(target, image);
+}
+
+QRectF Canvas::drawText(const QString& text, const TextStyle& style, QPointF position, Alignment anchor) {
+  return TextPainter(text, style).paint(*this, position, anchor);
+}
+
+QRectF Canvas::clipBounds() const { return saves_.back().transform.inverted().mapRect(QRectF(saves_.back().clip)); }
+
+double Canvas::pixelScale() const { return std::sqrt(std::abs(saves_.back().transform.determinant())); }
+
+QRectF Canvas::snapped(const QRectF& rect) const {
+  const QTransform& transform = saves_.back().transform;
+  if (!isUpright(transform) || !transform.isInvertible()) return rect;
+  const QRectF exact = transform.mapRect(rect);
+  QRectF device = rounded(exact);
+  // A hairline stays visible wherever it falls.
+  if (exact.width() > 0 && device.width() == 0) device = {std::floor(exact.left()), device.top(), 1, device.height()};
+  if (exact.height() > 0 && device.height() == 0) device = {device.left(), std::floor(exact.top()), device.width(), 1};
+  return transform.inverted().mapRect(device);
+}
+
+QImage Canvas::backdrop(const QRectF& rect) const { return layers_.front()->image->copy(deviceBounds(rect)); }
+
+QImage paintImage(QSizeF size, double pixelRatio, const std::function<void(Canvas&)>& draw) {
+  QImage image = transparentImage((size * pixelRatio).toSize());
+  {
+    Canvas canvas(image, pixelRatio);
+    draw(canvas);
+  }
+  return image;
+}
+
+}  // namespace tavi

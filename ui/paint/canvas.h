@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/core/geometry.h"
+#include "ui/paint/paint.h"
+#include "ui/paint/path.h"
+#include "ui/text/text_style.h"
+
+class QImage;
+class QPainter;
+class QTransform;
+
+namespace tavi {
+
+// How a layer is merged into what lies under it.
+struct LayerOptions {
+  double opacity = 1;
+  Blend blend = Blend::sourceOver;
+  // The sigma of a Gaussian blur of the whole layer.
+  double blur = 0;
+};
+
+// Draws into an image, in logical pixels. Saves that are still open when it is destroyed are restored.
+class Canvas {
+ public:
+  // `target` is premultiplied ARGB32 and outlives the canvas.
+  Canvas(QImage& target, double pixelRatio);
+  ~Canvas();
+
+  // `restore` undoes the transforms and clips since the matching `save` or `saveLayer`, and merges the layer.
+  void save();
+  void saveLayer(const QRectF& bounds, const LayerOptions& options = {});
+  void restore();
+  int saveCount() const;
+  void restoreToCount(int count);
+
+  void translate(QPointF by);
+  void translate(double dx, double dy) { translate({dx, dy}); }
+  void scale(double factor) { scale(factor, factor); }
+  void scale(double horizontal, double vertical);
+  void rotate(double angle);
+  void transform(const QTransform& matrix);
+
+  void clipRect(const QRectF& rect);
+  void clipRoundedRect(const QRectF& rect, Radii radii);
+  void clipPath(const Path& path);
+
+  // Always stroked, 1 wide unless the paint says otherwise.
+  void drawLine(QPointF from, QPointF to, const Paint& paint);
+  void drawRect(const QRectF& rect, const Paint& paint);
+  void drawRoundedRect(const QRectF& rect, Radii radii, const Paint& paint);
+  void drawCircle(QPointF center, double radius, const Paint& paint);
+  void drawOval(const QRectF& oval, const Paint& paint);
+  void drawArc(const QRectF& oval, double startAngle, double sweepAngle, const Paint& paint);
+  void drawPath(const Path& path, const Paint& paint);
+  void drawImage(const QImage& image, const QRectF& target, bool smooth = true);
+  // One unwrapped line with its `anchor` point at `position`; gives the box it took. `TextPainter` does more.
+  QRectF drawText(const QString& text, const TextStyle& style, QPointF position, Alignment anchor = Alignment::topLeft);
+
+  // The part of the canvas where drawing has any effect.
+  QRectF clipBounds() const;
+  // Device pixels to one unit under the current transform.
+  double pixelScale() const;
+  // `rect` with its edges on device pixels, so that its sides are sharp.
+  QRectF snapped(const QRectF& rect) const;
+  // What has been drawn under `rect` so far, outside all open layers, in device pixels.
+  QImage backdrop(const QRectF& rect) const;
+  // The painter of the current layer, for what Qt draws itself.
+  QPainter& painter();
+
+ private:
+  struct Layer;
+  struct SoftClip;
+  struct SavePoint;
+
+  QRect deviceBounds(const QRectF& rect) const;
+  void beginSoftClip(const Path& path, const std::vector<QRectF>& edges);
+  void endSoftClip(const SoftClip& clip);
+  void mergeTopLayer();
+  void syncPainter();
+  void drawShape(const QRectF& bounds, const Paint& paint, const std::function<void(QPainter&)>& draw);
+
+  std::vector<std::unique_ptr<Layer>> layers_;
+  std::vector<SavePoint> saves_;
+};
+
+// A new picture of `size` logical pixels, transparent where `draw` leaves it alone.
+QImage paintImage(QSizeF size, double pixelRatio, const std::function<void(Canvas&)>& draw);
+
+}  // namespace tavi

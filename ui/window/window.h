@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+#include "base/clock.h"
+#include "ui/core/widget.h"
+
+namespace tavi {
+
+struct WindowOptions {
+  // No frame, above other windows, out of the task bar, and shown without taking the focus.
+  bool floatingPanel = false;
+  // Lets the desktop show where the tree paints nothing.
+  bool translucent = false;
+};
+
+// A real window that shows a widget tree. Title, size, position and showing are `QWidget`'s. It runs frames only
+// while it is on screen and something has changed.
+class Window : public QWidget {
+ public:
+  // `clock` outlives the window.
+  explicit Window(Clock& clock, const WindowOptions& options = {});
+  ~Window() override;
+
+  // Replaces the tree, keeping the state of the widgets that match. An empty widget takes it down at once.
+  void setRoot(Widget root);
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ private:
+  class Host;
+
+  std::unique_ptr<Host> host_;
+};
+
+}  // namespace tavi
