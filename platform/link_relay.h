@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+#include "base/notifier.h"
+
+// Passing links from a newly started copy of the program to the one that already runs on the same `home`.
+// Only programs of the same login session can reach it.
+namespace tavi::platform {
+
+// Receives links for as long as the subscription lives. It is empty when another copy does, or nothing can.
+Subscription receiveLinks(const QString& home, std::function<void(const QStringList& urls)> onLinks);
+
+// False when no running copy took them. Waits for the answer, so it belongs before the event loop starts.
+bool relayLinks(const QString& home, const QStringList& urls);
+
+}  // namespace tavi::platform

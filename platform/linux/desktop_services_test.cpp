@@ -1,0 +1,175 @@
+
+#include "base/files.h"
+#include "base/process.h"
+#include "base/testing/testing.h"
+#include "platform/appearance.h"
+#include "platform/authenticator.h"
+#include "platform/calendar.h"
+#include "platform/link_relay.h"
+#include "platform/linux/testing/mock_service.h"
+#include "platform/login_item.h"
+#include "platform/notifications.h"
+#include "platform/power.h"
+#include "platform/session.h"
+#include "platform/window_system.h"
+
+namespace tavi::platform {
+namespace {
+
+using testing::HasSubstr;
+
+MockService mockLogind() { return {"logind", "org.freedesktop.login1", "/org/freedesktop/login1"}; }
+
+TEST(DesktopServices, SayAtOnceWhenTheyAreMissing) {
+  const ScopedEnvironment noDisplay("DISPLAY", std::nullopt);
+  EXPECT_FALSE(waitFor(systemNotifications()->isAvailable()));
+  EXPECT_FALSE(waitFor(systemCalendar()->isAvailable()));
+  EXPECT_TRUE(waitFor(systemCalendar()->eventsBetween("2025-03-03"_at, "2025-03-04"_at)).empty());
+  EXPECT_EQ(waitFor(systemAuthenticator()->authenticate()), Authentication::unavailable);
+  EXPECT_FALSE(waitFor(systemPower()->preventIdleSleep("name", "reason")));
+  EXPECT_EQ(systemAppearance()->settings.value(), AppearanceSettings{});
+  EXPECT_EQ(systemWindowSystem()->idleTime(), std::nullopt);
+  EXPECT_FALSE(relayLinks("/nobody", {"korvia://pair"}));
+}
+
+TEST(Notifications, ShowPlainTextAndReportAClick) {
+  const char* const name = "org.freedesktop.Notifications";
+  MockService server("notification_daemon", name, "/org/freedesktop/Notifications");
+  const auto notifications = systemNotifications();
+  EXPECT_TRUE(waitFor(notifications->isAvailable()));
+
+  bool clicked = false;
+  notifications->show("Title", "<b>x</b> & y", [&] { clicked = true; });
+  ASSERT_TRUE(waitUntil([&] { return server.callLog().contains("Notify"); }));
+  EXPECT_THAT(server.callLog().toStdString(), HasSubstr("&lt;b&gt;x&lt;/b&gt; &amp; y"));
+  EXPECT_TRUE(waitUntil([&] {
+    server.emitSignal(name, "ActionInvoked", "us", {1u, "default"});
+    return clicked;
+  }));
+}
+
+TEST(Session, ReportsSleepAndTheLock) {
+  const ScopedEnvironment id("XDG_SESSION_ID", "c1");
+  const MockService logind = mockLogind();
+  const QString path = logind.control("AddSession", {"c1", "seat0", 1000u, "ada", true}).value(0).toString();
+  const auto session = systemSession();
+  std::vector<SessionEvent> seen;
+  const Subscription listening = session->events.listen([&](SessionEvent event) { seen.push_back(event); });
+
+  logind.control("UpdateProperties", {"org.freedesktop.login1.Session", QVariantMap{{"LockedHint", true}}}, path);
+  ASSERT_TRUE(waitUntil([&] { return session->isLocked(); }));
+  logind.emitSignal("org.freedesktop.login1.Manager", "PrepareForSleep", "b", {true});
+  ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+  EXPECT_THAT(seen, testing::ElementsAre(SessionEvent::locked, SessionEvent::willSleep));
+}
+
+TEST(Power, ReadsBatteryLidAndHeat) {
+  const MockService upower("upower", "org.freedesktop.UPower", "/org/freedesktop/UPower");
+  const ScratchFolder thermal;
+  thermal.write("thermal_zone0/trip_point_0_type", "critical\n");
+  thermal.write("thermal_zone0/trip_point_0_temp", "100000\n");
+  thermal.write("thermal_zone0/temp", "60000\n");
+  const auto power = systemPower(thermal.path());
+
+  upower.control("UpdateProperties",
+                 {"org.freedesktop.UPower", QVariantMap{{"OnBattery", true}, {"LidIsClosed", true}}});
+  upower.control("UpdateProperties",
+                 {"org.freedesktop.UPower.Device", QVariantMap{{"IsPresent", true}, {"Percentage", 18.5}}},
+                 "/org/freedesktop/UPower/devices/DisplayDevice");
+  ASSERT_TRUE(waitUntil([&] { return power->reading().percent == 19 && power->reading().onBattery; }));
+  EXPECT_EQ(power->reading().clamshellClosed, true);
+  EXPECT_FALSE(power->reading().thermalCritical);
+  thermal.write("thermal_zone0/temp", "97000\n");
+  EXPECT_TRUE(power->reading().thermalCritical);
+}
+
+TEST(Power, HoldsAnInhibitorUntilItIsDropped) {
+  const MockService logind = mockLogind();
+  const auto inhibitors = [] {
+    const Command list{.program = "dbus-send",
+                       .arguments = {"--print-reply", "--dest=org.freedesktop.login1", "/org/freedesktop/login1",
+                                     "org.freedesktop.login1.Manager.ListInhibitors"}};
+    return waitFor(runProcess(list))->out;
+  };
+  const auto power = systemPower();
+  auto lease = waitFor(power->preventIdleSleep("Korvia Tavi", "Agents are working"));
+  ASSERT_TRUE(lease);
+  EXPECT_TRUE(inhibitors().contains("Agents are working"));
+  lease->cancel();
+  EXPECT_TRUE(waitUntil([&] { return !inhibitors().contains("Agents are working"); }));
+}
+
+TEST(Appearance, IsKnownAtOnceAndFollowsChanges) {
+  const BusObject settings{QDBusConnection::sessionBus(), "org.freedesktop.portal.Desktop",
+                           "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings"};
+  const MockService portal(settings);
+  portal.control("AddMethod",
+                 {"", "Read", "ss", "v", "ret = dbus.UInt32(args[1] != 'reduced-motion', variant_level=1)"});
+  const auto appearance = systemAppearance();
+  EXPECT_TRUE(waitUntil([&] { return appearance->settings.value() == AppearanceSettings{.dark = true}; }));
+  EXPECT_TRUE(waitUntil([&] {
+    portal.emitSignal(settings.interface, "SettingChanged", "ssv",
+                      {"org.freedesktop.appearance", "reduced-motion", 1u});
+    return appearance->settings.value().reduceMotion;
+  }));
+}
+
+TEST(Authenticator, GrantsOnlyWhatTheSystemGrants) {
+  const MockService polkit("polkitd", "org.freedesktop.PolicyKit1", "/org/freedesktop/PolicyKit1/Authority");
+  const auto authenticator = systemAuthenticator();
+  EXPECT_EQ(waitFor(authenticator->authenticate()), Authentication::refused);
+  polkit.control("SetAllowed", {QStringList{"one.korvia.korviaharbordeck.unlock"}});
+  EXPECT_EQ(waitFor(authenticator->authenticate()), Authentication::granted);
+}
+
+TEST(LoginItem, WritesAndRemovesAnAutostartEntry) {
+  const ScratchHome home;
+  const QString program = home.write("my $apps/100%/korvia-tavi", "");
+  const QString entry = home.path(".config/autostart/one.korvia.korviaharbordeck.desktop");
+  const auto item = systemLoginItem(program);
+  EXPECT_EQ(item->status(), LoginItemStatus::disabled);
+
+  ASSERT_TRUE(item->setEnabled(true));
+  EXPECT_EQ(item->status(), LoginItemStatus::enabled);
+  EXPECT_THAT(readFile(entry)->toStdString(), HasSubstr(R"(/my \\$apps/100%%/korvia-tavi")"));
+  ASSERT_TRUE(removeFile(program));
+  EXPECT_EQ(item->status(), LoginItemStatus::notFound);
+  ASSERT_TRUE(appendToFile(entry, "Hidden=true\n"));
+  EXPECT_EQ(item->status(), LoginItemStatus::requiresApproval);
+
+  ASSERT_TRUE(item->setEnabled(false));
+  EXPECT_FALSE(fileExists(entry));
+}
+
+TEST(LinkRelay, ReachesOnlyTheCopyOnTheSameHome) {
+  QStringList received;
+  const Subscription receiving = receiveLinks("/one", [&](const QStringList& urls) { received += urls; });
+  EXPECT_FALSE(relayLinks("/other", {"korvia://a"}));
+  EXPECT_TRUE(relayLinks("/one", {"korvia://b"}));
+  ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+  EXPECT_EQ(received, QStringList{"korvia://b"});
+}
+
+TEST(WindowSystem, SeesTheFrontAppAndItsWindow) {
+  const auto windows = systemWindowSystem();
+  EXPECT_TRUE(windows->idleTime());
+  EXPECT_FALSE(windows->hasCompositor());
+  std::optional<FrontApp> activated;
+  const Subscription listening = windows->activations.listen([&](const FrontApp& app) { activated = app; });
+
+  TaskScope programs;
+  programs.start(runProcess({.program = "openbox", .timeLimit = 5min}));
+  ASSERT_TRUE(waitUntil(
+      [] { return waitFor(runProcess({.program = "xdotool", .arguments = {"get_desktop"}}))->exitCode == 0; }));
+  programs.start(
+      runProcess({.program = "xev", .arguments = {"-geometry", "300x200", "-name", "probe"}, .timeLimit = 5min}));
+  ASSERT_TRUE(waitUntil([&] { return activated.has_value(); }));
+  ASSERT_TRUE(
+      waitFor(runProcess({.program = "xdotool", .arguments = {"getactivewindow", "set_window", "--class", "Code"}})));
+  EXPECT_EQ(windows->frontApp(), (FrontApp{"com.microsoft.vscode", "Code"}));
+  ASSERT_EQ(windows->otherWindows().size(), 1u);
+  EXPECT_EQ(windows->otherWindows().front().frame.size(), QSize(300, 200));
+}
+
+}  // namespace
+}  // namespace tavi::platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "base/date_time.h"
+#include "base/notifier.h"
+
+namespace tavi::platform {
+
+struct FrontApp {
+  QString id;  // The well-known application id where there is one ("com.microsoft.vscode").
+  QString name;
+
+  bool operator==(const FrontApp&) const = default;
+};
+
+struct ForeignWindow {
+  QRect frame;  // In device pixels, from the top left of the desktop.
+  double opacity = 1;
+};
+
+// What the window system tells of the user and of other programs; nothing where it keeps that to itself, as Wayland
+// does. Never a window's title or contents. Main thread only.
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  // Since the last input of any kind.
+  virtual std::optional<Duration> idleTime() = 0;
+
+  virtual std::optional<FrontApp> frontApp() = 0;
+
+  // The ordinary, visible windows of other programs, front first.
+  virtual std::vector<ForeignWindow> otherWindows() = 0;
+
+  // Whether a translucent window shows what is behind it.
+  virtual bool hasCompositor() = 0;
+
+  // Another application came to the front.
+  Signal<FrontApp> activations;
+};
+
+std::unique_ptr<WindowSystem> systemWindowSystem();
+
+}  // namespace tavi::platform
