@@ -1,9 +1,9 @@
-// The colour of a place on the mood map, shared by the app's marks and the host's floating panel so that a cell looks
-// the same in both. Four corner colours are blended in OKLCH, each pulling less the farther away it is.
 #pragma once
 
 #include <cstdint>
 
+// The colour of a place on the mood map, shared by the app's marks and the host's floating panel so that a cell looks
+// the same in both. Four corner colours are blended in OKLCH, each pulling less the farther away it is.
 namespace tavi {
 
 // The mood map is a square of this many cells a side.

@@ -100,6 +100,8 @@ QString formatCompactCount(std::int64_t n) {
   return fmt("{}M", roundToInt64(count / 1e6));
 }
 
+QString percentText(double fraction) { return fmt("{}%", roundToInt64(fraction * 100)); }
+
 QString formatCount(std::int64_t n, const QString& noun) { return formatCount(n, noun, noun + 's'); }
 
 QString formatCount(std::int64_t n, const QString& singular, const QString& plural) {

@@ -46,6 +46,7 @@ QString numberWord(std::int64_t n);                        // Words up to twelve
 QString numberInWords(std::int64_t n);                     // Words up to ninety-nine, then grouped digits.
 QString groupThousands(std::int64_t n);                    // 1,234,567
 QString formatCompactCount(std::int64_t n);                // 999, 2k, 1.5M, 10M
+QString percentText(double fraction);                      // 0.125 gives 13%
 QString formatCount(std::int64_t n, const QString& noun);  // 1 prompt, 2 prompts
 QString formatCount(std::int64_t n, const QString& singular, const QString& plural);  // 1 entry, 2 entries
 

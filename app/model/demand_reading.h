@@ -43,6 +43,8 @@ struct DemandBucket {
   std::optional<DemandBaseline> baseline;
   OrderedMap<QString, int> byProject;
 
+  DateTime localStart() const { return hourStartUtc.value_or(date).toLocal(); }
+
   static DemandBucket fromJson(const Json& json);
 };
 

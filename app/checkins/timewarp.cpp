@@ -1,0 +1,127 @@
+#include "app/checkins/timewarp.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/checkins/mood.h"
+#include "base/lists.h"
+#include "base/ordered_map.h"
+#include "base/running_mean.h"
+
+namespace tavi {
+namespace {
+
+constexpr double kNeutralScore = 350;
+constexpr double kCentreCell = 16;
+
+TimewarpPoint pointOf(const CheckIn& checkIn, const TimewarpReader::LabelFor& labelFor) {
+  const MoodPoint cell = checkInGridPoint(checkIn);
+  const double score = kScoreOf(cell);
+  return {.at = checkIn.at,
+          .x = static_cast<double>(cell.x),
+          .y = static_cast<double>(cell.y),
+          .kScore = score,
+          .label = labelFor(score, cell.x, cell.y),
+          .note = checkIn.note};
+}
+
+TimewarpPoint pointOf(const TimewarpMarker& marker) {
+  return {.at = marker.at,
+          .x = kCentreCell,
+          .y = kCentreCell,
+          .kScore = kNeutralScore,
+          .isMarker = true,
+          .label = marker.label,
+          .isMove = marker.isMove};
+}
+
+double minutesBetween(const TimewarpPoint& earlier, const TimewarpPoint& later) {
+  return static_cast<double>(inMinutes(later.at - earlier.at));
+}
+
+void placeBetween(TimewarpPoint& marker, const TimewarpPoint& before, const TimewarpPoint& after) {
+  const double gap = minutesBetween(before, after);
+  const double along = gap > 0 ? minutesBetween(before, marker) / gap : 0.5;
+  marker.x = before.x + (after.x - before.x) * along;
+  marker.y = before.y + (after.y - before.y) * along;
+}
+
+// A marker with a check-in on one side only takes that check-in's cell.
+void placeMarkers(std::vector<TimewarpPoint>& points) {
+  const auto none = points.end();
+  auto before = none;
+  for (auto point = points.begin(); point != none;) {
+    const auto after = std::find_if(point, none, [](const TimewarpPoint& next) { return !next.isMarker; });
+    if (before == none && after == none) return;
+    for (; point != after; ++point)
+      placeBetween(*point, before != none ? *before : *after, after != none ? *after : *before);
+    if (point != none) before = point++;
+  }
+}
+
+void smoothScores(std::vector<TimewarpPoint>& points, double halfLifeHours) {
+  const TimewarpPoint* last = nullptr;
+  for (TimewarpPoint& point : points) {
+    if (point.isMarker) {
+      point.smoothedKScore = last ? last->smoothedKScore : kNeutralScore;
+      continue;
+    }
+    point.smoothedKScore = point.kScore;
+    if (last) {
+      const double decay = std::pow(2.0, -(minutesBetween(*last, point) / 60) / halfLifeHours);
+      point.smoothedKScore = (1 - decay) * point.kScore + decay * last->smoothedKScore;
+    }
+    last = &point;
+  }
+}
+
+TimewarpConfidence confidenceOf(int checkIns, int points) {
+  if (checkIns >= 10 && points >= 14) return TimewarpConfidence::high;
+  return checkIns >= 5 && points >= 7 ? TimewarpConfidence::medium : TimewarpConfidence::limited;
+}
+
+TimewarpSummary summarize(const std::vector<TimewarpPoint>& points) {
+  RunningMean scores;
+  OrderedMap<QString, int> labels;
+  for (const TimewarpPoint& point : points) {
+    if (point.isMarker) continue;
+    scores.add(point.kScore);
+    ++labels[point.label];
+  }
+  const auto* dominant = maxBy(labels, [](const auto& entry) { return entry.second; });
+  const int total = static_cast<int>(points.size());
+  return {.dominantLabel = dominant ? dominant->first : "—",
+          .averageKScore = scores.value().value_or(kNeutralScore),
+          .checkInCount = scores.count(),
+          .markerCount = total - scores.count(),
+          .confidence = confidenceOf(scores.count(), total)};
+}
+
+}  // namespace
+
+TimewarpRead TimewarpReader::read(std::span<const CheckIn> checkIns, const LabelFor& labelFor, int days, DateTime now,
+                                  std::span<const TimewarpMarker> markers) const {
+  const CheckIn* earliest = minBy(checkIns, &CheckIn::at);
+  const DateTime start = std::max(earliest ? earliest->at : now, now - elapsedDays(days - 1));
+  const auto isInWindow = [&](DateTime at) { return start <= at && at <= now; };
+
+  std::vector<TimewarpPoint> points;
+  for (const CheckIn& checkIn : checkIns) {
+    if (isInWindow(checkIn.at)) points.push_back(pointOf(checkIn, labelFor));
+  }
+  for (const TimewarpMarker& marker : markers) {
+    if (isInWindow(marker.at)) points.push_back(pointOf(marker));
+  }
+  sortBy(points, &TimewarpPoint::at);
+  placeMarkers(points);
+  smoothScores(points, halfLifeHours);
+
+  TimewarpSummary summary = summarize(points);
+  return {start, now, std::move(points), std::move(summary)};
+}
+
+TimewarpReader::LabelFor bandLabelsOr(QString fallback) {
+  return [fallback = std::move(fallback)](double kScore, int, int) { return bandLabelFor(kScore, fallback); };
+}
+
+}  // namespace tavi
