@@ -163,7 +163,9 @@ TEST(WindowSystem, SeesTheFrontAppAndItsWindow) {
       [] { return waitFor(runProcess({.program = "xdotool", .arguments = {"get_desktop"}}))->exitCode == 0; }));
   programs.start(
       runProcess({.program = "xev", .arguments = {"-geometry", "300x200", "-name", "probe"}, .timeLimit = 5min}));
-  ASSERT_TRUE(waitUntil([&] { return activated.has_value(); }));
+  // A window manager that has just started can sit on its first request until another event wakes it.
+  const Command wake{.program = "xprop", .arguments = {"-root", "-f", "WAKE", "8s", "-set", "WAKE", "up"}};
+  ASSERT_TRUE(waitUntil([&] { return waitFor(runProcess(wake)) && activated; }));
   ASSERT_TRUE(
       waitFor(runProcess({.program = "xdotool", .arguments = {"getactivewindow", "set_window", "--class", "Code"}})));
   EXPECT_EQ(windows->frontApp(), (FrontApp{"com.microsoft.vscode", "Code"}));
