@@ -1,14 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
-#include <type_traits>
+
+#include "base/numbers.h"
 
 namespace tavi {
 
-// For a total that stays absent, rather than 0, until some term is present.
-template <class T>
-void addIfPresent(std::optional<T>& total, const std::optional<std::type_identity_t<T>>& term) {
-  if (term) total = total.value_or(T{}) + *term;
+// For a total that stays absent, rather than 0, until some term is present. Saturates.
+inline void addIfPresent(std::optional<int>& total, std::optional<int> term) {
+  if (term) total = saturateToInt(std::int64_t{total.value_or(0)} + *term);
 }
 
 }  // namespace tavi

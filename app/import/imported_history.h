@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/model/history_extraction.h"
+#include "base/derived_values.h"
 
 namespace tavi {
 
@@ -83,6 +84,12 @@ class ImportedHistory {
   // Null unless the run that wrote the cross-store document also wrote every store document with projects.
   const CrossStoreProjects* crossStoreProjectsIfConsistent() const;
 
+  // The one `Derived(*this)` of this history, made on first use and gone with it. Main thread only.
+  template <class Derived>
+  Derived& memo() const {
+    return memos_.of<Derived>(*this);
+  }
+
  private:
   std::vector<HistoryExtraction> loads_;
   std::vector<HistoricalSession> sessions_;
@@ -90,6 +97,7 @@ class ImportedHistory {
   std::optional<CrossStoreProjects> crossStore_;
   std::set<Date> activeDays_;
   std::int64_t totalPrompts_ = 0;
+  DerivedValues memos_;
 };
 
 // Names the extractions behind a history: two loads with one key and status hold the same.

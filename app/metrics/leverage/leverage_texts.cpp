@@ -1,0 +1,90 @@
+#include "app/metrics/leverage/leverage_texts.h"
+
+#include <cmath>
+
+#include "base/text.h"
+#include "base/wording.h"
+
+namespace tavi {
+namespace {
+
+constexpr std::pair<LeverageTokenAbsence, const char*> kTokenAbsencePhrases[] = {
+    {LeverageTokenAbsence::notRecordedByTool, "no token counts in"},
+    {LeverageTokenAbsence::notReadByThisApp, "in the store, not read by this app"},
+    {LeverageTokenAbsence::importedBeforeCollected, "imported before token counts were collected"},
+};
+
+// `part` in percent of both.
+std::optional<int> percentOfBoth(std::optional<std::int64_t> part, std::optional<std::int64_t> rest) {
+  if (!part || !rest || *part + *rest <= 0) return std::nullopt;
+  return roundToInt(100.0 * double(*part) / double(*part + *rest));
+}
+
+QString helperSentence(std::int64_t helpers, std::optional<std::int64_t> earlier, const LeverageWindow& window) {
+  const QString ran = helpers == 0 ? "No helper agents ran"
+                                   : fmt("{} helper agent{} ran", groupThousands(helpers), helpers == 1 ? "" : "s");
+  if (!earlier) return ran + ".";
+  return fmt("{}, against {} in the {} before.", ran, groupThousands(*earlier), windowSpanLabel(window.earlierDays));
+}
+
+}  // namespace
+
+QString leverageLine(const ToolLeverage& tool, const LeverageWindow& window) {
+  const QString counts = fmt("{} calls · {} prompts", groupThousands(tool.toolCalls), groupThousands(tool.prompts));
+  const auto ratios = leveragePair(tool);
+  if (!ratios) return counts;
+  return fmt("{} · {} {} in the {} before", counts, leverageShiftPhrase(*ratios), formatFixed(ratios->earlierRatio, 1),
+             windowSpanLabel(window.earlierDays));
+}
+
+QString leverageShiftPhrase(LeverageComparison ratios) {
+  if (roundTo(ratios.earlierRatio, 1) == roundTo(ratios.currentRatio, 1)) return "level with";
+  const double shift = ratios.currentRatio - ratios.earlierRatio;
+  return fmt("{}{} on", shift > 0 ? "+" : "−", formatFixed(std::abs(shift), 1));
+}
+
+QString windowSpanLabel(const std::optional<LeverageDays>& days) {
+  return days ? formatCount(days->count(), "day") : "window";
+}
+
+QString leverageCallsFootnote(const ToolLeverage& tool) {
+  QString footnote = tool.perToolColumn ? "SUBAGENT CALLS NOT RECORDED BY THIS TOOL"
+                                        : "NO TOOL COLUMN ON THIS READ · EVERY PAIRED TOOL TOGETHER";
+  if (const auto share = percentOfBoth(tool.subagentToolCalls, tool.toolCalls)) {
+    footnote = fmt("{}% ISSUED BY SUBAGENTS", *share);
+  }
+  if (tool.toolCallsUndated > 0) {
+    footnote += fmt(" · {} MORE CALLS CARRIED NO DATE, SO THE COUNT IS A FLOOR", tool.toolCallsUndated);
+  }
+  return footnote;
+}
+
+std::optional<int> agentWorkShare(const ToolLeverage& tool) {
+  return percentOfBoth(tool.supervisingMinutes, tool.handsOnMinutes);
+}
+
+std::optional<QString> agentWorkSentences(const ToolLeverage& tool, const LeverageWindow& window) {
+  QStringList sentences;
+  if (const auto share = agentWorkShare(tool)) {
+    sentences << fmt("Agents were working for {}% of your sessions' active time.", *share);
+  }
+  if (const auto helpers = tool.subagentTranscriptsOwned) {
+    sentences << helperSentence(*helpers, tool.earlierSubagentTranscriptsOwned, window);
+  }
+  return nonBlank(sentences.join(' '));
+}
+
+QString tokensPerPromptLine(const LeverageWindow& window) {
+  if (window.tools.empty()) return {};
+  QStringList parts{"TOKENS PER PROMPT"};
+  for (const auto& [absence, phrase] : kTokenAbsencePhrases) {
+    QStringList labels;
+    for (const ToolLeverage& tool : window.tools) {
+      if (tool.tokenAbsence == absence) labels << tool.label;
+    }
+    if (!labels.isEmpty()) parts << fmt("{}: {}", phrase, labels.join(", "));
+  }
+  return parts.join(" · ").toUpper();
+}
+
+}  // namespace tavi

@@ -1,0 +1,130 @@
+#include "app/metrics/records/waste_counted.h"
+
+#include "base/lists.h"
+#include "base/optionals.h"
+#include "base/text.h"
+#include "base/wording.h"
+
+namespace tavi {
+namespace {
+
+constexpr int kListedWeeks = 6;
+// Before this schema, a failing endpoint was counted as failed calls.
+constexpr int kFirstSchemaWithFailures = 9;
+
+struct Counting {
+  bool failures = false;
+  bool compactions = false;
+};
+
+int countAt(const HourCounts& counts, int hour) {
+  const auto count = counts.find(hour);
+  return count == counts.end() ? 0 : count->second;
+}
+
+std::set<int> hoursOf(const SessionDay& day) {
+  std::set<int> hours;
+  for (const HourCounts* counts : {&day.toolCallHours, &day.failureHours, &day.compactionHours}) {
+    for (const auto& [hour, _] : *counts) hours.insert(hour);
+  }
+  return hours;
+}
+
+class WasteTally {
+ public:
+  void add(const SessionDay& day, Counting counting) {
+    for (const int hour : hoursOf(day)) addSlot(day, hour, counting);
+  }
+
+  WasteCounted counted() const {
+    if (!firstWhere(hours_, [](const auto& bin) { return bin.failureCountedSlots + bin.compactionCountedSlots; })) {
+      return {.silence = WasteCountedSilence::nothingReadable};
+    }
+    auto weeks = mapped(weeks_, [](const auto& entry) { return entry.second; });
+    const int earlierWeeks = std::max(0, int(weeks.size()) - kListedWeeks);
+    weeks.erase(weeks.begin(), weeks.begin() + earlierWeeks);
+    return {.hours = hours_,
+            .weeks = std::move(weeks),
+            .earlierWeeks = earlierWeeks,
+            .days = int(days_.size()),
+            .firstDay = *days_.begin(),
+            .lastDay = *days_.rbegin(),
+            .silence = WasteCountedSilence::none};
+  }
+
+ private:
+  void addSlot(const SessionDay& day, int hour, Counting counting) {
+    days_.insert(day.day);
+    const Date monday = day.day.weekStart();
+    WasteWeek& week = weeks_.try_emplace(monday, WasteWeek{monday}).first->second;
+    WasteHourBin& bin = hours_.at(hour);
+    ++bin.slots;
+    bin.toolCalls += countAt(day.toolCallHours, hour);
+    if (counting.failures) {
+      ++bin.failureCountedSlots;
+      addIfPresent(bin.failures, countAt(day.failureHours, hour));
+      addIfPresent(week.failures, countAt(day.failureHours, hour));
+    }
+    if (counting.compactions) {
+      ++bin.compactionCountedSlots;
+      addIfPresent(week.compactions, countAt(day.compactionHours, hour));
+    }
+  }
+
+  std::array<WasteHourBin, 24> hours_;
+  std::map<Date, WasteWeek> weeks_;
+  std::set<Date> days_;
+};
+
+}  // namespace
+
+WasteCountedReport buildWasteCountedReport(const ImportedHistory& history) {
+  WasteCountedReport report;
+  WasteTally tally;
+  bool hasDays = false;
+  for (const HistoryExtraction& load : history.loads()) {
+    if (load.timezone) {
+      report.storesWithTimeZone.insert(load.store);
+      report.timeZones.insert(*load.timezone);
+    }
+    if (std::ranges::all_of(load.sessions, [](const auto& session) { return session.days.empty(); })) continue;
+    hasDays = true;
+    const Counting counting{.failures = load.failureHoursCounted && load.schema >= kFirstSchemaWithFailures,
+                            .compactions = load.compactionHoursCounted};
+    if (!counting.failures && !counting.compactions) report.storesNotCounting.insert(load.store);
+    for (const HistoricalSession& session : load.sessions) {
+      for (const SessionDay& day : session.days) tally.add(day, counting);
+    }
+  }
+  if (!hasDays) return {};
+  report.counted = tally.counted();
+  return report;
+}
+
+WasteCell wasteCellOf(const WasteHourBin& hour, std::optional<double> value) {
+  if (hour.slots == 0) return WasteCell::unobserved;
+  if (!value) return WasteCell::notCounted;
+  return *value > 0 ? WasteCell::measured : WasteCell::none;
+}
+
+QString weekRowCaption(const WasteWeek& week) {
+  QStringList parts{formatWeekRange(week.week)};
+  if (week.failures) parts << formatCount(*week.failures, "failed call");
+  if (week.compactions) parts << formatCount(*week.compactions, "compaction");
+  if (parts.size() == 1) parts << "not counted";
+  return parts.join(" · ");
+}
+
+std::optional<QString> weeksListedCaption(const WasteCounted& counted) {
+  if (counted.earlierWeeks == 0) return std::nullopt;
+  return fmt("{} weeks listed. There are {} more before them.", counted.weeks.size(), counted.earlierWeeks);
+}
+
+QString formatWeekRange(Date monday) {
+  const auto monthAndDay = [](Date day) { return fmt("{} {}", shortMonthName(day.month()), day.day()); };
+  const Date sunday = monday.plusDays(6);
+  if (sunday.month() == monday.month()) return fmt("{}–{}", monthAndDay(monday), sunday.day());
+  return fmt("{} – {}", monthAndDay(monday), monthAndDay(sunday));
+}
+
+}  // namespace tavi
