@@ -1,5 +1,6 @@
 #include "app/model/historical_session.h"
 
+#include "app/model/duration_bucket.h"
 #include "base/lists.h"
 #include "base/text.h"
 
@@ -71,6 +72,16 @@ std::optional<SessionDay> SessionDay::fromJson(const Json& json) {
                     .toolCallHours = hoursFromJson(json["toolCallHours"]),
                     .failureHours = hoursFromJson(json["failureHours"]),
                     .compactionHours = hoursFromJson(json["compactionHours"])};
+}
+
+std::optional<DateTime> HistoricalSession::plausibleStart() const {
+  constexpr int kLongestMinutes = 720;
+  return startedAt && inMinutes(at - *startedAt) <= kLongestMinutes ? startedAt : std::nullopt;
+}
+
+DateTime sessionStart(const HistoricalSession& session) {
+  const std::optional<DateTime> start = session.plausibleStart();
+  return start ? *start : session.at - minutes(bucketLabelMinutes(session.durationBucket));
 }
 
 SessionDayRange HistoricalSession::dayEntries() const {

@@ -76,11 +76,17 @@ struct HistoricalSession {
 
   // `days`, or for a session without any, one day on the date of `at` that carries the session's own figures.
   SessionDayRange dayEntries() const;
+  bool hasProject() const { return projectLabel && !projectLabel->isEmpty(); }
+  // `startedAt`, unless it lies over twelve hours back: such a session was resumed rather than worked through.
+  std::optional<DateTime> plausibleStart() const;
   bool hasTokenCounts() const { return inputTokens || outputTokens || cacheReadTokens || cacheCreationTokens; }
 
   // Nothing for a session that cannot be placed in time. Throws JsonError for a text or list of another type.
   static std::optional<HistoricalSession> fromJson(const Json& json, const QString& store);
 };
+
+// The plausible start, else the one that its duration bucket implies.
+DateTime sessionStart(const HistoricalSession& session);
 
 // An editor's saved edits of one day and project.
 struct HistoricalEditDay {
