@@ -5,10 +5,11 @@
 
 #include <QUrl>
 
+#include "base/version.h"
+
 namespace tavi::detail {
 namespace {
 
-constexpr char kUserAgent[] = "KorviaTavi/" TAVI_VERSION;
 constexpr qsizetype kMaxUnreadBytes = 1 << 20;
 
 bool isPinned(X509* certificate, const QStringList& pins) {
@@ -130,7 +131,7 @@ HttpTransfer::~HttpTransfer() {
 void HttpTransfer::describe(const HttpRequest& request) {
   const QUrl url(request.url);
   curl_easy_setopt(handle_, CURLOPT_URL, url.toEncoded().constData());
-  curl_easy_setopt(handle_, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(handle_, CURLOPT_USERAGENT, qPrintable("KorviaTavi/" + appVersion()));
   curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, long(inMilliseconds(request.connectTimeout)));
   curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, long(inMilliseconds(request.timeout.value_or(0s))));
   if (isLoopbackHost(url.host())) curl_easy_setopt(handle_, CURLOPT_PROXY, "");

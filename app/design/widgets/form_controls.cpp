@@ -1,0 +1,69 @@
+#include "app/design/widgets/form_controls.h"
+
+#include "app/design/theme.h"
+#include "ui/ui.h"
+
+namespace tavi {
+namespace {
+
+Widget titleOverExplanation(const QString& title, const QString& explanation, const Theme& theme) {
+  return Column{.children = {Text{title, {.color = theme.ink}},
+                             when(!explanation.isEmpty(), Text{explanation, theme.text.bodySmall})}};
+}
+
+// The control inside takes the keyboard and the screen reader; the row only widens what the pointer can hit.
+Widget togglingRow(Widget row, bool value, const std::function<void(bool)>& onChanged) {
+  if (!onChanged) return row | opacity(0.5);
+  return row | GestureDetector{.onTap = [=](const PointerEvent&) { onChanged(!value); }};
+}
+
+Widget choiceChip(const ChoiceChip& option, bool selected, Callback onPressed, const Theme& theme) {
+  const Color ink = selected ? theme.ink : theme.inkSecondary;
+  const Widget content = Row{.gap = 6,
+                             .shrink = true,
+                             .children = {when(option.icon, [&](Icon icon) { return Glyph{icon, 14, ink}; }),
+                                          Text{option.label, theme.mono({.color = ink})} | flexible()}};
+  return AnimatedColor{.value = theme.surfaceRaised.withAlpha(selected ? 1 : 0),
+                       .duration = 120ms,
+                       .builder = [content](Color fill) { return content | padding(12, 6) | background(fill, 6); }} |
+         Pressable{
+             .onPressed = std::move(onPressed), .cursor = Qt::ArrowCursor, .role = Role::radio, .checked = selected};
+}
+
+}  // namespace
+
+Widget SettingsToggleRow::build(Context& context) const {
+  const Theme& theme = Theme::of(context);
+  return togglingRow(Row{.gap = 12,
+                         .children =
+                             {
+                                 when(icon, [&](Icon shown) { return Glyph{shown, 18, theme.inkSecondary}; }),
+                                 titleOverExplanation(title, explanation, theme) | expanded(),
+                                 Switch{value, onChanged, title},
+                             }},
+                     value, onChanged);
+}
+
+Widget CheckboxRow::build(Context& context) const {
+  return togglingRow(Row{.gap = 10,
+                         .cross = Cross::start,
+                         .children =
+                             {
+                                 Checkbox{value, onChanged, title, 14} | padding({.top = 3.5}),
+                                 titleOverExplanation(title, explanation, Theme::of(context)) | expanded(),
+                             }},
+                     value, onChanged);
+}
+
+Widget ChoiceChips::build(Context& context) const {
+  const Theme& theme = Theme::of(context);
+  const auto chip = [&](const ChoiceChip& option, int index) {
+    const std::optional<int> next = allowEmpty && selected == index ? std::nullopt : std::optional(index);
+    const Callback choose = onChanged ? Callback([onChanged = onChanged, next] { onChanged(next); }) : nullptr;
+    return choiceChip(option, selected == index, choose, theme);
+  };
+  return Wrap{.children = each(options, chip)} |
+         Box{.color = theme.surface, .radius = 8, .border = Border{theme.line}, .padding = 3};
+}
+
+}  // namespace tavi

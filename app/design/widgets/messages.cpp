@@ -1,0 +1,62 @@
+#include "app/design/widgets/messages.h"
+
+#include "app/design/theme.h"
+#include "ui/ui.h"
+
+namespace tavi {
+namespace {
+
+struct ConfirmDialog {
+  Confirmation question;
+  std::function<void(bool)> close;
+
+  Widget build(Context& context) const {
+    const Theme& theme = Theme::of(context);
+    const auto answer = [this](bool confirmed) { return [close = close, confirmed] { close(confirmed); }; };
+    // Enter must never be what destroys something.
+    const Widget buttons =
+        Row{.gap = 10,
+            .children = {
+                OutlinedButton{
+                    .label = question.cancelLabel, .onPressed = answer(false), .autofocus = question.destructive} |
+                    expanded(),
+                FilledButton{
+                    .label = question.confirmLabel, .onPressed = answer(true), .autofocus = !question.destructive} |
+                    expanded(),
+            }};
+    return Dialog{.width = 380,
+                  .child = Column{.cross = Cross::center,
+                                  .children = {
+                                      Glyph{question.destructive ? Icon::warning : Icon::help, 48, theme.accent},
+                                      Gap{16},
+                                      Text{question.title, theme.text.titleMedium, 0, TextAlign::center},
+                                      Gap{8},
+                                      Text{question.message, {.size = 13}, 0, TextAlign::center},
+                                      Gap{20},
+                                      buttons,
+                                  }}};
+  }
+};
+
+}  // namespace
+
+Task<bool> showConfirmDialog(Context& context, Confirmation question) {
+  const auto page = [&](std::function<void(bool)> close) -> Widget { return ConfirmDialog{question, close}; };
+  co_return (co_await showDialog<bool>(context, page, {.label = question.title})).value_or(false);
+}
+
+void showSnackMessage(Context& context, const QString& message) {
+  showSnackBar(context, {.message = message, .duration = 5s});
+}
+
+Widget ErrorLine::build(Context& context) const {
+  if (message.isEmpty()) return {};
+  const Color color = Theme::of(context).status.orange;
+  return Row{.gap = 7,
+             .cross = Cross::start,
+             .children = {Glyph{Icon::error, 14, color} | padding({.top = 2}),
+                          Text{message, {.size = 12.5, .height = 1.4, .color = color}} | expanded()}} |
+         Semantics{message, Role::alert, true};
+}
+
+}  // namespace tavi

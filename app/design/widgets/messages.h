@@ -1,0 +1,30 @@
+#pragma once
+
+#include "base/task.h"
+#include "ui/core/context.h"
+
+// Telling the user something, and asking before something is done.
+namespace tavi {
+
+struct Confirmation {
+  QString title;
+  QString message;
+  QString confirmLabel;
+  bool destructive = false;
+  QString cancelLabel = "Cancel";
+};
+
+// True only when the user confirms; closing the dialog any other way is a no.
+Task<bool> showConfirmDialog(Context& context, Confirmation question);
+
+// A line at the foot of the window for five seconds.
+void showSnackMessage(Context& context, const QString& message);
+
+// What went wrong, beside the control that it went wrong with. Nothing for an empty message.
+struct ErrorLine {
+  QString message;
+
+  Widget build(Context& context) const;
+};
+
+}  // namespace tavi

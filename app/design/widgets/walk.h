@@ -1,0 +1,41 @@
+#pragma once
+
+#include "base/task.h"
+#include "ui/core/widget.h"
+
+// The frames of guided, step-by-step screens.
+namespace tavi {
+
+// A title and subtitle over a body that fills the remaining height.
+struct OnboardingSection {
+  QString title;
+  QString subtitle;
+  bool scrolls = true;
+  Widget child;
+
+  Widget build(Context& context) const;
+};
+
+// Centres the children of one step, and scrolls them when they do not fit.
+Widget walkStepBody(Widgets children);
+
+// Cross-fades between the tour's pictures, under the scrims that keep text on them readable.
+struct TourMediaFrame {
+  QString id;
+  Widget child;
+
+  Widget build(Context& context) const;
+};
+
+// The round control that opens and closes the share panel.
+Widget shareControl(bool open, Callback onTap);
+
+// Calls `report` the first time that its child is in view, and again later only if that answered false.
+struct NoticeShownTracker {
+  std::function<Task<bool>()> report;
+  Widget child;
+
+  static StatePtr createState();
+};
+
+}  // namespace tavi
