@@ -105,6 +105,13 @@ Result<> Database::applyCipherKey(const QString& keyHex) {
       "A cipher key was provided but the loaded SQLite is not SQLCipher — refusing to write the journal unencrypted."};
 }
 
+Result<> Database::checkIntegrity() {
+  const auto findings = selectTexts("PRAGMA quick_check(1)");
+  TAVI_TRY(findings);
+  if (*findings == std::vector<QString>{"ok"}) return {};
+  return Error{"Database error: the file is damaged", -SQLITE_CORRUPT};
+}
+
 void Database::leaveFilesOnClose() {
   sqlite3_db_config(connection_->handle.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
@@ -165,9 +172,7 @@ Result<> Database::runInTransaction(const std::function<Result<>()>& body) {
   return {};
 }
 
-bool isUnreadableDatabase(const Error& error) {
-  return error.code == -SQLITE_NOTADB || error.code == -SQLITE_CORRUPT || error.code == -SQLITE_ERROR;
-}
+bool isUnreadableDatabase(const Error& error) { return error.code == -SQLITE_NOTADB || error.code == -SQLITE_CORRUPT; }
 
 QString rawCipherKey(const QString& keyHex) { return fmt("x'{}'", keyHex); }
 

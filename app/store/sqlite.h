@@ -71,6 +71,9 @@ class Database {
   // Gives the raw key, 64 hexadecimal digits, before any other statement. A wrong key fails the first read.
   Result<> applyCipherKey(const QString& keyHex);
 
+  // Reads the whole file, and fails if it is damaged.
+  Result<> checkIntegrity();
+
   // Closing will not fold the write-ahead log into the file, nor delete it.
   void leaveFilesOnClose();
 

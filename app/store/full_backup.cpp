@@ -1,0 +1,59 @@
+#include "app/store/full_backup.h"
+
+#include "base/lists.h"
+#include "base/text.h"
+
+namespace tavi {
+namespace {
+
+constexpr char kBundleFormat[] = "korvia_full_backup";
+
+template <class Record>
+Result<std::vector<Record>> parseRecords(const Json& data, const char* key) {
+  if (!data[key].isNull() && !data[key].isArray()) return Error{fmt("The bundle's {} is not a list.", key)};
+  return tryRead<std::vector<Record>>(filtered(data[key].items(), &Json::isObject));
+}
+
+Result<FullBackup> parseBundle(const Json& bundle) {
+  if (bundle["bundleFormat"] != kBundleFormat) return Error{"Not an Korvia backup bundle."};
+  const Json& data = bundle["desktopTavi"];
+  if (!data.isObject()) return Error{"This bundle has no Tavi data (mobile-only bundle?)."};
+  auto checkIns = parseRecords<CheckIn>(data, "check_ins");
+  TAVI_TRY(checkIns);
+  auto notices = parseRecords<Notice>(data, "notices");
+  TAVI_TRY(notices);
+  const Json& model = data["starting_model"];
+  return FullBackup{.startingModel = model.isObject() ? model.as<StartingModel>() : std::nullopt,
+                    .checkIns = std::move(*checkIns),
+                    .notices = std::move(*notices)};
+}
+
+}  // namespace
+
+QString FullBackup::restoreSummary() const {
+  return fmt("Restored {} check-ins, {} notices{}.", checkIns.size(), notices.size(),
+             startingModel ? ", and the starting model" : "");
+}
+
+Json buildFullBackupBundle(const FullBackup& backup, DateTime exportedAt) {
+  const JsonObject data{
+      {"starting_model", backup.startingModel}, {"check_ins", backup.checkIns}, {"notices", backup.notices}};
+  return JsonObject{{"bundleFormat", kBundleFormat},
+                    {"schemaVersion", 1},
+                    {"exportedAt", exportedAt.toLocal()},
+                    {"target", "harbor_deck"},
+                    {"desktopTavi", data}};
+}
+
+Result<FullBackup> restoreFullBackup(TaviStore& store, const Json& bundle) {
+  auto backup = parseBundle(bundle);
+  TAVI_TRY(backup);
+  TAVI_TRY(store.runInTransaction([&]() -> Result<> {
+    if (backup->startingModel) TAVI_TRY(store.saveStartingModel(*backup->startingModel));
+    TAVI_TRY(store.writeCheckIns(backup->checkIns));
+    return store.writeNotices(backup->notices);
+  }));
+  return backup;
+}
+
+}  // namespace tavi

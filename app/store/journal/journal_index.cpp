@@ -1,0 +1,104 @@
+#include "app/store/journal/journal_index.h"
+
+#include "app/store/tables/time_text.h"
+#include "base/lists.h"
+#include "base/text.h"
+
+namespace tavi {
+namespace {
+
+constexpr std::int64_t kCandidatesPerHit = 4;
+constexpr double kPenaltyPerDay = 0.01;
+
+struct SearchStatement {
+  std::string sql;
+  SqlValues values;
+};
+
+QString matchExpression(const QStringList& terms, JournalIndex::Terms required) {
+  QStringList quoted;
+  for (QString term : terms) quoted.append('"' + term.remove('"') + '"');
+  return quoted.join(required == JournalIndex::Terms::all ? " " : " OR ");
+}
+
+// Ranks row ids alone and reads the texts of the best afterwards; an unfiltered search ranks in the index only.
+SearchStatement searchStatement(const RecallQuery& query, std::int64_t limit, JournalIndex::Terms required) {
+  std::string filters;
+  SqlValues values = {matchExpression(query.terms, required)};
+  const auto filter = [&](const char* condition, SqlValue value) {
+    filters += condition;
+    values.push_back(std::move(value));
+  };
+  if (query.from) filter(" AND e.at >= ?", timeText(*query.from));
+  if (query.until) filter(" AND e.at < ?", timeText(*query.until));
+  if (!query.kinds.empty()) {
+    for (const char* lead = " AND e.kind IN (?"; const RecallEntryKind kind : query.kinds) {
+      filter(std::exchange(lead, ",?"), kRecallEntryKinds.id(kind));
+    }
+    filters += ')';
+  }
+  values.emplace_back(limit);
+
+  const std::string join = filters.empty() ? "" : " CROSS JOIN entries e ON e.rowid = entries_fts.rowid";
+  return {
+      "SELECT id, kind, at, text, conversation_id, score FROM ("
+      "SELECT entries_fts.rowid AS hit, bm25(entries_fts) AS score FROM entries_fts" +
+          join + " WHERE entries_fts MATCH ?" + filters +
+          " ORDER BY score LIMIT ?) CROSS JOIN entries ON entries.rowid = hit ORDER BY score, hit",
+      std::move(values)};
+}
+
+Result<std::vector<JournalSearchHit>> keywordSearch(Database& db, const RecallQuery& query, std::int64_t limit,
+                                                    JournalIndex::Terms required) {
+  std::vector<JournalSearchHit> hits;
+  const auto [sql, values] = searchStatement(query, limit, required);
+  TAVI_TRY(db.forEachRow(sql, values, [&](const SqlRow& row) {
+    const auto at = DateTime::parse(row.bytes(2));
+    if (!at) return;
+    const auto kind = kRecallEntryKinds.fromId(row.text(1)).value_or(RecallEntryKind::reflection);
+    hits.push_back({{row.text(0), kind, *at, row.text(3), row.optionalText(4)}, row.real(5)});
+  }));
+  return hits;
+}
+
+}  // namespace
+
+Result<> JournalIndex::insertJournalEntry(const JournalEntry& entry) const {
+  const QString text = trim(entry.text);
+  if (text.isEmpty()) return removeJournalEntry(entry.id);
+  const SqlValues row = {entry.id, kRecallEntryKinds.id(entry.kind), timeText(entry.at), text, entry.conversationId};
+  const auto unchanged = db_.selectInteger(
+      "SELECT count(*) FROM entries WHERE id = ? AND (kind, at, text, conversation_id) IS (?, ?, ?, ?)", row);
+  TAVI_TRY(unchanged);
+  if (*unchanged) return {};
+  // Not INSERT OR REPLACE: that skips the delete trigger and leaves the old words in the index.
+  return db_.runInTransaction([&]() -> Result<> {
+    TAVI_TRY(removeJournalEntry(entry.id));
+    return db_.execute("INSERT INTO entries (id, kind, at, text, conversation_id) VALUES (?, ?, ?, ?, ?)", row);
+  });
+}
+
+Result<> JournalIndex::removeJournalEntry(const QString& id) const {
+  return db_.execute("DELETE FROM entries WHERE id = ?", {id});
+}
+
+Result<std::vector<JournalSearchHit>> JournalIndex::searchJournalEntries(const RecallQuery& query, int limit,
+                                                                         Terms required, DateTime now) const {
+  if (query.terms.empty() || limit <= 0) return std::vector<JournalSearchHit>();
+  auto hits = keywordSearch(db_, query, limit * kCandidatesPerHit, required);
+  TAVI_TRY(hits);
+  if (!query.from && !query.until) {
+    for (JournalSearchHit& hit : *hits) hit.score += kPenaltyPerDay * double(inElapsedDays(now - hit.at));
+  }
+  sortBy(*hits, &JournalSearchHit::score);
+  return firstN(*hits, limit);
+}
+
+Result<std::vector<JournalSearchHit>> JournalIndex::recall(const QString& question, int limit, DateTime now) const {
+  const RecallQuery query = parseRecallQuery(question, now);
+  auto hits = searchJournalEntries(query, limit, Terms::all, now);
+  if (hits && hits->empty() && query.terms.size() > 1) return searchJournalEntries(query, limit, Terms::any, now);
+  return hits;
+}
+
+}  // namespace tavi

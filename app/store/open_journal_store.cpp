@@ -1,0 +1,63 @@
+#include "app/store/open_journal_store.h"
+
+#include "app/store/opening/cipher_key.h"
+#include "app/store/opening/database_file.h"
+#include "app/store/opening/launch_log.h"
+#include "app/store/opening/legacy_import.h"
+#include "base/files.h"
+#include "base/log.h"
+
+namespace tavi {
+namespace {
+
+Result<TaviStore> openOrSetAside(const QString& path, const std::optional<QString>& key, DateTime now,
+                                 std::optional<QString>& quarantinedTo) {
+  auto store = TaviStore::open(path, key);
+  if (store || !key || !isUnreadableDatabase(store.error())) return store;
+  quarantinedTo = quarantineUnreadableStore(path, now);
+  if (!quarantinedTo) return store;
+  logLine("[store] set aside as {}: {}", *quarantinedTo, store.error().message);
+  return TaviStore::open(path, key);
+}
+
+void deleteOlderSideDatabases(const QString& folder) {
+  for (const char* name : {"/recall_index.db", "/mcp_access_log.db"}) {
+    for (const QString& file : withCompanions(folder + name)) std::ignore = removeFile(file);
+  }
+}
+
+}  // namespace
+
+StoreOpenResult openRepository(const StorePaths& paths, const std::optional<QString>& cipherKey, DateTime now) {
+  std::optional<QString> quarantinedTo;
+  const auto failure = [&](const Error& error) { return StoreOpenFailed{paths.database(), quarantinedTo, error}; };
+
+  if (const Result<> created = createFolder(paths.folder); !created) return failure(created.error());
+  auto settings = ModelStoreFile::load(paths.settings());
+  if (!settings) return failure(settings.error());
+  auto store = openOrSetAside(paths.database(), cipherKey, now, quarantinedTo);
+  if (!store) return failure(store.error());
+  for (const QString& file : withCompanions(paths.database())) std::ignore = setFileMode(file, kPrivateFileMode);
+
+  auto repository = std::make_unique<WorkRecordRepository>(std::move(*settings), std::move(*store), quarantinedTo);
+  // Going on without it would let the first new record shut the import out for good.
+  if (const Result<> imported = importLegacyModelStore(*repository, now); !imported) return failure(imported.error());
+  migrateLegacyRecordLists(*repository);
+  deleteOlderSideDatabases(paths.folder);
+  return repository;
+}
+
+Task<StoreOpenResult> openJournalStore(platform::SecretStore& secrets, const Clock& clock, StorePaths paths) {
+  const bool existed = fileExists(paths.database());
+  const CipherKeyResult key = co_await obtainCipherKey(secrets, paths.database());
+  StoreOpenResult opened = openRepository(paths, key.key, clock.now());
+
+  LaunchLogEntry entry{.at = clock.now(), .keyOutcome = key.outcome, .storeExisted = existed, .error = key.error};
+  entry.quarantinedTo = opened ? (*opened)->quarantinedTo() : opened.error().quarantinedTo;
+  if (!opened && !entry.error) entry.error = opened.error().error;
+  if (entry.error) logLine("[store] {}: {}", opened ? "opened without a key" : "not opened", entry.error->message);
+  writeLaunchLog(paths, entry);
+  co_return opened;
+}
+
+}  // namespace tavi

@@ -1,0 +1,98 @@
+#include "app/store/preferences.h"
+
+#include "base/text.h"
+
+namespace tavi {
+namespace {
+
+constexpr char kHeardHere[] = "tool_signal_heard_here";
+constexpr char kQuietDismissedOn[] = "tool_signal_quiet_dismissed_on";
+constexpr char kCalibration[] = "live_demand_calibration";
+constexpr char kHookDismissals[] = "hook_set_dismissals";
+constexpr char kPulseDeferredOn[] = "pulse_deferred_on";
+constexpr char kNoticeArmed[] = "weekly_notice_armed";
+constexpr char kViewMode[] = "timeline_view_mode";
+constexpr char kMoodCursor[] = "tavi_mood_history_cursor";
+
+template <class Value>
+Json objectOf(const std::map<QString, Value>& values) {
+  JsonObject object;
+  for (const auto& [key, value] : values) object.append(key, value);
+  return object;
+}
+
+}  // namespace
+
+std::map<QString, DateTime> Preferences::readToolSignalHeardHere() const {
+  std::map<QString, DateTime> heard;
+  for (const auto& [tool, value] : settings_.values()[kHeardHere].members()) {
+    if (const auto at = value.as<DateTime>()) heard[tool] = *at;
+  }
+  return heard;
+}
+
+bool Preferences::saveToolSignalHeardHere(const std::map<QString, DateTime>& heard) const {
+  return settings_.setValue(kHeardHere, objectOf(heard));
+}
+
+std::optional<QString> Preferences::readToolSignalQuietDismissedOn() const {
+  return settings_.valueOf(kQuietDismissedOn).as<QString>();
+}
+
+bool Preferences::saveToolSignalQuietDismissedOn(const QString& dayKey) const {
+  return settings_.setValue(kQuietDismissedOn, dayKey);
+}
+
+std::optional<JsonObject> Preferences::readLiveDemandCalibration() const {
+  return settings_.valueOf(kCalibration).as<JsonObject>();
+}
+
+bool Preferences::saveLiveDemandCalibration(const Json& calibration) const {
+  return settings_.setValue(kCalibration, calibration);
+}
+
+std::map<QString, int> Preferences::readHookSetDismissals() const {
+  std::map<QString, int> dismissals;
+  for (const auto& [tool, value] : settings_.values()[kHookDismissals].members()) {
+    if (value.isInt()) dismissals[tool] = value.require<int>();
+  }
+  return dismissals;
+}
+
+bool Preferences::saveHookSetDismissals(const std::map<QString, int>& dismissals) const {
+  return settings_.setValue(kHookDismissals, objectOf(dismissals));
+}
+
+std::optional<QString> Preferences::readPulseDeferredOn() const {
+  return settings_.valueOf(kPulseDeferredOn).as<QString>();
+}
+
+bool Preferences::savePulseDeferredOn(const QString& dayKey) const {
+  return settings_.setValue(kPulseDeferredOn, dayKey);
+}
+
+std::optional<bool> Preferences::readWeeklyNoticeArmed() const { return settings_.valueOf(kNoticeArmed).as<bool>(); }
+
+bool Preferences::saveWeeklyNoticeArmed(std::optional<bool> armed) const {
+  return settings_.setValue(kNoticeArmed, omitIfNull(armed));
+}
+
+TimelineViewMode Preferences::readTimelineViewMode() const {
+  const auto mode = kTimelineViewModes.fromId(settings_.valueOf(kViewMode).as<QString>());
+  return mode && mode != TimelineViewMode::mcp ? *mode : TimelineViewMode::wellbeing;
+}
+
+bool Preferences::saveTimelineViewMode(TimelineViewMode mode) const {
+  return mode == TimelineViewMode::mcp || settings_.setValue(kViewMode, kTimelineViewModes.id(mode));
+}
+
+std::optional<QString> Preferences::readMoodHistoryCursor() const {
+  const auto cursor = settings_.valueOf(kMoodCursor).as<QString>();
+  return nonBlank(cursor) ? cursor : std::nullopt;
+}
+
+bool Preferences::setMoodHistoryCursor(const QString& cursor) const {
+  return settings_.setValue(kMoodCursor, onlyIf(!isBlank(cursor), cursor));
+}
+
+}  // namespace tavi

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <optional>
+
+#include "app/model/timeline_view_mode.h"
+#include "app/store/model_store_file.h"
+
+namespace tavi {
+
+// Typed access to the settings that several features share. A handle: it must not outlive its file.
+// A value of the wrong shape reads as missing, and a save answers as ModelStoreFile::setValue does.
+class Preferences {
+ public:
+  explicit Preferences(ModelStoreFile& settings) : settings_(settings) {}
+
+  // When each agent tool was last heard on this machine.
+  std::map<QString, DateTime> readToolSignalHeardHere() const;
+  bool saveToolSignalHeardHere(const std::map<QString, DateTime>& heard) const;
+
+  std::optional<QString> readToolSignalQuietDismissedOn() const;
+  bool saveToolSignalQuietDismissedOn(const QString& dayKey) const;
+
+  std::optional<JsonObject> readLiveDemandCalibration() const;
+  bool saveLiveDemandCalibration(const Json& calibration) const;
+
+  std::map<QString, int> readHookSetDismissals() const;
+  bool saveHookSetDismissals(const std::map<QString, int>& dismissals) const;
+
+  std::optional<QString> readPulseDeferredOn() const;
+  bool savePulseDeferredOn(const QString& dayKey) const;
+
+  std::optional<bool> readWeeklyNoticeArmed() const;
+  bool saveWeeklyNoticeArmed(std::optional<bool> armed) const;  // Nothing clears it.
+
+  // The MCP tab is never remembered.
+  TimelineViewMode readTimelineViewMode() const;
+  bool saveTimelineViewMode(TimelineViewMode mode) const;
+
+  // Where the next download of the account's mood history goes on. A blank cursor is none.
+  std::optional<QString> readMoodHistoryCursor() const;
+  bool setMoodHistoryCursor(const QString& cursor) const;
+
+ private:
+  ModelStoreFile& settings_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "app/model/mcp_access_row.h"
+#include "app/store/sqlite.h"
+
+namespace tavi {
+
+// The local endpoint's `access_log` table. A handle: it must not outlive its database.
+class AccessLogStore {
+ public:
+  static constexpr int kMaxRows = 2000;
+
+  explicit AccessLogStore(Database& db) : db_(db) {}
+
+  // The newest rows, newest first, without those that this version cannot read.
+  Result<std::vector<McpAccessRow>> recent(int limit) const;
+
+  // Drops the oldest rows beyond kMaxRows.
+  Result<> append(const McpAccessRow& row) const;
+  Result<> forgetConnection(const QString& connectionId) const;
+
+ private:
+  Database& db_;
+};
+
+}  // namespace tavi

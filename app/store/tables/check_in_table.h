@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "app/model/check_in.h"
+#include "app/store/sqlite.h"
+
+namespace tavi {
+
+// The `check_ins` table and the journal entries of its notes. It remembers the list that the table holds, so that
+// writing a long list again costs one comparison in memory and touches only the rows that changed.
+class CheckInTable {
+ public:
+  Result<std::vector<CheckIn>> load(Database& db);
+  Result<> write(Database& db, std::span<const CheckIn> checkIns);
+
+  // For when the rows have changed in any other way, a rollback included.
+  void forget() { stored_.reset(); }
+
+ private:
+  struct Stored {
+    std::vector<CheckIn> list;  // No id twice. A row that could not be read is not here, and so is never dropped.
+    QSet<QString> ids;
+  };
+
+  std::optional<Stored> stored_;
+};
+
+}  // namespace tavi
