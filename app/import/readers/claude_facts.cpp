@@ -1,0 +1,211 @@
+#include "app/import/readers/claude_facts.h"
+
+#include "app/import/model_family.h"
+#include "app/import/readers/json_view.h"
+#include "app/import/readers/reading_rules.h"
+#include "base/lists.h"
+#include "base/text.h"
+
+namespace tavi {
+namespace {
+
+using Kind = ClaudeLine::Kind;
+using Run = ClaudeLine::Run;
+
+constexpr std::string_view kDispatchTool = "mcp__ccd_session__spawn_task";
+constexpr std::string_view kNeutralTypes[] = {"attachment", "queue-operation", "last-prompt", "custom-title"};
+constexpr std::string_view kWrapperTags[] = {
+    "system-reminder",      "command-name",         "command-message", "command-args", "local-command-stdout",
+    "local-command-stderr", "local-command-caveat", "bash-input",      "bash-stdout",  "bash-stderr"};
+
+std::string withoutTag(std::string_view text, std::string_view tag) {
+  const std::string open = '<' + std::string(tag) + '>';
+  const std::string close = "</" + std::string(tag) + '>';
+  std::string kept;
+  for (;;) {
+    const std::size_t start = text.find(open);
+    const std::size_t end = start == text.npos ? start : text.find(close, start + open.size());
+    if (end == text.npos) return kept.append(text);
+    kept.append(text.substr(0, start));
+    text.remove_prefix(end + close.size());
+  }
+}
+
+// What is left for the person to have typed, once the tool's own insertions are gone.
+std::string stripWrapperTags(std::string text) {
+  if (text.find("</") != text.npos) {
+    for (const std::string_view tag : kWrapperTags) text = withoutTag(text, tag);
+  }
+  const auto isVisibleAscii = [](char byte) { return byte > ' ' && byte <= '~'; };
+  if (text.empty() || (isVisibleAscii(text.front()) && isVisibleAscii(text.back()))) return text;
+  return trim(fromUtf8(text)).toStdString();
+}
+
+// Nothing when the content holds anything but text, such as an image.
+std::optional<std::string> promptText(JsonView content) {
+  if (const auto text = content.text()) return stripWrapperTags(std::string(*text));
+  bool isAllText = content.isArray();
+  std::string joined;
+  content.forEachItem([&](JsonView block) {
+    isAllText &= block["type"] == "text";
+    if (const auto text = block["text"].text(); text && isAllText) joined.append(*text).push_back('\n');
+  });
+  if (!isAllText) return std::nullopt;
+  return stripWrapperTags(std::move(joined));
+}
+
+bool isInterruptMarker(std::string_view text) {
+  return text.starts_with("[Request interrupted by") && text.find(']') == text.size() - 1;
+}
+
+bool isHeadless(JsonView entrypoint) {
+  const std::string_view name = entrypoint.text().value_or("");
+  return name.size() >= 3 && qstrnicmp(name.data(), "sdk", 3) == 0;
+}
+
+std::int64_t usageInt(JsonView value) { return boundedTokenCount(std::round(value.number().value_or(0))); }
+
+TokenCounts tokensOf(JsonView usage) {
+  return {usageInt(usage["input_tokens"]), usageInt(usage["output_tokens"]), usageInt(usage["cache_read_input_tokens"]),
+          usageInt(usage["cache_creation_input_tokens"])};
+}
+
+UsageSnapshot readUsage(JsonView usage) {
+  const JsonView fiveMinutes = usage["cache_creation"]["ephemeral_5m_input_tokens"];
+  const JsonView oneHour = usage["cache_creation"]["ephemeral_1h_input_tokens"];
+  const bool isSplit = fiveMinutes.number() || oneHour.number();
+  UsageSnapshot snapshot{.tokens = tokensOf(usage),
+                         .cacheCreation5m = usageInt(fiveMinutes),
+                         .cacheCreation1h = usageInt(oneHour),
+                         .isReported = usage.isObject(),
+                         .sawCacheCreationTotal = isSplit || usage["cache_creation_input_tokens"].number(),
+                         .sawCacheCreationSplit = isSplit};
+  if (snapshot.tokens.cacheCreation == 0) {
+    snapshot.tokens.cacheCreation = snapshot.cacheCreation5m + snapshot.cacheCreation1h;
+  }
+  usage["iterations"].forEachItem([&](JsonView iteration) {
+    if (iteration["type"] != "advisor_message") return;
+    if (!snapshot.advisor) snapshot.advisor = std::make_unique<AdvisorUsage>();
+    ++snapshot.advisor->messageCount;
+    snapshot.advisor->tokens += tokensOf(iteration);
+    if (const auto model = usableModelName(fromUtf8(iteration["model"].text().value_or("")))) {
+      ++snapshot.advisor->models[*model];
+    }
+  });
+  return snapshot;
+}
+
+Fingerprint requestOf(JsonView line, JsonView message) {
+  const Fingerprint id = fingerprintOf(message["id"].nonEmptyText());
+  return id == kNoFingerprint ? id : id ^ (fingerprintOf(line["requestId"].nonEmptyText()) << 1);
+}
+
+void readReply(JsonView json, JsonView message, ClaudeLine& line, ClaudeFacts& facts) {
+  const auto stopReason = message["stop_reason"].text();
+  line.kind = Kind::assistant;
+  line.run = !stopReason || stopReason == "tool_use" ? Run::pending : Run::ended;
+  line.detail = std::uint32_t(facts.replies.size());
+
+  ClaudeFacts::Reply reply{.usage = readUsage(message["usage"]),
+                           .request = requestOf(json, message),
+                           .model = facts.models.idOf(message["model"].text()),
+                           .firstToolCall = std::uint32_t(facts.toolCalls.size())};
+  message["content"].forEachItem([&](JsonView block) {
+    if (block["type"] != "tool_use") return;
+    const auto name = block["name"].text();
+    ++reply.toolCallCount;
+    facts.toolCalls.push_back(facts.toolNames.idOf(name));
+    if (const auto prompt = name == kDispatchTool ? block["input"]["prompt"].text() : std::nullopt) {
+      facts.dispatches.push_back(
+          {fingerprintOf(block["id"].text()), fingerprintOf(stripWrapperTags(std::string(*prompt)))});
+    }
+  });
+  facts.replies.push_back(std::move(reply));
+}
+
+void readSystemLine(JsonView json, ClaudeLine& line) {
+  const JsonView subtype = json["subtype"];
+  line.kind = subtype == "api_error" ? Kind::apiError : Kind::system;
+  if (subtype == "stop_hook_summary" || subtype == "turn_duration") line.run = Run::ended;
+  if (subtype != "compact_boundary") return;
+  const JsonView trigger = json["compactMetadata"]["trigger"];
+  if (trigger == "manual") line.kind = Kind::manualCompaction;
+  if (trigger == "auto") line.kind = Kind::autoCompaction;
+}
+
+void readPrompt(JsonView json, JsonView content, ClaudeLine& line, ClaudeFacts& facts) {
+  const std::optional<std::string> text = promptText(content);
+  const JsonView origin = json["origin"]["kind"];
+  const bool isFromAgent = origin == "task-notification" || origin == "peer";
+  const bool isBookkeeping = json["isMeta"].isTrue() || json["isCompactSummary"].isTrue() || text == "";
+  const bool isInterruption = text && isInterruptMarker(*text);
+
+  if (isInterruption) {
+    line.run = json["interruptedByShutdown"].isTrue() ? Run::ended : Run::interrupted;
+  } else if (isFromAgent || !isBookkeeping) {
+    line.run = Run::pending;
+  }
+  line.kind = isFromAgent || isBookkeeping || isInterruption ? Kind::syntheticPrompt : Kind::prompt;
+  line.isHeadless = isHeadless(json["entrypoint"]);
+  line.detail = std::uint32_t(facts.promptTexts.size());
+  facts.promptTexts.push_back(fingerprintOf(text));
+}
+
+void readKnownLine(JsonView json, std::string_view type, ClaudeLine& line, ClaudeFacts& facts) {
+  const JsonView message = json["message"];
+  const JsonView content = message["content"];
+  const JsonView toolUseResult = json["toolUseResult"];
+  bool isToolResult = toolUseResult.exists();
+  content.forEachItem([&](JsonView block) {
+    if (block["type"] != "tool_result") return;
+    isToolResult = true;
+    line.hasFailedToolResult |= block["is_error"].isTrue();
+  });
+  line.isUserModifiedEdit = toolUseResult["userModified"].isTrue();
+  line.time = json["timestamp"].isoTime();
+  facts.workingDirectories.idOf(json["cwd"].nonEmptyText());
+
+  if (type == "assistant") {
+    readReply(json, message, line, facts);
+  } else if (type == "system") {
+    readSystemLine(json, line);
+  } else if (type != "user") {
+    line.kind = Kind::neutral;
+  } else if (isToolResult) {
+    line.kind = Kind::toolResult;
+    line.run = Run::pending;
+  } else {
+    readPrompt(json, content, line, facts);
+  }
+}
+
+}  // namespace
+
+void ClaudeFacts::add(JsonView json) {
+  if (!json.isObject()) return;
+  const auto sessionId = json["sessionId"].text();
+  if (!markedSessionId && unmarkedHeadLines < kHeadLines) {
+    if (json["isSidechain"].isTrue() || json["agentId"].nonEmptyText()) {
+      markedSessionId = fromUtf8(sessionId.value_or(""));
+    } else {
+      ++unmarkedHeadLines;
+    }
+  }
+
+  ClaudeLine line{.uuid = fingerprintOf(json["uuid"].text()), .sessionId = sessionIds.idOf(sessionId)};
+  const std::string_view type = json["type"].text().value_or("");
+  if (type == "assistant" || type == "user" || type == "system" || containsValue(kNeutralTypes, type)) {
+    readKnownLine(json, type, line, *this);
+  }
+  if (line.kind != Kind::unknown || line.uuid != kNoFingerprint) lines.push_back(line);
+}
+
+void ClaudeFacts::seal() {
+  lines.shrink_to_fit();
+  replies.shrink_to_fit();
+  for (TextPool* pool : {&sessionIds, &workingDirectories, &models, &toolNames}) pool->seal();
+  models.convertAll(usableModelName);
+  toolNames.convertAll([](const std::optional<QString>& name) { return std::optional(sanitizeToolName(name)); });
+}
+
+}  // namespace tavi

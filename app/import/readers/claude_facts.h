@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/import/readers/claude_tally.h"
+#include "app/import/readers/compact_facts.h"
+
+namespace tavi {
+
+class JsonView;
+
+// What one line of a Claude Code transcript says by itself. Whose line it is can only be told from all transcripts.
+struct ClaudeLine {
+  enum class Kind : std::uint8_t {
+    unknown,  // It only takes part in deciding who owns its uuid.
+    neutral,  // An attachment, a title: activity, but nobody's.
+    assistant,
+    system,
+    manualCompaction,
+    autoCompaction,
+    apiError,
+    toolResult,
+    prompt,
+    syntheticPrompt,  // In the user's role, but not typed by them.
+  };
+
+  // What it means for the agent's run.
+  enum class Run : std::uint8_t { unchanged, pending, ended, interrupted };
+
+  PackedTime time;
+  Fingerprint uuid = kNoFingerprint;
+  TextId sessionId = 0;
+  std::uint32_t detail = 0;  // Its place in `replies` or in `promptTexts`.
+  Kind kind = Kind::unknown;
+  Run run = Run::unchanged;
+  bool hasFailedToolResult = false;
+  bool isUserModifiedEdit = false;
+  bool isHeadless = false;
+};
+
+// The facts of a stretch of a transcript, in order. None of its texts is kept.
+struct ClaudeFacts {
+  // The first lines of a file tell whether it is a sub-agent's.
+  static constexpr int kHeadLines = 20;
+
+  struct Reply {
+    UsageSnapshot usage;
+    Fingerprint request = kNoFingerprint;
+    TextId model = 0;
+    std::uint32_t firstToolCall = 0;
+    std::uint32_t toolCallCount = 0;
+  };
+
+  // A prompt that an agent handed to a new session.
+  struct Dispatch {
+    Fingerprint toolCall;
+    Fingerprint text;
+  };
+
+  std::vector<ClaudeLine> lines;
+  std::vector<Reply> replies;
+  std::vector<TextId> toolCalls;
+  std::vector<Fingerprint> promptTexts;
+  std::vector<Dispatch> dispatches;
+  TextPool sessionIds;
+  TextPool workingDirectories;
+  TextPool models;
+  TextPool toolNames;
+
+  int unmarkedHeadLines = 0;
+  std::optional<QString> markedSessionId;  // Of the line after those, if it is a sub-agent's; empty when it names none.
+
+  void add(JsonView line);
+  void seal();
+};
+
+}  // namespace tavi

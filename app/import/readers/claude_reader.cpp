@@ -1,0 +1,220 @@
+#include "app/import/readers/claude_reader.h"
+
+#include "app/import/readers/claude_ownership.h"
+#include "app/import/readers/json_scanner.h"
+#include "base/files.h"
+#include "base/lists.h"
+
+namespace tavi {
+namespace {
+
+using Kind = ClaudeLine::Kind;
+
+constexpr QLatin1StringView kTranscriptSuffix(".jsonl");
+
+// Where a transcript lies: directly in a project's folder, or below the folder of the session that started it.
+struct Place {
+  qsizetype project;
+  std::optional<QString> sessionFolder;
+};
+
+struct Listing {
+  qsizetype projects = 0;
+  HistoryFiles files;
+  std::vector<Place> places;
+};
+
+// The transcripts of one project: the main ones first, then those of sub-agents.
+using Project = std::vector<ClaudeTranscript>;
+
+Result<Listing> listTranscripts(const QString& projectsFolder) {
+  const auto root = listChildren(projectsFolder);
+  TAVI_TRY(root);
+  Listing listing;
+  for (const QString& projectFolder : root->folders) {
+    const auto add = [&](const HistoryFiles& files, const std::optional<QString>& sessionFolder) {
+      listing.files.insert(listing.files.end(), files.begin(), files.end());
+      listing.places.resize(listing.files.size(), {listing.projects, sessionFolder});
+    };
+    const auto contents = listChildren(projectFolder, {kTranscriptSuffix});
+    TAVI_TRY(contents);
+    add(contents->files, std::nullopt);
+    for (const QString& folder : contents->folders) add(listFilesBelow({folder}, {kTranscriptSuffix}), folder);
+    ++listing.projects;
+  }
+  return listing;
+}
+
+QString sessionIdOf(const QString& path) {
+  const QString name = baseName(path);
+  return name.endsWith(kTranscriptSuffix) ? name.chopped(kTranscriptSuffix.size()) : name;
+}
+
+// The session named by the first of a file's opening lines that is marked as a sub-agent's.
+std::optional<QString> markedSessionId(const std::vector<ClaudeFacts>& slices) {
+  int unmarked = 0;
+  for (const ClaudeFacts& facts : slices) {
+    unmarked += facts.unmarkedHeadLines;
+    if (unmarked >= ClaudeFacts::kHeadLines) break;
+    if (facts.markedSessionId) return facts.markedSessionId;
+  }
+  return std::nullopt;
+}
+
+std::vector<Project> scanProjects(const Listing& listing, const ReadContext& context) {
+  StoreReadProgressReporter reporter(progressBefore(HistoryStore::claudeCode, "transcripts", listing.files),
+                                     context.onProgress());
+  auto scanned = scanFiles<ClaudeFacts>(listing.files, context, &reporter);
+
+  std::vector<Project> projects(listing.projects);
+  for (std::size_t file = 0; file < scanned.size(); ++file) {
+    const auto& [project, sessionFolder] = listing.places[file];
+    std::vector<ClaudeFacts>& slices = scanned[file].slices;
+    const auto parent = sessionFolder ? sessionIdOf(*sessionFolder) : markedSessionId(slices);
+    if (!sessionFolder && parent && parent->isEmpty()) continue;
+    projects[project].push_back(
+        {parent.value_or(sessionIdOf(listing.files[file].path)), parent.has_value(), std::move(slices)});
+  }
+  for (Project& project : projects) sortBy(project, &ClaudeTranscript::isSubagent);
+  return projects;
+}
+
+// Counts one transcript's lines into its session's tally.
+class TranscriptFold {
+ public:
+  using LastUsageOfRequest = QHash<Fingerprint, const UsageSnapshot*>;
+
+  TranscriptFold(const ClaudeTranscript& transcript, ClaudeSessionTally& tally, LastUsageOfRequest& requests,
+                 LineOwnership& ownership, PromptLedger& ledger)
+      : transcript_(transcript), tally_(tally), requests_(requests), ownership_(ownership), ledger_(ledger) {}
+
+  void run(ReadContext& context) {
+    for (const ClaudeFacts& facts : transcript_.slices) {
+      context.throwIfStopped();
+      for (const std::optional<QString>& directory : facts.workingDirectories.all()) {
+        if (!tally_.workingDirectory) tally_.workingDirectory = directory;
+        if (!tally_.projectLabel) tally_.projectLabel = context.projectLabelFor(directory);
+      }
+      for (const ClaudeFacts::Dispatch& dispatch : facts.dispatches) ledger_.noteDispatch(dispatch);
+      for (const ClaudeLine& line : facts.lines) {
+        if (line.kind != Kind::unknown) add(line, facts);
+      }
+    }
+    tally_.subagentTranscripts += transcript_.isSubagent;
+    tally_.subagentTranscriptsOwned += transcript_.isSubagent && ownsAnyLine_;
+  }
+
+ private:
+  void add(const ClaudeLine& line, const ClaudeFacts& facts) {
+    const bool owned = ownership_.owns(transcript_, facts.sessionIds[line.sessionId], line.uuid);
+    if (owned) addOwned(line, facts);
+    if (transcript_.isSubagent) return;
+
+    // A copied line still tells what state the session was in.
+    if (endsInInterruption(line.run) && owned) count(tally_.interruptedRuns, tally_.interruptionTimes, line);
+    if (line.kind == Kind::syntheticPrompt) ++tally_.syntheticPromptLines;
+    if (line.kind == Kind::prompt) {
+      ledger_.add({.uuid = line.uuid,
+                   .text = facts.promptTexts[line.detail],
+                   .time = line.time,
+                   .namesItsTranscript = facts.sessionIds[line.sessionId] == transcript_.sessionId,
+                   .owned = owned,
+                   .headless = line.isHeadless});
+    }
+    if (line.kind == Kind::assistant && !owned) {
+      if (const auto& model = facts.models[facts.replies[line.detail].model]) tally_.lastModel = model;
+    }
+  }
+
+  void addOwned(const ClaudeLine& line, const ClaudeFacts& facts) {
+    ownsAnyLine_ = true;
+    const bool isFromUser = line.kind == Kind::prompt || line.kind == Kind::syntheticPrompt;
+    if (const auto at = line.time.get()) {
+      tally_.noteActivity(*at, isFromUser ? transcript_.isSubagent : line.kind != Kind::neutral);
+    }
+    if (line.hasFailedToolResult) tally_.countFailedToolCall(line.time.get());
+    tally_.userModifiedEditCount += line.isUserModifiedEdit;
+    if (line.kind == Kind::assistant) addReply(facts.replies[line.detail], line.time.get(), facts);
+    if (transcript_.isSubagent) {
+      tally_.subagentPrompts += isFromUser;
+      return;
+    }
+
+    const auto& sessionId = facts.sessionIds[line.sessionId];
+    if (sessionId && !sessionId->isEmpty() && *sessionId != tally_.sessionId) tally_.sessionId = *sessionId;
+    if (line.kind == Kind::manualCompaction) count(tally_.compactionManualCount, tally_.compactionTimes, line);
+    if (line.kind == Kind::autoCompaction) count(tally_.compactionAutoCount, tally_.compactionTimes, line);
+    tally_.apiErrorCount += line.kind == Kind::apiError;
+  }
+
+  void addReply(const ClaudeFacts::Reply& reply, std::optional<DateTime> at, const ClaudeFacts& facts) {
+    (transcript_.isSubagent ? tally_.subagentToolCallCount : tally_.toolCallCount) += int(reply.toolCallCount);
+    for (const TextId name : std::span(facts.toolCalls).subspan(reply.firstToolCall, reply.toolCallCount)) {
+      if (at) tally_.toolCalls.push_back({*at, *facts.toolNames[name]});
+    }
+    const UsageSnapshot* previous =
+        reply.request == kNoFingerprint ? nullptr : std::exchange(requests_[reply.request], &reply.usage);
+    tally_.recordUsage(reply.usage, previous, facts.models[reply.model], transcript_.isSubagent);
+  }
+
+  bool endsInInterruption(ClaudeLine::Run run) {
+    if (run == ClaudeLine::Run::unchanged) return false;
+    const bool wasPending = std::exchange(isRunPending_, run == ClaudeLine::Run::pending);
+    return wasPending && run == ClaudeLine::Run::interrupted;
+  }
+
+  static void count(int& counter, Moments& times, const ClaudeLine& line) {
+    ++counter;
+    if (const auto at = line.time.get()) times.push_back(*at);
+  }
+
+  const ClaudeTranscript& transcript_;
+  ClaudeSessionTally& tally_;
+  LastUsageOfRequest& requests_;
+  LineOwnership& ownership_;
+  PromptLedger& ledger_;
+  bool isRunPending_ = false;
+  bool ownsAnyLine_ = false;
+};
+
+std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, ReadContext& context) {
+  std::vector<const ClaudeTranscript*> mainTranscripts;
+  for (const Project& project : projects) {
+    for (const ClaudeTranscript& transcript : project) {
+      if (!transcript.isSubagent) mainTranscripts.push_back(&transcript);
+    }
+  }
+  LineOwnership ownership(mainTranscripts);
+  PromptLedger ledger;
+
+  struct OpenSession {
+    std::size_t tally;
+    TranscriptFold::LastUsageOfRequest requests;
+  };
+  std::vector<ClaudeSessionTally> tallies;
+  for (Project& project : projects) {
+    std::unordered_map<QString, OpenSession> sessions;
+    for (const ClaudeTranscript& transcript : project) {
+      const auto [entry, isNew] = sessions.try_emplace(transcript.sessionId, OpenSession{tallies.size()});
+      if (isNew) tallies.emplace_back().sessionId = transcript.sessionId;
+      OpenSession& session = entry->second;
+      if (!transcript.isSubagent) ledger.beginTranscript(transcript.sessionId, session.tally);
+      TranscriptFold(transcript, tallies[session.tally], session.requests, ownership, ledger).run(context);
+    }
+    project.clear();
+  }
+  ledger.attribute(ownership.uuidOwners(), tallies);
+  return tallies;
+}
+
+}  // namespace
+
+Result<std::vector<ClaudeSessionTally>> readClaudeTranscripts(const QString& projectsFolder, ReadContext& context) {
+  const auto listing = listTranscripts(projectsFolder);
+  TAVI_TRY(listing);
+  auto tallies = foldProjects(scanProjects(*listing, context), context);
+  keepDatedInOrder(tallies);
+  return tallies;
+}
+
+}  // namespace tavi

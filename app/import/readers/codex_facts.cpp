@@ -1,0 +1,127 @@
+#include "app/import/readers/codex_facts.h"
+
+#include "app/import/readers/codex_line.h"
+#include "app/import/readers/json_view.h"
+#include "app/import/readers/reading_rules.h"
+#include "base/lists.h"
+#include "base/text.h"
+
+namespace tavi {
+namespace {
+
+using Kind = CodexFacts::Kind;
+using Line = CodexFacts::Line;
+
+constexpr std::string_view kToolCalls[] = {"function_call",   "custom_tool_call", "local_shell_call",
+                                           "web_search_call", "tool_search_call", "image_generation_call"};
+constexpr std::string_view kToolOutputs[] = {"function_call_output", "custom_tool_call_output", "tool_search_output"};
+
+std::optional<QString> toText(std::optional<std::string_view> bytes) {
+  return bytes ? std::optional(fromUtf8(*bytes)) : std::nullopt;
+}
+
+std::int64_t jsonIntOrZero(JsonView value) { return boundedTokenCount(value.number().value_or(0)); }
+
+template <class Detail>
+Line lineWith(Kind kind, std::vector<Detail>& details, Detail detail) {
+  details.push_back(detail);
+  return {.kind = kind, .detail = std::uint32_t(details.size() - 1)};
+}
+
+CodexThreadMeta readMeta(JsonView payload) {
+  const JsonView subagent = payload["source"]["subagent"];
+  const JsonView historyBase = payload["history_base"];
+  CodexThreadMeta meta{
+      .id = toText(payload["id"].nonEmptyText()),
+      .forkedFromId = toText(payload["forked_from_id"].nonEmptyText()),
+      .isSubagent = subagent.exists() || payload["thread_source"] == "subagent",
+      .paginatedHistory = payload["history_mode"] == "paginated" && !historyBase.isNull() && historyBase != "",
+      .cwd = toText(payload["cwd"].text()),
+      .cliVersion = toText(payload["cli_version"].text()),
+      .gitBranch = toText(payload["git"]["branch"].text())};
+  if (meta.isSubagent) {
+    const JsonView spawn = subagent["thread_spawn"].isObject() ? subagent["thread_spawn"] : payload["thread_spawn"];
+    const auto parent = payload["parent_thread_id"].nonEmptyText();
+    meta.parentThreadId = toText(parent ? parent : spawn["parent_thread_id"].nonEmptyText());
+  }
+  return meta;
+}
+
+CodexFacts::Usage readTokenCount(JsonView info) {
+  CodexFacts::Usage usage{.lastInput = jsonIntOrZero(info["last_token_usage"]["input_tokens"]),
+                          .contextWindow = jsonIntOrZero(info["model_context_window"])};
+  if (const JsonView totals = info["total_token_usage"]; totals.isObject()) {
+    usage.totals = {jsonIntOrZero(totals["input_tokens"]), jsonIntOrZero(totals["output_tokens"]),
+                    jsonIntOrZero(totals["cached_input_tokens"])};
+  }
+  return usage;
+}
+
+bool isFailedToolOutput(JsonView payload) {
+  const JsonView output = payload["output"];
+  if (payload["success"].boolean() == false || output["success"].boolean() == false) return true;
+  constexpr std::string_view kExitCode = "Exit code: ";
+  std::string_view text = (output.isObject() ? output["content"] : output).text().value_or("");
+  if (!text.starts_with(kExitCode)) return false;
+  text.remove_prefix(kExitCode.size());
+  const std::string_view digits = text.substr(0, text.find_first_not_of("0123456789"));
+  return !digits.empty() && digits != "0";
+}
+
+Line readEventMessage(std::string_view type, JsonView payload, CodexFacts& facts) {
+  if (type == "token_count") return lineWith(Kind::usage, facts.usages, readTokenCount(payload["info"]));
+  if (type == "task_started" || type == "turn_started") {
+    return lineWith(Kind::usage, facts.usages, {.contextWindow = jsonIntOrZero(payload["model_context_window"])});
+  }
+  if (type == "task_complete" || type == "turn_complete") {
+    return lineWith(Kind::turnEnd, facts.turnLengths, milliseconds(jsonIntOrZero(payload["duration_ms"])));
+  }
+  if (type == "user_message" && payload["kind"].text().value_or("plain") == "plain") return {.kind = Kind::prompt};
+  if (type == "context_compacted") return {.kind = Kind::contextCompacted};
+  return {.kind = type == "error" ? Kind::error : Kind::other};
+}
+
+Line readResponseItem(std::string_view type, JsonView payload, CodexFacts& facts) {
+  if (containsValue(kToolCalls, type)) {
+    return {.kind = Kind::toolCall, .detail = facts.toolNames.idOf(payload["name"].text().value_or(type))};
+  }
+  if (containsValue(kToolOutputs, type)) {
+    return {.kind = isFailedToolOutput(payload) ? Kind::failedToolOutput : Kind::toolOutput};
+  }
+  return {.kind = type == "message" && payload["role"] == "assistant" ? Kind::assistantMessage : Kind::other};
+}
+
+Line readKnownLine(std::string_view type, JsonView payload, CodexFacts& facts) {
+  if (type == "response_item") return readResponseItem(*payload["type"].text(), payload, facts);
+  if (type == "event_msg") return readEventMessage(*payload["type"].text(), payload, facts);
+  if (type == "turn_context") {
+    return lineWith(Kind::turnContext, facts.turnContexts,
+                    {facts.texts.idOf(payload["cwd"].text()), facts.texts.idOf(payload["model"].nonEmptyText())});
+  }
+  if (type == "compacted") return {.kind = Kind::compacted};
+  if (!facts.meta) facts.meta = readMeta(payload);
+  return {.kind = Kind::sessionMeta};
+}
+
+}  // namespace
+
+void CodexFacts::add(JsonView json) {
+  const auto type = json["type"].text();
+  const JsonView payload = json["payload"];
+  switch (classifyCodexLine(type, payload["type"].text())) {
+    case CodexLineKind::read:
+      lines.emplace_back(readKnownLine(*type, payload, *this)).time = json["timestamp"].isoTime();
+      break;
+    case CodexLineKind::meta: ++metaLines; break;
+    case CodexLineKind::unknown: ++unknownLines; break;
+    case CodexLineKind::unparsed: ++unparsedLines; break;
+  }
+}
+
+void CodexFacts::seal() {
+  texts.seal();
+  toolNames.seal();
+  toolNames.convertAll([](const std::optional<QString>& name) { return std::optional(sanitizeToolName(name)); });
+}
+
+}  // namespace tavi

@@ -1,0 +1,231 @@
+#include "app/import/readers/json_scanner.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zstd.h>
+
+#include <charconv>
+#include <cstring>
+
+#include "base/files.h"
+#include "base/text.h"
+
+namespace tavi {
+namespace {
+
+// Small enough that a block is still in the core's cache when it is parsed.
+constexpr std::size_t kBlockBytes = 128 << 10;
+constexpr std::size_t kHugeTextBytes = 2 << 20;
+constexpr std::size_t kMaxLineBytes = 64 << 20;
+
+bool isCompressed(const QString& path) { return path.endsWith(u".zst"); }
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const auto isSpace = [](char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); };
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool isOutOfRange(std::string_view number) {
+  const auto overflows = [&](auto value) {
+    const auto [end, error] = std::from_chars(number.begin(), number.end(), value);
+    return error == std::errc::result_out_of_range && end == number.end();
+  };
+  return overflows(std::int64_t{}) || overflows(double{});
+}
+
+void nullifyHugeNumbers(std::string& json) {
+  bool inString = false;
+  for (std::size_t at = 0; at < json.size(); ++at) {
+    if (json[at] == '"') inString = !inString;
+    if (inString) {
+      at += json[at] == '\\';
+    } else if (json[at] == '-' || (json[at] >= '0' && json[at] <= '9')) {
+      const std::size_t length = std::min(json.find_first_not_of("0123456789+-.eE", at), json.size()) - at;
+      if (isOutOfRange(std::string_view(json).substr(at, length))) {
+        json.replace(at, length, std::string("null").append(length - 4, ' '));
+      }
+      at += length - 1;
+    }
+  }
+}
+
+}  // namespace
+
+// A file's bytes from some offset on, decompressed when its name says so.
+class JsonScanner::Source {
+ public:
+  Source(const QString& path, std::int64_t offset)
+      : path_(path), file_(FileDescriptor::open(path, O_RDONLY | O_NONBLOCK)), offset_(offset) {
+    if (!isCompressed(path)) return;
+    decoder_.reset(ZSTD_createDStream());
+    if (!decoder_) throw std::bad_alloc();
+    compressed_.resize(ZSTD_DStreamInSize());
+  }
+
+  // 0 at the end.
+  Result<std::size_t> read(std::span<char> into) { return decoder_ ? decompress(into) : readRaw(into); }
+
+ private:
+  Result<std::size_t> readRaw(std::span<char> into) {
+    TAVI_TRY(file_);
+    const ssize_t count = TEMP_FAILURE_RETRY(::pread(file_->get(), into.data(), into.size(), offset_));
+    if (count < 0) return lastFileError("read", path_);
+    offset_ += count;
+    return std::size_t(count);
+  }
+
+  Result<std::size_t> decompress(std::span<char> into) {
+    ZSTD_outBuffer output{into.data(), into.size(), 0};
+    while (output.pos == 0) {
+      if (input_.pos == input_.size) {
+        const auto count = readRaw(compressed_);
+        TAVI_TRY(count);
+        if (*count == 0 && isFrameComplete_) break;
+        input_ = {compressed_.data(), *count, 0};
+      }
+      const std::size_t status = ZSTD_decompressStream(decoder_.get(), &output, &input_);
+      const bool isCutShort = input_.size == 0 && output.pos == 0;
+      if (ZSTD_isError(status) || isCutShort) return Error{fmt("Cannot decompress {}", path_)};
+      isFrameComplete_ = status == 0;
+    }
+    return output.pos;
+  }
+
+  QString path_;
+  Result<FileDescriptor> file_;
+  std::int64_t offset_;
+  std::unique_ptr<ZSTD_DStream, decltype(&ZSTD_freeDStream)> decoder_{nullptr, ZSTD_freeDStream};
+  std::vector<char> compressed_;
+  ZSTD_inBuffer input_{};
+  bool isFrameComplete_ = false;
+};
+
+// Only one thread at a time may hold a huge text, and it gives the memory back, so that eight need no more than one.
+class JsonScanner::RoomForHugeText {
+ public:
+  explicit RoomForHugeText(JsonScanner& scanner) : scanner_(scanner) {}
+
+  ~RoomForHugeText() {
+    if (!turn_) return;
+    scanner_.parser_ = simdjson::dom::parser();
+    scanner_.buffer_.reset();
+    scanner_.capacity_ = 0;
+  }
+
+  void claim() {
+    static std::mutex room;
+    if (!turn_) turn_ = std::unique_lock(room);
+  }
+
+ private:
+  JsonScanner& scanner_;
+  std::unique_lock<std::mutex> turn_;
+};
+
+std::vector<FileSlice> slicesOf(const HistoryFile& file, std::int64_t sliceBytes) {
+  std::vector<FileSlice> slices{{file.path}};
+  for (std::int64_t cut = sliceBytes; cut < file.size && !isCompressed(file.path); cut += sliceBytes) {
+    slices.back().end = cut;
+    slices.push_back({file.path, cut});
+  }
+  return slices;
+}
+
+ScanOutcome JsonScanner::forEachLine(const FileSlice& slice, const Visit& visit) {
+  // The line that runs into the slice is the previous slice's. Starting a byte early shows whether there is one.
+  bool skipping = slice.begin > 0;
+  std::int64_t bufferOffset = slice.begin - skipping;
+  Source source(slice.path, bufferOffset);
+  RoomForHugeText room(*this);
+  ScanOutcome outcome = ScanOutcome::whole;
+
+  for (std::size_t carried = 0;;) {
+    const auto count = readBlock(source, carried, room);
+    if (!count) return ScanOutcome::failed;
+    const std::string_view text(buffer_.get(), carried + *count);
+    if (*count == 0) {
+      // The agent may be writing this line now, so a character cut in half says nothing about the file.
+      visitLines(text, visit);
+      return outcome;
+    }
+
+    std::size_t start = 0;
+    const auto isPastSlice = [&] { return bufferOffset + std::int64_t(start) >= slice.end; };
+    for (std::size_t end = text.find('\n', carried); end != text.npos; end = text.find('\n', start)) {
+      if (!std::exchange(skipping, false) && !visitLines(text.substr(start, end - start), visit)) {
+        outcome = ScanOutcome::notUtf8;
+      }
+      start = end + 1;
+      if (isPastSlice()) return outcome;
+    }
+    if (!skipping && text.size() - start > kMaxLineBytes) {
+      visit(JsonView());
+      skipping = true;
+    }
+    if (skipping) start = text.size();
+    if (isPastSlice()) return outcome;
+
+    carried = text.size() - start;
+    if (start > 0) std::memmove(buffer_.get(), text.data() + start, carried);
+    bufferOffset += std::int64_t(start);
+  }
+}
+
+void JsonScanner::readWhole(const QString& path, const Visit& visit) {
+  Source source(path, 0);
+  RoomForHugeText room(*this);
+  for (std::size_t size = 0;;) {
+    const auto count = readBlock(source, size, room);
+    if (!count) return;
+    if (*count == 0) return visit(parse(trimmed({buffer_.get(), size})));
+    size += *count;
+  }
+}
+
+Result<std::size_t> JsonScanner::readBlock(Source& source, std::size_t offset, RoomForHugeText& room) {
+  context_.throwIfStopped();
+  if (offset > kHugeTextBytes) room.claim();
+  if (const std::size_t needed = offset + kBlockBytes + simdjson::SIMDJSON_PADDING; needed > capacity_) {
+    // realloc moves a large block's pages rather than copying them, and pages never touched cost nothing.
+    void* const grown = std::realloc(buffer_.get(), 2 * needed);
+    if (!grown) throw std::bad_alloc();
+    static_cast<void>(buffer_.release());
+    buffer_.reset(static_cast<char*>(grown));
+    capacity_ = 2 * needed;
+  }
+  return source.read({buffer_.get() + offset, kBlockBytes});
+}
+
+// A carriage return ends a line too. False when the text is not UTF-8.
+bool JsonScanner::visitLines(std::string_view text, const Visit& visit) {
+  bool isUtf8 = true;
+  for (std::size_t start = 0, end = 0; start < text.size(); start = end + 1) {
+    end = std::min(text.find('\r', start), text.size());
+    const std::string_view line = trimmed(text.substr(start, end - start));
+    if (line.empty()) continue;
+    const JsonView value = parse(line);
+    if (!value.exists() && !simdjson::validate_utf8(line)) isUtf8 = false;
+    visit(value);
+  }
+  return isUtf8;
+}
+
+JsonView JsonScanner::parse(std::string_view padded) {
+  simdjson::dom::element root;
+  auto error = parser_.parse(padded.data(), padded.size(), false).get(root);
+  if (error == simdjson::STRING_ERROR || error == simdjson::NUMBER_ERROR) {
+    std::string repaired;
+    repaired.reserve(padded.size() + simdjson::SIMDJSON_PADDING);
+    repaired = padded;
+    repairLoneSurrogates(repaired);
+    nullifyHugeNumbers(repaired);
+    error = parser_.parse(repaired).get(root);
+  }
+  return error ? JsonView() : JsonView(root);
+}
+
+}  // namespace tavi

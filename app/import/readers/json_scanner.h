@@ -1,0 +1,100 @@
+#pragma once
+
+#include <atomic>
+#include <limits>
+#include <memory>
+
+#include "app/import/readers/history_files.h"
+#include "app/import/readers/json_view.h"
+#include "app/import/readers/read_context.h"
+
+namespace tavi {
+
+// The lines of a file that start at or after `begin` and before `end`.
+struct FileSlice {
+  QString path;
+  std::int64_t begin = 0;
+  std::int64_t end = std::numeric_limits<std::int64_t>::max();
+};
+
+// A compressed file is one slice. The last slice is open-ended, as the file may have grown.
+std::vector<FileSlice> slicesOf(const HistoryFile& file, std::int64_t sliceBytes);
+
+enum class ScanOutcome {
+  whole,
+  notUtf8,  // A complete line was not UTF-8. The other lines were read.
+  failed,   // The file could not be opened, read to its end or decompressed.
+};
+
+// Parses an agent's JSON in bounded memory, whatever the files hold. A lone surrogate escape reads as U+FFFD and a
+// number too large to hold as null. One for each thread, as it keeps its buffers from file to file.
+class JsonScanner {
+ public:
+  using Visit = std::function<void(JsonView)>;
+
+  explicit JsonScanner(const ReadContext& context) : context_(context) {}
+
+  // Visits each line that is not blank; the view is empty for one that does not parse or is absurdly long. A path
+  // ending in ".zst" is decompressed on the way.
+  ScanOutcome forEachLine(const FileSlice& slice, const Visit& visit);
+
+  // Visits the file as one value, unless it cannot be read.
+  void readWhole(const QString& path, const Visit& visit);
+
+ private:
+  class Source;
+  class RoomForHugeText;
+
+  Result<std::size_t> readBlock(Source& source, std::size_t offset, RoomForHugeText& room);
+  bool visitLines(std::string_view text, const Visit& visit);
+  JsonView parse(std::string_view padded);
+
+  const ReadContext& context_;
+  simdjson::dom::parser parser_;
+  std::unique_ptr<char, decltype(&std::free)> buffer_{nullptr, std::free};
+  std::size_t capacity_ = 0;
+};
+
+// One file's lines, boiled down to one `Facts` for each slice.
+template <class Facts>
+struct ScannedFile {
+  std::vector<Facts> slices;
+  bool isWhole = true;
+};
+
+// Parses each line of the files once, on all threads, and hands it to `Facts::add`; `Facts::seal` follows the last.
+template <class Facts>
+std::vector<ScannedFile<Facts>> scanFiles(const HistoryFiles& files, const ReadContext& context,
+                                          StoreReadProgressReporter* reporter = nullptr) {
+  struct Job {
+    FileSlice slice;
+    std::size_t file;
+    std::size_t place;
+    ScanOutcome outcome;
+  };
+  std::vector<Job> jobs;
+  std::vector<ScannedFile<Facts>> scanned(files.size());
+  std::vector<std::atomic<std::size_t>> slicesDone(files.size());
+  for (std::size_t file = 0; file < files.size(); ++file) {
+    for (FileSlice& slice : slicesOf(files[file], context.limits().sliceBytes)) {
+      jobs.push_back({std::move(slice), file, scanned[file].slices.size()});
+      scanned[file].slices.emplace_back();
+    }
+  }
+
+  std::vector<std::optional<JsonScanner>> scanners(context.limits().threads);
+  context.inParallel(jobs.size(), [&](std::size_t index, std::size_t lane) {
+    Job& job = jobs[index];
+    if (!scanners[lane]) scanners[lane].emplace(context);
+    Facts facts;
+    job.outcome = scanners[lane]->forEachLine(job.slice, [&](JsonView line) { facts.add(line); });
+    facts.seal();
+    std::vector<Facts>& slices = scanned[job.file].slices;
+    slices[job.place] = std::move(facts);
+    if (++slicesDone[job.file] == slices.size() && reporter) reporter->advance(files[job.file].size);
+  });
+  for (const Job& job : jobs) scanned[job.file].isWhole &= job.outcome == ScanOutcome::whole;
+  return scanned;
+}
+
+}  // namespace tavi

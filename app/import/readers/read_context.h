@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+
+#include <optional>
+#include <stop_token>
+
+#include "app/import/store_read_progress.h"
+
+namespace tavi {
+
+// How the reading is divided up. The documents are the same bytes whatever these are.
+struct ReadLimits {
+  std::size_t threads = 0;  // 0 for one a core, up to eight.
+  std::int64_t sliceBytes = 8 << 20;
+};
+
+// Unwinds a run that was asked to stop.
+struct ImportStopped {};
+
+// What the readers of one run share.
+class ReadContext {
+ public:
+  explicit ReadContext(ReadLimits limits = {}, ProgressSink onProgress = {}, std::stop_token stop = {});
+
+  const ReadLimits& limits() const { return limits_; }
+  const ProgressSink& onProgress() const { return onProgress_; }
+  void throwIfStopped() const;
+
+  // Calls `job` for each index below `count` on a pool of threads, and waits. No two calls at one time have the same
+  // `lane`, which is below `limits().threads`. An exception ends the work and is thrown again here.
+  void inParallel(std::size_t count, const std::function<void(std::size_t index, std::size_t lane)>& job) const;
+
+  // Looks at the disk once for each directory. Not for use within a job.
+  std::optional<QString> projectLabelFor(const std::optional<QString>& workingDirectory);
+
+ private:
+  ReadLimits limits_;
+  ProgressSink onProgress_;
+  std::stop_token stop_;
+  QHash<QString, std::optional<QString>> projectLabels_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,77 @@
+#include "app/import/readers/transcript_tally.h"
+
+#include "base/lists.h"
+
+namespace tavi {
+
+void TranscriptTally::noteActivity(DateTime at, bool byAgent) {
+  extent = extent ? TimeInterval{std::min(extent->start, at), std::max(extent->end, at)} : TimeInterval{at, at};
+  marks.push_back({.millisecond = at.millisecondsSinceEpoch(), .agent = byAgent});
+}
+
+void TranscriptTally::countPrompt(std::optional<DateTime> at) {
+  ++promptCount;
+  if (!at) return;
+  promptTimes.push_back(*at);
+  afterHoursPrompts += isAfterHours(*at);
+}
+
+void TranscriptTally::countFailedToolCall(std::optional<DateTime> at) {
+  ++toolResultErrorCount;
+  if (at) failureTimes.push_back(*at);
+}
+
+void TranscriptTally::noteMainThreadModel(const QString& model) {
+  ++modelCounts[model];
+  modelSwitchCount += lastModel && *lastModel != model;
+  lastModel = model;
+}
+
+JsonObject TranscriptTally::identity(const std::optional<QString>& projectHash) const {
+  return {{"at", endedAt().toUtc()},      {"startedAt", startedAt().toUtc()}, {"sessionRef", sessionId},
+          {"projectLabel", projectLabel}, {"projectHash", projectHash},       {"promptCount", promptCount}};
+}
+
+JsonObject TranscriptTally::modelMetrics() const {
+  const auto* primary = maxBy(modelCounts, [](const auto& entry) { return entry.second; });
+  if (!primary) return {};
+  return {{"primaryModel", primary->first}, {"modelCount", modelCounts.size()}, {"modelSwitchCount", modelSwitchCount}};
+}
+
+std::vector<SessionDay> TranscriptTally::days(const ActiveSpans& spans, const Moments& compactions,
+                                              const Moments* interruptions) const {
+  return buildSessionDays({.prompts = promptTimes,
+                           .spans = &spans,
+                           .interruptions = interruptions,
+                           .toolCalls = mapped(toolCalls, &ToolCall::at),
+                           .failures = failureTimes,
+                           .compactions = compactions});
+}
+
+SessionEvents TranscriptTally::directEvents(SessionEvents::Origin origin) const {
+  SessionEvents events(std::move(origin));
+  events.addPrompts(promptTimes);
+  for (const ToolCall& call : toolCalls) events.addToolCall(call.at, call.name);
+  return events;
+}
+
+void TranscriptTally::addSummaryEvents(SessionEvents& events, const ActiveSpans& spans,
+                                       const JsonObject& metrics) const {
+  JsonObject summary{{"promptCount", promptCount},
+                     {"activeMinutes", activeSplit(spans).activeMinutes()},
+                     {"durationBucket", durationBucket(extent->length())},
+                     {"afterHoursPrompts", afterHoursPrompts},
+                     {"toolFailureCount", toolFailureCount()}};
+  summary.merge(metrics).append("startedAt", startedAt().toUtc());
+  events.add("create_focus_session", endedAt(), std::move(summary));
+  if (afterHoursPrompts > 0)
+    events.add("after_hours_ai_session", endedAt(), {{"afterHoursPrompts", afterHoursPrompts}});
+  if (toolFailureCount() > 0) {
+    events.add("tool_failure", endedAt(),
+               {{"toolFailureCount", toolFailureCount()},
+                {"toolResultErrorCount", toolResultErrorCount},
+                {"apiErrorCount", apiErrorCount}});
+  }
+}
+
+}  // namespace tavi

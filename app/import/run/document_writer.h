@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/import/run/project_rollup.h"
+
+namespace tavi {
+
+// What a reader gives for its store's document.
+struct StoreDocument {
+  HistoryStore store;
+  JsonArray sessions;
+  std::optional<JsonArray> editDays;
+  bool partial = false;
+  JsonObject extra;  // Further top-level members, written last.
+};
+
+// Writes the documents of one run, each whole and atomically, all under the run's id and time.
+class DocumentWriter {
+ public:
+  DocumentWriter(QString directory, DateTime startedAt);
+
+  const QString& runId() const { return runId_; }
+
+  Result<> writeStoreDocument(StoreDocument document) const;
+  // Leaves an earlier document alone unless at least two stores had active time.
+  Result<> writeCrossStoreDocument(const CrossStoreActivity& activity) const;
+
+ private:
+  QString directory_;
+  QString runId_;
+  JsonObject header_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,238 @@
+#include "app/import/run/history_import_runner.h"
+
+#include "app/import/projects/project_hasher.h"
+#include "app/import/readers/claude_reader.h"
+#include "app/import/readers/codex_reader.h"
+#include "app/import/readers/cursor_reader.h"
+#include "app/import/readers/vscode_reader.h"
+#include "app/import/run/document_writer.h"
+#include "app/import/run/import_journal.h"
+#include "base/files.h"
+#include "base/lists.h"
+#include "base/worker.h"
+
+namespace tavi {
+namespace {
+
+// What one store's step made. The document is yet to be written.
+struct StoreHarvest {
+  StoreDocument document;
+  ImportEvents events;
+  std::vector<ProjectRollupInput> contributions;
+
+  template <class Session>
+  void add(const Session& session) {
+    document.sessions.push_back(session.toJson());
+    events.sessions.push_back(session.toEvents());
+  }
+};
+
+class ImportRun {
+ public:
+  ImportRun(const HistoryImportRunner& runner, ProgressSink onProgress, std::stop_token stop)
+      : runner_(runner),
+        locations_(runner.locations),
+        context_(runner.limits, std::move(onProgress), std::move(stop)),
+        journal_(locations_.home, runner.importDirectory, *runner.clock),
+        writer_(runner.importDirectory, runner.clock->now()),
+        hasher_(locations_.home) {}
+
+  Result<ImportRunResult> runStores() {
+    TAVI_TRY(createFolder(runner_.importDirectory));
+    journalStart();
+
+    // The edit days are quick to read, so they are written before the slow stores.
+    auto vsCode = skipped(HistoryStore::vsCode);
+    const auto edits = vsCode ? Result<VsCodeEditHistory>(VsCodeEditHistory()) : prepareVsCode();
+    if (!edits) vsCode = failed(HistoryStore::vsCode, edits.error());
+
+    StoreRunResult codex = runStep(HistoryStore::codex, [&] { return readCodex(); });
+    StoreRunResult cursor = runStep(HistoryStore::cursor, [&] { return readCursor(); });
+    StoreRunResult claude = runStep(HistoryStore::claudeCode, [&] { return readClaude(); });
+    if (!vsCode) vsCode = runStep(HistoryStore::vsCode, [&] { return readVsCode(*edits); });
+    TAVI_TRY(writer_.writeCrossStoreDocument(activity_));
+
+    ImportRunResult result;
+    for (StoreRunResult* store : {&claude, &codex, &cursor, &*vsCode}) result.stores.push_back(std::move(*store));
+    journalFinish(result);
+    return result;
+  }
+
+ private:
+  bool isConsented(HistoryStore store) const { return runner_.sources.contains(storeIdOf(store)); }
+
+  // The result of a store that is not to be read, or not there.
+  std::optional<StoreRunResult> skipped(HistoryStore store) const {
+    if (isConsented(store) && !locations_.existingRoots(store).isEmpty()) return std::nullopt;
+    return StoreRunResult{.store = storeIdOf(store), .consented = isConsented(store)};
+  }
+
+  static StoreRunResult failed(HistoryStore store, const Error& error) {
+    return {.store = storeIdOf(store), .found = true, .consented = true, .error = error.message};
+  }
+
+  StoreRunResult runStep(HistoryStore store, const std::function<Result<StoreHarvest>()>& read) {
+    if (auto result = skipped(store)) return *result;
+    try {
+      auto result = keep(read());
+      if (result) return *std::move(result);
+      const Error& error = result.error();
+      journalProblem("extract_failed", store,
+                     {{"errorType", "FileSystemException"}, {"errno", onlyIf(error.code > 0, error.code)}},
+                     error.message);
+      return failed(store, error);
+    } catch (const std::exception& crash) {
+      journalProblem("extract_crashed", store, {{"errorType", "Exception"}}, crash.what());
+      throw;
+    }
+  }
+
+  Result<StoreRunResult> keep(Result<StoreHarvest> harvest) {
+    TAVI_TRY(harvest);
+    context_.throwIfStopped();
+    const QString store = storeIdOf(harvest->document.store);
+    const int sessions = int(harvest->document.sessions.size());
+    TAVI_TRY(writer_.writeStoreDocument(std::move(harvest->document)));
+    activity_.record(store, harvest->contributions);
+    return StoreRunResult{store, sessions, std::move(harvest->events), true, true};
+  }
+
+  Result<VsCodeEditHistory> prepareVsCode() {
+    auto edits = readEditHistory(locations_.existingRoots(HistoryStore::vsCode), context_);
+    TAVI_TRY(edits);
+    TAVI_TRY(writer_.writeStoreDocument(
+        {.store = HistoryStore::vsCode, .editDays = jsonArrayOf(edits->days, &EditDayTally::toJson), .partial = true}));
+    return edits;
+  }
+
+  Result<StoreHarvest> readVsCode(const VsCodeEditHistory& edits) {
+    const auto sessions = collectChatSessions(edits.userFolders, context_);
+    TAVI_TRY(sessions);
+    StoreHarvest harvest{
+        .document = {.store = HistoryStore::vsCode, .editDays = jsonArrayOf(edits.days, &EditDayTally::toJson)},
+        .events = {mapped(edits.days, &EditDayTally::toEvents)}};
+    for (const VsCodeChatSession& session : *sessions) harvest.add(session);
+    return harvest;
+  }
+
+  Result<StoreHarvest> readCursor() {
+    const auto sessions =
+        readCursorHistory(locations_.cursorStateDatabase(), runner_.importDirectory + "/.staging-cursor", context_);
+    TAVI_TRY(sessions);
+    StoreHarvest harvest{.document = {.store = HistoryStore::cursor}};
+    for (const CursorComposerSession& session : *sessions) harvest.add(session);
+    return harvest;
+  }
+
+  Result<StoreHarvest> readCodex() {
+    CodexExtraction codex = readCodexRollouts(locations_.storeRoots(HistoryStore::codex), context_);
+    return measure(HistoryStore::codex, std::move(codex.sessions),
+                   {{"unreadableRolloutFiles", codex.unreadableFiles}, {"activeGapMinutes", inMinutes(kActiveGap)}});
+  }
+
+  Result<StoreHarvest> readClaude() {
+    std::vector<ClaudeSessionTally> sessions;
+    for (const QString& root : locations_.existingRoots(HistoryStore::claudeCode)) {
+      auto tallies = readClaudeTranscripts(root, context_);
+      TAVI_TRY(tallies);
+      std::ranges::move(*tallies, std::back_inserter(sessions));
+    }
+    return measure(HistoryStore::claudeCode, std::move(sessions), {});
+  }
+
+  // For the stores whose transcripts show active time.
+  template <class Tally>
+  Result<StoreHarvest> measure(HistoryStore store, std::vector<Tally> tallies, JsonObject extra) {
+    StoreHarvest harvest{.document = {.store = store, .sessions = JsonArray(tallies.size())},
+                         .events = {std::vector<SessionEvents>(tallies.size())}};
+    for (const Tally& tally : tallies) {
+      const auto digest = hasher_.hashPath(tally.projectLabel);
+      TAVI_TRY(digest);
+      harvest.contributions.push_back({tally.projectLabel, *digest, tally.promptCount, tally.promptTimes});
+    }
+    context_.inParallel(tallies.size(), [&](std::size_t index, std::size_t) {
+      const Tally tally = std::move(tallies[index]);
+      ProjectRollupInput& contribution = harvest.contributions[index];
+      contribution.spans = buildActiveSpans(tally.marks);
+      harvest.document.sessions[index] = tally.toJson(contribution.spans, contribution.projectHash);
+      harvest.events.sessions[index] = tally.toEvents(contribution.spans);
+    });
+    harvest.document.extra = extra.merge({{"projects", rollUpProjects(harvest.contributions)},
+                                          {"interleave", interleaveOfSessions(harvest.contributions)}});
+    return harvest;
+  }
+
+  void journal(const char* kind, const JsonObject& fields) const {
+    journal_.append(kind, JsonObject{{"run", writer_.runId()}}.merge(fields));
+  }
+
+  void journalStart() const {
+    JsonObject detected;
+    for (const auto& [store, found] : locations_.detectStores()) detected.append(store, found);
+    journal("run_started", {{"sources", jsonArrayOf(runner_.sources, std::identity())}, {"detected", detected}});
+
+    const auto statsOf = [&](const QString& root) { return journal_.storeStats(root); };
+    journal("sources", {{"stores", jsonArrayOf(kImportableStores, [&](HistoryStore store) {
+                           return JsonObject{{"store", storeIdOf(store)},
+                                             {"consented", isConsented(store)},
+                                             {"roots", jsonArrayOf(locations_.storeRoots(store), statsOf)}};
+                         })}});
+  }
+
+  void journalProblem(const char* kind, HistoryStore store, const JsonObject& fields, const QString& message) const {
+    journal(kind, JsonObject{{"store", storeIdOf(store)}}.merge(fields).set("error",
+                                                                            journal_.redactSecretsAndEmails(message)));
+  }
+
+  void journalFinish(const ImportRunResult& result) const {
+    const auto summaryOf = [&](const StoreRunResult& store) {
+      return JsonObject{{"store", store.store},
+                        {"sessions", store.sessions},
+                        {"events", store.events.size()},
+                        {"found", store.found},
+                        {"consented", store.consented},
+                        {"error", store.error ? journal_.redactSecretsAndEmails(*store.error) : Json::absent()}};
+    };
+    journal("run_finished", {{"stores", jsonArrayOf(result.stores, summaryOf)},
+                             {"outputs", journal_.storeStats(runner_.importDirectory)}});
+  }
+
+  const HistoryImportRunner& runner_;
+  const StoreLocations& locations_;
+  ReadContext context_;
+  ImportJournal journal_;
+  DocumentWriter writer_;
+  ProjectHasher hasher_;
+  CrossStoreActivity activity_;
+};
+
+}  // namespace
+
+ImportEvents collectImportEvents(const ImportRunResult& result) {
+  ImportEvents events;
+  for (const StoreRunResult& store : result.stores) {
+    std::ranges::copy(store.events.sessions, std::back_inserter(events.sessions));
+  }
+  return events;
+}
+
+Task<Result<ImportRunResult>> HistoryImportRunner::run(ProgressSink onProgress) const {
+  return runInBackground([runner = *this, onProgress](const WorkerLink& link) {
+    const auto forward = [&](const StoreReadProgress& progress) {
+      if (onProgress) link.post([&onProgress, progress] { onProgress(progress); });
+    };
+    return runner.runStores(forward, link.stopToken());
+  });
+}
+
+Result<ImportRunResult> HistoryImportRunner::runStores(ProgressSink onProgress, std::stop_token stop) const {
+  try {
+    return ImportRun(*this, std::move(onProgress), std::move(stop)).runStores();
+  } catch (const ImportStopped&) {
+    return Error{"The import was stopped", ECANCELED};
+  } catch (const std::exception& crash) {
+    return Error{crash.what()};
+  }
+}
+
+}  // namespace tavi

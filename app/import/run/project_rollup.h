@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/import/session_figures.h"
+#include "base/ordered_map.h"
+
+namespace tavi {
+
+// What one session adds to its project.
+struct ProjectRollupInput {
+  std::optional<QString> label;
+  std::optional<QString> projectHash;
+  int promptCount = 0;
+  Moments promptTimes;
+  ActiveSpans spans;
+
+  // What tells projects apart.
+  QString key() const { return projectHash.value_or("label:" + label.value_or(QString())); }
+};
+
+// The `projects` and `interleave` of one store's document. Projects with the most agent time come first.
+JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions);
+Json interleaveOfSessions(const std::vector<ProjectRollupInput>& sessions);
+
+// A run's activity over all stores, in which an hour spent with two agents counts once.
+class CrossStoreActivity {
+ public:
+  void record(const QString& store, const std::vector<ProjectRollupInput>& sessions);
+
+  // The stores that gave any active time.
+  StoreIds stores() const;
+  Json interleave() const { return interleaveToJson(activeSpans_, promptMoments_); }
+  JsonArray projects() const;
+
+ private:
+  struct ProjectBucket {
+    std::optional<QString> projectDigest;
+    std::optional<QString> label;
+    StoreIds stores;
+    ActiveSpans activeSpans;
+  };
+
+  OrderedMap<QString, ProjectBucket> buckets_;
+  ActiveSpans activeSpans_;
+  Moments promptMoments_;
+};
+
+}  // namespace tavi
