@@ -1,0 +1,35 @@
+#include "app/readings/load/workload/workload_panel.h"
+
+#include "base/text.h"
+#include "base/wording.h"
+
+namespace tavi {
+namespace {
+
+QString proseList(const std::vector<TlxSubscale>& subscales) {
+  return listWithAnd(
+      mapped(subscales, [](TlxSubscale subscale) { return QString(kTlxSubscales[subscale].proseLabel); }));
+}
+
+}  // namespace
+
+QString workloadPanelTitle(const HistoricalWorkloadRetrospective& panel) {
+  return fmt("{} {} of work, read for {}.", capitalizeFirst(numberWord(std::ssize(panel.entries))),
+             panel.entries.size() == 1 ? "week" : "weeks", proseList(panel.covered));
+}
+
+QString inferredWorkloadFooter(const HistoricalWorkloadRetrospective& panel) {
+  return fmt(
+      "inferred workload · from the shape of your prompts, sessions and hours · {} of {} weeks · no answers yet, so "
+      "the reading is wide",
+      panel.entries.size(), panel.weeks);
+}
+
+std::optional<QString> missingCollectorLine(const HistoricalWorkloadRetrospective& panel) {
+  if (panel.missing.empty()) return std::nullopt;
+  const bool isOne = panel.missing.size() == 1;
+  return fmt("{} {} A COLLECTOR RUNNING. {} THIS WEEK.", proseList(panel.missing).toUpper(), isOne ? "NEEDS" : "NEED",
+             isOne ? "IT STARTS" : "THEY START");
+}
+
+}  // namespace tavi
