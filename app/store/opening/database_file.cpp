@@ -16,7 +16,11 @@ Result<> exportEncrypted(const QString& path, const QString& target, const QStri
   TAVI_TRY(Database::open(target));  // Creates it, privately.
   auto plain = Database::open(path);
   TAVI_TRY(plain);
-  TAVI_TRY(plain->checkIntegrity());  // The export's own errors do not tell damage from a full disk.
+  // The export's own errors do not tell damage from a full disk.
+  if (const Result<> sound = plain->checkIntegrity(); !sound) {
+    plain->leaveFilesOnClose();
+    return sound;
+  }
   // The log is about to be deleted, so all that it holds must be in the file first.
   const auto blocked = plain->selectInteger("PRAGMA wal_checkpoint(TRUNCATE)");
   TAVI_TRY(blocked);

@@ -36,7 +36,11 @@ Result<std::int64_t> copyJournal(const QString& from, const QString& to) {
   std::vector<QString> names = filesAmong(*listed, from);
   // The settings file goes last: it is the mark of a complete copy.
   sortBy(names, [](const QString& name) { return name == kSettingsFileName; });
-  return copyFiles(names, from, to);
+  const auto bytes = copyFiles(names, from, to);
+  TAVI_TRY(bytes);
+  // Without the mark, the next start would copy the old journal over the one in use.
+  if (const QString mark = StorePaths{to}.settings(); !fileExists(mark)) TAVI_TRY(writeFileAtomically(mark, "{}"));
+  return bytes;
 }
 
 }  // namespace

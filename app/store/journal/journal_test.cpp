@@ -1,0 +1,79 @@
+#include "app/store/journal/preview_text.h"
+#include "app/store/testing/scratch_store.h"
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const DateTime kNow = "2025-03-05T12:00"_at;  // A Wednesday.
+
+TEST(RecallQuery, TakesARangeAndTermsFromAQuestion) {
+  const struct {
+    const char* question;
+    const char* terms;
+    const char* range;
+  } cases[] = {
+      {"What did I say about Deploys last week?", "deploys", "2025-02-24 2025-03-03"},
+      {"focus this week", "focus", "2025-03-03 2025-03-10"},
+      {"TODAY", "", "2025-03-05 2025-03-06"},
+      {"yesterday", "", "2025-03-04 2025-03-05"},
+      {"this month", "", "2025-03-01 2025-04-01"},
+      {"last month", "", "2025-02-01 2025-03-01"},
+      {"back in December", "", "2024-12-01 2025-01-01"},
+      {"in march 2023", "", "2023-03-01 2023-04-01"},
+      {"today and in may", "today", "2024-05-01 2024-06-01"},
+      {"3 days ago", "", "2025-03-01 2025-03-04"},
+      {"2 weeks ago", "", "2025-02-15 2025-02-23"},
+      {"1 month ago", "", "2025-01-20 2025-02-21"},
+      {"99999999999999999999 days ago", "", "1970-06-01 1970-06-04"},
+      {R"(a "café" OR x, café*)", "café café", ""},
+  };
+  for (const auto& [question, terms, range] : cases) {
+    const RecallQuery query = parseRecallQuery(question, kNow);
+    EXPECT_EQ(query.terms.join(' '), terms) << question;
+    EXPECT_EQ(query.from ? dayKey(*query.from) + ' ' + dayKey(*query.until) : "", range) << question;
+  }
+}
+
+TEST(JournalIndex, RanksAndFiltersWhatAQuestionAsksFor) {
+  ScratchStore scratch;
+  const JournalIndex journal = scratch.store().journalIndex();
+  using enum RecallEntryKind;
+  const JournalEntry entries[] = {
+      {"old", checkinNote, "2024-01-02"_at, "Deploy, deploy"},
+      {"older", checkinNote, "2024-01-01"_at, "Deploying the café's long list of changes"},
+      {"new", userTurn, "2025-03-04"_at, "Stale words"},
+      {"new", userTurn, "2025-03-04"_at, "We deployed after a long and tiring review"},
+      {"coach", assistantTurn, "2025-02-01"_at, "Deploys can wait for a rested morning, surely"},
+  };
+  for (const JournalEntry& entry : entries) ASSERT_TRUE(journal.insertJournalEntry(entry));
+  ASSERT_TRUE(scratch.store().db().executeScript(
+      "INSERT INTO entries (id, kind, at, text) VALUES ('odd', 'dream', '2025-01-01', 'kites'), "
+      "('undated', 'reflection', 'once', 'kites')"));
+  const auto ids = [&](const char* question, int limit = 10) {
+    return mapped(*journal.recall(question, limit, kNow), &JournalSearchHit::id);
+  };
+
+  EXPECT_THAT(ids("deploys"), ElementsAre("new", "coach", "old", "older"));
+  EXPECT_THAT(ids("deploys", 1), ElementsAre("new"));
+  EXPECT_THAT(ids("what I wrote on deploys"), ElementsAre("new", "old", "older"));
+  EXPECT_THAT(ids("deploys in january 2024"), ElementsAre("old", "older"));
+  EXPECT_THAT(ids("cafe deploy"), ElementsAre("older"));
+  EXPECT_THAT(ids("cafe review"), ElementsAre("new", "older"));
+  EXPECT_THAT(ids("stale"), IsEmpty());
+  EXPECT_THAT(ids("what is it"), IsEmpty());
+  EXPECT_THAT(mapped(*journal.recall("kites", 10, kNow), &JournalSearchHit::kind), ElementsAre(reflection));
+}
+
+TEST(PreviewText, IsOneShortLine) {
+  EXPECT_EQ(previewText("  first \nsecond"), "first");
+  EXPECT_EQ(previewText(" \nsecond"), "(no text)");
+  EXPECT_EQ(previewText(QString(140, 'x')), QString(140, 'x'));
+  EXPECT_EQ(previewText(QString(200, 'x')), QString(140, 'x') + "…");
+}
+
+}  // namespace
+}  // namespace tavi

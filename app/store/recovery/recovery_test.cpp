@@ -1,0 +1,145 @@
+#include "app/store/open_journal_store.h"
+#include "app/store/opening/cipher_key.h"
+#include "app/store/screens/recovery_gate.h"
+#include "base/files.h"
+#include "base/testing/testing.h"
+#include "platform/testing/fake_secret_store.h"
+
+namespace tavi {
+namespace {
+
+// The key of the bytes 0 to 15.
+const QString kKeyText = "KT-000G4-0R40M-30E20-9185G-R38E1-WQS2W";
+
+TEST(RecoveryKey, ReadsItsTextHoweverItIsTyped) {
+  const RecoveryKey key = RecoveryKey::parse(kKeyText).value();
+  EXPECT_EQ(key.bytes().toHex(), "000102030405060708090a0b0c0d0e0f");
+  EXPECT_EQ(key.format(), kKeyText);
+  EXPECT_EQ(key.keyId(), "be45cb26");
+
+  const auto edited = [](const char* from, const char* to) { return QString(kKeyText).replace(from, to); };
+  for (const QString& text :
+       {kKeyText.toLower(), edited("-", " "), edited("KT-", ""), edited("0", "o"), edited("1", "l")}) {
+    EXPECT_EQ(RecoveryKey::parse(text), key) << text;
+  }
+  for (const QString& text : {edited("KT", "XT"), edited("G", "U"), kKeyText.chopped(1), kKeyText.chopped(1) + 'Z'}) {
+    EXPECT_EQ(RecoveryKey::parse(text), std::nullopt) << text;
+  }
+}
+
+TEST(SealedDataKey, OpensASealMadeByAnotherImplementationAndNoAlteredOne) {
+  const RecoveryKey key = RecoveryKey::parse(kKeyText).value();
+  const SealedDataKey sealed{"twelve bytes", QByteArray::fromHex("8bb5e84bbc0dc2d8"),
+                             QByteArray::fromHex("54209f4a5c7f4b09c7c343c8f5082c08")};
+  EXPECT_EQ(*unwrapDataKey(sealed, key), "data key");
+  EXPECT_EQ(*unwrapDataKey(sealed, RecoveryKey::generate()), std::nullopt);
+  EXPECT_EQ(*unwrapDataKey({sealed.nonce, sealed.cipherText + 'x', sealed.mac}, key), std::nullopt);
+  EXPECT_EQ(*unwrapDataKey({sealed.nonce, sealed.cipherText, sealed.mac.first(4)}, key), std::nullopt);
+}
+
+class RecoveryTest : public testing::Test {
+ protected:
+  StoreOpened open() { return *waitFor(openJournalStore(secrets_, clock_, paths_)); }
+
+  // A journal with a record in it and a Recovery Key, on a machine whose Keychain is empty.
+  QString moveJournal() {
+    EXPECT_TRUE(open()->store().saveStartingModel({}));
+    const QString text = *waitFor(service_.exportKey());
+    secrets_.items.clear();
+    return text;
+  }
+
+  RecoveryGate makeGate() {
+    return {waitFor(checkJournalKey(secrets_, paths_)).value(), secrets_, clock_, [this] { ++starts_; }};
+  }
+
+  const CapturedLog log_;
+  const ScratchFolder folder_;
+  const StorePaths paths_{folder_.path()};
+  FakeClock clock_;
+  platform::FakeSecretStore secrets_;
+  const RecoveryKeyService service_{secrets_, clock_, paths_};
+  int starts_ = 0;
+};
+
+TEST_F(RecoveryTest, GoesFromUnavailableToConfirmedAndBackWithEachNewKey) {
+  const auto status = [&] { return *waitFor(service_.status()); };
+  EXPECT_EQ(status(), RecoveryKeyStatus::unavailable);
+  EXPECT_EQ(waitFor(service_.exportKey()).error().message, "RecoveryKeyService.export: no data key to cover");
+  open();
+  EXPECT_EQ(status(), RecoveryKeyStatus::none);
+
+  const QString first = *waitFor(service_.exportKey());
+  EXPECT_FALSE(*service_.confirm(kKeyText));
+  EXPECT_EQ(status(), RecoveryKeyStatus::exported);
+  EXPECT_TRUE(*service_.confirm(first.toLower()));
+  EXPECT_EQ(status(), RecoveryKeyStatus::confirmed);
+  EXPECT_EQ((*readJsonFile(paths_.recoveryManifest()))["confirmedAt"], "2025-03-05T12:00:00.000Z");
+
+  const QString second = *waitFor(service_.exportKey());
+  EXPECT_EQ(status(), RecoveryKeyStatus::exported);
+  EXPECT_EQ(*waitFor(service_.restore(first)), RecoveryRestoreOutcome::wrongKey);
+  for (const char* manifest : {"[]", R"({"version": 1})"}) {
+    ASSERT_TRUE(writeFileAtomically(paths_.recoveryManifest(), manifest));
+    EXPECT_EQ(*waitFor(service_.restore(second)), RecoveryRestoreOutcome::noManifest);
+  }
+}
+
+TEST_F(RecoveryTest, TheGateOpensAMovedJournalOnlyWithItsKey) {
+  const QString text = moveJournal();
+  RecoveryGate gate = makeGate();
+  const auto tryKey = [&](const QString& entry) {
+    gate.setEntry(entry);
+    gate.open();
+    drainEvents();
+    return gate.error().value_or("");
+  };
+  ASSERT_TRUE(gate.asksForKey());
+  EXPECT_EQ(tryKey("  "), "");
+  EXPECT_TRUE(tryKey("KT-12345").startsWith("That doesn't read as a Recovery Key."));
+  EXPECT_EQ(tryKey(kKeyText), "A real key, but not this journal's. The right one ends in …-" + text.last(5) + '.');
+
+  secrets_.failWrites = true;
+  EXPECT_TRUE(tryKey(text).contains("Keychain"));
+  EXPECT_EQ(gate.openLabel(), "Open my journal");
+  EXPECT_EQ(starts_, 0);
+
+  secrets_.failWrites = false;
+  gate.open();
+  EXPECT_EQ(gate.openLabel(), "Opening…");
+  gate.startFresh();
+  drainEvents();
+  gate.startFresh();
+  EXPECT_EQ(starts_, 1);
+  EXPECT_TRUE(*open()->store().loadStartingModel());
+}
+
+TEST_F(RecoveryTest, TheGateFindsAManifestOrAKeyThatArrivesLate) {
+  const QString text = moveJournal();
+  ASSERT_TRUE(renameFile(paths_.recoveryManifest(), folder_.path("on-its-way")));
+  RecoveryGate gate = makeGate();
+  EXPECT_FALSE(gate.asksForKey());
+
+  ASSERT_TRUE(renameFile(folder_.path("on-its-way"), paths_.recoveryManifest()));
+  gate.checkAgain();
+  drainEvents();
+  EXPECT_TRUE(gate.asksForKey());
+  EXPECT_EQ(starts_, 0);
+
+  ASSERT_TRUE(waitFor(service_.restore(text)));
+  gate.checkAgain();
+  drainEvents();
+  EXPECT_EQ(starts_, 1);
+}
+
+TEST_F(RecoveryTest, StartingFreshDeletesTheJournalAlone) {
+  moveJournal();
+  folder_.write("model_store.json", "{}");
+  makeGate().startFresh();
+  EXPECT_EQ(starts_, 1);
+  EXPECT_EQ(*listFolder(folder_.path()), (QStringList{"launch_log.jsonl", "model_store.json"}));
+  EXPECT_TRUE(*open()->store().hasNoCoreData());
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,84 @@
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDirIterator>
+
+#include "app/store/open_journal_store.h"
+#include "app/store/opening/cipher_key.h"
+#include "app/store/recovery/recovery_key_service.h"
+#include "base/files.h"
+#include "base/testing/testing.h"
+#include "platform/linux/keyring_secret_store.h"
+
+// Against a real Secret Service.
+namespace tavi {
+namespace {
+
+class KeyringTest : public testing::Test {
+ protected:
+  Result<std::optional<QString>> read(const char* name) { return waitFor(secrets_.read(name)); }
+  StoreOpened open() { return *waitFor(openJournalStore(secrets_, systemClock())); }
+
+  platform::KeyringSecretStore secrets_;
+};
+
+TEST_F(KeyringTest, KeepsReplacesAndRemovesAnItem) {
+  EXPECT_EQ(*read("kToken"), std::nullopt);
+  for (const char* value : {"first", "zwölf"}) {
+    ASSERT_TRUE(waitFor(secrets_.write("kToken", value)));
+    EXPECT_EQ(*read("kToken"), value);
+  }
+  EXPECT_TRUE(waitFor(secrets_.remove("kToken")));
+  EXPECT_TRUE(waitFor(secrets_.remove("kToken")));
+  EXPECT_EQ(*read("kToken"), std::nullopt);
+}
+
+TEST_F(KeyringTest, IsUnavailableWithoutABus) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ScopedEnvironment noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+  EXPECT_EXIT(std::_Exit(read("kToken") || waitFor(secrets_.write("kToken", "x"))), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(KeyringTest, TheJournalIsPrivateFromItsFirstOpenAndComesBackWithTheRecoveryKey) {
+  const StorePaths paths;
+  const RecoveryKeyService recovery(secrets_, systemClock());
+  StoreOpened repository = open();
+  ASSERT_TRUE(repository->store().saveStartingModel({}));
+  ASSERT_TRUE(repository->settings().setValue("seen", true));
+  const QString recoveryKey = *waitFor(recovery.exportKey());
+
+  EXPECT_EQ((*readJsonFile(paths.launchLog()))["keyOutcome"], "minted");
+  EXPECT_FALSE(readFile(paths.database())->startsWith("SQLite format 3"));
+  EXPECT_EQ(fileStatus(paths.folder)->mode, 0700);
+  for (const QString& name : *listFolder(paths.folder))
+    EXPECT_EQ(fileStatus(paths.folder + '/' + name)->mode, 0600) << name;
+  const QByteArray key = read(kTaviStoreCipherKey)->value().toLatin1();
+  for (QDirIterator files(userHomeDirectory(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+       files.hasNext();) {
+    const QByteArray bytes = *readFile(files.next());
+    EXPECT_FALSE(bytes.contains(key) || bytes.contains(QByteArray::fromHex(key))) << files.filePath();
+  }
+
+  repository.reset();
+  ASSERT_TRUE(waitFor(secrets_.remove(kTaviStoreCipherKey)));
+  EXPECT_EQ(waitFor(checkJournalKey(secrets_)), paths.folder);
+  EXPECT_EQ(*waitFor(recovery.restore(RecoveryKey::generate().format())), RecoveryRestoreOutcome::wrongKey);
+  EXPECT_EQ(*waitFor(recovery.restore(recoveryKey)), RecoveryRestoreOutcome::restored);
+  EXPECT_TRUE(*open()->store().loadStartingModel());
+}
+
+// Last, since nobody is there to unlock the keyring again.
+TEST_F(KeyringTest, ALockedKeyringIsUnavailableAndNotEmpty) {
+  ASSERT_TRUE(waitFor(secrets_.write("kToken", "secret")));
+  auto lock = QDBusMessage::createMethodCall("org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                             "org.freedesktop.Secret.Service", "Lock");
+  lock << QVariant::fromValue(QList{QDBusObjectPath("/org/freedesktop/secrets/aliases/default")});
+  ASSERT_EQ(QDBusConnection::sessionBus().call(lock).type(), QDBusMessage::ReplyMessage);
+
+  EXPECT_FALSE(read("kToken"));
+  EXPECT_FALSE(waitFor(secrets_.write("kToken", "other")));
+  EXPECT_FALSE(waitFor(secrets_.remove("kToken")));
+}
+
+}  // namespace
+}  // namespace tavi
