@@ -47,12 +47,11 @@ QString ImportedHistoryShape::hint() const {
              windowEndHour, daysInWindow, days);
 }
 
-std::optional<ImportedHistoryShape> summarizeImportedBuckets(const ImportedHistory& history) {
+std::optional<ImportedHistoryShape> busiestHours(const ImportedHistory& history) {
   constexpr int kEarliestStart = 6;
   constexpr int kLatestStart = 18;
   constexpr int kWindowHours = 3;
   using Hours = std::bitset<24>;
-  if (!hasEnoughSessions(history)) return std::nullopt;
 
   std::unordered_set<Date> days;
   std::unordered_map<Date, Hours> workedHours;
@@ -69,7 +68,12 @@ std::optional<ImportedHistoryShape> summarizeImportedBuckets(const ImportedHisto
     const int touched = countWhere(workedHours, [&](const auto& day) { return (day.second & window).any(); });
     if (touched > best.daysInWindow) best = {start, start + kWindowHours, touched, best.days};
   }
-  return days.size() >= kFewestDays && best.daysInWindow > 0 ? std::optional(best) : std::nullopt;
+  return best.daysInWindow > 0 ? std::optional(best) : std::nullopt;
+}
+
+std::optional<ImportedHistoryShape> summarizeImportedBuckets(const ImportedHistory& history) {
+  const auto shape = hasEnoughSessions(history) ? busiestHours(history) : std::nullopt;
+  return shape && std::size_t(shape->days) >= kFewestDays ? shape : std::nullopt;
 }
 
 }  // namespace tavi

@@ -37,5 +37,7 @@ struct ImportedHistoryShape {
 };
 
 std::optional<ImportedHistoryShape> summarizeImportedBuckets(const ImportedHistory& history);
+// The same, however thin the history.
+std::optional<ImportedHistoryShape> busiestHours(const ImportedHistory& history);
 
 }  // namespace tavi
