@@ -18,6 +18,7 @@ struct ChannelError {
 
   QString code;
   QString message;
+  Json details;
 
   // Nobody listens on the channel, or its handler does not know the method.
   static ChannelError notImplemented() { return {kNotImplemented, {}}; }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "host/bridges/activity_monitor.h"
+#include "host/bridges/calendar_bridge.h"
+#include "host/bridges/clipboard_image_bridge.h"
+#include "host/bridges/deep_link_bridge.h"
+#include "host/bridges/local_llm_bridge.h"
+#include "host/bridges/login_item_bridge.h"
+#include "host/bridges/notification_bridge.h"
+#include "host/bridges/window_bridges.h"
+#include "host/desktop.h"
+#include "host/main_window.h"
+
+namespace tavi::host {
+
+// The native side of the program: the main window and every bridge, all in place before the App makes its first call.
+class Host {
+ public:
+  // `quit` ends the program; it is called when the window closes and nothing is left to reach the program by.
+  Host(const Messenger& messenger, const Desktop& desktop, Callback quit);
+
+  MainWindow& window() { return window_; }
+
+  void openUrls(const QStringList& urls);
+
+ private:
+  void onWindowClosed();
+
+  Callback quit_;
+  MainWindow window_;
+  WindowControlBridge windowControl_;
+  SessionActivityBridge sessionActivity_;
+  NotificationBridge notifications_;
+  ActivityMonitor activity_;
+  LocalLlmBridge localLlm_;
+  CalendarBridge calendar_;
+  DeepLinkBridge deepLinks_;
+  ClipboardImageBridge clipboardImage_;
+  LoginItemBridge loginItem_;
+};
+
+}  // namespace tavi::host

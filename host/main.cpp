@@ -1,0 +1,67 @@
+#include <QApplication>
+#include <QIcon>
+#include <QRegularExpression>
+
+#include <csignal>
+
+#include "base/paths.h"
+#include "host/host.h"
+#include "host/quit_signals.h"
+#include "platform/link_relay.h"
+#include "ui/window/embedded_app.h"
+
+namespace tavi::host {
+namespace {
+
+// The floating panels place themselves, which Wayland does not allow, so XWayland is used where it is there.
+void preferX11() {
+  if (qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+  }
+}
+
+QStringList linksAmong(const QStringList& arguments) {
+  static const QRegularExpression scheme("^[A-Za-z][A-Za-z0-9+.-]*:");
+  return arguments.sliced(1).filter(scheme);
+}
+
+int run(int argc, char** argv) {
+  preferX11();
+  qputenv("QT_XCB_GL_INTEGRATION", "none");  // Everything is drawn in software; loading a GL driver only costs.
+  std::signal(SIGPIPE, SIG_IGN);
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Korvia Tavi");
+  QApplication::setDesktopFileName(kApplicationId);
+  QApplication::setWindowIcon(QIcon::fromTheme(kApplicationId));
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  const QStringList links = linksAmong(QApplication::arguments());
+  if (!links.isEmpty() && platform::relayLinks(homeDirectory(), links)) return EXIT_SUCCESS;
+
+  const auto appearance = platform::systemAppearance();
+  const auto calendar = platform::systemCalendar();
+  const auto loginItem = platform::systemLoginItem(QApplication::applicationFilePath());
+  const auto notifications = platform::systemNotifications();
+  const auto power = platform::systemPower();
+  const auto session = platform::systemSession();
+  const auto windows = platform::systemWindowSystem();
+  const Desktop desktop{systemClock(), *appearance, *calendar, *loginItem, *notifications, *power, *session, *windows};
+
+  const Callback quit = [] { QApplication::exit(EXIT_SUCCESS); };
+  const auto [hostSide, appSide] = Messenger::connectedPair();
+  Host host(hostSide, desktop, quit);
+  const Subscription quitting = onQuitSignal(quit);
+  const Subscription laterLinks =
+      platform::receiveLinks(homeDirectory(), [&host](const QStringList& urls) { host.openUrls(urls); });
+
+  const std::unique_ptr<EmbeddedApp> app(
+      taviStartApp({appSide, [&host](Widget root) { host.window().setRoot(std::move(root)); }}));
+  host.window().show();
+  if (!links.isEmpty()) host.openUrls(links);
+  return QApplication::exec();
+}
+
+}  // namespace
+}  // namespace tavi::host
+
+int main(int argc, char** argv) { return tavi::host::run(argc, argv); }
