@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/account/api_client.h"
+#include "app/account/calendar/calendar_event_reader.h"
+#include "app/account/endpoints/connected_tools_api.h"
+#include "app/account/endpoints/reading_sync_apis.h"
+#include "app/account/endpoints/telemetry_services.h"
+#include "app/account/endpoints/work_loop_api.h"
+#include "app/account/session/guest_session_service.h"
+#include "app/account/session/loopback_sign_in.h"
+#include "app/account/usage/usage_analytics.h"
+
+namespace tavi {
+
+// Everything that speaks to the outside, each built on those before it. Building it sends nothing and does not touch
+// the Keychain. It outlives the tasks that its members hand out, and what it is given outlives it.
+struct AccountServices {
+  AccountServices(ModelStoreFile& settings, platform::SecretStore& secrets, Messenger messenger, Clock& clock,
+                  AccountConfig config = AccountConfig::fromServiceSettings())
+      : config(std::move(config)),
+        settings(settings),
+        clock(clock),
+        sessionStore(this->config, secrets),
+        calendar(std::move(messenger), clock) {}
+  AccountServices(const AccountServices&) = delete;
+
+  const AccountConfig config;
+  ModelStoreFile& settings;
+  Clock& clock;
+
+  SessionStore sessionStore;
+  GuestSessionService session{config, sessionStore, clock};
+  ApiClient apiClient{config, session, clock};
+  UsageAnalytics usage{config, settings, clock};
+  LoopbackSignIn signIn{config, sessionStore, settings, apiClient, usage, clock};
+  CalendarEventReader calendar;
+
+  ConnectedToolsApi connectedTools{apiClient, clock};
+  ToolTelemetryService toolTelemetry{apiClient};
+  ProjectTelemetryService projectTelemetry{apiClient};
+  WorkLoopApi workLoop{apiClient};
+  WorkSelfReportApi workSelfReport{apiClient};
+  WeeklyMetricsApi weeklyMetrics{apiClient};
+  SustainAxesApi sustainAxes{apiClient};
+  HealthSeriesClient healthSeries{apiClient};
+};
+
+}  // namespace tavi

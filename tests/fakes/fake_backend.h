@@ -1,0 +1,34 @@
+#pragma once
+
+#include "tests/fakes/fake_identity_provider.h"
+#include "tests/fakes/scripted_server.h"
+
+namespace tavi {
+
+// The backend, with its identity provider on a port of its own. It knows only sessions, and takes usage events; a test
+// scripts whatever else it needs:
+//
+//   backend.answer("GET /v1/connected-tools", R"({"tools": []})"_json);
+//   backend.answerOnce("POST /auth/refresh", {}, 503);
+//   EXPECT_EQ(backend.last("POST /v1/sustain-axes").json()["window"], "rolling");
+//
+// Guests are "guest-1", "guest-2"…, their tokens "guest-token-1"…, each good for an hour. The identity "ada" registers
+// as the user "user-ada".
+class FakeBackend : public ScriptedServer {
+ public:
+  FakeBackend();
+
+  FakeIdentityProvider& identityProvider() { return identityProvider_; }
+
+  // The usage events received, in order.
+  JsonArray usageEvents() const;
+
+ private:
+  HttpResponse guestSession();
+
+  FakeIdentityProvider identityProvider_;
+  int guests_ = 0;
+  int tokens_ = 0;
+};
+
+}  // namespace tavi
