@@ -9,6 +9,9 @@ namespace tavi {
 
 class Tree;
 
+// `elapsed` as a share of `whole`, which may go beyond 1; 1 when the whole takes no time.
+double progressOf(Duration elapsed, Duration whole);
+
 // Calls back once a frame with the time since it was started. No frames run while the window is hidden.
 class Ticker {
  public:

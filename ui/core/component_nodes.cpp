@@ -33,12 +33,6 @@ class LayoutBuilderNode final : public NodeOf<LayoutBuilder> {
   std::optional<Constraints> builtFor_;
 };
 
-class SemanticsNode final : public NodeOf<Semantics, ProxyNode> {
-  std::optional<SemanticsInfo> semantics() const override {
-    return SemanticsInfo{.role = widget().role, .label = widget().label, .replacesChildren = widget().replacesChildren};
-  }
-};
-
 }  // namespace
 
 void StatelessNode::rebuild(const void*) { setChild(description().kind()->build(description().description(), *this)); }
@@ -86,13 +80,5 @@ Widget Watch::build(Context& context) const {
 NodePtr Provider::createNode() { return std::make_unique<ProviderNode>(); }
 
 NodePtr LayoutBuilder::createNode() { return std::make_unique<LayoutBuilderNode>(); }
-
-NodePtr Semantics::createNode() { return std::make_unique<SemanticsNode>(); }
-
-Semantics announcedAs(QString label) {
-  return {.label = std::move(label), .role = Role::text, .replacesChildren = true};
-}
-
-Semantics decorative() { return {.replacesChildren = true}; }
 
 }  // namespace tavi

@@ -5,6 +5,7 @@
 #include <QSizeF>
 
 #include <limits>
+#include <optional>
 
 // Lengths are logical pixels, y grows downwards, and angles are radians, clockwise from three o'clock.
 namespace tavi {
@@ -81,6 +82,11 @@ struct Constraints {
   double maxHeight = kUnbounded;
 
   static Constraints tight(QSizeF size) { return {size.width(), size.width(), size.height(), size.height()}; }
+
+  // Tight along each axis that has a length, free along the others.
+  static Constraints fixing(std::optional<double> width, std::optional<double> height) {
+    return {width.value_or(0), width.value_or(kUnbounded), height.value_or(0), height.value_or(kUnbounded)};
+  }
 
   bool hasBoundedWidth() const { return maxWidth < kUnbounded; }
   bool hasBoundedHeight() const { return maxHeight < kUnbounded; }

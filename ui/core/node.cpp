@@ -41,9 +41,7 @@ NodeRef::NodeRef(Node* node) {
   slot_ = node->self_;
 }
 
-Node::~Node() {
-  if (self_) *self_ = nullptr;
-}
+Node::~Node() = default;
 
 bool Node::amountsToNothing() const { return isTransparent() && (!child() || child()->amountsToNothing()); }
 
@@ -80,6 +78,7 @@ void Node::unmount() {
   for (const NodePtr& child : std::exchange(children_, {})) child->unmount();
   watched_.clear();
   dispose();
+  if (self_) *self_ = nullptr;
 }
 
 void Node::replaceDescription(const Widget& widget) {
@@ -127,13 +126,18 @@ void Node::setChildren(const std::vector<Slot>& slots) {
   std::multimap<size_t, size_t> oldByIdentity;
   for (size_t i = 0; i < old.size(); ++i) oldByIdentity.emplace(old[i]->identity_, i);
   std::vector<NodePtr> kept(slots.size());
+  size_t lastKept = 0;
   for (size_t i = 0; i < slots.size(); ++i) {
     auto [candidate, end] = oldByIdentity.equal_range(slots[i].identity);
     while (candidate != end && !fits(old[candidate->second], slots[i])) ++candidate;
-    if (candidate != end) kept[i] = std::move(old[candidate->second]);
+    if (candidate == end) continue;
+    kept[i] = std::move(old[candidate->second]);
+    if (candidate->second < std::exchange(lastKept, candidate->second)) markNeedsPaint();
   }
   for (NodePtr& leftOver : old) {
-    if (leftOver) std::exchange(leftOver, nullptr)->unmount();
+    if (!leftOver) continue;
+    vacated_ |= leftOver->ink_.translated(leftOver->settledBox_.topLeft());
+    std::exchange(leftOver, nullptr)->unmount();
   }
   for (size_t i = 0; i < slots.size(); ++i) {
     const bool isNew = !kept[i];
@@ -142,7 +146,6 @@ void Node::setChildren(const std::vector<Slot>& slots) {
     isNew ? child.mount(*tree_, this, *slots[i].widget) : child.replaceDescription(*slots[i].widget);
   }
   markNeedsLayout();
-  markNeedsPaint();
   reconciling_ = false;
 }
 
@@ -193,7 +196,7 @@ QSizeF Node::layout(const Constraints& constraints) {
 }
 
 QSizeF Node::performLayout(const Constraints& constraints) {
-  return child() ? child()->layout(constraints) : QSizeF(0, 0);
+  return child() ? child()->layout(constraints) : constraints.constrain({0, 0});
 }
 
 std::optional<double> Node::baseline() const {
@@ -223,7 +226,7 @@ QRectF Node::visibleRect() const {
 void Node::settle(Damage* damage, const QTransform& parentToWindow, const QRectF& clip) {
   const QRectF box(offset_, size_);
   if (!unsettled_ && box == settledBox_) return;
-  const bool repaintsWhole = needsPaint_ || box != settledBox_;
+  const bool repaintsWhole = needsPaint_ || box != settledBox_ || repaintsAsWhole();
   const QRectF oldInk = ink_.translated(settledBox_.topLeft());
 
   if (unsettled_) {
@@ -231,9 +234,12 @@ void Node::settle(Damage* damage, const QTransform& parentToWindow, const QRectF
     const std::optional<QTransform> applied = childTransform();
     const QRectF childClip = clipsChildren() ? clip & toWindow.mapRect(bounds()) : clip;
     Damage* childDamage = repaintsWhole ? nullptr : damage;
+    const QTransform childrenToWindow = applied ? *applied * toWindow : toWindow;
+    const QRectF vacated = std::exchange(vacated_, {});
+    if (childDamage) childDamage->add((childrenToWindow.mapRect(vacated) & childClip).toAlignedRect());
     QRectF childInk;
     for (const NodePtr& child : children_) {
-      child->settle(childDamage, applied ? *applied * toWindow : toWindow, childClip);
+      child->settle(childDamage, childrenToWindow, childClip);
       childInk |= child->ink_.translated(child->offset_);
     }
     if (applied) childInk = applied->mapRect(childInk);

@@ -7,8 +7,8 @@
 
 #include "ui/core/context.h"
 #include "ui/core/node_ref.h"
-#include "ui/core/semantics.h"
 #include "ui/core/widget.h"
+#include "ui/semantics/semantics.h"
 
 namespace tavi {
 
@@ -48,6 +48,8 @@ class Node : public Context {
   const std::vector<NodePtr>& children() const { return children_; }
   Node* child() const { return children_.empty() ? nullptr : children_.front().get(); }
   const Widget& description() const { return widget_; }
+  // What tells it from its siblings across rebuilds.
+  size_t identity() const { return identity_; }
 
   // The description, if it is a `T`.
   template <PrimitiveDescription T>
@@ -61,7 +63,8 @@ class Node : public Context {
     while (node && !node->as<T>() && node->isTransparent()) node = node->child();
     return node ? node->as<T>() : nullptr;
   }
-  bool amountsToNothing() const;
+  // Whether it is only wrapping around nothing, and so takes no gap in a row or column.
+  virtual bool amountsToNothing() const;
   bool isWithin(const Node& ancestor) const;
   // The first node here or below, in reading order, that `matches`.
   Node* findFirst(const std::function<bool(Node&)>& matches);
@@ -90,8 +93,8 @@ class Node : public Context {
   virtual bool hitTest(QPointF position, std::vector<Node*>& path);
   virtual InputTarget* input() { return nullptr; }
   virtual std::optional<SemanticsInfo> semantics() const { return std::nullopt; }
-  // The children that the keyboard and screen readers can reach start here.
-  virtual size_t firstReachableChild() const { return 0; }
+  // Whether the keyboard and screen readers can get to the child with this index.
+  virtual bool reaches(size_t /*child*/) const { return true; }
   // Scrolls so that `target`, a node below, shows.
   virtual void reveal(const Node& /*target*/, const RevealOptions&) {}
 
@@ -114,6 +117,8 @@ class Node : public Context {
   virtual QRectF ownInk() const { return bounds(); }
   // Something here or below will look different in this frame.
   virtual void contentChanged() {}
+  // Whether a change anywhere below shows all over it.
+  virtual bool repaintsAsWhole() const { return false; }
   virtual const Provider* provided() const { return nullptr; }
 
   void setChild(const Widget& widget);
@@ -162,6 +167,8 @@ class Node : public Context {
   // Where it and its children draw, and its box in the parent, as of the last frame.
   QRectF ink_;
   QRectF settledBox_;
+  // Where the children that have gone since then drew.
+  QRectF vacated_;
 
   bool needsBuild_ = false;
   bool descendantNeedsBuild_ = false;

@@ -1,6 +1,6 @@
 #include "ui/core/tree.h"
 
-#include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +56,7 @@ void Tree::afterFrame(Node& owner, Callback callback) {
 QRegion Tree::renderFrame() {
   frameRequested_ = false;
   inFrame_ = true;
+  const auto endFrame = qScopeGuard([this] { inFrame_ = false; });
   tick();
   buildAndLayOut();
   const QRegion painted = paintDamage();
@@ -64,9 +65,11 @@ QRegion Tree::renderFrame() {
     if (callback.owner) callback.run();
   }
   inFrame_ = false;
-  if (isDirty() || root_->unsettled_ || nextRoot_ || !tickers_.empty() || !frameCallbacks_.empty()) requestFrame();
+  if (hasChanges() || !tickers_.empty()) requestFrame();
   return painted;
 }
+
+bool Tree::hasChanges() const { return isDirty() || root_->unsettled_ || nextRoot_ || !frameCallbacks_.empty(); }
 
 bool Tree::isDirty() const { return root_->needsBuild_ || root_->descendantNeedsBuild_ || root_->needsLayout_; }
 

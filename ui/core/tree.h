@@ -25,6 +25,8 @@ class TreeHost {
   virtual void focusMoved() {}
   // The text or the cursor of the focused field has changed.
   virtual void editingChanged() {}
+  // Asks for a screen reader to read out a message that has appeared.
+  virtual void announce(Node&) {}
 };
 
 // A widget tree with the image that it is painted into. UI thread only.
@@ -39,6 +41,8 @@ class Tree {
   void resize(QSizeF size, double pixelRatio);
 
   bool wantsFrame() const { return frameRequested_ || !tickers_.empty(); }
+  // Whether something waits for a frame, running animations apart.
+  bool hasChanges() const;
   // Advances the animations, brings what is dirty up to date, and gives the part of `surface` that was painted.
   QRegion renderFrame();
   const QImage& surface() const { return surface_; }

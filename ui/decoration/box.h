@@ -44,7 +44,7 @@ struct Box {
   std::optional<Border> border;
   std::vector<Shadow> shadows;
   Insets padding;
-  // Places the child in the box, instead of making it fill the box.
+  // Places the child in a box that is larger than it, instead of making it fill the box.
   std::optional<Alignment> alignment;
   // Clips the child to the rounded outline.
   bool clip = false;

@@ -15,8 +15,8 @@ namespace {
 // The tab stops in reading order, with `current` among them even if it is none, to mark the place.
 void collectTabStops(Node& node, const Node* current, std::vector<Node*>& stops) {
   if (&node == current || (node.input() && node.input()->isTabStop())) stops.push_back(&node);
-  for (size_t i = node.firstReachableChild(); i < node.children().size(); ++i) {
-    collectTabStops(*node.children()[i], current, stops);
+  for (size_t i = 0; i < node.children().size(); ++i) {
+    if (node.reaches(i)) collectTabStops(*node.children()[i], current, stops);
   }
 }
 

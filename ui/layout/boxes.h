@@ -8,6 +8,7 @@
 // Wrappers that size and place one child. They are piped on, innermost first: `label | padding(8) | width(120)`.
 namespace tavi {
 
+// Padding around nothing is nothing.
 struct Padding {
   Insets insets;
   Widget child;

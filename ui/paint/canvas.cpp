@@ -312,6 +312,22 @@ void Canvas::drawImage(const QImage& image, const QRectF& target, bool smooth) {
   painter().drawImage(target, image);
 }
 
+void Canvas::drawNinePatch(const QImage& image, const QRectF& target, double edge) {
+  const double half = (image.width() - 1) / 2.0;
+  const double from[] = {0, half, half + 1, 2 * half + 1};
+  const double x[] = {target.left(), target.left() + edge, target.right() - edge, target.right()};
+  const double y[] = {target.top(), target.top() + edge, target.bottom() - edge, target.bottom()};
+  painter().setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing, false);
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      if (row == 1 && column == 1) continue;
+      painter().drawImage(rectFromEdges(x[column], y[row], x[column + 1], y[row + 1]), image,
+                          rectFromEdges(from[column], from[row], from[column + 1], from[row + 1]));
+    }
+  }
+  painter().setRenderHint(QPainter::Antialiasing);
+}
+
 QRectF Canvas::drawText(const QString& text, const TextStyle& style, QPointF position, Alignment anchor) {
   return TextPainter(text, style).paint(*this, position, anchor);
 }

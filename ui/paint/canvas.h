@@ -59,6 +59,9 @@ class Canvas {
   void drawArc(const QRectF& oval, double startAngle, double sweepAngle, const Paint& paint);
   void drawPath(const Path& path, const Paint& paint);
   void drawImage(const QImage& image, const QRectF& target, bool smooth = true);
+  // Draws a square image of odd size with its corners `edge` long and its middle row and column stretched between
+  // them. The middle itself is left out.
+  void drawNinePatch(const QImage& image, const QRectF& target, double edge);
   // One unwrapped line with its `anchor` point at `position`; gives the box it took. `TextPainter` does more.
   QRectF drawText(const QString& text, const TextStyle& style, QPointF position, Alignment anchor = Alignment::topLeft);
 

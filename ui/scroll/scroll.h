@@ -32,8 +32,8 @@ class ScrollController : public ChangeNotifier {
   NodeRef view_;
 };
 
-// Scrolls its child by wheel, touchpad, keys and scrollbar. It is as long as its child where that fits, and its child
-// is as wide (or, sideways, as high) as it is.
+// Scrolls its child by wheel, touchpad, keys and scrollbar. It is as long as its child where that fits. An upright one
+// gives its child its whole width.
 struct ScrollView {
   Axis axis = Axis::vertical;
   ScrollController* controller = nullptr;

@@ -35,6 +35,7 @@ Finder byLabel(QString label);
 struct DriverOptions {
   QSizeF size{1280, 800};
   double pixelRatio = 1;
+  bool allowOverflow = false;
   // The clock that the code under test uses, if it has one; it outlives the driver.
   FakeClock* clock = nullptr;
 };
@@ -85,8 +86,7 @@ class UiDriver {
   // Replaces the text of a field.
   void enterText(const Finder& field, const QString& text);
 
-  // Stops failing on overflow; `overflows` still describes those of the last frame.
-  void allowOverflow();
+  // Describes the rows and columns that overflow now.
   QStringList overflows() const;
   QImage image() const;
   Color pixelAt(QPointF position) const;

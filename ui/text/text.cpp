@@ -139,7 +139,7 @@ NodePtr RichText::createNode() { return std::make_unique<RichTextNode>(); }
 Text oneLine(QString text, TextStyle style, TextAlign align) { return {std::move(text), style, 1, align}; }
 
 Widget SelectableText::build(Context&) const {
-  return EditableText{.text = text, .style = style, .align = align, .maxLines = 0, .readOnly = true};
+  return EditableText{.field = {.maxLines = 0, .style = style}, .readOnlyText = text, .align = align};
 }
 
 Widget DefaultTextStyle::build(Context& context) const {

@@ -24,7 +24,8 @@ class Window : public QWidget {
   explicit Window(Clock& clock, const WindowOptions& options = {});
   ~Window() override;
 
-  // Replaces the tree, keeping the state of the widgets that match. An empty widget takes it down at once.
+  // Replaces the tree, keeping the state of the widgets that match. An empty widget takes it down at once, so
+  // do not pass one from inside a handler of that tree.
   void setRoot(Widget root);
 
  protected:

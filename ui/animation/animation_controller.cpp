@@ -1,0 +1,76 @@
+#include "ui/animation/animation_controller.h"
+
+#include <cmath>
+
+#include "ui/core/tree.h"
+
+namespace tavi {
+
+double progressOf(Duration elapsed, Duration whole) {
+  return whole > Duration{} ? static_cast<double>(elapsed.count()) / static_cast<double>(whole.count()) : 1;
+}
+
+void Ticker::start(Context& context, Handler onTick) {
+  stop();
+  tree_ = &static_cast<Node&>(context).tree();
+  startedAt_ = tree_->animationTime();
+  onTick_ = std::move(onTick);
+  tree_->tickers_.push_back(this);
+  tree_->requestFrame();
+}
+
+void Ticker::stop() {
+  if (tree_) std::erase(std::exchange(tree_, nullptr)->tickers_, this);
+}
+
+AnimationController::AnimationController(StateBase& owner, Duration duration, double value)
+    : owner_(owner), duration_(duration), value_(value) {}
+
+void AnimationController::forward(Callback onDone) {
+  animateTo(1, std::chrono::round<Duration>(duration_ * (1 - value_)), Curve::linear, std::move(onDone));
+}
+
+void AnimationController::reverse(Callback onDone) {
+  animateTo(0, std::chrono::round<Duration>(duration_ * value_), Curve::linear, std::move(onDone));
+}
+
+void AnimationController::restart(Callback onDone) {
+  moveTo(0);
+  forward(std::move(onDone));
+}
+
+void AnimationController::animateTo(double target, Duration duration, Curve curve, Callback onDone) {
+  if (owner_.context().reducedMotion()) duration = {};
+  if (duration <= Duration{}) {
+    setValue(target);
+    if (!onDone) return;
+  }
+  ticker_.start(owner_.context(), [=, this, from = value_](Duration elapsed) {
+    const double progress = progressOf(elapsed, duration);
+    if (progress < 1) return moveTo(std::lerp(from, target, curve(progress)));
+    setValue(target);
+    if (onDone) onDone();
+  });
+}
+
+void AnimationController::repeat(bool thereAndBack) {
+  if (owner_.context().reducedMotion()) return stop();
+  ticker_.start(owner_.context(), [=, this, from = value_](Duration elapsed) {
+    if (owner_.context().reducedMotion()) return stop();
+    const double phase = std::fmod(from + progressOf(elapsed, duration_), thereAndBack ? 2 : 1);
+    moveTo(phase > 1 ? 2 - phase : phase);
+  });
+}
+
+void AnimationController::stop() { ticker_.stop(); }
+
+void AnimationController::setValue(double value) {
+  stop();
+  moveTo(value);
+}
+
+void AnimationController::moveTo(double value) {
+  if (std::exchange(value_, value) != value) notifyListeners();
+}
+
+}  // namespace tavi

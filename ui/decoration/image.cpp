@@ -1,0 +1,100 @@
+#include "ui/decoration/image.h"
+
+#include <librsvg/rsvg.h>
+
+#include <QCache>
+#include <QPainter>
+
+#include <memory>
+
+#include "ui/core/node.h"
+#include "ui/decoration/custom_paint.h"
+#include "ui/text/text.h"
+
+namespace tavi {
+namespace {
+
+template <class T>
+using Owned = std::unique_ptr<T, void (*)(T*)>;
+
+QImage renderSvg(const QByteArray& source, QSize size, std::optional<Color> tint) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  const auto* bytes = reinterpret_cast<const guint8*>(source.constData());
+  if (const Owned<RsvgHandle> handle{rsvg_handle_new_from_data(bytes, source.size(), nullptr),
+                                     [](RsvgHandle* done) { g_object_unref(done); }}) {
+    const Owned<cairo_surface_t> surface{
+        cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, size.width(), size.height(),
+                                            static_cast<int>(image.bytesPerLine())),
+        cairo_surface_destroy};
+    const Owned<cairo_t> cairo{cairo_create(surface.get()), cairo_destroy};
+    const RsvgRectangle viewport{0, 0, static_cast<double>(size.width()), static_cast<double>(size.height())};
+    rsvg_handle_render_document(handle.get(), cairo.get(), &viewport, nullptr);
+  }
+  if (tint) {
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), tint->toQColor());
+  }
+  return image;
+}
+
+QImage cachedSvg(const QByteArray& source, QSize size, std::optional<Color> tint) {
+  constexpr qsizetype kCachedBytes = 4 * 1024 * 1024;
+  static QCache<size_t, QImage> cache(kCachedBytes);
+  const size_t key = qHashMulti(0, source, size, tint.has_value(), tint.value_or(Color()).argb());
+  if (const QImage* found = cache.object(key)) return *found;
+  const QImage image = renderSvg(source, size, tint);
+  cache.insert(key, new QImage(image), image.sizeInBytes());
+  return image;
+}
+
+// Keeps a picture at its own size, in the middle of whatever box it is forced into.
+QRectF centeredIn(QSizeF room, double width, double height) {
+  return {Alignment::center.place({width, height}, room), QSizeF(width, height)};
+}
+
+}  // namespace
+
+void drawSvg(Canvas& canvas, const QByteArray& source, const QRectF& box, std::optional<Color> tint) {
+  const double scale = canvas.pixelScale();
+  const QSize pixels = (box.size() * scale).toSize();
+  if (source.isEmpty() || pixels.isEmpty()) return;
+  canvas.drawImage(cachedSvg(source, pixels, tint), {canvas.snapped(box).topLeft(), QSizeF(pixels) / scale});
+}
+
+void drawIcon(Canvas& canvas, Icon icon, const QRectF& box, Color color, bool filled) {
+  QByteArray source = iconSource(icon);
+  if (filled) source.replace(R"(fill="none")", R"(fill="currentColor")");
+  drawSvg(canvas, source, box, color);
+}
+
+Widget Glyph::build(Context& context) const {
+  const Color ink = color.value_or(inheritedTextStyle(context).color.value_or(Color::black));
+  const auto painter = [icon = icon, size = size, filled = filled, ink](Canvas& canvas, QSizeF room) {
+    drawIcon(canvas, icon, centeredIn(room, size, size), ink, filled);
+  };
+  const Widget picture = CustomPaint{.width = size, .height = size, .painter = painter, .bleed = 1};
+  return label.isEmpty() ? picture : picture | Semantics{.label = label, .role = Role::image};
+}
+
+Widget Svg::build(Context&) const {
+  const auto painter = [svg = *this](Canvas& canvas, QSizeF room) {
+    drawSvg(canvas, svg.source, centeredIn(room, svg.width, svg.height), svg.tint);
+  };
+  return CustomPaint{.width = width, .height = height, .painter = painter, .bleed = 1};
+}
+
+Widget Image::build(Context&) const {
+  const auto painter = [image = image](Canvas& canvas, QSizeF size) {
+    // Drawing samples only four pixels, which is too few for a picture that shrinks much.
+    const QSize pixels = (size * canvas.pixelScale()).toSize();
+    const bool shrinksMuch = pixels.width() * 3 < image.width() * 2;
+    canvas.drawImage(shrinksMuch ? image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : image,
+                     {{0, 0}, size});
+  };
+  const QSizeF size = image.deviceIndependentSize();
+  return CustomPaint{.width = size.width(), .height = size.height(), .painter = painter, .bleed = 0} | Fitted{fit};
+}
+
+}  // namespace tavi

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QVariant>
+
+#include <memory>
+
+#include "ui/core/geometry.h"
+#include "ui/text/text_style.h"
+
+class QEvent;
+class QWidgetTextControl;
+
+namespace tavi {
+
+class Canvas;
+
+// Qt's text editing (cursor, selection, undo, clipboard, input methods) over one plain document, in logical pixels.
+// Qt offers it without a widget only through a private header, which this class alone includes.
+class TextEditor {
+ public:
+  TextEditor();
+  ~TextEditor();
+
+  void configure(const TextStyle& style, TextAlign align, bool wraps, bool editable);
+  void setWidth(double width);
+
+  QString text() const;
+  // Starts afresh, with the cursor at the end and nothing to undo.
+  void setText(const QString& text);
+  // Corrects the edit that has just been made, as a part of it.
+  void amendText(const QString& text);
+  void clearSelection();
+  bool isComposing() const;
+
+  // Gives a key or input method event to Qt; answers whether it was used.
+  bool process(QEvent& event);
+  void processMouse(int type, QPointF position, Qt::KeyboardModifiers modifiers);
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const;
+
+  int lineCount() const;
+  double lineHeight() const { return lineHeight_; }
+  double baseline() const { return baseline_; }
+  double contentWidth() const;
+  QRectF caretRect() const;
+  // Of the first line.
+  double xOfPosition(int position) const;
+  void paint(Canvas& canvas, const QRectF& visible, Color ink, Color selection) const;
+
+ private:
+  void applyBlockFormat();
+
+  std::unique_ptr<QWidgetTextControl> control_;
+  double lineHeight_ = 0;
+  // What the line height adds to the font's own.
+  double leading_ = 0;
+  double baseline_ = 0;
+};
+
+}  // namespace tavi
