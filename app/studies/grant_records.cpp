@@ -1,0 +1,100 @@
+#include "app/studies/grant_records.h"
+
+#include "app/account/usage/usage_analytics.h"
+
+namespace tavi {
+namespace {
+
+constexpr char kSyncKey[] = "consent_cloud_sync_grant";
+constexpr char kCoachKey[] = "consent_cloud_coach_grant";
+constexpr char kJournalKey[] = "consent_reflections_scope";
+constexpr char kBenchmarkInviteKey[] = "benchmark_invite_accepted_at";
+
+enum class Direction { grant, withdraw };
+
+Direction directionOf(bool allowed) { return allowed ? Direction::grant : Direction::withdraw; }
+
+bool store(ModelStoreFile& settings, Direction direction, std::initializer_list<JsonObject::Member> changes) {
+  const JsonObject before = settings.values();
+  if (settings.setValues(changes)) return true;
+  if (direction == Direction::grant) {
+    for (const auto& change : changes) settings.setValue(change.key, before[change.key]);
+  }
+  return false;
+}
+
+JsonObject grantedAt(DateTime now) { return {{"grantedAtUtc", now.toUtc()}}; }
+
+QString countsBasisKey(CountsRow row) { return "counts_basis_" + kCountsRows.id(row); }
+
+}  // namespace
+
+std::optional<JsonObject> readCloudSyncGrant(const ModelStoreFile& settings) {
+  if (auto grant = settings.valueOf(kSyncKey).as<JsonObject>()) return grant;
+  const auto coach = readCoachGrant(settings);
+  if (!coach) return std::nullopt;
+  const Json& at = (*coach)["grantedAtUtc"];
+  return JsonObject{{"grantedAtUtc", at.isNull() ? Json() : at}, {"migratedFrom", "coach"}};
+}
+
+bool writeCloudSyncGrant(ModelStoreFile& settings, DateTime now) {
+  return store(settings, Direction::grant, {{kSyncKey, grantedAt(now)}});
+}
+
+bool removeCloudSyncGrant(ModelStoreFile& settings) {
+  return settings.setValues({{kSyncKey, Json::absent()}, {kCoachKey, Json::absent()}, {kJournalKey, Json::absent()}});
+}
+
+std::optional<JsonObject> readCoachGrant(const ModelStoreFile& settings) {
+  return settings.valueOf(kCoachKey).as<JsonObject>();
+}
+
+bool writeCoachGrant(ModelStoreFile& settings, bool includesJournal, DateTime now) {
+  const Json sync = readCloudSyncGrant(settings) ? settings.valueOf(kSyncKey) : Json(grantedAt(now));
+  const JsonObject coach = grantedAt(now).set("scopes", coachContextScopes(includesJournal));
+  const Direction direction = directionOf(includesJournal || !readCoachGrant(settings));
+  return store(settings, direction, {{kJournalKey, includesJournal}, {kSyncKey, sync}, {kCoachKey, coach}});
+}
+
+bool removeCoachGrant(ModelStoreFile& settings) {
+  return settings.setValues({{kCoachKey, Json::absent()}, {kJournalKey, Json::absent()}});
+}
+
+QStringList coachContextScopes(bool includesJournal) {
+  QStringList scopes{"signals:read", "timeline:read"};
+  if (includesJournal) scopes.append("reflections:read");
+  return scopes;
+}
+
+bool readJournalInCoachScope(const ModelStoreFile& settings) { return settings.valueOf(kJournalKey).isTrue(); }
+
+bool writeJournalInCoachScope(ModelStoreFile& settings, bool included) {
+  return store(settings, directionOf(included), {{kJournalKey, included}});
+}
+
+bool hasAnalyticsChoice(const ModelStoreFile& settings) { return settings.valueOf(kAnalyticsConsentKey).isBool(); }
+
+bool saveAnalyticsConsent(ModelStoreFile& settings, bool allowed) {
+  const QString basis = kConsentBases.id(ConsentBasis::expressed);
+  return store(settings, directionOf(allowed),
+               {{kAnalyticsConsentKey, allowed}, {countsBasisKey(CountsRow::usage), basis}});
+}
+
+std::optional<ConsentBasis> readCountsBasis(const ModelStoreFile& settings, CountsRow row) {
+  return kConsentBases.fromId(settings.valueOf(countsBasisKey(row)).as<QString>());
+}
+
+bool saveCountsBasis(ModelStoreFile& settings, CountsRow row, ConsentBasis basis) {
+  return store(settings, directionOf(basis == ConsentBasis::presumed),
+               {{countsBasisKey(row), kConsentBases.id(basis)}});
+}
+
+std::optional<DateTime> readBenchmarkInviteAcceptedAt(const ModelStoreFile& settings) {
+  return settings.valueOf(kBenchmarkInviteKey).as<DateTime>();
+}
+
+bool writeBenchmarkInviteAcceptedAt(ModelStoreFile& settings, std::optional<DateTime> at) {
+  return store(settings, directionOf(at.has_value()), {{kBenchmarkInviteKey, omitIfNull(at)}});
+}
+
+}  // namespace tavi

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <set>
+
+#include "app/model/consent.h"
+#include "app/model/history_store.h"
+#include "base/clock.h"
+
+namespace tavi {
+
+class ModelStoreFile;
+class ResearchParticipation;
+class UsageAnalytics;
+
+// The history stores that this machine imports, against those that the account's consent lets it send.
+struct HistoryCoverage {
+  StoreIds importSources;
+  std::optional<StoreIds> consentSources;  // Nothing before the account has been asked.
+
+  bool coversAny() const { return consentSources && !consentSources->empty(); }
+  // Empty before the account has been asked.
+  StoreIds uncoveredSources() const;
+  bool historySendIsOn() const { return coversAny() && uncoveredSources().empty(); }
+};
+
+// The two-letter region of the system's locale; empty when it names none.
+QString systemRegion();
+
+// Whether each sharing switch is on, and the operations that turn them. Whoever sends asks here first and listens for
+// changes, so as to stop at once. An operation answers false when its record could not be stored.
+class SharingSwitches : public ChangeNotifier {
+ public:
+  SharingSwitches(ModelStoreFile& settings, UsageAnalytics& usage, ResearchParticipation& research, Clock& clock,
+                  QString region = systemRegion());
+
+  bool cloudSyncGranted() const;
+  bool cloudCoachGranted() const;
+  bool reflectionsShared() const;
+  QStringList coachContextScopes() const;
+
+  // Whether a counts row may start on here without an answer.
+  bool presumedCountsBasisAllowed() const;
+  bool historyCountsPresumed() const;
+  bool presumedUsageCountsOn(const HistoryCoverage& history) const;
+  bool historyRowOn(const HistoryCoverage& history) const;
+  // How the row shows. Events are sent only after an explicit yes.
+  bool usageSwitchOn() const;
+  std::set<ConsentSwitch> activeConsentSwitches(const HistoryCoverage& history) const;
+
+  [[nodiscard]] bool grantCloudSync();
+  // Takes the coach and the journal with it at once, and then leaves the benchmark.
+  Future<bool> turnOffCloudSync() { return operations_.share(withdrawFromSync()); }
+  // Grants sync too. The journal is a later choice.
+  [[nodiscard]] bool grantCloudCoach();
+  [[nodiscard]] bool revokeCloudCoachGrant();
+  [[nodiscard]] bool setJournalInCoachContext(bool included);
+  [[nodiscard]] bool expressUsageConsent(bool allowed);
+  // Turns the presumed history row off. Sends and deletes nothing.
+  [[nodiscard]] bool expressHistoryCounts();
+
+  // Notifies after a grant that calls for a sync pass.
+  const ChangeNotifier& syncWanted() const { return syncWanted_; }
+
+ private:
+  Task<bool> withdrawFromSync();
+  bool notifying(bool stored);
+  bool notifyingAndSyncing(bool stored);
+
+  ModelStoreFile& settings_;
+  UsageAnalytics& usage_;
+  ResearchParticipation& research_;
+  Clock& clock_;
+  QString region_;
+  ChangeNotifier syncWanted_;
+  Subscription researchChanges_;
+  TaskScope operations_;
+};
+
+}  // namespace tavi
