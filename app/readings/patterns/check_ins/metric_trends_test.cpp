@@ -1,0 +1,59 @@
+#include "app/readings/patterns/check_ins/metric_trends.h"
+
+#include "app/model/testing/check_in_builder.h"
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+const Date kToday(2026, 6, 30);
+
+// Two check-ins a week, the last week being the one that ends today.
+std::vector<CheckIn> weeksRated(std::vector<int> ratings) {
+  std::vector<CheckIn> checkIns;
+  Date day = kToday.plusDays(1 - 7 * int(ratings.size()));
+  for (const int rating : ratings) {
+    for (const int hour : {9, 15}) checkIns.push_back(checkInAt(day.at(hour)).rated(rating).held(rating > 2));
+    day = day.plusDays(7);
+  }
+  return checkIns;
+}
+
+TEST(Inflections, NameTheSharpestTurnOfEachMetric) {
+  EXPECT_TRUE(findInflections(PeriodBucket::week, weeksRated({4, 4, 4, 3, 3}), kToday, 91).empty());
+  const auto turns = findInflections(PeriodBucket::week, weeksRated({5, 5, 5, 5, 3, 3, 3}), kToday, 91);
+  ASSERT_EQ(turns.size(), 2u);
+  EXPECT_EQ(turns[0].headline, "Strong days thinned out");
+  EXPECT_EQ(turns[1].detail, "Recovery moved from 100 to 60 across the weeks either side.");
+  EXPECT_EQ(turns[1].date, kToday.plusDays(-20));
+}
+
+TEST(MetricTrends, WordTheNetDirection) {
+  const auto phrases = [](std::vector<int> ratings) {
+    QStringList list;
+    for (const MetricTrend& trend : metricTrends(PeriodBucket::week, weeksRated(ratings), kToday, 91))
+      list << trend.phrase;
+    return list.join(" / ");
+  };
+  EXPECT_EQ(phrases({2, 3, 4}),
+            "Rising across the quarter / Holding steady / Rising across the quarter / Rising across the quarter");
+  EXPECT_EQ(phrases({3, 4, 3}),
+            "Swinging, no net direction / Holding steady / Swinging, no net direction / Holding steady");
+  EXPECT_EQ(phrases({3, 4}), "");
+}
+
+TEST(InflectionsSinceMove, CompareTwoMonthsAndNoteANearbyMoveOnProtection) {
+  const auto checkIns = weeksRated({2, 2, 2, 2, 4, 4, 4, 4});
+  const DateTime start = kToday.plusDays(-29).midnight();
+  const auto rows = inflectionsSinceMove(AcceptedMove{"Mute chat", start.plusDays(-3)}, checkIns, kToday, 30);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_FALSE(rows[0].note);
+  EXPECT_EQ(rows[1].direction, TrendDirection::flat);
+  EXPECT_EQ(rows[3].direction, TrendDirection::improving);
+  EXPECT_EQ(rows[3].note, "since you accepted “Mute chat”");
+  EXPECT_FALSE(inflectionsSinceMove(AcceptedMove{"Mute chat", start.plusDays(3)}, checkIns, kToday, 30)[3].note);
+  EXPECT_TRUE(inflectionsSinceMove({}, weeksRated({4}), kToday, 30).empty());
+}
+
+}  // namespace
+}  // namespace tavi
