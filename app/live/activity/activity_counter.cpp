@@ -1,0 +1,113 @@
+#include "app/live/activity/activity_counter.h"
+
+#include <map>
+
+#include "app/store/model_store_file.h"
+#include "base/lists.h"
+#include "base/paths.h"
+
+namespace tavi {
+namespace {
+
+constexpr char kEventsKey[] = "activity_events";
+constexpr char kAliveDaysKey[] = "activity_alive_days";
+constexpr char kLastHeartbeatKey[] = "activity_last_heartbeat";
+constexpr int kEventDaysKept = 7;
+constexpr int kCountDaysKept = 90;
+
+constexpr const char* kInterruptionApps[] = {"com.apple.mobilesms",
+                                             "com.apple.ichat",
+                                             "com.apple.mail",
+                                             "com.microsoft.outlook",
+                                             "com.readdle.smartemail",
+                                             "net.whatsapp.whatsapp",
+                                             "desktop.whatsapp",
+                                             "ru.keepcoder.telegram",
+                                             "org.telegram.desktop",
+                                             "org.whispersystems.signal-desktop",
+                                             "com.apple.facetime",
+                                             "com.tinyspeck.slackmacgap",
+                                             "com.microsoft.teams",
+                                             "com.hnc.discord",
+                                             "us.zoom.xos"};
+
+}  // namespace
+
+std::vector<ActivityDayCount> computeDailyCounts(std::vector<ActivityEvent> events, const std::set<Date>& aliveDays,
+                                                 Date today) {
+  std::map<Date, ActivityDayCount> counts;
+  const auto countOf = [&](Date day) -> ActivityDayCount& { return counts.try_emplace(day, day).first->second; };
+  for (const Date day : aliveDays) countOf(day);
+
+  sortBy(events, &ActivityEvent::at);
+  std::optional<QString> previousApp;
+  std::optional<Date> asleepSince;
+  for (const ActivityEvent& event : events) {
+    ActivityDayCount& count = countOf(event.at.localDate());
+    if (event.kind == ActivityEventKind::activation && event.bundleId) {
+      const QString app = event.bundleId->toLower();
+      if (app == kApplicationId || app == previousApp) continue;
+      previousApp = app;
+      ++count.switches;
+      if (containsValue(kInterruptionApps, app)) ++count.interruptions;
+    } else if (event.kind == ActivityEventKind::willSleep) {
+      asleepSince = count.date;
+    } else if (event.kind == ActivityEventKind::didWake && asleepSince) {
+      for (Date day = *asleepSince; day < std::min(count.date, today); ++day) countOf(day);
+      asleepSince.reset();
+    }
+  }
+
+  counts.erase(counts.lower_bound(today), counts.end());
+  return mapped(counts, [](const auto& entry) { return entry.second; });
+}
+
+void ActivityCounter::record(const ActivityEvent& event, DateTime now) const {
+  const std::int64_t cutoff = (now - elapsedDays(kEventDaysKept)).millisecondsSinceEpoch();
+  const Json stored = settings_.valueOf(kEventsKey);
+  JsonArray kept = filtered(stored.items(), [&](const Json& item) { return item.get<std::int64_t>("at") > cutoff; });
+  kept.emplace_back(event);
+  settings_.setValues({{kEventsKey, kept}, {kAliveDaysKey, aliveDaysWith(event.at.localDate(), now.localDate())}});
+}
+
+void ActivityCounter::recordHeartbeat(DateTime at) const {
+  settings_.setValues({{kLastHeartbeatKey, at.millisecondsSinceEpoch()},
+                       {kAliveDaysKey, aliveDaysWith(at.localDate(), at.localDate())}});
+}
+
+void ActivityCounter::dailyCounts(DateTime now) const {
+  const Date oldestKept = now.localDate().plusDays(-kCountDaysKept);
+  const Json stored = settings_.valueOf(kActivityDailyCountsKey);
+  JsonObject counts;
+  for (const auto& [key, value] : stored.members())
+    if (parseActivityDayKey(key) >= oldestKept) counts.append(key, value);
+  for (const ActivityDayCount& day : computeDailyCounts(loadActivityEvents(), aliveDays(), now.localDate())) {
+    if (day.date >= oldestKept && !counts.contains(day.date.key()))
+      counts.append(day.date.key(), JsonObject{{"switches", day.switches}, {"interruptions", day.interruptions}});
+  }
+  if (counts != stored.members()) settings_.setValue(kActivityDailyCountsKey, counts);
+}
+
+std::vector<ActivityDayCount> ActivityCounter::readDailyCounts() const {
+  return readActivityDayCounts(settings_.valueOf(kActivityDailyCountsKey));
+}
+
+std::vector<ActivityEvent> ActivityCounter::loadActivityEvents() const {
+  return settings_.valueOf(kEventsKey).as<std::vector<ActivityEvent>>().value_or(std::vector<ActivityEvent>());
+}
+
+std::set<Date> ActivityCounter::aliveDays() const {
+  std::set<Date> days;
+  for (const QString& key : settings_.valueOf(kAliveDaysKey).as<QStringList>().value_or(QStringList()))
+    if (const auto day = parseActivityDayKey(key)) days.insert(*day);
+  return days;
+}
+
+Json ActivityCounter::aliveDaysWith(Date day, Date today) const {
+  std::set<Date> days = aliveDays();
+  days.erase(days.begin(), days.lower_bound(today.plusDays(-kEventDaysKept)));
+  days.insert(day);
+  return JsonArray(days.begin(), days.end());
+}
+
+}  // namespace tavi

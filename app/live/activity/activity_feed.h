@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/live/activity/activity_counter.h"
+#include "base/channel.h"
+#include "base/clock.h"
+
+namespace tavi {
+
+// Takes the host's activity events to the counter. Notifies after each one that is recorded; heartbeats are not.
+class ActivityFeed : public ChangeNotifier {
+ public:
+  ActivityFeed(ActivityCounter counter, Messenger messenger, Clock& clock)
+      : counter_(counter), messenger_(std::move(messenger)), clock_(clock) {}
+
+  void start();
+  bool isListening() const { return listener_.has_value(); }
+  const ActivityCounter& counter() const { return counter_; }
+
+  // Every event, before it is recorded.
+  Signal<ActivityEvent> events;
+
+ private:
+  void handle(const ActivityEvent& event);
+
+  ActivityCounter counter_;
+  Messenger messenger_;
+  Clock& clock_;
+  Date lastDay_;
+  std::optional<EventListener> listener_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,79 @@
+#include "app/live/live_services.h"
+
+#include "app/import/store_locations.h"
+#include "app/store/model_store_file.h"
+#include "app/store/tavi_store.h"
+#include "base/log.h"
+#include "base/paths.h"
+
+namespace tavi {
+namespace {
+
+constexpr char kCalibrationKey[] = "live_demand_calibration";
+
+QString claudeProjectsDirectory() { return StoreLocations::fromEnvironment().claudeProjectRoots.value(0); }
+
+}  // namespace
+
+LiveServices::LiveServices(Dependencies dependencies)
+    : with_(std::move(dependencies)),
+      statusItem_(with_.messenger, "korvia/status_item"),
+      workState_(with_.ringPhone, [this](const BellSessionLogEntry& entry) { logBellSession(entry); }),
+      hookSetup_(with_.settings),
+      toolSignal_(with_.fetchConnectedTools, with_.settings, with_.clock),
+      tailer_(userHomeDirectory() + "/.claude/projects"),
+      processes_(with_.processes),
+      codexWatcher_(codexTranscriptFormat(), StoreLocations::fromEnvironment().codexSessionsDirectory(), with_.folders,
+                    with_.clock),
+      claudeWatcher_(claudeCodeTranscriptFormat(), claudeProjectsDirectory(), with_.folders, with_.clock),
+      server_(serverCollaborators()),
+      awayState_(userHomeDirectory(), {server_, [this] { return liveDemandToday(); }, [this] { return saverStyle(); }},
+                 with_.clock),
+      away_(
+          server_, [this](bool wanted) { return statusItem_.invoke("setKeepAwake", wanted); }, with_.screenSaver,
+          with_.clock),
+      activity_(ActivityCounter(with_.settings), with_.messenger, with_.clock),
+      appStateChanges_(with_.appState.listen([this] { awayState_.write(); })) {
+  demandModel_.restore(with_.settings.valueOf(kCalibrationKey));
+}
+
+void LiveServices::start() {
+  activity_.start();
+  toolSignal_.start();
+  if (const Result<> listening = server_.start(korviaDirectory() + "/live.sock"); !listening)
+    logLine("[live] the hook socket is not available: {}", listening.error().message);
+  awayState_.start();
+}
+
+int LiveServices::liveDemandToday() {
+  const DateTime now = with_.clock.now();
+  if (const CheckIn* anchor = anchorCheckInOf(with_.checkInsEarliestFirst(), now)) demandModel_.rollDay(anchor->at);
+  return demandModel_.severityToday(now);
+}
+
+LiveSocketServer::Collaborators LiveServices::serverCollaborators() {
+  return {.clock = with_.clock,
+          .sessions = sessions_,
+          .workState = workState_,
+          .tailer = tailer_,
+          .processes = processes_,
+          .watchers = {&codexWatcher_, &claudeWatcher_},
+          .sampleUserInput = [this] { return statusItem_.invoke("sampleUserInput"); },
+          .onHookSignal =
+              [this](const LiveSignal& signal, DateTime now) {
+                hookSetup_.observe(signal, now);
+                toolSignal_.heard(signal.tool, now);
+              },
+          .saveDemandCalibration = [this] { with_.settings.setValue(kCalibrationKey, demandModel_); }};
+}
+
+void LiveServices::logBellSession(const BellSessionLogEntry& entry) {
+  if (const Result<> logged = with_.store.logBellSession(entry, with_.clock.now()); !logged)
+    logLine("[live] a finished session was not logged: {}", logged.error().message);
+}
+
+SaverStyle LiveServices::saverStyle() const {
+  return kSaverStyles.fromId(with_.settings.valueOf(kSaverStyleKey).as<QString>()).value_or(SaverStyle::standard);
+}
+
+}  // namespace tavi

@@ -1,0 +1,87 @@
+#include "app/live/tools/hook_setup.h"
+
+#include "app/store/model_store_file.h"
+#include "base/lists.h"
+
+namespace tavi {
+namespace {
+
+constexpr char kDismissalsKey[] = "hook_set_dismissals";
+constexpr char kPluginUpdateCommand[] = "claude plugin update korvia@korvia-one";
+constexpr Duration kSessionMemory = 1h;
+
+struct HookPackage {
+  QLatin1StringView tool;
+  std::int64_t expectedHookSet;
+  const char* setupCommand;
+};
+
+constexpr HookPackage kPackages[] = {
+    {QLatin1StringView("claude_code"), 2, "npx -y @korvia-one/claude-code-hooks setup --scope user"},
+    {QLatin1StringView("gemini_cli"), 2, "npx -y @korvia-one/gemini-hooks setup --scope user"},
+};
+
+const HookPackage* packageOf(const QString& tool) {
+  return firstWhere(kPackages, [&](const HookPackage& package) { return package.tool == tool; });
+}
+
+}  // namespace
+
+HookSetup::HookSetup(ModelStoreFile& settings) : settings_(settings) {
+  const Json stored = settings.valueOf(kDismissalsKey);
+  for (const auto& [tool, version] : stored.members())
+    if (packageOf(tool) && version.isInt() && version.as<std::int64_t>() >= 1)
+      dismissals_[tool] = version.require<std::int64_t>();
+}
+
+void HookSetup::observe(const LiveSignal& signal, DateTime now) {
+  const HookPackage* package = packageOf(signal.tool);
+  if (!package) return;
+  const QString key = liveSessionKey(signal);
+  const bool isBehind = signal.hookSet.value_or(1) < package->expectedHookSet;
+  const auto known = sessions_.find(key);
+  const bool wasBehind = known != sessions_.end() && now - known->second.lastSeen <= kSessionMemory;
+  if (isBehind && wasBehind) {
+    known->second.lastSeen = now;
+    known->second.viaPlugin = signal.viaPlugin;
+  }
+  if (isBehind == wasBehind) return;
+
+  const std::size_t offersBefore = outdated(now).size();
+  std::erase_if(sessions_, [&](const auto& entry) { return now - entry.second.lastSeen > kSessionMemory; });
+  if (isBehind)
+    sessions_[key] = {signal.tool, now, signal.viaPlugin, ++arrivals_};
+  else
+    sessions_.erase(key);
+  if (outdated(now).size() != offersBefore) notifyListeners();
+}
+
+std::vector<HookUpdateNeed> HookSetup::outdated(DateTime now) const {
+  std::vector<HookUpdateNeed> offers;
+  for (const HookPackage& package : kPackages) {
+    const auto dismissed = dismissals_.find(package.tool);
+    if (dismissed != dismissals_.end() && dismissed->second == package.expectedHookSet) continue;
+    const OutdatedSession* latest = nullptr;
+    for (const auto& [key, session] : sessions_) {
+      if (session.tool != package.tool || now - session.lastSeen > kSessionMemory) continue;
+      if (!latest || session.arrival > latest->arrival) latest = &session;
+    }
+    if (latest)
+      offers.push_back(
+          {latest->tool, latest->viaPlugin ? kPluginUpdateCommand : package.setupCommand, latest->viaPlugin});
+  }
+  return offers;
+}
+
+bool HookSetup::dismiss(const QString& tool) {
+  const HookPackage* package = packageOf(tool);
+  if (!package) return true;
+  dismissals_[tool] = package->expectedHookSet;
+  JsonObject stored;
+  for (const auto& [dismissedTool, version] : dismissals_) stored.append(dismissedTool, version);
+  const bool saved = settings_.setValue(kDismissalsKey, stored);
+  notifyListeners();
+  return saved;
+}
+
+}  // namespace tavi
