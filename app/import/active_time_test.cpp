@@ -1,0 +1,60 @@
+#include "app/import/active_time.h"
+
+#include "app/import/presence_split.h"
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+DateTime at(int hour, int minute, int second = 0) { return Date(2025, 1, 31).at(hour, minute, second); }
+
+TEST(ActiveTime, OverlappingSessionsCountOnceAndAreSummedApart) {
+  EXPECT_EQ(buildProjectElapsed({{at(10, 0), at(10, 30), true}, {at(10, 15), at(10, 45), true}}).dump(),
+            R"({"handsOnMinutes":45,"agentSupervisingMinutes":0,"meanConcurrency":1.33,"peakConcurrency":2,)"
+            R"("longestActiveRunMinutes":45,"longestActiveRunStartedOn":"2025-01-31","days":[{"day":"2025-01-31",)"
+            R"("handsOnMinutes":45,"agentSupervisingMinutes":0,"summedHandsOnMinutes":60,)"
+            R"("summedAgentSupervisingMinutes":0,"peakConcurrency":2}]})");
+  EXPECT_EQ(buildProjectElapsed({{at(10, 0), at(9, 0), true}}).dump(),
+            R"({"handsOnMinutes":0,"agentSupervisingMinutes":0,"meanConcurrency":null,"peakConcurrency":0,"days":[]})");
+}
+
+TEST(ActiveTime, HandsOnWinsAnOverlapAndTouchingSpansMakeOneRun) {
+  const auto overlapping = computeElapsedTotals({{at(10, 0), at(10, 20), true}, {at(10, 10), at(10, 40), false}});
+  EXPECT_EQ(overlapping.handsOn, 20min);
+  EXPECT_EQ(overlapping.supervising, 20min);
+
+  const auto touching =
+      computeElapsedTotals({{at(12, 0), at(13, 0)}, {at(10, 0), at(10, 30)}, {at(10, 30), at(11, 0)}});
+  EXPECT_EQ(touching.peakConcurrency, 1);
+  EXPECT_EQ(touching.longestRun, (TimeInterval{at(10, 0), at(11, 0)}));
+}
+
+TEST(ActiveTime, SubtractsAHoleThatSpansSeveralIntervals) {
+  const TimeIntervals left = subtractIntervals({{at(1, 0), at(3, 0)}, {at(4, 0), at(5, 0)}, {at(6, 0), at(9, 0)}},
+                                               {{at(7, 30), at(8, 0)}, {at(2, 0), at(7, 0)}});
+  EXPECT_EQ(left, (TimeIntervals{{at(1, 0), at(2, 0)}, {at(7, 0), at(7, 30)}, {at(8, 0), at(9, 0)}}));
+}
+
+TEST(ActiveTime, DaysEndAtLocalMidnightAndRoundToWholeMinutes) {
+  const ScopedTimeZone zone("Europe/Berlin");
+  std::map<Date, Duration> days;
+  splitIntervalByDay(days, "2025-03-29T23:50"_at, "2025-03-31T00:20"_at);
+  EXPECT_EQ(days, (std::map<Date, Duration>{{{2025, 3, 29}, 10min}, {{2025, 3, 30}, 23h}, {{2025, 3, 31}, 20min}}));
+
+  EXPECT_TRUE(buildProjectElapsed({{at(10, 0), at(10, 0, 20), true}})["days"].items().empty());
+  EXPECT_EQ(buildProjectElapsed({{at(10, 0), at(10, 0, 30), true}})["days"].items().size(), 1U);
+}
+
+TEST(ActiveTime, APromptReachesFiveMinutesEachWay) {
+  EXPECT_EQ(interleaveToJson({{at(9, 50), at(10, 20)}}, std::array{at(10, 0)}),
+            R"({"window": "symmetric", "reachMinutes": 5,
+                "days": [{"day": "2025-01-31", "activeMs": 1800000, "nearPromptMs": 600000}]})"_json);
+}
+
+TEST(PresenceSplit, NeedsBothFigures) {
+  EXPECT_TRUE(PresenceSplit::fromHandsOn(10, std::nullopt).isEmpty);
+  EXPECT_EQ(PresenceSplit::fromHandsOn(-5, 20).totalMinutes, 20);
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,117 @@
+// Measured on the histories in the home that TAVI_BENCH_HOME names. Nothing is written there.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <simdjson.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "app/import/readers/history_files.h"
+#include "app/import/run/import_staging.h"
+#include "app/import/testing/agent_home.h"
+#include "base/files.h"
+
+namespace tavi {
+namespace {
+
+// The agents' folders of that home, with the output in the scratch home.
+std::optional<HistoryImportRunner> benchRunner(benchmark::State& state) {
+  const QString home = qEnvironmentVariable("TAVI_BENCH_HOME");
+  if (home.isEmpty()) {
+    state.SkipWithError("Set TAVI_BENCH_HOME to a home with generated histories");
+    return std::nullopt;
+  }
+  HistoryImportRunner runner = runnerForAllStores();
+  runner.locations.claudeProjectRoots = {home + "/.claude/projects"};
+  runner.locations.codexHome = home + "/.codex";
+  return runner;
+}
+
+double secondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double statusMegabytes(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::stod(line.substr(field.size())) / 1024;
+  }
+  return 0;
+}
+
+// The most that the work adds to the resident memory.
+double megabytesAddedBy(const std::function<void()>& work) {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const double before = statusMegabytes("VmRSS:");
+  work();
+  return statusMegabytes("VmHWM:") - before;
+}
+
+// The least that any reader has to do: read each file and parse each line, on all cores.
+void parseEveryLine(const HistoryFiles& files) {
+  const ReadContext context;
+  std::vector<simdjson::dom::parser> parsers(context.limits().threads);
+  std::vector<std::string> buffers(context.limits().threads);
+  context.inParallel(files.size(), [&](std::size_t index, std::size_t lane) {
+    std::string& buffer = buffers[lane];
+    buffer.resize(std::max<std::size_t>(buffer.size(), files[index].size + simdjson::SIMDJSON_PADDING));
+    const auto file = FileDescriptor::open(files[index].path, O_RDONLY);
+    const std::string_view text(buffer.data(),
+                                std::max<ssize_t>(::read(file->get(), buffer.data(), files[index].size), 0));
+    for (std::size_t start = 0, end = 0; start < text.size(); start = end + 1) {
+      end = std::min(text.find('\n', start), text.size());
+      benchmark::DoNotOptimize(parsers[lane].parse(text.data() + start, end - start, false).error());
+    }
+  });
+}
+
+void ImportRunAgainstParsingAlone(benchmark::State& state) {
+  const auto runner = benchRunner(state);
+  if (!runner) return;
+  const HistoryFiles files =
+      listFilesBelow(runner->locations.claudeProjectRoots + QStringList{runner->locations.codexHome}, {".jsonl"});
+  const auto run = [&] {
+    if (!runner->runStores()) state.SkipWithError("The import failed");
+  };
+  state.counters["added_MB"] = megabytesAddedBy(run);
+
+  double bestFloor = INFINITY;
+  double bestRun = INFINITY;
+  for (auto _ : state) {
+    bestFloor = std::min(bestFloor, secondsOf([&] { parseEveryLine(files); }));
+    const double taken = secondsOf(run);
+    bestRun = std::min(bestRun, taken);
+    state.SetIterationTime(taken);
+  }
+  state.counters["floor_s"] = bestFloor;
+  state.counters["run_s"] = bestRun;
+  state.counters["times_floor"] = bestRun / bestFloor;
+}
+BENCHMARK(ImportRunAgainstParsingAlone)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void LoadImportedHistory(benchmark::State& state) {
+  const auto runner = benchRunner(state);
+  if (!runner || !runner->runStores()) return;
+  for (auto _ : state) state.counters["sessions"] = double(ImportedHistoryReader().loadNow()->sessions().size());
+}
+BENCHMARK(LoadImportedHistory)->Unit(benchmark::kMillisecond);
+
+void StageImportEvents(benchmark::State& state) {
+  const auto runner = benchRunner(state);
+  if (!runner) return;
+  const ImportEvents events = collectImportEvents(*runner->runStores());
+  for (auto _ : state) {
+    state.counters["added_MB"] =
+        megabytesAddedBy([&] { benchmark::DoNotOptimize(ImportStagingStore().stageNow(events.expanded(), "bench")); });
+  }
+  state.counters["events"] = double(events.size());
+}
+BENCHMARK(StageImportEvents)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tavi

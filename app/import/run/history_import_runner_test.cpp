@@ -1,0 +1,122 @@
+#include "app/import/run/history_import_runner.h"
+
+#include <QDirIterator>
+
+#include "app/import/testing/agent_home.h"
+#include "base/files.h"
+#include "base/lists.h"
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+using testing::ElementsAre;
+
+std::map<QString, QByteArray> filesBelow(const QStringList& folders, const QString& pattern = "*") {
+  std::map<QString, QByteArray> files;
+  for (const QString& folder : folders) {
+    for (QDirIterator entry(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories); entry.hasNext();) {
+      const QString path = entry.next();
+      files[path] = *readFile(path);
+    }
+  }
+  return files;
+}
+
+class HistoryImport : public testing::Test {
+ protected:
+  HistoryImport() {
+    writeSampleHistories({2025, 3, 4}, 2);
+    runner.clock = &clock;
+  }
+
+  JsonArray journal() const {
+    const QByteArray lines = readFile(runner.importDirectory + "/import-journal.jsonl")->trimmed();
+    return mapped(lines.split('\n'), [](const QByteArray& line) { return *Json::parse(line); });
+  }
+
+  const ScratchHome home;
+  FakeClock clock;
+  HistoryImportRunner runner = runnerForAllStores();
+};
+
+TEST_F(HistoryImport, BringsInAllFourStoresAndChangesNoneOfTheirFiles) {
+  const QStringList agents{home.path(".claude"), home.path(".codex"), runner.locations.editorsDirectory};
+  const auto before = filesBelow(agents);
+  std::vector<StoreReadProgress> progress;
+  const auto result = waitFor(runner.run([&](const StoreReadProgress& message) { progress.push_back(message); }));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(filesBelow(agents), before);
+
+  EXPECT_EQ(progress.front().filesDone, 0);
+  EXPECT_EQ(progress.front().label, "transcripts");
+  EXPECT_EQ(progress.back().label, "chat sessions");
+  EXPECT_EQ(progress.back().bytesDone, progress.back().bytesTotal);
+
+  const JsonArray steps = journal();
+  EXPECT_THAT(mapped(steps, [](const Json& step) { return step["kind"].toText(); }),
+              ElementsAre("run_started", "sources", "run_finished"));
+  EXPECT_EQ(steps.back()["stores"], R"([
+      {"store": "claude_code", "sessions": 2, "events": 14, "found": true, "consented": true},
+      {"store": "codex", "sessions": 2, "events": 14, "found": true, "consented": true},
+      {"store": "cursor", "sessions": 2, "events": 14, "found": true, "consented": true},
+      {"store": "vscode", "sessions": 2, "events": 16, "found": true, "consented": true}])"_json);
+
+  const auto history = ImportedHistoryReader().loadNow();
+  EXPECT_EQ(history->totalPrompts(), 24);
+  EXPECT_EQ(history->editDays().size(), 2U);
+  ASSERT_TRUE(history->crossStoreProjectsIfConsistent());
+  EXPECT_EQ(history->crossStore()->extractionId, "in-app-2025-03-05T12:00:00.000Z");
+
+  const Json claude = *readJsonFile(storeDocumentPath(runner.importDirectory, "claude_code"));
+  EXPECT_MEMBERS(claude["projects"].items().at(0), R"({"projectLabel": "ledger-api", "sessions": 2, "promptCount": 6,
+      "handsOnMinutes": 8, "agentSupervisingMinutes": 12, "activeDays": 2})"_json);
+  EXPECT_THAT(mapped(claude.members(), &JsonObject::Member::key),
+              ElementsAre("schema", "extractionId", "generatedAt", "timezone", "activeGapMinutes", "handsOnBoundary",
+                          "promptBasis", "minutesBasis", "interruptedRunsCounted", "failureHoursCounted",
+                          "compactionHoursCounted", "activeTimeQuantities", "store", "windowOldest", "windowNewest",
+                          "sessions", "projects", "interleave"));
+}
+
+TEST_F(HistoryImport, WritesTheSameBytesHoweverTheWorkIsDivided) {
+  const auto documentsWith = [&](ReadLimits limits) {
+    runner.limits = limits;
+    EXPECT_TRUE(runner.runStores());
+    return filesBelow({runner.importDirectory}, "*.json");
+  };
+  const auto whole = documentsWith({.threads = 1});
+  EXPECT_EQ(whole.size(), 5U);
+  for (const std::int64_t sliceBytes : {1, 97, 700}) EXPECT_EQ(documentsWith({8, sliceBytes}), whole) << sliceBytes;
+}
+
+TEST_F(HistoryImport, ReadsOnlyWhatWasConsentedAndIsThere) {
+  runner.sources = {"claude_code", "cursor"};
+  ASSERT_TRUE(removeFile(runner.locations.cursorStateDatabase()));
+  const auto stores = runner.runStores()->stores;
+  EXPECT_THAT(mapped(stores, &StoreRunResult::consented), ElementsAre(true, false, true, false));
+  EXPECT_THAT(mapped(stores, &StoreRunResult::found), ElementsAre(true, false, false, false));
+  EXPECT_EQ(filesBelow({runner.importDirectory}, "*.json").size(), 1U);
+}
+
+TEST_F(HistoryImport, AStoreThatCannotBeWrittenFailsAlone) {
+  home.write(".korvia/history-import/codex.json/in-the-way", "");
+  const auto stores = runner.runStores()->stores;
+  EXPECT_THAT(mapped(stores, &StoreRunResult::sessions), ElementsAre(2, 0, 2, 2));
+  EXPECT_TRUE(stores[1].error);
+  const Json failure = journal().at(2);
+  EXPECT_MEMBERS(failure, R"({"kind": "extract_failed", "store": "codex", "errno": 21})"_json);
+  EXPECT_TRUE(failure["error"].toText().contains("~/.korvia"));
+}
+
+TEST_F(HistoryImport, AStoppedRunWritesNoHalfReadStore) {
+  std::stop_source stop;
+  const auto result = runner.runStores([&](const StoreReadProgress&) { stop.request_stop(); }, stop.get_token());
+  EXPECT_EQ(result.error().code, ECANCELED);
+  const ImportedHistoryReader reader;
+  EXPECT_FALSE(reader.readStore("claude_code").isLoaded());
+  EXPECT_TRUE(reader.readStore("vscode").partial);
+  EXPECT_EQ(reader.readStore("vscode").editDays.size(), 2U);
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,46 @@
+#include "app/import/run/import_journal.h"
+
+#include <QFile>
+
+#include "app/import/testing/agent_home.h"
+#include "base/files.h"
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+TEST(ImportJournal, DropsItsOldestLinesOnceItIsTooLong) {
+  const ScratchFolder home;
+  const FakeClock clock;
+  const ImportJournal journal(home.path(), home.path(), clock);
+  const QByteArray line = R"({"schema":1,"at":"2025-03-05T12:00:00.000Z","kind":"step","n":1})"
+                          "\n";
+  home.write("import-journal.jsonl", QByteArray(524'288 - line.size() - 1, 'x') + '\n');
+  journal.append("step", {{"n", 1}});
+  EXPECT_EQ(fileStatus(journal.importJournalFile())->size, 524'288);
+  journal.append("step", {{"n", 1}});
+  EXPECT_EQ(*readFile(journal.importJournalFile()), line + line);
+}
+
+TEST(ImportJournal, RedactsAndClips) {
+  const ImportJournal journal("/home/ann");
+  EXPECT_EQ(journal.redactSecretsAndEmails("/home/ann/a: bearer  x.y-z from ann@mail.example."),
+            "~/a: Bearer «redacted» from «email».");
+  EXPECT_EQ(journal.redactSecretsAndEmails(QString(401, 'x')), QString(400, 'x') + "…");
+  EXPECT_EQ(clipForLog(QString(300, 'x')), QString(300, 'x'));
+}
+
+TEST(ImportJournal, MeasuresAStoreWithoutFollowingLinks) {
+  const ScratchFolder home;
+  const ImportJournal journal(home.path());
+  home.write("store/a", "1");
+  home.write("store/deep/b", "123");
+  ASSERT_TRUE(QFile::link("deep", home.path("store/link")));
+  EXPECT_MEMBERS(journal.storeStats(home.path("store")), R"({"path": "~/store", "files": 2, "bytes": 4,
+      "truncated": null, "largest": [{"path": "~/store/deep/b", "bytes": 3}, {"path": "~/store/a", "bytes": 1}]})"_json);
+  EXPECT_MEMBERS(journal.storeStats(home.path("store/a")), R"({"files": 1, "oldest": null})"_json);
+  EXPECT_EQ(journal.storeStats(home.path("none")), R"({"path": "~/none", "exists": false})"_json);
+}
+
+}  // namespace
+}  // namespace tavi
