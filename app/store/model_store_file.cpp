@@ -26,6 +26,11 @@ bool ModelStoreFile::setValues(std::initializer_list<JsonObject::Member> changes
   return persist();
 }
 
+bool ModelStoreFile::mergeValues(const JsonObject& values) {
+  values_.merge(values);
+  return persist();
+}
+
 bool ModelStoreFile::persist() const {
   std::ignore = setFileMode(parentFolder(path_), kPrivateFolderMode);
   const Result<> written = writeFileAtomically(path_, Json(values_).dump());

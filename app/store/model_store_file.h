@@ -27,6 +27,7 @@ class ModelStoreFile {
   bool remove(QAnyStringView key);
   // Several changes in one write; `Json::absent()` removes its key.
   bool setValues(std::initializer_list<JsonObject::Member> changes);
+  bool mergeValues(const JsonObject& values);
 
  private:
   ModelStoreFile(QString path, JsonObject values) : path_(std::move(path)), values_(std::move(values)) {}

@@ -1,4 +1,5 @@
 #include "app/account/testing/account_rig.h"
+#include "app/account/usage/screen_events.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -64,6 +65,27 @@ TEST_F(Usage, TheAnonymousEventsGoToTheFirstUserOnly) {
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0]["properties"]["$anon_distinct_id"], Json(anonymousId));
   EXPECT_TRUE(sent[1]["properties"]["$anon_distinct_id"].isAbsent());
+}
+
+TEST_F(Usage, AnInsightIsFirstOnlyOnceEvenWhenThatWentUnreported) {
+  EXPECT_TRUE(trackInsightSurfaced(usage(), settings, {"pattern", "shell"}));
+  usage().applyUsageConsent(true);
+  for (const char* type : {"pattern", "import_walk"}) trackInsightSurfaced(usage(), settings, {type, "shell"});
+  const JsonArray sent = eventsOnceThereAre(2);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0]["properties"]["is_first"], false);
+  EXPECT_EQ(sent[1]["properties"]["is_first"], true);
+}
+
+TEST_F(Usage, APaneIsReportedWhenItChangesAndItsTriggerServesOnce) {
+  usage().applyUsageConsent(true);
+  PaneViewLog panes(usage());
+  panes.setNextTrigger(TelemetryTrigger::menuBar);
+  for (const auto pane : {TelemetryPane::today, TelemetryPane::today, TelemetryPane::settings}) panes.logPaneView(pane);
+  const JsonArray sent = eventsOnceThereAre(2);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0]["properties"]["trigger"], "menu_bar");
+  EXPECT_EQ(sent[1]["properties"]["trigger"], "deep_link");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/model/testing/check_in_builder.h"
 #include "app/readings/patterns/notices/delivery.h"
+#include "app/store/testing/scratch_store.h"
 #include "base/lists.h"
 #include "base/testing/testing.h"
 #include "base/text.h"
@@ -44,6 +45,12 @@ TEST_F(Notices, GiveTwoFindingsOfOnePriorityTheirOwnIdsAndTellEachOnce) {
   EXPECT_THAT(pass(now), ElementsAre("Strong focus windows", "How your focus block is holding"));
   const QString id = fmt("notice-focusWindows-{}", now.millisecondsSinceEpoch());
   EXPECT_THAT(mapped(inbox, &Notice::id), ElementsAre(id, id + "-2"));
+
+  ScratchStore journal;
+  ASSERT_TRUE(journal.store().writeNotices(inbox));
+  journal.reopen();
+  inbox = *journal.store().loadNotices();
+  EXPECT_EQ(inbox.size(), 2u);
   EXPECT_THAT(pass(now + 1h), IsEmpty());
 }
 

@@ -24,6 +24,10 @@ struct ProjectChange {
   double eveningSwing;
 };
 
+QString labelFor(const QString& key, const WorkContextDirectory& directory) {
+  return directory.workContextLabelFor(key).value_or(key);
+}
+
 QString spanText(std::int64_t minutes) {
   if (minutes < kMinutesWrittenWhole) return fmt("{}m", minutes);
   return minutes % 60 == 0 ? fmt("{}h", minutes / 60) : formatHours(minutes);
@@ -145,10 +149,15 @@ ProjectPeriodComparison buildProjectShiftReport(const ImportedHistory& history, 
   std::vector<ProjectPeriodFigure> named;
   for (auto& [key, figure] : figures) {
     figure.key = key;
-    figure.label = directory.workContextLabelFor(key).value_or(key);
+    figure.label = labelFor(key, directory);
     named.push_back(std::move(figure));
   }
   return compareProjectTime(std::move(named), previous, unattributed, window);
+}
+
+bool projectShiftLabelsCurrent(const ProjectPeriodComparison& report, const WorkContextDirectory& directory) {
+  return std::ranges::all_of(report.projects,
+                             [&](const ProjectPeriodFigure& row) { return row.label == labelFor(row.key, directory); });
 }
 
 std::int64_t projectTimeScale(const ProjectPeriodComparison& comparison) {

@@ -47,6 +47,9 @@ ProjectPeriodComparison compareProjectTime(std::vector<ProjectPeriodFigure> figu
 ProjectPeriodComparison buildProjectShiftReport(const ImportedHistory& history, const WorkContextDirectory& directory,
                                                 DayRun window, const ProjectPeriodComparison* previous = nullptr);
 
+// Whether a remembered report still shows each project under the label that it has now.
+bool projectShiftLabelsCurrent(const ProjectPeriodComparison& report, const WorkContextDirectory& directory);
+
 // The minutes of the longest bar, the rest's included.
 std::int64_t projectTimeScale(const ProjectPeriodComparison& comparison);
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "app/metrics/lanes/lane_texts.h"
+#include "app/model/week_word.h"
 #include "base/lists.h"
 #include "base/text.h"
 #include "base/wording.h"
@@ -110,6 +111,18 @@ std::vector<AimCandidate> measureCommittedChange(const ImportedHistory& history,
   }
   sortByDescending(candidates, &AimCandidate::movement);
   return candidates;
+}
+
+CommittedAim newCommittedAim(CommittedChangeKind kind, DateTime now, std::span<const DayLedgerEntry> baselineDays,
+                             const QString& baselineWindow) {
+  const Date today = now.localDate();
+  CommittedAim aim{.kind = kind, .returnDate = nextMondayAfter(today).midnight(), .keptAt = now};
+  const WorkRemedy* remedy = remedyForCommittedChange(kind);
+  if (const auto baseline = remedy ? moveMetricDays(remedy->target, baselineDays, baselineWindow) : std::nullopt) {
+    aim.seededMove = {remedy->slug,     kind,          today.weekStart().key(), remedy->target, baseline->value,
+                      baseline->window, baseline->days};
+  }
+  return aim;
 }
 
 std::optional<AimReadout> aimReadoutFor(const ImportedHistory& history, CommittedChangeKind kind,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/metrics/moves/move_metric.h"
 #include "app/model/committed_change.h"
 #include "app/readings/patterns/rhythm/chronotype_reading.h"
 
@@ -45,6 +46,11 @@ struct AimCandidate {
 // The aims whose recent weeks moved, most movement first.
 std::vector<AimCandidate> measureCommittedChange(const ImportedHistory& history,
                                                  const std::optional<ChronotypeReading>& chronotype);
+
+// The aim as committed today: first read back next Monday, and seeded with its remedy's measure over the baseline days
+// when it has a remedy and they give one.
+CommittedAim newCommittedAim(CommittedChangeKind kind, DateTime now, std::span<const DayLedgerEntry> baselineDays,
+                             const QString& baselineWindow);
 
 // The weeks that an aim needs before it is read back.
 inline constexpr int kAimWeeksNeeded = 2;

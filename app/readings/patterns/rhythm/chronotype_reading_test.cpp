@@ -75,6 +75,21 @@ TEST(Aims, AreOfferedByHowMuchTheirRecentWeeksMoved) {
       aimReadoutFor(*daily(9, [](int) { return std::vector{9}; }), CommittedChangeKind::stopEarlier, {})->series);
 }
 
+TEST(Aims, AreSeededWithTheirRemedysBaseline) {
+  DayLedgerEntry day;
+  day.prompts = 40;
+  day.afterHoursPrompts = 10;
+  const auto commit = [&](CommittedChangeKind kind) {
+    return newCommittedAim(kind, "2026-06-03T10:00"_at, {&day, 1}, "last week");
+  };
+  const CommittedAim aim = commit(CommittedChangeKind::stopEarlier);
+  EXPECT_EQ(aim.returnDate, "2026-06-08"_at);
+  EXPECT_EQ(aim.seededMove, (CommittedChangeRecord{"close-the-loop-by-eight", aim.kind, "2026-06-01",
+                                                   WorkTargetMetric::afterHoursSharePercent, 25, "last week", 1}));
+  EXPECT_FALSE(commit(CommittedChangeKind::startEarlier).seededMove);
+  EXPECT_FALSE(commit(CommittedChangeKind::fewerProjects).seededMove);
+}
+
 TEST(KeptBird, WaitsThirtyDaysAndThenOffersTheNewerBird) {
   const ChronotypeLabel label{.bird = lark, .answer = ChronotypeAnswer::later, .keptAt = "2026-06-03T10:00"_at};
   const auto history = daily(36, [](int day) { return std::vector{day < 5 ? 6 : 11}; });
