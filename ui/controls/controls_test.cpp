@@ -1,0 +1,95 @@
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "base/testing/testing.h"
+#include "ui/testing/ui_driver.h"
+
+namespace tavi {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Choices, ReportTheValueThatIsWanted) {
+  std::vector<double> wanted;
+  const auto note = [&wanted](double value) { wanted.push_back(value); };
+  UiDriver ui(
+      Column{.children = {Switch{true, note, "Sync"}, Checkbox{false, note, "Agree"},
+                          SegmentedControl{{"Day", "Week"}, 0, note},
+                          Slider{.value = 62.5, .max = 100, .divisions = 10, .onChanged = note, .label = "Effort"}}});
+  EXPECT_TRUE(ui.isChecked(byLabel("Sync")));
+  ui.tap(byLabel("Sync"));
+  ui.tap(byLabel("Agree"));
+  ui.tap("Week");
+  ui.tap(byLabel("Effort"));
+  for (int i = 0; i < 5; ++i) ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Right);
+  EXPECT_THAT(wanted, ElementsAre(0, 1, 1, 50, 70));
+}
+
+TEST(TextField, TypesSelectsPastesAndUndoes) {
+  TextController text("one");
+  int submits = 0;
+  UiDriver ui(TextField{.controller = &text, .autofocus = true, .onSubmitted = [&] { ++submits; }});
+  ui.type(" two\n");
+  EXPECT_EQ(submits, 1);
+  ui.press(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+  copyToClipboard("<b>2\n3</b>");
+  ui.press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(text.text(), "one <b>2 3</b>");
+  ui.press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(text.text(), "one two");
+
+  text.setText("set");
+  ui.pump();
+  ui.type("!");
+  EXPECT_THAT(ui.texts(), ElementsAre("set!"));
+  ui.pump(20s);
+  EXPECT_EQ(ui.clock().pendingTimers(), 0) << "The caret stops blinking";
+}
+
+TEST(TextField, KeepsToItsLengthAndItsFilter) {
+  TextController text("ad");
+  const auto noDigits = [](const QString& before, const QString& after) {
+    return after.contains('1') ? before : after;
+  };
+  UiDriver ui(TextField{.controller = &text, .maxLength = 5, .autofocus = true, .filter = noDigits});
+  ui.press(Qt::Key_Left);
+  ui.type("1");
+  copyToClipboard("bc😀x");
+  ui.press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(text.text(), "abcd");
+  ui.type("-+");
+  EXPECT_EQ(text.text(), "abc-d");
+}
+
+TEST(TextField, GrowsToItsLimitAndThenScrolls) {
+  UiDriver ui(Column{
+      .children = {TextField{.hint = "Note", .minLines = 2, .maxLines = 3, .style = {.size = 10, .height = 2}}}});
+  for (const auto& [text, lines] : {std::pair{"a", 2}, {"a\nb\nc", 3}, {"a\nb\nc\nd\ne", 3}, {"", 2}}) {
+    ui.enterText(byLabel("Note"), text);
+    EXPECT_EQ(ui.rectOf(byLabel("Note")).height(), 20 * lines) << text;
+  }
+}
+
+TEST(TextField, ObscuredTextIsNeitherReadOutNorCopied) {
+  TextController secret("hunter2");
+  UiDriver ui(TextField{.controller = &secret, .obscured = true, .autofocus = true});
+  copyToClipboard("before");
+  ui.press(Qt::Key_A, Qt::ControlModifier);
+  ui.press(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+  EXPECT_THAT(ui.texts(), ElementsAre("•••••••"));
+}
+
+TEST(SelectableText, IsCopiedButNotEdited) {
+  UiDriver ui(Column{.children = {SelectableText{"KT-12345"}}});
+  const QRectF box = ui.rectOf("KT-12345");
+  ui.drag({1, box.center().y()}, {box.right() + 20, box.center().y()});
+  ui.type("x");
+  ui.press(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "KT-12345");
+  EXPECT_TRUE(ui.has("KT-12345"));
+}
+
+}  // namespace
+}  // namespace tavi

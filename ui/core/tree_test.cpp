@@ -1,0 +1,140 @@
+#include "base/testing/testing.h"
+#include "ui/testing/ui_driver.h"
+
+namespace tavi {
+namespace {
+
+using testing::ElementsAre;
+
+// Counts taps, and notes what happens to it.
+struct Counter {
+  QString name;
+  QStringList* log = nullptr;
+  static StatePtr createState();
+};
+
+class CounterState final : public State<Counter> {
+  void init() override { note("init"); }
+  void didUpdate(const Counter&) override { note("update"); }
+  void dispose() override { note("dispose"); }
+
+  Widget build(Context&) override {
+    note("build");
+    return Text{fmt("{} {}", widget().name, taps_)} | onTap([this] { set(taps_, taps_ + 1); });
+  }
+
+  void note(const char* event) const {
+    if (widget().log) *widget().log << fmt("{} {}", event, widget().name);
+  }
+
+  int taps_ = 0;
+};
+
+StatePtr Counter::createState() { return std::make_unique<CounterState>(); }
+
+TEST(Tree, BuildsOnlyWhatIsDirty) {
+  QStringList log;
+  UiDriver ui(Column{.children = {Counter{"a", &log}, Counter{"b", &log}}});
+  EXPECT_THAT(std::exchange(log, {}), ElementsAre("init a", "build a", "init b", "build b"));
+  ui.tap("b 0");
+  EXPECT_THAT(std::exchange(log, {}), ElementsAre("build b"));
+  ui.show(Column{.children = {Counter{"a", &log}}});
+  EXPECT_THAT(log, ElementsAre("dispose b", "update a", "build a"));
+  EXPECT_TRUE(ui.isIdle());
+  EXPECT_EQ(ui.clock().pendingTimers(), 0);
+}
+
+TEST(Tree, StateFollowsKeysAndOutlastsSiblingsThatComeAndGo) {
+  const auto page = [](bool banner, const QStringList& names) {
+    return Column{.children = {when(banner, Counter{"banner"}),
+                               each(names, [](const QString& name) { return Counter{name} | key(name); }),
+                               Counter{"last"}}};
+  };
+  UiDriver ui(page(false, {"a", "b"}));
+  ui.tap("a 0");
+  ui.tap("last 0");
+  ui.show(page(true, {"c", "b", "a"}));
+  EXPECT_THAT(ui.texts(), ElementsAre("banner 0", "c 0", "b 0", "a 1", "last 1"));
+
+  ui.show(Counter{"x"} | key("one"));
+  ui.tap("x 0");
+  ui.show(Counter{"x"} | key("two"));
+  EXPECT_TRUE(ui.has("x 0"));
+}
+
+TEST(Tree, AProvidedValueReachesUnchangedDescendants) {
+  const auto shown = [](Context& context) { return Text{*context.find<QString>()}; };
+  const Widget lazy = LayoutBuilder{[=](Context&, const Constraints&) { return Builder{shown}; }};
+  const Widget page = Column{.children = {Builder{shown}, lazy, Builder{shown} | provide(QString("inner"))}};
+  UiDriver ui(page | provide(QString("light")));
+  ui.show(page | provide(QString("dark")));
+  EXPECT_THAT(ui.texts(), ElementsAre("dark", "dark", "inner"));
+}
+
+TEST(Tree, AHandlerMayRemoveItsOwnWidget) {
+  ValueNotifier shown(true);
+  UiDriver ui(Watch{shown, [&] { return when(shown.value(), TextButton{"Remove", {}, [&] { shown.set(false); }}); }});
+  ui.hover("Remove");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Space);
+  EXPECT_FALSE(ui.has("Remove"));
+  ui.press(Qt::Key_Space);
+  EXPECT_TRUE(ui.isIdle());
+}
+
+TEST(Tree, ATaskBuilderShowsOnlyItsLatestLoad) {
+  FakeClock clock;
+  const auto page = [&clock](QString id, Duration wait) {
+    const auto load = [&clock, id, wait]() -> Task<QString> {
+      co_await delay(clock, wait);
+      co_return id;
+    };
+    return TaskBuilder<QString>{id, load, [](Context&, const QString* value) { return Text{value ? *value : "…"}; }};
+  };
+  UiDriver ui(page("slow", 2s), {.clock = &clock});
+  ui.show(page("quick", 1s));
+  EXPECT_THAT(ui.texts(), ElementsAre("…"));
+  ui.pump(3s);
+  EXPECT_THAT(ui.texts(), ElementsAre("quick"));
+}
+
+TEST(Tree, APulsingSquareRepaintsOnlyItself) {
+  const auto pulse = [](double t) { return Box{.width = 13, .height = 13, .color = Color::black} | opacity(t); };
+  UiDriver ui(Row{.gap = 8, .children = {Text{"Live"} | width(40), Looping{.builder = pulse}, Text{"Reading"}}} |
+              height(33) | aligned(Alignment::topLeft) | background(Color::white));
+  ui.pump(100ms);
+  EXPECT_EQ(ui.lastRepaint(), QRegion(48, 10, 13, 13));
+}
+
+TEST(Tree, RepaintingPartsGivesThePictureThatPaintingAllDoes) {
+  const auto page = [](int step) {
+    const Shadow shadow{.color = Color::black, .offset = {0, 4}, .blur = 8};
+    const auto row = [step](Context&, int index) { return Text{fmt("Row {}", index * (index == 2 ? step : 1))}; };
+    return Column{.gap = 5.5,
+                  .children =
+                      {
+                          Text{step < 2 ? "A long title, at first" : "Short", {.italic = true}},
+                          when(step != 1,
+                               Box{.width = 60, .height = 20, .color = Color::white, .radius = 8, .shadows = {shadow}}),
+                          Text{QString::number(step)} | padding(2) | background(Color::rgb(0xFFCC00)) | clipped(8) |
+                              opacity(0.5),
+                          Text{"Turned"} | rotated(step * 0.3),
+                          Stack{.children = {Gap{}, Text{"Outside"} | Positioned{.left = 90.0 + step * 10}}},
+                          Text{QString::number(step)} | Blurred{2},
+                          Text{QString::number(step)} | RasterCache{},
+                          LazyList{.count = 20 - step, .builder = row} | expanded(),
+                      }} |
+           Box{.color = Color::rgb(0xEEEEEE), .padding = 20};
+  };
+  for (const double pixelRatio : {1.0, 1.5, 2.0}) {
+    const DriverOptions options{.size = {240, 300}, .pixelRatio = pixelRatio};
+    UiDriver ui(page(0), options);
+    for (int step = 1; step < 4; ++step) {
+      ui.show(page(step));
+      EXPECT_TRUE(ui.image() == UiDriver(page(step), options).image()) << "step " << step << " at " << pixelRatio;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavi
