@@ -2,12 +2,15 @@
 
 #include "app/account/api_client.h"
 #include "app/account/calendar/calendar_event_reader.h"
+#include "app/account/care/care_api.h"
 #include "app/account/endpoints/connected_tools_api.h"
 #include "app/account/endpoints/reading_sync_apis.h"
 #include "app/account/endpoints/telemetry_services.h"
 #include "app/account/endpoints/work_loop_api.h"
+#include "app/account/pulse/pulse_api.h"
 #include "app/account/session/guest_session_service.h"
 #include "app/account/session/loopback_sign_in.h"
+#include "app/account/sync/mood_history_sync.h"
 #include "app/account/usage/usage_analytics.h"
 
 namespace tavi {
@@ -43,6 +46,10 @@ struct AccountServices {
   WeeklyMetricsApi weeklyMetrics{apiClient};
   SustainAxesApi sustainAxes{apiClient};
   HealthSeriesClient healthSeries{apiClient};
+  MoodHistorySync moodHistory{apiClient, settings, clock};
+  CareApi care{apiClient};
+  CareSuggestionApi careSuggestions{apiClient};
+  PulseApi pulse{apiClient};
 };
 
 }  // namespace tavi
