@@ -1,5 +1,7 @@
 #include "app/import/readers/codex_reader.h"
 
+#include <QSet>
+
 #include "app/import/readers/codex_line.h"
 #include "app/import/readers/json_scanner.h"
 #include "base/lists.h"

@@ -1,6 +1,7 @@
 #include "app/import/readers/history_files.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include "base/files.h"
 #include "base/lists.h"

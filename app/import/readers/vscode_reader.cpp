@@ -1,5 +1,6 @@
 #include "app/import/readers/vscode_reader.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "app/import/readers/json_scanner.h"
