@@ -9,6 +9,8 @@ double limited(double value, double low, double high) { return std::max(low, std
 
 }  // namespace
 
+double Radii::largest() const { return std::max({topLeft, topRight, bottomRight, bottomLeft}); }
+
 Radii Radii::grownBy(double amount) const {
   const auto grow = [amount](double radius) { return radius > 0 ? std::max(0.0, radius + amount) : 0; };
   return {grow(topLeft), grow(topRight), grow(bottomRight), grow(bottomLeft)};

@@ -45,6 +45,7 @@ struct Radii {
 
   bool operator==(const Radii&) const = default;
   bool isZero() const { return *this == Radii(); }
+  double largest() const;
   Radii grownBy(double amount) const;
   Radii fittedTo(QSizeF size) const;
 

@@ -113,8 +113,8 @@ class Node : public Context {
   virtual bool hitsSelf() const { return false; }
   virtual bool clipsChildren() const { return false; }
   virtual std::optional<QTransform> childTransform() const { return std::nullopt; }
-  // Where it draws, children apart.
-  virtual QRectF ownInk() const { return bounds(); }
+  // Where it draws or takes input, children apart.
+  virtual QRectF ownInk() const { return hitsSelf() ? bounds() : QRectF(); }
   // Something here or below will look different in this frame.
   virtual void contentChanged() {}
   // Whether a change anywhere below shows all over it.
@@ -184,7 +184,6 @@ class Node : public Context {
 class ProxyNode : public Node {
  protected:
   bool isTransparent() const override { return true; }
-  QRectF ownInk() const override { return {}; }
 };
 
 // The node of the primitive widget `Description`. By default it keeps the description's `child` or `children`.

@@ -4,26 +4,11 @@
 #include <cmath>
 
 #include "ui/core/node.h"
+#include "ui/decoration/shadow_painter.h"
 #include "ui/paint/canvas.h"
 
 namespace tavi {
 namespace {
-
-double sigmaOf(const Shadow& shadow) { return shadow.blur > 0 ? shadow.blur * 0.57735 + 0.5 : 0; }
-
-double reachOf(const Shadow& shadow) { return 3 * sigmaOf(shadow) + 1; }
-
-void paintShadow(Canvas& canvas, const QRectF& box, Radii radii, const Shadow& shadow) {
-  const Paint paint{.color = shadow.color, .blur = sigmaOf(shadow)};
-  const double spread = shadow.inner ? -shadow.spread : shadow.spread;
-  const QRectF shape = inflated(box, spread).translated(shadow.offset);
-  if (!shadow.inner) return canvas.drawRoundedRect(shape, radii.grownBy(spread), paint);
-  canvas.save();
-  canvas.clipRoundedRect(box, radii);
-  const QRectF beyond = inflated(box | shape, reachOf(shadow));
-  canvas.drawPath(Path().addRect(beyond).addRoundedRect(shape, radii.grownBy(spread)).evenOdd(), paint);
-  canvas.restore();
-}
 
 void paintBorder(Canvas& canvas, const QRectF& box, Radii radii, const Border& border) {
   const double scale = canvas.pixelScale();
@@ -68,7 +53,7 @@ class BoxNode final : public NodeOf<Box> {
     if (rect.isEmpty()) return;
     const Radii radii = box.radius.fittedTo(rect.size());
     // Most repaints fall well inside a card, where only its fill shows.
-    const double corner = std::max({radii.topLeft, radii.topRight, radii.bottomRight, radii.bottomLeft});
+    const double corner = radii.largest();
     const bool showsEdge =
         !inflated(rect, -corner).contains(pass.visible) || rect.width() < 2 * corner || rect.height() < 2 * corner;
 
@@ -78,7 +63,7 @@ class BoxNode final : public NodeOf<Box> {
     canvas.drawRoundedRect(rect, showsEdge ? radii : 0, filled(box.color));
     if (box.gradient) canvas.drawRoundedRect(rect, showsEdge ? radii : 0, filled(box.gradient->over(rect)));
     for (const Shadow& shadow : box.shadows) {
-      if (shadow.inner) paintInnerShadow(canvas, rect, radii, corner, shadow);
+      if (shadow.inner) paintShadow(canvas, rect, radii, shadow);
     }
     if (box.clip) {
       canvas.save();
@@ -90,34 +75,9 @@ class BoxNode final : public NodeOf<Box> {
     if (!box.clip) paintChildren(pass, origin);
   }
 
-  // An inner shadow is the same all along a straight edge. So it is blurred once for a small box with these corners,
-  // whose middle row and column are then stretched.
-  void paintInnerShadow(Canvas& canvas, const QRectF& rect, Radii radii, double corner, const Shadow& shadow) {
-    const double scale = canvas.pixelScale();
-    const double depth = corner + reachOf(shadow) + std::abs(shadow.spread) + shadow.offset.manhattanLength();
-    const double edge = std::ceil(depth * scale) / scale;
-    const double side = 2 * edge + 1 / scale;
-    if (rect.width() < side || rect.height() < side) return paintShadow(canvas, rect, radii, shadow);
-    canvas.drawNinePatch(innerShadowPatch(shadow, radii, side, scale), rect, edge);
-  }
-
-  static const QImage& innerShadowPatch(const Shadow& shadow, Radii radii, double side, double scale) {
-    using Key = std::tuple<Shadow, Radii, double>;
-    constexpr size_t kRemembered = 8;
-    static std::vector<std::pair<Key, QImage>> patches;
-    const Key key(shadow, radii, scale);
-    const auto found = std::ranges::find(patches, key, &std::pair<Key, QImage>::first);
-    if (found != patches.end()) return found->second;
-    if (patches.size() == kRemembered) patches.erase(patches.begin());
-    const auto draw = [&](Canvas& canvas) { paintShadow(canvas, {0, 0, side, side}, radii, shadow); };
-    return patches.emplace_back(key, paintImage({side, side}, scale, draw)).second;
-  }
-
   QRectF ownInk() const override {
     QRectF ink = bounds();
-    for (const Shadow& shadow : widget().shadows) {
-      if (!shadow.inner) ink |= inflated(bounds(), shadow.spread + reachOf(shadow)).translated(shadow.offset);
-    }
+    for (const Shadow& shadow : widget().shadows) ink |= inflated(bounds(), overhangOf(shadow));
     return ink;
   }
 

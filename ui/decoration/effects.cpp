@@ -89,6 +89,8 @@ class BackdropFilterNode final : public NodeOf<BackdropFilter> {
     paintChildren(pass, origin);
   }
 
+  QRectF ownInk() const override { return bounds(); }
+
   QImage snapshot_;
 };
 
