@@ -92,7 +92,7 @@ Widget sheet(Context& context) {
                  {
                      column({typeScale(theme) | padding(20) | SurfaceCard{},
                              SyncUnavailableCard{"Recovery", "Needs your account's readings.", kIgnore},
-                             BrandHeader{}}),
+                             BrandHeader{"NO BACKEND"}}),
                      column({controls()}),
                      column({readings(theme) | padding(20) | SurfaceCard{}, OnboardingLoopIllustration{}}),
                  }} |
@@ -180,18 +180,6 @@ TEST(NoticeShownTracker, ReportsOnceWhenScrolledIntoView) {
 TEST(ContextAccountRow, NeverShowsAWholeToken) {
   for (auto [token, shown] : {std::pair{"ab", "••••"}, {"abcd", "••••"}, {"abcde", "bcde"}}) {
     EXPECT_TRUE(UiDriver(inAppFrame(contextAccountRow("ada", token, kIgnore))).has(fmt("ada  ·  ••••{}", shown)));
-  }
-}
-
-TEST(BackendLabel, NamesEveryBackendButProduction) {
-  const ScopedEnvironment production("TAVI_PRODUCTION_API_HOST", "api.example.org");
-  const ScopedEnvironment staging("TAVI_STAGING_API_HOST", "staging.example.org");
-  for (auto [address, label] : {std::pair{"", "NO BACKEND"},
-                                {"https://api.example.org", "none"},
-                                {"https://staging.example.org", "STAGING"},
-                                {"http://127.0.0.1:8080", "127.0.0.1:8080"}}) {
-    const ScopedEnvironment backend("TAVI_API_BASE_URL", address);
-    EXPECT_EQ(backendLabel().value_or("none"), label);
   }
 }
 

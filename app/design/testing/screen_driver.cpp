@@ -13,7 +13,9 @@ void saveScreenshots(const QString& name, const Widget& page, const ScreenshotOp
     for (const double width : options.widths) {
       const QString file = fmt("{}-{}-{}", name, word, roundToInt(width));
       SCOPED_TRACE(file.toStdString());
-      UiDriver ui(inAppFrame(page, brightness), {.size = {width, options.height}, .clock = options.clock});
+      const Widget frame = inAppFrame(page, brightness);
+      UiDriver ui(options.around ? options.around(frame) : frame,
+                  {.size = {width, options.height}, .clock = options.clock});
       if (options.prepare) options.prepare(ui);
       ui.settle();
       ui.saveScreenshot(file);

@@ -13,6 +13,8 @@ struct ScreenshotOptions {
   std::vector<double> widths{900, 1400};
   double height = 800;
   FakeClock* clock = nullptr;
+  // Wraps the whole frame, for scopes that dialogs must find too.
+  std::function<Widget(Widget)> around;
   // Runs before each picture is taken, to open a dialog, say.
   std::function<void(UiDriver&)> prepare;
 };

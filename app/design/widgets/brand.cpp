@@ -1,9 +1,6 @@
 #include "app/design/widgets/brand.h"
 
-#include <QUrl>
-
 #include "app/design/theme.h"
-#include "base/service_settings.h"
 #include "base/text.h"
 #include "base/version.h"
 #include "ui/ui.h"
@@ -11,11 +8,10 @@
 namespace tavi {
 namespace {
 
-// A bird in flight over the waterline, in a ring.
-constexpr char kLogo[] = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 48 48" fill="none" stroke="#000"
-stroke-width="2.6" stroke-linecap="round" stroke-linejoin="round"><circle cx="24" cy="24" r="21"/>
-<path d="M12 19c4.5-3.5 9.5-2.5 12 4 2.5-6.5 7.5-7.5 12-4"/>
-<path d="M13.5 32.5c3.5-2.6 7 2.6 10.5 0s7 2.6 10.5 0"/></svg>)";
+// A bird on the wing, under the sun.
+constexpr char kLogo[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 48 48"><circle cx="33" cy="10" r="4.5"/>
+<path d="M2 17C12 13 20 18 23.5 28 28 20 37 18 46 23 36 23 27 29 22 41 19.5 28 13 19.5 2 17Z"/></svg>)";
 
 }  // namespace
 
@@ -25,19 +21,9 @@ Widget Logo::build(Context& context) const {
 
 QString appVersionLabel() { return fmt("v{} ({})", appVersion(), appBuildNumber()); }
 
-std::optional<QString> backendLabel() {
-  const QUrl address(serviceUrl(ServiceSetting::apiBaseUrl));
-  const QString host = address.host();
-  if (host.isEmpty()) return "NO BACKEND";
-  if (host == serviceSetting(ServiceSetting::productionApiHost)) return std::nullopt;
-  if (host == serviceSetting(ServiceSetting::developmentApiHost)) return "DEV";
-  if (host == serviceSetting(ServiceSetting::stagingApiHost)) return "STAGING";
-  return address.port() < 0 ? host : fmt("{}:{}", host, address.port());
-}
-
 Widget BrandHeader::build(Context& context) const {
   QStringList parts{"Korvia Tavi", appVersionLabel()};
-  if (const auto backend = backendLabel()) parts << *backend;
+  if (backendLabel) parts << *backendLabel;
   if (beta) parts << "BETA";
   return oneLine(parts.join(" · "), Theme::of(context).monoLabel(), TextAlign::center) | fullWidth();
 }

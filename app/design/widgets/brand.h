@@ -16,11 +16,9 @@ struct Logo {
 // "v0.1.0 (1)"
 QString appVersionLabel();
 
-// Which backend the app talks to: nothing for the production one, "DEV", "STAGING", "NO BACKEND" or its address.
-std::optional<QString> backendLabel();
-
 // The product's name, version and backend on one line.
 struct BrandHeader {
+  std::optional<QString> backendLabel;
   bool beta = false;
 
   Widget build(Context& context) const;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/account/api_result.h"
+#include "app/model/clinician_suggestion.h"
+#include "app/model/inferred_workload.h"
+#include "app/model/wellbeing_records.h"
+#include "app/readings/load/sustain/sustain_sync.h"
+#include "app/state/state_area.h"
+
+namespace tavi {
+
+class CheckInState;
+class TelemetryState;
+
+// A local failure as the outcome of a sync step.
+inline ApiResult<void> asStepResult(const Result<>& stored) {
+  if (!stored) return ApiError{ApiError::Kind::invalid, stored.error().message};
+  return {};
+}
+
+// What the account computes about the user, and the readings that are exchanged with it. Held in memory only.
+class AccountReadings final : public StateArea {
+ public:
+  AccountReadings(const StateServices& services, const CheckInState& checkIns, const TelemetryState& telemetry)
+      : StateArea(services), checkIns_(checkIns), telemetry_(telemetry) {}
+
+  const std::optional<WellbeingMetricsBucket>& latestWellbeing() const { return held_.latestWellbeing; }
+  const std::vector<WellbeingMetricsBucket>& earlierWellbeing() const { return held_.earlierWellbeing; }
+  const std::optional<ClinicianSuggestion>& careSuggestion() const { return held_.careSuggestion; }
+
+  // The axes that the user's other devices filled.
+  const std::vector<SustainAxisPayload>& pulledAxes() const { return held_.pulledAxes; }
+  const std::optional<SustainSyncReport>& lastSustainSync() const { return held_.lastSustainSync; }
+
+  // The account has inferred this week's workload, and the user has neither corrected it nor skipped that.
+  bool tlxSelfReportDue() const;
+
+  // Steps of the sync pass.
+  Task<ApiResult<void>> refreshWellbeingMetrics();
+  Task<ApiResult<void>> refreshCareSuggestion();
+  Task<ApiResult<void>> syncTlxWeekly();
+  Task<> syncSustainAxes(QStringList siblingFailures);
+  void forget();
+
+ private:
+  struct Held {
+    std::optional<WellbeingMetricsBucket> latestWellbeing;
+    std::vector<WellbeingMetricsBucket> earlierWellbeing;
+    std::optional<ClinicianSuggestion> careSuggestion;
+    std::vector<TlxWeekScores> inferredWeeks;
+    std::vector<SustainAxisPayload> pulledAxes;
+    std::optional<SustainSyncReport> lastSustainSync;
+  };
+
+  std::vector<SustainAxisPayload> axesSince(std::optional<DateTime> start) const;
+  Task<> exchangeAxes(SustainSyncReport& report);
+  bool isCalibrated() const;
+  ApiResult<void> keepPrediction(const std::optional<TlxPrediction>& prediction);
+
+  const CheckInState& checkIns_;
+  const TelemetryState& telemetry_;
+  Held held_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,81 @@
+#include "app/state/check_in_state.h"
+
+#include "app/account/account_services.h"
+#include "app/checkins/mood.h"
+#include "app/checkins/synced_check_ins.h"
+#include "base/lists.h"
+
+namespace tavi {
+
+Result<> CheckInState::load() {
+  auto checkIns = repository().store().loadCheckIns();
+  TAVI_TRY(checkIns);
+  checkIns_ = dropSyncedDuplicates(*std::move(checkIns));
+  if (!std::ranges::is_sorted(checkIns_, {}, &CheckIn::at)) sortBy(checkIns_, &CheckIn::at);
+  conversations_ = orLogged(repository().store().loadConversationLogs(now()), "Conversations");
+  sortBy(conversations_, &ConversationSummary::startedAt);
+  notifyListeners();
+  return {};
+}
+
+std::vector<CheckIn> CheckInState::newestFirst(std::size_t limit) const {
+  return {checkIns_.rbegin(), checkIns_.rbegin() + std::min(limit, checkIns_.size())};
+}
+
+std::span<const CheckIn> CheckInState::between(Date first, Date last) const {
+  const auto begin = std::ranges::lower_bound(checkIns_, first.midnight(), {}, &CheckIn::at);
+  return {begin, std::ranges::lower_bound(begin, checkIns_.end(), last.plusDays(1).midnight(), {}, &CheckIn::at)};
+}
+
+Result<CheckIn> CheckInState::addCheckIn(CheckIn answers, const CheckInOrigin& origin) {
+  answers.at = origin.at.value_or(now());
+  answers.id = unusedIdFor(answers.at);
+  const auto place = checkIns_.insert(std::ranges::upper_bound(checkIns_, answers.at, {}, &CheckIn::at), answers);
+  if (const auto written = repository().store().writeCheckIns(checkIns_); !written) {
+    checkIns_.erase(place);
+    return written.error();
+  }
+  account().usage.track(TelemetryEvent::checkinCompleted,
+                        {{"ui_type", answers.kind == CheckInKind::micro ? "quick" : "full"},
+                         {"with_chat", origin.reflectionFollows},
+                         {"surface", kTelemetrySurfaces.id(origin.surface)},
+                         {"kind", kCheckInKinds.id(answers.kind)},
+                         {"rating_is_derived", answers.ratingIsDerived},
+                         {"has_note", nonBlank(answers.note).has_value()},
+                         {"has_mood_point", answers.moodPoint().has_value()}});
+  notifyListeners();
+  added.emit(answers);
+  return answers;
+}
+
+Result<CheckIn> CheckInState::addMoodPoint(MoodPoint point, TelemetrySurface surface) {
+  return addCheckIn({.kind = CheckInKind::micro,
+                     .rating = ratingForMoodPoint(point),
+                     .ratingIsDerived = true,
+                     .moodX = point.x,
+                     .moodY = point.y},
+                    {.surface = surface});
+}
+
+Result<> CheckInState::addSynced(std::span<const CheckIn> fetched) {
+  std::vector<CheckIn> merged = checkInsNotHeld(fetched, checkIns_);
+  if (merged.empty()) return {};
+  merged.insert(merged.begin(), checkIns_.begin(), checkIns_.end());
+  merged = dropSyncedDuplicates(std::move(merged));
+  sortBy(merged, &CheckIn::at);
+  if (merged == checkIns_) return {};
+  TAVI_TRY(repository().store().writeCheckIns(merged));
+  checkIns_ = std::move(merged);
+  notifyListeners();
+  return {};
+}
+
+// Ids are made from the time, and the store keeps only one check-in for an id.
+QString CheckInState::unusedIdFor(DateTime at) const {
+  for (;; at += 1us) {
+    const QString id = CheckIn::idFor(at);
+    if (std::ranges::find(checkIns_, id, &CheckIn::id) == checkIns_.end()) return id;
+  }
+}
+
+}  // namespace tavi

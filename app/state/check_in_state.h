@@ -1,0 +1,55 @@
+#pragma once
+
+#include <span>
+
+#include "app/model/check_in.h"
+#include "app/model/conversation.h"
+#include "app/model/telemetry_vocabulary.h"
+#include "app/state/state_area.h"
+
+namespace tavi {
+
+// How a new check-in came about.
+struct CheckInOrigin {
+  TelemetrySurface surface = TelemetrySurface::fullDialog;
+  bool reflectionFollows = false;
+  std::optional<DateTime> at;  // Now, unless it is about another time.
+};
+
+// The user's check-ins, and the conversations that the journal holds beside them.
+// References and spans are good until the next change.
+class CheckInState final : public StateArea {
+ public:
+  explicit CheckInState(const StateServices& services) : StateArea(services) {}
+
+  Result<> load();
+
+  const std::vector<CheckIn>& earliestFirst() const { return checkIns_; }
+  std::vector<CheckIn> newestFirst(std::size_t limit = SIZE_MAX) const;
+  // Those of the local days from `first` to `last`, earliest first, found by bisection.
+  std::span<const CheckIn> between(Date first, Date last) const;
+  std::span<const CheckIn> onDay(Date day) const { return between(day, day); }
+  bool hasCheckInOnDay(Date day) const { return !onDay(day).empty(); }
+
+  // Gives `answers` its id and time, and stores it.
+  Result<CheckIn> addCheckIn(CheckIn answers, const CheckInOrigin& origin = {});
+  // A check-in that is only a point on the mood map, its rating derived from that.
+  Result<CheckIn> addMoodPoint(MoodPoint point, TelemetrySurface surface);
+
+  // Takes in those that are not held yet, as they come from the account.
+  Result<> addSynced(std::span<const CheckIn> fetched);
+
+  // Oldest first.
+  const std::vector<ConversationSummary>& conversationLogsByTime() const { return conversations_; }
+
+  // Each check-in that the user has just made here, once it is stored.
+  Signal<CheckIn> added;
+
+ private:
+  QString unusedIdFor(DateTime at) const;
+
+  std::vector<CheckIn> checkIns_;
+  std::vector<ConversationSummary> conversations_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,139 @@
+#include "app/state/history_state.h"
+
+#include "app/import/imported_history_reader.h"
+#include "app/import/run/import_journal.h"
+
+namespace tavi {
+namespace {
+
+constexpr char kImportSourcesKey[] = "history_import_sources";
+
+QStringList errorsOf(const Result<ImportRunResult>& result) {
+  if (!result) return {result.error().message};
+  QStringList errors;
+  for (const StoreRunResult& store : result->stores) {
+    if (store.error) errors << fmt("{}: {}", historyStoreLabel(store.store), *store.error);
+  }
+  return errors;
+}
+
+}  // namespace
+
+HistoryState::HistoryState(const StateServices& services)
+    : StateArea(services), workContexts_(userHomeDirectory(), clock()), dayFacts_(repository(), clock()) {}
+
+Future<> HistoryState::refreshImportedHistory() { return tasks_.share(reload()); }
+
+Task<> HistoryState::reload() {
+  const std::uint64_t load = ++loadsStarted_;
+  const auto fresh = co_await ImportedHistoryReader().load();
+  if (load < loadShown_) co_return;  // Overtaken by one that read newer documents.
+  loadShown_ = load;
+  const bool isSame =
+      fresh->status() == history_->status() && partialSynthesisKey(*fresh) == partialSynthesisKey(*history_);
+  if (!hasLoaded_ || !isSame) show(fresh);
+}
+
+void HistoryState::show(std::shared_ptr<const ImportedHistory> history) {
+  history_ = std::move(history);
+  hasLoaded_ = true;
+  workContexts_ = WorkContextDirectory(userHomeDirectory(), clock());
+  notifyListeners();
+}
+
+StoreIds HistoryState::chosenSources() const {
+  const QStringList chosen = setting(kImportSourcesKey).as<QStringList>().value_or(QStringList());
+  return {chosen.begin(), chosen.end()};
+}
+
+StoreIds HistoryState::importSources() const {
+  const StoreIds chosen = chosenSources();
+  return chosen.empty() ? history_->loadedStoreIds() : chosen;
+}
+
+Result<> HistoryState::saveHistoryImportSources(const StoreIds& sources) {
+  return changeSetting(kImportSourcesKey, QStringList(sources.begin(), sources.end()));
+}
+
+Future<> HistoryState::runHistoryImport() {
+  if (!importRunning_) run_ = tasks_.share(import());
+  return run_;
+}
+
+Task<> HistoryState::import() {
+  importRunning_ = true;
+  runSources_ = importSources();
+  lastImportErrors_.clear();
+  progress_.set({});
+  notifyListeners();
+
+  const HistoryImportRunner runner{.sources = runSources_, .clock = &clock()};
+  const auto result = co_await runner.run([this](const StoreReadProgress& progress) { onImportProgress(progress); });
+  co_await reload();
+  lastImportErrors_ = errorsOf(result);
+  recordWeeklyRead();
+  importRunning_ = false;
+  runSources_.clear();
+  notifyListeners();
+  if (result) imported.emit(collectImportEvents(*result));
+}
+
+void HistoryState::onImportProgress(const StoreReadProgress& progress) {
+  auto rows = progress_.value();
+  const auto row = std::ranges::find(rows, progress.store, &StoreReadProgress::store);
+  if (row == rows.end()) {
+    rows.push_back(progress);
+  } else {
+    *row = progress;
+  }
+  progress_.set(std::move(rows));
+}
+
+void HistoryState::recordWeeklyRead() {
+  const Date week = weeklyRead().lastWeekStart();
+  const bool failed = !lastImportErrors_.isEmpty();
+  const ImportJournal journal(userHomeDirectory(), historyImportDirectory(), clock());
+  journal.append("weekly_read",
+                 {{"week", week.midnight()},
+                  {"outcome", failed ? "failed" : "read"},
+                  {"errorType", onlyIf(failed, "ImportError")},
+                  {"error", onlyIf(failed, journal.redactSecretsAndEmails(lastImportErrors_.join("; ")))}});
+  recordWeeklyReadOutcome(settingsFile(), week, failed);
+}
+
+QStringList HistoryState::unloadedHistoryStores() const {
+  const StoreIds loaded = history_->loadedStoreIds();
+  QStringList labels;
+  for (const QString& store : runSources_) {
+    if (!loaded.contains(store)) labels << historyStoreLabel(store);
+  }
+  return labels;
+}
+
+WeeklyReadFacts HistoryState::weeklyRead() const {
+  const StoreIds sources = importSources();
+  StoreIds leftOut = history_->loadedStoreIds();
+  std::erase_if(leftOut, [&](const QString& store) { return sources.contains(store); });
+  return WeeklyReadFacts{.today = today(),
+                         .historyLoaded = history_->isLoaded(),
+                         .importWalkDay = history_->earliestCompleteGeneratedAt(leftOut),
+                         .importRunning = importRunning_,
+                         .hasImportSources = !sources.empty()}
+      .withSettings(settingsFile());
+}
+
+Result<> HistoryState::setWeeklyReadEnabled(bool enabled) {
+  return changeSetting(kImporterWeeklyReadEnabledKey, enabled);
+}
+
+void HistoryState::maybeRefreshHistory() {
+  if (hasLoaded_ && weeklyRead().isDue()) runHistoryImport();
+}
+
+Result<> HistoryState::nameWorkContext(const QString& digest, const QString& name) {
+  if (!workContexts_.setDisplayName(digest, name)) return Error{"The name could not be saved."};
+  notifyListeners();
+  return {};
+}
+
+}  // namespace tavi

@@ -1,0 +1,90 @@
+#include "app/state/history_upload.h"
+
+#include "app/account/account_services.h"
+#include "app/live/upload/tool_event_uploader.h"
+#include "app/state/history_state.h"
+#include "app/studies/consent_services.h"
+
+namespace tavi {
+
+HistoryUpload::HistoryUpload(const StateServices& services, HistoryState& history)
+    : StateArea(services), history_(history) {
+  runs_ = history_.imported.listen([this](const ImportEvents& events) {
+    if (!mayAskAccount()) return;
+    sending_.cancelAll();  // A new batch replaces the staged one.
+    sending_.start(stageAndUpload(events));
+  });
+}
+
+HistorySendGrant::Services HistoryUpload::grantServices() {
+  return {
+      .userId = [this] { return account().session.readUserId(); },
+      .grant =
+          [this](const HistorySendGrant::Request& request) {
+            const StoreIds sources(request.sources.begin(), request.sources.end());
+            return consents().historicalImport.grant(request.userId, request.screenContext, sources,
+                                                     request.durationDays);
+          },
+      .activeSources = [this](QString) -> Task<Result<StoreIds>> {
+        co_return co_await consents().historicalImport.activeSources();
+      },
+      .importSources = [this] { return history_.importSources(); },
+      .hasChosenSources = [this] { return !history_.chosenSources().empty(); },
+      .saveHistoryImportSources =
+          [this](const StoreIds& sources) { std::ignore = history_.saveHistoryImportSources(sources); },
+      .onChanged = [this] { notifyListeners(); },
+  };
+}
+
+HistoryCoverage HistoryUpload::coverage() const { return {history_.importSources(), grant_.accountConsents()}; }
+
+bool HistoryUpload::mayAskAccount() const { return account().apiClient.hasBackend(); }
+
+Task<> HistoryUpload::fetchActiveConsents() {
+  grant_.setAccountConsents(co_await consents().historicalImport.activeSources());
+}
+
+Task<bool> HistoryUpload::updateConsent(bool strict) {
+  sending_.cancelAll();
+  const bool revoked = co_await consents().historicalImport.revoke(strict);
+  notifyListeners();
+  if (!revoked) co_return false;
+  co_await fetchActiveConsents();
+  co_return !coverage().coversAny();
+}
+
+void HistoryUpload::resumeStagedUpload() {
+  if (mayAskAccount() && !history_.importRunning() && !isSending()) sending_.start(resume());
+}
+
+Task<std::optional<ToolEventEndpoint>> HistoryUpload::uploadClient() {
+  co_await fetchActiveConsents();
+  if (!coverage().historySendIsOn()) co_return std::nullopt;
+  const auto tools = co_await account().connectedTools.list();
+  co_return tools ? ToolEventClient().endpointFor(account().config.apiBaseUrl, *tools) : std::nullopt;
+}
+
+Task<> HistoryUpload::stageAndUpload(ImportEvents events) {
+  const auto endpoint = co_await uploadClient();
+  if (!endpoint) co_return;
+  auto batch = co_await ImportStagingStore().stage(std::move(events), now().toUtc().toIso());
+  if (!batch) co_return logLine("[history-import] staging failed: {}", batch.error().message);
+  co_await uploadStagedBatch(*std::move(batch), *endpoint);
+}
+
+Task<> HistoryUpload::resume() {
+  auto batch = co_await ImportStagingStore().loadPending();
+  if (!batch || history_.importRunning()) co_return;
+  if (const auto endpoint = co_await uploadClient()) co_await uploadStagedBatch(*std::move(batch), *endpoint);
+}
+
+Task<> HistoryUpload::uploadStagedBatch(ImportStaging batch, ToolEventEndpoint endpoint) {
+  if (!batch.events.empty()) {
+    ToolEventUploader uploader(endpoint, batch.extractionId, clock());
+    lastSummary_ = co_await uploader.send(batch);
+  }
+  if (batch.isComplete()) ImportStagingStore::discard(batch);
+  notifyListeners();
+}
+
+}  // namespace tavi

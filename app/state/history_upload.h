@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/import/history_send.h"
+#include "app/import/run/import_staging.h"
+#include "app/live/upload/tool_event_client.h"
+#include "app/model/tool_event_send_summary.h"
+#include "app/state/state_area.h"
+#include "app/studies/sharing_switches.h"
+
+namespace tavi {
+
+class HistoryState;
+
+// Sends the events of import runs to the account. That takes the account's consent for every imported store and a tool
+// that is paired on this machine; without either nothing is staged or sent.
+class HistoryUpload final : public StateArea {
+ public:
+  HistoryUpload(const StateServices& services, HistoryState& history);
+
+  HistoryCoverage coverage() const;
+  HistorySendGrant& sendGrant() { return grant_; }
+  Task<> fetchActiveConsents();
+  // Stops a send at once and takes the consent back. True when the account covers no store afterwards.
+  Task<bool> updateConsent(bool strict = false);
+
+  // Finishes a send that the last run of the app left open.
+  void resumeStagedUpload();
+
+  bool isSending() const { return !sending_.isIdle(); }
+  const std::optional<ToolEventSendSummary>& lastSummary() const { return lastSummary_; }
+
+ private:
+  HistorySendGrant::Services grantServices();
+  bool mayAskAccount() const;
+  Task<std::optional<ToolEventEndpoint>> uploadClient();
+  Task<> stageAndUpload(ImportEvents events);
+  Task<> resume();
+  Task<> uploadStagedBatch(ImportStaging batch, ToolEventEndpoint endpoint);
+
+  HistoryState& history_;
+  HistorySendGrant grant_{grantServices()};
+  std::optional<ToolEventSendSummary> lastSummary_;
+  Subscription runs_;
+  TaskScope sending_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,127 @@
+#include "app/state/plan_state.h"
+
+#include "app/model/move_response.h"
+#include "app/state/profile_state.h"
+#include "base/lists.h"
+#include "base/wording.h"
+
+namespace tavi {
+namespace {
+
+constexpr char kPlansKey[] = "tavi_plan_records";
+constexpr char kDeclaredPushKey[] = "tavi_declared_push";
+constexpr int kPlanReviewDays = 21;
+
+// "Protect deep work, starting with deep coding blocks"
+std::optional<PlanRecord> onboardingPlan(const StartingModel& model, DateTime fallbackStart) {
+  const auto target = model.protectionTarget ? lowercaseFirst(kProtectionTargets.label(*model.protectionTarget)) : "";
+  QString text;
+  if (model.currentIntention) {
+    text = kIntentions.label(*model.currentIntention) + (target.isEmpty() ? "" : ", starting with " + target);
+  } else if (!target.isEmpty()) {
+    text = "Protect " + target;
+  } else {
+    return std::nullopt;
+  }
+  const DateTime start = model.completedAt.value_or(model.capturedAt.value_or(fallbackStart));
+  return PlanRecord{.id = "plan-onboarding",
+                    .planText = text,
+                    .status = PlanStatus::active,
+                    .createdAt = start,
+                    .effectiveDate = start};
+}
+
+PlanRecord* lastActiveOf(std::vector<PlanRecord>& plans) {
+  const auto found = std::find_if(plans.rbegin(), plans.rend(),
+                                  [](const PlanRecord& plan) { return plan.status == PlanStatus::active; });
+  return found == plans.rend() ? nullptr : &*found;
+}
+
+}  // namespace
+
+std::vector<PlanRecord> PlanState::plans() const {
+  auto plans = setting(kPlansKey).as<std::vector<PlanRecord>>().value_or(std::vector<PlanRecord>());
+  sortBy(plans, &PlanRecord::effectiveDate);
+  if (plans.empty() && profile_.startingModel()) {
+    const DateTime installed = setting("installed_at").as<DateTime>().value_or(now());
+    if (const auto derived = onboardingPlan(*profile_.startingModel(), installed)) plans.push_back(*derived);
+  }
+  return plans;
+}
+
+std::optional<PlanRecord> PlanState::activePlan() const {
+  auto all = plans();
+  const PlanRecord* const active = lastActiveOf(all);
+  return active ? std::optional(*active) : std::nullopt;
+}
+
+Result<PlanRecord> PlanState::commitPlanLine(const QString& line, const QString& reason) {
+  auto all = plans();
+  const auto idAt = [](DateTime at) { return fmt("plan-{}", at.millisecondsSinceEpoch()); };
+  DateTime stamp = now();
+  while (std::ranges::find(all, idAt(stamp), &PlanRecord::id) != all.end()) stamp += 1ms;
+
+  PlanRecord plan{
+      .id = idAt(stamp), .planText = line, .createdAt = now(), .effectiveDate = now(), .transitionReason = reason};
+  if (const PlanRecord* active = lastActiveOf(all)) plan.previousPlanId = active->id;
+  all.push_back(plan);
+  TAVI_TRY(changeSetting(kPlansKey, all));
+  return plan;
+}
+
+Result<> PlanState::activatePlan(const PlanRecord& plan) {
+  auto all = plans();
+  if (std::ranges::find(all, plan.id, &PlanRecord::id) == all.end()) return Error{"That plan is no longer there."};
+  for (PlanRecord& stored : all) {
+    if (stored.id == plan.id) {
+      stored.status = PlanStatus::active;
+    } else if (stored.status == PlanStatus::active) {
+      stored.status = PlanStatus::superseded;
+      stored.supersededByPlanId = plan.id;
+    }
+  }
+  return changeSetting(kPlansKey, all);
+}
+
+bool PlanState::planReviewDue() const {
+  const auto plan = activePlan();
+  return plan && inElapsedDays(now() - plan->lastReviewedAt.value_or(plan->effectiveDate)) >= kPlanReviewDays;
+}
+
+Result<> PlanState::confirmActivePlan() {
+  auto all = plans();
+  PlanRecord* const active = lastActiveOf(all);
+  if (!active) return {};
+  active->lastReviewedAt = now();
+  return changeSetting(kPlansKey, all);
+}
+
+JsonObject PlanState::moveResponses() const { return loadMoveResponses(setting(kMoveResponsesKey)); }
+
+std::vector<AcceptedMove> PlanState::committedMoves() const {
+  std::vector<AcceptedMove> moves;
+  for (const auto& [key, response] : moveResponses()) {
+    const auto at = response.get<DateTime>("at");
+    if (at && response["response"] == kMoveAccepted)
+      moves.push_back({response.get<QString>("title", "Committed move"), *at});
+  }
+  sortBy(moves, &AcceptedMove::at);
+  return moves;
+}
+
+std::optional<DeclaredPush> PlanState::declaredPush() const { return setting(kDeclaredPushKey).as<DeclaredPush>(); }
+
+Result<> PlanState::declarePush(const QString& what, Date due) {
+  const auto push = DeclaredPush::declare(what, due, now());
+  if (!push) return Error{"Name what it is for, and a day within the next ninety."};
+  return changeSetting(kDeclaredPushKey, *push);
+}
+
+Result<> PlanState::closeDeclaredPush() {
+  auto push = declaredPush();
+  if (!push) return {};
+  push->closedAt = now();
+  return changeSetting(kDeclaredPushKey, *push);
+}
+
+}  // namespace tavi

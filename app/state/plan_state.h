@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/model/declared_push.h"
+#include "app/model/plan_record.h"
+#include "app/readings/patterns/check_ins/metric_trends.h"
+#include "app/state/state_area.h"
+
+namespace tavi {
+
+class ProfileState;
+
+// What the user has committed to: their plan, the moves that they took on, and a declared push.
+class PlanState final : public StateArea {
+ public:
+  PlanState(const StateServices& services, const ProfileState& profile) : StateArea(services), profile_(profile) {}
+
+  // By effective date. While none is stored, the one that the starting model implies.
+  std::vector<PlanRecord> plans() const;
+  std::optional<PlanRecord> activePlan() const;
+
+  // Stores a plan as proposed; `activatePlan` then puts it in the place of the active one.
+  Result<PlanRecord> commitPlanLine(const QString& line, const QString& reason);
+  Result<> activatePlan(const PlanRecord& plan);
+
+  // The active plan has gone three weeks without being confirmed.
+  bool planReviewDue() const;
+  Result<> confirmActivePlan();
+
+  // By move key.
+  JsonObject moveResponses() const;
+  // Oldest first.
+  std::vector<AcceptedMove> committedMoves() const;
+
+  std::optional<DeclaredPush> declaredPush() const;
+  // Fails for a blank text and for a day that is not within the next ninety.
+  Result<> declarePush(const QString& what, Date due);
+  Result<> closeDeclaredPush();
+
+ private:
+  const ProfileState& profile_;
+};
+
+}  // namespace tavi

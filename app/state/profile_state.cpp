@@ -1,0 +1,35 @@
+#include "app/state/profile_state.h"
+
+#include "app/checkins/starting_model_gaps.h"
+#include "app/readings/patterns/notices/delivery.h"
+
+namespace tavi {
+
+Result<> ProfileState::load() {
+  const auto stored = repository().store().loadStartingModel();
+  TAVI_TRY(stored);
+  model_ = *stored;
+  notifyListeners();
+  return {};
+}
+
+Result<> ProfileState::saveStartingModel(const StartingModel& model) {
+  TAVI_TRY(repository().store().saveStartingModel(model));
+  model_ = model;
+  notifyListeners();
+  return {};
+}
+
+Result<> ProfileState::confirmIntentionAndProtection(std::optional<TaviIntention> intention,
+                                                     std::optional<ProtectionTarget> target) {
+  const auto confirmed = model_ ? tavi::confirmIntentionAndProtection(*model_, intention, target) : std::nullopt;
+  return confirmed ? saveStartingModel(*confirmed) : Result<>();
+}
+
+std::optional<ProtectedHours> ProfileState::protectedHours() const { return protectedWindowFor(model_); }
+
+std::optional<StepperSeed> ProfileState::websiteStepperSeed() const {
+  return StepperSeed::fromSetting(setting(StepperSeed::kSettingsKey));
+}
+
+}  // namespace tavi

@@ -1,0 +1,134 @@
+#include "app/state/readings.h"
+
+#include "app/readings/load/dashboard/gauges.h"
+#include "app/readings/load/dashboard/imported_priors.h"
+#include "app/readings/patterns/history/demand_explanations.h"
+#include "app/readings/patterns/projects/project_time.h"
+#include "app/readings/patterns/projects/structural_move.h"
+#include "app/state/account_readings.h"
+#include "app/state/calendar_state.h"
+#include "app/state/check_in_state.h"
+#include "app/state/history_state.h"
+#include "app/state/profile_state.h"
+#include "app/state/telemetry_state.h"
+#include "base/wording.h"
+
+namespace tavi {
+namespace {
+
+template <class Prior>
+std::optional<QString> hintOf(const std::optional<Prior>& prior) {
+  return prior ? std::optional(prior->hint()) : std::nullopt;
+}
+
+Json stripItemPayload(const DemandStripItem& item) {
+  return JsonObject{{"label", item.label},
+                    {"fill", item.fill},
+                    {"displayValue", item.value},
+                    {"tintHex", kStateTints[item.tint].hex}};
+}
+
+}  // namespace
+
+Readings::Revision Readings::revisionOfAll() const {
+  return from_.profile.revision() + from_.checkIns.revision() + from_.history.revision() + from_.telemetry.revision() +
+         from_.calendar.revision() + from_.account.revision();
+}
+
+std::int64_t Readings::currentHour() const { return inHours(from_.clock.now() - DateTime()); }
+
+const std::vector<PatternFinding>& Readings::checkInPatterns() const {
+  return patterns_.get(from_.profile.revision(), from_.checkIns.revision(), [this] {
+    const auto& model = from_.profile.startingModel();
+    return model ? CheckInPatterns::findAll(from_.checkIns.earliestFirst(), *model) : std::vector<PatternFinding>();
+  });
+}
+
+const std::optional<WeeklySynthesis>& Readings::weeklySynthesis() const {
+  return synthesis_.get(revisionOfAll(), currentHour(), [this]() -> std::optional<WeeklySynthesis> {
+    const auto& model = from_.profile.startingModel();
+    if (!model) return std::nullopt;
+    return WeeklySynthesisWriter::write(from_.checkIns.earliestFirst(), *model, from_.clock.now(), structuralMove());
+  });
+}
+
+std::optional<QString> Readings::structuralMove() const {
+  const CalendarShape& calendar = from_.calendar.weekShape();
+  if (!calendar.available) return std::nullopt;
+  const ImportedHistory& history = from_.history.importedHistory();
+  const DayRun week{firstDayOf(DashboardRange::week, from_.clock.today()), from_.clock.today()};
+  const auto comparison = buildProjectShiftReport(history, from_.history.workContexts(), week);
+  return buildStructuralMoveNotice(calendar, buildStructuralMove(calendar, history, comparison, week));
+}
+
+const DemandExplanations& Readings::demandExplanationsForDay() const {
+  return explanations_.get(revisionOfAll(), currentHour(), [this] {
+    if (!from_.profile.startingModel()) return DemandExplanations();
+    return buildDemandExplanations(buildDemandExplanationInput(
+        from_.telemetry.monthFriction().friction, from_.history.importedHistory(), from_.clock.now(),
+        from_.calendar.monthShape(), from_.profile.protectionTarget(), from_.calendar.todayShape()));
+  });
+}
+
+const StrongestWindowFinding& Readings::moodReadingDetail() const {
+  return moodDetail_.get(from_.checkIns.revision(),
+                         [this] { return tavi::moodReadingDetail(from_.checkIns.earliestFirst()); });
+}
+
+WellbeingEvidence Readings::wellbeingEvidence() const {
+  return {from_.checkIns.earliestFirst(), from_.telemetry.demandBucketsByTime(), from_.account.latestWellbeing(),
+          from_.account.earlierWellbeing()};
+}
+
+const std::optional<ClassifiedState>& Readings::liveReading() const {
+  return liveReading_.get(revisionOfAll(), from_.clock.today(),
+                          [this] { return tavi::liveReading(wellbeingEvidence(), from_.clock.now()); });
+}
+
+LoadEvidenceTier Readings::evidenceTier() const { return loadEvidenceTier(wellbeingEvidence()); }
+
+LoadBand Readings::loadBand() const {
+  return loadBandFor(liveReading(), from_.telemetry.ringSignals(), evidenceTier());
+}
+
+SustainAxesSnapshot Readings::sustainAxesNow(DashboardRange range) const {
+  return sustainAxesFor(range, from_.checkIns.earliestFirst(), from_.telemetry.demandBucketsByTime(),
+                        from_.account.pulledAxes(), from_.clock.now());
+}
+
+const std::optional<QString>& Readings::importProtectionLine() const {
+  return protectionLine_.get(from_.profile.revision(), from_.history.revision(), [this] {
+    return hintOf(buildProtectionWindows(from_.history.importedHistory(), from_.profile.protectionTarget()));
+  });
+}
+
+const std::optional<QString>& Readings::importWindowLine() const {
+  return windowLine_.get(from_.history.revision(),
+                         [this] { return hintOf(summarizeImportedBuckets(from_.history.importedHistory())); });
+}
+
+const std::optional<Json>& Readings::gaugesPayload() const {
+  return gauges_.get(revisionOfAll(), from_.clock.today(), [this] {
+    return from_.profile.startingModel() ? std::optional<Json>(std::in_place, buildGaugesPayload()) : std::nullopt;
+  });
+}
+
+Json Readings::buildGaugesPayload() const {
+  constexpr auto kRange = DashboardRange::week;
+  const DateTime now = from_.clock.now();
+  const Date today = now.date();
+  const auto week = from_.checkIns.between(firstDayOf(kRange, today), today);
+  const QString window = kDashboardRanges[kRange].windowWord;
+  const auto target = from_.profile.protectionTarget();
+  return JsonObject{
+      {"bestWindow", bestWindowGauge(today, week, kRange, importWindowLine()).toPayload(window)},
+      {"cognitiveLoad", cognitiveLoadGauge(today, week, kRange).toPayload(window)},
+      {"recovery", recoveryGauge(today, week, kRange).toPayload(window)},
+      {"protection", protectionGauge(today, target, week, kRange, importProtectionLine()).toPayload(window)},
+      {"asOf", "as of " + formatHourMinute(now)},
+      {"asOfEpochMs", now.millisecondsSinceEpoch()},
+      {"demand", jsonArrayOf(gaugeStrip(from_.telemetry.demandBucketsByTime()), stripItemPayload)},
+  };
+}
+
+}  // namespace tavi

@@ -1,0 +1,47 @@
+#include "app/state/settings_state.h"
+
+namespace tavi {
+namespace {
+
+constexpr char kThemeModeKey[] = "theme_mode";
+constexpr char kInstalledAtKey[] = "installed_at";
+
+constexpr auto kFlagKeys = enumTable<AppFlag>({
+    {AppFlag::menuBarEnabled, "menu_bar_enabled"},
+    {AppFlag::gaugesHudVisible, "gauges_hud_visible"},
+    {AppFlag::floatingCheckInHudVisible, "floating_checkin_hud_visible"},
+    {AppFlag::systemNotificationsEnabled, "system_notifications_enabled"},
+    {AppFlag::shellTourSeen, "shell_tour_seen"},
+    {AppFlag::pentagonIntroSeen, "pentagon_intro_seen"},
+    {AppFlag::floatingCheckInIntroSeen, "floating_checkin_intro_seen"},
+    {AppFlag::launchAtLoginNudgeSilenced, "launch_at_login_nudge_silenced"},
+    {AppFlag::importRevealSeen, "import_reveal_seen"},
+});
+
+}  // namespace
+
+SettingsState::SettingsState(const StateServices& services) : StateArea(services) {
+  if (!installedAt()) settingsFile().setValue(kInstalledAtKey, now());
+}
+
+ThemeMode SettingsState::themeMode() const {
+  return kThemeModes.fromId(setting(kThemeModeKey).as<QString>()).value_or(ThemeMode::system);
+}
+
+Result<> SettingsState::setThemeMode(ThemeMode mode) { return changeSetting(kThemeModeKey, kThemeModes.id(mode)); }
+
+bool SettingsState::isOn(AppFlag flag) const {
+  return setting(kFlagKeys[flag].id).as<bool>().value_or(flag == AppFlag::menuBarEnabled);
+}
+
+Result<> SettingsState::set(AppFlag flag, bool on) { return changeSetting(kFlagKeys.id(flag), on); }
+
+void SettingsState::setFloatingCheckInMasked(bool masked) {
+  if (std::exchange(floatingCheckInMasked_, masked) != masked) notifyListeners();
+}
+
+std::optional<DateTime> SettingsState::installedAt() const { return setting(kInstalledAtKey).as<DateTime>(); }
+
+std::optional<DateTime> SettingsState::fmiReachedAt() const { return setting("fmi_reached_at").as<DateTime>(); }
+
+}  // namespace tavi

@@ -1,0 +1,77 @@
+#include "app/state/tavi_controller.h"
+
+#include "app/studies/consent_services.h"
+
+namespace tavi {
+namespace {
+
+constexpr Duration kHeartbeat = 5min;
+
+}  // namespace
+
+TaviController::TaviController(StateServices services) : services_(std::move(services)) {
+  for (const ChangeNotifier* area : std::initializer_list<const ChangeNotifier*>{
+           &settings_, &profile_, &checkIns_, &history_, &historyUpload_, &telemetry_, &calendar_, &accountReadings_,
+           &days_, &plans_, &notices_, &consents().switches}) {
+    subscriptions_.push_back(area->listen([this] {
+      shownMarks_ = timeMarks();
+      notifyListeners();
+    }));
+  }
+}
+
+Result<> TaviController::load() {
+  // The inbox first: a change of the other two runs a notice pass, which adds to it.
+  TAVI_TRY(notices_.load());
+  TAVI_TRY(checkIns_.load());
+  TAVI_TRY(profile_.load());
+  days_.load();
+  return {};
+}
+
+void TaviController::start() {
+  const auto replan = [this] {
+    notices_.rescheduleNotices();
+    dayNotices_.reschedule();
+  };
+  subscriptions_.push_back(profile_.listen(replan));
+  subscriptions_.push_back(checkIns_.listen(replan));
+  subscriptions_.push_back(settings_.listen([this] { dayNotices_.reschedule(); }));
+
+  heartbeat_.every(kHeartbeat, [this] { heartbeat(); });
+  waitForMidnight();
+  tasks_.start([this]() -> Task<> {
+    co_await history_.refreshImportedHistory();
+    heartbeat();
+    historyUpload_.resumeStagedUpload();
+    history_.dayFactsBuilder().warmRecentDays();
+    co_await calendar_.refresh();
+  });
+}
+
+// Timers stand still while the machine sleeps, so this also catches up with whatever they were waiting for.
+void TaviController::heartbeat() {
+  history_.maybeRefreshHistory();
+  sync_.syncNow();
+  notices_.rescheduleNotices();
+  dayNotices_.reschedule();
+  const TimeMarks before = std::exchange(shownMarks_, timeMarks());
+  if (before.today != shownMarks_.today) tasks_.start(calendar_.refresh());
+  if (before != shownMarks_) notifyListeners();
+}
+
+void TaviController::waitForMidnight() {
+  midnight_.once(clock().today().plusDays(1).midnight() - clock().now(), [this] {
+    heartbeat();
+    waitForMidnight();
+  });
+}
+
+Future<> TaviController::refreshDayAroundSession() {
+  return tasks_.share([this]() -> Task<> {
+    co_await calendar_.refresh();
+    co_await telemetry_.refreshMonthFriction();
+  });
+}
+
+}  // namespace tavi

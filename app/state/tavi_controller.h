@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/state/account_readings.h"
+#include "app/state/calendar_state.h"
+#include "app/state/check_in_state.h"
+#include "app/state/day_notice_scheduler.h"
+#include "app/state/day_state.h"
+#include "app/state/history_state.h"
+#include "app/state/history_upload.h"
+#include "app/state/notice_state.h"
+#include "app/state/plan_state.h"
+#include "app/state/profile_state.h"
+#include "app/state/readings.h"
+#include "app/state/settings_state.h"
+#include "app/state/sync_state.h"
+#include "app/state/telemetry_state.h"
+
+namespace tavi {
+
+// The central state: a thin owner of its areas, made once at start-up. It notifies whenever one of them does, and when
+// the passing of time changes what a screen would show. Main thread only.
+class TaviController final : public ChangeNotifier {
+ public:
+  explicit TaviController(StateServices services);
+
+  // Reads the journal's records; again after they were replaced behind its back, as by a restore. On a failure nothing
+  // must be written, since a list that was not read would be stored as empty.
+  Result<> load();
+
+  // Starts what runs by itself: the history's load and weekly read, the notices, and the five-minute heartbeat.
+  void start();
+
+  // Re-reads the calendar and, while syncing, the hourly friction that a check-in's explanations rest on.
+  Future<> refreshDayAroundSession();
+
+  SettingsState& settings() { return settings_; }
+  ProfileState& profile() { return profile_; }
+  CheckInState& checkIns() { return checkIns_; }
+  HistoryState& history() { return history_; }
+  HistoryUpload& historyUpload() { return historyUpload_; }
+  TelemetryState& telemetry() { return telemetry_; }
+  CalendarState& calendar() { return calendar_; }
+  AccountReadings& accountReadings() { return accountReadings_; }
+  DayState& days() { return days_; }
+  PlanState& plans() { return plans_; }
+  const Readings& readings() const { return readings_; }
+  NoticeState& notices() { return notices_; }
+  DayNoticeScheduler& dayNotices() { return dayNotices_; }
+  SyncState& sync() { return sync_; }
+
+  Clock& clock() const { return services_.clock; }
+  WorkRecordRepository& repository() const { return services_.repository; }
+  AccountServices& account() const { return services_.account; }
+  ConsentServices& consents() const { return services_.consents; }
+
+ private:
+  // What screens show that depends on the time alone.
+  struct TimeMarks {
+    Date today;
+    bool closeTheDayDue = false;
+
+    bool operator==(const TimeMarks&) const = default;
+  };
+
+  void heartbeat();
+  void waitForMidnight();
+  TimeMarks timeMarks() const { return {clock().today(), days_.closeTheDayDue()}; }
+
+  const StateServices services_;
+  SettingsState settings_{services_};
+  ProfileState profile_{services_};
+  CheckInState checkIns_{services_};
+  HistoryState history_{services_};
+  HistoryUpload historyUpload_{services_, history_};
+  TelemetryState telemetry_{services_};
+  CalendarState calendar_{services_};
+  AccountReadings accountReadings_{services_, checkIns_, telemetry_};
+  DayState days_{services_, checkIns_, history_, telemetry_};
+  PlanState plans_{services_, profile_};
+  Readings readings_{{services_.clock, profile_, checkIns_, history_, telemetry_, calendar_, accountReadings_}};
+  NoticeState notices_{services_, settings_, profile_, checkIns_, readings_};
+  DayNoticeScheduler dayNotices_{services_, settings_, profile_, days_, history_};
+  SyncState sync_{services_, checkIns_, telemetry_, accountReadings_};
+
+  TimeMarks shownMarks_;
+  Timer heartbeat_{services_.clock};
+  Timer midnight_{services_.clock};
+  std::vector<Subscription> subscriptions_;
+  TaskScope tasks_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,108 @@
+#include "app/state/telemetry_state.h"
+
+#include "app/account/account_services.h"
+#include "app/live/upload/telemetry_active_day.h"
+#include "base/lists.h"
+
+namespace tavi {
+namespace {
+
+// A week, and the four before it that make its baseline.
+constexpr int kDemandDays = 35;
+constexpr int kFrictionDays = 30;
+constexpr int kDailySeriesDays = 120;
+
+}  // namespace
+
+std::span<const DemandBucket> TelemetryState::demandBucketsByTime() const {
+  return demand_ ? demand_->buckets : std::span<const DemandBucket>();
+}
+
+std::span<const DemandEvent> TelemetryState::toolEvents() const {
+  return demand_ ? demand_->events : std::span<const DemandEvent>();
+}
+
+DemandAvailability TelemetryState::demandAvailability() const {
+  return demandAvailabilityOf(isSyncing(), demand_, lastFailure_);
+}
+
+std::optional<UnprecedentedStretch> TelemetryState::unprecedentedStretch() const {
+  return aggregateRecordedDays(dailyToolCalls_, today());
+}
+
+Task<ApiResult<DemandReading>> TelemetryState::fetchLastDays(int days, QString granularity) {
+  const Date tomorrow = today().plusDays(1);
+  return account().toolTelemetry.fetchToolDemand(tomorrow.plusDays(-days).midnight(), tomorrow.midnight(), granularity);
+}
+
+Task<ApiResult<void>> TelemetryState::syncDemand() {
+  const auto reading = co_await fetchLastDays(kDemandDays, "day");
+  if (reading) {
+    demand_ = *reading;
+    sortBy(demand_->buckets, &DemandBucket::localStart);
+    lastFailure_.reset();
+    co_await loadDailyToolCalls();
+  } else if (reading.error().kind == ApiError::Kind::identityRequired || reading.error().status == 401) {
+    lastFailure_ = DemandFetchFailure::unauthorised;
+  } else {
+    logLine("[tavi.demand] demand fetch failed: {}", reading.error().message);
+    lastFailure_ = DemandFetchFailure::other;
+  }
+
+  const auto rings = co_await account().toolTelemetry.fetchRingSignals();
+  ringSignals_ = rings ? std::optional(*rings) : std::nullopt;
+  if (ringSignals_ && ringSignals_->date) trackTelemetryActiveDay(settingsFile(), account().usage, today());
+  notifyListeners();
+  if (!reading) co_return reading.error();
+  co_return {};
+}
+
+Task<> TelemetryState::loadDailyToolCalls() {
+  const auto reading = co_await fetchLastDays(kDailySeriesDays, "day");
+  if (!reading) co_return;
+  dailyToolCalls_.clear();
+  for (const DemandBucket& bucket : reading->buckets) dailyToolCalls_[bucket.date.localDate()] = bucket.toolCallCount;
+}
+
+Task<ApiResult<void>> TelemetryState::syncProjects() {
+  const auto periods = co_await account().projectTelemetry.fetchProjects();
+  if (!periods) co_return periods.error();
+  projectPeriods_ = *periods;
+  notifyListeners();
+  co_return {};
+}
+
+Task<> TelemetryState::refreshMonthFriction() {
+  if (!isSyncing()) co_return;
+  const auto reading = co_await fetchLastDays(kFrictionDays, "hour");
+  if (!reading) logLine("TaviController.refreshDayAroundSession demand: {}", reading.error().message);
+  monthFriction_ = reading ? frictionFromReading(*reading) : DayFrictionSummary();
+  notifyListeners();
+}
+
+void TelemetryState::refreshWorkLoopHistory() {
+  if (!historyRead_.isIdle()) return;
+  if (!isSyncing()) {
+    workLoopHistory_.emplace();
+    return;
+  }
+  historyRead_.start([this]() -> Task<> {
+    const auto answer = co_await account().apiClient.get("/v1/work-loop/history", {{"limit", "25"}});
+    workLoopHistory_ = answer.valueOr({}).get("experiments", std::vector<WorkExperiment>());
+    notifyListeners();
+  });
+}
+
+void TelemetryState::forget() {
+  historyRead_.cancelAll();
+  demand_.reset();
+  lastFailure_.reset();
+  ringSignals_.reset();
+  projectPeriods_.reset();
+  monthFriction_ = {};
+  dailyToolCalls_.clear();
+  workLoopHistory_.reset();
+  notifyListeners();
+}
+
+}  // namespace tavi

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <span>
+
+#include "app/account/api_result.h"
+#include "app/metrics/trends/daily_baseline.h"
+#include "app/model/demand_reading.h"
+#include "app/model/project_periods.h"
+#include "app/model/work_experiment.h"
+#include "app/readings/load/demand/demand_card.h"
+#include "app/readings/load/demand/hourly_friction.h"
+#include "app/state/state_area.h"
+
+namespace tavi {
+
+// What the account has made of the paired tools' telemetry. It is fetched only while syncing, and never stored.
+class TelemetryState final : public StateArea {
+ public:
+  explicit TelemetryState(const StateServices& services) : StateArea(services) {}
+
+  // The last five weeks by the day, its buckets earliest first; nothing until an answer has come.
+  const std::optional<DemandReading>& lastDemandReading() const { return demand_; }
+  std::span<const DemandBucket> demandBucketsByTime() const;
+  // The checkpoints of that reading, earliest first.
+  std::span<const DemandEvent> toolEvents() const;
+  DemandAvailability demandAvailability() const;
+
+  const std::optional<RingSignalDay>& ringSignals() const { return ringSignals_; }
+  const std::optional<ProjectPeriods>& projectPeriods() const { return projectPeriods_; }
+  const DayFrictionSummary& monthFriction() const { return monthFriction_; }
+
+  // Tool calls by day for the last 120, and the record run of them that ends today.
+  const DailySeries& dailyToolCalls() const { return dailyToolCalls_; }
+  std::optional<UnprecedentedStretch> unprecedentedStretch() const;
+
+  // The experiments that the account has followed; nothing until `refreshWorkLoopHistory` has read them.
+  const std::optional<std::vector<WorkExperiment>>& workLoopHistory() const { return workLoopHistory_; }
+  void refreshWorkLoopHistory();
+
+  // Steps of the sync pass.
+  Task<ApiResult<void>> syncDemand();
+  Task<ApiResult<void>> syncProjects();
+  Task<> refreshMonthFriction();
+  void forget();
+
+ private:
+  Task<ApiResult<DemandReading>> fetchLastDays(int days, QString granularity);
+  Task<> loadDailyToolCalls();
+
+  std::optional<DemandReading> demand_;
+  std::optional<DemandFetchFailure> lastFailure_;
+  std::optional<RingSignalDay> ringSignals_;
+  std::optional<ProjectPeriods> projectPeriods_;
+  DayFrictionSummary monthFriction_;
+  DailySeries dailyToolCalls_;
+  std::optional<std::vector<WorkExperiment>> workLoopHistory_;
+  TaskScope historyRead_;
+};
+
+}  // namespace tavi
