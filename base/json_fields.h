@@ -37,6 +37,12 @@ std::vector<T> readObjects(const Json& list) {
   return records;
 }
 
+// For members that are not kept: throws JsonError when one is present with another type than T.
+template <class T>
+void checkMemberTypes(const Json& json, std::initializer_list<const char*> keys) {
+  for (const char* key : keys) json.nullable<T>(key);
+}
+
 // Runs a reader that may throw JsonError, and gives its failure as a value.
 template <class Read>
 auto catchJsonError(Read read) -> Result<decltype(read())> {

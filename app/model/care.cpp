@@ -6,38 +6,33 @@
 namespace tavi {
 namespace {
 
-// For fields that are not kept: an answer of the wrong shape still fails as a whole.
-void requireTextsOrNull(const Json& json, std::initializer_list<const char*> keys) {
-  for (const char* key : keys) json.nullable<QString>(key);
-}
-
 void checkExternalResources(const Json& json) {
   for (const Json& resource : json["externalResources"].items()) {
     if (resource["name"].isString() && resource["number"].isString()) {
-      requireTextsOrNull(resource, {"available", "description"});
+      checkMemberTypes<QString>(resource, {"available", "description"});
     }
   }
 }
 
-const Json& listOrNull(const Json& json, QAnyStringView key) {
-  json.nullable<JsonArray>(key);
+const Json& listOrNull(const Json& json, const char* key) {
+  checkMemberTypes<JsonArray>(json, {key});
   return json[key];
 }
 
-QStringList textsOf(const Json& json, QAnyStringView key) {
+QStringList textsOf(const Json& json, const char* key) {
   return listOrNull(json, key).as<QStringList>().value_or(QStringList());
 }
 
 }  // namespace
 
 CareAssistanceRequest CareAssistanceRequest::fromJson(const Json& json) {
-  requireTextsOrNull(json, {"route", "createdAt", "resolvedAt"});
+  checkMemberTypes<QString>(json, {"route", "createdAt", "resolvedAt"});
   checkExternalResources(json);
   return {json.nullable<QString>("id"), json.nullable<QString>("status")};
 }
 
 CarePathway CarePathway::fromJson(const Json& json) {
-  requireTextsOrNull(json, {"route"});
+  checkMemberTypes<QString>(json, {"route"});
   checkExternalResources(json);
   return {json["available"].isTrue(), json.nullable<QString>("handlingLabName")};
 }

@@ -14,6 +14,11 @@ QString CheckIn::idFor(DateTime at) { return fmt("checkin-{}", at.microsecondsSi
 
 bool CheckIn::hit(TaviDerailer derailer) const { return containsValue(derailersHit, derailer); }
 
+int CheckIn::loadSignals() const {
+  return hit(TaviDerailer::chatInterruptions) + hit(TaviDerailer::tooManyMeetings) +
+         hit(TaviDerailer::contextSwitching) + hit(TaviDerailer::promptChurn);
+}
+
 std::optional<MoodPoint> CheckIn::moodPoint() const {
   if (!moodX || !moodY) return std::nullopt;
   return MoodPoint{clampTo(*moodX, 0, kMoodGridLast), clampTo(*moodY, 0, kMoodGridLast)};

@@ -111,6 +111,8 @@ struct CheckIn {
 
   Date day() const { return at.localDate(); }
   bool hit(TaviDerailer derailer) const;
+  // How many of the derailers hit are those that weigh on attention: chat, meetings, switching and prompt churn.
+  int loadSignals() const;
   // Only when both coordinates are there. Always on the map.
   std::optional<MoodPoint> moodPoint() const;
 

@@ -89,9 +89,9 @@ DemandReading DemandReading::fromJson(const Json& json) {
   json.require<DateTime>("windowStart");
   json.require<DateTime>("windowEnd");
   DemandReading reading{.granularity = json.nullable<QString>("granularity").value_or("day"),
-                        .buckets = readTelemetryRows<DemandBucket>(json["buckets"]),
-                        .events = readTelemetryRows<DemandEvent>(json["boundaries"]),
-                        .projects = readTelemetryRows<HourlyProjectBucket>(json["projects"])};
+                        .buckets = readObjects<DemandBucket>(json["buckets"]),
+                        .events = readObjects<DemandEvent>(json["boundaries"]),
+                        .projects = readObjects<HourlyProjectBucket>(json["projects"])};
   sortBy(reading.events, &DemandEvent::at);
   sortBy(reading.projects, &HourlyProjectBucket::start);
   return reading;

@@ -37,7 +37,7 @@ ProjectContextPeriod ProjectContextPeriod::fromJson(const Json& json) {
   return {
       .workContextHash = json.nullable<QString>("workContextHash").value_or(QString()),
       .provenance = TelemetryProvenance::parse(json["provenance"]),
-      .buckets = readTelemetryRows<ProjectPeriodBucket>(json["buckets"]),
+      .buckets = readObjects<ProjectPeriodBucket>(json["buckets"]),
       .periodDelta = json["periodDelta"].isObject() ? json.nullable<ProjectPeriodDelta>("periodDelta") : std::nullopt,
       .notCollected = readStringSet(json["notCollected"])};
 }
@@ -50,7 +50,7 @@ ProjectPeriods ProjectPeriods::fromJson(const Json& json) {
           .windowEnd = json.require<DateTime>("windowEnd"),
           .granularity = json.nullable<QString>("granularity").value_or("day"),
           .gapMinutes = json.nullable<int>("gapMinutes"),
-          .contexts = readTelemetryRows<ProjectContextPeriod>(json["contexts"]),
+          .contexts = readObjects<ProjectContextPeriod>(json["contexts"]),
           .notCollected = readStringSet(json["notCollected"])};
 }
 

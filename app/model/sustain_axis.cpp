@@ -1,5 +1,7 @@
 #include "app/model/sustain_axis.h"
 
+#include "base/json_fields.h"
+
 namespace tavi {
 
 Json SustainAxisPayload::toJson() const {
@@ -10,10 +12,9 @@ Json SustainAxisPayload::toJson() const {
 std::optional<SustainAxisPayload> SustainAxisPayload::fromJson(const Json& json) {
   const auto axis = kSustainAxes.fromId(json.nullable<QString>("axisId"));
   if (!axis) return std::nullopt;
-  // Read for their types alone.
-  json.nullable<JsonArray>("notCollected");
-  json.nullable<QString>("source");
-  json.nullable<double>("tuningVersion");
+  checkMemberTypes<JsonArray>(json, {"notCollected"});
+  checkMemberTypes<QString>(json, {"source"});
+  checkMemberTypes<double>(json, {"tuningVersion"});
   return SustainAxisPayload{*axis, json.nullable<double>("value"), json.nullable<double>("baseline"),
                             json.get<QStringList>("notCollected", {})};
 }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/json.h"
+#include "base/json_fields.h"
 
 // What the readers of the tool-telemetry answers have in common.
 namespace tavi {
@@ -18,23 +18,6 @@ inline QStringList readStringSet(const Json& value) {
   QStringList texts = readStringList(value);
   texts.removeDuplicates();
   return texts;
-}
-
-// The objects of a list as rows. Other elements, and rows that read as nothing, are dropped; a JsonError passes.
-template <class Row>
-std::vector<Row> readTelemetryRows(const Json& list) {
-  std::vector<Row> rows;
-  for (const Json& item : list.items()) {
-    if (!item.isObject()) continue;
-    if (std::optional<Row> row = Row::fromJson(item)) rows.push_back(std::move(*row));
-  }
-  return rows;
-}
-
-// For members that are not kept: throws JsonError when one is present with another type than T.
-template <class T>
-void checkMemberTypes(const Json& json, std::initializer_list<const char*> keys) {
-  for (const char* key : keys) json.nullable<T>(key);
 }
 
 }  // namespace tavi

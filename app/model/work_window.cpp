@@ -32,21 +32,21 @@ std::optional<TelemetrySession> TelemetrySession::fromJson(const Json& json) {
                           .lastEventAt = *lastEventAt,
                           .source = json.nullable<QString>("source"),
                           .toolInstallationId = installation.isNull() ? QString() : installation.toText(),
-                          .intervals = readTelemetryRows<TelemetryInterval>(json["intervals"]),
+                          .intervals = readObjects<TelemetryInterval>(json["intervals"]),
                           .activeMinutes = json.get("activeMinutes", 0),
                           .promptCount = json.get("promptCount", 0),
                           .dispatched = json.get<bool>("dispatched"),
                           .notCollected = readStringList(json["notCollected"]),
                           .handsOnMinutes = json.get<int>("handsOnMinutes"),
                           .handsOnBoundary = json.nullable<QString>("handsOnBoundary"),
-                          .handsOnIntervals = readTelemetryRows<TelemetryInterval>(json["handsOnIntervals"])};
+                          .handsOnIntervals = readObjects<TelemetryInterval>(json["handsOnIntervals"])};
 }
 
 std::optional<TelemetryDay> TelemetryDay::fromJson(const Json& json) {
   const auto localDate = json.get<Date>("localDate");
   if (!localDate) return std::nullopt;
   return TelemetryDay{.localDate = *localDate,
-                      .sessions = readTelemetryRows<TelemetrySession>(json["sessions"]),
+                      .sessions = readObjects<TelemetrySession>(json["sessions"]),
                       .unsessionedEventCount = json.get("unsessionedEventCount", 0)};
 }
 
@@ -56,7 +56,7 @@ WorkWindow WorkWindow::fromJson(const Json& json) {
   }
   checkMemberTypes<double>(json, {"handsOnGapMinutes"});
   checkMemberTypes<QString>(json, {"provenance"});
-  return {.days = readTelemetryRows<TelemetryDay>(json["days"]),
+  return {.days = readObjects<TelemetryDay>(json["days"]),
           .gapMinutes = json.get<int>("gapMinutes"),
           .undatedEventCount = json.get("undatedEventCount", 0),
           .notCollected = readStringList(json["notCollected"])};

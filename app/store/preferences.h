@@ -43,6 +43,10 @@ class Preferences {
   std::optional<QString> readMoodHistoryCursor() const;
   bool setMoodHistoryCursor(const QString& cursor) const;
 
+  // Once closed, the import walk is not offered again.
+  bool readImportWalkClosed() const;
+  bool saveImportWalkClosed() const;
+
  private:
   ModelStoreFile& settings_;
 };

@@ -19,7 +19,7 @@ std::vector<PulseModule> readModules(const Json& body) {
 
 std::optional<PulseSession> readPulseSession(const Json& body) {
   const auto id = textFormOf(body["sessionId"]);
-  body.nullable<double>("version");  // Read for its type alone.
+  checkMemberTypes<double>(body, {"version"});
   return id && body.nullable<QString>("instrument") ? std::optional(PulseSession{*id}) : std::nullopt;
 }
 

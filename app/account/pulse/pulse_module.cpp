@@ -30,10 +30,9 @@ std::optional<PulseItem> PulseItem::fromJson(const Json& json) {
 std::optional<PulseModule> PulseModule::fromJson(const Json& json) {
   const auto key = json.get<QString>("key");
   if (!key || !json["name"].isString()) return std::nullopt;
-  // Read for their types alone.
-  json.nullable<JsonArray>("responseOptions");
-  json.nullable<double>("version");
-  json.nullable<QString>("recallWindow");
+  checkMemberTypes<JsonArray>(json, {"responseOptions"});
+  checkMemberTypes<double>(json, {"version"});
+  checkMemberTypes<QString>(json, {"recallWindow"});
 
   PulseModule module{.key = *key,
                      .prompt = json.nullable<QString>("prompt").value_or(""),

@@ -136,14 +136,7 @@ double ratingShare(CheckIns day) {
 
 // Cognitive load.
 
-double meanLoad(CheckIns checkIns) {
-  static constexpr TaviDerailer kLoadSignals[] = {TaviDerailer::chatInterruptions, TaviDerailer::tooManyMeetings,
-                                                  TaviDerailer::contextSwitching, TaviDerailer::promptChurn};
-  const auto loadOf = [](const CheckIn& checkIn) {
-    return countWhere(kLoadSignals, [&](TaviDerailer signal) { return checkIn.hit(signal); });
-  };
-  return meanOf(checkIns, loadOf).value_or(0);
-}
+double meanLoad(CheckIns checkIns) { return meanOf(checkIns, &CheckIn::loadSignals).value_or(0); }
 
 Verdict loadVerdict(CheckIns inRange) {
   constexpr double kPeakingLoad = 1.8;

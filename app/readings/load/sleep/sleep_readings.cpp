@@ -1,14 +1,10 @@
 #include "app/readings/load/sleep/sleep_readings.h"
 
 #include "base/lists.h"
+#include "base/optionals.h"
 #include "base/wording.h"
 
 namespace tavi {
-namespace {
-
-void addTo(std::optional<int>& total, int count) { total = saturateToInt(std::int64_t{total.value_or(0)} + count); }
-
-}  // namespace
 
 std::vector<Date> sevenDaysEnding(Date lastDay) {
   std::vector<Date> days;
@@ -40,8 +36,8 @@ FrictionCountsByDay frictionCountsByDay(const DemandReading& reading) {
       continue;
     }
     DayFrictionCounts& day = counts.days[isHourly ? bucket.hourStartUtc->localDate() : bucket.date.date()];
-    addTo(day.compactions, bucket.compactionEventCount);
-    if (bucket.reworkCount) addTo(day.rework, *bucket.reworkCount);
+    addIfPresent(day.compactions, bucket.compactionEventCount);
+    addIfPresent(day.rework, bucket.reworkCount);
   }
   return counts;
 }

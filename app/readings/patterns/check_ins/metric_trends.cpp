@@ -13,8 +13,6 @@ namespace {
 using Group = std::vector<const CheckIn*>;
 
 constexpr int kStrongRating = 4;
-constexpr TaviDerailer kLoadDerailers[] = {TaviDerailer::chatInterruptions, TaviDerailer::contextSwitching,
-                                           TaviDerailer::promptChurn, TaviDerailer::tooManyMeetings};
 constexpr std::size_t kLeastInWeek = 2;
 constexpr std::size_t kLeastInMonth = 4;
 constexpr std::size_t kPeriodsEitherSide = 3;
@@ -45,12 +43,7 @@ std::optional<double> valueOf(TaviMetric metric, const Group& group) {
       for (const CheckIn* checkIn : group) isStrong[checkIn->day()] |= checkIn->rating >= kStrongRating;
       return meanOf(isStrong, [](const auto& day) { return day.second; });
     }
-    case TaviMetric::cognitiveLoad:
-      return scaledMean(meanOf(group,
-                               [](const CheckIn* checkIn) {
-                                 return countWhere(kLoadDerailers, std::bind_front(&CheckIn::hit, checkIn));
-                               }),
-                        2);
+    case TaviMetric::cognitiveLoad: return scaledMean(meanOf(group, &CheckIn::loadSignals), 2);
     case TaviMetric::recovery:
       return scaledMean(meanOf(filtered(group, std::not_fn(&CheckIn::ratingIsDerived)), &CheckIn::rating), 5);
     case TaviMetric::protection:
