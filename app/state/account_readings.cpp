@@ -1,25 +1,16 @@
 #include "app/state/account_readings.h"
 
 #include "app/account/account_services.h"
+#include "app/account/sync/sustain_axis_sync.h"
 #include "app/readings/load/sustain/sustain_axes.h"
 #include "app/readings/load/workload/context_workload.h"
 #include "app/state/check_in_state.h"
 #include "app/state/telemetry_state.h"
-#include "base/lists.h"
 
 namespace tavi {
 namespace {
 
 constexpr int kWellbeingHistoryDays = 14;
-constexpr int kAxisTuningVersion = 1;
-
-QStringList namesOf(const std::vector<SustainAxisPayload>& axes, bool onlyWithValue = false) {
-  QStringList names;
-  for (const SustainAxisPayload& axis : axes) {
-    if (axis.value || !onlyWithValue) names << kSustainAxes[axis.axis].name;
-  }
-  return names;
-}
 
 }  // namespace
 
@@ -77,45 +68,18 @@ ApiResult<void> AccountReadings::keepPrediction(const std::optional<TlxPredictio
 }
 
 Task<> AccountReadings::syncSustainAxes(QStringList siblingFailures) {
-  SustainSyncReport report{.at = now(), .siblingFailures = siblingFailures};
-  report.account = co_await account().session.readUserId();
-  co_await exchangeAxes(report);
-  logLine("{}", report.logLine());
-  held_.lastSustainSync = report;
-  notifyListeners();
-}
-
-Task<> AccountReadings::exchangeAxes(SustainSyncReport& report) {
-  const auto fail = [&report](const char* step, const ApiError& error) {
-    report.outcome = SustainSyncOutcome::failed;
-    if (!report.failure) report.failure = fmt("{}: {}", step, describeErrorKind(error));
+  const auto weekSince = [this](std::optional<DateTime> start) {
+    return computeSustainAxes(checkIns_.earliestFirst(), telemetry_.demandBucketsByTime(), now(), {.start = start});
   };
-  SustainAxesApi& api = account().sustainAxes;
-  const auto thisWeek = axesSince(weekStartOf(now()));
-  if (thisWeek.empty()) co_return;
-  report.outcome = SustainSyncOutcome::ok;
-  report.pushed = namesOf(thisWeek);
-  report.pushedWithValue = namesOf(thisWeek, true);
-  const auto pushed = co_await api.uploadAxes(today().weekStart(), "calendar", kAxisTuningVersion, thisWeek);
-  if (!pushed) fail("push", pushed.error());
-
-  const auto current = co_await api.fetchCurrentAxes(today());
-  if (!current) co_return fail("read", current.error());
-  report.remoteRead = true;
-  report.remoteIsRolling = current->window == "rolling";
-  report.remoteReturned = int(current->readings.size());
-  report.remoteWithValue = namesOf(current->readings, true);
-  if (!report.remoteIsRolling) co_return;
-
-  const auto rolled = co_await api.uploadAxes(today(), "rolling", kAxisTuningVersion, axesSince(std::nullopt));
-  if (!rolled) fail("push_rolling", rolled.error());
-  held_.pulledAxes = pairedDeviceAxes(current->readings);
-  report.filled = namesOf(held_.pulledAxes);
-}
-
-std::vector<SustainAxisPayload> AccountReadings::axesSince(std::optional<DateTime> start) const {
-  return sustainPayloads(computeSustainAxes(checkIns_.earliestFirst(), telemetry_.demandBucketsByTime(), now(),
-                                            {.days = 7, .start = start}));
+  const auto userId = co_await account().session.readUserId();
+  SustainSyncRun run =
+      co_await tavi::syncSustainAxes(account().sustainAxes, clock(), weekSince(weekStartOf(now())), weekSince({}));
+  run.report.account = userId;
+  run.report.siblingFailures = siblingFailures;
+  logLine("{}", run.report.logLine());
+  held_.lastSustainSync = run.report;
+  held_.pulledAxes = run.pulled;
+  notifyListeners();
 }
 
 void AccountReadings::forget() {

@@ -52,8 +52,6 @@ class AccountReadings final : public StateArea {
     std::optional<SustainSyncReport> lastSustainSync;
   };
 
-  std::vector<SustainAxisPayload> axesSince(std::optional<DateTime> start) const;
-  Task<> exchangeAxes(SustainSyncReport& report);
   bool isCalibrated() const;
   ApiResult<void> keepPrediction(const std::optional<TlxPrediction>& prediction);
 

@@ -1,0 +1,121 @@
+#include "app/import/testing/history_builder.h"
+#include "app/model/testing/check_in_builder.h"
+#include "app/state/backups.h"
+#include "app/state/testing/controller_rig.h"
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(CheckIns, SurviveARestartInTimeOrderEvenWhenMadeAtOneInstant) {
+  ControllerRig rig;
+  ASSERT_TRUE(rig->checkIns().addCheckIn({.rating = 4}));
+  ASSERT_TRUE(rig->checkIns().addCheckIn({.rating = 5}));
+  ASSERT_TRUE(rig->checkIns().addCheckIn({.rating = 1}, {.at = "2025-03-04T23:59"_at}));
+  rig.restart();
+  EXPECT_THAT(mapped(rig->checkIns().earliestFirst(), &CheckIn::rating), ElementsAre(1, 4, 5));
+  EXPECT_THAT(mapped(rig->checkIns().newestFirst(2), &CheckIn::rating), ElementsAre(5, 4));
+  EXPECT_EQ(rig->checkIns().onDay(Date(2025, 3, 4)).size(), 1u);
+}
+
+TEST(FailedWrites, AreReportedAndChangeNothing) {
+  ControllerRig rig;
+  rig.onboard();
+  const CapturedLog quiet;
+  rig.breakJournal();
+  rig.breakSettingsFile();
+  const Subscription changes = rig->listen([] { ADD_FAILURE() << "Notified of a change that was not stored"; });
+
+  EXPECT_FALSE(rig->checkIns().addCheckIn({.note = "kept in the form"}));
+  EXPECT_FALSE(rig->days().saveMorningIntention("Ship it", std::nullopt));
+  EXPECT_FALSE(rig->days().closeTheDay("Tests"));
+  EXPECT_FALSE(rig->days().skipMorningIntentionToday());
+  EXPECT_FALSE(rig->settings().setThemeMode(ThemeMode::dark));
+  EXPECT_FALSE(rig->profile().saveStartingModel({}));
+  EXPECT_FALSE(rig->plans().commitPlanLine("No meetings before noon", "Changed"));
+
+  EXPECT_TRUE(rig->checkIns().earliestFirst().empty());
+  EXPECT_TRUE(rig->days().morningIntentionDue());
+  EXPECT_FALSE(rig->days().isDayClosed(rig.clock.today()));
+  EXPECT_EQ(rig->settings().themeMode(), ThemeMode::system);
+  EXPECT_TRUE(rig->profile().protectionTarget());
+  EXPECT_EQ(rig->plans().plans().size(), 1u);
+}
+
+TEST(Days, ClosingIsDueAfterAQuietSpellAndUntilItIsDone) {
+  ControllerRig rig("2025-03-05T17:00"_at);
+  EXPECT_FALSE(rig->days().closeTheDayDue());
+  const HistoricalSession session = sessionOf({.start = "2025-03-05T16:00"_at, .minutes = 50});
+  rig.useHistory(historyOf({session}));
+  rig.clock.set(session.at + 44min);
+  EXPECT_FALSE(rig->days().closeTheDayDue());
+  rig.clock.set(session.at + 45min);
+  EXPECT_TRUE(rig->days().closeTheDayDue());
+
+  ASSERT_TRUE(
+      rig->days().closeTheDay(" The flaky test ", LandingAnswer{DayLandingAnswer::partly, {TookItCause::blocked}}));
+  rig.restart();
+  rig.useHistory(historyOf({session}));
+  EXPECT_FALSE(rig->days().closeTheDayDue());
+  EXPECT_THAT(rig->days().landingFor(rig.clock.today())->causes, ElementsAre(TookItCause::blocked));
+  EXPECT_EQ(rig->days().interferenceGate(), (DayStanding{"Today is closed", "The flaky test"}));
+}
+
+TEST(Days, SkippingTheIntentionLastsForTheDay) {
+  ControllerRig rig;
+  ASSERT_TRUE(rig->days().skipMorningIntentionToday());
+  EXPECT_FALSE(rig->days().morningIntentionDue());
+  rig.clock.advance(24h);
+  EXPECT_TRUE(rig->days().morningIntentionDue());
+}
+
+TEST(Plans, ANewPlanSupersedesTheOneFromOnboardingAndComesUpForReview) {
+  ControllerRig rig;
+  rig.onboard();
+  rig.clock.advance(1h);
+  const auto plan = rig->plans().commitPlanLine("No meetings before noon", "Changed at the review");
+  ASSERT_TRUE(plan && rig->plans().activatePlan(*plan));
+  rig.restart();
+  EXPECT_THAT(mapped(rig->plans().plans(), &PlanRecord::status),
+              ElementsAre(PlanStatus::superseded, PlanStatus::active));
+  EXPECT_EQ(rig->plans().plans().front().supersededByPlanId, plan->id);
+
+  rig.clock.advance(elapsedDays(21) - 1s);
+  EXPECT_FALSE(rig->plans().planReviewDue());
+  rig.clock.advance(1s);
+  EXPECT_TRUE(rig->plans().planReviewDue());
+  ASSERT_TRUE(rig->plans().confirmActivePlan());
+  EXPECT_FALSE(rig->plans().planReviewDue());
+}
+
+TEST(Readings, FollowTheCheckIns) {
+  ControllerRig rig;
+  rig.onboard();
+  EXPECT_EQ(rig->readings().weeklySynthesis()->checkInCount, 0);
+  EXPECT_FALSE(rig->readings().liveReading());
+  ASSERT_TRUE(rig->checkIns().addMoodPoint({31, 0}, TelemetrySurface::floatingPane));
+  EXPECT_EQ(rig->checkIns().earliestFirst().front().rating, 5);
+  EXPECT_EQ(rig->readings().weeklySynthesis()->checkInCount, 1);
+  EXPECT_TRUE(rig->readings().liveReading());
+}
+
+TEST(Backups, CarryTheJournalToAnotherHome) {
+  const Json bundle = [] {
+    ControllerRig first;
+    first.onboard();
+    first.storeCheckIns(std::vector<CheckIn>{checkInAt("2025-03-04T10:00"_at).note("carried")});
+    return buildFullBackupBundle(first.controller());
+  }();
+  ControllerRig second;
+  ASSERT_TRUE(second->checkIns().addCheckIn({.note = "replaced"}));
+  EXPECT_FALSE(restoreFullBackup(second.controller(), "{}"_json));
+  EXPECT_EQ(second->checkIns().earliestFirst().front().note, "replaced");
+  ASSERT_TRUE(restoreFullBackup(second.controller(), bundle));
+  EXPECT_THAT(mapped(second->checkIns().earliestFirst(), &CheckIn::note), ElementsAre("carried"));
+  EXPECT_TRUE(second->profile().startingModel());
+}
+
+}  // namespace
+}  // namespace tavi
