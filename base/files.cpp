@@ -88,6 +88,7 @@ Result<QByteArray> readFile(const QString& path) {
   const auto file = FileDescriptor::open(path, O_RDONLY | O_NONBLOCK);
   TAVI_TRY(file);
   QByteArray bytes;
+  if (struct stat status{}; ::fstat(file->get(), &status) == 0) bytes.reserve(status.st_size);
   char chunk[64 * 1024];
   for (;;) {
     const ssize_t count = ::read(file->get(), chunk, sizeof chunk);

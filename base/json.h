@@ -86,6 +86,10 @@ class Json {
   static Result<Json> parse(const char* utf8) { return parse(std::string_view(utf8)); }
   static Result<Json> parse(const QByteArray& utf8);
   static Result<Json> parse(const QString& text);
+  // For a document that is mostly one long list. The items of the top-level member `key` go to `visit` one by one and
+  // are never all held at once; in the result that list is empty.
+  static Result<Json> parseStreaming(std::string_view utf8, std::string_view key,
+                                     const std::function<void(const Json& item)>& visit);
 
   // Compact, or with `indent` spaces a level. A number that is not finite is written as null.
   QByteArray dump(int indent = 0) const;

@@ -84,16 +84,30 @@ class JsonReader {
   std::unordered_map<std::string_view, QString> keys_;
 };
 
-Result<Json> Json::parse(std::string_view utf8) {
+Result<Json> Json::parse(std::string_view utf8) { return parseStreaming(utf8, {}, {}); }
+
+Result<Json> Json::parseStreaming(std::string_view utf8, std::string_view key,
+                                  const std::function<void(const Json&)>& visit) {
   simdjson::dom::parser parser;
   simdjson::dom::element root;
   auto error = utf8.empty() ? simdjson::EMPTY : parser.allocate(utf8.size(), kMaxDepth);
   if (!error) error = parser.parse(utf8.data(), utf8.size()).get(root);
   if (error == simdjson::STRING_ERROR) {
-    if (std::string copy(utf8); repairLoneSurrogates(copy)) return parse(std::string_view(copy));
+    if (std::string copy(utf8); repairLoneSurrogates(copy)) return parseStreaming(copy, key, visit);
   }
   if (error) return Error{fmt("Not valid JSON: {}", simdjson::error_message(error))};
-  return JsonReader().read(root);
+  JsonReader reader;
+  if (!visit || !root.is_object()) return reader.read(root);
+
+  JsonObject members;
+  for (const auto [name, value] : simdjson::dom::object(root)) {
+    const bool isStreamed = name == key && value.is_array();
+    if (isStreamed) {
+      for (const auto item : simdjson::dom::array(value)) visit(reader.read(item));
+    }
+    members.set(fromUtf8(name), isStreamed ? JsonArray() : reader.read(value));
+  }
+  return members;
 }
 
 Result<Json> Json::parse(const QByteArray& utf8) { return parse(bytesOf(utf8)); }

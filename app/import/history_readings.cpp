@@ -57,6 +57,16 @@ std::optional<OrderedMap<QString, ProjectIndexEntry>> projectIndex(const Importe
   return index;
 }
 
+std::vector<ElapsedDay> crossStoreDaySplit(const ImportedHistory& history) {
+  const CrossStoreProjects* crossStore = history.crossStoreProjectsIfConsistent();
+  if (!crossStore) return {};
+  std::vector<ElapsedDay> days;
+  for (const HistoricalProject& project : crossStore->projects) {
+    if (project.elapsed) std::ranges::copy(project.elapsed->days, std::back_inserter(days));
+  }
+  return days;
+}
+
 std::optional<std::vector<HistoricalProject>> sessionFactsProjects(const ImportedHistory& history) {
   if (const CrossStoreProjects* crossStore = history.crossStoreProjectsIfConsistent()) return crossStore->projects;
   if (countWhere(history.loads(), &HistoryExtraction::hasElapsedProjects) > 1) return std::nullopt;

@@ -18,6 +18,10 @@ struct ProjectIndexEntry {
 std::optional<OrderedMap<QString, ProjectIndexEntry>> projectIndex(const ImportedHistory& history, Date first,
                                                                    Date last);
 
+// Each project's wall-clock minutes for each day, over all stores together, so a day may have several entries. Empty
+// unless the cross-store document is current.
+std::vector<ElapsedDay> crossStoreDaySplit(const ImportedHistory& history);
+
 // The projects whose runs can be compared: nothing when several stores measured theirs apart.
 std::optional<std::vector<HistoricalProject>> sessionFactsProjects(const ImportedHistory& history);
 

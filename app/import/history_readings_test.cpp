@@ -16,10 +16,12 @@ TEST(HistoryReadings, ProjectTimeCountsAnHourWithTwoAgentsOnce) {
                                    sessionOf({.start = kDay.at(10), .minutes = 60, .store = "codex"})});
   EXPECT_EQ(projectIndex(*together, kDay, kDay)->value("ledger-api"), (ProjectIndexEntry{20, 1, 40}));
   EXPECT_EQ(buildSessionFacts(*together)->projectElapsedMinutes, 60);
+  EXPECT_EQ(crossStoreDaySplit(*together).at(0).handsOnMinutes, 20);
 
   const ImportedHistory apart(together->loads());
   EXPECT_EQ(projectIndex(apart, kDay, kDay)->value("ledger-api"), (ProjectIndexEntry{40, 2, 80}));
   EXPECT_FALSE(buildSessionFacts(apart));
+  EXPECT_TRUE(crossStoreDaySplit(apart).empty());
 }
 
 TEST(HistoryReadings, TheLongestRunIsARecentOneAndTiesGoToTheFirstLabel) {

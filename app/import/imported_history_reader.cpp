@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/lists.h"
 #include "base/paths.h"
+#include "base/text.h"
 #include "base/worker.h"
 
 namespace tavi {
@@ -48,7 +49,7 @@ QStringList ImportedHistoryReader::listStoreIds() const {
 HistoryExtraction ImportedHistoryReader::readStore(const QString& store) const {
   const QString path = storeDocumentPath(directory_, store);
   if (!fileExists(path)) return {.status = HistoricalImportStatus::notImported, .store = store};
-  return HistoryExtraction::fromJson(readJsonFile(path).valueOr({}), store);
+  return HistoryExtraction::parse(bytesOf(readFile(path).valueOr({})), store);
 }
 
 std::optional<CrossStoreProjects> ImportedHistoryReader::loadCrossStore() const {

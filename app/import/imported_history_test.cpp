@@ -23,19 +23,19 @@ TEST(HistoryDocument, IsRefusedWholeOrNotAtAll) {
       {R"({"schema": 9, "sessions": [], "projects": [{"projectHash": 7}]})", unreadable},
       {"[]", unreadable}};
   for (const auto& [text, status] : cases) {
-    EXPECT_EQ(HistoryExtraction::fromJson(*Json::parse(text), "codex").status, status) << text;
+    EXPECT_EQ(HistoryExtraction::parse(text, "codex").status, status) << text;
   }
 }
 
 TEST(HistoryDocument, DropsTheEntriesThatCannotBePlaced) {
-  const auto document = HistoryExtraction::fromJson(R"({"schema": 9, "partial": "true",
+  const auto document = HistoryExtraction::parse(R"({"schema": 9, "partial": "true",
       "chatSessions": ["text", {"promptCount": 2},
                        {"at": "2025-03-03T10:00:00Z", "startedAt": "2025-03-03T10:00:01Z", "requestCount": 3.9,
                         "days": [{"day": "2025-03-03", "toolCallHours": {"7": 3, "25": 1, "x": 2, "8": "4"}}, {}]}],
       "projects": [{"projectLabel": "a", "elapsed": {"handsOnMinutes": 1}}],
       "interleave": {"window": "symmetric", "days": [{"day": "2025-03-03", "activeMs": 5, "nearPromptMs": 9},
-                                                     {"day": "2025-03-04", "activeMs": 0, "nearPromptMs": 0}]}})"_json,
-                                                    "vscode");
+                                                     {"day": "2025-03-04", "activeMs": 0, "nearPromptMs": 0}]}})",
+                                                 "vscode");
   EXPECT_EQ(document.unplaceableEntries, 2);
   EXPECT_FALSE(document.partial);
   ASSERT_EQ(document.sessions.size(), 1U);

@@ -16,21 +16,29 @@ std::vector<Day> sortedDays(const Json& list) {
   return days;
 }
 
-template <class Entry, class When>
-std::vector<Entry> placedEntries(const Json& list, When when, HistoryExtraction& extraction) {
-  if (!list.isNull() && !list.isArray()) throw JsonError("The entries are not a list");
+// A document's sessions or edit days, as they are read.
+template <class Entry>
+struct PlacedEntries {
+  QString store;
   std::vector<Entry> entries;
-  entries.reserve(list.items().size());
-  for (const Json& item : list.items()) {
-    if (auto entry = Entry::fromJson(item, extraction.store)) {
-      entries.push_back(std::move(*entry));
-    } else {
-      ++extraction.unplaceableEntries;
-    }
+  int unplaceable = 0;
+
+  void add(const Json& item) {
+    auto entry = Entry::fromJson(item, store);
+    unplaceable += !entry;
+    if (entry) entries.push_back(std::move(*entry));
   }
-  if (!std::ranges::is_sorted(entries, {}, when)) sortBy(entries, when);
-  return entries;
-}
+
+  void addAll(const Json& list) {
+    if (!list.isNull() && !list.isArray()) throw JsonError("The entries are not a list");
+    for (const Json& item : list.items()) add(item);
+  }
+
+  std::vector<Entry> takeSortedBy(auto when) {
+    if (!std::ranges::is_sorted(entries, {}, when)) sortBy(entries, when);
+    return std::move(entries);
+  }
+};
 
 std::vector<HistoricalProject> projectsOf(const Json& document) {
   std::vector<HistoricalProject> projects;
@@ -49,16 +57,24 @@ std::optional<QString> nonEmptyText(const Json& json) {
   return text && !text->isEmpty() ? text : std::nullopt;
 }
 
-HistoryExtraction readExtraction(const Json& json, const QString& store) {
+HistoryExtraction readExtraction(std::string_view utf8, const QString& store) {
+  PlacedEntries<HistoricalSession> sessions{store};
+  PlacedEntries<HistoricalEditDay> editDays{store};
+  const Json json = Json::parseStreaming(utf8, "sessions", [&](const Json& item) { sessions.add(item); }).valueOr({});
+
   const int schema = json.require<int>("schema");
   if (schema < 1 || schema > kHistorySchema) throw JsonError("Unknown schema");
-  const Json& sessions = json["sessions"].isNull() ? json["chatSessions"] : json["sessions"];
-  if (sessions.isNull() && json["editDays"].isNull()) throw JsonError("Neither sessions nor edit days");
+  const Json& sessionList = json["sessions"].isNull() ? json["chatSessions"] : json["sessions"];
+  if (sessionList.isNull() && json["editDays"].isNull()) throw JsonError("Neither sessions nor edit days");
+  sessions.addAll(sessionList);
+  editDays.addAll(json["editDays"]);
 
   HistoryExtraction extraction{.status = HistoricalImportStatus::loaded,
                                .store = store,
                                .extractionId = json.nullable<QString>("extractionId").value_or(QString()),
                                .schema = schema,
+                               .sessions = sessions.takeSortedBy(&HistoricalSession::at),
+                               .editDays = editDays.takeSortedBy(&HistoricalEditDay::date),
                                .projects = projectsOf(json),
                                .windowOldest = nullableLocalTime(json, "windowOldest"),
                                .windowNewest = nullableLocalTime(json, "windowNewest"),
@@ -71,10 +87,9 @@ HistoryExtraction readExtraction(const Json& json, const QString& store) {
                                .compactionHoursCounted = json["compactionHoursCounted"].isTrue(),
                                .timezone = nonEmptyText(json["timezone"]),
                                .interleave = InterleaveSeries::fromJson(json["interleave"]),
+                               .unplaceableEntries = sessions.unplaceable + editDays.unplaceable,
                                .partial = json["partial"].isTrue(),
                                .generatedAt = nullableLocalTime(json, "generatedAt")};
-  extraction.sessions = placedEntries<HistoricalSession>(sessions, &HistoricalSession::at, extraction);
-  extraction.editDays = placedEntries<HistoricalEditDay>(json["editDays"], &HistoricalEditDay::date, extraction);
   for (const auto& [path, quantity] : json["activeTimeQuantities"].members()) {
     if (quantity.isString()) extraction.activeTimeQuantities[path] = quantity.toText();
   }
@@ -128,9 +143,9 @@ bool HistoryExtraction::countsOwnedLines() const {
 
 bool HistoryExtraction::hasElapsedProjects() const { return firstWhere(projects, &HistoricalProject::elapsed); }
 
-HistoryExtraction HistoryExtraction::fromJson(const Json& json, const QString& store) {
+HistoryExtraction HistoryExtraction::parse(std::string_view utf8, const QString& store) {
   try {
-    return readExtraction(json, store);
+    return readExtraction(utf8, store);
   } catch (const JsonError&) {
     return {.status = HistoricalImportStatus::unreadable, .store = store};
   }

@@ -92,8 +92,8 @@ struct HistoryExtraction {
   bool countsOwnedLines() const;
   bool hasElapsedProjects() const;
 
-  // Never fails: a document of an unknown schema, or with a value of the wrong type, is unreadable.
-  static HistoryExtraction fromJson(const Json& json, const QString& store);
+  // Never fails: a document that is no JSON, of an unknown schema, or with a value of the wrong type is unreadable.
+  static HistoryExtraction parse(std::string_view utf8, const QString& store);
 };
 
 // Project time over all stores together, from the run named by `extractionId`.

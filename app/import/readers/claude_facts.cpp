@@ -31,31 +31,39 @@ std::string withoutTag(std::string_view text, std::string_view tag) {
   }
 }
 
-// What is left for the person to have typed, once the tool's own insertions are gone.
-std::string stripWrapperTags(std::string text) {
-  if (text.find("</") != text.npos) {
-    for (const std::string_view tag : kWrapperTags) text = withoutTag(text, tag);
-  }
-  const auto isVisibleAscii = [](char byte) { return byte > ' ' && byte <= '~'; };
-  if (text.empty() || (isVisibleAscii(text.front()) && isVisibleAscii(text.back()))) return text;
-  return trim(fromUtf8(text)).toStdString();
+bool isInterruptMarker(std::string_view text) {
+  return text.starts_with("[Request interrupted by") && text.find(']') == text.size() - 1;
 }
 
-// Nothing when the content holds anything but text, such as an image.
-std::optional<std::string> promptText(JsonView content) {
-  if (const auto text = content.text()) return stripWrapperTags(std::string(*text));
+// What is known of a prompt's text. As constructed, it is that of a prompt without one, such as an image.
+struct PromptText {
+  Fingerprint fingerprint = kNoFingerprint;
+  bool isEmpty = false;
+  bool isInterruption = false;
+};
+
+// Takes what is left for the person to have typed, once the tool's own insertions are gone. Most texts need no copy.
+PromptText typedPartOf(std::string_view text) {
+  std::string rewritten;
+  if (text.find("</") != text.npos) {
+    for (const std::string_view tag : kWrapperTags) text = rewritten = withoutTag(text, tag);
+  }
+  const auto isVisibleAscii = [](char byte) { return byte > ' ' && byte <= '~'; };
+  if (!text.empty() && !(isVisibleAscii(text.front()) && isVisibleAscii(text.back()))) {
+    text = rewritten = trim(fromUtf8(text)).toStdString();
+  }
+  return {fingerprintOf(text), text.empty(), isInterruptMarker(text)};
+}
+
+PromptText promptText(JsonView content) {
+  if (const auto text = content.text()) return typedPartOf(*text);
   bool isAllText = content.isArray();
   std::string joined;
   content.forEachItem([&](JsonView block) {
     isAllText &= block["type"] == "text";
     if (const auto text = block["text"].text(); text && isAllText) joined.append(*text).push_back('\n');
   });
-  if (!isAllText) return std::nullopt;
-  return stripWrapperTags(std::move(joined));
-}
-
-bool isInterruptMarker(std::string_view text) {
-  return text.starts_with("[Request interrupted by") && text.find(']') == text.size() - 1;
+  return isAllText ? typedPartOf(joined) : PromptText();
 }
 
 bool isHeadless(JsonView entrypoint) {
@@ -116,8 +124,7 @@ void readReply(JsonView json, JsonView message, ClaudeLine& line, ClaudeFacts& f
     ++reply.toolCallCount;
     facts.toolCalls.push_back(facts.toolNames.idOf(name));
     if (const auto prompt = name == kDispatchTool ? block["input"]["prompt"].text() : std::nullopt) {
-      facts.dispatches.push_back(
-          {fingerprintOf(block["id"].text()), fingerprintOf(stripWrapperTags(std::string(*prompt)))});
+      facts.dispatches.push_back({fingerprintOf(block["id"].text()), typedPartOf(*prompt).fingerprint});
     }
   });
   facts.replies.push_back(std::move(reply));
@@ -134,21 +141,20 @@ void readSystemLine(JsonView json, ClaudeLine& line) {
 }
 
 void readPrompt(JsonView json, JsonView content, ClaudeLine& line, ClaudeFacts& facts) {
-  const std::optional<std::string> text = promptText(content);
+  const PromptText text = promptText(content);
   const JsonView origin = json["origin"]["kind"];
   const bool isFromAgent = origin == "task-notification" || origin == "peer";
-  const bool isBookkeeping = json["isMeta"].isTrue() || json["isCompactSummary"].isTrue() || text == "";
-  const bool isInterruption = text && isInterruptMarker(*text);
+  const bool isBookkeeping = json["isMeta"].isTrue() || json["isCompactSummary"].isTrue() || text.isEmpty;
 
-  if (isInterruption) {
+  if (text.isInterruption) {
     line.run = json["interruptedByShutdown"].isTrue() ? Run::ended : Run::interrupted;
   } else if (isFromAgent || !isBookkeeping) {
     line.run = Run::pending;
   }
-  line.kind = isFromAgent || isBookkeeping || isInterruption ? Kind::syntheticPrompt : Kind::prompt;
+  line.kind = isFromAgent || isBookkeeping || text.isInterruption ? Kind::syntheticPrompt : Kind::prompt;
   line.isHeadless = isHeadless(json["entrypoint"]);
   line.detail = std::uint32_t(facts.promptTexts.size());
-  facts.promptTexts.push_back(fingerprintOf(text));
+  facts.promptTexts.push_back(text.fingerprint);
 }
 
 void readKnownLine(JsonView json, std::string_view type, ClaudeLine& line, ClaudeFacts& facts) {

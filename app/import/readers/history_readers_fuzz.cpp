@@ -54,7 +54,7 @@ void readEverywhere(const QByteArray& bytes) {
   for (const EditDayTally& day : edits.days) check(day.toJson(), day.toEvents());
   for (const auto& chat : *collectChatSessions(edits.userFolders, context)) check(chat.toJson(), chat.toEvents());
 
-  ImportedHistory({HistoryExtraction::fromJson(Json::parse(bytes).valueOr({}), "any")}).window();
+  ImportedHistory({HistoryExtraction::parse(bytes.toStdString(), "any")}).window();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "app/import/imported_history_reader.h"
 #include "base/crypto.h"
@@ -34,6 +35,21 @@ Result<> writeCursor(const ImportStaging& batch) {
                                  {"total", batch.events.size()},
                                  {"cursor", batch.cursor}};
   return writeFileAtomically(cursorFile(batch.directory), cursor.dump());
+}
+
+// Line by line, since a year of events makes a hundred megabytes; the file still appears whole or not at all.
+Result<> writeEvents(const ImportStaging& batch, const std::stop_token& stop) {
+  TAVI_TRY(createFolder(batch.directory));
+  QSaveFile file(eventsFile(batch.directory));
+  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+    return lastFileError("create", file.fileName());
+  }
+  for (qsizetype index = 0; const ImportEvent& event : batch.events) {
+    if (stop.stop_requested()) return Error{"Staging was stopped", ECANCELED};
+    file.write(event.toJson(batch.importKeys[index++]).dump().append('\n'));
+  }
+  if (!file.commit()) return Error{fmt("Cannot write {}: {}", file.fileName(), file.errorString())};
+  return {};
 }
 
 // Throws JsonError for a file or a line of another shape.
@@ -78,14 +94,8 @@ Result<ImportStaging> ImportStagingStore::stageNow(std::vector<ImportEvent> even
                       .extractionId = extractionId,
                       .events = orderEventsByTime(std::move(events))};
   batch.importKeys = importKeysFor(batch.events);
-  QByteArray lines;
-  for (std::size_t i = 0; i < batch.events.size(); ++i) {
-    if (stop.stop_requested()) return Error{"Staging was stopped", ECANCELED};
-    lines.append(batch.events[i].toJson(batch.importKeys[qsizetype(i)]).dump()).append('\n');
-  }
-
   for (const QString& earlier : batchesIn(directory_)) QDir(earlier).removeRecursively();
-  TAVI_TRY(writeFileAtomically(eventsFile(batch.directory), lines));
+  TAVI_TRY(writeEvents(batch, stop));
   TAVI_TRY(writeCursor(batch));
   return batch;
 }
@@ -116,23 +126,34 @@ bool isUploadableEvent(const ImportEvent& event) { return event.eventKind != u"e
 
 std::vector<ImportEvent> orderEventsByTime(std::vector<ImportEvent> events) {
   constexpr DateTime kLast = DateTime::fromMicroseconds(std::numeric_limits<std::int64_t>::max());
-  std::vector<std::pair<DateTime, ImportEvent*>> order;
-  for (ImportEvent& event : events) order.emplace_back(DateTime::parse(event.occurredAt).value_or(kLast), &event);
+  std::vector<std::pair<DateTime, std::size_t>> order;
+  for (const ImportEvent& event : events)
+    order.emplace_back(DateTime::parse(event.occurredAt).value_or(kLast), order.size());
   std::ranges::sort(order);
-  std::vector<ImportEvent> ordered;
-  ordered.reserve(events.size());
-  for (const auto& [at, event] : order) ordered.push_back(std::move(*event));
-  return ordered;
+  // Each cycle of the order is followed in place, which spares a second list of a quarter of a million events.
+  for (std::size_t start = 0; start < events.size(); ++start) {
+    std::size_t place = start;
+    while (order[place].second != start && order[place].second != place) {
+      std::swap(events[place], events[order[place].second]);
+      place = std::exchange(order[place].second, place);
+    }
+    order[place].second = place;
+  }
+  return events;
 }
 
 QStringList importKeysFor(const std::vector<ImportEvent>& events) {
-  QHash<QByteArray, int> earlier;
+  QHash<QString, int> timesSeen;  // By the key of the first such event.
   QStringList keys;
   for (const ImportEvent& event : events) {
-    const QByteArray base =
-        fmt("{}|{}|{}|{}", event.store, event.sessionRef.value_or(QString()), event.eventKind, event.occurredAt)
-            .toUtf8();
-    keys.append(sha256Hex(base + '|' + QByteArray::number(earlier[base]++)));
+    const auto keyOf = [&](int earlier) {
+      const QString session = event.sessionRef.value_or(QString());
+      return sha256Hex(
+          fmt("{}|{}|{}|{}|{}", event.store, session, event.eventKind, event.occurredAt, earlier).toUtf8());
+    };
+    const QString first = keyOf(0);
+    const int earlier = timesSeen[first]++;
+    keys.append(earlier == 0 ? first : keyOf(earlier));
   }
   return keys;
 }

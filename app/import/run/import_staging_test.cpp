@@ -18,6 +18,7 @@ TEST(ImportStaging, ABatchIsOrderedKeyedAndResumedFromItsCursor) {
       {event("c", "never"), twin, event("extraction_epoch", ""), twin, event("a", "2025-03-03T11:00+02:00")}, "10:00");
 
   EXPECT_EQ(*listFolder(folder.path()), QStringList{"10_00"});
+  EXPECT_EQ(fileStatus(folder.path("10_00/events.jsonl"))->mode, 0600);
   EXPECT_EQ(batch.events, (std::vector{event("a", "2025-03-03T11:00+02:00"), twin, twin, event("c", "never")}));
   EXPECT_EQ(batch.importKeys.at(1), sha256Hex("codex||b|2025-03-03T10:00Z|0"));
   EXPECT_EQ(batch.importKeys.at(2), sha256Hex("codex||b|2025-03-03T10:00Z|1"));
@@ -33,6 +34,15 @@ TEST(ImportStaging, ABatchIsOrderedKeyedAndResumedFromItsCursor) {
   EXPECT_FALSE(waitFor(store.loadPending()));
   ImportStagingStore::discard(batch);
   EXPECT_TRUE(listFolder(folder.path())->isEmpty());
+}
+
+TEST(ImportStaging, OrdersEveryArrangementOfEvents) {
+  std::vector<ImportEvent> events;
+  for (const char* day : {"2025-03-01", "2025-03-02", "2025-03-03", "2025-03-04", "2025-03-05"})
+    events.push_back(event("a", day));
+  const std::vector<ImportEvent> ordered = events;
+  while (std::ranges::next_permutation(events, {}, &ImportEvent::occurredAt).found)
+    ASSERT_EQ(orderEventsByTime(events), ordered);
 }
 
 TEST(ImportStaging, ADamagedBatchIsIgnored) {
