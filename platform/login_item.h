@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/enum_table.h"
 #include "base/result.h"
 
 namespace tavi::platform {
@@ -15,6 +16,14 @@ enum class LoginItemStatus {
   notFound,          // Registered for a copy of the program that is no longer there.
   unavailable,
 };
+
+inline constexpr auto kLoginItemStatuses = enumTable<LoginItemStatus>({
+    {LoginItemStatus::enabled, "enabled"},
+    {LoginItemStatus::disabled, "disabled"},
+    {LoginItemStatus::requiresApproval, "requiresApproval"},
+    {LoginItemStatus::notFound, "notFound"},
+    {LoginItemStatus::unavailable, "unavailable"},
+});
 
 // Starting the program when the user logs in.
 class LoginItem {

@@ -3,6 +3,7 @@
 #include "app/account/api_client.h"
 #include "app/account/calendar/calendar_event_reader.h"
 #include "app/account/care/care_api.h"
+#include "app/account/endpoints/check_in_prompt_api.h"
 #include "app/account/endpoints/connected_tools_api.h"
 #include "app/account/endpoints/reading_sync_apis.h"
 #include "app/account/endpoints/telemetry_services.h"
@@ -39,6 +40,7 @@ struct AccountServices {
   CalendarEventReader calendar;
 
   ConnectedToolsApi connectedTools{apiClient, clock};
+  CheckInPromptApi checkInPrompts{apiClient};
   ToolTelemetryService toolTelemetry{apiClient};
   ProjectTelemetryService projectTelemetry{apiClient};
   WorkLoopApi workLoop{apiClient};

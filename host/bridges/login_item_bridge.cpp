@@ -1,21 +1,8 @@
 #include "host/bridges/login_item_bridge.h"
 
-#include "base/enum_table.h"
-
 namespace tavi::host {
-namespace {
 
 using platform::LoginItemStatus;
-
-constexpr auto kStatuses = enumTable<LoginItemStatus>({
-    {LoginItemStatus::enabled, "enabled"},
-    {LoginItemStatus::disabled, "disabled"},
-    {LoginItemStatus::requiresApproval, "requiresApproval"},
-    {LoginItemStatus::notFound, "notFound"},
-    {LoginItemStatus::unavailable, "unavailable"},
-});
-
-}  // namespace
 
 LoginItemBridge::LoginItemBridge(Messenger messenger, platform::LoginItem& item)
     : item_(item), channel_(std::move(messenger), "korvia/login_item") {
@@ -23,7 +10,7 @@ LoginItemBridge::LoginItemBridge(Messenger messenger, platform::LoginItem& item)
   channel_.handle("setEnabled", [this](const Json& arguments) { return setEnabled(arguments); });
 }
 
-Json LoginItemBridge::status() const { return kStatuses.id(item_.status()); }
+Json LoginItemBridge::status() const { return platform::kLoginItemStatuses.id(item_.status()); }
 
 ChannelReply LoginItemBridge::setEnabled(const Json& arguments) {
   const auto enabled = arguments.get<bool>("enabled");

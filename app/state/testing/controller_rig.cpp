@@ -24,6 +24,7 @@ ControllerRig::ControllerRig(DateTime now) : clock(now) { restart(); }
 ControllerRig::~ControllerRig() = default;
 
 void ControllerRig::restart() {
+  beforeRestart();
   controller_.reset();
   consents_.reset();
   account_.reset();

@@ -21,7 +21,7 @@ StartingModel exampleStartingModel(DateTime completedAt);
 class ControllerRig {
  public:
   explicit ControllerRig(DateTime now = DateTime::local(2025, 3, 5, 12));
-  ~ControllerRig();
+  virtual ~ControllerRig();
 
   TaviController& controller() { return *controller_; }
   TaviController* operator->() { return controller_.get(); }
@@ -51,6 +51,9 @@ class ControllerRig {
   std::vector<SystemNotification> notifications;
 
  private:
+  // For a rig that holds more on top of the controller.
+  virtual void beforeRestart() {}
+
   std::unique_ptr<FakeBackend> backend_;
   std::unique_ptr<AccountServices> account_;
   std::unique_ptr<ConsentServices> consents_;

@@ -21,8 +21,8 @@ class ScreenRig : public ControllerRig {
     tavi::saveScreenshots(name, page, options);
   }
 
- private:
-  Widget inScope(Widget frame) { return TaviControllerScope{controller(), std::move(frame)}; }
+ protected:
+  virtual Widget inScope(Widget frame) { return TaviControllerScope{controller(), std::move(frame)}; }
 };
 
 }  // namespace tavi

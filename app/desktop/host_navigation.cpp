@@ -1,0 +1,30 @@
+#include "app/desktop/host_navigation.h"
+
+namespace tavi {
+namespace {
+
+template <class T>
+std::optional<T> takeFrom(ValueNotifier<std::optional<T>>& pending) {
+  std::optional<T> value = pending.value();
+  pending.set(std::nullopt);
+  return value;
+}
+
+}  // namespace
+
+HostNavigation::HostNavigation(Messenger messenger, QString webAppHost)
+    : links_(std::move(messenger), "korvia/deep_link") {
+  links_.on("openUrl", [this, webAppHost = std::move(webAppHost)](const Json& url) {
+    auto link = ToolPairingLink::parse(url.as<QString>().value_or(QString()), webAppHost);
+    if (!link) return;
+    pendingPairingLink.set(std::move(link));
+    pendingRoute.set("connections");
+  });
+  links_.invoke("ready");
+}
+
+std::optional<QString> HostNavigation::takePendingRoute() { return takeFrom(pendingRoute); }
+
+std::optional<ToolPairingLink> HostNavigation::takePendingPairingLink() { return takeFrom(pendingPairingLink); }
+
+}  // namespace tavi

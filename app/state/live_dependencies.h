@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/live/live_services.h"
+
+namespace tavi {
+
+class TaviController;
+
+// The parts of the desktop that live services watch.
+struct WatchedDesktop {
+  const platform::ProcessTable& processes;
+  platform::FolderWatcher& folders;
+  platform::ScreenSaver& screenSaver;
+};
+
+// Ties live services to the central state, which outlives them.
+LiveServices::Dependencies liveDependenciesOf(TaviController& controller, Messenger messenger, WatchedDesktop desktop);
+
+}  // namespace tavi
