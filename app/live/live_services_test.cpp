@@ -1,0 +1,186 @@
+#include <thread>
+
+#include "app/live/socket/line_socket.h"
+#include "app/live/testing/live_rig.h"
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr char kSession[] = "0a1b2c3d-0000-4000-8000-123456789abc";
+constexpr char kPrompt[] = R"({"type":"user","message":{"content":"go"}})"
+                           "\n";
+
+QByteArray hookLine(const char* event, const JsonObject& more = {}) {
+  return Json(JsonObject{{"event", event}, {"tool", "claude_code"}, {"session", kSession}}.merge(more)).dump();
+}
+
+struct Live : testing::Test {
+  void send(const char* event, const JsonObject& more = {}) {
+    sendToLiveSocket(rig.socketPath(), hookLine(event, more));
+    drainEvents();
+    clock.advance(250ms);
+  }
+  Json awayState() { return readJsonFile(rig.home.path(".korvia/away_state.json")).valueOr({}); }
+  AwayStatus awayStatus() { return rig.live->away().status().value(); }
+
+  FakeClock clock{systemClock().now()};  // Transcripts are judged by their age on the disk.
+  LiveRig rig{clock};
+};
+
+TEST_F(Live, AWaitingAgentShowsInTheAwayStateUntilTheAppQuits) {
+  EXPECT_EQ(fileStatus(rig.home.path(".korvia"))->mode, 0700);
+  EXPECT_EQ(awayState(), (JsonObject{{"schema", 1}, {"y", 0.0}, {"x", 0.0}, {"updatedAt", clock.now().toUtc()}}));
+  rig.store.settings().setValue(kSaverStyleKey, "still");
+  send("awaiting");
+  EXPECT_EQ(awayState()["awaiting"], 1);
+  EXPECT_EQ(awayState()["style"], "still");
+  send("compaction");
+  EXPECT_EQ(awayState()["impulse"], "compaction");
+  EXPECT_EQ(rig.live->toolSignal().state(), ToolSignalState::receiving);
+  EXPECT_EQ(rig.live->hookSetup().outdated(clock.now()).size(), 1);
+  rig.live.reset();
+  EXPECT_EQ(*listFolder(rig.home.path(".korvia")), QStringList());
+}
+
+TEST_F(Live, ATranscriptInANewProjectFolderRaisesTheReadingWithoutAHook) {
+  ASSERT_TRUE(createFolder(rig.home.path(".claude/projects")));
+  clock.advance(30s);
+  rig.home.write(".claude/projects/-new-project/abc.jsonl", kPrompt);
+  drainEvents();
+  clock.advance(600ms);
+  EXPECT_GT(rig.demand().y, 0.3);
+  EXPECT_EQ(rig.demand().working, 1);
+}
+
+TEST_F(Live, AnInterruptionInTheTranscriptHaltsAQuietSession) {
+  send("tool_call");
+  rig.home.write(fmt(".claude/projects/p/{}.jsonl", kSession),
+                 R"({"type":"user","message":{"content":[{"type":"text","text":"[Request interrupted by user]"}]}})"
+                 "\n");
+  clock.advance(25s);
+  EXPECT_THAT(selectColumn(rig.store.store().db(), "SELECT end_kind || duration_seconds FROM bell_session_log"),
+              ElementsAre("halted20"));
+}
+
+TEST_F(Live, ASessionEndsWithItsProcess) {
+  rig.processes.running[42] = {"/opt/claude"};
+  send("awaiting", {{"pid", 42}});
+  clock.advance(11s);
+  EXPECT_EQ(rig.demand().awaiting, 1);
+  rig.processes.running.clear();
+  clock.advance(11s);
+  EXPECT_EQ(rig.demand().awaiting, 0);
+}
+
+TEST_F(Live, InputInATerminalAnswersAnApproval) {
+  QString front = "com.apple.mail";
+  rig.host.handle("sampleUserInput", [&](const Json&) -> ChannelReply {
+    return JsonObject{{"deliberateIdleSeconds", 0.4}, {"frontmostBundleId", front}};
+  });
+  send("awaiting", {{"awaitKind", "permission"}});
+  clock.advance(5s);
+  front = "com.jetbrains.CLion";
+  clock.advance(750ms);
+  EXPECT_EQ(rig.demand().awaiting, 1) << "that input only brought the window to the front";
+  clock.advance(1s);
+  EXPECT_EQ(std::pair(rig.demand().awaiting, rig.demand().working), std::pair(0, 1));
+}
+
+TEST_F(Live, RestsWithoutAgentsAndKeepsWhatItLearned) {
+  const std::size_t restingTimers = clock.pendingTimers();
+  send("prompt_submitted");
+  send("stop");
+  clock.advance(6min);
+  EXPECT_EQ(rig.demand(), LiveDemand());
+  EXPECT_EQ(clock.pendingTimers(), restingTimers);
+
+  send("prompt_submitted", {{"sizeBucket", "xl"}});
+  const Json learned = rig.live->demandModel().toJson();
+  EXPECT_LT(rig.live->demandModel().todayValue(clock.now()), 0.1) << "the rest must not count as work";
+  rig.restart();
+  EXPECT_EQ(rig.live->demandModel().toJson(), learned);
+}
+
+TEST_F(Live, SteppingAwayHoldsTheLeaseWhileAgentsWork) {
+  std::vector<bool> lease;
+  rig.host.on("setKeepAwake", [&](const Json& wanted) { lease.push_back(wanted.isTrue()); });
+  AwayController& away = rig.live->away();
+  away.stepAway();
+  EXPECT_EQ(awayStatus(), AwayStatus::settled);
+  EXPECT_EQ(rig.screenSaver.starts, 1);
+
+  send("tool_call");
+  EXPECT_EQ(awayStatus(), AwayStatus::holding);
+  away.onKeepAwakeGuard(KeepAwakeGuard::fromHostCall(R"({"reason": "novel"})"_json));
+  EXPECT_EQ(awayStatus(), AwayStatus::released);
+  away.onKeepAwakeGuard(KeepAwakeGuard::fromHostCall({}));
+  send("halted", {{"errorKind", "rate_limit"}, {"resumesAt", (clock.now() + 10s).millisecondsSinceEpoch() / 1000}});
+  clock.advance(30s);
+  EXPECT_EQ(awayStatus(), AwayStatus::limitHold);
+  EXPECT_TRUE(away.resumesAt().value());
+  clock.advance(3min + 28s);
+  EXPECT_EQ(awayStatus(), AwayStatus::settled);
+  EXPECT_THAT(lease, ElementsAre(true, true, true, true, false));
+
+  for (const Json& hint : {R"({"locked": true, "idleSeconds": 1})"_json, R"({"idleSeconds": 11})"_json, Json()})
+    away.onReturnCandidate(ReturnCandidate::fromHostCall(hint));
+  EXPECT_EQ(awayStatus(), AwayStatus::settled);
+  away.onReturnCandidate(ReturnCandidate::fromHostCall(R"({"idleSeconds": 3})"_json));
+  EXPECT_EQ(awayStatus(), AwayStatus::off);
+}
+
+TEST_F(Live, SteppingAwayClaimsNothingThatFailed) {
+  const CapturedLog log;
+  send("tool_call");
+  rig.live->away().stepAway();
+  drainEvents();
+  EXPECT_EQ(awayStatus(), AwayStatus::settled) << "the host did not grant the lease";
+  rig.live->away().end();
+  rig.screenSaver.available = false;
+  rig.live->away().stepAway();
+  EXPECT_EQ(awayStatus(), AwayStatus::off);
+}
+
+TEST_F(Live, CountsTheHostsActivityOnceTheDayIsOver) {
+  const EventSource source(rig.messengers.first, "korvia/activity", {}, {});
+  rig.restart();
+  drainEvents();
+  const Date today = clock.today();
+  const auto announce = [&](ActivityEventKind kind, const char* app = nullptr) {
+    source.send(ActivityEvent{kind, clock.now(), app ? std::optional<QString>(app) : std::nullopt});
+    drainEvents();
+  };
+  for (const char* app : {"term", "one.korvia.korviaharbordeck", "term", "com.apple.Mail", "term"})
+    announce(ActivityEventKind::activation, app);
+  announce(ActivityEventKind::willSleep);
+  const ActivityCounter& counter = rig.live->activity().counter();
+  EXPECT_TRUE(counter.readDailyCounts().empty());
+
+  clock.set(today.plusDays(2).at(8));
+  announce(ActivityEventKind::didWake);
+  clock.set(today.plusDays(3).at(8));
+  announce(ActivityEventKind::heartbeat);
+  EXPECT_THAT(counter.readDailyCounts(), ElementsAre(ActivityDayCount{today, 3, 1}, ActivityDayCount{today.plusDays(1)},
+                                                     ActivityDayCount{today.plusDays(2)}));
+}
+
+TEST(LineSocket, ReplacesAStaleFileLeavesALiveOneAndLosesNoLine) {
+  const ScratchFolder folder;
+  const QString path = folder.write("live.sock", "stale");
+  FakeClock clock;
+  int lines = 0;
+  const auto socket = LineSocket::listen(path, clock, [&](std::string_view line) { lines += line == "line"; });
+  ASSERT_TRUE(socket);
+  EXPECT_EQ(LineSocket::listen(path, clock, {}).error().code, EADDRINUSE);
+
+  std::vector<std::jthread> writers;
+  for (int writer = 0; writer < 20; ++writer)
+    writers.emplace_back([&] { sendToLiveSocket(path, "\xff\n" + QByteArray("line\n").repeated(4999) + "line"); });
+  EXPECT_TRUE(waitUntil([&] { return lines == 100'000; }));
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,116 @@
+#include "app/mcp/endpoint/mcp_dispatcher.h"
+
+#include "app/account/usage/usage_analytics.h"
+#include "app/mcp/tools/mcp_tool_catalogue.h"
+#include "base/lists.h"
+#include "base/log.h"
+
+namespace tavi {
+namespace {
+
+enum class RpcError { parse = -32700, invalidRequest = -32600, methodNotFound = -32601, invalidParams = -32602 };
+
+JsonObject resultEnvelope(const Json& id, const Json& result) {
+  return {{"jsonrpc", "2.0"}, {"id", id}, {"result", result}};
+}
+
+JsonObject errorEnvelope(const Json& id, RpcError code, const QString& message) {
+  return {{"jsonrpc", "2.0"}, {"id", id}, {"error", JsonObject{{"code", int(code)}, {"message", message}}}};
+}
+
+JsonObject toolEnvelope(const Json& id, const McpToolResult& result) {
+  const JsonObject item{{"type", "text"}, {"text", result ? result->dumpText(2) : result.error().message}};
+  return resultEnvelope(id, JsonObject{{"content", JsonArray(1, item)}, {"isError", !result.ok()}});
+}
+
+Json serverDescription() {
+  return JsonObject{
+      {"protocolVersion", "2025-06-18"},
+      {"capabilities", JsonObject{{"tools", JsonObject{{"listChanged", false}}}}},
+      {"serverInfo", JsonObject{{"name", "korvia-tavi"}, {"version", "0.1.0"}, {"title", "Korvia Tavi (this Mac)"}}},
+      {"instructions",
+       "Your Tavi Model is the user's own record of their energy, focus, and load. Everything here is scoped to what "
+       "they granted this agent. Snippets carry dates — cite them."}};
+}
+
+Json toolsOf(const McpAgentGrant& caller) {
+  JsonArray tools;
+  for (const McpTool& tool : mcpToolCatalogue()) {
+    if (!caller.holds(tool.scope)) continue;
+    tools.emplace_back(
+        JsonObject{{"name", tool.name}, {"description", tool.description}, {"inputSchema", tool.inputSchema}});
+  }
+  return JsonObject{{"tools", tools}};
+}
+
+McpToolError notGranted(McpScope scope) {
+  return {
+      fmt("Not granted. Reading this needs \"{}\" ({}), which the user has not given this agent. They can change that "
+          "in Tavi › Connections.",
+          kMcpScopes.label(scope), kMcpScopes.id(scope))};
+}
+
+}  // namespace
+
+Task<std::optional<JsonObject>> McpDispatcher::dispatch(QByteArray body, McpAgentGrant caller) {
+  const Result<Json> parsed = Json::parse(body);
+  if (!parsed) co_return errorEnvelope({}, RpcError::parse, "Invalid JSON.");
+  const Json& message = *parsed;
+  if (!message.isObject()) co_return errorEnvelope({}, RpcError::invalidRequest, "Expected a single JSON-RPC object.");
+
+  const Json id = message["id"].isAbsent() ? Json() : message["id"];
+  const auto method = message.get<QString>("method");
+  if (!method) co_return errorEnvelope(id, RpcError::invalidRequest, "Missing method.");
+  if (method == u"initialize") co_return resultEnvelope(id, serverDescription());
+  if (method == u"tools/list") co_return resultEnvelope(id, toolsOf(caller));
+  if (method == u"tools/call") co_return co_await callTool(id, message["params"], caller);
+
+  if (id.isNull() || method == u"notifications/initialized" || method == u"notifications/cancelled")
+    co_return std::nullopt;
+  if (method == u"ping") co_return resultEnvelope(id, JsonObject());
+  co_return errorEnvelope(id, RpcError::methodNotFound, "Unknown method: " + *method);
+}
+
+Task<JsonObject> McpDispatcher::callTool(Json id, Json params, McpAgentGrant caller) {
+  const auto name = params.get<QString>("name");
+  const McpTool* tool = firstWhere(mcpToolCatalogue(), [&](const McpTool& entry) { return entry.name == name; });
+  if (!tool) {
+    log(caller, McpAccessOutcome::rejected, name.value_or(QString()));
+    if (!params.isObject()) co_return errorEnvelope(id, RpcError::invalidParams, "Expected params object.");
+    if (!name) co_return errorEnvelope(id, RpcError::invalidParams, "Expected params.name.");
+    co_return errorEnvelope(id, RpcError::methodNotFound, "Unknown tool: " + *name);
+  }
+
+  const QString scopeId = kMcpScopes.id(tool->scope);
+  if (!caller.holds(tool->scope)) {
+    log(caller, McpAccessOutcome::denied, tool->name, scopeId);
+    usage_.track(TelemetryEvent::mcpDenied, {{"tool", tool->name}, {"reason", "missing_scope"}});
+    co_return toolEnvelope(id, notGranted(tool->scope));
+  }
+
+  const Json& arguments = params["arguments"];
+  usage_.track(TelemetryEvent::mcpToolCalled, {{"tool", tool->name},
+                                               {"has_range", !arguments["range"].isNull()},
+                                               {"has_query", arguments["query"].isString()},
+                                               {"limit_requested", omitIfNull(arguments.get<std::int64_t>("limit"))}});
+  const McpToolResult result = co_await run(*tool, arguments);
+  if (result) grants_.touch(caller.id);
+  log(caller, result ? McpAccessOutcome::served : McpAccessOutcome::failed, tool->name, scopeId);
+  co_return toolEnvelope(id, result);
+}
+
+Task<McpToolResult> McpDispatcher::run(const McpTool& tool, Json arguments) {
+  try {
+    co_return co_await tool.handler(runner_, arguments);
+  } catch (const std::exception& error) {
+    logLine("[mcp] {} failed: {}", tool.name, error.what());
+    co_return McpToolError::readFailed();
+  }
+}
+
+void McpDispatcher::log(const McpAgentGrant& caller, McpAccessOutcome outcome, const QString& tool,
+                        const QString& scopeId) {
+  accessLog_.record({caller.id, caller.displayName, tool, scopeId, outcome, clock_.now()});
+}
+
+}  // namespace tavi

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/mcp/grants/mcp_scope.h"
+#include "base/json.h"
+#include "base/task.h"
+
+namespace tavi {
+
+class McpToolRunner;
+
+// A refusal, in words for the agent to read.
+struct McpToolError {
+  QString message;
+
+  // For a failure whose cause is none of the agent's business.
+  static McpToolError readFailed() { return {"That read failed on the user's Mac."}; }
+};
+
+using McpToolResult = Result<Json, McpToolError>;
+
+struct McpTool {
+  QString name;
+  QString description;
+  McpScope scope;
+  Json inputSchema;
+  // The arguments may be any JSON value, and outlive the task.
+  std::function<Task<McpToolResult>(McpToolRunner& runner, const Json& arguments)> handler;
+};
+
+}  // namespace tavi

@@ -1,0 +1,67 @@
+#include "app/mcp/tools/project_resolver.h"
+
+#include <QFile>
+
+#include "base/files.h"
+#include "base/text.h"
+
+namespace tavi {
+namespace {
+
+// The agent names the folder, so nothing in it is read without a limit.
+QString tailOf(const QString& path) {
+  constexpr qint64 kLimit = 1 << 20;
+  QFile file(path);
+  if (!fileExists(path) || !file.open(QIODevice::ReadOnly) || !file.seek(std::max<qint64>(0, file.size() - kLimit)))
+    return {};
+  return QString::fromUtf8(file.read(kLimit));
+}
+
+std::optional<QString> gitDirectoryOf(const QString& root) {
+  const QString dotGit = root + "/.git";
+  if (folderExists(dotGit)) return dotGit;
+  static const QRegularExpression pointer(R"(^gitdir:\s*(.+)$)", QRegularExpression::MultilineOption);
+  const auto target = nonBlank(pointer.match(tailOf(dotGit)).captured(1));
+  if (!target) return std::nullopt;
+  return target->startsWith(u'/') ? *target : root + u'/' + *target;
+}
+
+// "<old> <new> <who> <seconds> <zone>\tcommit: …"
+std::optional<DateTime> commitTimeOf(QStringView line) {
+  const qsizetype tab = line.indexOf(u'\t');
+  if (tab < 0 || !line.mid(tab + 1).startsWith(u"commit")) return std::nullopt;
+  const auto fields = line.left(tab).trimmed().split(u' ');
+  const auto sinceEpoch = fields.size() < 2 ? std::nullopt : parseInt(fields[fields.size() - 2]);
+  if (!sinceEpoch) return std::nullopt;
+  return DateTime::tryFromMilliseconds(roundToInt64(double(*sinceEpoch) * 1000), true);
+}
+
+}  // namespace
+
+ThisProject McpProjectResolver::resolveThisProject(const std::optional<QString>& cwd) const {
+  if (!fileExists(saltFile_)) return {.notCollected = {"thisProject.noMachineSalt"}};
+  if (!cwd) return {};
+  constexpr qsizetype kLongestPath = 4096;
+  const auto project = cwd->size() <= kLongestPath ? resolveProject(cwd) : std::nullopt;
+  const auto digest = project ? directory_.digestFor(project->projectLabel) : std::nullopt;
+  if (!digest) return {.notCollected = {"thisProject.unresolvedCwd"}};
+  return {digest, project->mainRoot.value_or(project->root)};
+}
+
+ProjectDigestOf McpProjectResolver::digester() const {
+  return [this, hasSalt = fileExists(saltFile_)](const std::optional<QString>& projectLabel) {
+    return hasSalt && projectLabel ? directory_.digestFor(*projectLabel) : std::nullopt;
+  };
+}
+
+std::optional<DateTime> lastCommitAt(const QString& root) {
+  const auto gitDirectory = gitDirectoryOf(root);
+  if (!gitDirectory) return std::nullopt;
+  const QString log = tailOf(*gitDirectory + "/logs/HEAD");
+  const auto lines = QStringView(log).split(u'\n');
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+    if (const auto at = commitTimeOf(*line)) return at;
+  return std::nullopt;
+}
+
+}  // namespace tavi

@@ -1,0 +1,147 @@
+#include <map>
+
+#include "app/checkins/mood.h"
+#include "app/live/live_services.h"
+#include "app/mcp/tools/mcp_tool_runner.h"
+#include "app/readings/patterns/check_ins/check_in_patterns.h"
+#include "app/readings/patterns/check_ins/insight_priority.h"
+#include "app/readings/patterns/check_ins/metric_trends.h"
+#include "app/state/tavi_controller.h"
+#include "base/lists.h"
+
+namespace tavi {
+namespace {
+
+constexpr char kNoStartingModel[] = "No starting model yet. Onboarding has not been completed.";
+constexpr int kLongestTrendDays = 365;
+
+using CheckIns = std::span<const CheckIn>;
+
+template <class Table, class Enum>
+Json named(const Table& table, Enum value) {
+  return JsonObject{{"id", table.id(value)}, {"label", table.label(value)}};
+}
+
+template <class Table, class Enum>
+Json named(const Table& table, const std::optional<Enum>& value) {
+  return value ? named(table, *value) : Json();
+}
+
+template <class Table, class Enum>
+Json named(const Table& table, const std::vector<Enum>& values) {
+  return jsonArrayOf(values, [&](Enum value) { return named(table, value); });
+}
+
+CheckIns within(CheckIns earliestFirst, const McpDateRange& range) {
+  const auto first =
+      std::ranges::find_if(earliestFirst, [&](const CheckIn& checkIn) { return range.contains(checkIn.at); });
+  return {first, std::find_if(first, earliestFirst.end(),
+                              [&](const CheckIn& checkIn) { return !range.contains(checkIn.at); })};
+}
+
+// The most frequent first.
+Json countsOf(const OrderedMap<QString, int>& counts) {
+  auto entries = counts.entries();
+  sortByDescending(entries, [](const auto& entry) { return entry.second; });
+  JsonObject json;
+  for (const auto& [key, count] : entries) json.append(key, count);
+  return json;
+}
+
+Json stateDistribution(CheckIns checkIns) {
+  OrderedMap<QString, int> counts;
+  for (const CheckIn& checkIn : checkIns) ++counts[bandLabelFor(kScoreOf(checkInGridPoint(checkIn)), "Steady")];
+  return countsOf(counts);
+}
+
+Json derailerCounts(CheckIns checkIns) {
+  OrderedMap<QString, int> counts;
+  for (const CheckIn& checkIn : checkIns)
+    for (const TaviDerailer derailer : checkIn.derailersHit) ++counts[kDerailers.id(derailer)];
+  return countsOf(counts);
+}
+
+Json weeklyRatings(CheckIns checkIns) {
+  std::map<Date, std::vector<int>> weeks;
+  for (const CheckIn& checkIn : checkIns) weeks[checkIn.day().weekStart()].push_back(checkIn.rating);
+  return jsonArrayOf(weeks, [](const auto& week) {
+    return JsonObject{{"weekOf", week.first},
+                      {"averageRating", roundTo(*meanOf(week.second), 2)},
+                      {"checkInCount", week.second.size()}};
+  });
+}
+
+Json trendRow(const MetricTrend& trend) {
+  constexpr auto kDirections = enumTable<TrendDirection>({{TrendDirection::improving, "improving"},
+                                                          {TrendDirection::worsening, "worsening"},
+                                                          {TrendDirection::flat, "flat"}});
+  return JsonObject{{"metric", kTaviMetrics.id(trend.metric)},
+                    {"direction", kDirections.id(trend.direction)},
+                    {"weeks", trend.values.size()}};
+}
+
+Json inflectionRow(const Inflection& turn) {
+  return JsonObject{{"date", turn.date}, {"headline", turn.headline}, {"detail", turn.detail}};
+}
+
+Json patternRow(const PatternFinding& finding) { return JsonObject{{"title", finding.title}, {"body", finding.body}}; }
+
+Json liveLoad(const LiveServices* live, DateTime now) {
+  if (!live || !live->server().isListening()) return Json::absent();
+  return JsonObject{{"level", live->server().demand().y},
+                    {"concurrency", live->server().demand().x},
+                    {"todaysHeaviestSustainedMinute", live->demandModel().todayValue(now)},
+                    {"isCalibrated", live->demandModel().isCalibrated()}};
+}
+
+}  // namespace
+
+McpToolResult McpToolRunner::getStartingModel() {
+  const std::optional<StartingModel>& model = controller_.profile().startingModel();
+  if (!model) return McpToolError{kNoStartingModel};
+  return JsonObject{{"intention", named(kIntentions, model->currentIntention)},
+                    {"protectionTarget", named(kProtectionTargets, model->protectionTarget)},
+                    {"insightPriorities", named(kInsightPriorities, insightPrioritiesFor(*model))},
+                    {"summary", startingModelSummary(*model)}};
+}
+
+McpToolResult McpToolRunner::getSignals(const McpDateRange& range) {
+  const CheckIns checkIns = within(controller_.checkIns().earliestFirst(), range);
+  if (checkIns.empty()) return McpToolError{"No check-ins in that window."};
+  const Date first = checkIns.front().day();
+  const Date last = checkIns.back().day();
+  const int days = std::min(last - first + 1, kLongestTrendDays);
+  // The starting model has a scope of its own, so the patterns are found without it.
+  const std::vector<PatternFinding> patterns = CheckInPatterns::findAll(checkIns, StartingModel());
+  return JsonObject{
+      {"window", JsonObject{{"from", first}, {"to", last}}},
+      {"checkInCount", checkIns.size()},
+      {"averageRating", roundTo(*meanOf(checkIns, &CheckIn::rating), 2)},
+      {"stateDistribution", stateDistribution(checkIns)},
+      {"ratingTrend", weeklyRatings(checkIns)},
+      {"trends", jsonArrayOf(metricTrends(PeriodBucket::week, checkIns, last, days), trendRow)},
+      {"derailers", derailerCounts(checkIns)},
+      {"patterns", jsonArrayOf(patterns, patternRow)},
+      {"inflections", jsonArrayOf(findInflections(PeriodBucket::week, checkIns, last, days), inflectionRow)}};
+}
+
+McpToolResult McpToolRunner::getCurrentState() {
+  const std::optional<ClassifiedState>& reading = controller_.readings().liveReading();
+  if (!reading) return McpToolError{"Not enough evidence yet to classify a current state."};
+  return JsonObject{{"state", kWellbeingStates.id(reading->state)},
+                    {"confidence", reading->confidence},
+                    {"primarySignals", reading->signals},
+                    {"isImmature", reading->immature},
+                    {"at", reading->asOf},
+                    {"liveLoad", liveLoad(live_, controller_.clock().now())}};
+}
+
+McpToolResult McpToolRunner::getWeeklySynthesis() {
+  const std::optional<WeeklySynthesis>& synthesis = controller_.readings().weeklySynthesis();
+  if (!synthesis) return McpToolError{kNoStartingModel};
+  return JsonObject{{"weekOf", synthesis->weekOf.localDate()}, {"headline", synthesis->headline},
+                    {"observations", synthesis->observations}, {"recommendation", synthesis->recommendation},
+                    {"checkInCount", synthesis->checkInCount}, {"hasEnoughSignal", synthesis->hasEnoughSignal()}};
+}
+
+}  // namespace tavi

@@ -1,0 +1,125 @@
+#include "app/mcp/tools/work_rows.h"
+
+#include "base/lists.h"
+
+namespace tavi {
+namespace {
+
+using Total = std::optional<std::int64_t>;
+using Hours = std::optional<std::array<std::int64_t, 24>>;
+
+void add(Total& total, Total term) {
+  if (!term) return;
+  std::int64_t sum = 0;
+  total = __builtin_add_overflow(total.value_or(0), *term, &sum) ? std::numeric_limits<std::int64_t>::max() : sum;
+}
+
+void add(Hours& hours, const HourCounts& counts) {
+  if (!hours) hours.emplace();
+  for (const auto& [hour, count] : counts)
+    if (hour >= 0 && hour < std::ssize(*hours)) (*hours)[hour] += count;
+}
+
+Json totalOf(const Hours& hours) { return hours ? sumOf(*hours) : Json::absent(); }
+Json listOf(const Hours& hours) { return hours ? JsonArray(hours->begin(), hours->end()) : Json::absent(); }
+Json listOf(const std::set<QString>& names) { return onlyIf(!names.empty(), JsonArray(names.begin(), names.end())); }
+Json unlessEmpty(const JsonObject& members) { return onlyIf(!members.empty(), members); }
+
+Json totalOf(const HistoricalSession& session, HourCounts SessionDay::* counts, bool counted) {
+  if (!counted) return Json::absent();
+  Hours hours;
+  for (const SessionDay& day : session.days) add(hours, day.*counts);
+  return totalOf(hours);
+}
+
+Total takenInNew(const HistoricalSession& session) {
+  Total tokens = session.inputTokens;
+  if (tokens) add(tokens, session.cacheCreationTokens);
+  return tokens;
+}
+
+}  // namespace
+
+ImportedSessionView::ImportedSessionView(const ImportedHistory& history, const HistoricalSession& session,
+                                         std::optional<QString> projectDigest)
+    : session(session), projectDigest(std::move(projectDigest)) {
+  const HistoryExtraction* document = firstWhere(
+      history.loads(), [&](const HistoryExtraction& load) { return load.isLoaded() && load.store == session.store; });
+  if (!document) return;
+  stoppedRunsCounted = document->interruptedRunsCounted;
+  failuresCounted = document->failureHoursCounted && !session.days.empty();
+  compactionsCounted = document->compactionHoursCounted && !session.days.empty();
+}
+
+Json ImportedSessionView::toJson() const {
+  const JsonObject tokens{{"written", omitIfNull(session.outputTokens)},
+                          {"takenInNew", omitIfNull(takenInNew(session))},
+                          {"reRead", omitIfNull(session.cacheReadTokens)},
+                          {"peakContext", omitIfNull(session.contextWindowPeakTokens)},
+                          {"helpers", omitIfNull(session.subagentTokensTotal)}};
+  return JsonObject{{"start", omitIfNull(session.startedAt)},
+                    {"end", session.at},
+                    {"store", session.store},
+                    {"projectDigest", omitIfNull(projectDigest)},
+                    {"model", omitIfNull(session.primaryModel)},
+                    {"durationBucket", session.durationBucket},
+                    {"prompts", omitIfNull(session.promptCount)},
+                    {"activeMinutes", omitIfNull(session.activeMinutes)},
+                    {"handsOnMinutes", omitIfNull(session.handsOnMinutes)},
+                    {"supervisingMinutes", omitIfNull(session.agentSupervisingMinutes)},
+                    {"toolCalls", omitIfNull(session.toolCallCount)},
+                    {"helperToolCalls", omitIfNull(session.subagentToolCallCount)},
+                    {"stoppedRuns", onlyIf(stoppedRunsCounted, omitIfNull(session.interruptedRuns))},
+                    {"toolFailures", totalOf(session, &SessionDay::failureHours, failuresCounted)},
+                    {"compactions", totalOf(session, &SessionDay::compactionHours, compactionsCounted)},
+                    {"tokens", unlessEmpty(tokens)}};
+}
+
+void WorkDayTally::addDay(const ImportedSessionView& view, const SessionDay& day) {
+  sessions_.insert(&view.session);
+  prompts_ += day.prompts;
+  if (view.session.primaryModel) models_.insert(*view.session.primaryModel);
+  if (view.projectDigest) projects_.insert(*view.projectDigest);
+  add(activeMinutes_, day.activeMinutes);
+  add(handsOnMinutes_, day.handsOnMinutes);
+  add(supervisingMinutes_, day.agentSupervisingMinutes);
+  if (view.stoppedRunsCounted) add(stoppedRuns_, day.interruptedRuns);
+  if (view.failuresCounted) {
+    add(toolCallHours_, day.toolCallHours);
+    add(failureHours_, day.failureHours);
+  }
+  if (view.compactionsCounted) add(compactionHours_, day.compactionHours);
+}
+
+void WorkDayTally::addTokens(const HistoricalSession& session) {
+  add(written_, session.outputTokens);
+  add(takenInNew_, takenInNew(session));
+  add(reRead_, session.cacheReadTokens);
+}
+
+JsonObject WorkDayTally::row(Date date, int peakInFlight, bool withHours) const {
+  JsonObject row{{"date", date},
+                 {"sessions", sessions_.size()},
+                 {"prompts", prompts_},
+                 {"activeMinutes", omitIfNull(activeMinutes_)},
+                 {"handsOnMinutes", omitIfNull(handsOnMinutes_)},
+                 {"supervisingMinutes", omitIfNull(supervisingMinutes_)},
+                 {"peakInFlight", onlyIf(peakInFlight > 0, peakInFlight)},
+                 {"stoppedRuns", omitIfNull(stoppedRuns_)},
+                 {"toolCalls", totalOf(toolCallHours_)},
+                 {"toolFailures", totalOf(failureHours_)},
+                 {"compactions", totalOf(compactionHours_)},
+                 {"models", listOf(models_)},
+                 {"projects", listOf(projects_)},
+                 {"tokens", unlessEmpty({{"written", omitIfNull(written_)},
+                                         {"takenInNew", omitIfNull(takenInNew_)},
+                                         {"reRead", omitIfNull(reRead_)}})}};
+  if (withHours) {
+    row.set("hours", unlessEmpty({{"toolCalls", listOf(toolCallHours_)},
+                                  {"failures", listOf(failureHours_)},
+                                  {"compactions", listOf(compactionHours_)}}));
+  }
+  return row;
+}
+
+}  // namespace tavi

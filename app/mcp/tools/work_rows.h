@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <set>
+
+#include "app/import/imported_history.h"
+
+// The rows in which imported sessions and days are shown to agents.
+namespace tavi {
+
+// A session with what its store's document says was counted. A figure that was not counted is left out of a row.
+struct ImportedSessionView {
+  ImportedSessionView(const ImportedHistory& history, const HistoricalSession& session,
+                      std::optional<QString> projectDigest);
+
+  const HistoricalSession& session;
+  std::optional<QString> projectDigest;
+  bool stoppedRunsCounted = false;
+  bool failuresCounted = false;
+  bool compactionsCounted = false;
+
+  Json toJson() const;
+};
+
+// What the sessions add up to on one day.
+class WorkDayTally {
+ public:
+  void addDay(const ImportedSessionView& view, const SessionDay& day);
+  // Tokens are not logged by day, and go whole to the day on which their session ended.
+  void addTokens(const HistoricalSession& session);
+
+  JsonObject row(Date date, int peakInFlight, bool withHours) const;
+
+ private:
+  using Total = std::optional<std::int64_t>;
+  using Hours = std::optional<std::array<std::int64_t, 24>>;
+
+  std::set<const HistoricalSession*> sessions_;
+  std::set<QString> models_;
+  std::set<QString> projects_;
+  std::int64_t prompts_ = 0;
+  Total activeMinutes_, handsOnMinutes_, supervisingMinutes_, stoppedRuns_;
+  Total written_, takenInNew_, reRead_;
+  Hours toolCallHours_, failureHours_, compactionHours_;
+};
+
+}  // namespace tavi
