@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/model/check_in.h"
-#include "app/model/day_fact_line.h"
+#include "app/model/day_activity_line.h"
 
 // What screens hand to the shell, which carries it untouched to the coach.
 namespace tavi {
@@ -23,7 +23,7 @@ struct DayIntent {
 // The wish to see why today went as it did.
 struct DayWalkThrough {
   QString goal;
-  std::vector<DayFactLine> facts;
+  std::vector<DayActivityLine> facts;
 
   bool operator==(const DayWalkThrough&) const = default;
 };

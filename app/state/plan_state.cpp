@@ -55,6 +55,32 @@ std::optional<PlanRecord> PlanState::activePlan() const {
   return active ? std::optional(*active) : std::nullopt;
 }
 
+std::optional<PlanRecord> PlanState::activePlanOnDay(Date day) const {
+  std::optional<PlanRecord> latest;
+  for (const PlanRecord& plan : plans()) {
+    if (plan.wasInForce() && plan.effectiveDate.localDate() <= day) latest = plan;
+  }
+  return latest;
+}
+
+QString PlanState::planSummary(Date day) const {
+  const auto plan = activePlanOnDay(day);
+  if (!plan) return "No plan";
+  QStringList parts{plan->planText};
+  if (const auto move = committedMoveOfWeek(day)) parts.append("this week: " + *move);
+  if (day == today() && planReviewDue()) parts.append("review due");
+  return parts.join("  ·  ");
+}
+
+DayIntent PlanState::dayIntent(Date day) const {
+  DayIntent intent;
+  if (const auto plan = activePlanOnDay(day)) intent.currentPlan = plan->planText;
+  if (const auto& model = profile_.startingModel()) {
+    for (const BestWorkMarker marker : model->bestWorkMarkers) intent.watched.append(kBestWorkMarkers.label(marker));
+  }
+  return intent;
+}
+
 Result<PlanRecord> PlanState::commitPlanLine(const QString& line, const QString& reason) {
   auto all = plans();
   const auto idAt = [](DateTime at) { return fmt("plan-{}", at.millisecondsSinceEpoch()); };
@@ -107,6 +133,14 @@ std::vector<AcceptedMove> PlanState::committedMoves() const {
   }
   sortBy(moves, &AcceptedMove::at);
   return moves;
+}
+
+std::optional<QString> PlanState::committedMoveOfWeek(Date day) const {
+  std::optional<QString> latest;
+  for (const AcceptedMove& move : committedMoves()) {
+    if (move.at.localDate().weekStart() == day.weekStart()) latest = move.title;
+  }
+  return latest;
 }
 
 std::optional<DeclaredPush> PlanState::declaredPush() const { return setting(kDeclaredPushKey).as<DeclaredPush>(); }

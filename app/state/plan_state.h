@@ -2,6 +2,7 @@
 
 #include "app/model/declared_push.h"
 #include "app/model/plan_record.h"
+#include "app/model/shell_intents.h"
 #include "app/readings/patterns/check_ins/metric_trends.h"
 #include "app/state/state_area.h"
 
@@ -17,6 +18,12 @@ class PlanState final : public StateArea {
   // By effective date. While none is stored, the one that the starting model implies.
   std::vector<PlanRecord> plans() const;
   std::optional<PlanRecord> activePlan() const;
+  // The last to have come into force by the end of that day.
+  std::optional<PlanRecord> activePlanOnDay(Date day) const;
+  // "No plan", or that plan with the move of the day's week and, for today, whether a review is due.
+  QString planSummary(Date day) const;
+  // What the coach is handed to set or change that day's plan.
+  DayIntent dayIntent(Date day) const;
 
   // Stores a plan as proposed; `activatePlan` then puts it in the place of the active one.
   Result<PlanRecord> commitPlanLine(const QString& line, const QString& reason);
@@ -30,6 +37,8 @@ class PlanState final : public StateArea {
   JsonObject moveResponses() const;
   // Oldest first.
   std::vector<AcceptedMove> committedMoves() const;
+  // The title of the last one taken on in that day's week.
+  std::optional<QString> committedMoveOfWeek(Date day) const;
 
   std::optional<DeclaredPush> declaredPush() const;
   // Fails for a blank text and for a day that is not within the next ninety.

@@ -7,15 +7,11 @@
 #include <vector>
 
 #include "app/metrics/dayfacts/day_facts.h"
+#include "app/model/day_activity_line.h"
 #include "app/model/day_association.h"
 
 // Short texts that are placed at a time of the day.
 namespace tavi {
-
-struct DayActivityLine {
-  DateTime at;
-  QString text;
-};
 
 // One for each repository with sessions, one for the sessions outside any, and one for each run; earliest first.
 std::vector<DayActivityLine> dayActivityLines(const DayFacts& facts);

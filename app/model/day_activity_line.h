@@ -7,11 +7,11 @@
 namespace tavi {
 
 // One thing that this machine recorded of a day, as a sentence.
-struct DayFactLine {
-  DateTime time;
+struct DayActivityLine {
+  DateTime at;
   QString text;
 
-  bool operator==(const DayFactLine&) const = default;
+  bool operator==(const DayActivityLine&) const = default;
 };
 
 }  // namespace tavi
