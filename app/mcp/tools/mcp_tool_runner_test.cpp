@@ -1,0 +1,225 @@
+#include "app/import/testing/history_builder.h"
+#include "app/live/testing/live_rig.h"
+#include "app/mcp/testing/mcp_rig.h"
+#include "app/mcp/tools/in_session_move.h"
+#include "app/model/testing/check_in_builder.h"
+#include "base/lists.h"
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+struct Tools : testing::Test {
+  static Json column(const Json& rows, const char* key) {
+    return jsonArrayOf(rows.items(), [&](const Json& row) { return row.get<Json>(key); });
+  }
+  static QString digest(const char* label) { return **ProjectHasher().hashPath(label); }
+
+  // A checkout named "storefront"; gives an argument that names a folder inside it.
+  Json insideRepository() {
+    rig.app.home.write("src/storefront/.git/logs/HEAD",
+                       "0 1 A <a@b.c> 1741000000 +0100\tcommit: one\n1 2 A <a@b.c> 1741000099 +0100\tcheckout: two\n");
+    return JsonObject{{"cwd", parentFolder(rig.app.home.write("src/storefront/lib/a.c", ""))}};
+  }
+
+  void syncTelemetry(const Json& demand, const Json& contexts = JsonArray()) {
+    FakeBackend& backend = rig.connectBackend();
+    const JsonObject window{{"windowStart", "2025-02-01T00:00:00Z"}, {"windowEnd", "2025-03-06T00:00:00Z"}};
+    backend.answer("GET /v1/tool-telemetry/demand", JsonObject(window).merge(demand.members()));
+    backend.answer("GET /v1/tool-telemetry/projects", JsonObject(window).set("contexts", contexts));
+    ASSERT_TRUE(waitFor(rig.app->telemetry().syncDemand()));
+    ASSERT_TRUE(waitFor(rig.app->telemetry().syncProjects()));
+  }
+
+  ScopedTimeZone zone{"UTC"};
+  McpRig rig{"2025-03-05T09:00"_at};
+};
+
+TEST_F(Tools, RefuseInWordsWhenThereIsNothingToRead) {
+  const std::pair<const char*, const char*> cases[] = {{"get_kscore_summary", "No check-ins in that window, so"},
+                                                       {"get_mood_timeline", "get_mood_timeline needs a range"},
+                                                       {"get_starting_model", "No starting model yet."},
+                                                       {"get_current_state", "Not enough evidence yet"},
+                                                       {"get_demand_summary", "No demand telemetry yet."},
+                                                       {"get_work_demand_context", "No work-demand telemetry yet."},
+                                                       {"get_work_days", "No imported history on this Mac."},
+                                                       {"get_in_session_move", "Unknown trigger \"Progress_stalled\"."},
+                                                       {"search_journal", "search_journal needs a query string."},
+                                                       {"get_health_summary", "No synced physiology to read"}};
+  for (const auto& [tool, start] : cases) {
+    const Json answer =
+        rig.call(tool, R"({"range": {"from": "soon"}, "query": " ", "trigger": "Progress_stalled"})"_json);
+    EXPECT_THAT(answer.toText().toStdString(), testing::StartsWith(start));
+  }
+}
+
+TEST_F(Tools, ReadCheckInsWithinTheirLimitAndRange) {
+  rig.app.storeCheckIns(std::vector<CheckIn>{checkInAt("2025-03-02T10:00"_at).mood(2, 28).note(" a rough deploy "),
+                                             checkInAt("2025-03-03T10:00"_at).mood(28, 4),
+                                             checkInAt("2025-03-04T23:30"_at).mood(28, 4).note(" ")});
+  for (const auto& [limit, rows] : {std::pair<Json, int>{-5, 1}, {2.9, 2}, {1e300, 3}, {"1", 3}})
+    EXPECT_EQ(rig.call("get_recent_checkins", JsonObject{{"limit", limit}}).items().size(), rows) << limit.toText();
+  const Json newest = rig.call("get_recent_checkins").items().at(0);
+  EXPECT_EQ(newest["grid"], R"({"x": 28, "y": 4})"_json);
+
+  const Json summary = rig.call("get_kscore_summary");
+  EXPECT_EQ(summary["current"], newest["kscore"]);
+  EXPECT_EQ(summary["direction"], "up");
+  const Json weeks =
+      rig.call("get_mood_timeline", R"({"range": {"to": "2025-03-04"}, "granularity": "week"})"_json)["buckets"];
+  EXPECT_EQ(column(weeks, "bucket"), R"(["2025-02-24", "2025-03-03"])"_json);
+  EXPECT_EQ(column(weeks, "checkInCount"), "[1, 1]"_json);
+  EXPECT_EQ(column(rig.call("get_reflections"), "text"), R"(["a rough deploy"])"_json);
+}
+
+TEST_F(Tools, KeepTheUsersWordsToTheScopesThatCoverThem) {
+  TaviStore& store = rig.app.store.store();
+  const DateTime at = "2025-03-04T10:00"_at;
+  const std::vector<TranscriptTurn> turns{{"user", "the zebra said so"}};
+  ASSERT_TRUE(store.writeConversationLogs(std::vector{ConversationSummary{"c1", "Companion", at, 1}}));
+  ASSERT_TRUE(store.transcripts().replaceTranscript("c1", turns, at));
+  rig.app.storeCheckIns(
+      std::vector<CheckIn>{checkInAt(at).rated(4).held(true).note("a zebra noted"),
+                           checkInAt(at + 1h).rated(2).held(true).derailers({TaviDerailer::promptChurn})});
+  rig.app.onboard();
+  ASSERT_TRUE(rig.app->days().saveMorningIntention("ship the zebra", {}));
+
+  const Json query = JsonObject{{"query", "zebra"}};
+  EXPECT_EQ(column(rig.call("search_journal", query), "text"), R"(["a zebra noted"])"_json);
+  EXPECT_EQ(column(rig.call("search_transcripts", query), "conversationId"), R"(["c1"])"_json);
+  EXPECT_EQ(rig.call("get_transcripts").items().at(0)["turns"], turns);
+  EXPECT_EQ(column(rig.call("get_plans"), "kind"), R"(["intention", "plan"])"_json);
+  for (const char* tool :
+       {"get_recent_checkins", "get_starting_model", "get_signals", "get_current_state", "get_weekly_synthesis"}) {
+    const Json answer = rig.call(tool);
+    EXPECT_FALSE(answer.isString() || answer.dump().contains("zebra")) << tool;
+  }
+  const Json signals = rig.call("get_signals");
+  EXPECT_EQ(signals["derailers"], R"({"promptChurn": 1})"_json);
+  EXPECT_FALSE(signals.dump().contains("deep coding")) << "the protection target belongs to the starting model";
+  EXPECT_EQ(rig.call("get_starting_model")["protectionTarget"]["id"], "deepCodingBlocks");
+}
+
+TEST_F(Tools, TheCurrentStateCarriesTheLiveLoadOnlyWhileSomethingWatches) {
+  rig.app.storeCheckIns(std::vector<CheckIn>{checkInAt("2025-03-04T10:00"_at).mood(20, 10)});
+  EXPECT_TRUE(rig.call("get_current_state")["liveLoad"].isAbsent());
+  LiveRig live(rig.app.clock);
+  rig.runner->setLiveSource(&*live.live);
+  EXPECT_EQ(rig.call("get_current_state")["liveLoad"],
+            R"({"level": 0, "concurrency": 0, "todaysHeaviestSustainedMinute": 0, "isCalibrated": false})"_json);
+}
+
+TEST_F(Tools, SplitASessionOverMidnightAndFindTheAgentsOwnProject) {
+  HistoricalSession late = sessionOf({.start = "2025-03-01T23:00"_at,
+                                      .minutes = 120,
+                                      .prompts = 10,
+                                      .toolCalls = 40,
+                                      .failures = 2,
+                                      .project = "storefront"});
+  late.inputTokens = 5, late.cacheCreationTokens = 2, late.outputTokens = 9, late.cacheReadTokens.reset();
+  HistoryExtraction document = extractionOf("claude_code", {late, sessionOf({.start = "2025-03-04T09:00"_at})});
+  document.windowOldest = late.startedAt;
+  rig.app.useHistory(ImportedHistory::fromLoads({document}));
+  const Json cwd = insideRepository();
+  EXPECT_EQ(rig.call("get_work_sessions", cwd)["notCollected"].items().at(0), "thisProject.noMachineSalt");
+  EXPECT_FALSE(fileExists(ProjectHasher().machineSaltFile()));
+
+  const QString storefront = digest("storefront");
+  const Json sessions = rig.call("get_work_sessions", cwd);
+  EXPECT_EQ(sessions["thisProject"], storefront);
+  EXPECT_EQ(column(sessions["sessions"], "projectDigest"), (QStringList{digest("ledger-api"), storefront}));
+  EXPECT_EQ(sessions["sessions"].items().at(1)["toolFailures"], 2);
+  EXPECT_EQ(rig.call("get_work_sessions", R"({"limit": 1})"_json)["truncated"], true);
+  EXPECT_EQ(rig.call("get_work_sessions", R"({"range": {"from": "2020-01-01"}})"_json)["window"]["from"], "2024-03-06");
+
+  const Json days = rig.call("get_work_days", R"({"hours": true})"_json)["days"];
+  EXPECT_EQ(column(days, "sessions"), "[1, 1, 0, 1]"_json);
+  EXPECT_EQ(column(days, "activeMinutes"), "[60, 60, null, 30]"_json);
+  EXPECT_EQ(column(days, "peakInFlight"), "[1, 1, null, 1]"_json);
+  EXPECT_TRUE(days.items()[0]["tokens"].isAbsent());
+  EXPECT_EQ(days.items()[1]["tokens"], R"({"written": 9, "takenInNew": 7})"_json);
+  EXPECT_EQ(days.items()[0]["hours"]["toolCalls"].items().at(23), days.items()[0]["toolCalls"]);
+}
+
+TEST_F(Tools, TheRevealStatesItsFloorsAndNamesNoProject) {
+  rig.app.useHistory(historyOf({sessionOf({.start = "2025-03-04T09:00"_at})}));
+  EXPECT_TRUE(rig.call("get_reveal").toText().contains("20 sessions on 7 different days"));
+
+  const auto history = syntheticYear(rig.app.clock.today(), 200, 60);
+  rig.app.useHistory(history);
+  digest("creates the salt");
+  const Json reveal = rig.call("get_reveal");
+  EXPECT_EQ(reveal["receipt"]["sessions"], 200);
+  EXPECT_EQ(reveal["days"]["heaviest"].items().size(), 5);
+  EXPECT_GE(reveal["weeks"]["rows"].items().size(), 7);
+  EXPECT_EQ(reveal["receipt"]["projects"], reveal["projects"].items().size());
+  for (const HistoricalProject& project : history->projects())
+    EXPECT_FALSE(reveal.dumpText().contains(*project.projectLabel));
+}
+
+TEST_F(Tools, SumDemandByWeekAndAdviseAgainstTheBaseline) {
+  syncTelemetry(R"({"buckets": [
+      {"date": "2025-03-02", "toolCallCount": 1, "failureModeCollectionLive": true, "baseline": {"isImmature": false}},
+      {"date": "2025-03-03", "toolCallCount": 10, "failureModeCollectionLive": true, "agentLoopDepthMax": 4},
+      {"date": "2025-03-05", "toolCallCount": 20, "baseline": {"isImmature": false, "retryZ": 0.9, "toolCallDensityZ": 1.0}}],
+    "boundaries": [{"at": "2025-03-01T09:00:00Z", "kind": "verification_pass"}, {"at": "2025-03-04T10:00:00Z", "kind": "commit"}]})"_json,
+                JsonArray{JsonObject{{"workContextHash", digest("storefront")},
+                                     {"buckets", R"([{"date": "2025-03-04", "handsOnActiveMinutes": 12}])"_json}},
+                          JsonObject{{"workContextHash", "0"}, {"buckets", R"([{"date": "2025-03-04"}])"_json}}});
+  const Json weeks = rig.call("get_demand_summary", R"({"granularity": "week"})"_json)["buckets"];
+  EXPECT_EQ(column(weeks, "toolCallCount"), "[1, 30]"_json);
+  EXPECT_EQ(column(weeks, "failureModeCollectionLive"), "[true, false]"_json);
+  EXPECT_EQ(column(weeks, "agentLoopDepthMax"), "[null, 4]"_json);
+  EXPECT_EQ(column(weeks, "isImmature"), "[false, true]"_json);
+
+  const Json context = rig.call("get_work_demand_context", insideRepository());
+  EXPECT_EQ(context["windowTotals"]["toolCallCount"], 20);
+  EXPECT_EQ(context["checkpoints"], R"({"countInWindow": 1, "kinds": {"commit": 1},
+      "lastVerificationPassAt": "2025-03-01T09:00:00.000Z", "minutesSinceLastVerificationPass": 5760})"_json);
+  EXPECT_EQ(context["intervention"]["dimensions"], R"(["tool-call density"])"_json);
+  EXPECT_EQ(context["notCollected"], R"(["currentSession", "gaps"])"_json);
+  EXPECT_EQ(column(context["projects"]["projects"], "lastCommitAt"), R"([null, "2025-03-03T11:06:40.000Z"])"_json);
+  EXPECT_TRUE(context["projects"]["projects"].items().at(0)["buckets"].isAbsent());
+  EXPECT_FALSE(context.dump().contains("storefront"));
+}
+
+TEST_F(Tools, SummariseALinkedAccountsPhysiology) {
+  FakeBackend& backend = rig.connectBackend();
+  waitFor(rig.app->account().signIn.linkAccount(
+      {.openBrowser = [&](const QString& url) { backend.identityProvider().openInBrowser(url); }}));
+  const QString userId = *waitFor(rig.app->account().session.readUserId());
+  backend.answer(fmt("GET /api/user/{}/health/timeseries", userId),
+                 R"({"series": [{"metricKey": "heart_rate", "points": []},
+      {"metricKey": "hrv_sdnn", "points": [{"t": "2025-03-03", "avg": 40}, {"t": "2025-03-04", "avg": 45}]}]})"_json);
+  EXPECT_EQ(rig.call("get_health_summary")["metrics"],
+            R"([{"metricKey": "hrv_sdnn", "unit": "ms", "daysObserved": 2, "average": 42.5, "baseline": null}])"_json);
+}
+
+TEST(InSessionMove, IsOfferedOnlyWhenNothingSpeaksAgainstIt) {
+  using enum InSessionMoveReason;
+  const DateTime now = "2025-03-05T09:00"_at;
+  const QString slug = "restate-after-three";
+  const auto past = [&](WorkVerdict verdict, int daysAgo) {
+    return WorkExperiment{.remedySlug = slug, .createdAt = now - elapsedDays(daysAgo), .verdict = verdict};
+  };
+  const auto line = InterferenceLine::fromNotch(InterferenceNotch::suggest);
+  const std::pair<InSessionMoveInputs, InSessionMoveReason> cases[] = {
+      {{.askPending = true}, lineSaysNo},
+      {{line, true}, taviHoldsTheAsk},
+      {{line}, historyUnread},
+      {{line, false, std::vector{past(WorkVerdict::hindered, 27)}}, rested},
+      {{line, false, std::vector{past(WorkVerdict::notTried, 1), past(WorkVerdict::notTried, 2)}}, rested},
+      {{line, false, std::vector{past(WorkVerdict::hindered, 29), past(WorkVerdict::notTried, 1)}}, offer}};
+  for (const auto& [inputs, reason] : cases)
+    EXPECT_EQ(decideInSessionMove(InSessionTrigger::approachChurn, inputs, now).reason, reason);
+
+  const MoveResponse trial{slug, WorkTargetMetric::afterHoursSharePercent, 12.4, 8.6, now, MoveOutcome::kept};
+  const InSessionMoveInputs clear{line, false, std::vector<WorkExperiment>(), {trial}};
+  EXPECT_EQ(decideInSessionMove(InSessionTrigger::approachChurn, clear, now).lastTime,
+            "Last time you tried this, work after hours went from 12% to 9% the week you ran it. You kept it.");
+  for (const InSessionTriggerRow& row : kInSessionTriggers)
+    EXPECT_EQ(decideInSessionMove(row.value, clear, now).toJson()["move"]["slug"], row.remedySlug);
+}
+
+}  // namespace
+}  // namespace tavi
