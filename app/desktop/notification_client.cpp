@@ -22,7 +22,7 @@ void NotificationClient::deliverNotification(SystemNotification notification) {
 
 Task<> NotificationClient::deliver(SystemNotification notification) {
   if (!co_await requestNotificationPermission()) co_return;
-  const Json route = notification.route.isEmpty() ? Json::absent() : Json(notification.route);
+  const Json route = onlyIf(!notification.route.isEmpty(), notification.route);
   channel_.invoke("deliver", JsonObject{{"title", notification.title}, {"body", notification.body}, {"route", route}});
 }
 

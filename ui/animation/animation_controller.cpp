@@ -40,6 +40,7 @@ void AnimationController::restart(Callback onDone) {
 }
 
 void AnimationController::animateTo(double target, Duration duration, Curve curve, Callback onDone) {
+  resuming_.cancel();
   if (owner_.context().reducedMotion()) duration = {};
   if (duration <= Duration{}) {
     setValue(target);
@@ -54,15 +55,24 @@ void AnimationController::animateTo(double target, Duration duration, Curve curv
 }
 
 void AnimationController::repeat(bool thereAndBack) {
-  if (owner_.context().reducedMotion()) return stop();
-  ticker_.start(owner_.context(), [=, this, from = value_](Duration elapsed) {
+  stop();
+  if (owner_.context().reducedMotion()) return;
+  const auto* const hold = owner_.context().find<MotionHold>();
+  ticker_.start(owner_.context(), [=, this, from = value_, held = hold ? hold->held : nullptr](Duration elapsed) {
     if (owner_.context().reducedMotion()) return stop();
+    if (held && held->value()) {
+      resuming_ = held->listen([=, this] { repeat(thereAndBack); });
+      return ticker_.stop();
+    }
     const double phase = std::fmod(from + progressOf(elapsed, duration_), thereAndBack ? 2 : 1);
     moveTo(phase > 1 ? 2 - phase : phase);
   });
 }
 
-void AnimationController::stop() { ticker_.stop(); }
+void AnimationController::stop() {
+  ticker_.stop();
+  resuming_.cancel();
+}
 
 void AnimationController::setValue(double value) {
   stop();

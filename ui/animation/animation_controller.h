@@ -33,6 +33,12 @@ class Ticker {
   Handler onTick_;
 };
 
+// `provide(MotionHold{&held})` makes the repeating animations below rest where they are for as long as `held` is true.
+struct MotionHold {
+  const ValueNotifier<bool>* held;
+  bool operator==(const MotionHold&) const = default;
+};
+
 // A value that moves between 0 and 1 and notifies on each frame: a member of a state, `AnimationController
 // reveal_{*this, 600ms}`, to be started from `init` on. Read it under `Watch`, `context.watch` or a painter's
 // `repaint`. With reduced motion it jumps to the end, and `repeat` leaves it where it is.
@@ -41,7 +47,7 @@ class AnimationController : public ChangeNotifier {
   AnimationController(StateBase& owner, Duration duration, double value = 0);
 
   double value() const { return value_; }
-  bool isAnimating() const { return ticker_.isActive(); }
+  bool isAnimating() const { return ticker_.isActive() || resuming_; }
   // The time for the whole way from 0 to 1, from the next start on.
   void setDuration(Duration duration) { duration_ = duration; }
 
@@ -64,6 +70,7 @@ class AnimationController : public ChangeNotifier {
   Duration duration_;
   double value_;
   Ticker ticker_;
+  Subscription resuming_;
 };
 
 }  // namespace tavi

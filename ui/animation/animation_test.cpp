@@ -27,6 +27,16 @@ TEST(Animated, RetargetsFromWhereItIsAndThenRests) {
   EXPECT_TRUE(ui.isIdle());
 }
 
+TEST(Animated, LoopsRestWhileHeldAndThenGoOn) {
+  ValueNotifier<bool> held;
+  UiDriver ui(Spinner{} | provide(MotionHold{&held}));
+  for (const bool holding : {false, true, false}) {
+    held.set(holding);
+    ui.pump(100ms);
+    EXPECT_EQ(ui.isIdle(), holding);
+  }
+}
+
 TEST(Animated, ReducedMotionJumpsToTheEndAndStopsLoops) {
   const auto page = [](double value, bool reduced) {
     return Column{.children = {glidingTo(value), Spinner{}}} | provide(Motion{reduced});

@@ -5,6 +5,7 @@
 #include "app/desktop/login_item_client.h"
 #include "app/desktop/notification_client.h"
 #include "app/live/live_services.h"
+#include "app/mcp/mcp_connection_store.h"
 #include "platform/launcher.h"
 #include "ui/core/context.h"
 
@@ -20,6 +21,7 @@ struct ScreenServices {
   LoginItemClient& loginItem;
   AppLock& appLock;
   LiveServices& live;
+  McpConnectionStore& mcpConnections;
 };
 
 // Places the services in the tree, above the overlay, so that dialogs find them too.
