@@ -31,6 +31,8 @@ struct TextField {
   TextController* controller = nullptr;
   // Above the field; also its name for screen readers.
   QString label;
+  // The name of a field whose question stands elsewhere.
+  QString name;
   QString hint;
   // Below the field; an error takes the helper's place.
   QString helper;

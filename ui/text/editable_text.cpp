@@ -120,7 +120,9 @@ class EditableNode final : public NodeOf<EditableText>, InputTarget {
   std::optional<SemanticsInfo> semantics() const override {
     if (widget().readOnlyText) return SemanticsInfo{.role = Role::text, .label = text_};
     return SemanticsInfo{.role = Role::field,
-                         .label = field().label.isEmpty() ? field().hint : field().label,
+                         .label = !field().label.isEmpty()  ? field().label
+                                  : !field().name.isEmpty() ? field().name
+                                                            : field().hint,
                          .value = field().obscured ? QString(text_.size(), u'•') : text_,
                          .enabled = field().enabled,
                          .replacesChildren = true};

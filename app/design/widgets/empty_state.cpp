@@ -47,7 +47,7 @@ Widget EmptyPane::build(Context& context) const {
                 .children =
                     {
                         Glyph{icon, 28, theme.inkTertiary} | padding({.bottom = 8}),
-                        Text{title, theme.text.titleMedium, 0, TextAlign::center},
+                        when(!title.isEmpty(), Text{title, theme.text.titleMedium, 0, TextAlign::center}),
                         Text{message, {.size = 13}, 0, TextAlign::center},
                         when(action, button),
                     }} |

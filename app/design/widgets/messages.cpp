@@ -49,6 +49,10 @@ void showSnackMessage(Context& context, const QString& message) {
   showSnackBar(context, {.message = message, .duration = 5s});
 }
 
+void reportIfFailed(Context& context, const Result<>& stored) {
+  if (!stored) showSnackMessage(context, "That was not saved. " + stored.error().message);
+}
+
 Widget ErrorLine::build(Context& context) const {
   if (message.isEmpty()) return {};
   const Color color = Theme::of(context).status.orange;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "base/task.h"
 #include "ui/core/context.h"
 
@@ -19,6 +20,9 @@ Task<bool> showConfirmDialog(Context& context, Confirmation question);
 
 // A line at the foot of the window for five seconds.
 void showSnackMessage(Context& context, const QString& message);
+
+// Says so in such a line when a change that has no form of its own could not be stored.
+void reportIfFailed(Context& context, const Result<>& stored);
 
 // What went wrong, beside the control that it went wrong with. Nothing for an empty message.
 struct ErrorLine {

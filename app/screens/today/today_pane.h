@@ -20,7 +20,7 @@ struct TodayPane {
   std::function<void(const DayIntent&)> onChangePlan;
   std::function<void(const DayWalkThrough&)> onWalkThrough;
 
-  static StatePtr createState();
+  Widget build(Context& context) const;
 };
 
 }  // namespace tavi

@@ -1,0 +1,17 @@
+#include "app/screens/check_in/choice_pill.h"
+
+#include "app/design/design.h"
+
+namespace tavi {
+
+Widget ChoicePill::build(Context& context) const {
+  const Theme& theme = Theme::of(context);
+  return Text{label, {.size = 12.5, .height = 1.3, .color = selected ? theme.ink : theme.inkSecondary}} |
+         Box{.color = selected ? theme.accentSoft : Color::transparent,
+             .radius = radius,
+             .border = Border{selected ? theme.accent : theme.ink.withAlpha(0.16)},
+             .padding = {11, 6.5}} |
+         Pressable{.onPressed = onTap, .radius = radius, .role = Role::checkbox, .checked = selected};
+}
+
+}  // namespace tavi

@@ -1,0 +1,164 @@
+#include "app/screens/check_in/close_the_day.h"
+
+#include "app/design/design.h"
+#include "app/screens/check_in/choice_pill.h"
+#include "app/screens/check_in/hinted_title.h"
+
+namespace tavi {
+namespace {
+
+constexpr std::array<std::pair<DayLandingAnswer, const char*>, 4> kAnswerLabels{{
+    {DayLandingAnswer::landed, "Done"},
+    {DayLandingAnswer::partly, "Partly"},
+    {DayLandingAnswer::notToday, "Not today"},
+    {DayLandingAnswer::changed, "I changed it"},
+}};
+
+QString questionAboutTomorrow(WorkLoadType type) {
+  switch (type) {
+    case WorkLoadType::lowConfidence:
+      return "Is there a change from today worth walking through with someone before it settles?";
+    case WorkLoadType::ambiguousGoal:
+      return "Would tomorrow be easier to close if it started with one line about what would make it count?";
+    case WorkLoadType::excessiveChecking:
+      return "Today was mostly checking. Is there a point where the next piece is done enough to stop looking at it?";
+    case WorkLoadType::fragmentation:
+      return "Today came in short pieces. Is there one stretch tomorrow you could keep clear?";
+  }
+  return {};
+}
+
+Widget factLines(const std::vector<DayActivityLine>& facts, const Theme& theme) {
+  if (facts.empty()) return Text{"Nothing was recorded on this Mac today.", {.size = 13}};
+  const auto line = [&](const DayActivityLine& fact) {
+    return Row{.cross = Cross::baseline,
+               .children = {Text{formatHourMinute(fact.at), theme.monoLabel()} | width(48),
+                            Text{fact.text, {.size = 13, .height = 1.4, .color = theme.ink}} | expanded()}};
+  };
+  return Column{.gap = 4, .children = each(facts, line)};
+}
+
+class CloseTheDayState final : public State<CloseTheDay> {
+  void init() override {
+    listen(carry_, [this] { noteAnswering(); });
+  }
+
+  Widget build(Context& context) override {
+    const Theme& theme = Theme::of(context);
+    return Column{.children =
+                      {
+                          HintedTitle{.title = "Closing the day", .size = 15},
+                          Gap{10},
+                          Text{"This morning: " + widget().morningGoal, {.size = 13}},
+                          Gap{10},
+                          factLines(widget().dayFacts, theme),
+                          Gap{16},
+                          HintedTitle{"Did it get done?"},
+                          Gap{8},
+                          answerPills(),
+                          followUp() | padding({.top = 14}),
+                          Gap{16},
+                          carryQuestion(),
+                          when(widget().workLoadType,
+                               [](WorkLoadType type) {
+                                 return Text{questionAboutTomorrow(type), {.size = 12.5, .italic = true}} |
+                                        padding({.top = 14});
+                               }),
+                          when(!failure_.isEmpty(), ErrorLine{failure_} | padding({.top = 14})),
+                          Gap{14},
+                          buttons(),
+                      }} |
+           padding(20) | SurfaceCard{.border = Border{theme.line}};
+  }
+
+  Widget answerPills() {
+    const auto pill = [this](const auto& option) {
+      const DayLandingAnswer answer = option.first;
+      return ChoicePill{option.second, answer_ == answer, [this, answer] { choose(answer); }} |
+             key("landing-" + kDayLandingAnswers.id(answer));
+    };
+    return Wrap{.gap = 8, .runGap = 8, .children = each(kAnswerLabels, pill)};
+  }
+
+  Widget followUp() {
+    if (answer_ == DayLandingAnswer::changed) {
+      const QString question = "What's it now?";
+      return Column{.gap = 6,
+                    .children = {HintedTitle{question, "optional"},
+                                 TextField{.controller = &changedTo_, .name = question, .maxLines = 2} |
+                                     key("landing-changed-to")}};
+    }
+    if (answer_ != DayLandingAnswer::partly && answer_ != DayLandingAnswer::notToday) return {};
+    const auto pill = [this](TookItCause cause) {
+      return ChoicePill{kTookItCauses.label(cause), containsValue(causes_, cause),
+                        [this, cause] { set(causes_, toggled(causes_, cause)); }} |
+             key("took-it-" + kTookItCauses.id(cause));
+    };
+    return Column{.gap = 8,
+                  .children = {HintedTitle{"What got in the way?", "pick any, or none"},
+                               Wrap{.gap = 8, .runGap = 8, .children = each(kTookItCauses.values(), pill)}}};
+  }
+
+  Widget carryQuestion() {
+    const QString question = "Anything to carry to tomorrow?";
+    return Column{.children = {
+                      HintedTitle{question},
+                      Gap{4},
+                      Text{"Leave it blank if today is finished.", {.size = 12.5}},
+                      Gap{12},
+                      TextField{.controller = &carry_,
+                                .name = question,
+                                .hint = "e.g. Retry the migration against a clean database",
+                                .maxLines = 2,
+                                .onSubmitted = [this] { close(); }} |
+                          key("landing-carry"),
+                  }};
+  }
+
+  Widget buttons() {
+    return Wrap{.gap = 8,
+                .runGap = 8,
+                .children = {
+                    FilledButton{.label = "Close the day", .onPressed = [this] { close(); }},
+                    when(widget().onExploreWhy, TextButton{.label = "Explore why", .onPressed = widget().onExploreWhy}),
+                    TextButton{.label = "Not now", .onPressed = widget().onNotNow},
+                }};
+  }
+
+  void choose(DayLandingAnswer answer) {
+    set(answer_, toggled(answer_, answer));
+    noteAnswering();
+  }
+
+  void noteAnswering() const {
+    if (widget().onAnswering) widget().onAnswering();
+  }
+
+  // What was entered under another answer stays in the panel, and out of the record.
+  std::optional<LandingAnswer> landing() const {
+    if (!answer_) return std::nullopt;
+    if (answer_ == DayLandingAnswer::landed) return LandingAnswer{*answer_};
+    if (answer_ == DayLandingAnswer::changed) return LandingAnswer{*answer_, {}, trim(changedTo_.text())};
+    return LandingAnswer{*answer_, causes_};
+  }
+
+  void close() {
+    if (closed_) return;
+    const Result<> stored = widget().onClose(trim(carry_.text()), landing());
+    closed_ = stored.ok();
+    set(failure_, stored ? "" : "The day was not closed. " + stored.error().message);
+  }
+
+  std::optional<DayLandingAnswer> answer_;
+  std::vector<TookItCause> causes_;
+  TextController changedTo_;
+  TextController carry_;
+  bool closed_ = false;
+  QString failure_;
+};
+
+}  // namespace
+
+StatePtr CloseTheDay::createState() { return std::make_unique<CloseTheDayState>(); }
+
+}  // namespace tavi

@@ -1,0 +1,82 @@
+#include "app/screens/check_in/mood_map_picker.h"
+
+#include "app/checkins/mood.h"
+#include "app/design/charts/mood_map_painter.h"
+#include "app/design/design.h"
+
+namespace tavi {
+namespace {
+
+constexpr double kLargestSide = 280;
+constexpr double kRoomForCaptionBeside = 140;
+constexpr double kMargin = 22;
+
+Widget edgeWord(const QString& word, int quarterTurns, const QRectF& margin) {
+  return Text{word, {.size = 10, .weight = 600, .letterSpacing = 1.2, .color = Color::white}} |
+         QuarterTurned{quarterTurns} | centeredAt(margin.center());
+}
+
+Widget framed(Widget cells, double side) {
+  const double far = side - kMargin;
+  return Stack{.children =
+                   {
+                       std::move(cells) | positionedAt(rectFromEdges(kMargin, kMargin, far, far)),
+                       edgeWord("ACTIVATED", 0, {0, 0, side, kMargin}),
+                       edgeWord("DRAINED", 0, {0, far, side, kMargin}),
+                       edgeWord("STRAINED", 3, {0, 0, kMargin, side}),
+                       edgeWord("CLEAR", 1, {far, 0, kMargin, side}),
+                   }} |
+         Box{.width = side, .height = side, .color = kMoodMapGround, .radius = 10} |
+         Semantics{"Mood map, from strained to clear and from drained to activated", Role::image, true};
+}
+
+class MoodMapPickerState final : public State<MoodMapPicker> {
+  void didUpdate(const MoodMapPicker& previous) override {
+    if (widget().point != previous.point) reported_ = widget().point;
+  }
+
+  Widget build(Context& context) override {
+    const PointerHandler place = [this](const PointerEvent& event) { placeAt(event); };
+    const Widget cells =
+        CustomPaint{.painter = MoodMapPainter{widget().point, ripples_, context.clock()}, .repaint = &fading_} |
+        GestureDetector{.onTapDown = place, .onDragStart = place, .onDragUpdate = place, .cursor = Qt::CrossCursor} |
+        key("mood-map");
+    const Widget caption =
+        Text{widget().point ? moodLabelOf(*widget().point) : widget().prompt, Theme::of(context).text.bodySmall};
+    return LayoutBuilder{[cells, caption](Context&, const Constraints& room) -> Widget {
+      const double side = std::min(room.maxWidth, kLargestSide);
+      if (room.maxWidth - side < kRoomForCaptionBeside)
+        return Column{.gap = 6, .children = {framed(cells, side), caption}};
+      return Row{.gap = 16,
+                 .cross = Cross::start,
+                 .children = {framed(cells, side), caption | padding({.top = 8}) | expanded()}};
+    }};
+  }
+
+  void placeAt(const PointerEvent& event) {
+    const MoodPoint cell =
+        moodPointAt(event.position.x() / event.size.width(), event.position.y() / event.size.height());
+    if (reported_ == cell) return;
+    reported_ = cell;
+    if (!context().reducedMotion()) spreadRippleFrom(cell);
+    widget().onChanged(cell);
+  }
+
+  void spreadRippleFrom(MoodPoint cell) {
+    const DateTime now = context().clock().now();
+    std::erase_if(ripples_, [now](const MoodMapRipple& ripple) { return ripple.progressAt(now) >= 1; });
+    ripples_.push_back({cell, now});
+    fading_.restart([this] { set(ripples_, {}); });
+    setState();
+  }
+
+  std::optional<MoodPoint> reported_;
+  std::vector<MoodMapRipple> ripples_;
+  AnimationController fading_{*this, MoodMapRipple::kLifetime};
+};
+
+}  // namespace
+
+StatePtr MoodMapPicker::createState() { return std::make_unique<MoodMapPickerState>(); }
+
+}  // namespace tavi

@@ -1,0 +1,158 @@
+#include "app/screens/check_in/sheet/block_check_in_sheet.h"
+
+#include <QRandomGenerator>
+
+#include "app/design/design.h"
+#include "app/screens/check_in/choice_pill.h"
+#include "app/screens/check_in/mood_map_picker.h"
+#include "app/screens/check_in/sheet/derailer_question.h"
+#include "app/screens/check_in/sheet/one_thing_card.h"
+#include "app/screens/common/controller_scope.h"
+
+namespace tavi {
+namespace {
+
+class BlockCheckInSheetState final : public State<BlockCheckInSheet> {
+  void init() override {
+    draft_.rating = widget().initialRating;
+    if (widget().initialPoint) place(*widget().initialPoint);
+    explanations_ = controller().readings().demandExplanationsForDay();
+    showsOneThing_ = !controller().checkIns().hasCheckInOnDay(controller().clock().today());
+    controller().refreshDayAroundSession();
+  }
+
+  Widget build(Context& context) override {
+    context.watch(controller().profile());
+    return Column{.cross = Cross::stretch,
+                  .children =
+                      {
+                          Column{.gap = 20, .cross = Cross::stretch, .children = questions()} |
+                              ScrollView{.padding = {24, 4, 24, 20}} | flexible(),
+                          Divider{},
+                          captureRow(Theme::of(context)) | padding(24, 16),
+                      }} |
+           Focus{.onKey = [this](const KeyEvent& event) { return cancelsOn(event); }, .autofocus = true};
+  }
+
+  Widgets questions() {
+    return {
+        ScaleQuestion{"How did the last work block feel?", "Rough", "Best work", draft_.rating, answers(draft_.rating),
+                      false},
+        DerailerQuestion{draft_.derailers, explanations_,
+                         [this](TaviDerailer derailer) { set(draft_.derailers, toggled(draft_.derailers, derailer)); }},
+        MoodMapPicker{draft_.point, [this](MoodPoint point) { place(point); }} |
+            SheetQuestion{"Where did it sit? (optional)"},
+        when(draft_.showsPressureQuestion(),
+             PressureQuestion{draft_.stressPerception, draft_.pressureHint(), answers(draft_.stressPerception)}),
+        when(draft_.absorptionAsk.asks(), AbsorptionQuestion{draft_.absorption, answers(draft_.absorption)}),
+        oneThing(),
+        when(protectionTarget(),
+             [this](ProtectionTarget target) {
+               return ProtectionQuestion{target, explanations_.blockOverlap, draft_.protection,
+                                         answers(draft_.protection)};
+             }),
+        when(widget().linked, clarityAndSay()),
+        TextField{.controller = &note_,
+                  .label = "Note (optional)",
+                  .hint = "What helped, or what pulled you off?",
+                  .minLines = 2,
+                  .maxLines = 6},
+        when(widget().onReflect, SettingsToggleRow{.title = "Help me reflect",
+                                                   .explanation = "Continue this check-in as a guided conversation.",
+                                                   .value = wantsReflection_,
+                                                   .onChanged = [this](bool on) { set(wantsReflection_, on); }}),
+    };
+  }
+
+  Widget oneThing() {
+    const auto& model = controller().profile().startingModel();
+    if (!showsOneThing_ || !model || (model->currentIntention && model->protectionTarget)) return {};
+    return OneThingCard{.chosenIntention = draft_.chosenIntention,
+                        .chosenProtection = draft_.chosenProtection,
+                        .askIntention = !model->currentIntention,
+                        .askProtection = !model->protectionTarget,
+                        .onIntention = answers(draft_.chosenIntention),
+                        .onProtection = answers(draft_.chosenProtection),
+                        .onDismiss = [this] { dismissOneThing(); }};
+  }
+
+  Widget clarityAndSay() {
+    return Column{.gap = 16,
+                  .children = {
+                      ScaleQuestion{"How clear was what you were trying to do?", "Murky", "Clear", draft_.workClarity,
+                                    answers(draft_.workClarity)},
+                      ScaleQuestion{"How much say did you have over how you worked?", "None", "A lot",
+                                    draft_.decisionLatitude, answers(draft_.decisionLatitude)},
+                  }};
+  }
+
+  Widget captureRow(const Theme& theme) {
+    const auto missing = draft_.missingAnswer(protectionTarget());
+    const Widget button = FilledButton{.label = "Capture",
+                                       .icon = Icon::check,
+                                       .onPressed = [this] { capture(); },
+                                       .enabled = !missing && !captured_,
+                                       .iconSize = 18};
+    const Widget line =
+        captured_ ? Text{"Captured. Tavi is reading the pattern.", theme.text.bodySmall.withColor(theme.accent)}
+                  : Text{missing.value_or(""), theme.text.bodySmall};
+    return Column{.gap = 12,
+                  .children = {when(!failure_.isEmpty(), ErrorLine{failure_}),
+                               Row{.gap = 12, .children = {button, line | expanded()}}}};
+  }
+
+  template <class T>
+  AnswerHandler<T> answers(std::optional<T>& field) {
+    return [this, &field](std::optional<T> value) { set(field, value); };
+  }
+
+  void place(MoodPoint point) {
+    draft_.placePoint(point, controller().readings().moodReadingDetail(), dayPartOf(controller().clock().now()),
+                      QRandomGenerator::global()->generateDouble());
+    setState();
+  }
+
+  // A choice that can no longer be seen must not be stored.
+  void dismissOneThing() {
+    draft_.chosenIntention.reset();
+    draft_.chosenProtection.reset();
+    set(showsOneThing_, false);
+  }
+
+  bool cancelsOn(const KeyEvent& event) {
+    if (event.key != Qt::Key_Escape || !isBlank(note_.text()) || !widget().onCancel) return false;
+    widget().onCancel();
+    return true;
+  }
+
+  void capture() {
+    if (captured_) return;
+    const Result<CheckIn> saved = store();
+    set(failure_, saved ? "" : "Your check-in was not saved. " + saved.error().message);
+    if (!saved) return;
+    captured_ = true;
+    wantsReflection_ ? widget().onReflect({*saved}) : widget().onDone();
+  }
+
+  Result<CheckIn> store() {
+    TAVI_TRY(controller().profile().confirmIntentionAndProtection(draft_.chosenIntention, draft_.chosenProtection));
+    return controller().checkIns().addCheckIn(draft_.toCheckIn(note_.text()), {.reflectionFollows = wantsReflection_});
+  }
+
+  TaviController& controller() const { return TaviControllerScope::read(context()); }
+  std::optional<ProtectionTarget> protectionTarget() const { return controller().profile().protectionTarget(); }
+
+  CheckInDraft draft_;
+  TextController note_;
+  DemandExplanations explanations_;  // As they were at the opening, so that nothing moves under the pointer.
+  bool showsOneThing_ = false;
+  bool wantsReflection_ = false;
+  bool captured_ = false;
+  QString failure_;
+};
+
+}  // namespace
+
+StatePtr BlockCheckInSheet::createState() { return std::make_unique<BlockCheckInSheetState>(); }
+
+}  // namespace tavi

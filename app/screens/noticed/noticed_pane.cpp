@@ -1,0 +1,89 @@
+#include "app/screens/noticed/noticed_pane.h"
+
+#include "app/design/design.h"
+#include "app/screens/common/controller_scope.h"
+#include "app/screens/common/screen_services.h"
+#include "app/screens/noticed/notice_row.h"
+#include "base/lists.h"
+
+namespace tavi {
+namespace {
+
+constexpr double kColumnWidth = 820;
+constexpr double kMargin = 24;
+
+// The list spans the pane, for the wheel and the scrollbar; what it holds keeps a readable width.
+Widget inColumn(Widget child) {
+  return std::move(child) | fullWidth() | maxWidth(kColumnWidth) | Align{.heightFactor = 1} | padding(kMargin, 0);
+}
+
+Widget heading(Context& context, NoticeState& notices) {
+  const Callback markAll = [&context, &notices] { reportIfFailed(context, notices.markAllNoticesRead()); };
+  return PaneHeading{"Noticed", "What Tavi has observed, phrased as observations, never corrections",
+                     when(notices.unreadNoticeCount() > 0, TextButton{.label = "Mark all read", .onPressed = markAll})};
+}
+
+Widget notificationsCard(Context& context, SettingsState& settings) {
+  const auto enable = [&context, &settings](bool on) {
+    reportIfFailed(context, ScreenServicesScope::of(context).notifications.enableSystemNotifications(settings, on));
+  };
+  return SettingsToggleRow{.title = "macOS notifications",
+                           .explanation =
+                               "Your weekly summary and your end-of-day summary go to Notification Center. "
+                               "Everything else stays in the inbox.",
+                           .icon = Icon::noticed,
+                           .value = settings.isOn(AppFlag::systemNotificationsEnabled),
+                           .onChanged = enable} |
+         padding(16) | SurfaceCard{};
+}
+
+struct NoticeList {
+  std::function<void(const WeekIntent&)> onUnpackWeek;
+
+  Widget build(Context& context) const {
+    TaviController& controller = TaviControllerScope::of(context);
+    const std::vector<Notice>& notices = controller.notices().noticesByTime();
+    const Notice* const synthesis =
+        firstWhere(notices, [](const Notice& n) { return n.kind == NoticeKind::synthesis; });
+    const Callback unpack = synthesis ? unpackAction(controller) : nullptr;
+    const auto row = [&context, &controller, &notices, synthesis, unpack](Context&, int index) -> Widget {
+      const Notice& notice = notices.at(index);
+      const Callback markRead = [&context, &controller, id = notice.id] {
+        reportIfFailed(context, controller.notices().markNoticeRead(id));
+      };
+      return inColumn(NoticeRow{notice, controller.clock().today(), markRead, &notice == synthesis ? unpack : nullptr});
+    };
+    return LazyList{.count = static_cast<int>(notices.size()),
+                    .builder = row,
+                    .estimatedExtent = 96,
+                    .gap = 8,
+                    .padding = Sides{.bottom = kMargin}};
+  }
+
+  Callback unpackAction(const TaviController& controller) const {
+    if (!onUnpackWeek) return nullptr;
+    const auto& week = controller.readings().weeklySynthesis();
+    if (!week || !week->hasEnoughSignal()) return nullptr;
+    return std::bind_front(onUnpackWeek, WeekIntent{*week});
+  }
+};
+
+}  // namespace
+
+Widget NoticedPane::build(Context& context) const {
+  TaviController& controller = TaviControllerScope::of(context);
+  const Widget nothingYet =
+      EmptyPane{.message = "Nothing yet. The first noticing usually lands within a day of normal work."};
+  return Column{.gap = 16,
+                .cross = Cross::stretch,
+                .children =
+                    {
+                        inColumn(heading(context, controller.notices())),
+                        inColumn(notificationsCard(context, controller.settings())),
+                        when(controller.notices().noticesByTime().empty(), nothingYet, NoticeList{onUnpackWeek}) |
+                            expanded(),
+                    }} |
+         padding({.top = 28});
+}
+
+}  // namespace tavi

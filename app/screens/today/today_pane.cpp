@@ -1,0 +1,32 @@
+#include "app/screens/today/today_pane.h"
+
+#include "app/design/design.h"
+#include "app/screens/common/controller_scope.h"
+#include "app/screens/today/day_stages.h"
+#include "app/screens/today/plan_card.h"
+#include "app/screens/today/stale_feed_notice.h"
+
+namespace tavi {
+namespace {
+
+constexpr double kColumnWidth = 680;
+
+}  // namespace
+
+Widget TodayPane::build(Context& context) const {
+  const Date today = TaviControllerScope::of(context).clock().today();
+  return Column{.cross = Cross::stretch,
+                .children =
+                    {
+                        PaneHeading{formatWeekdayDayMonth(today)},
+                        Gap{10},
+                        when(toolSignal, [&] { return StaleFeedNotice{*toolSignal, onOpenConnections}; }),
+                        PlanCard{today, onChangePlan},
+                        Gap{18},
+                        // Keyed, so that what the user asked of one day does not carry into the next.
+                        DayStages{today, onCheckIn, onOpenDay, onWalkThrough} | key(today.key()),
+                    }} |
+         maxWidth(kColumnWidth) | aligned(Alignment::top) | ScrollView{.padding = {28, 28, 28, 40}};
+}
+
+}  // namespace tavi
