@@ -2,14 +2,13 @@
 
 #include "app/import/store_locations.h"
 #include "app/store/model_store_file.h"
+#include "app/store/preferences.h"
 #include "app/store/tavi_store.h"
 #include "base/log.h"
 #include "base/paths.h"
 
 namespace tavi {
 namespace {
-
-constexpr char kCalibrationKey[] = "live_demand_calibration";
 
 QString claudeProjectsDirectory() { return StoreLocations::fromEnvironment().claudeProjectRoots.value(0); }
 
@@ -34,7 +33,7 @@ LiveServices::LiveServices(Dependencies dependencies)
           with_.clock),
       activity_(ActivityCounter(with_.settings), with_.messenger, with_.clock),
       appStateChanges_(with_.appState.listen([this] { awayState_.write(); })) {
-  demandModel_.restore(with_.settings.valueOf(kCalibrationKey));
+  demandModel_.restore(Preferences(with_.settings).readLiveDemandCalibration());
 }
 
 void LiveServices::start() {
@@ -64,7 +63,7 @@ LiveSocketServer::Collaborators LiveServices::serverCollaborators() {
                 hookSetup_.observe(signal, now);
                 toolSignal_.heard(signal.tool, now);
               },
-          .saveDemandCalibration = [this] { with_.settings.setValue(kCalibrationKey, demandModel_); }};
+          .saveDemandCalibration = [this] { Preferences(with_.settings).saveLiveDemandCalibration(demandModel_); }};
 }
 
 void LiveServices::logBellSession(const BellSessionLogEntry& entry) {

@@ -9,7 +9,7 @@ namespace tavi {
 namespace {
 
 constexpr int kWriters = 50;
-constexpr int kEventsEach = 400;
+constexpr int kEventsEach = 2000;
 
 // Each writer is one agent, with the given number of events on each connection. The last event of each is a wait, so
 // the reading shows when all have arrived, one heartbeat late.

@@ -1,18 +1,17 @@
 #include "app/live/tools/hook_setup.h"
 
-#include "app/store/model_store_file.h"
+#include "app/store/preferences.h"
 #include "base/lists.h"
 
 namespace tavi {
 namespace {
 
-constexpr char kDismissalsKey[] = "hook_set_dismissals";
 constexpr char kPluginUpdateCommand[] = "claude plugin update korvia@korvia-one";
 constexpr Duration kSessionMemory = 1h;
 
 struct HookPackage {
   QLatin1StringView tool;
-  std::int64_t expectedHookSet;
+  int expectedHookSet;
   const char* setupCommand;
 };
 
@@ -27,11 +26,9 @@ const HookPackage* packageOf(const QString& tool) {
 
 }  // namespace
 
-HookSetup::HookSetup(ModelStoreFile& settings) : settings_(settings) {
-  const Json stored = settings.valueOf(kDismissalsKey);
-  for (const auto& [tool, version] : stored.members())
-    if (packageOf(tool) && version.isInt() && version.as<std::int64_t>() >= 1)
-      dismissals_[tool] = version.require<std::int64_t>();
+HookSetup::HookSetup(ModelStoreFile& settings)
+    : settings_(settings), dismissals_(Preferences(settings).readHookSetDismissals()) {
+  std::erase_if(dismissals_, [](const auto& entry) { return !packageOf(entry.first) || entry.second < 1; });
 }
 
 void HookSetup::observe(const LiveSignal& signal, DateTime now) {
@@ -77,9 +74,7 @@ bool HookSetup::dismiss(const QString& tool) {
   const HookPackage* package = packageOf(tool);
   if (!package) return true;
   dismissals_[tool] = package->expectedHookSet;
-  JsonObject stored;
-  for (const auto& [dismissedTool, version] : dismissals_) stored.append(dismissedTool, version);
-  const bool saved = settings_.setValue(kDismissalsKey, stored);
+  const bool saved = Preferences(settings_).saveHookSetDismissals(dismissals_);
   notifyListeners();
   return saved;
 }

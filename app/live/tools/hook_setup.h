@@ -41,7 +41,7 @@ class HookSetup : public ChangeNotifier {
   };
 
   ModelStoreFile& settings_;
-  std::map<QString, std::int64_t> dismissals_;
+  std::map<QString, int> dismissals_;
   std::unordered_map<QString, OutdatedSession> sessions_;  // A session that is up to date needs no record.
   std::uint64_t arrivals_ = 0;
 };

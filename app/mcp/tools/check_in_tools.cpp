@@ -41,17 +41,17 @@ Json checkInRow(const TimewarpPoint& point) {
 }  // namespace
 
 // Oldest first. All check-ins are read, since the running score at a point depends on those before the range.
-std::vector<TimewarpPoint> McpToolRunner::checkInPointsInRange(const McpDateRange& range) {
-  std::vector<TimewarpPoint> points =
-      TimewarpReader()
-          .read(controller_.checkIns().earliestFirst(), bandLabelsOr("Steady"), kDaysRead, controller_.clock().now())
-          .points;
-  std::erase_if(points, [&](const TimewarpPoint& point) { return !range.contains(point.at); });
-  return points;
+Points McpToolRunner::checkInPointsInRange(const McpDateRange& range) {
+  const CheckInState& checkIns = controller_.checkIns();
+  const DateTime now = controller_.clock().now();
+  const auto past = McpDateRange{now - elapsedDays(kDaysRead - 1), now}.slice(checkIns.earliestFirst());
+  return range.slice(points_.get(checkIns.revision(), past.size(), [&] {
+    return TimewarpReader().read(past, bandLabelsOr("Steady"), kDaysRead, now).points;
+  }));
 }
 
 McpToolResult McpToolRunner::getRecentCheckins(const McpDateRange& range, int limit) {
-  const std::vector<TimewarpPoint> points = checkInPointsInRange(range);
+  const Points points = checkInPointsInRange(range);
   JsonArray rows;
   for (auto point = points.rbegin(); point != points.rend() && std::ssize(rows) < limit; ++point)
     rows.push_back(checkInRow(*point));
@@ -59,7 +59,7 @@ McpToolResult McpToolRunner::getRecentCheckins(const McpDateRange& range, int li
 }
 
 McpToolResult McpToolRunner::getKScoreSummary(const McpDateRange& range) {
-  const std::vector<TimewarpPoint> points = checkInPointsInRange(range);
+  const Points points = checkInPointsInRange(range);
   if (points.empty()) return McpToolError{"No check-ins in that window, so there is no KScore to report."};
   return JsonObject{{"current", roundToInt(points.back().kScore)},
                     {"currentEmotion", points.back().label},
@@ -70,10 +70,13 @@ McpToolResult McpToolRunner::getKScoreSummary(const McpDateRange& range) {
 }
 
 McpToolResult McpToolRunner::getMoodTimeline(const McpDateRange& range, McpGranularity granularity) {
-  std::map<Date, std::vector<TimewarpPoint>> buckets;
-  for (TimewarpPoint& point : checkInPointsInRange(range))
-    buckets[bucketStart(point.at.localDate(), granularity)].push_back(std::move(point));
-  if (buckets.empty()) return McpToolError{"No check-ins in that window."};
+  const Points inRange = checkInPointsInRange(range);
+  if (inRange.empty()) return McpToolError{"No check-ins in that window."};
+  std::map<Date, Points> buckets;
+  for (const TimewarpPoint& point : inRange) {
+    Points& bucket = buckets[bucketStart(point.at.localDate(), granularity)];
+    bucket = {bucket.empty() ? &point : bucket.data(), &point + 1};
+  }
 
   JsonArray rows;
   for (const auto& [start, points] : buckets) {
@@ -86,7 +89,7 @@ McpToolResult McpToolRunner::getMoodTimeline(const McpDateRange& range, McpGranu
 }
 
 McpToolResult McpToolRunner::getReflections(const McpDateRange& range, int limit) {
-  const std::vector<TimewarpPoint> points = checkInPointsInRange(range);
+  const Points points = checkInPointsInRange(range);
   JsonArray rows;
   for (auto point = points.rbegin(); point != points.rend() && std::ssize(rows) < limit; ++point) {
     const auto text = nonBlank(point->note);

@@ -3,12 +3,15 @@
 #include "app/state/tavi_controller.h"
 #include "app/store/tavi_store.h"
 #include "base/lists.h"
+#include "base/text.h"
 
 namespace tavi {
 namespace {
 
 // Hits of the other kinds are dropped after the search, and must not crowd out all the wanted ones.
 constexpr int kOverFetch = 4;
+// Every word is a look-up in the index, on the thread that draws the window.
+constexpr int kLongestQuery = 1000;
 
 Json intentionRow(const SessionIntention& intention) {
   return JsonObject{{"kind", "intention"},
@@ -69,8 +72,8 @@ McpToolResult McpToolRunner::searchTranscripts(const QString& query, int limit) 
 
 McpToolResult McpToolRunner::searchLocalJournal(const QString& query, std::initializer_list<RecallEntryKind> kinds,
                                                 int limit) {
-  const auto hits =
-      controller_.repository().store().journalIndex().recall(query, kOverFetch * limit, controller_.clock().now());
+  const auto hits = controller_.repository().store().journalIndex().recall(
+      cutTo(query, kLongestQuery), kOverFetch * limit, controller_.clock().now());
   if (!hits) return McpToolError::readFailed();
   const auto isWanted = [&](const JournalSearchHit& hit) { return containsValue(kinds, hit.kind); };
   return jsonArrayOf(firstN(filtered(*hits, isWanted), limit), hitRow);

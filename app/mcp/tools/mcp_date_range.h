@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <span>
+
 #include "base/enum_table.h"
 #include "base/json.h"
 
@@ -18,6 +21,13 @@ struct McpDateRange {
 
   bool isOpen() const { return !from && !to; }
   bool contains(DateTime at) const { return !(from && at < *from) && !(to && at > *to); }
+  // The part of a list of records, earliest first, whose `at` it contains.
+  template <class Record>
+  std::span<const Record> slice(const std::vector<Record>& records) const {
+    const auto first = from ? std::ranges::lower_bound(records, *from, {}, &Record::at) : records.begin();
+    return {first, to ? std::ranges::upper_bound(first, records.end(), *to, {}, &Record::at) : records.end()};
+  }
+
   Json toJson() const { return JsonObject{{"from", omitIfNull(from)}, {"to", omitIfNull(to)}}; }
 };
 

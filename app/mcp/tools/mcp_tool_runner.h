@@ -1,14 +1,15 @@
 #pragma once
 
+#include "app/checkins/timewarp.h"
 #include "app/mcp/tools/mcp_date_range.h"
 #include "app/mcp/tools/mcp_tool.h"
 #include "app/mcp/tools/project_resolver.h"
+#include "base/memo.h"
 
 namespace tavi {
 
 class LiveServices;
 class TaviController;
-struct TimewarpPoint;
 enum class RecallEntryKind;
 
 // Computes the tools' answers from the central state as it is now, and changes nothing. Arguments arrive read and
@@ -51,12 +52,13 @@ class McpToolRunner {
  private:
   // Whether the app is already asking the user something today.
   bool isAskPending() const;
-  std::vector<TimewarpPoint> checkInPointsInRange(const McpDateRange& range);
+  std::span<const TimewarpPoint> checkInPointsInRange(const McpDateRange& range);
   McpToolResult searchLocalJournal(const QString& query, std::initializer_list<RecallEntryKind> kinds, int limit);
 
   TaviController& controller_;
   McpProjectResolver projects_;
   const LiveServices* live_ = nullptr;
+  Memo<std::vector<TimewarpPoint>, std::uint64_t, std::size_t> points_;  // By revision and number of check-ins read.
 };
 
 }  // namespace tavi

@@ -32,13 +32,6 @@ Json named(const Table& table, const std::vector<Enum>& values) {
   return jsonArrayOf(values, [&](Enum value) { return named(table, value); });
 }
 
-CheckIns within(CheckIns earliestFirst, const McpDateRange& range) {
-  const auto first =
-      std::ranges::find_if(earliestFirst, [&](const CheckIn& checkIn) { return range.contains(checkIn.at); });
-  return {first, std::find_if(first, earliestFirst.end(),
-                              [&](const CheckIn& checkIn) { return !range.contains(checkIn.at); })};
-}
-
 // The most frequent first.
 Json countsOf(const OrderedMap<QString, int>& counts) {
   auto entries = counts.entries();
@@ -106,7 +99,7 @@ McpToolResult McpToolRunner::getStartingModel() {
 }
 
 McpToolResult McpToolRunner::getSignals(const McpDateRange& range) {
-  const CheckIns checkIns = within(controller_.checkIns().earliestFirst(), range);
+  const CheckIns checkIns = range.slice(controller_.checkIns().earliestFirst());
   if (checkIns.empty()) return McpToolError{"No check-ins in that window."};
   const Date first = checkIns.front().day();
   const Date last = checkIns.back().day();
