@@ -1,0 +1,46 @@
+#include "app/shell/app_services.h"
+
+namespace tavi {
+
+AppServices::AppServices(WorkRecordRepository& repository, Messenger messenger, const AppEnvironment& environment)
+    : environment(environment),
+      messenger(std::move(messenger)),
+      account(repository.settings(), environment.secrets, this->messenger, environment.clock,
+              environment.accountConfig),
+      controller({repository, account, consents, environment.clock, [this](const SystemNotification& notification) {
+                    notifications.deliverNotification(notification);
+                  }}) {}
+
+Task<Result<>> AppServices::start() {
+  const Future<bool> lockIsOn = tasks_.share(appLock.isEnabled());
+  if (const Result<> loaded = controller.load(); !loaded) co_return loaded;
+  locked.set(co_await lockIsOn);
+
+  account.session.warmUp();
+  controller.start();
+  live.start();
+  mcpToolRunner.setLiveSource(&live);
+  mcpConnections.start();
+  tasks_.start(offerBellIfPhoneIsThere());
+  menuBar.start();
+  followTheUser();
+  account.usage.track(TelemetryEvent::mainWindowOpened,
+                      {{"trigger", kTelemetryTriggers.id(TelemetryTrigger::appActivation)}});
+  co_return {};
+}
+
+void AppServices::followTheUser() {
+  const auto update = [this] { unwatched.set(!environment.inForeground.value() || !sessionActivity.active().value()); };
+  update();
+  subscriptions_.push_back(sessionActivity.active().listen(update));
+  subscriptions_.push_back(environment.inForeground.listen([this, update] {
+    update();
+    if (environment.inForeground.value()) controller.sync().syncNow();
+  }));
+}
+
+Task<> AppServices::offerBellIfPhoneIsThere() {
+  live.workState().setBellAvailable(co_await account.checkInPrompts.checkInPromptAvailable());
+}
+
+}  // namespace tavi

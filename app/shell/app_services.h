@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/account/account_services.h"
+#include "app/desktop/window_clients.h"
+#include "app/mcp/tools/mcp_tool_runner.h"
+#include "app/screens/common/screen_services.h"
+#include "app/shell/app_environment.h"
+#include "app/shell/menu_bar/menu_bar_commands.h"
+#include "app/shell/menu_bar/menu_bar_sync.h"
+#include "app/state/tavi_controller.h"
+#include "app/studies/consent_services.h"
+
+namespace tavi {
+
+// Every long-lived service, each built once, on those before it. What it is given outlives it.
+class AppServices {
+ public:
+  AppServices(WorkRecordRepository& repository, Messenger messenger, const AppEnvironment& environment);
+
+  // Reads the journal and the app lock's switch, then starts what runs by itself. It waits for no network. After a
+  // failure nothing runs, and the services must not be used.
+  Task<Result<>> start();
+
+  const AppEnvironment& environment;
+  const Messenger messenger;
+  AccountServices account;
+  ConsentServices consents{account};
+  HostNavigation navigation{messenger, account.config.webAppHost};
+  NotificationClient notifications{messenger, navigation};
+  LoginItemClient loginItem{messenger};
+  WindowControlClient windowControl{messenger};
+  SessionActivityClient sessionActivity{messenger};
+  AppLock appLock{environment.secrets, environment.authenticator};
+  TaviController controller;
+  LiveServices live{liveDependenciesOf(controller, messenger, environment.watched)};
+  McpToolRunner mcpToolRunner{controller};
+  McpConnectionStore mcpConnections{account.settings, controller.repository().store().accessLog(), mcpToolRunner,
+                                    account.usage, environment.clock};
+  const ScreenServices forScreens{environment.launcher, environment.secrets, messenger, navigation,
+                                  notifications,        loginItem,           appLock,   live,
+                                  mcpConnections};
+
+  // Engaged at launch only, and until the user has proved who they are.
+  ValueNotifier<bool> locked{true};
+  // While the app is in the background, or the user's session is not on the screen.
+  ValueNotifier<bool> unwatched;
+
+  MenuBarSync menuBar{messenger, controller, live, locked};
+  MenuBarCommands menuBarCommands{messenger, controller, live, navigation, notifications};
+
+ private:
+  void followTheUser();
+  Task<> offerBellIfPhoneIsThere();
+
+  std::vector<Subscription> subscriptions_;
+  TaskScope tasks_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/live/live_services.h"
+#include "app/state/tavi_controller.h"
+#include "base/channel.h"
+
+namespace tavi {
+
+// Keeps the host's menu-bar item and floating panels in step with the app, sending only what has changed. While the app
+// is locked they are told nothing that comes from the journal. Nobody learns whether a call arrived.
+class MenuBarSync {
+ public:
+  MenuBarSync(Messenger messenger, TaviController& controller, LiveServices& live, const ValueNotifier<bool>& locked);
+
+  void start();
+
+  // Tells the floating check-in what became of the point that opened the full sheet.
+  void resolveFloatingCheckInPoint(MoodPoint point, bool captured);
+
+ private:
+  void pushPanels();
+  void pushTelemetry();
+  void pushLiveDemand();
+  void pushToolSignal();
+  void pushAway();
+  void sendIfChanged(const QString& method, Json arguments);
+
+  MethodChannel channel_;
+  TaviController& controller_;
+  LiveServices& live_;
+  const ValueNotifier<bool>& locked_;
+  std::map<QString, Json> lastSent_;
+  LoadBand loadBand_;
+  std::optional<std::pair<LoadBand, int>> lastTelemetry_;
+  std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace tavi

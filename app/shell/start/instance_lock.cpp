@@ -1,0 +1,21 @@
+#include "app/shell/start/instance_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+
+#include "base/paths.h"
+
+namespace tavi {
+
+InstanceLock acquireInstanceLock() {
+  if (!createFolder(storeDirectory())) return {};
+  Result<FileDescriptor> file =
+      FileDescriptor::open(storeDirectory() + "/instance.lock", O_WRONLY | O_APPEND | O_CREAT);
+  if (!file) return {};
+  if (flock(file->get(), LOCK_EX | LOCK_NB) != 0) return {.heldByAnotherCopy = errno == EWOULDBLOCK};
+  return {.file = *std::move(file)};
+}
+
+}  // namespace tavi

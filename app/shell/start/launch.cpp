@@ -1,0 +1,90 @@
+#include "app/shell/start/launch.h"
+
+#include "app/shell/app_services.h"
+#include "app/shell/start/gate_screens.h"
+#include "app/shell/start/sandbox_data.h"
+#include "app/shell/window/app_frame.h"
+#include "app/shell/window/tavi_app.h"
+#include "app/store/open_journal_store.h"
+#include "app/store/opening/cipher_key.h"
+#include "app/store/screens/recovery_gate.h"
+
+namespace tavi {
+
+Launch::Launch(AppEmbedding embedding, AppEnvironment environment)
+    : embedding_(std::move(embedding)), environment_(std::move(environment)) {
+  showGate({});
+  proceedWith(passGates());
+}
+
+Launch::~Launch() { embedding_.setRoot({}); }
+
+Task<> Launch::passGates() {
+  instanceLock_ = acquireInstanceLock();
+  if (instanceLock_.heldByAnotherCopy) co_return showGate(alreadyRunningScreen());
+  migrateSandboxData();
+
+  if (const std::optional<QString> folder = co_await checkJournalKey(environment_.secrets)) {
+    recoveryGate_ = std::make_unique<RecoveryGate>(*folder, environment_.secrets, environment_.clock,
+                                                   [this] { proceedWith(runApplication()); });
+    co_return showGate(RecoveryGateScreen{*recoveryGate_});
+  }
+  co_await runApplication();
+}
+
+Task<> Launch::runApplication() {
+  StoreOpenResult opened = co_await openJournalStore(environment_.secrets, environment_.clock);
+  if (!opened) {
+    logLine("[start] the journal did not open: {}", opened.error().error.message);
+    const auto reveal = [this](const QString& path) { this->reveal(path); };
+    co_return showGate(
+        storeFailureScreen(Icon::lock, journalLockedPage(opened.error().path, reveal, environment_.quit)));
+  }
+
+  repository_ = *std::move(opened);
+  if (const std::optional<QString>& setAside = repository_->quarantinedTo()) {
+    co_return showGate(
+        storeFailureScreen(Icon::warning, storeReadFailurePage(*setAside, [this] { proceedWith(bootApp()); })));
+  }
+  co_await bootApp();
+}
+
+Task<> Launch::bootApp() {
+  services_ = std::make_unique<AppServices>(*repository_, embedding_.messenger, environment_);
+  if (const Result<> started = co_await services_->start(); !started)
+    co_return showBootFailure(started.error().message);
+  embedding_.setRoot(TaviApp{*services_});
+  logLine("[start] Korvia Tavi is up");
+}
+
+void Launch::proceedWith(Task<> step) {
+  tasks_.start([this, step = std::move(step)]() mutable -> Task<> {
+    try {
+      co_await step;
+    } catch (const std::exception& exception) {
+      showBootFailure(QString::fromUtf8(exception.what()));
+    }
+  });
+}
+
+void Launch::showGate(Widget screen) {
+  embedding_.setRoot(std::move(screen) | AppFrame{.appearance = environment_.appearance});
+}
+
+void Launch::showBootFailure(const QString& reason) {
+  logLine("[start] failed: {}", reason);
+  services_.reset();
+  const QString path = StorePaths().database();
+  showGate(storeFailureScreen(
+      Icon::error,
+      {.title = "Tavi couldn't start",
+       .paragraphs = {"Something went wrong while your journal was being read, so Tavi stopped rather than carry on "
+                      "with a part of it. Nothing has been deleted.",
+                      reason},
+       .path = path,
+       .actions = {{"Show the file", [this, path] { reveal(path); }}, {"Quit", environment_.quit}}}));
+}
+
+void Launch::reveal(const QString& path) { tasks_.start(environment_.launcher.revealFile(path)); }
+
+}  // namespace tavi

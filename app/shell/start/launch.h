@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/shell/app_environment.h"
+#include "app/shell/start/instance_lock.h"
+#include "ui/window/embedded_app.h"
+
+namespace tavi {
+
+class AppServices;
+class RecoveryGate;
+class WorkRecordRepository;
+
+// One run of the App, from its gates to its end. The window always ends up with the app or with a screen that says what
+// is in the way; nothing of the journal is opened before the instance lock, and nothing shown before the app lock's
+// switch has been read.
+class Launch {
+ public:
+  Launch(AppEmbedding embedding, AppEnvironment environment);
+  // Takes the tree down, then ends the services.
+  ~Launch();
+
+ private:
+  Task<> passGates();
+  Task<> runApplication();
+  Task<> bootApp();
+
+  void proceedWith(Task<> step);
+  void showGate(Widget screen);
+  void showBootFailure(const QString& reason);
+  void reveal(const QString& path);
+
+  const AppEmbedding embedding_;
+  const AppEnvironment environment_;
+  InstanceLock instanceLock_;
+  std::unique_ptr<RecoveryGate> recoveryGate_;
+  std::unique_ptr<WorkRecordRepository> repository_;
+  std::unique_ptr<AppServices> services_;
+  TaskScope tasks_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,80 @@
+#include "app/shell/testing/launch_rig.h"
+
+#include "app/state/testing/controller_rig.h"
+#include "app/store/open_journal_store.h"
+#include "base/testing/testing.h"
+#include "ui/core/builders.h"
+
+namespace tavi {
+
+LaunchRig::LaunchRig() {
+  listenOn("korvia/status_item",
+           {"setEnabled", "setGaugesVisible", "updateGauges", "updateTelemetry", "updateLiveDemand", "setDayState",
+            "setFloatingCheckInVisible", "setFloatingCheckInMasked", "resolveFloatingCheckInPoint", "setToolSignal",
+            "setAwayState", "setAwayResumesAt"});
+  listenOn("korvia/window_control", {"setResizeLocked"});
+  listenOn("korvia/notifications", {"deliver"});
+  hostChannels_.back().handle("requestAuthorization", [](const Json&) { return Json(true); });
+}
+
+LaunchRig::~LaunchRig() = default;
+
+void LaunchRig::listenOn(const char* channel, std::initializer_list<const char*> methods) {
+  MethodChannel& host = hostChannels_.emplace_back(messengers_.first, channel);
+  for (const char* method : methods)
+    host.on(method, [this, method](const Json& arguments) { sent_[method].push_back(arguments); });
+}
+
+void LaunchRig::prepareJournal(const std::function<void(WorkRecordRepository&)>& change) {
+  const StoreOpenResult opened = waitFor(openJournalStore(secrets, clock));
+  ASSERT_TRUE(opened);
+  (*opened)->settings().setValue("mcp_local_port", 0);
+  change(**opened);
+}
+
+void LaunchRig::onboard() {
+  prepareJournal([this](WorkRecordRepository& journal) {
+    ASSERT_TRUE(journal.store().saveStartingModel(exampleStartingModel(clock.now())));
+  });
+}
+
+UiDriver& LaunchRig::launch() {
+  quit();
+  launch_.emplace(AppEmbedding{messengers_.second, [this](Widget root) { root_.set(std::move(root)); }},
+                  AppEnvironment{clock,
+                                 secrets,
+                                 launcher,
+                                 authenticator,
+                                 appearance,
+                                 {processes_, folders_, screenSaver},
+                                 inForeground,
+                                 [this] { ++quits; },
+                                 accountConfig});
+  ui_.emplace(Watch{root_, [this] { return root_.value(); }}, DriverOptions{.size = {1200, 760}, .clock = &clock});
+  settle();
+  return *ui_;
+}
+
+void LaunchRig::quit() {
+  ui_.reset();
+  launch_.reset();
+  drainEvents();
+  sent_.clear();
+}
+
+void LaunchRig::settle() {
+  // A frame may start work whose end asks for another frame.
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    if (onFrame) onFrame(*ui_);
+    drainEvents();
+    ui_->settle();
+  }
+}
+
+void LaunchRig::hostCalls(const QString& channel, const QString& method, const Json& arguments) {
+  MethodChannel(messengers_.first, channel).invoke(method, arguments);
+  settle();
+}
+
+}  // namespace tavi

@@ -1,0 +1,17 @@
+#include "app/shell/window/app_frame.h"
+
+#include "app/design/design.h"
+
+namespace tavi {
+
+Widget AppFrame::build(Context& context) const {
+  context.watch(appearance.settings);
+  const platform::AppearanceSettings& desktop = appearance.settings.value();
+  const bool dark = themeMode == ThemeMode::system ? desktop.dark : themeMode == ThemeMode::dark;
+  const Theme& theme = buildAppTheme(dark ? Brightness::dark : Brightness::light, reduceTransparency);
+  // With nothing to show yet, the glow would only delay the frame that has something.
+  const Widget page = child ? child | CanvasBackdrop{} : background(theme.canvas);
+  return page | Overlay{} | Themed{theme} | provide(Motion{.reduced = desktop.reduceMotion});
+}
+
+}  // namespace tavi

@@ -1,0 +1,94 @@
+#include "app/shell/window/app_shell.h"
+
+#include "app/account/account_services.h"
+#include "app/account/usage/screen_events.h"
+#include "app/design/design.h"
+#include "app/screens/common/controller_scope.h"
+#include "app/screens/common/screen_services.h"
+#include "app/screens/noticed/noticed_pane.h"
+#include "app/screens/today/today_pane.h"
+#include "app/shell/window/navigation_rail.h"
+
+namespace tavi {
+namespace {
+
+constexpr Duration kToolSignalStaleAfter = 60s;
+
+// The pane that shows, with what it was asked to open on.
+struct Place {
+  Pane pane = Pane::today;
+  bool openDayClose = false;
+  std::optional<Date> timelineFocusDay;
+};
+
+class AppShellState final : public State<AppShell> {
+  void init() override {
+    paneViews_.emplace(controller().account().usage);
+    listen(services().navigation.pendingRoute, [this] { openPendingRoute(); });
+    openPendingRoute();
+  }
+
+  Widget build(Context&) override {
+    paneViews_->logPaneView(place_.pane);
+    return Row{.cross = Cross::stretch,
+               .children = {
+                   NavigationRail{.selected = place_.pane,
+                                  .onSelect = [this](Pane pane) { selectFromRail(pane); },
+                                  .onOpenProfile = goTo({Pane::profile}),
+                                  .onCheckIn = widget().onCheckIn},
+                   Divider{Axis::vertical},
+                   pane() | clipped() | expanded() | key(fmt("pane-{}", kTelemetryPanes.id(place_.pane))),
+               }};
+  }
+
+  Widget pane() {
+    switch (place_.pane) {
+      case Pane::notices: return NoticedPane{};
+      default: return TodayPane{.toolSignal = &services().live.toolSignal(), .onCheckIn = widget().onCheckIn};
+    }
+  }
+
+  Callback goTo(Place place) {
+    return [this, place] { set(place_, place); };
+  }
+
+  void selectFromRail(Pane pane) {
+    if (pane != place_.pane) paneViews_->setNextTrigger(TelemetryTrigger::navigation);
+    set(place_, {pane});
+    if (pane == Pane::today || pane == Pane::connectors) refreshToolSignalIfStale();
+  }
+
+  void openPendingRoute() {
+    const std::optional<QString> route = services().navigation.takePendingRoute();
+    if (route == "day_morning") {
+      set(place_, {Pane::today});
+    } else if (route == "day_close" && controller().days().todaysShutdownRitual()) {
+      set(place_, {.pane = Pane::timeline, .timelineFocusDay = controller().clock().today()});
+    } else if (route == "day_close") {
+      set(place_, {.pane = Pane::today, .openDayClose = true});
+    } else if (route == "connections") {
+      set(place_, {Pane::connectors});
+      refreshToolSignalIfStale();
+    } else if (route == "synthesis") {
+      set(place_, {Pane::notices});
+    }
+  }
+
+  void refreshToolSignalIfStale() {
+    ToolSignalMonitor& monitor = services().live.toolSignal();
+    const std::optional<DateTime> last = monitor.lastRefreshAt();
+    if (!last || controller().clock().now() - *last >= kToolSignalStaleAfter) monitor.refresh();
+  }
+
+  TaviController& controller() const { return TaviControllerScope::read(context()); }
+  const ScreenServices& services() const { return ScreenServicesScope::of(context()); }
+
+  Place place_;
+  std::optional<PaneViewLog> paneViews_;
+};
+
+}  // namespace
+
+StatePtr AppShell::createState() { return std::make_unique<AppShellState>(); }
+
+}  // namespace tavi

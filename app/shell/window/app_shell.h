@@ -1,0 +1,16 @@
+#pragma once
+
+#include "base/notifier.h"
+#include "ui/core/widget.h"
+
+namespace tavi {
+
+// The main window once onboarding is done: the rail, and one pane at a time, whose state ends when it is left. It takes
+// the routes that arrive from outside, those from before it existed too.
+struct AppShell {
+  Callback onCheckIn;
+
+  static StatePtr createState();
+};
+
+}  // namespace tavi

@@ -1,0 +1,122 @@
+#include "app/shell/window/navigation_rail.h"
+
+#include "app/account/account_services.h"
+#include "app/design/design.h"
+#include "app/design/widgets/brand.h"
+#include "app/screens/common/controller_scope.h"
+#include "app/screens/common/screen_services.h"
+#include "base/numbers.h"
+
+namespace tavi {
+namespace {
+
+constexpr double kExtendsFromWidth = 1100;
+constexpr double kExtendedWidth = 196;
+constexpr double kCollapsedWidth = 80;
+constexpr double kLeastHeight = 620;
+
+struct Destination {
+  Pane pane;
+  const char* label;
+  Icon icon;
+};
+
+constexpr Destination kDestinations[] = {
+    {Pane::today, "Today", Icon::today},
+    {Pane::notices, "Noticed", Icon::noticed},
+};
+constexpr Destination kProfile{Pane::profile, "Profile", Icon::profile};
+
+double logoSizeFor(double windowWidth) { return std::clamp(28 + 28 * (windowWidth - 950) / 450, 28.0, 56.0); }
+
+// A destination's icon with whatever it has to tell.
+struct DestinationIcon {
+  Destination destination;
+  Color color;
+
+  Widget build(Context& context) const {
+    const Widget icon = Glyph{destination.icon, 20, color};
+    if (destination.pane == Pane::notices) {
+      const NoticeState& notices = TaviControllerScope::read(context).notices();
+      context.watch(notices);
+      const int unread = notices.unreadNoticeCount();
+      return icon | Badge{.label = unread > 0 ? QString::number(unread) : QString()};
+    }
+    return icon;
+  }
+};
+
+struct RailItem {
+  Destination destination;
+  bool selected = false;
+  bool extended = false;
+  Callback onPressed;
+
+  Widget build(Context& context) const {
+    constexpr double kRadius = 10;
+    const Theme& theme = Theme::of(context);
+    const Widget icon = DestinationIcon{destination, selected ? theme.accent : theme.inkSecondary};
+    const TextStyle style{
+        .size = 14, .weight = selected ? 600 : 500, .color = selected ? theme.ink : theme.inkSecondary};
+    const Widget content =
+        extended ? Row{.gap = 14, .children = {icon, oneLine(destination.label, style) | expanded()}} | padding(14, 0)
+                 : icon;
+    const Widget item = content |
+                        Box{.height = 44,
+                            .color = selected ? theme.accentSoft : Color(),
+                            .radius = kRadius,
+                            .alignment = Alignment::center} |
+                        Pressable{.onPressed = onPressed,
+                                  .radius = kRadius,
+                                  .label = destination.label,
+                                  .role = Role::tab,
+                                  .checked = selected};
+    return (extended ? item : item | tooltip(destination.label)) |
+           key(fmt("rail-{}", kTelemetryPanes.id(destination.pane)));
+  }
+};
+
+Widget checkInButton(const Theme& theme, Callback onPressed) {
+  constexpr double kRadius = 16;
+  return Glyph{Icon::checkIn, 28, theme.onAccent} |
+         Box{.width = 56, .height = 56, .color = theme.accent, .radius = kRadius, .alignment = Alignment::center} |
+         Pressable{.onPressed = std::move(onPressed), .radius = kRadius} | tooltip("Check in now") |
+         key("rail-check-in");
+}
+
+Widget releaseBadge(const Theme& theme, const QString& label) {
+  return Text{.text = label, .style = theme.monoLabel({.size = 9}), .maxLines = 2, .align = TextAlign::center} |
+         padding(4, 3) | Box{.radius = 5, .border = Border{theme.line}};
+}
+
+}  // namespace
+
+Widget NavigationRail::build(Context& context) const {
+  const Theme& theme = Theme::of(context);
+  const QSizeF window = context.windowSize();
+  const bool extended = window.width() >= kExtendsFromWidth;
+  const auto item = [&](const Destination& destination, Callback onPressed) {
+    return RailItem{destination, destination.pane == selected, extended, std::move(onPressed)} | fullWidth();
+  };
+  const auto destinationItem = [&](const Destination& destination) {
+    return item(destination, std::bind_front(onSelect, destination.pane));
+  };
+
+  return Column{
+             .cross = Cross::center,
+             .children =
+                 {
+                     Logo{.size = logoSizeFor(window.width())} | key("rail-logo") | padding(0, 16),
+                     checkInButton(theme, onCheckIn),
+                     Gap{20},
+                     Column{.gap = 4, .children = each(kDestinations, destinationItem)},
+                     spacer(),
+                     when(backendLabel(TaviControllerScope::read(context).account().config.apiBaseUrl),
+                          [&](const QString& label) { return releaseBadge(theme, label) | padding({.bottom = 10}); }),
+                     item(kProfile, onOpenProfile),
+                 }} |
+         padding(12, 12) | height(std::max(window.height(), kLeastHeight)) | ScrollView{.scrollbar = false} |
+         width(extended ? kExtendedWidth : kCollapsedWidth) | background(theme.glass);
+}
+
+}  // namespace tavi

@@ -1,0 +1,93 @@
+#include "app/shell/window/tavi_app.h"
+
+#include "app/checkins/mood.h"
+#include "app/design/design.h"
+#include "app/screens/check_in/check_in_dialog.h"
+#include "app/screens/common/controller_scope.h"
+#include "app/shell/app_services.h"
+#include "app/shell/start/gate_screens.h"
+#include "app/shell/window/app_frame.h"
+#include "app/shell/window/app_shell.h"
+
+namespace tavi {
+namespace {
+
+// Onboarding stands beside an upright picture, a third of the window wide, which sets the window's height.
+double onboardingHeightFor(double windowWidth) {
+  constexpr double kMargins = 32;
+  constexpr double kPictureAspect = 6.0 / 13;
+  return (windowWidth - kMargins) / 3 / kPictureAspect;
+}
+
+struct Home {
+  AppServices& services;
+
+  static StatePtr createState();
+};
+
+class HomeState final : public State<Home> {
+  void init() override {
+    listen(app().menuBarCommands.checkInRequested.listen(
+        [this](const std::optional<MoodPoint>& point) { checkIn(point); }));
+  }
+
+  Widget build(Context& context) override {
+    context.watch(app().locked);
+    context.watch(app().controller.profile());
+    if (app().locked.value()) {
+      lockWindowSize(true);
+      return AppLockScreen{app().appLock, [this] { app().locked.set(false); }};
+    }
+    if (!isOnboarded()) {
+      lockWindowSize(true, onboardingHeightFor(context.windowSize().width()));
+      return {};
+    }
+    lockWindowSize(false);
+    return AppShell{.onCheckIn = [this] { checkIn(std::nullopt); }};
+  }
+
+  void lockWindowSize(bool locked, std::optional<double> targetHeight = {}) {
+    afterFrame([=, this] { app().windowControl.setWindowResizeLocked(locked, targetHeight); });
+  }
+
+  void checkIn(std::optional<MoodPoint> point) {
+    if (app().locked.value() || !isOnboarded() || !sheet_.isIdle()) {
+      if (point) app().menuBar.resolveFloatingCheckInPoint(*point, false);
+      return;
+    }
+    sheet_.start(point ? checkInFromFloatingPanel(*point) : taskOf(showBlockCheckInSheet(context())));
+  }
+
+  Task<bool> checkInFromFloatingPanel(MoodPoint point) {
+    app().controller.settings().setFloatingCheckInMasked(true);
+    const bool captured =
+        co_await showBlockCheckInSheet(context(), {.initialRating = ratingForMoodPoint(point), .initialPoint = point});
+    app().controller.settings().setFloatingCheckInMasked(false);
+    app().menuBar.resolveFloatingCheckInPoint(point, captured);
+    app().account.usage.track(TelemetryEvent::floatingCheckinEscalated,
+                              {{"resolution", captured ? "completed" : "abandoned"}});
+    co_return captured;
+  }
+
+  AppServices& app() const { return widget().services; }
+  bool isOnboarded() const { return app().controller.profile().startingModel().has_value(); }
+
+  TaskScope sheet_;
+};
+
+StatePtr Home::createState() { return std::make_unique<HomeState>(); }
+
+}  // namespace
+
+Widget TaviApp::build(Context& context) const {
+  context.watch(services.controller.settings());
+  context.watch(services.windowControl.reduceTransparency());
+  return Home{services} |
+         AppFrame{.appearance = services.environment.appearance,
+                  .themeMode = services.controller.settings().themeMode(),
+                  .reduceTransparency = services.windowControl.reduceTransparency().value()} |
+         TaviControllerScope{services.controller} | ScreenServicesScope{services.forScreens} |
+         provide(MotionHold{&services.unwatched});
+}
+
+}  // namespace tavi

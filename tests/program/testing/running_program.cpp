@@ -1,0 +1,173 @@
+#include "tests/program/testing/running_program.h"
+
+#include <signal.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+
+#include "app/store/store_paths.h"
+#include "base/clock.h"
+#include "base/files.h"
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+constexpr char kRoot[] = "/org/a11y/atspi/accessible/root";
+constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
+constexpr auto kPatience = 30s;
+constexpr Duration kLookAgainAfter = 20ms;
+
+// The desktop's accessibility bus, started at first use. It ends with the sandbox's session bus.
+QDBusConnection accessibilityBus() {
+  static const QDBusConnection bus = [] {
+    const ScopedEnvironment noSettings("GSETTINGS_BACKEND", "memory");
+    QProcess launcher;
+    launcher.setProgram("/usr/libexec/at-spi-bus-launcher");
+    launcher.setArguments({"--launch-immediately"});
+    launcher.setStandardOutputFile(QProcess::nullDevice());
+    launcher.setStandardErrorFile(QProcess::nullDevice());
+    const QDBusConnection session = QDBusConnection::sessionBus();
+    EXPECT_TRUE(launcher.startDetached() &&
+                waitUntil([&] { return session.interface()->isServiceRegistered("org.a11y.Bus").value(); }));
+    const QDBusMessage address =
+        session.call(QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"));
+    return QDBusConnection::connectToBus(address.arguments().value(0).toString(), "accessibility");
+  }();
+  return bus;
+}
+
+// The first value of the answer; an invalid one after a failure.
+QVariant call(const QString& busName, const QString& path, const char* interface, const char* method,
+              const QVariantList& arguments = {}) {
+  QDBusMessage message = QDBusMessage::createMethodCall(busName, path, interface, method);
+  message.setArguments(arguments);
+  const QDBusMessage reply = accessibilityBus().call(message);
+  return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0) : QVariant();
+}
+
+QStringList childrenOf(const QString& busName, const QString& path) {
+  const QVariant answer = call(busName, path, kAccessible, "GetChildren");
+  if (!answer.isValid()) return {};
+  const QDBusArgument references = answer.value<QDBusArgument>();
+  QStringList paths;
+  for (references.beginArray(); !references.atEnd(); references.endStructure()) {
+    QString owner;
+    QDBusObjectPath child;
+    references.beginStructure();
+    references >> owner >> child;
+    paths << child.path();
+  }
+  references.endArray();
+  return paths;
+}
+
+}  // namespace
+
+JsonObject settingsOfAReturningUser() {
+  return R"({
+    "tavi_starting_model": {"best_work_markers": ["deepFocus"], "primary_derailers": ["contextSwitching"],
+                            "current_intention": "protectDeepWork", "protection_target": "deepCodingBlocks"},
+    "shell_tour_seen": true,
+    "launch_at_login_nudge_silenced": true,
+    "history_import_sources": ["claude_code", "codex"],
+    "importer_ran_for_week": "2020-01-06T00:00:00.000",
+    "mcp_local_port": 0
+  })"_json.members();
+}
+
+void writeProgramSettings(const Json& settings) {
+  ASSERT_TRUE(writeFileAtomically(StorePaths().settings(), settings.dump()));
+}
+
+RunningProgram::RunningProgram(const Options& options) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  EXPECT_TRUE(accessibilityBus().isConnected());
+  environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+  for (const auto& [name, value] : options.environment)
+    value ? environment.insert(name, *value) : environment.remove(name);
+
+  process_.setProcessEnvironment(environment);
+  process_.setProcessChannelMode(QProcess::MergedChannels);
+  QObject::connect(&process_, &QProcess::readyRead, [this] { log_ += QString::fromUtf8(process_.readAll()); });
+  process_.start(TAVI_PROGRAM, options.arguments);
+  EXPECT_TRUE(process_.waitForStarted()) << process_.errorString();
+}
+
+RunningProgram::~RunningProgram() {
+  process_.kill();
+  process_.waitForFinished();
+  if (testing::Test::HasFailure()) std::cerr << "The program's log:\n" << log_;
+}
+
+bool RunningProgram::waitForLog(const QString& text) {
+  return waitWhileRunning([&] { return log_.contains(text); });
+}
+
+QStringList RunningProgram::names() {
+  QStringList names;
+  for (const Accessible& accessible : accessibles()) names << accessible.name;
+  return names;
+}
+
+bool RunningProgram::waitFor(const QString& name) {
+  if (waitWhileRunning([&] { return names().contains(name); })) return true;
+  std::cerr << "The program shows: " << names().join(" | ") << '\n';
+  return false;
+}
+
+bool RunningProgram::press(const QString& name) {
+  return waitFor(name) && std::ranges::any_of(accessibles(), [&](const Accessible& accessible) {
+           return accessible.name == name &&
+                  call(busName_, accessible.path, "org.a11y.atspi.Action", "DoAction", {0}).toBool();
+         });
+}
+
+std::optional<int> RunningProgram::endWith(int signal) {
+  if (process_.state() == QProcess::Running) ::kill(static_cast<pid_t>(processId()), signal);
+  return waitForExit();
+}
+
+std::optional<int> RunningProgram::waitForExit() {
+  waitWhileRunning([] { return false; });
+  if (process_.state() != QProcess::NotRunning || process_.exitStatus() != QProcess::NormalExit) return std::nullopt;
+  return process_.exitCode();
+}
+
+bool RunningProgram::waitWhileRunning(const std::function<bool()>& condition) {
+  for (const QDeadlineTimer deadline(kPatience); !condition(); tavi::waitFor(delay(systemClock(), kLookAgainAfter))) {
+    if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) return false;
+  }
+  return true;
+}
+
+std::vector<RunningProgram::Accessible> RunningProgram::accessibles() {
+  if (busName_.isEmpty()) busName_ = findBusName();
+  std::vector<Accessible> found;
+  if (busName_.isEmpty()) return found;
+  for (const QString& window : childrenOf(busName_, kRoot)) collectBelow(window, found);
+  return found;
+}
+
+void RunningProgram::collectBelow(const QString& path, std::vector<Accessible>& found) const {
+  for (const QString& child : childrenOf(busName_, path)) {
+    const QVariant answer = call(busName_, child, "org.freedesktop.DBus.Properties", "Get", {kAccessible, "Name"});
+    const QString name = answer.value<QDBusVariant>().variant().toString();
+    if (!name.isEmpty()) found.push_back({child, name});
+    collectBelow(child, found);
+  }
+}
+
+// Of the program's connections to the bus, the one that serves its windows.
+QString RunningProgram::findBusName() const {
+  const QDBusConnectionInterface* const bus = accessibilityBus().interface();
+  for (const QString& name : bus->registeredServiceNames().value()) {
+    if (bus->servicePid(name).value() == processId() && !childrenOf(name, kRoot).isEmpty()) return name;
+  }
+  return {};
+}
+
+}  // namespace tavi

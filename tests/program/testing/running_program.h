@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+
+#include "base/json.h"
+
+namespace tavi {
+
+// Settings with which the program skips onboarding and its introductions, reads Claude Code's and Codex's histories
+// as the weekly read, and takes any free port for its endpoint.
+JsonObject settingsOfAReturningUser();
+// Puts the settings file where the program looks for it in the current scratch home.
+void writeProgramSettings(const Json& settings);
+
+// The real program, started in the test's own environment, so under a ScratchHome. It is seen and worked as a screen
+// reader would, which takes the sandbox's display. Waiting turns the event loop, so fakes in the test keep answering.
+// A program that still runs at the end is killed, and its log is printed when the test has failed.
+class RunningProgram {
+ public:
+  struct Options {
+    QStringList arguments;
+    std::map<QString, std::optional<QString>> environment;  // Nothing unsets a variable.
+  };
+
+  explicit RunningProgram(const Options& options = {});
+  ~RunningProgram();
+
+  [[nodiscard]] bool waitUntilUp() { return waitForLog("Korvia Tavi is up"); }
+  [[nodiscard]] bool waitForLog(const QString& text);
+  const QString& log() const { return log_; }
+
+  // The names of all texts and controls in its windows, in reading order.
+  QStringList names();
+  [[nodiscard]] bool waitFor(const QString& name);
+  // Waits for the control, and presses it.
+  [[nodiscard]] bool press(const QString& name);
+
+  // Each gives the exit code, or nothing when a signal ended it or it did not end.
+  std::optional<int> endWith(int signal);
+  std::optional<int> waitForExit();
+
+  qint64 processId() const { return process_.processId(); }
+
+ private:
+  struct Accessible {
+    QString path;
+    QString name;
+  };
+
+  bool waitWhileRunning(const std::function<bool()>& condition);
+  std::vector<Accessible> accessibles();
+  void collectBelow(const QString& path, std::vector<Accessible>& found) const;
+  QString findBusName() const;
+
+  QString log_;
+  QString busName_;
+  QProcess process_;
+};
+
+}  // namespace tavi
