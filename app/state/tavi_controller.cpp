@@ -60,14 +60,6 @@ void TaviController::heartbeat() {
   if (before != shownMarks_) notifyListeners();
 }
 
-TaviController::TimeMarks TaviController::timeMarks() const {
-  TimeMarks marks{clock().today(), days_.closeTheDayDue()};
-  const SessionIntention* const intention = days_.todaysIntention();
-  if (intention && !days_.todaysShutdownRitual())
-    marks.minutesSinceIntention = inMinutes(clock().now() - intention->declaredAt);
-  return marks;
-}
-
 void TaviController::waitForMidnight() {
   midnight_.once(clock().today().plusDays(1).midnight() - clock().now(), [this] {
     heartbeat();

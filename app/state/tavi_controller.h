@@ -58,14 +58,13 @@ class TaviController final : public ChangeNotifier {
   struct TimeMarks {
     Date today;
     bool closeTheDayDue = false;
-    std::optional<std::int64_t> minutesSinceIntention;  // While the day is open.
 
     bool operator==(const TimeMarks&) const = default;
   };
 
   void heartbeat();
   void waitForMidnight();
-  TimeMarks timeMarks() const;
+  TimeMarks timeMarks() const { return {clock().today(), days_.closeTheDayDue()}; }
 
   const StateServices services_;
   SettingsState settings_{services_};
