@@ -3,6 +3,7 @@
 #include "app/import/history_scan.h"
 #include "app/import/imported_history.h"
 #include "app/import/store_read_progress.h"
+#include "base/notifier.h"
 #include "ui/assets/icon.h"
 #include "ui/core/widget.h"
 

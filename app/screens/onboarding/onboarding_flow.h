@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/starting_model.h"
+#include "base/notifier.h"
 #include "ui/core/widget.h"
 
 namespace tavi {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/notifier.h"
 #include "ui/core/widget.h"
 
 namespace tavi {
