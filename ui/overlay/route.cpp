@@ -96,7 +96,8 @@ Widget Dialog::build(Context& context) const {
   const bool hasTitle = !title.isEmpty();
   const Insets bodyPadding(padding.left, hasTitle ? 12 : padding.top, padding.right,
                            actions.empty() ? padding.bottom : 20);
-  const Widget heading = Text{title, style.dialogTitle} | Semantics{title, Role::heading, true} |
+  const Widget heading = Text{title, TextStyle{.color = style.ink}.with(style.dialogTitle)} |
+                         Semantics{title, Role::heading, true} |
                          tavi::padding(padding.left, padding.top, padding.right, 0);
   const Widget body = scrolls ? child | ScrollView{.padding = bodyPadding} : child | tavi::padding(bodyPadding);
   const Widget buttons = Wrap{.gap = 8, .runGap = 8, .justify = Justify::end, .children = actions} |

@@ -31,13 +31,14 @@ class BlockCheckInDialogState final : public State<BlockCheckInDialog> {
 
   Widget build(Context& context) override {
     const QString id = seed_ ? "reflection-chat" : "check-in-form";
-    const Widget body = (seed_ ? widget().options.reflectionChat(*seed_) | padding(24, 0, 24, 24) : form()) | key(id) |
+    const Widget body = (seed_ ? widget().options.reflectionChat(*seed_) | padding(24) : form()) | key(id) |
                         CrossFade{.id = id,
                                   .duration = 280ms,
                                   .curveIn = Curve::easeOutCubic,
                                   .curveOut = Curve::easeInCubic,
                                   .alignment = Alignment::top};
-    const Widget content = Column{.cross = Cross::stretch, .children = {header(Theme::of(context)), body | flexible()}};
+    const Widget content =
+        Column{.cross = Cross::stretch, .children = {header(Theme::of(context)), Divider{}, body | flexible()}};
     return Animated{.value = seed_ ? 1.0 : 0.0,
                     .duration = 320ms,
                     .curve = Curve::easeOutCubic,
@@ -50,9 +51,10 @@ class BlockCheckInDialogState final : public State<BlockCheckInDialog> {
 
   Widget header(const Theme& theme) const {
     const QString title = seed_ ? "Reflection" : kFormTitle;
-    return Row{.children = {Text{title, theme.text.titleLarge} | Semantics{title, Role::heading, true} | expanded(),
+    return Row{.children = {Text{title, theme.text.titleLarge.withWeight(600)} | Semantics{title, Role::heading, true} |
+                                expanded(),
                             IconButton{.icon = Icon::close, .tooltip = "Close", .onPressed = widget().close}}} |
-           padding(24, 20, 18, 12);
+           padding(24, 16, 18, 14);
   }
 
   Widget form() {

@@ -41,8 +41,9 @@ class MoodMapPickerState final : public State<MoodMapPicker> {
         CustomPaint{.painter = MoodMapPainter{widget().point, ripples_, context.clock()}, .repaint = &fading_} |
         GestureDetector{.onTapDown = place, .onDragStart = place, .onDragUpdate = place, .cursor = Qt::CrossCursor} |
         key("mood-map");
+    const TextTheme& text = Theme::of(context).text;
     const Widget caption =
-        Text{widget().point ? moodLabelOf(*widget().point) : widget().prompt, Theme::of(context).text.bodySmall};
+        widget().point ? Text{moodLabelOf(*widget().point), text.titleMedium} : Text{widget().prompt, text.bodySmall};
     return LayoutBuilder{[cells, caption](Context&, const Constraints& room) -> Widget {
       const double side = std::min(room.maxWidth, kLargestSide);
       if (room.maxWidth - side < kRoomForCaptionBeside)

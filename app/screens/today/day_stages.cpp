@@ -36,12 +36,18 @@ Widget closedNote(const Theme& theme) {
 Widget nothingSet(Callback onSetSomething) {
   return Row{.gap = 12,
              .children = {Text{"Nothing set for today."} | expanded(),
-                          OutlinedButton{.label = "Set something", .onPressed = std::move(onSetSomething)}}} |
+                          TonalButton{.label = "Set something", .onPressed = std::move(onSetSomething)}}} |
          padding(20) | SurfaceCard{};
 }
 
 class DayStagesState final : public State<DayStages> {
   enum class Request { none, enterIntention, close };
+
+  void init() override { didUpdate({}); }
+
+  void didUpdate(const DayStages& previous) override {
+    if (widget().openDayClose && !previous.openDayClose && request_ == Request::none) request_ = Request::close;
+  }
 
   Widget build(Context& context) override {
     context.watch(controller());

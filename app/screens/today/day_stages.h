@@ -12,6 +12,7 @@ namespace tavi {
 // day's check-ins in their place. The stage follows from the records; its state holds only what the user asked to see.
 struct DayStages {
   Date today;
+  bool openDayClose = false;
   Callback onCheckIn;
   std::function<void(Date)> onOpenDay;
   std::function<void(const DayWalkThrough&)> onWalkThrough;

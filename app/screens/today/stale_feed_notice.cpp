@@ -36,8 +36,8 @@ Widget StaleFeedNotice::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const FeedWording wording = wordingFor(monitor);
   const Widget dot = Box{.width = 8, .height = 8, .color = theme.status.amber.withAlpha(0.7), .radius = kFullyRound};
-  const Widget open =
-      OutlinedButton{.label = wording.button, .onPressed = onOpenConnections} | key("today-tool-signal-open");
+  const Widget open = OutlinedButton{.label = wording.button, .onPressed = onOpenConnections, .color = theme.ink} |
+                      key("today-tool-signal-open");
   const Widget notNow = TextButton{.label = "Not now", .onPressed = [&monitor = monitor] { monitor.dismissQuiet(); }} |
                         key("today-tool-signal-not-now");
   const Widget words = Column{
@@ -50,7 +50,7 @@ Widget StaleFeedNotice::build(Context& context) const {
               padding({.top = 8}),
       }};
   return Row{.gap = 12, .cross = Cross::start, .children = {dot | padding({.top = 7}), words | expanded()}} |
-         padding(20, 18) | SurfaceCard{} | key("today-tool-signal") | padding({.bottom = 14});
+         padding(20, 18) | SurfaceCard{} | key("today-tool-signal") | padding({.top = 6, .bottom = 10});
 }
 
 }  // namespace tavi

@@ -59,21 +59,24 @@ StatePtr ProgressLine::createState() { return std::make_unique<ProgressLineState
 }  // namespace
 
 Widget TodayCard::build(Context& context) const {
-  return Column{.children =
-                    {
-                        Eyebrow{"TODAY"},
-                        Gap{10},
-                        Text{intention.declaredGoal, Theme::of(context).text.titleMedium},
-                        ProgressLine{intention},
-                        Gap{10},
-                        Text{intention.roomFor.value_or("Nothing else set."), {.size = 13}},
-                        Gap{14},
-                        Wrap{.gap = 8,
-                             .runGap = 8,
-                             .children = {OutlinedButton{.label = "Change it", .onPressed = onChange},
-                                          OutlinedButton{.label = "Close the day", .onPressed = onCloseTheDay} |
-                                              key("today-close-the-day")}},
-                    }} |
+  const Theme& theme = Theme::of(context);
+  return Column{
+             .children =
+                 {
+                     Eyebrow{"TODAY"},
+                     Gap{10},
+                     Text{intention.declaredGoal, theme.text.titleMedium},
+                     ProgressLine{intention},
+                     Gap{10},
+                     Text{intention.roomFor.value_or("Nothing else set."), {.size = 13}},
+                     Gap{14},
+                     Wrap{.gap = 8,
+                          .runGap = 8,
+                          .children = {OutlinedButton{.label = "Change it", .onPressed = onChange, .color = theme.ink},
+                                       OutlinedButton{
+                                           .label = "Close the day", .onPressed = onCloseTheDay, .color = theme.ink} |
+                                           key("today-close-the-day")}},
+                 }} |
          padding(20) | SurfaceCard{};
 }
 

@@ -24,7 +24,7 @@ Widget TodayPane::build(Context& context) const {
                         PlanCard{today, onChangePlan},
                         Gap{18},
                         // Keyed, so that what the user asked of one day does not carry into the next.
-                        DayStages{today, onCheckIn, onOpenDay, onWalkThrough} | key(today.key()),
+                        DayStages{today, openDayClose, onCheckIn, onOpenDay, onWalkThrough} | key(today.key()),
                     }} |
          maxWidth(kColumnWidth) | aligned(Alignment::top) | ScrollView{.padding = {28, 28, 28, 40}};
 }

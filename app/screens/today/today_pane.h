@@ -13,6 +13,7 @@ class ToolSignalMonitor;
 // Follows one working day: it asks what the day is for, shows how it is going, and offers to close it. It owns no
 // records. A control whose callback is empty is left out.
 struct TodayPane {
+  bool openDayClose = false;                // Shows the closing panel, as "Close the day" would.
   ToolSignalMonitor* toolSignal = nullptr;  // Without one there is no notice about quiet tools.
   Callback onCheckIn;
   std::function<void(Date)> onOpenDay;

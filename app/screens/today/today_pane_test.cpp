@@ -168,6 +168,15 @@ TEST_F(TodayPaneTest, ClosingIsOfferedAfterAQuietSpellAndNeverTakesTypingAway) {
   startClosing();
 }
 
+TEST_F(TodayPaneTest, OpensOnTheClosingPanelWhenAskedAndStillLetsItGo) {
+  declare("Migrate");
+  UiDriver asked = rig.show(TodayPane{.openDayClose = true});
+  waitFor(asked, kClosing);
+  EXPECT_FALSE(asked.has("Explore why"));
+  asked.tap("Not now");
+  EXPECT_TRUE(asked.has("Change it"));
+}
+
 TEST_F(TodayPaneTest, AFailedSaveKeepsWhatWasEntered) {
   declare("Migrate");
   rig.breakJournal();

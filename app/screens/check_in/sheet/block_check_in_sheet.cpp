@@ -27,9 +27,9 @@ class BlockCheckInSheetState final : public State<BlockCheckInSheet> {
                   .children =
                       {
                           Column{.gap = 20, .cross = Cross::stretch, .children = questions()} |
-                              ScrollView{.padding = {24, 4, 24, 20}} | flexible(),
+                              ScrollView{.padding = {24, 18}} | flexible(),
                           Divider{},
-                          captureRow(Theme::of(context)) | padding(24, 16),
+                          captureRow(Theme::of(context)) | padding(24, 14),
                       }} |
            Focus{.onKey = [this](const KeyEvent& event) { return cancelsOn(event); }, .autofocus = true};
   }
