@@ -24,9 +24,20 @@ std::optional<char16_t> escapedUnit(std::string_view json, std::size_t at) {
 
 }  // namespace
 
-// Copies one parsed document into Json values.
+// Parses documents and copies them into Json values. Its buffers and the keys that it has met serve the next one too.
 class JsonReader {
  public:
+  // The element is good until the next call.
+  simdjson::simdjson_result<simdjson::dom::element> parse(std::string_view utf8) {
+    constexpr std::size_t kMostKeysKept = 1024;
+    if (keys_.size() > kMostKeysKept) keys_.clear();
+    if (utf8.empty()) return simdjson::EMPTY;
+    if (utf8.size() > parser_.capacity()) {
+      if (const auto error = parser_.allocate(utf8.size(), kMaxDepth)) return error;
+    }
+    return parser_.parse(utf8.data(), utf8.size());
+  }
+
   Json read(simdjson::dom::element element) {
     using enum simdjson::dom::element_type;
     switch (element.type()) {
@@ -76,27 +87,34 @@ class JsonReader {
 
   // Equal keys share one string, which saves an allocation a member and lets them compare by address.
   const QString& sharedKey(std::string_view name) {
-    const auto [entry, isNew] = keys_.try_emplace(name);
-    if (isNew) entry->second = fromUtf8(name);
-    return entry->second;
+    const auto known = keys_.find(name);
+    return known != keys_.end() ? known->second : keys_.emplace(name, fromUtf8(name)).first->second;
   }
 
-  std::unordered_map<std::string_view, QString> keys_;
+  struct KeyHash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+
+  simdjson::dom::parser parser_;
+  std::unordered_map<std::string, QString, KeyHash, std::equal_to<>> keys_;
 };
 
 Result<Json> Json::parse(std::string_view utf8) { return parseStreaming(utf8, {}, {}); }
 
 Result<Json> Json::parseStreaming(std::string_view utf8, std::string_view key,
                                   const std::function<void(const Json&)>& visit) {
-  simdjson::dom::parser parser;
+  // For a small document, such as a database row, setting a reader up costs more than the reading.
+  constexpr std::size_t kSmallDocument = 8192;
+  thread_local JsonReader kept;
+  std::optional<JsonReader> own;
+  JsonReader& reader = !visit && utf8.size() <= kSmallDocument ? kept : own.emplace();
+
   simdjson::dom::element root;
-  auto error = utf8.empty() ? simdjson::EMPTY : parser.allocate(utf8.size(), kMaxDepth);
-  if (!error) error = parser.parse(utf8.data(), utf8.size()).get(root);
+  const auto error = reader.parse(utf8).get(root);
   if (error == simdjson::STRING_ERROR) {
     if (std::string copy(utf8); repairLoneSurrogates(copy)) return parseStreaming(copy, key, visit);
   }
   if (error) return Error{fmt("Not valid JSON: {}", simdjson::error_message(error))};
-  JsonReader reader;
   if (!visit || !root.is_object()) return reader.read(root);
 
   JsonObject members;

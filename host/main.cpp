@@ -54,9 +54,12 @@ int run(int argc, char** argv) {
   const Subscription laterLinks =
       platform::receiveLinks(homeDirectory(), [&host](const QStringList& urls) { host.openUrls(urls); });
 
-  const std::unique_ptr<EmbeddedApp> app(
-      taviStartApp({appSide, [&host](Widget root) { host.window().setRoot(std::move(root)); }}));
-  host.window().show();
+  const auto setRoot = [&host, isFirst = true](Widget root) mutable {
+    const bool opens = root && std::exchange(isFirst, false);
+    host.window().setRoot(std::move(root));
+    if (opens) host.window().show();
+  };
+  const std::unique_ptr<EmbeddedApp> app(taviStartApp({appSide, setRoot}));
   if (!links.isEmpty()) host.openUrls(links);
   return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include "app/import/imported_history_reader.h"
 #include "app/import/run/import_journal.h"
+#include "base/memory.h"
 
 namespace tavi {
 namespace {
@@ -32,6 +33,7 @@ Task<> HistoryState::reload() {
   const bool isSame =
       fresh->status() == history_->status() && partialSynthesisKey(*fresh) == partialSynthesisKey(*history_);
   if (!hasLoaded_ || !isSame) show(fresh);
+  releaseFreedMemory();
 }
 
 void HistoryState::show(std::shared_ptr<const ImportedHistory> history) {
@@ -56,8 +58,11 @@ Result<> HistoryState::saveHistoryImportSources(const StoreIds& sources) {
 }
 
 Future<> HistoryState::runHistoryImport() {
-  if (!importRunning_) run_ = tasks_.share(import());
-  return run_;
+  if (importRunning_) return run_;
+  return run_ = tasks_.share([this]() -> Task<> {
+    co_await import();
+    releaseFreedMemory();
+  });
 }
 
 Task<> HistoryState::import() {

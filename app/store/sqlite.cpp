@@ -150,6 +150,15 @@ Result<> Database::forEachRow(std::string_view sql, const SqlValues& values,
   return status == SQLITE_DONE ? Result<>() : connection_->lastError();
 }
 
+Result<> Database::scan(std::string_view sql, const std::function<void(const SqlRow&)>& visit) {
+  const Result<std::int64_t> usualSize = selectInteger("PRAGMA cache_size");
+  TAVI_TRY(usualSize);
+  TAVI_TRY(executeScript("PRAGMA cache_size = -1024"));
+  const Result<> scanned = forEachRow(sql, {}, visit);
+  TAVI_TRY(executeScript(fmt("PRAGMA cache_size = {}", *usualSize).toUtf8()));
+  return scanned;
+}
+
 Result<std::vector<QString>> Database::selectTexts(std::string_view sql, const SqlValues& values) {
   return select(sql, values, [](const SqlRow& row) { return row.text(0); });
 }

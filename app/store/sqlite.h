@@ -84,6 +84,10 @@ class Database {
   Result<> execute(std::string_view sql, const SqlValues& values = {});
   Result<> forEachRow(std::string_view sql, const SqlValues& values, const std::function<void(const SqlRow&)>& visit);
 
+  // The same for a large table that is read once: its pages pass through a small cache instead of filling the large
+  // one.
+  Result<> scan(std::string_view sql, const std::function<void(const SqlRow&)>& visit);
+
   // What `read` makes of each row.
   template <class Read, class T = std::invoke_result_t<Read, const SqlRow&>>
   Result<std::vector<T>> select(std::string_view sql, const SqlValues& values, Read read) {

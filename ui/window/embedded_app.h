@@ -10,7 +10,7 @@ namespace tavi {
 
 struct AppEmbedding {
   Messenger messenger;
-  std::function<void(Widget)> setRoot;  // Shows a tree in the main window.
+  std::function<void(Widget)> setRoot;  // Shows a tree in the main window, which opens with the first.
 };
 
 // The running application. Destroying it takes its tree down and ends its work.

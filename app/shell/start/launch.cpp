@@ -13,7 +13,9 @@ namespace tavi {
 
 Launch::Launch(AppEmbedding embedding, AppEnvironment environment)
     : embedding_(std::move(embedding)), environment_(std::move(environment)) {
-  showGate({});
+  // A usual start opens the window on the app itself. One that waits, as for the keyring, opens it empty meanwhile.
+  constexpr Duration kSlowStart = 500ms;
+  slowStart_.once(kSlowStart, [this] { showGate({}); });
   proceedWith(passGates());
 }
 
@@ -53,7 +55,7 @@ Task<> Launch::bootApp() {
   services_ = std::make_unique<AppServices>(*repository_, embedding_.messenger, environment_);
   if (const Result<> started = co_await services_->start(); !started)
     co_return showBootFailure(started.error().message);
-  embedding_.setRoot(TaviApp{*services_});
+  show(TaviApp{*services_});
   logLine("[start] Korvia Tavi is up");
 }
 
@@ -67,9 +69,12 @@ void Launch::proceedWith(Task<> step) {
   });
 }
 
-void Launch::showGate(Widget screen) {
-  embedding_.setRoot(std::move(screen) | AppFrame{.appearance = environment_.appearance});
+void Launch::show(Widget root) {
+  slowStart_.cancel();
+  embedding_.setRoot(std::move(root));
 }
+
+void Launch::showGate(Widget screen) { show(std::move(screen) | AppFrame{.appearance = environment_.appearance}); }
 
 void Launch::showBootFailure(const QString& reason) {
   logLine("[start] failed: {}", reason);

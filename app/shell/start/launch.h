@@ -25,6 +25,7 @@ class Launch {
   Task<> bootApp();
 
   void proceedWith(Task<> step);
+  void show(Widget root);
   void showGate(Widget screen);
   void showBootFailure(const QString& reason);
   void reveal(const QString& path);
@@ -35,6 +36,7 @@ class Launch {
   std::unique_ptr<RecoveryGate> recoveryGate_;
   std::unique_ptr<WorkRecordRepository> repository_;
   std::unique_ptr<AppServices> services_;
+  Timer slowStart_{environment_.clock};
   TaskScope tasks_;
 };
 

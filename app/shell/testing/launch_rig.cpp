@@ -11,7 +11,7 @@ LaunchRig::LaunchRig() {
   listenOn("korvia/status_item",
            {"setEnabled", "setGaugesVisible", "updateGauges", "updateTelemetry", "updateLiveDemand", "setDayState",
             "setFloatingCheckInVisible", "setFloatingCheckInMasked", "resolveFloatingCheckInPoint", "setToolSignal",
-            "setAwayState", "setAwayResumesAt"});
+            "setAwayState", "setAwayResumesAt", "setKeepAwake"});
   listenOn("korvia/window_control", {"setResizeLocked"});
   listenOn("korvia/notifications", {"deliver"});
   hostChannels_.back().handle("requestAuthorization", [](const Json&) { return Json(true); });

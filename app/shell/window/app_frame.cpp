@@ -9,9 +9,7 @@ Widget AppFrame::build(Context& context) const {
   const platform::AppearanceSettings& desktop = appearance.settings.value();
   const bool dark = themeMode == ThemeMode::system ? desktop.dark : themeMode == ThemeMode::dark;
   const Theme& theme = buildAppTheme(dark ? Brightness::dark : Brightness::light, reduceTransparency);
-  // With nothing to show yet, the glow would only delay the frame that has something.
-  const Widget page = child ? child | CanvasBackdrop{} : background(theme.canvas);
-  return page | Overlay{} | Themed{theme} | provide(Motion{.reduced = desktop.reduceMotion});
+  return child | CanvasBackdrop{} | Overlay{} | Themed{theme} | provide(Motion{.reduced = desktop.reduceMotion});
 }
 
 }  // namespace tavi

@@ -44,7 +44,10 @@ class AppShellState final : public State<AppShell> {
   Widget pane() {
     switch (place_.pane) {
       case Pane::notices: return NoticedPane{};
-      default: return TodayPane{.toolSignal = &services().live.toolSignal(), .onCheckIn = widget().onCheckIn};
+      default:
+        return TodayPane{.openDayClose = place_.openDayClose,
+                         .toolSignal = &services().live.toolSignal(),
+                         .onCheckIn = widget().onCheckIn};
     }
   }
 

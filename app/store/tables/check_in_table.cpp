@@ -78,22 +78,27 @@ Result<CheckIn> parseRow(std::string_view text) {
 }  // namespace
 
 Result<std::vector<CheckIn>> CheckInTable::load(Database& db) {
+  const auto rows = db.selectInteger("SELECT count(*) FROM check_ins");
+  TAVI_TRY(rows);
   std::vector<CheckIn> checkIns;
   Stored stored;
+  checkIns.reserve(*rows);
+  stored.list.reserve(*rows);
+  stored.ids.reserve(*rows);
   const auto readRow = [&](const SqlRow& row) {
     const QString id = row.text(0);
-    const auto checkIn = parseRow(row.bytes(1));
+    auto checkIn = parseRow(row.bytes(1));
     if (!checkIn) return logLine("[store] check-in {} skipped: {}", id, checkIn.error().message);
-    checkIns.push_back(*checkIn);
     // A row that is out of step is remembered by its id alone, so that the next write mends it.
     const bool inStep = checkIn->id == id && nonBlank(checkIn->note).has_value() == (row.integer(2) != 0);
     stored.list.push_back(inStep ? *checkIn : CheckIn{.id = id});
     stored.ids.insert(id);
+    checkIns.push_back(*std::move(checkIn));
   };
   TAVI_TRY(
-      db.forEachRow("SELECT id, json, EXISTS (SELECT 1 FROM entries WHERE entries.id = check_ins.id) "
-                    "FROM check_ins ORDER BY at, rowid",
-                    {}, readRow));
+      db.scan("SELECT id, json, EXISTS (SELECT 1 FROM entries WHERE entries.id = check_ins.id) "
+              "FROM check_ins ORDER BY at, rowid",
+              readRow));
   stored_ = std::move(stored);
   return checkIns;
 }
