@@ -40,6 +40,10 @@ std::optional<ToolPairingLink> ToolPairingLink::parse(const QString& text, const
   return ToolPairingLink{*session, *secret};
 }
 
+QString ToolPairingLink::toText() const {
+  return withQuery("korvia://pair", {{"session", session}, {"secret", secret}});
+}
+
 ToolPairingFailure toolPairingFailureFor(const ApiError& error) {
   using enum ToolPairingFailure;
   if (error.isUnreachable()) return offline;

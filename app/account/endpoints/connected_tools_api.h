@@ -28,6 +28,8 @@ struct ToolPairingLink {
 
   // Nothing for any text but a korvia: link, or one to the web app's host, that holds both values.
   static std::optional<ToolPairingLink> parse(const QString& text, const QString& webAppHost);
+  // As a korvia: link, which `parse` reads back.
+  QString toText() const;
   bool operator==(const ToolPairingLink&) const = default;
 };
 

@@ -33,8 +33,8 @@ Widget ImportInfoCard::build(Context& context) const {
 
 Widget CommandBox::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const Callback copy = [&context, command = command] {
-    copyToClipboard(command);
+  const Callback copy = [&context, text = copied.value_or(command)] {
+    copyToClipboard(text);
     showSnackMessage(context, "Copied.");
   };
   return Row{.gap = 8,

@@ -23,6 +23,7 @@ struct ImportInfoCard {
 struct CommandBox {
   QString command;
   QString copyLabel = "Copy command";
+  std::optional<QString> copied;  // In place of the text shown, where that hides a secret.
 
   Widget build(Context& context) const;
 };
