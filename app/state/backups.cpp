@@ -17,4 +17,15 @@ Result<FullBackup> restoreFullBackup(TaviController& controller, const Json& bun
   return restored;
 }
 
+Result<> loadSampleData(TaviController& controller, TaviSampleDataset dataset) {
+  const DateTime now = controller.clock().now();
+  SampleData sample = buildSampleData(dataset, now);
+  if (const auto& own = controller.profile().startingModel()) {
+    sample.startingModel.interferenceNotch = own->interferenceNotch;
+    sample.startingModel.reflectionCadence = own->reflectionCadence;
+  }
+  TAVI_TRY(restoreFullBackup(controller, buildFullBackupBundle({sample.startingModel, sample.checkIns}, now)));
+  return {};
+}
+
 }  // namespace tavi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/readings/patterns/check_ins/sample_data.h"
 #include "app/store/full_backup.h"
 
 namespace tavi {
@@ -11,5 +12,7 @@ Json buildFullBackupBundle(TaviController& controller);
 
 // Replaces those three with the bundle's: all of it, or after any error nothing.
 Result<FullBackup> restoreFullBackup(TaviController& controller, const Json& bundle);
+// Replaces them with a sample set in the same way. The user's interference line and cadence stay as they are.
+Result<> loadSampleData(TaviController& controller, TaviSampleDataset dataset);
 
 }  // namespace tavi

@@ -10,6 +10,7 @@ struct SettingsPane {
   // Each increment brings the interference line into view.
   int settingsFocusRequests = 0;
   Callback onRerunOnboarding;
+  Callback onConnectChat;
 
   static StatePtr createState();
 };

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "base/lists.h"
 #include "base/text.h"
 
 namespace tavi {
@@ -11,6 +12,7 @@ constexpr unsigned kSeed = 730;
 constexpr int kOldestDay = 20;
 constexpr int kNewestGeneratedDay = 4;
 constexpr int kHardDay = 16;
+constexpr int kLastWorkingDay = 5;
 
 struct SampleCard {
   int daysAgo = 0;
@@ -55,9 +57,9 @@ Absorption absorptionOf(const SampleCard& card) {
   return card.rating >= 4 && card.held ? Absorption::absorbed : Absorption::present;
 }
 
-CheckIn checkInFrom(const SampleCard& card, std::size_t number, const std::vector<TaviDerailer>& derailers,
-                    Date today) {
-  CheckIn checkIn{.id = fmt("sample-retry-storm-{}", number),
+CheckIn checkInFrom(const SampleCard& card, const char* set, std::size_t number,
+                    const std::vector<TaviDerailer>& derailers, Date today) {
+  CheckIn checkIn{.id = fmt("sample-{}-{}", set, number),
                   .at = today.at(card.hour, card.minute) - elapsedDays(card.daysAgo),
                   .rating = card.rating,
                   .protectedTarget = card.held,
@@ -71,6 +73,72 @@ CheckIn checkInFrom(const SampleCard& card, std::size_t number, const std::vecto
     checkIn.absorptionProvenance = AbsorptionProvenance::reported;
   }
   return card.pressure ? checkIn.withStressPerception(*card.pressure) : checkIn;
+}
+
+SampleData sampleFrom(const std::vector<SampleCard>& cards, const char* set, const StartingModel& model, DateTime now) {
+  const int oldestDay = maxBy(cards, &SampleCard::daysAgo)->daysAgo;
+  SampleData sample{.startingModel = sampleStartingModel(model, now - elapsedDays(oldestDay))};
+  for (const SampleCard& card : cards) {
+    sample.checkIns.push_back(checkInFrom(card, set, sample.checkIns.size(), model.primaryDerailers, now.localDate()));
+  }
+  return sample;
+}
+
+std::vector<SampleCard> standardWeekCards() {
+  using enum StressPerception;
+  return {
+      {7, 10, 5, 4, false, true, {23, 9}},
+      {6, 9, 40, 5, false, true, {27, 5}, challenge, "Two clear hours on the migration"},
+      {6, 16, 15, 3, true, false, {15, 17}},
+      {5, 11, 20, 4, false, true, {22, 11}},
+      {4, 9, 55, 3, true, false, {13, 10}},
+      {4, 17, 10, 2, true, false, {8, 22}, threat, "Reviews and pings all afternoon"},
+      {3, 10, 30, 3, false, true, {19, 19}},
+      {2, 9, 35, 4, false, true, {24, 8}, challenge},
+      {1, 10, 10, 4, false, true, {25, 18}, {}, "Quiet morning, finished what I started"},
+  };
+}
+
+// A calm start, a build-up, the crunch, the release and the way back: each phase by how its working days go.
+struct ReleasePhase {
+  int weeks;
+  int rating;
+  int interruptedInFive;
+  MoodPoint mood;
+  std::optional<StressPerception> pressure;
+  const char* openingNote;
+};
+
+std::vector<SampleCard> releaseCycleCards(Date today) {
+  using enum StressPerception;
+  const ReleasePhase phases[]{
+      {3, 4, 1, {24, 12}, {}, "New cycle, room to think"},
+      {3, 3, 2, {21, 7}, challenge, "Scope is set, and it is a lot"},
+      {3, 1, 4, {8, 6}, threat, "Crunch. Everything is urgent"},
+      {1, 2, 3, {11, 24}, {}, "Shipped, and running on empty"},
+      {2, 4, 1, {23, 20}, {}, "Mornings are mine again"},
+  };
+  std::mt19937 engine(kSeed);
+  const auto below = [&](int limit) { return int(engine() % limit); };
+  std::vector<SampleCard> cards;
+  int daysAgo = 7 * int(sumOf(phases, &ReleasePhase::weeks));
+  for (const ReleasePhase& phase : phases) {
+    std::optional<QString> note = QString(phase.openingNote);
+    for (const int end = daysAgo - 7 * phase.weeks; daysAgo > end; --daysAgo) {
+      if (today.plusDays(-daysAgo).weekday() > kLastWorkingDay) continue;
+      const bool interrupted = below(5) < phase.interruptedInFive;
+      cards.push_back({.daysAgo = daysAgo,
+                       .hour = interrupted ? 16 : 10,
+                       .minute = below(60),
+                       .rating = phase.rating + below(2),
+                       .interrupted = interrupted,
+                       .held = !interrupted,
+                       .mood = {phase.mood.x + below(7) - 3, phase.mood.y + below(7) - 3},
+                       .pressure = phase.pressure,
+                       .note = std::exchange(note, std::nullopt)});
+    }
+  }
+  return cards;
 }
 
 }  // namespace
@@ -87,10 +155,19 @@ SampleData buildRetryStormSample(const StartingModel& model, DateTime now) {
   for (int daysAgo = kOldestDay; daysAgo >= kNewestGeneratedDay; --daysAgo) {
     if (daysAgo % 3 != 0) cards.push_back(generatedCard(daysAgo, engine));
   }
-  SampleData sample{.startingModel = sampleStartingModel(model, now - elapsedDays(kOldestDay))};
-  for (const SampleCard& card : cards) {
-    sample.checkIns.push_back(checkInFrom(card, sample.checkIns.size(), model.primaryDerailers, now.localDate()));
-  }
+  return sampleFrom(cards, "retry-storm", model, now);
+}
+
+SampleData buildSampleData(TaviSampleDataset dataset, DateTime now) {
+  const StartingModel model{.bestWorkMarkers = {BestWorkMarker::deepFocus, BestWorkMarker::progressOnOneHardThing},
+                            .primaryDerailers = {TaviDerailer::contextSwitching, TaviDerailer::chatInterruptions},
+                            .currentIntention = TaviIntention::protectDeepWork,
+                            .protectionTarget = ProtectionTarget::morningFocus};
+  SampleData sample = dataset == TaviSampleDataset::retryStorm ? buildRetryStormSample(model, now)
+                      : dataset == TaviSampleDataset::ostel
+                          ? sampleFrom(releaseCycleCards(now.localDate()), "ostel", model, now)
+                          : sampleFrom(standardWeekCards(), "standard-week", model, now);
+  sample.startingModel.completedAt = sample.startingModel.capturedAt;
   return sample;
 }
 

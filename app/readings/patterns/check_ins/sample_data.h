@@ -34,4 +34,7 @@ StartingModel sampleStartingModel(StartingModel model, DateTime capturedAt);
 // The same seventeen check-ins on every build and platform, dated back from now.
 SampleData buildRetryStormSample(const StartingModel& model, DateTime now);
 
+// Any of the sets, about one made-up developer. No check-in is later than yesterday.
+SampleData buildSampleData(TaviSampleDataset dataset, DateTime now);
+
 }  // namespace tavi

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/design/scenes/onboarding_scenes.h"
+#include "ui/core/widget.h"
+
+namespace tavi {
+
+// The frame of every step: how far along it is, its body over its buttons, and its picture at the right.
+struct OnboardingPage {
+  int position = 0;
+  int stepCount = 1;
+  OnboardingScene scene = OnboardingScene::towerLights;
+  Widget footer;
+  Widget child;
+
+  Widget build(Context& context) const;
+};
+
+}  // namespace tavi

@@ -1,0 +1,96 @@
+#include "app/screens/settings/interference_line_section.h"
+
+#include "app/account/account_services.h"
+#include "app/design/design.h"
+#include "app/screens/common/controller_scope.h"
+#include "app/screens/common/screen_services.h"
+#include "app/screens/settings/interference_panel.h"
+#include "app/screens/settings/reflection_cadence_panel.h"
+
+namespace tavi {
+namespace {
+
+int positionOf(InterferenceNotch notch) { return int(notch) + 1; }
+
+class InterferenceLineState final : public State<InterferenceLineSection> {
+  Widget build(Context& context) override {
+    const std::optional<StartingModel>& model = TaviControllerScope::of(context).profile().startingModel();
+    if (!model) return {};
+    return SettingsSection{.icon = Icon::adjust,
+                           .title = "How much Tavi interferes",
+                           .subtitle = "What Tavi does with what it learns, not what it reads",
+                           .children = {
+                               InterferencePanel{rowsFor(*model), model->interferenceNotch,
+                                                 [this](InterferenceNotch notch) { moveLine(notch); },
+                                                 [this](DeclinedRemedy remedy) { apply(remedy); }},
+                               Divider{},
+                               ReflectionCadencePanel{model->reflectionCadence,
+                                                      [this](ReflectionCadence cadence) { setCadence(cadence); }},
+                           }};
+  }
+
+  TaviController& controller() const { return TaviControllerScope::read(context()); }
+
+  // Without the remedies that lead nowhere or are already in place.
+  std::vector<InferredRow> rowsFor(const StartingModel& model) const {
+    std::vector<InferredRow> rows = buildInferredRows(model, controller().history().importedHistory());
+    for (InferredRow& row : rows) {
+      const bool offered = row.remedy == DeclinedRemedy::connectChat ? bool(widget().onConnectChat)
+                                                                     : !controller().account().calendar.isConnected();
+      if (!offered) row.remedy = DeclinedRemedy::none;
+    }
+    return rows;
+  }
+
+  void moveLine(InterferenceNotch notch) {
+    StartingModel model = *controller().profile().startingModel();
+    const auto previous = std::exchange(model.interferenceNotch, notch);
+    if (previous == notch || !saveRefined(model, "interference_line")) return;
+    reportIfFailed(context(), followNotchChange(context(), previous, notch, "settings"));
+  }
+
+  void setCadence(ReflectionCadence cadence) {
+    StartingModel model = *controller().profile().startingModel();
+    if (std::exchange(model.reflectionCadence, cadence) != cadence) saveRefined(model, "reflection_cadence");
+  }
+
+  bool saveRefined(StartingModel model, const QString& field) {
+    model.fieldStatus[field] = FieldStatus::refined;
+    const Result<> saved = controller().profile().saveStartingModel(model);
+    reportIfFailed(context(), saved);
+    return saved.ok();
+  }
+
+  void apply(DeclinedRemedy remedy) {
+    if (remedy == DeclinedRemedy::connectChat) return widget().onConnectChat();
+    tasks().start(grantCalendar());
+  }
+
+  Task<> grantCalendar() {
+    const bool granted = co_await controller().account().calendar.requestAccess() == CalendarAuth::fullAccess;
+    showSnackMessage(
+        context(), granted ? "Tavi can see when your meetings are." : "No calendar could be reached on this desktop.");
+    setState();
+    if (granted) co_await controller().calendar().refresh();
+  }
+};
+
+}  // namespace
+
+StatePtr InterferenceLineSection::createState() { return std::make_unique<InterferenceLineState>(); }
+
+Result<> followNotchChange(const Context& context, std::optional<InterferenceNotch> previous, InterferenceNotch notch,
+                           const QString& surface) {
+  TaviController& controller = TaviControllerScope::read(context);
+  controller.account().usage.track(TelemetryEvent::interferenceSet,
+                                   {{"position", positionOf(notch)},
+                                    {"surface", surface},
+                                    {"previous_position", positionOf(InterferenceLine::fromNotch(previous).notch)},
+                                    {"previously_unset", !previous}});
+  SettingsState& settings = controller.settings();
+  if (!InterferenceLine::fromNotch(notch).allowsNotifications() || settings.isOn(AppFlag::systemNotificationsEnabled))
+    return {};
+  return ScreenServicesScope::of(context).notifications.enableSystemNotifications(settings, true);
+}
+
+}  // namespace tavi

@@ -1,0 +1,102 @@
+#include "app/screens/settings/settings_pane.h"
+
+#include "app/design/design.h"
+#include "app/design/widgets/settings_page.h"
+#include "app/readings/patterns/check_ins/insight_priority.h"
+#include "app/screens/common/controller_scope.h"
+#include "app/screens/common/screen_services.h"
+#include "app/screens/settings/backup_restore_section.h"
+#include "app/screens/settings/interference_line_section.h"
+#include "app/screens/settings/launch_at_login_row.h"
+#include "app/screens/settings/recovery_key_screen.h"
+
+namespace tavi {
+namespace {
+
+constexpr char kFocusSectionKey[] = "settings-interference";
+
+Widget themeRow(Context& context, SettingsState& settings) {
+  const auto choose = [&context, &settings](std::optional<int> index) {
+    reportIfFailed(context, settings.setThemeMode(kThemeModes.values().at(*index)));
+  };
+  std::vector<ChoiceChip> options;
+  for (const auto& mode : kThemeModes) options.push_back({mode.label});
+  return SettingsRow{"Theme", "Light, dark, or whatever your desktop uses.",
+                     ChoiceChips{options, int(settings.themeMode()), choose}};
+}
+
+Widget notificationsRow(Context& context, SettingsState& settings) {
+  const auto enable = [&context, &settings](bool on) {
+    reportIfFailed(context, ScreenServicesScope::of(context).notifications.enableSystemNotifications(settings, on));
+  };
+  return SettingsToggleRow{
+      .title = "Notifications",
+      .explanation =
+          "Your weekly synthesis and the day’s opening and closing, as far as your interference line allows.",
+      .value = settings.isOn(AppFlag::systemNotificationsEnabled),
+      .onChanged = enable};
+}
+
+Widget generalSection(Context& context, SettingsState& settings) {
+  return SettingsSection{
+      .icon = Icon::appearance,
+      .title = "General",
+      .children = {themeRow(context, settings), notificationsRow(context, settings), LaunchAtLoginRow{}}};
+}
+
+Widget outsideTheWindowSection(Context& context, SettingsState& settings) {
+  const auto row = [&](AppFlag flag, const char* title, const char* explanation) {
+    return SettingsToggleRow{
+        .title = title,
+        .explanation = explanation,
+        .value = settings.isOn(flag),
+        .onChanged = [&context, &settings, flag](bool on) { reportIfFailed(context, settings.set(flag, on)); }};
+  };
+  return SettingsSection{
+      .icon = Icon::window,
+      .title = "Outside the window",
+      .children = {
+          row(AppFlag::menuBarEnabled, "Menu-bar item",
+              "Keeps Tavi running, and one click away, when its window is closed."),
+          row(AppFlag::floatingCheckInHudVisible, "Floating check-in", "A small mood map above your other windows."),
+          row(AppFlag::gaugesHudVisible, "Floating gauges", "The week’s readings above your other windows."),
+      }};
+}
+
+Widget startingModelSection(const StartingModel& model, const Callback& onEdit) {
+  return SettingsSection{.icon = Icon::compass,
+                         .title = "Your starting model",
+                         .subtitle = "What you told Tavi about your work",
+                         .trailing = when(onEdit, OutlinedButton{.label = "Change answers", .onPressed = onEdit}),
+                         .children = {Text{startingModelSummary(model)}}};
+}
+
+class SettingsPaneState final : public State<SettingsPane> {
+  void didUpdate(const SettingsPane& previous) override {
+    if (widget().settingsFocusRequests == previous.settingsFocusRequests) return;
+    afterFrame([this] { context().ensureVisible(kFocusSectionKey, {.alignment = 0, .duration = 250ms}); });
+  }
+
+  Widget build(Context& context) override {
+    TaviController& controller = TaviControllerScope::of(context);
+    const auto model = [this](const StartingModel& shown) {
+      return startingModelSection(shown, widget().onRerunOnboarding);
+    };
+    return SettingsPage{"Settings",
+                        "How Tavi looks, when it speaks up, and how your record is kept safe",
+                        {
+                            generalSection(context, controller.settings()),
+                            outsideTheWindowSection(context, controller.settings()),
+                            RecoveryKeyScreen{},
+                            BackupRestoreSection{},
+                            when(controller.profile().startingModel(), model),
+                            InterferenceLineSection{widget().onConnectChat} | key(kFocusSectionKey),
+                        }};
+  }
+};
+
+}  // namespace
+
+StatePtr SettingsPane::createState() { return std::make_unique<SettingsPaneState>(); }
+
+}  // namespace tavi
