@@ -51,6 +51,19 @@ TEST(MenuBar, TakesAWholePointAsACheckInOnceOnboarded) {
   EXPECT_EQ(storedCheckIns(rig), 1);
 }
 
+TEST(MenuBar, TellsOfAPointThatCouldNotBeStored) {
+  LaunchRig rig;
+  rig.onboard();
+  rig.prepareJournal([](WorkRecordRepository& journal) {
+    ASSERT_TRUE(journal.store().db().execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON check_ins BEGIN SELECT raise(FAIL, 'full'); END"));
+  });
+  rig.launch();
+  rig.menuCalls("moodSelected", R"({"x": 3, "y": 4})"_json);
+  ASSERT_EQ(rig.sent("deliver").size(), 1u);
+  EXPECT_EQ(rig.sent("deliver")[0]["title"], "Your check-in wasn't saved");
+}
+
 TEST(MenuBar, MasksTheFloatingPanelWhileItsFullSheetIsUp) {
   LaunchRig rig;
   rig.onboard();

@@ -112,6 +112,16 @@ TEST(Launch, SaysWhatFailedWhenTheRecordsCannotBeRead) {
   saveInBothThemes(rig, ui, "boot-failure");
 }
 
+TEST(Launch, SaysWhatFailedWhenAStepThrows) {
+  struct ThrowingKeychain final : platform::SecretStore {
+    Task<Result<std::optional<QString>>> read(QString) override { throw std::runtime_error("Out of order"); }
+    Task<Result<>> write(QString, QString) override { co_return {}; }
+    Task<Result<>> remove(QString) override { co_return {}; }
+  } keychain;
+  LaunchRig rig;
+  EXPECT_TRUE(rig.launchWith(keychain).has("Out of order"));
+}
+
 TEST(AppLockAtLaunch, KeepsTheJournalFromWindowAndMenuBarUntilItIsOpened) {
   LaunchRig rig;
   rig.onboard();

@@ -38,11 +38,11 @@ void LaunchRig::onboard() {
   });
 }
 
-UiDriver& LaunchRig::launch() {
+UiDriver& LaunchRig::launchWith(platform::SecretStore& keychain) {
   quit();
   launch_.emplace(AppEmbedding{messengers_.second, [this](Widget root) { root_.set(std::move(root)); }},
                   AppEnvironment{clock,
-                                 secrets,
+                                 keychain,
                                  launcher,
                                  authenticator,
                                  appearance,

@@ -23,7 +23,8 @@ class LaunchRig {
   void onboard();
 
   // Each returns once the App has nothing more to do.
-  UiDriver& launch();
+  UiDriver& launch() { return launchWith(secrets); }
+  UiDriver& launchWith(platform::SecretStore& keychain);
   void quit();
   void settle();
   void hostCalls(const QString& channel, const QString& method, const Json& arguments = {});

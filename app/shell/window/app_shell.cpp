@@ -5,6 +5,7 @@
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
+#include "app/screens/connections/connections_pane.h"
 #include "app/screens/noticed/noticed_pane.h"
 #include "app/screens/today/today_pane.h"
 #include "app/shell/window/navigation_rail.h"
@@ -33,8 +34,7 @@ class AppShellState final : public State<AppShell> {
     return Row{.cross = Cross::stretch,
                .children = {
                    NavigationRail{.selected = place_.pane,
-                                  .onSelect = [this](Pane pane) { selectFromRail(pane); },
-                                  .onOpenProfile = goTo({Pane::profile}),
+                                  .onSelect = [this](Pane pane) { navigateTo(pane); },
                                   .onCheckIn = widget().onCheckIn},
                    Divider{Axis::vertical},
                    pane() | clipped() | expanded() | key(fmt("pane-{}", kTelemetryPanes.id(place_.pane))),
@@ -44,18 +44,19 @@ class AppShellState final : public State<AppShell> {
   Widget pane() {
     switch (place_.pane) {
       case Pane::notices: return NoticedPane{};
-      default:
-        return TodayPane{.openDayClose = place_.openDayClose,
-                         .toolSignal = &services().live.toolSignal(),
-                         .onCheckIn = widget().onCheckIn};
+      case Pane::connectors: return ConnectionsPane{connectionsSection_};
+      default: return today();
     }
   }
 
-  Callback goTo(Place place) {
-    return [this, place] { set(place_, place); };
+  Widget today() {
+    return TodayPane{.openDayClose = place_.openDayClose,
+                     .toolSignal = &services().live.toolSignal(),
+                     .onCheckIn = widget().onCheckIn,
+                     .onOpenConnections = [this] { navigateTo(Pane::connectors); }};
   }
 
-  void selectFromRail(Pane pane) {
+  void navigateTo(Pane pane) {
     if (pane != place_.pane) paneViews_->setNextTrigger(TelemetryTrigger::navigation);
     set(place_, {pane});
     if (pane == Pane::today || pane == Pane::connectors) refreshToolSignalIfStale();
@@ -87,6 +88,7 @@ class AppShellState final : public State<AppShell> {
   const ScreenServices& services() const { return ScreenServicesScope::of(context()); }
 
   Place place_;
+  ConnectionsSection connectionsSection_ = ConnectionsSection::ingest;  // Lasts from one visit to the next.
   std::optional<PaneViewLog> paneViews_;
 };
 

@@ -5,7 +5,7 @@
 #include "app/design/widgets/brand.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
-#include "base/numbers.h"
+#include "app/screens/connections/tool_signal_hint.h"
 
 namespace tavi {
 namespace {
@@ -24,10 +24,25 @@ struct Destination {
 constexpr Destination kDestinations[] = {
     {Pane::today, "Today", Icon::today},
     {Pane::notices, "Noticed", Icon::noticed},
+    {Pane::connectors, "Connections", Icon::connections},
 };
-constexpr Destination kProfile{Pane::profile, "Profile", Icon::profile};
 
 double logoSizeFor(double windowWidth) { return std::clamp(28 + 28 * (windowWidth - 950) / 450, 28.0, 56.0); }
+
+Widget withUnreadCount(const Widget& icon, Context& context) {
+  const NoticeState& notices = TaviControllerScope::read(context).notices();
+  context.watch(notices);
+  const int unread = notices.unreadNoticeCount();
+  return icon | Badge{.label = unread > 0 ? QString::number(unread) : QString()};
+}
+
+Widget withToolSignal(const Widget& icon, Context& context) {
+  const ScreenServices& services = ScreenServicesScope::of(context);
+  context.watch(services.mcpConnections);
+  context.watch(services.live.toolSignal());
+  const ToolSignalHint hint{services.mcpConnections.status(), services.live.toolSignal().state()};
+  return Stack{.children = {icon, hint | Positioned{.right = -3, .bottom = -3}}};
+}
 
 // A destination's icon with whatever it has to tell.
 struct DestinationIcon {
@@ -36,12 +51,8 @@ struct DestinationIcon {
 
   Widget build(Context& context) const {
     const Widget icon = Glyph{destination.icon, 20, color};
-    if (destination.pane == Pane::notices) {
-      const NoticeState& notices = TaviControllerScope::read(context).notices();
-      context.watch(notices);
-      const int unread = notices.unreadNoticeCount();
-      return icon | Badge{.label = unread > 0 ? QString::number(unread) : QString()};
-    }
+    if (destination.pane == Pane::notices) return withUnreadCount(icon, context);
+    if (destination.pane == Pane::connectors) return withToolSignal(icon, context);
     return icon;
   }
 };
@@ -113,7 +124,6 @@ Widget NavigationRail::build(Context& context) const {
                      spacer(),
                      when(backendLabel(TaviControllerScope::read(context).account().config.apiBaseUrl),
                           [&](const QString& label) { return releaseBadge(theme, label) | padding({.bottom = 10}); }),
-                     item(kProfile, onOpenProfile),
                  }} |
          padding(12, 12) | height(std::max(window.height(), kLeastHeight)) | ScrollView{.scrollbar = false} |
          width(extended ? kExtendedWidth : kCollapsedWidth) | background(theme.glass);
