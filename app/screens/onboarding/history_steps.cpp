@@ -1,5 +1,6 @@
 #include "app/screens/onboarding/history_steps.h"
 
+#include "app/design/charts/today_dial.h"
 #include "app/design/design.h"
 #include "app/design/widgets/choice_card.h"
 #include "app/import/store_locations.h"

@@ -3,6 +3,7 @@
 #include "app/account/account_services.h"
 #include "app/account/usage/screen_events.h"
 #include "app/design/design.h"
+#include "app/design/widgets/walk.h"
 #include "app/import/import_status_texts.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/onboarding/history_steps.h"

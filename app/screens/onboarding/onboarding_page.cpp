@@ -1,6 +1,7 @@
 #include "app/screens/onboarding/onboarding_page.h"
 
 #include "app/design/design.h"
+#include "app/design/widgets/brand.h"
 
 namespace tavi {
 namespace {
