@@ -4,23 +4,16 @@
 #include "base/wording.h"
 
 namespace tavi {
-namespace {
-
-bool holdsAnything(const DayFacts& facts) {
-  return !facts.sessions.empty() || !facts.commits.empty() || !facts.runs.empty();
-}
-
-}  // namespace
 
 DayNotice closeNoticeFor(const DayFacts& facts) {
   const QString weekday = weekdayName(facts.day);
   if (const auto summary = shortDaySummary(facts)) return {DayNoticeKind::close, "Your " + weekday, *summary};
   return {DayNoticeKind::close, weekday + " is open",
-          holdsAnything(facts) ? "Very little was recorded today." : "Nothing was recorded today."};
+          facts.isEmpty() ? "Nothing was recorded today." : "Very little was recorded today."};
 }
 
 bool dayStillOpen(DayClosing closing, const DayFacts& facts) {
-  return !closing.isClosed && (closing.hadIntention || holdsAnything(facts));
+  return !closing.isClosed && (closing.hadIntention || !facts.isEmpty());
 }
 
 }  // namespace tavi

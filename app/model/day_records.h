@@ -49,10 +49,10 @@ struct WorkSelfReport {
 
 enum class DayLandingAnswer { landed, partly, notToday, changed };
 inline constexpr auto kDayLandingAnswers = enumTable<DayLandingAnswer>({
-    {DayLandingAnswer::landed, "landed"},
-    {DayLandingAnswer::partly, "partly"},
-    {DayLandingAnswer::notToday, "not_today"},
-    {DayLandingAnswer::changed, "changed"},
+    {DayLandingAnswer::landed, "landed", "Done"},
+    {DayLandingAnswer::partly, "partly", "Partly"},
+    {DayLandingAnswer::notToday, "not_today", "Not today"},
+    {DayLandingAnswer::changed, "changed", "Changed"},
 });
 
 // What took the day when its plan did not get done.

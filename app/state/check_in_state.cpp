@@ -18,6 +18,15 @@ Result<> CheckInState::load() {
   return {};
 }
 
+QString CheckInState::conversationTitle(const ConversationSummary& log) const {
+  constexpr qsizetype kLongestTitle = 64;
+  const auto turns = orLogged(repository().store().transcripts().readTranscript(log.conversationId), "A transcript");
+  const TranscriptTurn* first = firstWhere(turns, [](const TranscriptTurn& turn) { return turn.role == kUserRole; });
+  if (!first || isBlank(first->content)) return "Conversation";
+  const QString title = trim(first->content);
+  return title.size() > kLongestTitle ? cutTo(title, kLongestTitle - 1) + "…" : title;
+}
+
 std::vector<CheckIn> CheckInState::newestFirst(std::size_t limit) const {
   return {checkIns_.rbegin(), checkIns_.rbegin() + std::min(limit, checkIns_.size())};
 }

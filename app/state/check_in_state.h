@@ -41,6 +41,8 @@ class CheckInState final : public StateArea {
 
   // Oldest first.
   const std::vector<ConversationSummary>& conversationLogsByTime() const { return conversations_; }
+  // The start of what the user said first, or "Conversation". It reads the transcript.
+  QString conversationTitle(const ConversationSummary& log) const;
 
   // Each check-in that the user has just made here, once it is stored.
   Signal<CheckIn> added;

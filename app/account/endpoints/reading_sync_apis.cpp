@@ -83,16 +83,23 @@ Task<ApiResult<void>> WorkSelfReportApi::postWorkSelfReport(WorkSelfReport repor
   co_return withoutBody(co_await api_.post("/v1/work-self-report", body));
 }
 
-Task<std::vector<HealthSeries>> HealthSeriesClient::fetchHealthTimeseries(QString userId, QStringList metricKeys,
-                                                                          DateTime from, DateTime to,
-                                                                          QString granularity) {
-  if (metricKeys.isEmpty()) co_return {};
+Task<ApiResult<std::vector<HealthSeries>>> HealthSeriesClient::requestHealthTimeseries(QString userId,
+                                                                                       QStringList metricKeys,
+                                                                                       DateTime from, DateTime to,
+                                                                                       QString granularity) {
+  if (metricKeys.isEmpty()) co_return std::vector<HealthSeries>();
   const QueryParameters query{{"metricKeys", metricKeys.join(',')},
                               {"from", from.toUtc().toIso()},
                               {"to", to.toUtc().toIso()},
                               {"granularity", granularity}};
   const auto answer = co_await api_.get({"api", "user", userId, "health", "timeseries"}, query);
-  co_return readAnswer(answer, [](const Json& json) { return readObjects<HealthSeries>(json["series"]); }).valueOr({});
+  co_return readAnswer(answer, [](const Json& json) { return readObjects<HealthSeries>(json["series"]); });
+}
+
+Task<std::vector<HealthSeries>> HealthSeriesClient::fetchHealthTimeseries(QString userId, QStringList metricKeys,
+                                                                          DateTime from, DateTime to,
+                                                                          QString granularity) {
+  co_return (co_await requestHealthTimeseries(userId, metricKeys, from, to, granularity)).valueOr({});
 }
 
 }  // namespace tavi

@@ -59,6 +59,8 @@ class HealthSeriesClient {
  public:
   explicit HealthSeriesClient(ApiClient& api) : api_(api) {}
 
+  Task<ApiResult<std::vector<HealthSeries>>> requestHealthTimeseries(QString userId, QStringList metricKeys,
+                                                                     DateTime from, DateTime to, QString granularity);
   // Empty after any failure.
   Task<std::vector<HealthSeries>> fetchHealthTimeseries(QString userId, QStringList metricKeys, DateTime from,
                                                         DateTime to, QString granularity = "minute");

@@ -81,6 +81,7 @@ struct DayFacts {
   bool retro = false;
   std::vector<DayFactsOwnTime> own;
 
+  bool isEmpty() const { return sessions.empty() && commits.empty() && runs.empty(); }
   // The one branch that the day's commits to a repository came from; nothing for none or several.
   std::optional<QString> dominantBranch(const QString& repository) const;
 

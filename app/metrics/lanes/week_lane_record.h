@@ -16,6 +16,12 @@ namespace tavi {
 inline constexpr int kMinutesPerDay = 24 * 60;
 inline constexpr int kQuarterHoursPerDay = 96;
 
+// The minute of `day` that the local clock shows at an instant: 0 before that day, and 1440 after it.
+inline int clockMinuteOn(Date day, DateTime at) {
+  const Date date = at.localDate();
+  return date < day ? 0 : date > day ? kMinutesPerDay : at.toLocal().minuteOfDay();
+}
+
 // Where a record's lanes came from: the history import or the live collector.
 enum class SessionLaneRail { import, live };
 

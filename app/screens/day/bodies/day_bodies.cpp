@@ -1,0 +1,29 @@
+#include "app/screens/day/bodies/day_bodies.h"
+
+#include "app/design/design.h"
+#include "base/numbers.h"
+
+namespace tavi {
+
+Widget metaLabelText(const Theme& theme, const QString& text) { return oneLine(text, theme.monoLabel()); }
+
+Widget dayNote(const Theme& theme, const QString& label, const QString& line) {
+  return Column{.gap = 8, .children = {metaLabelText(theme, label), Text{line, theme.text.bodyMedium}}};
+}
+
+Widget stillGatheringTodayNote(const Theme& theme, const QString& label) {
+  return dayNote(theme, label, "Still gathering today. This fills in as the day goes.");
+}
+
+Widget andMoreLine(const Theme& theme, std::size_t count, std::size_t shown) {
+  return when(count > shown, [&] { return Text{fmt("and {} more", count - shown), theme.text.bodySmall}; });
+}
+
+Widget moodDot(Color colour) { return Box{.width = 8, .height = 8, .color = colour, .radius = kFullyRound}; }
+
+QString formatMinutesShort(Duration span) {
+  const std::int64_t whole = inMinutes(span);
+  return whole < 60 ? fmt("{}m", whole) : fmt("{}h {}m", whole / 60, padZero(whole % 60));
+}
+
+}  // namespace tavi

@@ -1,0 +1,73 @@
+#include "app/design/charts/in_flight_lanes_chart.h"
+#include "app/design/design.h"
+#include "app/screens/day/bodies/day_bodies.h"
+#include "base/numbers.h"
+#include "base/wording.h"
+
+namespace tavi {
+namespace {
+
+std::optional<QString> figureValue(WeekWordFigure figure, const std::optional<WeekLaneTotals>& totals) {
+  if (!totals) return std::nullopt;
+  switch (figure) {
+    case WeekWordFigure::holding:
+      if (!totals->holdingMinutes || totals->inFlightMinutes <= 0) break;
+      return fmt("{}% of the time in flight", roundToInt(*totals->holdingMinutes * 100.0 / totals->inFlightMinutes));
+    case WeekWordFigure::vectoring: return formatCount(totals->prompts, "prompt");
+    case WeekWordFigure::dispatch: return formatCount(totals->dispatchedSessions, "session") + " sent subagents";
+    case WeekWordFigure::traffic:
+      if (!totals->peakInFlight) break;
+      return fmt("{} in flight at most", *totals->peakInFlight);
+  }
+  return std::nullopt;
+}
+
+Widget figuresRow(const RecordMetricRow& row, const Theme& theme) {
+  const auto column = [&](const auto& figure) {
+    return Column{.gap = 2,
+                  .children =
+                      {
+                          metaLabelText(theme, QString(figure.label).toUpper()),
+                          Text{figureValue(figure.value, row.dayTotals).value_or("Not measured"),
+                               theme.text.bodySmall.withColor(theme.ink), 2},
+                      }} |
+           padding({.right = 10}) | expanded();
+  };
+  return Row{.cross = Cross::start, .children = each(kWeekWordFigures, column)};
+}
+
+Widget aboveUsualLine(const RecordMetricRow& row, const Theme& theme) {
+  QStringList labels;
+  for (const WeekWordFigure figure : row.aboveFigures) labels << kWeekWordFigures.label(figure);
+  if (labels.empty()) return {};
+  return Text{
+      fmt("Above your own usual on this day: {}. The week's word is given on Monday, for the week.", labels.join(", ")),
+      theme.text.bodySmall, 2};
+}
+
+// The record starts on the day, so the day is the top of its week's chart.
+Widget firstDayOfChart(const WeekLaneRecord& record, const Theme& theme) {
+  return Stack{.clip = true,
+               .children = {InFlightLanesChart{record, inFlightLanesStyle(theme)} |
+                            Positioned{.left = 0, .top = 0, .right = 0}}} |
+         height(inFlightChartHeight(record, 1)) | announcedAs("One lane per session across the hours of the day");
+}
+
+}  // namespace
+
+Widget dayInFlightBody(const DayDetailPanel& panel, const RecordMetricRow* row, const Theme& theme) {
+  const QString label = formatWeekdayDayMonth(panel.day) + " · the day's row of the Week in Flight";
+  if (!row || !row->dayRecord.hasShownLanes()) {
+    return panel.isToday ? stillGatheringTodayNote(theme, label)
+                         : dayNote(theme, label, "No sessions could be placed in the hours of this day.");
+  }
+  return Column{.gap = 6,
+                .children = {
+                    metaLabelText(theme, label),
+                    firstDayOfChart(row->dayRecord, theme),
+                    figuresRow(*row, theme) | padding({.top = 2}),
+                    aboveUsualLine(*row, theme),
+                }};
+}
+
+}  // namespace tavi

@@ -1,0 +1,48 @@
+#include "app/screens/timewarp/timewarp_button.h"
+
+#include "app/design/design.h"
+#include "app/screens/common/controller_scope.h"
+#include "app/screens/timewarp/timewarp_panel.h"
+#include "app/state/tavi_controller.h"
+
+namespace tavi {
+namespace {
+
+constexpr int kCheckInsNeeded = 10;
+constexpr Duration kCountedSpan = elapsedDays(364);
+
+int countRecentCheckIns(std::span<const CheckIn> earliestFirst, DateTime now) {
+  return int(std::ranges::upper_bound(earliestFirst, now, {}, &CheckIn::at) -
+             std::ranges::lower_bound(earliestFirst, now - kCountedSpan, {}, &CheckIn::at));
+}
+
+}  // namespace
+
+Widget TimewarpButton::build(Context& context) const {
+  TaviController& controller = TaviControllerScope::of(context);
+  const int count = countRecentCheckIns(controller.checkIns().earliestFirst(), controller.clock().now());
+  const bool enabled = count >= kCheckInsNeeded;
+  const Callback open = [&context, &controller, onUnpack = onUnpack] {
+    showTimewarp(context, [&controller](int days) { return timewarpReadForPeriod(controller, days); }, onUnpack);
+  };
+  return TextButton{.label = "Timewarp", .icon = Icon::history, .onPressed = open, .enabled = enabled} |
+         tooltip(enabled ? "Replay this period"
+                         : fmt("Timewarp needs {} check-ins ({} so far)", kCheckInsNeeded, count));
+}
+
+TimewarpRead timewarpReadForPeriod(TaviController& controller, int days) {
+  const CheckInState& checkIns = controller.checkIns();
+  std::vector<TimewarpMarker> markers;
+  for (const ConversationSummary& log : checkIns.conversationLogsByTime()) {
+    markers.push_back({log.startedAt, checkIns.conversationTitle(log)});
+  }
+  for (const PlanRecord& plan : controller.plans().plans()) {
+    if (plan.wasInForce()) markers.push_back({plan.effectiveDate, "Plan: " + plan.planText});
+  }
+  for (const AcceptedMove& move : controller.plans().committedMoves()) {
+    markers.push_back({move.at, "Move: " + move.title, true});
+  }
+  return TimewarpReader().read(checkIns.earliestFirst(), bandLabelsOr("—"), days, controller.clock().now(), markers);
+}
+
+}  // namespace tavi
