@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "base/memory.h"
 #include "base/paths.h"
 #include "host/host.h"
 #include "host/quit_signals.h"
@@ -26,6 +27,7 @@ QStringList linksAmong(const QStringList& arguments) {
 }
 
 int run(int argc, char** argv) {
+  limitAllocatorReserves();
   preferX11();
   qputenv("QT_XCB_GL_INTEGRATION", "none");  // Everything is drawn in software; loading a GL driver only costs.
   std::signal(SIGPIPE, SIG_IGN);

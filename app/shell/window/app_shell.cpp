@@ -7,6 +7,8 @@
 #include "app/screens/common/screen_services.h"
 #include "app/screens/connections/connections_pane.h"
 #include "app/screens/noticed/noticed_pane.h"
+#include "app/screens/profile/profile_pane.h"
+#include "app/screens/settings/settings_pane.h"
 #include "app/screens/today/today_pane.h"
 #include "app/shell/window/navigation_rail.h"
 
@@ -19,7 +21,6 @@ constexpr Duration kToolSignalStaleAfter = 60s;
 struct Place {
   Pane pane = Pane::today;
   bool openDayClose = false;
-  std::optional<Date> timelineFocusDay;
 };
 
 class AppShellState final : public State<AppShell> {
@@ -35,6 +36,7 @@ class AppShellState final : public State<AppShell> {
                .children = {
                    NavigationRail{.selected = place_.pane,
                                   .onSelect = [this](Pane pane) { navigateTo(pane); },
+                                  .onOpenProfile = [this] { set(place_, {Pane::profile}); },
                                   .onCheckIn = widget().onCheckIn},
                    Divider{Axis::vertical},
                    pane() | clipped() | expanded() | key(fmt("pane-{}", kTelemetryPanes.id(place_.pane))),
@@ -45,6 +47,8 @@ class AppShellState final : public State<AppShell> {
     switch (place_.pane) {
       case Pane::notices: return NoticedPane{};
       case Pane::connectors: return ConnectionsPane{connectionsSection_};
+      case Pane::settings: return SettingsPane{.onRerunOnboarding = widget().onRerunOnboarding};
+      case Pane::profile: return ProfilePane{};
       default: return today();
     }
   }
@@ -66,8 +70,6 @@ class AppShellState final : public State<AppShell> {
     const std::optional<QString> route = services().navigation.takePendingRoute();
     if (route == "day_morning") {
       set(place_, {Pane::today});
-    } else if (route == "day_close" && controller().days().todaysShutdownRitual()) {
-      set(place_, {.pane = Pane::timeline, .timelineFocusDay = controller().clock().today()});
     } else if (route == "day_close") {
       set(place_, {.pane = Pane::today, .openDayClose = true});
     } else if (route == "connections") {

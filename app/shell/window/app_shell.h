@@ -9,6 +9,7 @@ namespace tavi {
 // the routes that arrive from outside, those from before it existed too.
 struct AppShell {
   Callback onCheckIn;
+  Callback onRerunOnboarding;
 
   static StatePtr createState();
 };

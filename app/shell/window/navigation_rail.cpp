@@ -25,7 +25,9 @@ constexpr Destination kDestinations[] = {
     {Pane::today, "Today", Icon::today},
     {Pane::notices, "Noticed", Icon::noticed},
     {Pane::connectors, "Connections", Icon::connections},
+    {Pane::settings, "Settings", Icon::settings},
 };
+constexpr Destination kProfile{Pane::profile, "Profile", Icon::profile};
 
 double logoSizeFor(double windowWidth) { return std::clamp(28 + 28 * (windowWidth - 950) / 450, 28.0, 56.0); }
 
@@ -90,7 +92,11 @@ struct RailItem {
 Widget checkInButton(const Theme& theme, Callback onPressed) {
   constexpr double kRadius = 16;
   return Glyph{Icon::checkIn, 28, theme.onAccent} |
-         Box{.width = 56, .height = 56, .color = theme.accent, .radius = kRadius, .alignment = Alignment::center} |
+         Box{.width = 56,
+             .height = 56,
+             .color = theme.accentStrong,
+             .radius = kRadius,
+             .alignment = Alignment::center} |
          Pressable{.onPressed = std::move(onPressed), .radius = kRadius} | tooltip("Check in now") |
          key("rail-check-in");
 }
@@ -124,6 +130,7 @@ Widget NavigationRail::build(Context& context) const {
                      spacer(),
                      when(backendLabel(TaviControllerScope::read(context).account().config.apiBaseUrl),
                           [&](const QString& label) { return releaseBadge(theme, label) | padding({.bottom = 10}); }),
+                     item(kProfile, onOpenProfile),
                  }} |
          padding(12, 12) | height(std::max(window.height(), kLeastHeight)) | ScrollView{.scrollbar = false} |
          width(extended ? kExtendedWidth : kCollapsedWidth) | background(theme.glass);

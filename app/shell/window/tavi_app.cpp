@@ -4,6 +4,7 @@
 #include "app/design/design.h"
 #include "app/screens/check_in/check_in_dialog.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/screens/onboarding/onboarding_flow.h"
 #include "app/shell/app_services.h"
 #include "app/shell/start/gate_screens.h"
 #include "app/shell/window/app_frame.h"
@@ -38,12 +39,19 @@ class HomeState final : public State<Home> {
       lockWindowSize(true);
       return AppLockScreen{app().appLock, [this] { app().locked.set(false); }};
     }
-    if (!isOnboarded()) {
+    if (!isOnboarded() || onboardingReopened_) {
       lockWindowSize(true, onboardingHeightFor(context.windowSize().width()));
-      return {};
+      return onboarding();
     }
     lockWindowSize(false);
-    return AppShell{.onCheckIn = [this] { checkIn(std::nullopt); }};
+    return AppShell{.onCheckIn = [this] { checkIn(std::nullopt); },
+                    .onRerunOnboarding = [this] { set(onboardingReopened_, true); }};
+  }
+
+  Widget onboarding() {
+    const std::optional<StartingModel>& model = app().controller.profile().startingModel();
+    const Callback leave = [this] { set(onboardingReopened_, false); };
+    return OnboardingFlow{.initialModel = model, .onFinished = leave, .onCancel = model ? leave : nullptr};
   }
 
   void lockWindowSize(bool locked, std::optional<double> targetHeight = {}) {
@@ -72,6 +80,7 @@ class HomeState final : public State<Home> {
   AppServices& app() const { return widget().services; }
   bool isOnboarded() const { return app().controller.profile().startingModel().has_value(); }
 
+  bool onboardingReopened_ = false;
   TaskScope sheet_;
 };
 

@@ -1,0 +1,137 @@
+#include <sanitizer/allocator_interface.h>
+
+#include "app/shell/testing/launch_rig.h"
+#include "base/testing/testing.h"
+#include "tests/fakes/fake_backend.h"
+
+namespace tavi {
+namespace {
+
+using testing::ElementsAre;
+
+Finder pane(const char* id) { return byKey(fmt("pane-{}", id)); }
+
+class AppShellTest : public testing::Test {
+ protected:
+  AppShellTest() { rig.onboard(); }
+
+  void clickNotification(const char* route) { rig.hostCalls("korvia/notifications", "openRoute", route); }
+
+  LaunchRig rig;
+};
+
+TEST_F(AppShellTest, TheRailLeadsToEachPaneInNarrowAndWideWindows) {
+  UiDriver& ui = rig.launch();
+  EXPECT_TRUE(ui.has(pane("today")));
+  for (const auto [size, dark] : {std::pair{QSizeF(880, 600), true}, {QSizeF(1400, 800), false}}) {
+    ui.resize(size);
+    rig.appearance.settings.set({.dark = dark});
+    for (const char* id : {"notices", "connectors", "settings", "profile", "today"}) {
+      ui.tap(byKey(fmt("rail-{}", id)));
+      rig.settle();
+      EXPECT_TRUE(ui.has(pane(id))) << id;
+      ui.saveScreenshot(fmt("shell-{}-{}", id, size.width() < 1100 ? "narrow" : "wide"));
+    }
+    EXPECT_EQ(ui.textsIn(byKey("rail-today")).contains("Today"), size.width() >= 1100);
+    EXPECT_EQ(ui.rectOf(byKey("rail-logo")).width(), size.width() >= 1100 ? 56 : 28);
+  }
+}
+
+TEST_F(AppShellTest, RoutesFromOutsideChangeThePaneAndUnknownOnesDoNot) {
+  UiDriver& ui = rig.launch();
+  for (const auto [route, id] : {std::pair{"connections", "connectors"},
+                                 {"day_morning", "today"},
+                                 {"synthesis", "notices"},
+                                 {"nowhere", "notices"},
+                                 {"day_close", "today"},
+                                 {"synthesis", "notices"}}) {
+    clickNotification(route);
+    EXPECT_TRUE(ui.has(pane(id))) << route;
+  }
+  rig.menuCalls("openToday");
+  EXPECT_TRUE(ui.has(pane("today")));
+}
+
+TEST_F(AppShellTest, ARouteWaitsForTheLock) {
+  rig.secrets.items["kBiometricEnable"] = "true";
+  rig.authenticator.answer = platform::Authentication::refused;
+  UiDriver& ui = rig.launch();
+  clickNotification("synthesis");
+
+  rig.authenticator.answer = platform::Authentication::granted;
+  ui.tap("Unlock with Touch ID");
+  rig.settle();
+  EXPECT_TRUE(ui.has(pane("notices")));
+}
+
+TEST_F(AppShellTest, ReportsEachPaneWithWhatLedThere) {
+  FakeBackend backend;
+  rig.accountConfig = {.analyticsUrl = backend.url(), .analyticsKey = "project-key"};
+  rig.prepareJournal([](WorkRecordRepository& journal) { journal.settings().setValue("consent_analytics", true); });
+  UiDriver& ui = rig.launch();
+  ui.tap(byKey("rail-notices"));
+  ui.tap(byKey("rail-notices"));
+  clickNotification("day_morning");
+
+  QStringList views;
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump(1s);
+    views.clear();
+    for (const auto& request : backend.requests("POST /batch/")) {
+      const Json body = request.json();
+      for (const Json& event : body["batch"].items()) {
+        const Json& properties = event["properties"];
+        if (event["event"] == "pane viewed")
+          views << properties.require<QString>("pane") + ' ' + properties.require<QString>("trigger");
+      }
+    }
+    return views.size() >= 3;
+  }));
+  EXPECT_THAT(views, ElementsAre("today deep_link", "notices navigation", "today deep_link"));
+}
+
+TEST_F(AppShellTest, TheThemeFollowsTheDesktopUntilTheUserChooses) {
+  const auto isDarkOnADarkDesktop = [&] {
+    UiDriver& ui = rig.launch();
+    rig.appearance.settings.set({.dark = true});
+    ui.settle();
+    return ui.image().pixelColor(4, 400).lightness() < 128;
+  };
+  EXPECT_TRUE(isDarkOnADarkDesktop());
+  rig.quit();
+  rig.prepareJournal([](WorkRecordRepository& journal) { journal.settings().setValue("theme_mode", "light"); });
+  EXPECT_FALSE(isDarkOnADarkDesktop());
+}
+
+TEST_F(AppShellTest, AnIdleHourDrawsNothingAndKeepsNothing) {
+  UiDriver& ui = rig.launch();
+  const auto idleFor = [&](Duration span) {
+    bool drew = false;
+    for (Duration passed{}; passed < span; passed += 1min) {
+      rig.clock.advance(1min);
+      drew |= !ui.isIdle();
+      ui.settle();
+    }
+    return drew;
+  };
+  ASSERT_TRUE(waitUntil([&] { return !idleFor(1h); }));
+  const auto timers = rig.clock.pendingTimers();
+  const auto bytes = __sanitizer_get_current_allocated_bytes();
+
+  EXPECT_FALSE(idleFor(1h));
+  EXPECT_EQ(rig.clock.pendingTimers(), timers);
+  EXPECT_LE(__sanitizer_get_current_allocated_bytes(), bytes + 4096);
+}
+
+TEST(TaviApp, AFirstRunShowsOnboardingInAWindowOfFixedSize) {
+  LaunchRig rig;
+  UiDriver& ui = rig.launch();
+  ui.saveScreenshot("shell-first-run");
+  EXPECT_FALSE(ui.has(byKey("rail-today")));
+  EXPECT_FALSE(ui.texts().isEmpty());
+  ASSERT_EQ(rig.sent("setResizeLocked").size(), 1u);
+  EXPECT_NEAR(rig.sent("setResizeLocked")[0].require<double>("targetHeight"), 843.6, 0.1);
+}
+
+}  // namespace
+}  // namespace tavi
