@@ -160,6 +160,11 @@ TEST(DayDetailPanel, Screenshots) {
   importSampleDays(rig);
   rig.useHistory(syntheticYear(kDay, 600, 40));
   save("day-detail", {fullPanel(summary), fullPanel(shape), fullPanel(tokens), ImportedDaysNote{12}});
+  rig.saveScreenshots("day-repository-chooser", fullPanel(detail), {.prepare = [](UiDriver& ui) {
+                        pumpUntil(ui, [&] { return ui.has("edit"); });
+                        ui.tap("edit");
+                        ui.settle();
+                      }});
   save("day-detail-logs",
        {fullPanel(detail), fullPanel(activity), dayLogBody({.day = kDay}, busyFacts(), {}, {}, theme()) | height(212)});
 }

@@ -100,7 +100,7 @@ class DayReadingsSheetState final : public State<DayReadingsSheet> {
     const auto minuteOf = [](const CheckIn& checkIn) { return checkIn.at.toLocal().minuteOfDay(); };
     const DayChart chart{result_->series, work_, mapped(controller().checkIns().onDay(widget().day), minuteOf),
                          readingsSheetChartStyles(theme)};
-    return Widgets{chart, Text{readingsExplanation(chart), prose}};
+    return Widgets{chart | Themed{buildAppTheme(Brightness::dark)}, Text{readingsExplanation(chart), prose}};
   }
 
   std::optional<DayTraceResult> result_;

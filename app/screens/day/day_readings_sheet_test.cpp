@@ -39,7 +39,10 @@ Json busyDay() {
                                  {"failureModeCollectionLive", true},
                                  {"byProject", JsonObject{{"a", 25}, {"b", hour > 12 ? 15 : 0}}}});
   }
-  return JsonObject{{"granularity", "hour"}, {"buckets", buckets}};
+  return JsonObject{{"windowStart", kDay.key()},
+                    {"windowEnd", kDay.plusDays(1).key()},
+                    {"granularity", "hour"},
+                    {"buckets", buckets}};
 }
 
 class DayReadingsSheetTest : public testing::Test {

@@ -153,7 +153,7 @@ class TimewarpPanelState final : public State<TimewarpPanel> {
       const Callback onUnpack = widget().onUnpack ? Callback([this] { unpack(); }) : nullptr;
       return theReadCard(
                  read_->summary, onUnpack, [this] { togglePlaying(); }, theme) |
-             padding({.bottom = 12}) | aligned(Alignment::bottom);
+             padding({.bottom = 34}) | aligned(Alignment::bottom);
     };
     return Row{.gap = 20,
                .cross = Cross::stretch,
