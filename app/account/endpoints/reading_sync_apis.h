@@ -61,7 +61,7 @@ class HealthSeriesClient {
 
   Task<ApiResult<std::vector<HealthSeries>>> requestHealthTimeseries(QString userId, QStringList metricKeys,
                                                                      DateTime from, DateTime to, QString granularity);
-  // Empty after any failure.
+  // The same, but empty after any failure.
   Task<std::vector<HealthSeries>> fetchHealthTimeseries(QString userId, QStringList metricKeys, DateTime from,
                                                         DateTime to, QString granularity = "minute");
 

@@ -12,6 +12,8 @@ constexpr char kQuietDismissedKey[] = "tool_signal_quiet_dismissed_on";
 constexpr Duration kRefreshInterval = 30min;
 constexpr Duration kSaveInterval = 1h;
 constexpr int kQuietAfterWeekdays = 2;
+constexpr std::size_t kMostToolsKept = 64;
+constexpr int kLongestToolId = 64;
 
 // The days from Monday to Friday strictly between the two, counted no further than matters.
 int weekdaysBetween(Date first, Date last) {
@@ -47,7 +49,10 @@ Task<> ToolSignalMonitor::fetch() {
   recompute();
 }
 
-void ToolSignalMonitor::heard(const QString& tool, DateTime at) {
+void ToolSignalMonitor::heard(const QString& toolId, DateTime at) {
+  // The id comes from the socket and stays in the settings for good, so the surplus shares one entry.
+  const bool fits = toolId.size() <= kLongestToolId && heardHere_.size() < kMostToolsKept;
+  const QString tool = fits || heardHere_.contains(toolId) ? toolId : "other";
   heardHere_[tool] = at;
   if (const auto [savedAt, isFirst] = heardSavedAt_.try_emplace(tool, at);
       isFirst || at - savedAt->second >= kSaveInterval) {

@@ -34,7 +34,7 @@ class ToolSignalMonitor : public ChangeNotifier {
   void start();
   // Asks the account again, unless a request is under way. A failure keeps the list from before.
   void refresh();
-  void heard(const QString& tool, DateTime at);
+  void heard(const QString& toolId, DateTime at);
   // Hides today's notice that the tools are quiet.
   void dismissQuiet();
 

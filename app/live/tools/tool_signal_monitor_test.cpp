@@ -49,6 +49,14 @@ TEST_F(ToolLines, TurnQuietAfterTwoWeekdaysEvenOffline) {
   EXPECT_TRUE(monitor->lineVisible());
 }
 
+TEST_F(ToolLines, AHookThatInventsToolIdsDoesNotGrowTheSettings) {
+  start();
+  monitor->heard(QString(100'000, u'x'), clock.now());
+  EXPECT_EQ(monitor->state(), ToolSignalState::receiving);
+  for (int index = 0; index < 1000; ++index) monitor->heard(QString::number(index), clock.now());
+  EXPECT_LT(settings.valueOf("tool_signal_heard_here").dump().size(), 4096);
+}
+
 TEST_F(ToolLines, OfferAHookUpdateUntilItIsDoneDismissedOrOld) {
   const DateTime now = clock.now();
   HookSetup hooks(settings);

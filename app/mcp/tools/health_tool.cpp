@@ -37,15 +37,16 @@ Task<McpToolResult> McpToolRunner::getHealthSummary(McpDateRange range) {
   const PhysiologyRange window = physiologyRange(range.from, range.to, controller_.clock().now());
   QStringList keys;
   for (const HealthMetric& metric : kMetrics) keys.append(metric.key);
-  const auto answer =
-      co_await controller_.account().healthSeries.fetchHealthTimeseries(userId, keys, window.start, window.end, "day");
+  const auto answer = co_await controller_.account().healthSeries.requestHealthTimeseries(userId, keys, window.start,
+                                                                                          window.end, "day");
+  if (!answer) co_return McpToolError::readFailed();
 
   JsonArray rows;
   for (const HealthMetric& metric : kMetrics) {
     const auto hasPoints = [&](const HealthSeries& series) {
       return series.metricKey == metric.key && !series.points.empty();
     };
-    if (const HealthSeries* series = firstWhere(answer, hasPoints)) rows.push_back(metricRow(metric, *series));
+    if (const HealthSeries* series = firstWhere(*answer, hasPoints)) rows.push_back(metricRow(metric, *series));
   }
   if (rows.empty())
     co_return McpToolError{

@@ -72,6 +72,31 @@ TEST_F(Tools, ReadCheckInsWithinTheirLimitAndRange) {
   EXPECT_EQ(column(rig.call("get_reflections"), "text"), R"(["a rough deploy"])"_json);
 }
 
+TEST_F(Tools, ACheckInRowReadsItsCellOrElseItsRating) {
+  rig.app.storeCheckIns(
+      std::vector<CheckIn>{checkInAt("2025-03-03T10:00"_at).rated(4), checkInAt("2025-03-04T10:00"_at).mood(1, 23)});
+  const Json rows = rig.call("get_recent_checkins");
+  EXPECT_EQ(rows.items().at(0).dumpText(), R"({"at":"2025-03-04T10:00:00.000","kscore":43,"emotion":"Drained",)"
+                                           R"("grid":{"x":1,"y":23},"colorHex":"#063251"})");
+  const Json& rated = rows.items().at(1);
+  EXPECT_EQ(rated["grid"], R"({"x": 23, "y": 8})"_json);
+  EXPECT_EQ(rated["kscore"], 531);
+  EXPECT_EQ(rated["emotion"], "Activated");
+}
+
+TEST_F(Tools, TheKeptLabelRidesTheStartingModelAndNotTheReveal) {
+  rig.app.onboard();
+  rig.app.useHistory(syntheticYear(rig.app.clock.today(), 200, 60));
+  EXPECT_TRUE(rig.call("get_starting_model")["keptLabel"].isAbsent());
+  const DateTime now = rig.app.clock.now();
+  ASSERT_TRUE(rig.app->repository().saveChronotypeLabel(
+      {ChronotypeBird::owl, false, ChronotypeAnswer::earlier, now - elapsedDays(30), now, now, 20, 14}));
+  const Json label = rig.call("get_starting_model")["keptLabel"];
+  EXPECT_EQ(label["bird"]["label"], "Owl");
+  EXPECT_EQ(label["meaning"], "14 of 20 days started after ten.");
+  EXPECT_FALSE(rig.call("get_reveal").dumpText().contains("owl", Qt::CaseInsensitive));
+}
+
 TEST_F(Tools, KeepTheUsersWordsToTheScopesThatCoverThem) {
   TaviStore& store = rig.app.store.store();
   const DateTime at = "2025-03-04T10:00"_at;
@@ -98,6 +123,16 @@ TEST_F(Tools, KeepTheUsersWordsToTheScopesThatCoverThem) {
   EXPECT_EQ(signals["derailers"], R"({"promptChurn": 1})"_json);
   EXPECT_FALSE(signals.dump().contains("deep coding")) << "the protection target belongs to the starting model";
   EXPECT_EQ(rig.call("get_starting_model")["protectionTarget"]["id"], "deepCodingBlocks");
+}
+
+TEST_F(Tools, PlansListOnlyAcceptedMovesUpToTheLimit) {
+  rig.app.store.settings().setValue(kMoveResponsesKey, R"({
+      "a": {"response": "completed", "title": "Done"},
+      "b": {"response": "accepted", "at": "2025-03-03T09:00:00.000", "outcome": "kept"},
+      "c": {"response": "accepted", "title": "Later"}})"_json);
+  EXPECT_EQ(rig.call("get_plans", R"({"limit": 1})"_json),
+            R"([{"kind": "move", "title": "Committed move", "acceptedAt": "2025-03-03T09:00:00.000",
+                 "outcome": "kept"}])"_json);
 }
 
 TEST_F(Tools, TheCurrentStateCarriesTheLiveLoadOnlyWhileSomethingWatches) {
@@ -183,11 +218,26 @@ TEST_F(Tools, SumDemandByWeekAndAdviseAgainstTheBaseline) {
   EXPECT_FALSE(context.dump().contains("storefront"));
 }
 
+TEST_F(Tools, ACommitInALinkedWorktreeIsTheProjectsLastCommit) {
+  syncTelemetry(JsonObject(), JsonArray(1, JsonObject{{"workContextHash", digest("storefront")},
+                                                      {"buckets", R"([{"date": "2025-03-04"}])"_json}}));
+  insideRepository();
+  const Json cwd = JsonObject{
+      {"cwd", parentFolder(rig.app.home.write("src/fix/.git", "gitdir: ../storefront/.git/worktrees/fix\n"))}};
+  const auto lastCommit = [&] {
+    return rig.call("get_work_demand_context", cwd)["projects"]["projects"].items().at(0)["lastCommitAt"];
+  };
+  EXPECT_EQ(lastCommit(), "2025-03-03T11:06:40.000Z");
+  rig.app.home.write("src/storefront/.git/worktrees/fix/logs/HEAD", "2 3 A <a@b.c> 1741003600 +0100\tcommit: three\n");
+  EXPECT_EQ(lastCommit(), "2025-03-03T12:06:40.000Z");
+}
+
 TEST_F(Tools, SummariseALinkedAccountsPhysiology) {
   FakeBackend& backend = rig.connectBackend();
   waitFor(rig.app->account().signIn.linkAccount(
       {.openBrowser = [&](const QString& url) { backend.identityProvider().openInBrowser(url); }}));
   const QString userId = *waitFor(rig.app->account().session.readUserId());
+  EXPECT_EQ(rig.call("get_health_summary"), McpToolError::readFailed().message) << "the service has no answer yet";
   backend.answer(fmt("GET /api/user/{}/health/timeseries", userId),
                  R"({"series": [{"metricKey": "heart_rate", "points": []},
       {"metricKey": "hrv_sdnn", "points": [{"t": "2025-03-03", "avg": 40}, {"t": "2025-03-04", "avg": 45}]}]})"_json);

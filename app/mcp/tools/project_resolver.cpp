@@ -36,6 +36,16 @@ std::optional<DateTime> commitTimeOf(QStringView line) {
   return DateTime::tryFromMilliseconds(roundToInt64(double(*sinceEpoch) * 1000), true);
 }
 
+std::optional<DateTime> lastCommitIn(const QString& root) {
+  const auto gitDirectory = gitDirectoryOf(root);
+  if (!gitDirectory) return std::nullopt;
+  const QString log = tailOf(*gitDirectory + "/logs/HEAD");
+  const auto lines = QStringView(log).split(u'\n');
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+    if (const auto at = commitTimeOf(*line)) return at;
+  return std::nullopt;
+}
+
 }  // namespace
 
 ThisProject McpProjectResolver::resolveThisProject(const std::optional<QString>& cwd) const {
@@ -45,7 +55,9 @@ ThisProject McpProjectResolver::resolveThisProject(const std::optional<QString>&
   const auto project = cwd->size() <= kLongestPath ? resolveProject(cwd) : std::nullopt;
   const auto digest = project ? directory_.digestFor(project->projectLabel) : std::nullopt;
   if (!digest) return {.notCollected = {"thisProject.unresolvedCwd"}};
-  return {digest, project->mainRoot.value_or(project->root)};
+  QStringList checkouts{project->root};
+  if (project->mainRoot && project->mainRoot != project->root) checkouts.append(*project->mainRoot);
+  return {digest, checkouts};
 }
 
 ProjectDigestOf McpProjectResolver::digester() const {
@@ -54,14 +66,10 @@ ProjectDigestOf McpProjectResolver::digester() const {
   };
 }
 
-std::optional<DateTime> lastCommitAt(const QString& root) {
-  const auto gitDirectory = gitDirectoryOf(root);
-  if (!gitDirectory) return std::nullopt;
-  const QString log = tailOf(*gitDirectory + "/logs/HEAD");
-  const auto lines = QStringView(log).split(u'\n');
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-    if (const auto at = commitTimeOf(*line)) return at;
-  return std::nullopt;
+std::optional<DateTime> lastCommitAt(const QStringList& checkouts) {
+  std::optional<DateTime> latest;
+  for (const QString& checkout : checkouts) latest = std::max(latest, lastCommitIn(checkout));
+  return latest;
 }
 
 }  // namespace tavi

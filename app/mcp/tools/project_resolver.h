@@ -9,8 +9,8 @@ namespace tavi {
 // The project that an agent's working directory belongs to.
 struct ThisProject {
   std::optional<QString> digest;
-  std::optional<QString> root;  // Of its repository. For reading only: a path never goes into an answer.
-  QStringList notCollected;     // Why there is no digest, when one could be expected.
+  QStringList checkouts;     // Its own and its main repository. For reading only: a path never goes into an answer.
+  QStringList notCollected;  // Why there is no digest, when one could be expected.
 };
 
 using ProjectDigestOf = std::function<std::optional<QString>(const std::optional<QString>& projectLabel)>;
@@ -30,7 +30,7 @@ class McpProjectResolver {
   WorkContextDirectory directory_;
 };
 
-// From the end of the repository's reflog, without running git.
-std::optional<DateTime> lastCommitAt(const QString& root);
+// The latest in any of the checkouts, each of which has a reflog of its own. It does not run git.
+std::optional<DateTime> lastCommitAt(const QStringList& checkouts);
 
 }  // namespace tavi

@@ -25,7 +25,7 @@ Json bucketRow(const ProjectPeriodBucket& bucket) {
 Json projectRow(const ProjectContextPeriod& context, const ThisProject& thisProject) {
   const ProjectPeriodSummary totals = projectPeriodSummary(context);
   const bool isThisProject = thisProject.digest == totals.workContextHash;
-  const std::optional<DateTime> lastCommit = isThisProject ? lastCommitAt(*thisProject.root) : std::nullopt;
+  const std::optional<DateTime> lastCommit = isThisProject ? lastCommitAt(thisProject.checkouts) : std::nullopt;
   QStringList notCollected = totals.notCollected + QStringList{"verificationPass", "compactionCount"};
   if (!lastCommit) notCollected.append("lastCommit");
   const bool showsBuckets = isThisProject && !context.buckets.empty();

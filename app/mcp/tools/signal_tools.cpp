@@ -3,11 +3,14 @@
 #include "app/checkins/mood.h"
 #include "app/live/live_services.h"
 #include "app/mcp/tools/mcp_tool_runner.h"
+#include "app/model/chronotype.h"
 #include "app/readings/patterns/check_ins/check_in_patterns.h"
 #include "app/readings/patterns/check_ins/insight_priority.h"
 #include "app/readings/patterns/check_ins/metric_trends.h"
 #include "app/state/tavi_controller.h"
+#include "app/store/work_record_repository.h"
 #include "base/lists.h"
+#include "base/text.h"
 
 namespace tavi {
 namespace {
@@ -30,6 +33,17 @@ Json named(const Table& table, const std::optional<Enum>& value) {
 template <class Table, class Enum>
 Json named(const Table& table, const std::vector<Enum>& values) {
   return jsonArrayOf(values, [&](Enum value) { return named(table, value); });
+}
+
+Json keptLabel(const std::optional<ChronotypeLabel>& label) {
+  if (!label) return Json::absent();
+  return JsonObject{
+      {"bird", named(kChronotypeBirds, label->bird)},
+      {"meaning", fmt("{} of {} days {}.", label->daysMatchingBird, label->daysWithFirstPrompt,
+                      kChronotypeBirds[label->bird].dayPhrase)},
+      {"wouldStartByChoice", kChronotypeAnswers.id(label->answer)},
+      {"window", JsonObject{{"from", label->windowStart.localDate()}, {"to", label->windowEnd.localDate()}}},
+      {"keptAt", label->keptAt}};
 }
 
 // The most frequent first.
@@ -92,10 +106,13 @@ Json liveLoad(const LiveServices* live, DateTime now) {
 McpToolResult McpToolRunner::getStartingModel() {
   const std::optional<StartingModel>& model = controller_.profile().startingModel();
   if (!model) return McpToolError{kNoStartingModel};
+  const auto label = controller_.repository().loadChronotypeLabel();
+  if (!label) return McpToolError::readFailed();
   return JsonObject{{"intention", named(kIntentions, model->currentIntention)},
                     {"protectionTarget", named(kProtectionTargets, model->protectionTarget)},
                     {"insightPriorities", named(kInsightPriorities, insightPrioritiesFor(*model))},
-                    {"summary", startingModelSummary(*model)}};
+                    {"summary", startingModelSummary(*model)},
+                    {"keptLabel", keptLabel(*label)}};
 }
 
 McpToolResult McpToolRunner::getSignals(const McpDateRange& range) {
