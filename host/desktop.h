@@ -11,6 +11,8 @@
 
 namespace tavi::host {
 
+class Tray;
+
 // The services of the desktop that the host stands on. They outlive it.
 struct Desktop {
   Clock& clock;
@@ -21,6 +23,7 @@ struct Desktop {
   platform::Power& power;
   platform::Session& session;
   platform::WindowSystem& windows;
+  Tray& tray;
 };
 
 }  // namespace tavi::host

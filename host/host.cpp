@@ -13,13 +13,16 @@ Host::Host(const Messenger& messenger, const Desktop& desktop, Callback quit)
       calendar_(messenger, desktop.calendar),
       deepLinks_(messenger),
       clipboardImage_(messenger),
-      loginItem_(messenger, desktop.loginItem) {}
+      loginItem_(messenger, desktop.loginItem),
+      statusItem_(messenger, desktop, window_, quit_) {}
 
 void Host::openUrls(const QStringList& urls) {
   deepLinks_.handle(urls);
-  window_.bringToFront();
+  statusItem_.activateApp("deep_link");
 }
 
-void Host::onWindowClosed() { quit_(); }
+void Host::onWindowClosed() {
+  if (!statusItem_.isInTray()) quit_();
+}
 
 }  // namespace tavi::host

@@ -10,6 +10,7 @@
 #include "host/bridges/window_bridges.h"
 #include "host/desktop.h"
 #include "host/main_window.h"
+#include "host/status_item/status_item_controller.h"
 
 namespace tavi::host {
 
@@ -20,6 +21,7 @@ class Host {
   Host(const Messenger& messenger, const Desktop& desktop, Callback quit);
 
   MainWindow& window() { return window_; }
+  StatusItemController& statusItem() { return statusItem_; }
 
   void openUrls(const QStringList& urls);
 
@@ -37,6 +39,7 @@ class Host {
   DeepLinkBridge deepLinks_;
   ClipboardImageBridge clipboardImage_;
   LoginItemBridge loginItem_;
+  StatusItemController statusItem_;
 };
 
 }  // namespace tavi::host

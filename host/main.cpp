@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QIcon>
 #include <QRegularExpression>
 
 #include <csignal>
@@ -7,7 +6,9 @@
 #include "base/memory.h"
 #include "base/paths.h"
 #include "host/host.h"
+#include "host/packaging/app_icon.h"
 #include "host/quit_signals.h"
+#include "host/status_item/tray.h"
 #include "platform/link_relay.h"
 #include "ui/window/embedded_app.h"
 
@@ -34,7 +35,7 @@ int run(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Korvia Tavi");
   QApplication::setDesktopFileName(kApplicationId);
-  QApplication::setWindowIcon(QIcon::fromTheme(kApplicationId));
+  QApplication::setWindowIcon(appIcon());
   QApplication::setQuitOnLastWindowClosed(false);
 
   const QStringList links = linksAmong(QApplication::arguments());
@@ -47,7 +48,9 @@ int run(int argc, char** argv) {
   const auto power = platform::systemPower();
   const auto session = platform::systemSession();
   const auto windows = platform::systemWindowSystem();
-  const Desktop desktop{systemClock(), *appearance, *calendar, *loginItem, *notifications, *power, *session, *windows};
+  const auto tray = systemTray();
+  const Desktop desktop{systemClock(), *appearance, *calendar, *loginItem, *notifications,
+                        *power,        *session,    *windows,  *tray};
 
   const Callback quit = [] { QApplication::exit(EXIT_SUCCESS); };
   const auto [hostSide, appSide] = Messenger::connectedPair();

@@ -59,6 +59,7 @@ bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::Close) onClosed_();
   if (isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
     settling_.once(kSettleTime, [this] { rememberFrame(); });
+    frameChanges.notifyListeners();
   }
   return handled;
 }

@@ -17,6 +17,8 @@ class MainWindow final : public Window {
   void lockSize(std::optional<double> targetHeight);
   void unlockSize();
 
+  ChangeNotifier frameChanges;
+
  protected:
   bool event(QEvent* event) override;
 

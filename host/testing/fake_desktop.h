@@ -2,12 +2,21 @@
 
 #include "base/testing/fake_clock.h"
 #include "host/desktop.h"
+#include "host/status_item/tray.h"
 #include "platform/testing/fake_desktop.h"
 
 namespace tavi::host {
 
+struct FakeTray final : Tray {
+  bool isAvailable() const override { return available; }
+  void setItem(const std::optional<TrayItem>& shown) override { item = shown; }
+
+  bool available = true;
+  std::optional<TrayItem> item;
+};
+
 struct FakeDesktop {
-  Desktop services() { return {clock, appearance, calendar, loginItem, notifications, power, session, windows}; }
+  Desktop services() { return {clock, appearance, calendar, loginItem, notifications, power, session, windows, tray}; }
 
   FakeClock clock;
   platform::Appearance appearance;
@@ -17,6 +26,7 @@ struct FakeDesktop {
   platform::FakePower power;
   platform::FakeSession session;
   platform::FakeWindowSystem windows;
+  FakeTray tray;
 };
 
 }  // namespace tavi::host

@@ -1,0 +1,32 @@
+# What `cmake --install` lays down: the program, its own libraries in a folder of their own, and the desktop's files.
+include(GNUInstallDirs)
+
+set(app_id one.korvia.korviaharbordeck)
+set(packaging ${CMAKE_SOURCE_DIR}/host/packaging)
+set(library_folder ${CMAKE_INSTALL_LIBDIR}/korvia-tavi)
+
+set(libraries App)
+get_property(modules GLOBAL PROPERTY TAVI_MODULES)
+foreach(module IN LISTS modules)
+  get_target_property(type ${module} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    list(APPEND libraries ${module})
+  endif()
+endforeach()
+
+file(RELATIVE_PATH to_libraries ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/korvia-tavi)
+set_target_properties(korvia-tavi PROPERTIES INSTALL_RPATH "$ORIGIN/${to_libraries}")
+set_target_properties(${libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
+
+install(TARGETS korvia-tavi)
+install(TARGETS ${libraries} LIBRARY DESTINATION ${library_folder})
+install(FILES ${packaging}/${app_id}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/platform/linux/${app_id}.policy DESTINATION ${CMAKE_INSTALL_DATADIR}/polkit-1/actions)
+
+# The entry names the program by its full path, which `--prefix` may still change at install time.
+install(CODE "
+  set(program \"${CMAKE_INSTALL_BINDIR}/korvia-tavi\")
+  get_filename_component(prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+  cmake_path(ABSOLUTE_PATH program BASE_DIRECTORY \"\${prefix}\")
+  configure_file(\"${packaging}/${app_id}.desktop.in\" \"${CMAKE_BINARY_DIR}/${app_id}.desktop\" @ONLY)")
+install(FILES ${CMAKE_BINARY_DIR}/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

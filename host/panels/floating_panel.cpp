@@ -1,0 +1,68 @@
+#include "host/panels/floating_panel.h"
+
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include "host/panels/panel_style.h"
+#include "host/saved_frames.h"
+
+namespace tavi::host {
+namespace {
+
+constexpr Duration kSettleTime = 500ms;
+
+}  // namespace
+
+FloatingPanel::FloatingPanel(const Desktop& desktop, const QString& title, QString frameName, QSize firstSize)
+    : Window(desktop.clock, {.floatingPanel = true, .translucent = desktop.windows.hasCompositor()}),
+      desktop_(desktop),
+      frameName_(std::move(frameName)),
+      settling_(desktop.clock) {
+  setWindowTitle(title);
+  QRect first({}, firstSize);
+  first.moveCenter(screen()->availableGeometry().center());
+  setGeometry(restoreFrame(frameName_).value_or(first));
+}
+
+FloatingPanel::~FloatingPanel() { rememberPendingFrame(); }
+
+void FloatingPanel::setContent(Widget content) {
+  setRoot(std::move(content) | PanelTheme{desktop_.appearance, testAttribute(Qt::WA_TranslucentBackground)});
+}
+
+void FloatingPanel::showInFront() {
+  show();
+  raise();
+}
+
+void FloatingPanel::setRemembersFrame(bool remembers) {
+  rememberPendingFrame();
+  remembersFrame_ = remembers;
+}
+
+bool FloatingPanel::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Close: event->ignore(); return true;
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (isVisible() && remembersFrame_) settling_.once(kSettleTime, [this] { saveFrame(frameName_, geometry()); });
+      break;
+    case QEvent::MouseButtonPress: {
+      const auto& press = static_cast<const QMouseEvent&>(*event);
+      if (press.button() != Qt::LeftButton) break;
+      activateWindow();
+      if (isBackgroundAt(press.position()) && windowHandle()->startSystemMove()) return true;
+      break;
+    }
+    default: break;
+  }
+  return Window::event(event);
+}
+
+void FloatingPanel::rememberPendingFrame() {
+  if (settling_.isActive()) saveFrame(frameName_, geometry());
+  settling_.cancel();
+}
+
+}  // namespace tavi::host

@@ -1,0 +1,224 @@
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "host/panels/check_in/check_in_view.h"
+#include "host/panels/gauges/gauges_view.h"
+#include "host/panels/panel_style.h"
+#include "host/saved_frames.h"
+#include "host/testing/status_item_rig.h"
+#include "ui/testing/ui_driver.h"
+
+namespace tavi::host {
+namespace {
+
+constexpr char kBell[] = "Ring when the water settles";
+
+class FloatingCheckIn : public StatusItemRig {
+ protected:
+  FloatingCheckIn() {
+    call("setFloatingCheckInVisible", true);
+    ui.pump(6s);
+  }
+
+  void pressEscape() {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, {});
+    QCoreApplication::sendEvent(&panel, &escape);
+    ui.pump();
+  }
+
+  void sendMouse(QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
+    QMouseEvent event(type, at, at + panel.pos(), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+                      {});
+    QCoreApplication::sendEvent(&panel, &event);
+  }
+
+  FloatingCheckInPanelController& panel = host.statusItem().floatingCheckInPanel();
+  CheckInStores& stores = panel.stores();
+  UiDriver ui{FloatingCheckInView{stores} | PanelTheme{desktop.appearance, true},
+              {.size = {240, 240}, .pixelRatio = 2, .clock = &desktop.clock}};
+};
+
+TEST_F(FloatingCheckIn, TheLastMarkIsCommittedSixSecondsAfterItsRelease) {
+  ui.tapAt({30, 30});
+  ui.pump(5s);
+  ui.drag({120, 120}, {400, 60});
+  ui.pump(5900ms);
+  EXPECT_EQ(takeHeard(), "[]"_json);
+  call("setFloatingCheckInVisible", false);
+  ui.pump(20s);
+  EXPECT_EQ(takeHeard(), R"([{"moodSelected":{"x":31,"y":6}}])"_json);
+  EXPECT_FALSE(stores.mark.selected());
+  EXPECT_FALSE(ui.has("› Full check-in"));
+
+  desktop.clock.advance(4h);
+  ASSERT_EQ(stores.mark.imprints.all().size(), 1u);
+  EXPECT_NEAR(stores.mark.imprints.all()[0].opacity, 0.02, 0.002);
+  ui.pump();
+  EXPECT_TRUE(ui.isIdle());
+  EXPECT_EQ(desktop.clock.pendingTimers(), 0u);
+}
+
+TEST_F(FloatingCheckIn, EscapeDropsTheMark) {
+  pressEscape();
+  EXPECT_FALSE(ui.has("Cancelled"));
+  sendMouse(QEvent::MouseButtonPress, {100, 100});
+  sendMouse(QEvent::MouseButtonRelease, {100, 100});
+  ui.pump(5s);
+  pressEscape();
+  EXPECT_TRUE(ui.has("Cancelled"));
+  ui.pump(10s);
+  EXPECT_FALSE(ui.has("Cancelled"));
+  EXPECT_EQ(takeHeard(), "[]"_json);
+}
+
+TEST_F(FloatingCheckIn, TheOfferHandsTheMarkToTheApp) {
+  ui.tapAt({120, 120});
+  ui.pump(1s);
+  ui.tap("› Full check-in");
+  ui.pump(10s);
+  EXPECT_EQ(takeHeard(), R"([{"mainWindowOpened":{"trigger":"menu_bar"}},{"openFullCheckIn":{"x":16,"y":16}}])"_json);
+  call("resolveFloatingCheckInPoint", R"({"x":16.5,"y":16,"captured":true})"_json);
+  call("resolveFloatingCheckInPoint", R"({"x":3,"y":3,"captured":true})"_json);
+  EXPECT_TRUE(stores.mark.selected());
+  call("resolveFloatingCheckInPoint", R"({"x":16,"y":16})"_json);
+  EXPECT_FALSE(stores.mark.selected());
+  EXPECT_EQ(stores.mark.imprints.all().size(), 1u);
+}
+
+TEST_F(FloatingCheckIn, AMaskedPanelTakesNoInput) {
+  call("updateLiveDemand", R"({"bell":"available"})"_json);
+  ui.settle();
+  ui.tap(byLabel(kBell));
+  EXPECT_EQ(takeHeard(), R"(["bellTapped"])"_json);
+  const QRect frame = panel.geometry();
+  call("setFloatingCheckInMasked", true);
+  ui.settle();
+  ui.tapAt({10, 230});
+  ui.tapAt({120, 120});
+  sendMouse(QEvent::MouseButtonPress, {100, 100}, Qt::RightButton);
+  ui.pump(10s);
+  EXPECT_EQ(takeHeard(), "[]"_json);
+  EXPECT_EQ(panel.geometry(), frame);
+}
+
+TEST_F(FloatingCheckIn, ShowsTheLiveDemandAtEverySize) {
+  call("updateTelemetry", R"({"severity":3})"_json);
+  call("updateLiveDemand", R"({"y":0.65,"x":0.4,"bell":"armed","awaiting":2,"impulse":"prompt"})"_json);
+  call("resolveFloatingCheckInPoint", R"({"x":9,"y":20,"captured":true})"_json);
+  ui.pump(20s);
+  ui.tapAt({170, 90});
+  ui.pump(300ms);
+  EXPECT_TRUE(ui.has(byLabel("2 agents waiting on you")));
+  ui.saveScreenshot("floating-check-in");
+
+  desktop.appearance.settings.set({.dark = true});
+  call("updateTelemetry");
+  call("updateLiveDemand", R"({"y":0.65,"x":0.4,"bell":"available","awaiting":2,"stopped":"rate_limit"})"_json);
+  ui.resize({400, 400});
+  ui.pump(7s);
+  EXPECT_FALSE(ui.has("2 waiting on you"));
+  ui.saveScreenshot("floating-check-in-large-dark");
+
+  call("updateTelemetry", R"({"severity":1})"_json);
+  ui.resize({130, 130});
+  ui.settle();
+  EXPECT_NEAR(ui.rectOf("2 waiting on you").center().y() - ui.rectOf("Stopped: usage limit").center().y(), 24, 0.6);
+  EXPECT_TRUE(ui.isIdle());
+  ui.saveScreenshot("floating-check-in-small");
+}
+
+TEST_F(FloatingCheckIn, MovingWaterRepaintsOnlyTheMargins) {
+  call("updateLiveDemand", R"({"y":1.7,"x":0.5})"_json);
+  ui.pump(100ms);
+  EXPECT_FALSE(ui.lastRepaint().isEmpty());
+  EXPECT_FALSE(ui.lastRepaint().intersects(QRect(60, 0, 420, 420)));
+}
+
+TEST_F(FloatingCheckIn, TheTourBorrowsThePanelAndGivesItBack) {
+  const QRect frame = panel.geometry();
+  host.window().show();
+  call("setFloatingCheckInDemoFrame", R"({"x":40,"y":60,"side":90})"_json);
+  call("demoLiveDemand", R"({"y":0.5,"bell":"armed"})"_json);
+  call("updateLiveDemand", R"({"y":0.9})"_json);
+  ui.pump(1s);
+  EXPECT_EQ(stores.liveDemand.y.value(), 0.5);
+  host.window().move(host.window().pos() + QPoint(7, 5));
+  ui.pump(1s);
+  EXPECT_EQ(panel.geometry(), QRect(host.window().geometry().topLeft() + QPoint(25, 45), QSize(120, 120)));
+  EXPECT_EQ(restoreFrame("KorviaTaviFloatingCheckInPanel").value_or(frame), frame);
+  call("endFloatingCheckInDemo");
+  ui.pump(1s);
+  EXPECT_EQ(panel.geometry(), frame);
+  EXPECT_EQ(stores.liveDemand.y.value(), 0);
+  EXPECT_FALSE(ui.has(byLabel(kBell)));
+}
+
+TEST_F(FloatingCheckIn, StaysSquareSkittersAndComesBackLegible) {
+  sendMouse(QEvent::MouseButtonPress, {238, 100});
+  sendMouse(QEvent::MouseButtonRelease, {148, 110});
+  EXPECT_EQ(panel.size(), QSize(150, 150));
+  const QRect screen = panel.screen()->availableGeometry();
+  sendMouse(QEvent::MouseButtonPress, {100, 100}, Qt::RightButton);
+  ui.pump(2s);
+  EXPECT_EQ(panel.geometry(), parkedFrame(cornerOf(panel.geometry(), screen), panel.size(), screen).toRect());
+
+  FloatingCheckInPanelController relaunched(desktop.services());
+  EXPECT_EQ(relaunched.geometry(), panel.geometry());
+  relaunched.setShown(true);
+  EXPECT_EQ(relaunched.geometry(), panel.geometry().adjusted(-9, -9, 9, 9));
+}
+
+TEST(LiveDemandStore, ARealReadingCutsTheRevealShort) {
+  FakeClock clock;
+  LiveDemandStore demand(clock);
+  demand.revealIfNeeded(false);
+  demand.apply({.y = 0.0005});
+  clock.advance(2500ms);
+  EXPECT_NEAR(demand.verticalLevel(), 0.45, 0.01);
+  demand.apply({.y = 0.1});
+  clock.advance(400ms);
+  demand.apply({.y = 0.1, .x = 0.8});
+  clock.advance(250ms);
+  demand.revealIfNeeded(false);
+  EXPECT_FALSE(demand.revealing.value());
+  EXPECT_NEAR(demand.horizontalLevel(), 0.324, 0.001);
+}
+
+using Gauges = StatusItemRig;
+
+TEST_F(Gauges, FillsGapsAndFitsItsHeight) {
+  GaugesPanelController& panel = host.statusItem().gaugesPanel();
+  call("setGaugesVisible", true);
+  const int emptyHeight = panel.height();
+  call("setDayState", R"({"state":"Day open since 9:05"})"_json);
+  call("updateGauges", R"({
+    "bestWindow": {"heroValue":"9–11am","caption":"today","deltaLine":"An hour earlier than usual","tintHex":"#3a7bd5"},
+    "cognitiveLoad": {"label":"Load","heroValue":"Elevated","deltaLine":"Up 12 on your usual Wednesday","tintHex":"#FFAE00"},
+    "recovery": {"heroValue":42,"tintHex":"#GGGGGG"},
+    "asOf": "As of 14:20",
+    "demand": [{"label":"MEETINGS","fill":0.4,"displayValue":"2h 05","tintHex":"#76D289"}, {"fill":1},
+               {"label":"CONTEXT SWITCHES","fill":1.7,"displayValue":"48","tintHex":"#F05407"},
+               {"label":"AGENTS","fill":0.6,"displayValue":"3 at once","tintHex":"#FFAE00"}, {"label":"AFTER HOURS"}]})"_json);
+  call("updateGauges", "not a map");
+  const GaugesStore& store = panel.store();
+  EXPECT_EQ(store.tiles()[0].tintColor, Color::rgb(0x3A7BD5));
+  EXPECT_EQ(store.tiles()[2].tintColor, store.tiles()[3].tintColor);
+  EXPECT_EQ(store.tiles()[2].heroValue, "—");
+  EXPECT_EQ(store.demandGauges().size(), 4u);
+
+  UiDriver ui(GaugesView{store} | PanelTheme{desktop.appearance, true}, {.size = panel.size(), .pixelRatio = 2});
+  EXPECT_NEAR(ui.rectOf("As of 14:20").bottom(), panel.height() - 14, 1);
+  ui.saveScreenshot("floating-gauges");
+  desktop.appearance.settings.set({.dark = true});
+  ui.pump();
+  ui.saveScreenshot("floating-gauges-dark");
+
+  call("setDayState");
+  call("updateGauges", "{}"_json);
+  EXPECT_EQ(panel.size(), QSize(220, emptyHeight));
+}
+
+}  // namespace
+}  // namespace tavi::host

@@ -1,0 +1,79 @@
+#include "host/status_item/tray.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include "base/text.h"
+#include "host/status_item/status_glyph.h"
+
+namespace tavi::host {
+namespace {
+
+QIcon glyphIcon(bool marked) {
+  QIcon icon;
+  for (const int pixels : {16, 22, 24, 32, 48, 64}) icon.addPixmap(QPixmap::fromImage(statusGlyph(marked, pixels)));
+  return icon;
+}
+
+// To a menu an ampersand is a mnemonic and a tab starts the shortcut.
+QString menuText(const MenuEntry& entry) {
+  return (entry.indented ? "    " : "") + collapseWhitespace(*entry.title).replace('&', "&&");
+}
+
+class QtTray final : public Tray {
+ public:
+  bool isAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+  void setItem(const std::optional<TrayItem>& item) override {
+    if (item) {
+      if (!icon_) createIcon();
+      if (!shown_ || shown_->marked != item->marked) icon_->setIcon(glyphIcon(item->marked));
+      if (!shown_ || shown_->menu != item->menu) fillMenu(item->menu);
+    }
+    if (icon_) icon_->setVisible(item.has_value());
+    shown_ = item;
+  }
+
+ private:
+  // As late as can be, since Qt settles on a tray protocol here and at login the desktop may still be starting.
+  void createIcon() {
+    menu_.emplace();
+    icon_.emplace();
+    icon_->setToolTip("Korvia Tavi");
+    icon_->setContextMenu(&*menu_);
+    QObject::connect(&*icon_, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+      if (reason != QSystemTrayIcon::Trigger) return;
+      if (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) return menu_->popup(QCursor::pos());
+      clicks.notifyListeners();
+    });
+  }
+
+  // The desktop keeps its own copy of the menu, so it cannot be built only when it opens.
+  void fillMenu(const std::vector<MenuEntry>& entries) {
+    menu_->clear();
+    for (const MenuEntry& entry : entries) {
+      auto* const action = new QAction(entry.title ? menuText(entry) : QString(), &*menu_);
+      action->setSeparator(!entry.title);
+      action->setEnabled(entry.action.has_value());
+      action->setCheckable(entry.checked.has_value());
+      action->setChecked(entry.checked.value_or(false));
+      if (entry.action == MenuAction::quit) action->setShortcut(Qt::CTRL | Qt::Key_Q);
+      QObject::connect(action, &QAction::triggered, [this, action, entry] {
+        action->setChecked(entry.checked.value_or(false));  // The mark is the App's to change.
+        if (entry.action) choices.emit(*entry.action);
+      });
+      menu_->addAction(action);
+    }
+  }
+
+  std::optional<QMenu> menu_;
+  std::optional<QSystemTrayIcon> icon_;
+  std::optional<TrayItem> shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<Tray> systemTray() { return std::make_unique<QtTray>(); }
+
+}  // namespace tavi::host

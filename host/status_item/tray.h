@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "base/notifier.h"
+#include "host/status_item/status_menu.h"
+
+namespace tavi::host {
+
+struct TrayItem {
+  bool marked = false;
+  std::vector<MenuEntry> menu;
+};
+
+// The program's place in the desktop's tray. Main thread only.
+class Tray {
+ public:
+  virtual ~Tray() = default;
+
+  virtual bool isAvailable() const = 0;
+
+  // Shows the item or brings it up to date; without one the tray shows nothing of the program.
+  virtual void setItem(const std::optional<TrayItem>& item) = 0;
+
+  ChangeNotifier clicks;  // Plain ones; the others open the menu.
+  Signal<MenuAction> choices;
+};
+
+std::unique_ptr<Tray> systemTray();
+
+}  // namespace tavi::host
