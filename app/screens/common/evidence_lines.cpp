@@ -1,0 +1,23 @@
+#include "app/screens/common/evidence_lines.h"
+
+#include "app/design/design.h"
+
+namespace tavi {
+namespace {
+
+Widget line(const QString& text, const Theme& theme) {
+  return Text{text, {.size = 13, .height = 1.45, .color = theme.ink}};
+}
+
+}  // namespace
+
+Widget EvidenceLine::build(Context& context) const {
+  const Widget text = line(evidenceLineText(evidence), Theme::of(context));
+  const std::optional<QString> missing = missingEvidenceSentence(evidence);
+  if (!missing) return text;
+  return Row{.gap = 4, .children = {text | flexible(), EmptyStateExplainer{*missing}}};
+}
+
+Widget LastRunLine::build(Context& context) const { return line(lastRunLineText(start, days), Theme::of(context)); }
+
+}  // namespace tavi

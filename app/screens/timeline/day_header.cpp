@@ -1,0 +1,59 @@
+#include "app/screens/timeline/day_header.h"
+
+#include "app/design/design.h"
+#include "app/screens/common/controller_scope.h"
+#include "app/screens/timeline/model/timeline_texts.h"
+
+namespace tavi {
+namespace {
+
+std::optional<QString> clinicianPlanNote(const std::optional<ClinicianSuggestion>& suggestion) {
+  if (!suggestion || suggestion->status != ClinicianSuggestionStatus::noAction) return std::nullopt;
+  return capitalizeFirst(suggestion->clinicianName.value_or("your clinician") + "'s plan has no suggested action yet.");
+}
+
+Box bar(double height, Radii radius, const Theme& theme) {
+  return {.height = height,
+          .color = theme.surface,
+          .radius = radius,
+          .border = Border{.color = theme.line, .only = Sides{.bottom = 1}},
+          .padding = {14, 0, 4, 0},
+          .alignment = Alignment::left};
+}
+
+}  // namespace
+
+Widget TimelineDayHeader::build(Context& context) const {
+  TaviController& controller = TaviControllerScope::of(context);
+  PlanState& plans = controller.plans();
+  const Theme& theme = Theme::of(context);
+  const TextStyle label = theme.monoLabel({.size = 11});
+  const Date today = controller.clock().today();
+  const bool hasPlan = plans.activePlanOnDay(day).has_value();
+  const auto note = day == today ? clinicianPlanNote(controller.accountReadings().careSuggestion()) : std::nullopt;
+
+  const Widget planLine =
+      Row{.gap = 4,
+          .children = {
+              Text{"PLAN", label},
+              when(note, [](const QString& text) { return EmptyStateExplainer{text}; }),
+              oneLine(plans.planSummary(day), {.color = hasPlan ? theme.ink : theme.inkSecondary}) | padding(8, 0) |
+                  expanded(),
+              when(day == today && plans.planReviewDue(),
+                   TextButton{.label = "Still right",
+                              .onPressed = [&context, &plans] { reportIfFailed(context, plans.confirmActivePlan()); },
+                              .compact = true}),
+              when(onChangePlan,
+                   TextButton{.label = hasPlan ? "Change" : "Set",
+                              .onPressed = [&plans, change = onChangePlan, day = day] { change(plans.dayIntent(day)); },
+                              .compact = true}),
+          }};
+  return Column{
+      .cross = Cross::stretch,
+      .children = {
+          Text{relativeDayLabel(day, today).toUpper(), label} | bar(32, {8, 8, 0, 0}, theme) | key("timeline-top-day"),
+          planLine | bar(40, 0, theme) | key("timeline-plan-band"),
+      }};
+}
+
+}  // namespace tavi

@@ -1,0 +1,123 @@
+#include "app/screens/timeline/rows/timeline_row.h"
+
+#include "app/design/design.h"
+#include "app/screens/common/controller_scope.h"
+#include "app/screens/day/day_detail_panel.h"
+#include "app/screens/day/day_readings_sheet.h"
+#include "app/screens/day/imported_days_note.h"
+#include "app/screens/timeline/model/timeline_texts.h"
+
+namespace tavi {
+namespace {
+
+constexpr auto kMarkerKinds = enumTable<MarkerKind>({
+    {MarkerKind::planSet, "plan_set", "PLAN SET"},
+    {MarkerKind::planChanged, "plan_changed", "PLAN CHANGED"},
+    {MarkerKind::move, "move", "MOVE"},
+});
+
+ProjectNamer projectNamer(TaviController& controller) {
+  return [&controller](const QString& label) { return controller.history().workContexts().workContextLabelFor(label); };
+}
+
+struct ItemCard {
+  TaviController& controller;
+  const Theme& theme;
+  const ResumeConversation& onResume;
+
+  Widget operator()(const TimelineAgentItem& work) const { return agentItemRow(work, projectNamer(controller), theme); }
+  Widget operator()(const CheckIn& checkIn) const {
+    return checkInRow(CheckInMark::fromCheckIn(checkIn), theme, onResume);
+  }
+  Widget operator()(const ConversationSummary& log) const {
+    return chatRow(log, controller.checkIns().conversationTitle(log), theme, onResume);
+  }
+  Widget operator()(const DemandEvent& milestone) const { return milestoneRow(milestone, theme); }
+  Widget operator()(const TimelineProtectedWindowItem& item) const { return protectedWindowRow(item, theme); }
+};
+
+std::optional<DayDetail> sessionIntentionDetail(const DayState& days, Date day) {
+  const SessionIntention* intention = days.intentionFor(day);
+  if (!intention) return std::nullopt;
+  DayDetail detail{intention->declaredGoal, intention->declaredAt};
+  if (const DayLanding* landing = days.landingFor(day)) detail.landing = *landing;
+  return detail;
+}
+
+Widget dayPanel(const TimelineDayGroup& group, TimelineViewMode mode, TaviController& controller, const Theme& theme) {
+  DayDetailPanel panel{.day = group.day,
+                       .isToday = group.day == controller.clock().today(),
+                       .viewMode = mode,
+                       .rebuiltFromImport = group.isImportedOnly(),
+                       .dayDetail = sessionIntentionDetail(controller.days(), group.day)};
+  for (const CheckIn& checkIn : controller.checkIns().onDay(group.day)) {
+    const CheckInMark mark = CheckInMark::fromCheckIn(checkIn);
+    panel.readingMarks.push_back({checkIn.at, mark.emotionLabel(), Color(mark.colorArgb())});
+    if (const std::optional<QString> note = nonBlank(checkIn.note)) panel.checkInNotes.push_back({checkIn.at, *note});
+  }
+  const TimelineAgentItem* work = group.agentWork();
+  if (work && mode == TimelineViewMode::summary)
+    panel.agentSessionRow = agentItemRow(*work, projectNamer(controller), theme);
+  if (work && mode == TimelineViewMode::tokens)
+    panel.tokenSummary = buildModelTokenSummary(work->sessions, projectNamer(controller));
+  return std::move(panel) | key(fmt("day-row-{}-{}", group.day.key(), kTimelineViewModes.id(mode)));
+}
+
+Widget readingsLink(const TimelineDayGroup& group, Context& context) {
+  const Theme& theme = Theme::of(context);
+  return TextButton{.label = readingsLabel(group.readings),
+                    .icon = Icon::heartRate,
+                    .onPressed = [&context, day = group.day] { openDayReadings(context, day); },
+                    .color = theme.accent,
+                    .compact = true} |
+         key("readings-row-" + group.day.key());
+}
+
+Widget markerLine(const TimelineMarker& marker, const Theme& theme) {
+  const bool isPlan = marker.kind != MarkerKind::move;
+  const Border rule{.color = isPlan ? theme.inkTertiary : theme.line, .only = Sides{.top = isPlan ? 1 : 0.5}};
+  return Row{.gap = 10,
+             .children =
+                 {
+                     Text{kMarkerKinds.label(marker.kind),
+                          theme.monoLabel({isPlan ? theme.inkSecondary : theme.inkTertiary, 10})},
+                     Text{formatDayMonth(marker.at), theme.monoLabel({.size = 10})},
+                     oneLine(marker.label, theme.text.bodySmall.withColor(isPlan ? theme.ink : theme.inkSecondary)) |
+                         expanded(),
+                 }} |
+         Box{.border = rule} | key("timeline-marker");
+}
+
+Widget daySeparator(const QString& label, const Theme& theme) {
+  return Row{.gap = 12,
+             .children = {
+                 Divider{} | expanded(),
+                 Text{fmt("· {} ·", label), theme.text.bodySmall.withColor(theme.inkTertiary)},
+                 Divider{} | expanded(),
+             }};
+}
+
+}  // namespace
+
+Widget TimelineRow::build(Context& context) const {
+  using Kind = TimelineEntry::Kind;
+  TaviController& controller = TaviControllerScope::read(context);
+  const Theme& theme = Theme::of(context);
+  const std::vector<TimelineDayGroup>& groups = layout->data().groups;
+  const TimelineDayGroup& group = groups[entry.group];
+  switch (entry.kind) {
+    case Kind::dayPanel: return dayPanel(group, layout->mode(), controller, theme) | padding(0, kTimelineGap);
+    case Kind::item:
+      return std::visit(ItemCard{controller, theme, onResume}, group.items[entry.index]) | aligned(Alignment::top) |
+             padding({.top = kTimelineGap});
+    case Kind::readings: return readingsLink(group, context) | aligned(Alignment::left);
+    case Kind::emptyDay: return Text{"No check-ins captured on this day."} | aligned(Alignment::left);
+    case Kind::importedNote: return ImportedDaysNote{layout->importedNoteCount()};
+    case Kind::marker: return markerLine(group.markers[entry.index], theme);
+    case Kind::separator:
+      return daySeparator(daySeparatorLabel(groups[entry.group - 1].day, group.day, controller.clock().today()), theme);
+  }
+  return {};
+}
+
+}  // namespace tavi

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/screens/timeline/model/timeline_layout.h"
+#include "app/screens/timeline/rows/item_cards.h"
+
+namespace tavi {
+
+// One entry of the day list, drawn to fill its extent.
+struct TimelineRow {
+  std::shared_ptr<const TimelineLayout> layout;
+  TimelineEntry entry;
+  ResumeConversation onResume;
+
+  Widget build(Context& context) const;
+};
+
+}  // namespace tavi

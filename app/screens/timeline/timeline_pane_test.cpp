@@ -1,0 +1,133 @@
+#include "app/screens/timeline/timeline_pane.h"
+
+#include "app/design/design.h"
+#include "app/import/testing/history_builder.h"
+#include "app/mcp/mcp_connection_store.h"
+#include "app/model/testing/check_in_builder.h"
+#include "app/model/testing/check_in_year.h"
+#include "app/screens/common/testing/services_rig.h"
+#include "app/screens/timeline/rows/item_cards.h"
+#include "app/store/preferences.h"
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+class Timeline : public testing::Test {
+ protected:
+  void fill() {
+    StartingModel model = exampleStartingModel(today.plusDays(-1).at(9));
+    model.protectionTarget = ProtectionTarget::morningFocus;
+    rig.onboard(model);
+    rig.storeCheckIns(yearOfCheckIns(today.plusDays(-1), 400));
+    rig.useHistory(syntheticYear(today, 300, 60));
+  }
+
+  void openIn(TimelineViewMode mode) { Preferences(rig->repository().settings()).saveTimelineViewMode(mode); }
+
+  ServicesRig rig;
+  const Date today = rig.clock.today();
+};
+
+TEST_F(Timeline, ShowsANewCheckInAtOnceAndAsTyped) {
+  UiDriver ui = rig.show(TimelinePane{});
+  EXPECT_TRUE(ui.has("Nothing recorded yet."));
+  ASSERT_TRUE(rig->checkIns().addCheckIn({.rating = 4, .note = "<b>x</b> & y"}));
+  ui.settle();
+  EXPECT_TRUE(ui.has("<b>x</b> & y"));
+  EXPECT_TRUE(ui.has("rated 4"));
+  EXPECT_TRUE(ui.has(byKey("rail-current-week")));
+  EXPECT_TRUE(ui.isIdle());
+}
+
+TEST_F(Timeline, RemembersTheModeButNeverTheIdeas) {
+  {
+    UiDriver ui = rig.show(TimelinePane{});
+    EXPECT_TRUE(ui.isChecked(byKey("timeline-tab-wellbeing")));
+    ui.tap(byKey("timeline-tab-tokens"));
+    ui.tap(byKey("timeline-tab-mcp"));
+    EXPECT_TRUE(ui.has("Walk me through a day"));
+  }
+  rig.restart();
+  EXPECT_TRUE(rig.show(TimelinePane{}).isChecked(byKey("timeline-tab-tokens")));
+}
+
+TEST_F(Timeline, LandsTheFocusDayBelowThePinnedBarsAndKeepsItAcrossModes) {
+  fill();
+  openIn(TimelineViewMode::detail);
+  UiDriver ui = rig.show(TimelinePane{.focusDay = Date(2025, 2, 20)});
+  ui.settle();
+  EXPECT_EQ(ui.textsIn(byKey("timeline-top-day")), QStringList{"THU 20 FEB"});
+  EXPECT_EQ(ui.rectOf(byKey("day-row-2025-02-20-detail")).top(), ui.rectOf(byKey("timeline-plan-band")).bottom() + 12);
+  EXPECT_FALSE(ui.has(byKey("day-row-2025-03-04-detail")));
+
+  ui.tap(byKey("timeline-tab-wellbeing"));
+  ui.settle();
+  EXPECT_EQ(ui.textsIn(byKey("timeline-top-day")), QStringList{"THU 20 FEB"});
+}
+
+TEST_F(Timeline, ListsAnEmptyDayThatIsPickedInTheStrip) {
+  rig.storeCheckIns(std::vector<CheckIn>{checkInAt(today.at(9))});
+  UiDriver ui = rig.show(TimelinePane{});
+  ui.tap(byLabel("2 mar · No check-ins"));
+  ui.settle();
+  EXPECT_TRUE(ui.has("· 2 quiet days ·"));
+  EXPECT_TRUE(ui.has("No check-ins captured on this day."));
+}
+
+TEST_F(Timeline, OffersThePlanForReviewAndTheImportsFilm) {
+  rig.onboard(exampleStartingModel(today.plusDays(-30).at(9)));
+  rig.useHistory(syntheticYear(today, 60, 20));
+  rig.storeCheckIns(std::vector<CheckIn>{checkInAt(today.at(9))});
+  std::optional<DayIntent> intent;
+  UiDriver ui =
+      rig.show(TimelinePane{.onWatchReveal = [] {}, .onChangePlan = [&](const DayIntent& asked) { intent = asked; }});
+  ui.tap("Change");
+  EXPECT_TRUE(intent && intent->currentPlan);
+  for (const char* onceOnly : {"Still right", "Dismiss"}) {
+    ui.tap(onceOnly);
+    EXPECT_FALSE(ui.has(onceOnly));
+  }
+}
+
+TEST_F(Timeline, FitsInEveryMode) {
+  const auto picture = [&](const QString& name) {
+    rig.saveScreenshots(name,
+                        TimelinePane{.mcpConnections = &rig.services().mcpConnections, .onOpenConnections = [] {}},
+                        {.prepare = [](UiDriver& ui) { ui.settle(); }});
+  };
+  picture("timeline-empty");
+  fill();
+  for (const TimelineViewMode mode : kTimelineViewModes.values()) {
+    if (mode == TimelineViewMode::mcp) continue;
+    openIn(mode);
+    picture("timeline-" + kTimelineViewModes.id(mode));
+  }
+  rig.saveScreenshots("timeline-mcp",
+                      TimelinePane{.mcpConnections = &rig.services().mcpConnections, .onOpenConnections = [] {}},
+                      {.prepare = [](UiDriver& ui) { ui.tap(byKey("timeline-tab-mcp")); }});
+}
+
+TEST_F(Timeline, DrawsEveryKindOfCard) {
+  const auto cards = [at = today.at(9, 5)](Context& context) -> Widget {
+    const Theme& theme = Theme::of(context);
+    const ResumeConversation resume = [](const QString&) {};
+    const CheckIn late = checkInAt(at).mood(6, 8).retrospective().note("Long review\nof the ledger").build();
+    return Column{.gap = 12,
+                  .cross = Cross::stretch,
+                  .children =
+                      {
+                          checkInRow(CheckInMark::fromCheckIn(late.withConversationId("c")), theme, resume),
+                          chatRow({.conversationId = "c", .startedAt = at, .turnCount = 6},
+                                  "Why was today so scattered?", theme, resume),
+                          milestoneRow({at, "commit", "claude_code"}, theme),
+                          protectedWindowRow({{at, at + 3h, 2, 45, 3}, "Deep work"}, theme),
+                      }} |
+           padding(24);
+  };
+  rig.saveScreenshots("timeline-cards", Builder{cards});
+}
+
+}  // namespace
+
+}  // namespace tavi

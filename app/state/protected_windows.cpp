@@ -1,0 +1,37 @@
+#include "app/state/protected_windows.h"
+
+#include "app/model/activity_day_count.h"
+#include "app/state/tavi_controller.h"
+
+namespace tavi {
+namespace {
+
+void countMeetings(ProtectedWindow& window, const CalendarDayShape& calendar) {
+  window.meetingCount = 0;
+  for (const CalendarEventShape& meeting : calendar.blocks) {
+    const Duration inside = std::min(meeting.end, window.end) - std::max(meeting.start, window.start);
+    if (inside <= Duration::zero()) continue;
+    ++*window.meetingCount;
+    window.meetingMinutes += int(inMinutes(inside));
+  }
+}
+
+}  // namespace
+
+std::map<Date, ProtectedWindow> protectedWindowsForDays(TaviController& controller, const std::set<Date>& days) {
+  const std::optional<ProtectedHours> protectedHours = controller.profile().protectedHours();
+  if (!protectedHours) return {};
+
+  std::map<Date, ProtectedWindow> windows;
+  for (const Date day : days) {
+    ProtectedWindow& window = windows[day] = {day.at(protectedHours->startHour), day.at(protectedHours->endHour)};
+    if (controller.calendar().covers(day)) countMeetings(window, controller.calendar().monthShape());
+  }
+  const Json storedCounts = controller.repository().settings().valueOf(kActivityDailyCountsKey);
+  for (const ActivityDayCount& count : readActivityDayCounts(storedCounts)) {
+    if (windows.contains(count.date)) windows[count.date].chatSwitchCount = count.interruptions;
+  }
+  return windows;
+}
+
+}  // namespace tavi
