@@ -119,6 +119,8 @@ std::vector<CheckIn> checkInsNotHeld(std::span<const CheckIn> fetched, std::span
 }
 
 std::vector<CheckIn> dropSyncedDuplicates(std::vector<CheckIn> checkIns) {
+  const auto isFromAccount = [](const CheckIn& checkIn) { return checkIn.id.startsWith(kAccountIdPrefix); };
+  if (std::ranges::none_of(checkIns, isFromAccount)) return checkIns;
   const auto ids = idsOf(checkIns);
   std::erase_if(checkIns, [&](const CheckIn& checkIn) { return isBareCopy(checkIn, ids); });
   return checkIns;

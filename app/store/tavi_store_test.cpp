@@ -46,6 +46,14 @@ TEST_F(TaviStoreTest, KeepsCheckInsWithTheirTrimmedNotesAsEntries) {
   EXPECT_EQ(rowsWritten(), before);
 }
 
+TEST_F(TaviStoreTest, LoadsALongListWholeAndInOrder) {
+  std::vector<CheckIn> list;
+  for (int minute = 0; minute < 2100; ++minute) list.push_back(checkInAt(kNow + minute * 1min).rated(1 + minute % 5));
+  ASSERT_TRUE(writeCheckIns(list));
+  scratch_.reopen();
+  EXPECT_TRUE(*store().loadCheckIns() == list);
+}
+
 TEST_F(TaviStoreTest, LeavesExactlyTheListAfterAnySeriesOfEdits) {
   std::mt19937 random(7);
   std::vector<CheckIn> list;

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <future>
+
 #include "app/store/journal/journal_index.h"
 #include "app/store/tables/time_text.h"
 #include "base/lists.h"
@@ -75,30 +77,63 @@ Result<CheckIn> parseRow(std::string_view text) {
   return parseCheckIn(*json);
 }
 
-}  // namespace
+struct ReadRow {
+  QString id;
+  bool hasEntry = false;
+  std::string json;
+  Result<CheckIn> checkIn = Error{};
+};
 
-Result<std::vector<CheckIn>> CheckInTable::load(Database& db) {
-  const auto rows = db.selectInteger("SELECT count(*) FROM check_ins");
-  TAVI_TRY(rows);
-  std::vector<CheckIn> checkIns;
-  Stored stored;
-  checkIns.reserve(*rows);
-  stored.list.reserve(*rows);
-  stored.ids.reserve(*rows);
-  const auto readRow = [&](const SqlRow& row) {
-    const QString id = row.text(0);
-    auto checkIn = parseRow(row.bytes(1));
-    if (!checkIn) return logLine("[store] check-in {} skipped: {}", id, checkIn.error().message);
-    // A row that is out of step is remembered by its id alone, so that the next write mends it.
-    const bool inStep = checkIn->id == id && nonBlank(checkIn->note).has_value() == (row.integer(2) != 0);
-    stored.list.push_back(inStep ? *checkIn : CheckIn{.id = id});
-    stored.ids.insert(id);
-    checkIns.push_back(*std::move(checkIn));
+std::vector<ReadRow> parseRows(std::vector<ReadRow> rows) {
+  for (ReadRow& row : rows) row.checkIn = parseRow(std::exchange(row.json, {}));
+  return rows;
+}
+
+// Start-up waits for this, so a long table is parsed on other threads while the rest of it is being read.
+Result<std::vector<std::vector<ReadRow>>> readInBatches(Database& db) {
+  constexpr std::size_t kBatchSize = 1000;
+  std::vector<std::future<std::vector<ReadRow>>> parsing;
+  std::vector<ReadRow> batch;
+  const auto take = [&](const SqlRow& row) {
+    batch.push_back({row.text(0), row.integer(2) != 0, std::string(row.bytes(1))});
+    if (batch.size() < kBatchSize) return;
+    parsing.push_back(std::async(parseRows, std::exchange(batch, {})));
+    batch.reserve(kBatchSize);
   };
   TAVI_TRY(
       db.scan("SELECT id, json, EXISTS (SELECT 1 FROM entries WHERE entries.id = check_ins.id) "
               "FROM check_ins ORDER BY at, rowid",
-              readRow));
+              take));
+  parsing.push_back(std::async(std::launch::deferred, parseRows, std::move(batch)));
+  std::vector<std::vector<ReadRow>> batches;
+  for (auto& parsed : parsing) batches.push_back(parsed.get());
+  return batches;
+}
+
+}  // namespace
+
+Result<std::vector<CheckIn>> CheckInTable::load(Database& db) {
+  auto batches = readInBatches(db);
+  TAVI_TRY(batches);
+  const std::size_t atMost = batches->size() * batches->front().size();
+  std::vector<CheckIn> checkIns;
+  Stored stored;
+  checkIns.reserve(atMost);
+  stored.list.reserve(atMost);
+  stored.ids.reserve(atMost);
+  for (std::vector<ReadRow>& batch : *batches) {
+    for (auto& [id, hasEntry, json, checkIn] : std::exchange(batch, {})) {
+      if (!checkIn) {
+        logLine("[store] check-in {} skipped: {}", id, checkIn.error().message);
+        continue;
+      }
+      // A row that is out of step is remembered by its id alone, so that the next write mends it.
+      const bool inStep = checkIn->id == id && nonBlank(checkIn->note).has_value() == hasEntry;
+      stored.list.push_back(inStep ? *checkIn : CheckIn{.id = id});
+      stored.ids.insert(id);
+      checkIns.push_back(*std::move(checkIn));
+    }
+  }
   stored_ = std::move(stored);
   return checkIns;
 }
