@@ -9,6 +9,7 @@
 #include "app/screens/noticed/noticed_pane.h"
 #include "app/screens/profile/profile_pane.h"
 #include "app/screens/settings/settings_pane.h"
+#include "app/screens/timeline/timeline_pane.h"
 #include "app/screens/today/today_pane.h"
 #include "app/shell/window/navigation_rail.h"
 
@@ -21,6 +22,7 @@ constexpr Duration kToolSignalStaleAfter = 60s;
 struct Place {
   Pane pane = Pane::today;
   bool openDayClose = false;
+  std::optional<Date> timelineFocusDay;
 };
 
 class AppShellState final : public State<AppShell> {
@@ -46,6 +48,7 @@ class AppShellState final : public State<AppShell> {
   Widget pane() {
     switch (place_.pane) {
       case Pane::notices: return NoticedPane{};
+      case Pane::timeline: return timeline();
       case Pane::connectors: return ConnectionsPane{connectionsSection_};
       case Pane::settings: return SettingsPane{.onRerunOnboarding = widget().onRerunOnboarding};
       case Pane::profile: return ProfilePane{};
@@ -57,7 +60,18 @@ class AppShellState final : public State<AppShell> {
     return TodayPane{.openDayClose = place_.openDayClose,
                      .toolSignal = &services().live.toolSignal(),
                      .onCheckIn = widget().onCheckIn,
+                     .onOpenDay = [this](Date day) { set(place_, {.pane = Pane::timeline, .timelineFocusDay = day}); },
                      .onOpenConnections = [this] { navigateTo(Pane::connectors); }};
+  }
+
+  Widget timeline() {
+    const auto openAgentAccess = [this] {
+      connectionsSection_ = ConnectionsSection::agentAccess;
+      set(place_, {Pane::connectors});
+    };
+    return TimelinePane{.focusDay = place_.timelineFocusDay,
+                        .mcpConnections = &services().mcpConnections,
+                        .onOpenConnections = openAgentAccess};
   }
 
   void navigateTo(Pane pane) {
@@ -70,6 +84,8 @@ class AppShellState final : public State<AppShell> {
     const std::optional<QString> route = services().navigation.takePendingRoute();
     if (route == "day_morning") {
       set(place_, {Pane::today});
+    } else if (route == "day_close" && controller().days().todaysShutdownRitual()) {
+      set(place_, {.pane = Pane::timeline, .timelineFocusDay = controller().clock().today()});
     } else if (route == "day_close") {
       set(place_, {.pane = Pane::today, .openDayClose = true});
     } else if (route == "connections") {

@@ -26,7 +26,7 @@ TEST_F(AppShellTest, TheRailLeadsToEachPaneInNarrowAndWideWindows) {
   for (const auto [size, dark] : {std::pair{QSizeF(880, 600), true}, {QSizeF(1400, 800), false}}) {
     ui.resize(size);
     rig.appearance.settings.set({.dark = dark});
-    for (const char* id : {"notices", "connectors", "settings", "profile", "today"}) {
+    for (const char* id : {"notices", "timeline", "connectors", "settings", "profile", "today"}) {
       ui.tap(byKey(fmt("rail-{}", id)));
       rig.settle();
       EXPECT_TRUE(ui.has(pane(id))) << id;
@@ -52,16 +52,19 @@ TEST_F(AppShellTest, RoutesFromOutsideChangeThePaneAndUnknownOnesDoNot) {
   EXPECT_TRUE(ui.has(pane("today")));
 }
 
-TEST_F(AppShellTest, ARouteWaitsForTheLock) {
+TEST_F(AppShellTest, ARouteWaitsForTheLockAndAClosedDayOpensInTheTimeline) {
+  rig.prepareJournal([&](WorkRecordRepository& journal) {
+    ASSERT_TRUE(journal.saveShutdownRitual({rig.clock.today(), "The parser", rig.clock.now()}));
+  });
   rig.secrets.items["kBiometricEnable"] = "true";
   rig.authenticator.answer = platform::Authentication::refused;
   UiDriver& ui = rig.launch();
-  clickNotification("synthesis");
+  clickNotification("day_close");
 
   rig.authenticator.answer = platform::Authentication::granted;
   ui.tap("Unlock with Touch ID");
   rig.settle();
-  EXPECT_TRUE(ui.has(pane("notices")));
+  EXPECT_TRUE(ui.has(pane("timeline")));
 }
 
 TEST_F(AppShellTest, ReportsEachPaneWithWhatLedThere) {

@@ -22,9 +22,8 @@ struct Destination {
 };
 
 constexpr Destination kDestinations[] = {
-    {Pane::today, "Today", Icon::today},
-    {Pane::notices, "Noticed", Icon::noticed},
-    {Pane::connectors, "Connections", Icon::connections},
+    {Pane::today, "Today", Icon::today},          {Pane::notices, "Noticed", Icon::noticed},
+    {Pane::timeline, "Timeline", Icon::timeline}, {Pane::connectors, "Connections", Icon::connections},
     {Pane::settings, "Settings", Icon::settings},
 };
 constexpr Destination kProfile{Pane::profile, "Profile", Icon::profile};
