@@ -98,7 +98,7 @@ class CheckInStripState final : public State<CheckInStrip> {
                          when(month,
                               [&](const QString& label) {
                                 return Text{label, theme.mono({.size = 9.5})} |
-                                       Positioned{.left = 8, .top = 2, .right = 0};
+                                       Positioned{.left = 6, .top = 2, .right = 0};
                               }),
                      }} |
            sized(kLeadWidth, kSquare);

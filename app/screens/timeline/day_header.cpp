@@ -12,10 +12,9 @@ std::optional<QString> clinicianPlanNote(const std::optional<ClinicianSuggestion
   return capitalizeFirst(suggestion->clinicianName.value_or("your clinician") + "'s plan has no suggested action yet.");
 }
 
-Box bar(double height, Radii radius, const Theme& theme) {
+Box bar(double height, const Theme& theme) {
   return {.height = height,
           .color = theme.surface,
-          .radius = radius,
           .border = Border{.color = theme.line, .only = Sides{.bottom = 1}},
           .padding = {14, 0, 4, 0},
           .alignment = Alignment::left};
@@ -48,12 +47,11 @@ Widget TimelineDayHeader::build(Context& context) const {
                               .onPressed = [&plans, change = onChangePlan, day = day] { change(plans.dayIntent(day)); },
                               .compact = true}),
           }};
-  return Column{
-      .cross = Cross::stretch,
-      .children = {
-          Text{relativeDayLabel(day, today).toUpper(), label} | bar(32, {8, 8, 0, 0}, theme) | key("timeline-top-day"),
-          planLine | bar(40, 0, theme) | key("timeline-plan-band"),
-      }};
+  return Column{.cross = Cross::stretch,
+                .children = {
+                    Text{relativeDayLabel(day, today).toUpper(), label} | bar(32, theme) | key("timeline-top-day"),
+                    planLine | bar(40, theme) | key("timeline-plan-band"),
+                }};
 }
 
 }  // namespace tavi

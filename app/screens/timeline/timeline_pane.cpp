@@ -155,7 +155,7 @@ class TimelinePaneState final : public State<TimelinePane> {
 
   Widget dayList(const std::shared_ptr<const TimelineLayout>& layout) {
     const auto header = [this, layout]() -> Widget {
-      return TimelineDayHeader{*layout->dayAt(scroll_.offset()), widget().onChangePlan};
+      return TimelineDayHeader{topDay_.value().value_or(layout->data().groups.front().day), widget().onChangePlan};
     };
     const auto row = [layout, onResume = widget().onResumeConversation](Context&, int index) -> Widget {
       return TimelineRow{layout, layout->entries()[index], onResume};

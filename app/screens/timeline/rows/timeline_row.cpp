@@ -108,8 +108,8 @@ Widget TimelineRow::build(Context& context) const {
   switch (entry.kind) {
     case Kind::dayPanel: return dayPanel(group, layout->mode(), controller, theme) | padding(0, kTimelineGap);
     case Kind::item:
-      return std::visit(ItemCard{controller, theme, onResume}, group.items[entry.index]) | aligned(Alignment::top) |
-             padding({.top = kTimelineGap});
+      return std::visit(ItemCard{controller, theme, onResume}, group.items[entry.index]) | fullWidth() |
+             aligned(Alignment::top) | padding({.top = kTimelineGap});
     case Kind::readings: return readingsLink(group, context) | aligned(Alignment::left);
     case Kind::emptyDay: return Text{"No check-ins captured on this day."} | aligned(Alignment::left);
     case Kind::importedNote: return ImportedDaysNote{layout->importedNoteCount()};
