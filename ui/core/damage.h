@@ -6,7 +6,7 @@
 
 namespace tavi {
 
-// The parts of a surface that must be painted again, kept as a few disjoint rectangles of device pixels.
+// The parts of a surface that must be painted again, kept as a few rectangles of device pixels.
 class Damage {
  public:
   void add(QRect rect);

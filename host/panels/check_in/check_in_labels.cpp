@@ -17,7 +17,8 @@ constexpr double kPillPitch = 24;
 QString spaced(const QString& capitals) { return capitals.split("", Qt::SkipEmptyParts).join(QChar(0x2009)); }
 
 // Larger than its text by `kHaloReach` on each side.
-Widget marginLabel(const QString& capitals, Color ink, Color halo, int quarterTurns = 0) {
+Widget marginLabel(const QString& capitals, Color ink, const PanelStyle& style, int quarterTurns = 0) {
+  const Color halo = style.dark ? Color::black.withAlpha(0.55) : Color::white.withAlpha(0.6);
   const auto inColor = [&](Color color) {
     return Text{spaced(capitals), kMarginText.withColor(color)} | padding(kHaloReach);
   };
@@ -34,8 +35,7 @@ std::optional<QString> awaitingMarginPhrase(int count, double runWidth) {
 }
 
 Widget awaitingLabel(const QString& phrase, const PanelStyle& style) {
-  return style.dark ? marginLabel(phrase, Color::white, Color::black.withAlpha(0.55))
-                    : marginLabel(phrase, Color::black.withAlpha(0.85), Color::white.withAlpha(0.6));
+  return marginLabel(phrase, style.dark ? Color::white : Color::black.withAlpha(0.85), style);
 }
 
 Widget pill(const QString& text) {
@@ -56,8 +56,8 @@ Widget fading(const Widget& content, Duration duration) {
 
 Widget QuadrantLabels::build(Context& context) const {
   if (!layout.hasMargins()) return {};
-  const auto label = [ink = PanelStyle::of(context).secondary()](const QString& text, QPointF center, int turns) {
-    return marginLabel(text, ink, Color::black.withAlpha(0.55), turns) | announcedAs(text) | centeredAt(center);
+  const auto label = [style = PanelStyle::of(context)](const QString& text, QPointF center, int turns) {
+    return marginLabel(text, style.secondary(), style, turns) | announcedAs(text) | centeredAt(center);
   };
   const QRectF line = inflated({0, 0, layout.width, layout.height}, -layout.inset / 2);
   return Stack{.children = {

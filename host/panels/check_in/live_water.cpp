@@ -10,6 +10,7 @@ namespace {
 
 constexpr Duration kLevelChange = 300ms;
 constexpr Duration kFlashTime = 900ms;
+constexpr double kLeastEasedDistance = 2;
 constexpr double kLeastEdgeLevel = 0.001;
 constexpr double kLeastLevelWithSurface = 0.02;
 constexpr double kSurfaceThickness = 1.5;
@@ -111,8 +112,14 @@ class LiveWaterState final : public State<LiveWater> {
   }
 
   void easeToLevels() {
-    vertical_.animateTo(demand().verticalLevel(), kLevelChange, Curve::easeOut);
-    horizontal_.animateTo(demand().horizontalLevel(), kLevelChange, Curve::easeOut);
+    ease(vertical_, demand().verticalLevel());
+    ease(horizontal_, demand().horizontalLevel());
+  }
+
+  // Ebbing demand comes in steps too small to be worth a run of frames.
+  void ease(AnimationController& level, double target) const {
+    if (std::abs(target - level.value()) * widget().layout.height < kLeastEasedDistance) return level.setValue(target);
+    level.animateTo(target, kLevelChange, Curve::easeOut);
   }
 
   // The drain comes in small steps already: easing between them would only double the frames.
