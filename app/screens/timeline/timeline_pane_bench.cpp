@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/design/testing/screen_driver.h"
+#include "app/import/testing/agent_home.h"
 #include "app/import/testing/history_builder.h"
 #include "app/model/testing/check_in_year.h"
 #include "app/screens/common/controller_scope.h"
@@ -10,6 +11,7 @@
 #include "app/state/testing/controller_rig.h"
 #include "app/store/preferences.h"
 #include "base/lists.h"
+#include "base/testing/event_loop.h"
 
 namespace tavi {
 namespace {
@@ -21,6 +23,12 @@ struct TimelineYear {
     state.SetLabel(kTimelineViewModes[mode].id);
     rig.onboard();
     rig.storeCheckIns(yearOfCheckIns(rig.clock.today()));
+    // A day's facts are read from the import's documents, so those must be on disk too.
+    writeSampleHistories(rig.clock.today(), 365);
+    if (!rig->history().saveHistoryImportSources({"claude_code", "codex", "cursor", "vscode"}))
+      state.SkipWithError("no import");
+    waitFor(rig->history().runHistoryImport());
+    waitFor(rig->history().dayFactsBuilder().factsForDay(rig.clock.today()));
     rig.useHistory(syntheticYear(rig.clock.today()));
     Preferences(rig->repository().settings()).saveTimelineViewMode(mode);
   }

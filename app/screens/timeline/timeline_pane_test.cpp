@@ -1,6 +1,7 @@
 #include "app/screens/timeline/timeline_pane.h"
 
 #include "app/design/design.h"
+#include "app/import/testing/agent_home.h"
 #include "app/import/testing/history_builder.h"
 #include "app/mcp/mcp_connection_store.h"
 #include "app/model/testing/check_in_builder.h"
@@ -8,6 +9,7 @@
 #include "app/screens/common/testing/services_rig.h"
 #include "app/screens/timeline/rows/item_cards.h"
 #include "app/store/preferences.h"
+#include "base/testing/event_loop.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -20,7 +22,10 @@ class Timeline : public testing::Test {
     model.protectionTarget = ProtectionTarget::morningFocus;
     rig.onboard(model);
     rig.storeCheckIns(yearOfCheckIns(today.plusDays(-1), 400));
-    rig.useHistory(syntheticYear(today, 300, 60));
+    writeSampleHistories(today);
+    ASSERT_TRUE(rig->history().saveHistoryImportSources({"claude_code", "codex", "vscode"}));
+    waitFor(rig->history().runHistoryImport());
+    waitFor(rig->history().dayFactsBuilder().factsForDay(today));
   }
 
   void openIn(TimelineViewMode mode) { Preferences(rig->repository().settings()).saveTimelineViewMode(mode); }
