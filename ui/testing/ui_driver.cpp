@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "base/testing/event_loop.h"
 #include "base/text.h"
 #include "ui/core/tree.h"
 #include "ui/input/input_target.h"
@@ -168,6 +169,10 @@ void UiDriver::settle() {
     clock().advance(kSettleStep);
     pump();
   }
+}
+
+bool UiDriver::waitFor(const Finder& finder) {
+  return waitUntil([&] { return pump(), has(finder); }, 10s);
 }
 
 bool UiDriver::isIdle() const { return !tree().wantsFrame(); }

@@ -54,6 +54,8 @@ class UiDriver {
   void pump(Duration duration = {});
   // Pumps until nothing moves any more, or for five seconds where something loops.
   void settle();
+  // Runs the event loop, in real time, until the match shows. False when it has not within ten seconds.
+  [[nodiscard]] bool waitFor(const Finder& finder);
   // Whether no frame is wanted.
   bool isIdle() const;
 

@@ -29,9 +29,11 @@ Widget ChoiceCard::build(Context& context) const {
       (compact ? padding(14, 12) : padding(16, 14)) |
       Pressable{
           .onPressed = onTap, .radius = kRadius, .role = multiple ? Role::checkbox : Role::radio, .checked = chosen};
-  return AnimatedColor{.value = chosen ? theme.accentSoft : theme.surfaceRaised,
-                       .duration = 200ms,
-                       .builder = [content](Color fill) { return content | background(fill, kRadius); }};
+  const Border outline{chosen ? theme.accent.withAlpha(0.55) : Color::transparent};
+  return AnimatedColor{
+      .value = chosen ? theme.accentSoft : theme.surfaceRaised, .duration = 200ms, .builder = [=](Color fill) {
+        return content | Box{.color = fill, .radius = kRadius, .border = outline};
+      }};
 }
 
 Widget WordingQuote::build(Context& context) const {

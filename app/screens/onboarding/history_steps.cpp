@@ -105,8 +105,13 @@ Widget HistorySourcesStep::build(Context& context) const {
                    Icon::show,
                    "Nothing is read until you continue, and only what is ticked. Your agents’ files are never changed.",
                    theme)),
-          promise(Icon::lock, "Your journal is encrypted, and stays on this computer unless you choose to share it.",
-                  theme),
+          when(found.empty(),
+               Widgets{promise(Icon::checkIn, "A check-in takes 30 seconds. A week of them starts to show what helps.",
+                               theme),
+                       promise(Icon::agent,
+                               "Pair an agent in Connections, and it can read the parts of your record that you allow.",
+                               theme)}),
+          promise(Icon::lock, "Your record stays on this computer unless you choose to share it.", theme),
       }};
 }
 

@@ -3,7 +3,6 @@
 #include "app/account/account_services.h"
 #include "app/account/usage/screen_events.h"
 #include "app/design/design.h"
-#include "app/design/widgets/walk.h"
 #include "app/import/import_status_texts.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/onboarding/history_steps.h"
@@ -77,11 +76,13 @@ class OnboardingState final : public State<OnboardingFlow> {
   Widget build(Context& context) override {
     TaviControllerScope::of(context);
     const StepRow& step = kSteps[step_];
-    const std::vector<Step> shown = steps();
-    return OnboardingSection{.title = step.title, .subtitle = step.subtitle, .child = body()} |
-           AnimatedOpacity{.from = 0, .duration = 250ms} | key(step.id) |
-           OnboardingPage{
-               .position = position(), .stepCount = int(shown.size()), .scene = step.scene, .footer = footer()};
+    return OnboardingPage{.title = step.title,
+                          .subtitle = step.subtitle,
+                          .position = position(),
+                          .stepCount = int(steps().size()),
+                          .scene = step.scene,
+                          .footer = footer(),
+                          .child = body()};
   }
 
   Widget body() {

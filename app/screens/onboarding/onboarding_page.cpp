@@ -2,14 +2,19 @@
 
 #include "app/design/design.h"
 #include "app/design/widgets/brand.h"
+#include "app/design/widgets/walk.h"
 
 namespace tavi {
 namespace {
 
 constexpr double kPictureMargin = 16;
 constexpr double kRoomyWidth = 1100;
-// The picture takes a third of the window, and less where the questions would be left narrower than this.
-constexpr double kMinWordsWidth = 720;
+// The picture is as wide as its drawing, and is cut at the left where the questions would be narrower than this.
+constexpr double kMinWordsWidth = 700;
+constexpr double kPictureAspect = 3.0 / 8;
+// The card's edge ends the picture, so the drawing's own fade is moved out of sight.
+constexpr Sides kSceneInsets{.left = -48};
+constexpr Sides kScrollbarRoom{.right = 14};
 constexpr Duration kSceneFade = 300ms;
 
 Widget progressMarks(int position, int count, const Theme& theme) {
@@ -24,8 +29,7 @@ Widget progressMarks(int position, int count, const Theme& theme) {
 }
 
 Widget picture(OnboardingScene scene, const Theme& theme) {
-  const Painter painter =
-      onboardingScenePainterFor(scene, OnboardingScenePalette::of(theme), {.insets = {.left = -48}});
+  const Painter painter = onboardingScenePainterFor(scene, OnboardingScenePalette::of(theme), {.insets = kSceneInsets});
   return CustomPaint{.painter = painter, .bleed = 0} |
          CrossFade{.id = QString::number(int(scene)), .duration = kSceneFade, .expand = true} |
          Box{.gradient = Gradient{.colors = {theme.accent.withAlpha(0.04), theme.accent.withAlpha(0.16)}},
@@ -39,19 +43,23 @@ Widget picture(OnboardingScene scene, const Theme& theme) {
 
 Widget OnboardingPage::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const double windowWidth = context.windowSize().width();
-  const double pictureWidth =
-      std::clamp(windowWidth - kMinWordsWidth - kPictureMargin, 0.0, (windowWidth - 2 * kPictureMargin) / 3);
-  const bool roomy = windowWidth >= kRoomyWidth;
+  const QSizeF window = context.windowSize();
+  const double pictureWidth = std::max(0.0, std::min(window.width() - kMinWordsWidth - kPictureMargin,
+                                                     (window.height() - 2 * kPictureMargin) * kPictureAspect));
+  const bool roomy = window.width() >= kRoomyWidth;
+  const Widget body = child | ScrollView{.padding = kScrollbarRoom} |
+                      OnboardingSection{.title = title, .subtitle = subtitle, .scrolls = false} |
+                      AnimatedOpacity{.from = 0, .duration = kSceneFade} | key(title);
   const Widget header = Row{.gap = 10,
                             .children = {Logo{24}, Text{"Korvia Tavi", theme.text.titleSmall} | expanded(),
                                          progressMarks(position, stepCount, theme)}};
   const Widget words = Column{.cross = Cross::stretch,
-                              .children = {header, Gap{roomy ? 44.0 : 20.0}, child | expanded(), Gap{16}, footer}};
+                              .children = {header | padding(kScrollbarRoom), Gap{roomy ? 44.0 : 14.0},
+                                           body | expanded(), Gap{14}, footer | padding(kScrollbarRoom)}};
   return Row{.cross = Cross::stretch,
              .children =
                  {
-                     words | (roomy ? padding(56, 36) : padding(32, 24)) | expanded(),
+                     words | (roomy ? padding(72, 36, 58, 36) : padding(28, 20, 14, 16)) | expanded(),
                      picture(scene, theme) | width(pictureWidth) |
                          padding(0, kPictureMargin, kPictureMargin, kPictureMargin),
                  }} |

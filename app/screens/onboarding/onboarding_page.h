@@ -5,8 +5,10 @@
 
 namespace tavi {
 
-// The frame of every step: how far along it is, its body over its buttons, and its picture at the right.
+// The frame of every step: how far along it is, its scrolling body over its buttons, and its picture at the right.
 struct OnboardingPage {
+  QString title;
+  QString subtitle;
   int position = 0;
   int stepCount = 1;
   OnboardingScene scene = OnboardingScene::towerLights;

@@ -10,7 +10,13 @@
 namespace tavi {
 namespace {
 
-int positionOf(InterferenceNotch notch) { return int(notch) + 1; }
+template <class Choice>
+JsonObject changeProperties(Choice previous, Choice chosen, bool previouslyUnset, const QString& surface) {
+  return {{"position", int(chosen) + 1},
+          {"surface", surface},
+          {"previous_position", int(previous) + 1},
+          {"previously_unset", previouslyUnset}};
+}
 
 class InterferenceLineState final : public State<InterferenceLineSection> {
   Widget build(Context& context) override {
@@ -51,7 +57,11 @@ class InterferenceLineState final : public State<InterferenceLineSection> {
 
   void setCadence(ReflectionCadence cadence) {
     StartingModel model = *controller().profile().startingModel();
-    if (std::exchange(model.reflectionCadence, cadence) != cadence) saveRefined(model, "reflection_cadence");
+    const ReflectionCadence previous = std::exchange(model.reflectionCadence, cadence);
+    if (previous == cadence || !saveRefined(model, "reflection_cadence")) return;
+    const bool wasUnset = !model.fieldStatus.contains("reflection_cadence");
+    controller().account().usage.track(TelemetryEvent::cadenceSet,
+                                       changeProperties(previous, cadence, wasUnset, "settings"));
   }
 
   bool saveRefined(StartingModel model, const QString& field) {
@@ -82,11 +92,9 @@ StatePtr InterferenceLineSection::createState() { return std::make_unique<Interf
 Result<> followNotchChange(const Context& context, std::optional<InterferenceNotch> previous, InterferenceNotch notch,
                            const QString& surface) {
   TaviController& controller = TaviControllerScope::read(context);
-  controller.account().usage.track(TelemetryEvent::interferenceSet,
-                                   {{"position", positionOf(notch)},
-                                    {"surface", surface},
-                                    {"previous_position", positionOf(InterferenceLine::fromNotch(previous).notch)},
-                                    {"previously_unset", !previous}});
+  controller.account().usage.track(
+      TelemetryEvent::interferenceSet,
+      changeProperties(InterferenceLine::fromNotch(previous).notch, notch, !previous, surface));
   SettingsState& settings = controller.settings();
   if (!InterferenceLine::fromNotch(notch).allowsNotifications() || settings.isOn(AppFlag::systemNotificationsEnabled))
     return {};

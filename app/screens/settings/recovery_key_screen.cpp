@@ -31,8 +31,8 @@ class RecoveryKeyState final : public State<RecoveryKeyScreen> {
                            .subtitle = "Opens your encrypted journal if its key is ever lost from the Keychain",
                            .children = {
                                shownKey_.isEmpty() ? statusRow() : newKey(),
-                               when(status_ == RecoveryKeyStatus::exported, confirmField()),
                                when(!error_.isEmpty(), ErrorLine{error_}),
+                               when(status_ == RecoveryKeyStatus::exported, confirmField()),
                            }};
   }
 

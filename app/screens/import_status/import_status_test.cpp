@@ -1,0 +1,40 @@
+#include "app/design/testing/screen_driver.h"
+#include "app/screens/import_status/import_status_views.h"
+#include "base/testing/testing.h"
+#include "ui/testing/ui_driver.h"
+#include "ui/ui.h"
+
+namespace tavi {
+namespace {
+
+TEST(ImportStatusViews, ShowOnlyWhatThereIsToSay) {
+  int shown = 0;
+  const auto page = [&](bool full) {
+    const StoreInventory store{.storeId = "claude_code", .retentionRisk = "Transcripts are deleted after 30 days."};
+    return Column{
+               .gap = 12,
+               .cross = Cross::stretch,
+               .children =
+                   {
+                       ImportStatusPanel{std::make_shared<const ImportedHistory>()} | ReimportPrompt{[&] { ++shown; }},
+                       RetentionWarningPanel{std::vector(full ? 1 : 0, store)},
+                       ProgressRow{{"codex", "transcripts", 1204, 3310, 40, full ? 100 : 0}},
+                       ResendSection{{"12 events sent."}, full ? Callback([] {}) : nullptr},
+                   }} |
+           padding(24);
+  };
+  UiDriver ui;
+  for (const bool full : {false, true}) {
+    ui.show(inAppFrame(page(full)));
+    ui.settle();
+    EXPECT_TRUE(ui.has("1,204 of 3,310 transcripts"));
+    EXPECT_EQ(ui.has("Some of this is being deleted"), full);
+    EXPECT_EQ(ui.has(byKey("store-read-progress-bar-codex")), full);
+    EXPECT_EQ(ui.has("Send again"), full);
+  }
+  EXPECT_EQ(shown, 1);
+  ui.saveScreenshot("import-status");
+}
+
+}  // namespace
+}  // namespace tavi
