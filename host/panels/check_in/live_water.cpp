@@ -9,6 +9,8 @@ namespace tavi::host {
 namespace {
 
 constexpr Duration kLevelChange = 300ms;
+// The water moves for much of the day, so it does so at about half the screen's rate.
+constexpr Duration kWaterFrame = 34ms;
 constexpr Duration kFlashTime = 900ms;
 constexpr double kLeastEasedDistance = 2;
 constexpr double kLeastEdgeLevel = 0.001;
@@ -45,8 +47,7 @@ Path edgeWaterShape(QSizeF size, Axis axis, double level, double cornerRadius) {
 
 class LiveWaterState final : public State<LiveWater> {
   void init() override {
-    vertical_.setValue(demand().verticalLevel());
-    horizontal_.setValue(demand().horizontalLevel());
+    jumpToLevels();
     listen(demand().y, [this] { easeToLevels(); });
     listen(demand().x, [this] { easeToLevels(); });
     listen(demand().revealLevel, [this] { followReveal(); });
@@ -68,7 +69,7 @@ class LiveWaterState final : public State<LiveWater> {
 
   Widget marginGauges(Color color) const {
     const auto& [width, height, inset, grid] = widget().layout;
-    const auto gauge = [&](Axis axis, const AnimationController& level, const QRectF& frame) {
+    const auto gauge = [&](Axis axis, const ValueNotifier<double>& level, const QRectF& frame) {
       const auto painter = [axis, &level, color, plain = demand().revealing.value()](Canvas& canvas, QSizeF size) {
         paintWaterGauge(canvas, size, axis, level.value(), color, plain);
       };
@@ -81,7 +82,7 @@ class LiveWaterState final : public State<LiveWater> {
 
   Widget edgeWaters(Color color, const PanelStyle& style) const {
     const double radius = style.cornerRadius();
-    const auto line = [radius](Axis axis, const AnimationController& level, const Paint& paint) -> Widget {
+    const auto line = [radius](Axis axis, const ValueNotifier<double>& level, const Paint& paint) -> Widget {
       const auto painter = [=, &level](Canvas& canvas, QSizeF size) {
         if (level.value() > kLeastEdgeLevel) canvas.drawPath(edgeWaterShape(size, axis, level.value(), radius), paint);
       };
@@ -111,28 +112,39 @@ class LiveWaterState final : public State<LiveWater> {
            positionedAt(rectFromCenter({fromCorner, layout.height - fromCorner}, diameter, diameter));
   }
 
+  QPointF shownLevels() const { return {horizontal_.value(), vertical_.value()}; }
+  QPointF targetLevels() const { return {demand().horizontalLevel(), demand().verticalLevel()}; }
+
+  void show(QPointF levels) {
+    horizontal_.set(levels.x());
+    vertical_.set(levels.y());
+  }
+
+  void jumpToLevels() {
+    easing_.cancel();
+    show(targetLevels());
+  }
+
   void easeToLevels() {
-    ease(vertical_, demand().verticalLevel());
-    ease(horizontal_, demand().horizontalLevel());
+    const double distance = (targetLevels() - shownLevels()).manhattanLength() * widget().layout.height;
+    if (distance < kLeastEasedDistance || context().reducedMotion()) return jumpToLevels();
+    easedFor_ = {};
+    easing_.every(kWaterFrame, [this, from = shownLevels()] {
+      easedFor_ += kWaterFrame;
+      if (easedFor_ >= kLevelChange) return jumpToLevels();
+      show(from + (targetLevels() - from) * Curve::easeOut(progressOf(easedFor_, kLevelChange)));
+    });
   }
 
-  // Ebbing demand comes in steps too small to be worth a run of frames.
-  void ease(AnimationController& level, double target) const {
-    if (std::abs(target - level.value()) * widget().layout.height < kLeastEasedDistance) return level.setValue(target);
-    level.animateTo(target, kLevelChange, Curve::easeOut);
-  }
-
-  // The drain comes in small steps already: easing between them would only double the frames.
-  void followReveal() {
-    if (demand().verticalLevel() > vertical_.value()) return easeToLevels();
-    vertical_.setValue(demand().verticalLevel());
-    horizontal_.setValue(demand().horizontalLevel());
-  }
+  // The drain comes in small steps already.
+  void followReveal() { demand().verticalLevel() > vertical_.value() ? easeToLevels() : jumpToLevels(); }
 
   LiveDemandStore& demand() const { return widget().stores.liveDemand; }
 
-  AnimationController vertical_{*this, kLevelChange};
-  AnimationController horizontal_{*this, kLevelChange};
+  ValueNotifier<double> vertical_;
+  ValueNotifier<double> horizontal_;
+  Duration easedFor_{};
+  StateTimer easing_{*this};
   AnimationController flash_{*this, kFlashTime};
 };
 
