@@ -74,7 +74,7 @@ Task<DayNotice> DayNoticeScheduler::morningNotice() {
   const DayFacts facts = co_await history_.dayFactsBuilder().factsForDay(yesterday);
   const bool stillOpen = dayStillOpen({days_.isDayClosed(yesterday), days_.intentionFor(yesterday) != nullptr}, facts);
   co_return DayNotice{.kind = DayNoticeKind::morning,
-                      .title = "What matters most today?",
+                      .title = "What do you want to get done today?",
                       .body = stillOpen ? weekdayName(yesterday) + " is still open." : ""};
 }
 

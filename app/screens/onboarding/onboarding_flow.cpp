@@ -185,6 +185,9 @@ class OnboardingState final : public State<OnboardingFlow> {
       reportIfFailed(context(), followNotchChange(context(), previousNotch, *answers_.interferenceNotch, "onboarding"));
     }
     if (!before) trackOnboardingCompleted(controller().account().usage);
+    // The Timeline otherwise opens on check-ins alone, and a newcomer has none: show them the days they imported.
+    if (!before && !applied_.empty())
+      controller().repository().preferences().saveTimelineViewMode(TimelineViewMode::summary);
     if (widget().onFinished) widget().onFinished();
   }
 
