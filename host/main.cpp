@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QFontDatabase>
 #include <QRegularExpression>
 
 #include <csignal>
+#include <thread>
 
 #include "base/memory.h"
 #include "base/paths.h"
@@ -14,6 +16,8 @@
 
 namespace tavi::host {
 namespace {
+
+constexpr Duration kIconDelay = 500ms;
 
 // The floating panels place themselves, which Wayland does not allow, so XWayland is used where it is there.
 void preferX11() {
@@ -35,11 +39,14 @@ int run(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Korvia Tavi");
   QApplication::setDesktopFileName(kApplicationId);
-  QApplication::setWindowIcon(appIcon());
   QApplication::setQuitOnLastWindowClosed(false);
 
   const QStringList links = linksAmong(QApplication::arguments());
   if (!links.isEmpty() && platform::relayLinks(homeDirectory(), links)) return EXIT_SUCCESS;
+
+  // Neither needs to hold up the first frame: the fonts are listed while the journal opens, and the icon comes after.
+  const std::jthread fontListing([] { QFontDatabase::families(); });
+  const Subscription icon = systemClock().after(kIconDelay, [] { QApplication::setWindowIcon(appIcon()); });
 
   const auto appearance = platform::systemAppearance();
   const auto calendar = platform::systemCalendar();
