@@ -12,14 +12,14 @@ constexpr char kPlansKey[] = "tavi_plan_records";
 constexpr char kDeclaredPushKey[] = "tavi_declared_push";
 constexpr int kPlanReviewDays = 21;
 
-// "Protect deep work, starting with deep coding blocks"
+// "Protect deep work, starting with your deep coding blocks"
 std::optional<PlanRecord> onboardingPlan(const StartingModel& model, DateTime fallbackStart) {
   const auto target = model.protectionTarget ? lowercaseFirst(kProtectionTargets.label(*model.protectionTarget)) : "";
   QString text;
   if (model.currentIntention) {
-    text = kIntentions.label(*model.currentIntention) + (target.isEmpty() ? "" : ", starting with " + target);
+    text = kIntentions.label(*model.currentIntention) + (target.isEmpty() ? "" : ", starting with your " + target);
   } else if (!target.isEmpty()) {
-    text = "Protect " + target;
+    text = "Protect your " + target;
   } else {
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 #include "app/state/protected_windows.h"
 
 #include "app/model/activity_day_count.h"
+#include "app/readings/patterns/notices/delivery.h"
 #include "app/state/tavi_controller.h"
 
 namespace tavi {
@@ -24,7 +25,9 @@ std::map<Date, ProtectedWindow> protectedWindowsForDays(TaviController& controll
 
   std::map<Date, ProtectedWindow> windows;
   for (const Date day : days) {
-    ProtectedWindow& window = windows[day] = {day.at(protectedHours->startHour), day.at(protectedHours->endHour)};
+    const auto block = protectedWindowOn(protectedHours, day);
+    if (!block) continue;
+    ProtectedWindow& window = windows[day] = {block->start, block->end};
     if (controller.calendar().covers(day)) countMeetings(window, controller.calendar().monthShape());
   }
   const Json storedCounts = controller.repository().settings().valueOf(kActivityDailyCountsKey);

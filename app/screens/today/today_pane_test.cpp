@@ -203,7 +203,7 @@ TEST_F(TodayPaneTest, ThePlanLineRecallsThePlanAndAsksForItsReview) {
   const Finder line = byKey("today-plan-reminder");
   EXPECT_THAT(ui.textsIn(line), ElementsAre("PLAN", "No plan", "Set"));
 
-  const QString plan = "Protect deep work, starting with deep coding blocks";
+  const QString plan = "Protect deep work, starting with your deep coding blocks";
   rig->repository().settings().setValue("tavi_move_responses", R"({
       "old": {"response": "accepted", "at": "2025-03-02T09:00", "title": "Last week's"},
       "new": {"response": "accepted", "at": "2025-03-03T09:00", "title": "One agent"}})"_json);
