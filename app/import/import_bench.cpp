@@ -94,9 +94,10 @@ void ImportRunAgainstParsingAlone(benchmark::State& state) {
 }
 BENCHMARK(ImportRunAgainstParsingAlone)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Run twice in one scratch home, the second time measures a load at start-up, with no import before it.
 void LoadImportedHistory(benchmark::State& state) {
   const auto runner = benchRunner(state);
-  if (!runner || !runner->runStores()) return;
+  if (!runner || (!folderExists(runner->importDirectory) && !runner->runStores())) return;
   for (auto _ : state) state.counters["sessions"] = double(ImportedHistoryReader().loadNow()->sessions().size());
 }
 BENCHMARK(LoadImportedHistory)->Unit(benchmark::kMillisecond);

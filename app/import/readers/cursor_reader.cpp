@@ -15,6 +15,8 @@ namespace {
 
 constexpr qint64 kCopyBlockBytes = 4 << 20;
 
+// One value that is not JSON would fail a whole query, and so every later import. The flags 6 admit all that
+// json_extract can read.
 constexpr std::string_view kHeadersQuery = R"(SELECT
   composerId,
   createdAt,
@@ -23,7 +25,8 @@ constexpr std::string_view kHeadersQuery = R"(SELECT
   json_extract(value,'$.trackedGitRepos') AS trackedGitReposJson,
   json_extract(value,'$.workspaceIdentifier.uri.fsPath') AS workspaceFsPath,
   json_extract(value,'$.subagentInfo.parentComposerId') AS parentComposerId
-FROM composerHeaders;
+FROM (SELECT composerId, createdAt, lastUpdatedAt, isSubagent, iif(json_valid(value, 6), value, NULL) AS value
+      FROM composerHeaders);
 )";
 
 struct Header {
@@ -39,7 +42,7 @@ constexpr std::string_view kBubblesQuery = R"(SELECT
   json_extract(value,'$.toolFormerData.name') AS toolName,
   json_extract(value,'$.tokenCount.inputTokens') AS inputTokens,
   json_extract(value,'$.tokenCount.outputTokens') AS outputTokens
-FROM cursorDiskKV WHERE key LIKE 'bubbleId:%';
+FROM cursorDiskKV WHERE key LIKE 'bubbleId:%' AND (value IS NULL OR json_valid(value, 6));
 )";
 
 struct Bubble {

@@ -1,6 +1,7 @@
 #include "app/import/readers/cursor_reader.h"
 
 #include "app/import/testing/agent_home.h"
+#include "app/store/sqlite.h"
 #include "base/files.h"
 #include "base/testing/testing.h"
 
@@ -42,6 +43,22 @@ TEST(CursorReader, ReadsChatsThatAreOnlyInTheWriteAheadLog) {
   ASSERT_EQ(events.size(), 6U);
   EXPECT_EQ(events[1].occurredAt, "2025-03-03T10:20:00.000Z");
   EXPECT_EQ(events[1].metrics["toolName"], "first");
+}
+
+TEST(CursorReader, AValueThatIsNotJsonCostsOnlyItself) {
+  const ScratchHome home;
+  writeCursorDatabase(R"([{"composerId": "a", "createdAt": 1, "lastUpdatedAt": 9}])"_json.items(),
+                      R"({"bubbleId:a:1": {"type": 1}, "bubbleId:a:2": {"type": 1}})"_json.members());
+  auto database = Database::open(StoreLocations::standard().cursorStateDatabase());
+  for (const char* damage : {"UPDATE composerHeaders SET value = '{cut'",
+                             "UPDATE cursorDiskKV SET value = '{cut' WHERE key = 'bubbleId:a:1'",
+                             "UPDATE cursorDiskKV SET value = CAST(value AS BLOB)"}) {
+    ASSERT_TRUE(database->forEachRow(damage, {}, [](const SqlRow&) {}));
+  }
+
+  const JsonArray sessions = importDocument(HistoryStore::cursor)["sessions"].items();
+  ASSERT_EQ(sessions.size(), 1U);
+  EXPECT_EQ(sessions[0]["promptCount"], 1);
 }
 
 TEST(CursorReader, ADatabaseThatCannotBeReadKeepsTheEarlierDocument) {

@@ -1,6 +1,13 @@
 #include "app/import/run/history_import_runner.h"
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <QDirIterator>
+
+#include <thread>
 
 #include "app/import/testing/agent_home.h"
 #include "base/files.h"
@@ -21,6 +28,16 @@ std::map<QString, QByteArray> filesBelow(const QStringList& folders, const QStri
     }
   }
   return files;
+}
+
+// Root may read anything, so the work gets a thread without privileges; the threads it starts have none either.
+void withoutPrivileges(const std::function<void()>& work) {
+  std::jthread([&] {
+    __user_cap_header_struct header{.version = _LINUX_CAPABILITY_VERSION_3};
+    __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3]{};
+    ASSERT_EQ(syscall(SYS_capset, &header, none), 0);
+    work();
+  }).join();
 }
 
 class HistoryImport : public testing::Test {
@@ -116,6 +133,31 @@ TEST_F(HistoryImport, AStoppedRunWritesNoHalfReadStore) {
   EXPECT_FALSE(reader.readStore("claude_code").isLoaded());
   EXPECT_TRUE(reader.readStore("vscode").partial);
   EXPECT_EQ(reader.readStore("vscode").editDays.size(), 2U);
+}
+
+TEST_F(HistoryImport, AFileThatMayNotBeReadCostsOnlyItself) {
+  const StoreLocations& locations = runner.locations;
+  for (const HistoryStore store : {HistoryStore::claudeCode, HistoryStore::codex, HistoryStore::vsCode}) {
+    const auto files =
+        filesBelow(locations.existingRoots(store), store == HistoryStore::vsCode ? "*.json*" : "*.jsonl");
+    const auto* session = firstWhere(files, [&](const auto& file) {
+      return store != HistoryStore::vsCode || file.first.contains(u"/chatSessions/");
+    });
+    ASSERT_TRUE(session);
+    ASSERT_EQ(::chmod(qPrintable(session->first), 0), 0);
+  }
+  ASSERT_EQ(::chmod(qPrintable(locations.cursorStateDatabase()), 0), 0);
+
+  withoutPrivileges([&] {
+    const auto result = runner.runStores();
+    ASSERT_TRUE(result);
+    for (const StoreRunResult& store : result->stores) {
+      const bool isOneFile = store.store == u"cursor";
+      EXPECT_EQ(store.error.has_value(), isOneFile) << qPrintable(store.store);
+      EXPECT_EQ(store.sessions, isOneFile ? 0 : 1) << qPrintable(store.store);
+    }
+  });
+  EXPECT_EQ(readJsonFile(storeDocumentPath(runner.importDirectory, "codex")).valueOr({})["unreadableRolloutFiles"], 1);
 }
 
 }  // namespace
