@@ -94,11 +94,15 @@ void ImportRunAgainstParsingAlone(benchmark::State& state) {
 }
 BENCHMARK(ImportRunAgainstParsingAlone)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// Run twice in one scratch home, the second time measures a load at start-up, with no import before it.
+// The documents are kept in the folder that TAVI_BENCH_DOCUMENTS names, if any. Once it exists no import runs first,
+// so a single iteration measures the load at start-up.
 void LoadImportedHistory(benchmark::State& state) {
-  const auto runner = benchRunner(state);
-  if (!runner || (!folderExists(runner->importDirectory) && !runner->runStores())) return;
-  for (auto _ : state) state.counters["sessions"] = double(ImportedHistoryReader().loadNow()->sessions().size());
+  auto runner = benchRunner(state);
+  if (!runner) return;
+  runner->importDirectory = qEnvironmentVariable("TAVI_BENCH_DOCUMENTS", runner->importDirectory);
+  if (!folderExists(runner->importDirectory) && !runner->runStores()) return;
+  const ImportedHistoryReader reader(runner->importDirectory);
+  for (auto _ : state) state.counters["sessions"] = double(reader.loadNow()->sessions().size());
 }
 BENCHMARK(LoadImportedHistory)->Unit(benchmark::kMillisecond);
 

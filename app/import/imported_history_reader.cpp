@@ -1,5 +1,7 @@
 #include "app/import/imported_history_reader.h"
 
+#include <future>
+
 #include "base/files.h"
 #include "base/lists.h"
 #include "base/paths.h"
@@ -31,8 +33,14 @@ std::shared_ptr<const ImportedHistory> ImportedHistoryReader::loadNow() const {
       kHistoryStores.ids(std::array{HistoryStore::claudeCode, HistoryStore::cursor, HistoryStore::vsCode});
   stores += listStoreIds();
   stores.removeDuplicates();
-  return ImportedHistory::fromLoads(mapped(stores, [&](const QString& store) { return readStore(store); }),
-                                    loadCrossStore());
+
+  // The documents are read side by side, since the first screen waits for them.
+  std::vector<std::future<HistoryExtraction>> reads;
+  for (const QString& store : stores) reads.push_back(std::async([this, store] { return readStore(store); }));
+  auto crossStore = loadCrossStore();
+  std::vector<HistoryExtraction> loads;
+  for (auto& read : reads) loads.push_back(read.get());
+  return ImportedHistory::fromLoads(std::move(loads), std::move(crossStore));
 }
 
 QStringList ImportedHistoryReader::listStoreIds() const {
