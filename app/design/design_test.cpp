@@ -99,6 +99,16 @@ Widget sheet(Context& context) {
          padding(24);
 }
 
+TEST(Palettes, LerpRunsFromOneToTheOtherAndTurnsTheFlagHalfWay) {
+  const SurfacePalette& from = surfacePalette(Brightness::light);
+  const SurfacePalette to = deriveSurfacePalette(surfacePalette(Brightness::dark));
+  EXPECT_EQ(from.lerp(to, 0), from);
+  EXPECT_EQ(from.lerp(to, 1), to);
+  EXPECT_FALSE(from.lerp(to, 0.49).reducedTransparency);
+  EXPECT_TRUE(from.lerp(to, 0.5).reducedTransparency);
+  EXPECT_EQ(statusPalette(Brightness::light).lerp(statusPalette(Brightness::dark), 1), statusPalette(Brightness::dark));
+}
+
 TEST(DesignSystem, LaysOutItsSheet) {
   saveScreenshots("design-sheet", Builder{sheet}, {.widths = {1400}, .height = 680});
 }

@@ -1,5 +1,7 @@
 #include "app/design/palette.h"
 
+#include <cmath>
+
 namespace tavi {
 namespace {
 
@@ -91,6 +93,27 @@ TextStyle SurfacePalette::mono(const MonoOptions& options) const {
 
 TextStyle SurfacePalette::monoLabel(const MonoOptions& options) const {
   return mono(options).with({.size = options.size.value_or(10.5), .weight = 500, .letterSpacing = 1.1});
+}
+
+SurfacePalette SurfacePalette::lerp(const SurfacePalette& other, double t) const {
+  using P = SurfacePalette;
+  P mixed{.canvasOpacity = std::lerp(canvasOpacity, other.canvasOpacity, t),
+          .canvasGlowOpacity = std::lerp(canvasGlowOpacity, other.canvasGlowOpacity, t),
+          .reducedTransparency = t < 0.5 ? reducedTransparency : other.reducedTransparency};
+  for (const auto token : {&P::canvas, &P::canvasGlow, &P::surface, &P::surfaceRaised, &P::line, &P::lineFaint,
+                           &P::glass, &P::glassSheen, &P::glassEdge, &P::glassEdgeLow, &P::ink, &P::inkSecondary,
+                           &P::inkTertiary, &P::accent, &P::accentSoft, &P::accentStrong, &P::onAccent, &P::hover}) {
+    mixed.*token = Color::lerp(this->*token, other.*token, t);
+  }
+  return mixed;
+}
+
+StatusPalette StatusPalette::lerp(const StatusPalette& other, double t) const {
+  using P = StatusPalette;
+  P mixed;
+  for (const auto token : {&P::lime, &P::green, &P::moss, &P::amber, &P::orange, &P::track})
+    mixed.*token = Color::lerp(this->*token, other.*token, t);
+  return mixed;
 }
 
 TextStyle monoCaption(const MonoOptions& options) { return kDarkSurfaces.mono(options).with({.height = 1.6}); }

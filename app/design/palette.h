@@ -43,6 +43,9 @@ struct SurfacePalette {
   // For upper-case eyebrows and section labels: 10.5, spaced, in the secondary ink.
   TextStyle monoLabel(const MonoOptions& options = {}) const;
 
+  // This palette at 0 and `other` at 1. The flag changes half way.
+  SurfacePalette lerp(const SurfacePalette& other, double t) const;
+
   bool operator==(const SurfacePalette&) const = default;
 };
 
@@ -56,6 +59,9 @@ struct StatusPalette {
   Color track;
 
   Color of(TaviStateTint tint) const;
+  StatusPalette lerp(const StatusPalette& other, double t) const;
+
+  bool operator==(const StatusPalette&) const = default;
 };
 
 const SurfacePalette& surfacePalette(Brightness brightness);

@@ -1,5 +1,6 @@
 #include "app/design/theme.h"
 
+#include "base/numbers.h"
 #include "ui/ui.h"
 
 namespace tavi {
@@ -58,20 +59,33 @@ ControlStyle buildControlStyle(const Theme& theme) {
   };
 }
 
-Theme makeTheme(Brightness brightness, bool reduceTransparency) {
-  const SurfacePalette& plain = surfacePalette(brightness);
+// `darkness` runs from 0, the light theme, to 1, the dark one.
+Theme makeTheme(double darkness, bool reduceTransparency) {
+  using enum Brightness;
+  const SurfacePalette plain = surfacePalette(light).lerp(surfacePalette(dark), darkness);
   const SurfacePalette palette = reduceTransparency ? deriveSurfacePalette(plain) : plain;
-  Theme theme{palette, brightness, statusPalette(brightness), buildTextTheme(palette), buildProseStyles(palette)};
+  Theme theme{palette, darkness < 0.5 ? light : dark, statusPalette(light).lerp(statusPalette(dark), darkness),
+              buildTextTheme(palette), buildProseStyles(palette)};
   theme.controls = buildControlStyle(theme);
   return theme;
 }
 
+// Themes must live as long as the process, so a fade passes through a fixed few: one for each of its frames.
+const Theme& themeAt(double darkness, bool reduceTransparency) {
+  constexpr int kSteps = 12;
+  static std::optional<Theme> themes[kSteps + 1][2];
+  const int step = roundToInt(darkness * kSteps);
+  std::optional<Theme>& theme = themes[step][reduceTransparency];
+  if (!theme) theme = makeTheme(double(step) / kSteps, reduceTransparency);
+  return *theme;
+}
+
+double darknessOf(Brightness brightness) { return brightness == Brightness::dark ? 1 : 0; }
+
 }  // namespace
 
 const Theme& buildAppTheme(Brightness brightness, bool reduceTransparency) {
-  static const Theme themes[2][2] = {{makeTheme(Brightness::light, false), makeTheme(Brightness::light, true)},
-                                     {makeTheme(Brightness::dark, false), makeTheme(Brightness::dark, true)}};
-  return themes[brightness == Brightness::dark][reduceTransparency];
+  return themeAt(darknessOf(brightness), reduceTransparency);
 }
 
 const Theme& Theme::of(const Context& context) {
@@ -84,6 +98,13 @@ TextStyle Theme::display(double size) const {
 }
 
 Widget Themed::build(Context&) const { return child | ControlTheme{theme.controls} | provide(&theme); }
+
+Widget FadingTheme::build(Context&) const {
+  return Animated{
+      .value = darknessOf(brightness), .duration = 200ms, .curve = Curve::linear, .builder = [*this](double darkness) {
+        return child | Themed{themeAt(darkness, reduceTransparency)};
+      }};
+}
 
 Widget CanvasBackdrop::build(Context& context) const {
   const Theme& theme = Theme::of(context);

@@ -62,6 +62,15 @@ struct Themed {
   Widget build(Context& context) const;
 };
 
+// Gives that brightness's theme to everything below, and fades to the other when it changes.
+struct FadingTheme {
+  Brightness brightness;
+  bool reduceTransparency = false;
+  Widget child;
+
+  Widget build(Context& context) const;
+};
+
 // The window's canvas with its soft glow, behind the child.
 struct CanvasBackdrop {
   Widget child;

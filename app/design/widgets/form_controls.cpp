@@ -23,9 +23,14 @@ Widget choiceChip(const ChoiceChip& option, bool selected, Callback onPressed, c
                              .shrink = true,
                              .children = {when(option.icon, [&](Icon icon) { return Glyph{icon, 14, ink}; }),
                                           Text{option.label, theme.mono({.color = ink})} | flexible()}};
+  // The fill alone is the colour of a dialog, and there reads as a gap rather than as a choice.
+  const Border outline{selected ? theme.accent : Color::transparent};
   return AnimatedColor{.value = theme.surfaceRaised.withAlpha(selected ? 1 : 0),
                        .duration = 120ms,
-                       .builder = [content](Color fill) { return content | padding(12, 6) | background(fill, 6); }} |
+                       .builder =
+                           [=](Color fill) {
+                             return content | Box{.color = fill, .radius = 6, .border = outline, .padding = {12, 6}};
+                           }} |
          Pressable{
              .onPressed = std::move(onPressed), .cursor = Qt::ArrowCursor, .role = Role::radio, .checked = selected};
 }

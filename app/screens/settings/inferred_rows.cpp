@@ -26,8 +26,35 @@ InferredRow recordRow(const ImportedHistory& history) {
           InferredRowKind::record};
 }
 
-// By notch, with a place for the label.
-std::array<const char*, kInterferenceNotches.size()> templatesOf(InferredRowKind kind) {
+using TextsByNotch = std::array<const char*, kInterferenceNotches.size()>;
+
+TextsByNotch effectsOf(InferredRowKind kind) {
+  switch (kind) {
+    case InferredRowKind::derailer:
+      return {"Shown on your timeline when you look.", "Shown, and one thing to try appears where you already are.",
+              "Shown, and Tavi tells you when it turns up more than usual.",
+              "Shown, and Tavi says when a day ahead looks like this one."};
+    case InferredRowKind::protectionTarget:
+      return {"Marked on your week. Nothing is offered.", "A way to hold it, offered on screens you open.",
+              "Tavi tells you when the window goes unheld.", "Tavi offers to hold it before the week starts."};
+    case InferredRowKind::intention:
+      return {"Sets what Tavi looks at first.", "Sets what Tavi looks at, and what it offers to try.",
+              "Sets what Tavi looks at, and what it tells you about.",
+              "Sets what Tavi looks at, offers, and says ahead of time."};
+    case InferredRowKind::record:
+      return {"Kept on your timeline. Nothing is drawn from it unasked.",
+              "Read for one thing to try, on screens you open.",
+              "Read, and Tavi tells you when a week reads differently.",
+              "Read, and Tavi says what the week ahead looks like."};
+    default:
+      return {"Marked on the days you record it.", "Marked, and one thing to try appears where you already are.",
+              "Marked, and Tavi tells you when you record it more than usual.",
+              "Marked, and Tavi says when a day ahead looks like the days you recorded it."};
+  }
+}
+
+// Each has a place for the label.
+TextsByNotch templatesOf(InferredRowKind kind) {
   switch (kind) {
     case InferredRowKind::derailer:
       return {"“%1”, marked on the days it turned up.", "“%1” turned up again. Here’s one thing to try.",
@@ -85,8 +112,12 @@ bool hasSettledRow(const std::vector<InferredRow>& rows) {
   return std::ranges::any_of(rows, [](const InferredRow& row) { return row.kind != InferredRowKind::declined; });
 }
 
+QString rowEffectText(InferredRowKind kind, InterferenceNotch notch) {
+  return kind == InferredRowKind::declined ? "Not guessed. Nothing to act on." : effectsOf(kind)[std::size_t(notch)];
+}
+
 RowWording rowWording(InferredRowKind kind, const QString& label, InterferenceNotch notch) {
-  if (kind == InferredRowKind::declined) return {"Not guessed. Nothing to act on."};
+  if (kind == InferredRowKind::declined) return {rowEffectText(kind, notch)};
   return {QString(templatesOf(kind)[std::size_t(notch)]).arg(label), notch != InterferenceNotch::reflect};
 }
 

@@ -31,6 +31,8 @@ QString evidenceFor(const HistoryProfileSummary& summary, TaviDerailer derailer)
 // The settled rows, then the declined ones.
 std::vector<InferredRow> buildInferredRows(const StartingModel& model, const ImportedHistory& history);
 bool hasSettledRow(const std::vector<InferredRow>& rows);
+// What the app does with such a row at that notch.
+QString rowEffectText(InferredRowKind kind, InterferenceNotch notch);
 RowWording rowWording(InferredRowKind kind, const QString& label, InterferenceNotch notch);
 
 }  // namespace tavi

@@ -8,9 +8,6 @@ namespace {
 
 using RemedyHandler = std::function<void(DeclinedRemedy)>;
 
-constexpr double kSideBySideWidth = 640;
-constexpr double kStackedReachHeight = 260;
-
 Widget notchChoice(std::optional<InterferenceNotch> line, const std::function<void(InterferenceNotch)>& onChanged) {
   const auto card = [&](const InterferenceNotchRow& notch) {
     return ChoiceCard{notch.title, notch.description, line == notch.value, std::bind_front(onChanged, notch.value)};
@@ -73,18 +70,11 @@ Widget reachBlock(const std::vector<InferredRow>& rows, InterferenceNotch notch,
 
 Widget InterferencePanel::build(Context& context) const {
   const Widget notches = notchChoice(line, onLineChanged) | key("interference-notches");
-  if (rows.empty()) return notches;
-  const Widget reach = reachBlock(rows, line.value_or(InterferenceNotch::reflect), onRemedy, Theme::of(context));
-  return LayoutBuilder{[=](Context&, const Constraints& room) -> Widget {
-    if (room.maxWidth < kSideBySideWidth) {
-      return Column{.gap = 16,
-                    .cross = Cross::stretch,
-                    .children = {reach | ScrollView{} | maxHeight(kStackedReachHeight), notches}};
-    }
-    return Row{.gap = 28,
-               .cross = Cross::start,
-               .children = {reach | expanded(), notches | width(std::clamp(0.42 * room.maxWidth, 280.0, 360.0))}};
-  }};
+  const InterferenceNotch notch = line.value_or(InterferenceNotch::reflect);
+  TuningPanel panel{extraSections};
+  panel.sections.insert(panel.sections.begin(),
+                        {title, notches, when(!rows.empty(), reachBlock(rows, notch, onRemedy, Theme::of(context)))});
+  return panel;
 }
 
 }  // namespace tavi

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/screens/settings/inferred_rows.h"
-#include "ui/core/widget.h"
+#include "app/screens/settings/tuning_panel.h"
 
 namespace tavi {
 
@@ -13,6 +13,9 @@ struct InterferencePanel {
   std::function<void(InterferenceNotch)> onLineChanged;
   // Without it no remedy is offered.
   std::function<void(DeclinedRemedy)> onRemedy;
+  // With any, a switcher leads to them, and `title` names the panel's own section there.
+  std::vector<TuningSection> extraSections;
+  QString title = "Interference";
 
   Widget build(Context& context) const;
 };

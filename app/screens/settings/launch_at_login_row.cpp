@@ -43,7 +43,7 @@ class LaunchAtLoginState final : public State<LaunchAtLoginRow> {
     set(busy_, true);
     const Result<LoginItemStatus> changed = co_await loginItem().setLoginItemEnabled(on);
     failed_ = !changed;
-    status_ = changed.valueOr(status_);
+    status_ = changed ? *changed : co_await loginItem().readLoginItemStatus();
     set(busy_, false);
   }
 

@@ -75,6 +75,16 @@ TEST_F(Settings, TheInterferencePanelStacksWhenNarrowAndSaysWhenNothingIsSettled
   }
 }
 
+TEST_F(Settings, FurtherSectionsOfTheInterferencePanelAreReachedBySwitching) {
+  const InterferencePanel panel{.onLineChanged = [](InterferenceNotch) {},
+                                .extraSections = {{"Hours", Text{"9 to 5"}}}};
+  UiDriver ui = rig.show(panel);
+  EXPECT_TRUE(ui.has("Interference") && ui.has(byKey("interference-notches")) && !ui.has("9 to 5"));
+  ui.saveScreenshot("settings-sections");
+  ui.tap("Hours");
+  EXPECT_TRUE(ui.has("9 to 5") && !ui.has(byKey("interference-notches")));
+}
+
 TEST_F(Settings, TheRecoveryKeyIsShownUntilConfirmedAndReplacedOnlyAfterAsking) {
   UiDriver ui = rig.show(SettingsPane{});
   ASSERT_TRUE(ui.waitFor("Create a Recovery Key"));

@@ -52,6 +52,7 @@ Task<> Launch::runApplication() {
 }
 
 Task<> Launch::bootApp() {
+  if (services_) co_return;  // A gate's button was pressed twice.
   services_ = std::make_unique<AppServices>(*repository_, embedding_.messenger, environment_);
   if (const Result<> started = co_await services_->start(); !started)
     co_return showBootFailure(started.error().message);

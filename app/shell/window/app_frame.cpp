@@ -8,8 +8,9 @@ Widget AppFrame::build(Context& context) const {
   context.watch(appearance.settings);
   const platform::AppearanceSettings& desktop = appearance.settings.value();
   const bool dark = themeMode == ThemeMode::system ? desktop.dark : themeMode == ThemeMode::dark;
-  const Theme& theme = buildAppTheme(dark ? Brightness::dark : Brightness::light, reduceTransparency);
-  return child | CanvasBackdrop{} | Overlay{} | Themed{theme} | provide(Motion{.reduced = desktop.reduceMotion});
+  return child | CanvasBackdrop{} | Overlay{} |
+         FadingTheme{dark ? Brightness::dark : Brightness::light, reduceTransparency} |
+         provide(Motion{.reduced = desktop.reduceMotion});
 }
 
 }  // namespace tavi

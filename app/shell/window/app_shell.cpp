@@ -87,13 +87,19 @@ class AppShellState final : public State<AppShell> {
     } else if (route == "day_close" && controller().days().todaysShutdownRitual()) {
       set(place_, {.pane = Pane::timeline, .timelineFocusDay = controller().clock().today()});
     } else if (route == "day_close") {
-      set(place_, {.pane = Pane::today, .openDayClose = true});
+      openDayClose();
     } else if (route == "connections") {
       set(place_, {Pane::connectors});
       refreshToolSignalIfStale();
     } else if (route == "synthesis") {
       set(place_, {Pane::notices});
     }
+  }
+
+  // Asked for one frame only: Today may stay in view for days, and must hear the next evening's request as a new one.
+  void openDayClose() {
+    set(place_, {.pane = Pane::today, .openDayClose = true});
+    afterFrame([this] { set(place_.openDayClose, false); });
   }
 
   void refreshToolSignalIfStale() {

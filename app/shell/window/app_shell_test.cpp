@@ -67,6 +67,32 @@ TEST_F(AppShellTest, ARouteWaitsForTheLockAndAClosedDayOpensInTheTimeline) {
   EXPECT_TRUE(ui.has(pane("timeline")));
 }
 
+TEST_F(AppShellTest, EachClickOnTheClosingNoticeOpensThePanelWhileTodayStaysInView) {
+  UiDriver& ui = rig.launch();
+  ui.enterText(byKey("intention-goal"), "Ship it");
+  ui.tap("Start my day");
+  for (int click = 0; click < 2; ++click) {
+    clickNotification("day_close");
+    ASSERT_TRUE(ui.waitFor("Closing the day")) << click;
+    ui.tap("Not now");
+    EXPECT_FALSE(ui.has("Closing the day"));
+  }
+}
+
+TEST_F(AppShellTest, AChangeOfThemeFadesAndKeepsWhatWasTyped) {
+  UiDriver& ui = rig.launch();
+  ui.enterText(byKey("intention-goal"), "Half a thought");
+  const auto lightness = [&] { return ui.image().pixelColor(4, 400).lightness(); };
+  rig.appearance.settings.set({.dark = true});
+  ui.pump();
+  ui.pump(100ms);
+  EXPECT_NEAR(lightness(), 140, 40);
+  ui.pump(120ms);
+  EXPECT_LT(lightness(), 50);
+  ui.tap("Start my day");
+  EXPECT_TRUE(ui.has("Half a thought") && ui.has("Change it"));
+}
+
 TEST_F(AppShellTest, ReportsEachPaneWithWhatLedThere) {
   FakeBackend backend;
   rig.accountConfig = {.analyticsUrl = backend.url(), .analyticsKey = "project-key"};
