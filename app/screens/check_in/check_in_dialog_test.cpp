@@ -68,6 +68,16 @@ TEST_F(CheckInDialogTest, StoresARatingAPointAndANoteThatTheJournalFinds) {
   EXPECT_EQ(rig->repository().store().journalIndex().recall("migration", 5, rig.clock.now())->size(), 1u);
 }
 
+TEST_F(CheckInDialogTest, TheHintBesideCaptureLeadsToAQuestionThatIsOutOfView) {
+  rig.onboard();
+  open({.initialRating = 3});
+  const Finder question("Did your deep coding blocks hold?");
+  ASSERT_FALSE(ui.contextOf(question).isInViewport());
+  ui.tap(byTextPart("Answer whether"));
+  ui.settle();
+  EXPECT_LT(ui.rectOf("N/A").bottom(), ui.rectOf("Capture").top());
+}
+
 TEST_F(CheckInDialogTest, CanBeFilledInByKeyboard) {
   rig.onboard();
   link();

@@ -41,6 +41,7 @@ Widget factLines(const std::vector<DayActivityLine>& facts, const Theme& theme) 
 class CloseTheDayState final : public State<CloseTheDay> {
   void init() override {
     listen(carry_, [this] { noteAnswering(); });
+    if (widget().scrollsIntoView) afterFrame([this] { context().ensureVisible({.duration = 250ms}); });
   }
 
   Widget build(Context& context) override {

@@ -16,6 +16,7 @@ struct CloseTheDay {
   QString morningGoal;
   std::vector<DayActivityLine> dayFacts;
   std::optional<WorkLoadType> workLoadType;  // Chooses a question about tomorrow.
+  bool scrollsIntoView = false;              // When it first shows.
   std::function<Result<>(const QString& carry, const std::optional<LandingAnswer>&)> onClose;
   Callback onExploreWhy;  // Optional.
   Callback onNotNow;

@@ -107,6 +107,7 @@ class DayStagesState final : public State<DayStages> {
     return CloseTheDay{.morningGoal = day.goal,
                        .dayFacts = day.facts,
                        .workLoadType = days().todaysWorkLoadType(),
+                       .scrollsIntoView = request_ == Request::close,
                        .onClose = std::bind_front(&DayState::closeTheDay, &days()),
                        .onExploreWhy = onWalkThrough ? Callback(std::bind_front(onWalkThrough, day)) : nullptr,
                        .onNotNow = [this] { settle(days().skipCloseTheDayToday()); },

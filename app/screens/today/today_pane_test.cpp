@@ -88,6 +88,15 @@ TEST_F(TodayPaneTest, AnIntentionIsSkippedSetAndChanged) {
   EXPECT_TRUE(ui.has("Ship <b>x</b> & y") && ui.has("Reviews"));
 }
 
+TEST_F(TodayPaneTest, TheClosingPanelComesIntoViewBelowManyCheckIns) {
+  declare("Migrate");
+  for (int count = 0; count < 20; ++count) ASSERT_TRUE(rig->checkIns().addCheckIn({.rating = 3}));
+  ui.settle();
+  startClosing();
+  ui.settle();
+  EXPECT_TRUE(ui.contextOf(kClosing).isInViewport());
+}
+
 TEST_F(TodayPaneTest, YesterdaysGoalIsCarriedUnlessItGotDone) {
   rig->start();
   declare("Migrate");

@@ -12,6 +12,9 @@
 namespace tavi {
 namespace {
 
+constexpr char kRatingKey[] = "check-in-rating";
+constexpr char kProtectionKey[] = "check-in-protection";
+
 class BlockCheckInSheetState final : public State<BlockCheckInSheet> {
   void init() override {
     draft_.rating = widget().initialRating;
@@ -37,7 +40,8 @@ class BlockCheckInSheetState final : public State<BlockCheckInSheet> {
   Widgets questions() {
     return {
         ScaleQuestion{"How did the last work block feel?", "Rough", "Best work", draft_.rating, answers(draft_.rating),
-                      false},
+                      false} |
+            key(kRatingKey),
         DerailerQuestion{draft_.derailers, explanations_,
                          [this](TaviDerailer derailer) { set(draft_.derailers, toggled(draft_.derailers, derailer)); }},
         MoodMapPicker{draft_.point, [this](MoodPoint point) { place(point); }} |
@@ -49,7 +53,8 @@ class BlockCheckInSheetState final : public State<BlockCheckInSheet> {
         when(protectionTarget(),
              [this](ProtectionTarget target) {
                return ProtectionQuestion{target, explanations_.blockOverlap, draft_.protection,
-                                         answers(draft_.protection)};
+                                         answers(draft_.protection)} |
+                      key(kProtectionKey);
              }),
         when(widget().linked, clarityAndSay()),
         TextField{.controller = &note_,
@@ -95,10 +100,19 @@ class BlockCheckInSheetState final : public State<BlockCheckInSheet> {
                                        .iconSize = 18};
     const Widget line =
         captured_ ? Text{"Captured. Tavi is reading the pattern.", theme.text.bodySmall.withColor(theme.accent)}
-                  : Text{missing.value_or(""), theme.text.bodySmall};
+                  : when(missing, [&](const QString& hint) { return missingAnswerLink(hint, theme); });
     return Column{.gap = 12,
                   .children = {when(!failure_.isEmpty(), ErrorLine{failure_}),
-                               Row{.gap = 12, .children = {button, line | expanded()}}}};
+                               Row{.gap = 12, .children = {button, line | flexible()}}}};
+  }
+
+  // The question that it asks for may lie far from the pinned row, so it leads there.
+  Widget missingAnswerLink(const QString& hint, const Theme& theme) {
+    const auto reveal = [this] {
+      context().ensureVisible(draft_.rating ? kProtectionKey : kRatingKey, {.alignment = 0.5, .duration = 250ms});
+    };
+    return Text{hint, theme.text.bodySmall.with({.underline = draft_.rating.has_value()})} |
+           Pressable{.onPressed = reveal, .wash = Color::transparent, .role = Role::link};
   }
 
   template <class T>
