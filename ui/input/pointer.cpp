@@ -77,7 +77,7 @@ class PressableNode final : public NodeOf<Pressable>, InputTarget {
   void hoverChanged(bool inside) override { change(hovered_, inside); }
   std::optional<Cursor> cursorAt(QPointF) const override { return isEnabled() ? widget().cursor : Qt::ArrowCursor; }
 
-  bool isTabStop() const override { return isEnabled(); }
+  bool isTabStop() const override { return isEnabled() && widget().tabStop; }
   void focusChanged() override { markNeedsPaint(); }
 
   bool keyPressed(QKeyEvent& event) override {

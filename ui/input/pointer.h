@@ -54,6 +54,8 @@ struct Pressable {
   Role role = Role::button;
   std::optional<bool> checked;
   bool autofocus = false;
+  // False for one of many that the keyboard reaches through their group.
+  bool tabStop = true;
   Widget child;
   static NodePtr createNode();
 };

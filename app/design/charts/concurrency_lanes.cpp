@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "app/design/theme.h"
 #include "base/lists.h"
 #include "base/text.h"
 #include "ui/ui.h"
@@ -9,14 +10,14 @@
 namespace tavi {
 namespace {
 
-constexpr Color kBackdrop = Color::rgb(0x020210);
+constexpr Color kDarkBackdrop = Color::rgb(0x020210);
 constexpr Duration kShortestAxis = 4h;
 constexpr int kMostLanesShown = 11;
 constexpr double kMargin = 9;
 constexpr double kWidestPitch = 4;
 constexpr double kShortestArrow = 3;
 
-void paintLanes(Canvas& canvas, QSizeF size, const std::vector<SessionSpan>& sessions) {
+void paintLanes(Canvas& canvas, QSizeF size, const std::vector<SessionSpan>& sessions, Color ink) {
   if (sessions.empty()) return;
   const DateTime first = minBy(sessions, &SessionSpan::start)->start;
   const Duration axis = std::max(maxBy(sessions, &SessionSpan::end)->end - first, kShortestAxis);
@@ -29,7 +30,7 @@ void paintLanes(Canvas& canvas, QSizeF size, const std::vector<SessionSpan>& ses
   const double pitch = lastLane == 0 ? 0 : std::min(kWidestPitch, (size.height() - 2 * kMargin) / lastLane);
   const double top = (size.height() - pitch * lastLane) / 2;
 
-  const Paint pen = stroked(Color::white.withAlpha(0.78), 1.3, Cap::round);
+  const Paint pen = stroked(ink.withAlpha(0.78), 1.3, Cap::round);
   for (std::size_t i = 0; i < sessions.size(); ++i) {
     const double y = top + pitch * std::min(lanes[i], lastLane);
     const double tail = xOf(sessions[i].start);
@@ -61,13 +62,15 @@ int concurrencyPeak(std::span<const SessionSpan> sessions) {
   return sessions.empty() ? 0 : std::ranges::max(assignConcurrencyLanes(sessions)) + 1;
 }
 
-Widget ConcurrencyLanes::build(Context&) const {
+Widget ConcurrencyLanes::build(Context& context) const {
+  const Theme& theme = Theme::of(context);
+  const Color backdrop = theme.isDark() ? kDarkBackdrop : theme.ink.withAlpha(0.06);
   const QString label = sessions.size() == 1
                             ? "1 session"
                             : fmt("{} sessions, up to {} running at once", sessions.size(), concurrencyPeak(sessions));
-  return CustomPaint{
-             .painter = [sessions = sessions](Canvas& canvas, QSizeF size) { paintLanes(canvas, size, sessions); }} |
-         Box{.width = side, .height = side, .color = kBackdrop, .radius = 8} | announcedAs(label);
+  return CustomPaint{.painter = [sessions = sessions, ink = theme.ink](
+                                    Canvas& canvas, QSizeF size) { paintLanes(canvas, size, sessions, ink); }} |
+         Box{.width = side, .height = side, .color = backdrop, .radius = 8} | announcedAs(label);
 }
 
 }  // namespace tavi

@@ -20,6 +20,7 @@ constexpr double kBarRadius = 1.5;
 constexpr double kMinBarWidth = 1.5;
 constexpr double kPaleAlpha = 0.16;
 constexpr double kInkAlpha = 0.9;
+constexpr int kDaysInWeek = 7;
 constexpr int kEveningHour = 19;
 constexpr int kEveningMinute = kEveningHour * 60;
 constexpr int kRowClearanceMinutes = 15;
@@ -32,16 +33,17 @@ double blockHeight(const InFlightRows& rows) {
 
 class InFlightLanesPainter {
  public:
-  InFlightLanesPainter(Canvas& canvas, double width, const WeekLaneRecord& record, const InFlightLanesStyle& style)
-      : canvas_(canvas), width_(width), record_(record), style_(style) {
+  InFlightLanesPainter(Canvas& canvas, double width, const WeekLaneRecord& record, const InFlightLanesStyle& style,
+                       double rowScale = 1)
+      : canvas_(canvas), width_(width), record_(record), style_(style), rowScale_(rowScale) {
     std::tie(firstHour_, lastHour_) = inFlightHourRange(record);
   }
 
-  void paint() {
+  void paint(int days) {
     if (plotWidth() <= 0) return;
     paintHourAxis();
     double top = kHeaderHeight;
-    for (const Date day : record_.days()) top += paintDay(day, top) + kDayGap;
+    for (const Date day : firstN(record_.days(), days)) top += paintDay(day, top) + kDayGap;
     const double x = xOf(kEveningMinute);
     canvas_.drawLine({x, kHeaderHeight - 2}, {x, top - kDayGap},
                      {.color = style_.eveningAmber.withAlpha(0.55), .strokeWidth = 1, .dash = {2, 3}});
@@ -71,17 +73,18 @@ class InFlightLanesPainter {
       canvas_.drawLine({kPlotLeft, top + 3}, {width_ - kRightMargin, top + 3}, stroked(style_.axisInk.withAlpha(0.35)));
     }
     for (std::size_t row = 0; row < rows.size(); ++row) {
-      for (const SessionLane* lane : rows[row]) paintLane(*lane, top + row * (kBarHeight + kRowGap));
+      for (const SessionLane* lane : rows[row]) paintLane(*lane, top + row * (kBarHeight + kRowGap) * rowScale_);
     }
     if (const int peak = dayPeakInFlight(lanes); peak > 0) {
       canvas_.drawText(fmt("{} IN FLIGHT", peak), style_.figureStyle, {width_, top - 3}, Alignment::topRight);
     }
-    return blockHeight(rows);
+    return blockHeight(rows) * rowScale_;
   }
 
   void paintLane(const SessionLane& lane, double top) {
     const auto barOf = [&](LaneSpan span) {
-      return QRectF(xOf(span.start), top, std::max(xOf(span.end) - xOf(span.start), kMinBarWidth), kBarHeight);
+      return QRectF(xOf(span.start), top, std::max(xOf(span.end) - xOf(span.start), kMinBarWidth),
+                    kBarHeight * rowScale_);
     };
     const std::vector<MarkedLaneSpan> marks = laneMarks(lane);
     for (const auto& [span, mark] : marks) canvas_.drawRoundedRect(barOf(span), kBarRadius, filled(colorOf(mark)));
@@ -106,6 +109,7 @@ class InFlightLanesPainter {
   const double width_;
   const WeekLaneRecord& record_;
   const InFlightLanesStyle& style_;
+  const double rowScale_;
   int firstHour_ = 0;
   int lastHour_ = 0;
 };
@@ -123,7 +127,7 @@ InFlightLanesStyle inFlightLanesStyle(const Theme& theme) {
 Widget InFlightLanesChart::build(Context&) const {
   if (!record.hasShownLanes()) return {};
   const Painter painter = [chart = *this](Canvas& canvas, QSizeF size) {
-    InFlightLanesPainter(canvas, size.width(), chart.record, chart.style).paint();
+    InFlightLanesPainter(canvas, size.width(), chart.record, chart.style).paint(kDaysInWeek);
   };
   return Column{.gap = 8,
                 .children = {
@@ -131,6 +135,17 @@ Widget InFlightLanesChart::build(Context&) const {
                         announcedAs("One lane per session across the hours of each day"),
                     Text{inFlightLegend(record), style.labelStyle},
                 }};
+}
+
+Widget InFlightDayChart::build(Context&) const {
+  const double height = inFlightChartHeight(record, 1);
+  const Painter painter = [chart = *this, height](Canvas& canvas, QSizeF size) {
+    constexpr double kAroundRows = kHeaderHeight + kBottomPadding;
+    const double rowScale = clampTo((size.height() - kAroundRows) / (height - kAroundRows), 0, 1);
+    InFlightLanesPainter(canvas, size.width(), chart.record, chart.style, rowScale).paint(1);
+  };
+  return CustomPaint{.height = height, .painter = painter} |
+         announcedAs("One lane per session across the hours of the day");
 }
 
 InFlightRows assignInFlightLanes(std::span<const SessionLane> lanes) {

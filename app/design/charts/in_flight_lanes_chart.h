@@ -25,6 +25,14 @@ struct InFlightLanesChart {
   Widget build(Context& context) const;
 };
 
+// The record's first day alone, without a legend. Its rows move closer together where the room is too low for them.
+struct InFlightDayChart {
+  WeekLaneRecord record;
+  InFlightLanesStyle style;
+
+  Widget build(Context& context) const;
+};
+
 // One day's shown lanes, each in the first row that has been free for a quarter of an hour. Points into `lanes`.
 using InFlightRows = std::vector<std::vector<const SessionLane*>>;
 InFlightRows assignInFlightLanes(std::span<const SessionLane> lanes);

@@ -39,10 +39,14 @@ Future<std::optional<QString>> chooseRepository(Context& context, const std::set
   const Theme& theme = Theme::of(context);
   return showDialog<QString>(context, [&](auto choose) {
     const auto option = [&](const QString& name) {
-      return oneLine(name, {.color = theme.ink}) | padding(10, 8) | Pressable{.onPressed = [=] { choose(name); }};
+      return Row{.gap = 10,
+                 .children = {Glyph{Icon::folder, 16, theme.inkSecondary},
+                              oneLine(name, {.color = theme.ink}) | expanded()}} |
+             Box{.radius = 8, .border = Border{theme.inkSecondary.withAlpha(0.25)}, .padding = {12, 10}} |
+             Pressable{.onPressed = [=] { choose(name); }, .radius = 8};
     };
     return Dialog{.title = "Which repository was this about?",
-                  .child = Column{.cross = Cross::stretch, .children = each(repositories, option)}};
+                  .child = Column{.gap = 8, .cross = Cross::stretch, .children = each(repositories, option)}};
   });
 }
 
@@ -72,10 +76,10 @@ class DayDetailPanelState final : public State<DayDetailPanel> {
     if (panel.dayDetail) request.firstThing = panel.dayDetail->firstThing;
     if (request == asked_) return;
     if (asked_ && asked_->day != request.day) facts_.reset();
+    if (!facts_ || asked_->firstThing != request.firstThing) set(match_, FirstThingMatch{});
     asked_ = std::move(request);
-    set(match_, FirstThingMatch{});
-    tasks().cancelAll();
-    if (showsFacts(panel.viewMode)) tasks().start(reloadDay(panel.day));
+    loading_.cancelAll();
+    if (showsFacts(panel.viewMode)) loading_.start(reloadDay(panel.day));
   }
 
   Task<> reloadDay(Date day) {
@@ -95,10 +99,11 @@ class DayDetailPanelState final : public State<DayDetailPanel> {
   }
 
   Task<> editMatch() {
+    const Date day = widget().day;
     const auto repository = co_await chooseRepository(context(), repositories());
-    if (!repository) co_return;
+    if (!repository || day != widget().day) co_return;
     const DayAssociation chosen{*repository, firstSessionBranch(*facts_, *repository), LineAssociationSource::edited};
-    const Result<> stored = TaviControllerScope::read(context()).repository().saveDayAssociation(widget().day, chosen);
+    const Result<> stored = TaviControllerScope::read(context()).repository().saveDayAssociation(day, chosen);
     reportIfFailed(context(), stored);
     if (stored) set(match_.association, chosen);
   }
@@ -113,7 +118,7 @@ class DayDetailPanelState final : public State<DayDetailPanel> {
     if (showsFacts(panel.viewMode) && !facts_) return loadingBody(panel.day, theme);
     switch (panel.viewMode) {
       case TimelineViewMode::summary: {
-        const Widget summary = cutToHeight(daySummaryBody(panel, *facts_, theme), kSummaryHeight);
+        const Widget summary = daySummaryBody(panel, *facts_, theme);
         return cutToHeight(Column{.gap = 12, .cross = Cross::stretch, .children = {summary, panel.agentSessionRow}},
                            limit);
       }
@@ -123,8 +128,7 @@ class DayDetailPanelState final : public State<DayDetailPanel> {
       }
       case TimelineViewMode::activity: return dayActivityBody(panel, *facts_, theme);
       case TimelineViewMode::shape:
-        return cutToHeight(dayInFlightBody(panel, MetricDayWindow::of(*asked_->history).rowFor(panel.day), theme),
-                           limit);
+        return dayInFlightBody(panel, MetricDayWindow::of(*asked_->history).rowFor(panel.day), theme);
       case TimelineViewMode::tokens: return cutToHeight(dayTokensBody(panel, theme), limit);
       case TimelineViewMode::wellbeing:
       case TimelineViewMode::mcp: break;
@@ -135,6 +139,7 @@ class DayDetailPanelState final : public State<DayDetailPanel> {
   std::optional<Request> asked_;
   std::optional<DayFacts> facts_;
   FirstThingMatch match_;
+  TaskScope loading_;  // Apart from `tasks()`, so that a new history does not end a choice that is being made.
 };
 
 }  // namespace

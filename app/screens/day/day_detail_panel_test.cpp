@@ -81,7 +81,7 @@ TEST(DayBodies, CountOverlappingSessionsOnceAndAgentTimeApart) {
 TEST(DayBodies, SumUpTheFirstThingAndTwoNotes) {
   UiDriver ui(daySummaryBody(fullPanel(TimelineViewMode::summary), {}, theme()));
   EXPECT_TRUE(ui.has("Partly · Interruptions or meetings · Something else"));
-  EXPECT_THAT(ui.texts().last(2), ElementsAre("<b>x</b> & y  Note, 9:00", "Slow review  Note, 10:00"));
+  EXPECT_THAT(ui.texts().last(4), ElementsAre("<b>x</b> & y", "Note, 9:00", "Slow review", "Note, 10:00"));
   ui.show(daySummaryBody({.day = kDay, .rebuiltFromImport = true}, {}, theme()));
   EXPECT_TRUE(ui.has(byLabel("No first thing and no answer. This day was rebuilt from your history.")));
 }
@@ -107,6 +107,17 @@ TEST(DayBodies, GiveTheFiguresOfTheDayInFlight) {
   }
 }
 
+TEST(DayBodies, KeepTheFiguresInViewOnADayOfManyLanes) {
+  const std::vector<SessionLane> lanes(24, {.day = kDay, .spans = {{540, 900}}, .handsOnSpans = {{600, 660}}});
+  const RecordMetricRow row{buildWeekLaneRecord(lanes, kDay), {}, {WeekWordFigure::traffic}};
+  const double limit = dayDetailHeight(TimelineViewMode::shape, false, false);
+  const auto body = [&](Context& context) { return dayInFlightBody({.day = kDay}, &row, Theme::of(context)); };
+  saveScreenshots("day-shape-crowded", Builder{body} | height(limit) | aligned(Alignment::top),
+                  {.height = 240, .prepare = [&](UiDriver& ui) {
+                     EXPECT_LE(ui.rectOf(byTextPart("Above your own usual")).bottom(), limit + 0.5);
+                   }});
+}
+
 TEST(DayBodies, PlaceMarksByTheClockOnTheDayThatItChanges) {
   const ScopedTimeZone zone("Europe/Berlin");
   const Date day(2025, 3, 30);
@@ -121,6 +132,7 @@ TEST(DayDetailPanel, KeepsTheChosenRepositoryOnlyWhenItIsStored) {
   UiDriver ui = rig.show(fullPanel(TimelineViewMode::detail));
   const auto choose = [&](const char* repository) {
     ui.tap("edit");
+    rig.useHistory(syntheticYear(kDay, 20, 5));  // An import ends while the chooser is open.
     ui.settle();
     ui.tap(repository);
     ui.settle();
@@ -165,8 +177,10 @@ TEST(DayDetailPanel, Screenshots) {
                         ui.tap("edit");
                         ui.settle();
                       }});
-  save("day-detail-logs",
-       {fullPanel(detail), fullPanel(activity), dayLogBody({.day = kDay}, busyFacts(), {}, {}, theme()) | height(212)});
+  const auto busyLog = [](Context& context) {
+    return dayLogBody({.day = kDay}, busyFacts(), {}, {}, Theme::of(context));
+  };
+  save("day-detail-logs", {fullPanel(detail), fullPanel(activity), Builder{busyLog} | height(212)});
 }
 
 }  // namespace

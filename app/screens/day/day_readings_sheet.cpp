@@ -96,7 +96,7 @@ class DayReadingsSheetState final : public State<DayReadingsSheet> {
 
   Widget body(const Theme& theme) const {
     const TextStyle prose{.size = 12.5, .height = 1.45, .color = theme.inkSecondary};
-    if (!result_ || result_->series.empty()) return Text{statusLine(result_), prose} | padding(8, 28);
+    if (!result_ || result_->series.empty()) return Text{statusLine(result_), prose} | padding(0, 28);
     const auto minuteOf = [](const CheckIn& checkIn) { return checkIn.at.toLocal().minuteOfDay(); };
     const DayChart chart{result_->series, work_, mapped(controller().checkIns().onDay(widget().day), minuteOf),
                          readingsSheetChartStyles(theme)};

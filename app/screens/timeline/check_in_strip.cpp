@@ -58,6 +58,7 @@ class CheckInStripState final : public State<CheckInStrip> {
 
   Widget build(Context& context) override {
     weeks_ = checkInStripWeeks(*widget().data, widget().today);
+    const GestureDetector ignoreTapsBetweenDays{.onTap = [](const PointerEvent&) {}};
     return Column{
                .gap = 4,
                .cross = Cross::stretch,
@@ -70,9 +71,31 @@ class CheckInStripState final : public State<CheckInStrip> {
                                 .controller = &scroll_,
                                 .padding = {kSideMargin, 2, kSideMargin, 12},
                                 .scrollbar = false} |
-                           expanded(),
+                           ignoreTapsBetweenDays |
+                           Pressable{.onPressed = [this] { step(0); },
+                                     .wash = Color::transparent,
+                                     .cursor = Qt::ArrowCursor,
+                                     .label = "Calendar. The arrow keys choose a day.",
+                                     .role = Role::group} |
+                           Focus{.onKey = [this](const KeyEvent& event) { return onKey(event); }} | expanded(),
                    }} |
            width(kStripWidth) | key("check-in-strip");
+  }
+
+  // The calendar is one stop of the Tab order, not one for each day. Up leads to the newer week.
+  bool onKey(const KeyEvent& event) const {
+    switch (event.key) {
+      case Qt::Key_Left: step(-1); return true;
+      case Qt::Key_Right: step(1); return true;
+      case Qt::Key_Up: step(7); return true;
+      case Qt::Key_Down: step(-7); return true;
+      default: return false;
+    }
+  }
+
+  void step(int days) const {
+    const Date day = widget().selectedDay.value_or(widget().today).plusDays(days);
+    if (weeks_.back() <= day && day <= widget().today) widget().onDayTap(day);
   }
 
   Widget weekRow(int index, const Theme& theme) const {
@@ -116,7 +139,7 @@ class CheckInStripState final : public State<CheckInStrip> {
     if (day == strip.selectedDay || day == strip.today)
       square.border = Border{theme.accent, day == strip.selectedDay ? 2 : 1.5};
     return dayMark(group, theme) | std::move(square) |
-           Pressable{.onPressed = [this, day] { widget().onDayTap(day); }, .radius = 3} |
+           Pressable{.onPressed = [this, day] { widget().onDayTap(day); }, .radius = 3, .tabStop = false} |
            tooltip(checkInStripTooltip(*strip.data, day));
   }
 

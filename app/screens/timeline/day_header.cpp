@@ -12,13 +12,7 @@ std::optional<QString> clinicianPlanNote(const std::optional<ClinicianSuggestion
   return capitalizeFirst(suggestion->clinicianName.value_or("your clinician") + "'s plan has no suggested action yet.");
 }
 
-Box bar(double height, const Theme& theme) {
-  return {.height = height,
-          .color = theme.surface,
-          .border = Border{.color = theme.line, .only = Sides{.bottom = 1}},
-          .padding = {14, 0, 4, 0},
-          .alignment = Alignment::left};
-}
+Box bar(double height) { return {.height = height, .padding = {16, 0, 4, 0}, .alignment = Alignment::left}; }
 
 }  // namespace
 
@@ -48,10 +42,13 @@ Widget TimelineDayHeader::build(Context& context) const {
                               .compact = true}),
           }};
   return Column{.cross = Cross::stretch,
-                .children = {
-                    Text{relativeDayLabel(day, today).toUpper(), label} | bar(32, theme) | key("timeline-top-day"),
-                    planLine | bar(40, theme) | key("timeline-plan-band"),
-                }};
+                .children =
+                    {
+                        Text{relativeDayLabel(day, today).toUpper(), label} | bar(31) | key("timeline-top-day"),
+                        Divider{},
+                        planLine | bar(40) | key("timeline-plan-band"),
+                    }} |
+         Box{.color = theme.surface, .radius = 12, .border = Border{theme.line}};
 }
 
 }  // namespace tavi

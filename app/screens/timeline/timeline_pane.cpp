@@ -174,19 +174,28 @@ class TimelinePaneState final : public State<TimelinePane> {
 
   const std::shared_ptr<const TimelineLayout>& currentLayout() {
     return layout_.get(timelineRevision(controller()), controller().clock().today(), view_, [this] {
-      afterFrame([this] { followScroll(); });
-      return std::make_shared<const TimelineLayout>(gatherTimelineData(controller(), view_), view_.mode);
+      afterFrame([this, previous = latest_, offset = scroll_.offset()] {
+        if (previous) keepPlace(*previous, offset);
+        followScroll();
+      });
+      return latest_ = std::make_shared<const TimelineLayout>(gatherTimelineData(controller(), view_), view_.mode);
     });
+  }
+
+  // Days change their height with the mode and as records arrive, so the list keeps its day rather than its offset.
+  void keepPlace(const TimelineLayout& previous, double offset) {
+    if (scrollingToDay_.isActive()) return animateToFocusDay();
+    const std::optional<Date> day = previous.dayAt(offset);
+    if (!day || offset <= 0) return;
+    const double intoDay = previous.mode() == view_.mode ? offset - previous.offsetOf(*day) : 0;
+    const double place = currentLayout()->offsetOf(*day) + intoDay;
+    if (std::abs(place - offset) >= 1) scroll_.jumpTo(place);
   }
 
   void followScroll() { topDay_.set(currentLayout()->dayAt(scroll_.offset())); }
 
-  // Days differ in height between modes, so the list keeps its day rather than its offset.
   void setViewMode(TimelineViewMode mode) {
     if (mode == view_.mode) return;
-    if (topDay_.value() && scroll_.offset() > 0) {
-      afterFrame([this, day = *topDay_.value()] { scroll_.jumpTo(currentLayout()->offsetOf(day)); });
-    }
     set(view_.mode, mode);
     preferences().saveTimelineViewMode(mode);
   }
@@ -197,9 +206,13 @@ class TimelinePaneState final : public State<TimelinePane> {
   }
 
   void scrollToFocusDay() {
-    afterFrame([this] {
-      if (view_.focusDay) scroll_.animateTo(currentLayout()->offsetOf(*view_.focusDay), kScrollToDayTime);
-    });
+    afterFrame([this] { animateToFocusDay(); });
+  }
+
+  void animateToFocusDay() {
+    if (!view_.focusDay) return;
+    scroll_.animateTo(currentLayout()->offsetOf(*view_.focusDay), kScrollToDayTime);
+    scrollingToDay_.once(kScrollToDayTime, [] {});
   }
 
   Task<> loadReadings() {
@@ -214,7 +227,9 @@ class TimelinePaneState final : public State<TimelinePane> {
 
   TimelineView view_;
   Memo<std::shared_ptr<const TimelineLayout>, std::uint64_t, Date, TimelineView> layout_;
+  std::shared_ptr<const TimelineLayout> latest_;
   ScrollController scroll_;
+  StateTimer scrollingToDay_{*this};  // Active while the list is on its way to the focus day.
   ValueNotifier<std::optional<Date>> topDay_;
   bool readingsRequested_ = false;
 };

@@ -1,5 +1,6 @@
 #include "app/screens/timeline/timeline_pane.h"
 
+#include "app/account/account_services.h"
 #include "app/design/design.h"
 #include "app/import/testing/agent_home.h"
 #include "app/import/testing/history_builder.h"
@@ -9,8 +10,10 @@
 #include "app/screens/common/testing/services_rig.h"
 #include "app/screens/timeline/rows/item_cards.h"
 #include "app/store/preferences.h"
+#include "app/studies/consent_services.h"
 #include "base/testing/event_loop.h"
 #include "base/testing/testing.h"
+#include "tests/fakes/fake_backend.h"
 
 namespace tavi {
 namespace {
@@ -77,7 +80,52 @@ TEST_F(Timeline, ListsAnEmptyDayThatIsPickedInTheStrip) {
   ui.tap(byLabel("2 mar · No check-ins"));
   ui.settle();
   EXPECT_TRUE(ui.has("· 2 quiet days ·"));
+  EXPECT_TRUE(ui.has("Sunday"));
   EXPECT_TRUE(ui.has("No check-ins captured on this day."));
+}
+
+TEST_F(Timeline, StaysOnItsDayWhenRecordsArriveAboveIt) {
+  rig.storeCheckIns(yearOfCheckIns(today.plusDays(-1), 400));
+  UiDriver ui = rig.show(TimelinePane{.focusDay = Date(2025, 2, 20)});
+  for (const Duration wait : {Duration(100ms), Duration(1s)}) {  // On the way there, and after arriving.
+    ui.pump(wait);
+    ASSERT_TRUE(rig->checkIns().addCheckIn({.rating = 4}));
+    ui.settle();
+    EXPECT_EQ(ui.textsIn(byKey("timeline-top-day")), QStringList{"THU 20 FEB"});
+  }
+}
+
+TEST_F(Timeline, MovesThroughTheCalendarByArrowKeys) {
+  rig.storeCheckIns(yearOfCheckIns(today, 400));
+  UiDriver ui = rig.show(TimelinePane{});
+  for (int stop = 0; stop < 12 && !ui.focusedLabel().startsWith("Calendar"); ++stop) ui.press(Qt::Key_Tab);
+  for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}) ui.press(key);
+  ui.settle();
+  EXPECT_EQ(ui.textsIn(byKey("timeline-top-day")), QStringList{"THU 20 FEB"});
+  ui.press(Qt::Key_Tab);
+  EXPECT_FALSE(ui.focusedLabel().contains(" mar · "));
+}
+
+TEST_F(Timeline, LeadsToThePhonesReadingsOrSaysThatNoneCame) {
+  FakeBackend& backend = rig.connectBackend();
+  waitFor(rig->account().session.ensureUserId());
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  rig.storeCheckIns(std::vector<CheckIn>{checkInAt(today.at(9))});
+  const auto expect = [&](const char* picture, const JsonArray& points, const Finder& shown) {
+    const JsonArray series{JsonObject{{"metricKey", "heart_rate"}, {"points", points}}};
+    backend.answer("GET /api/user/guest-1/health/timeseries", JsonObject{{"series", series}});
+    rig.saveScreenshots(picture, TimelinePane{}, {.prepare = [&](UiDriver& ui) {
+                          EXPECT_TRUE(waitUntil([&] {
+                            ui.pump();
+                            return ui.has(shown);
+                          }));
+                        }});
+  };
+  const auto pointOn = [](Date day) -> Json {
+    return JsonObject{{"t", day.at(9).toUtc().toIso()}, {"avg", 60}, {"min", 55}, {"max", 70}};
+  };
+  expect("timeline-not-synced", {}, byKey("readings-not-synced"));
+  expect("timeline-phone-readings", {pointOn(today.plusDays(-2)), pointOn(today)}, byKey("readings-row-2025-03-03"));
 }
 
 TEST_F(Timeline, OffersThePlanForReviewAndTheImportsFilm) {
@@ -102,6 +150,8 @@ TEST_F(Timeline, FitsInEveryMode) {
                         {.prepare = [](UiDriver& ui) { ui.settle(); }});
   };
   picture("timeline-empty");
+  openIn(TimelineViewMode::summary);  // The other modes share its note.
+  picture("timeline-empty-summary");
   fill();
   for (const TimelineViewMode mode : kTimelineViewModes.values()) {
     if (mode == TimelineViewMode::mcp) continue;
@@ -111,6 +161,20 @@ TEST_F(Timeline, FitsInEveryMode) {
   rig.saveScreenshots("timeline-mcp",
                       TimelinePane{.mcpConnections = &rig.services().mcpConnections, .onOpenConnections = [] {}},
                       {.prepare = [](UiDriver& ui) { ui.tap(byKey("timeline-tab-mcp")); }});
+}
+
+TEST_F(Timeline, FitsAFreshImportIntoANarrowWindow) {
+  rig.useHistory(syntheticYear(today, 600, 40));
+  for (const TimelineViewMode mode : {TimelineViewMode::summary, TimelineViewMode::shape, TimelineViewMode::tokens}) {
+    openIn(mode);
+    rig.saveScreenshots("timeline-imported-" + kTimelineViewModes.id(mode), TimelinePane{.onWatchReveal = [] {}},
+                        {.widths = {660}, .prepare = [](UiDriver& ui) {
+                           EXPECT_TRUE(waitUntil([&] {
+                             ui.pump();
+                             return !ui.has(byKey("day-row-skeleton"));
+                           }));
+                         }});
+  }
 }
 
 TEST_F(Timeline, DrawsEveryKindOfCard) {

@@ -137,7 +137,7 @@ class TimewarpPanelState final : public State<TimewarpPanel> {
                           .children =
                               {
                                   oneLine(caption.toUpper(), theme.monoLabel()) | flexible(),
-                                  optionChips(kWindows, windowDays_, [this](int days) { setWindow(days); }),
+                                  windowChips(),
                               }},
                       Gap{10},
                       oneLine(beat ? formatShortDate(beat->at).toUpper() : "—", theme.display(34)),
@@ -146,9 +146,20 @@ class TimewarpPanelState final : public State<TimewarpPanel> {
                   }};
   }
 
+  Widget windowChips() {
+    return optionChips(kWindows, windowDays_, [this](int days) { setWindow(days); });
+  }
+
+  Widget emptyWindowNote(const Theme& theme) {
+    return Column{.gap = 16,
+                  .cross = Cross::center,
+                  .children = {Text{"No check-ins in this window. Widen it below.", theme.text.bodyMedium},
+                               windowChips()}} |
+           centered();
+  }
+
   Widget body(double windowWidth, const Theme& theme) {
-    if (beatCount() == 0)
-      return Text{"No check-ins in this window. Widen it below.", theme.text.bodyMedium} | centered();
+    if (beatCount() == 0) return emptyWindowNote(theme);
     const auto card = [&] {
       const Callback onUnpack = widget().onUnpack ? Callback([this] { unpack(); }) : nullptr;
       return theReadCard(

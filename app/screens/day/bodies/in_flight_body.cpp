@@ -45,14 +45,6 @@ Widget aboveUsualLine(const RecordMetricRow& row, const Theme& theme) {
       theme.text.bodySmall, 2};
 }
 
-// The record starts on the day, so the day is the top of its week's chart.
-Widget firstDayOfChart(const WeekLaneRecord& record, const Theme& theme) {
-  return Stack{.clip = true,
-               .children = {InFlightLanesChart{record, inFlightLanesStyle(theme)} |
-                            Positioned{.left = 0, .top = 0, .right = 0}}} |
-         height(inFlightChartHeight(record, 1)) | announcedAs("One lane per session across the hours of the day");
-}
-
 }  // namespace
 
 Widget dayInFlightBody(const DayDetailPanel& panel, const RecordMetricRow* row, const Theme& theme) {
@@ -64,7 +56,7 @@ Widget dayInFlightBody(const DayDetailPanel& panel, const RecordMetricRow* row, 
   return Column{.gap = 6,
                 .children = {
                     metaLabelText(theme, label),
-                    firstDayOfChart(row->dayRecord, theme),
+                    InFlightDayChart{row->dayRecord, inFlightLanesStyle(theme)} | padding(0, 4) | flexible(),
                     figuresRow(*row, theme) | padding({.top = 2}),
                     aboveUsualLine(*row, theme),
                 }};

@@ -19,13 +19,15 @@ QString landingOutcomeText(const DayLanding& landing) {
   return parts.join(" · ");
 }
 
-Widget narrative(DayFacts facts, bool sessionsShownBelow, const Theme& theme) {
-  if (sessionsShownBelow) {
+Widget narrative(DayFacts facts, const DayDetailPanel& panel, const Theme& theme) {
+  if (panel.agentSessionRow) {
     facts.sessions.clear();
     facts.own.clear();
   }
   if (facts.isEmpty()) return {};
-  return Text{describeDay(facts), theme.text.bodyMedium.withColor(theme.ink), 3};
+  // With a first thing and all notes, the block has no room for a third line.
+  const bool isCrowded = panel.dayDetail && panel.checkInNotes.size() >= kShownNotes;
+  return Text{describeDay(facts), theme.text.bodyMedium.withColor(theme.ink), isCrowded ? 2 : 3};
 }
 
 Widget firstThingLine(const std::optional<DayDetail>& detail, bool rebuilt, const Theme& theme) {
@@ -36,11 +38,11 @@ Widget firstThingLine(const std::optional<DayDetail>& detail, bool rebuilt, cons
                                : "No first thing set.");
   }
   const auto outcome = [&](const DayLanding& landing) {
-    return Text{landingOutcomeText(landing), body, 2, TextAlign::end} | expanded() | key("day-answer");
+    return Text{landingOutcomeText(landing), body, 2} | flexible() | key("day-answer");
   };
   return Row{.gap = 16,
              .cross = Cross::start,
-             .children = {Text{detail->firstThing, body.withColor(theme.ink), 2} | expanded(),
+             .children = {Text{detail->firstThing, body.withColor(theme.ink), 2} | flexible(),
                           when(detail->landing, outcome)}};
 }
 
@@ -62,13 +64,16 @@ Widget readingMarksLine(std::vector<CheckInMood> marks, const Theme& theme) {
 Widget daySummaryBody(const DayDetailPanel& panel, const DayFacts& facts, const Theme& theme) {
   const bool rebuilt = facts.retro || panel.rebuiltFromImport;
   const auto noteLine = [&](const CheckInNote& note) {
-    return oneLine(fmt("{}  Note, {}", collapseWhitespace(note.note), formatHourMinute(note.at)), theme.text.bodySmall);
+    return Row{.gap = 10,
+               .cross = Cross::baseline,
+               .children = {oneLine(collapseWhitespace(note.note), theme.text.bodySmall) | flexible(),
+                            Text{"Note, " + formatHourMinute(note.at), theme.mono({.size = 10.5})}}};
   };
   return Column{.gap = 6,
                 .children = {
                     metaLabelText(theme, fmt("{} · {}", formatWeekdayDayMonth(panel.day),
                                              rebuilt ? "reconstructed from import" : "from this Mac")),
-                    narrative(facts, bool(panel.agentSessionRow), theme),
+                    narrative(facts, panel, theme),
                     firstThingLine(panel.dayDetail, rebuilt, theme) | padding({.top = 2}),
                     readingMarksLine(panel.readingMarks, theme),
                     each(firstN(panel.checkInNotes, kShownNotes), noteLine),

@@ -25,8 +25,9 @@ Widget projectBar(const ProjectTokenRow& project, std::int64_t largest, const Th
     segments.push_back(Box{.height = 10, .color = theme.ink.withAlpha(alpha)} | expanded(flex));
     rest -= flex;
   }
-  if (rest > 0) segments.push_back(spacer(rest));
-  return Row{.children = segments} | clipped(3);
+  return Row{
+      .children = {Row{.children = segments} | clipped(3) | expanded(std::max<std::int64_t>(kWholeBar - rest, 1)),
+                   when(rest > 0, spacer(rest))}};
 }
 
 Widget projectRow(const ProjectTokenRow& project, std::int64_t largest, double room, const Theme& theme) {
@@ -80,6 +81,8 @@ struct SessionColumn {
 
 constexpr double kMediumTable = 520;
 constexpr double kWideTable = 760;
+// Beyond it the eye loses the line between a project and its figures.
+constexpr double kWidestTable = 880;
 
 constexpr SessionColumn kSessionColumns[] = {
     {"Started", 68, 0, TextAlign::start, [](auto& session) -> Cell { return formatHourMinute(session.start); }},
@@ -114,7 +117,8 @@ Widget sessionTable(const std::vector<SessionTokenEntry>& sessions, double room,
     };
     QString spoken = fmt("{}, {}, {}", formatHourMinute(session.start), session.project, modelLabelOf(session));
     if (session.outputTokens) spoken += fmt(", wrote {} tokens", formatCompactCount(*session.outputTokens));
-    return Row{.children = each(columns, valueCell)} | height(kRowHeight) | announcedAs(spoken);
+    return Row{.cross = Cross::baseline, .children = each(columns, valueCell)} | aligned(Alignment::left) |
+           height(kRowHeight) | announcedAs(spoken);
   };
   return Column{.children = {
                     Row{.children = each(columns, headerCell)} | height(18),
@@ -136,7 +140,7 @@ Widget tokensOfDay(const DayDetailPanel& panel, double room, const Theme& theme)
                              key("tokens-sentence"),
                      }},
           projectsSection(summary.projects, room, theme),
-          Column{.gap = 4,
+          Column{.gap = 6,
                  .children =
                      {
                          metaLabelText(theme, "THROUGH THE DAY · SESSIONS AND YOUR READINGS"),
@@ -154,7 +158,8 @@ Widget dayTokensBody(const DayDetailPanel& panel, const Theme& theme) {
     return dayNote(theme, formatWeekdayDayMonth(panel.day), line) | key("tokens-empty");
   }
   return LayoutBuilder{
-      [panel, &theme](Context&, const Constraints& room) { return tokensOfDay(panel, room.maxWidth, theme); }};
+             [panel, &theme](Context&, const Constraints& room) { return tokensOfDay(panel, room.maxWidth, theme); }} |
+         maxWidth(kWidestTable) | aligned(Alignment::topLeft);
 }
 
 }  // namespace tavi

@@ -32,7 +32,7 @@ class DayChartState final : public State<DayChart> {
   }
 
   Widget layers(double room) {
-    const MinuteSpan range = computeDayChartRange(widget().series);
+    const MinuteSpan range = computeDayChartRange(widget());
     const double available = std::max(0.0, room - kDayChartGutter);
     const DayChartScale scale{range,
                               std::max(available, available * (range.endMinute - range.startMinute) / kMinutesInView)};
@@ -54,15 +54,18 @@ class DayChartState final : public State<DayChart> {
 
 StatePtr DayChart::createState() { return std::make_unique<DayChartState>(); }
 
-MinuteSpan computeDayChartRange(std::span<const DayChartSeries> series) {
+MinuteSpan computeDayChartRange(const DayChart& chart) {
   int first = kMinutesPerDay;
   int last = 0;
-  for (const DayChartSeries& lane : series) {
-    for (const DayChartSample& sample : lane.samples) {
-      first = std::min(first, sample.minute);
-      last = std::max(last, sample.minute + kMinutesPerSample);
-    }
+  const auto takeIn = [&](MinuteSpan span) {
+    first = std::min(first, span.startMinute);
+    last = std::max(last, span.endMinute);
+  };
+  for (const DayChartSeries& lane : chart.series) {
+    for (const DayChartSample& sample : lane.samples) takeIn({sample.minute, sample.minute + kMinutesPerSample});
   }
+  std::ranges::for_each(chart.asleep, takeIn);
+  std::ranges::for_each(chart.workouts, takeIn);
   if (first >= last) return {6 * 60, 12 * 60};
   const MinuteSpan wholeHours{first / 60 * 60, (last + 59) / 60 * 60};
   const int missing = kShortestRange - (wholeHours.endMinute - wholeHours.startMinute);

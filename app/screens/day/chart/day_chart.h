@@ -14,6 +14,9 @@ struct DayChart {
   std::optional<DayChartData> data;
   std::vector<int> checkInMinutes;
   ProseStyles styles;
+  // Not drawn: they widen the range and are part of the description.
+  std::vector<MinuteSpan> asleep;
+  std::vector<MinuteSpan> workouts;
 
   // Null unless the data has work.
   const DayChartData* work() const { return data && data->hasWork() ? &*data : nullptr; }
@@ -21,8 +24,8 @@ struct DayChart {
   static StatePtr createState();
 };
 
-// Whole hours around the samples, and at least six.
-MinuteSpan computeDayChartRange(std::span<const DayChartSeries> series);
+// Whole hours around the samples and spans, and at least six.
+MinuteSpan computeDayChartRange(const DayChart& chart);
 // What the picture shows, for screen readers.
 QString describeDayChart(const DayChart& chart);
 QString formatMinuteAmPm(int minute);  // 8am, 8:05pm

@@ -28,6 +28,13 @@ QString describeSeries(const DayChartSeries& series) {
   return text;
 }
 
+QStringList describeBand(const QString& label, std::span<const MinuteSpan> spans) {
+  if (spans.empty()) return {};
+  return {fmt("{} {} to {}{}", label, formatMinuteAmPm(spans.front().startMinute),
+              formatMinuteAmPm(spans.back().endMinute),
+              spans.size() > 1 ? fmt(", in {} stretches", spans.size()) : QString())};
+}
+
 QStringList describeFriction(const DayChartData& work) {
   if (work.frictionWindows.empty()) return {};
   const auto windowText = [](MinuteSpan span) {
@@ -60,6 +67,7 @@ QString describeDayChart(const DayChart& chart) {
   for (const DayChartSeries& series : chart.series) {
     if (!series.samples.empty()) sentences << describeSeries(series);
   }
+  sentences << describeBand("Asleep", chart.asleep) << describeBand("Workout", chart.workouts);
   if (!chart.checkInMinutes.empty()) sentences << "Check-ins at " + commaList(chart.checkInMinutes, formatMinuteAmPm);
   if (const DayChartData* work = chart.work()) sentences << describeWork(*work);
   return sentences.empty() ? "No readings for this day" : sentences.join(". ");

@@ -24,7 +24,8 @@ TEST(DayChart, ShowsWholeHoursAndAtLeastSix) {
                                                            {{20, 70}, {0, 360}},
                                                            {{1360, 1438}, {1080, 1440}},
                                                            {{300, 1438}, {300, 1500}}};
-  for (const auto& [minutes, range] : cases) EXPECT_EQ(computeDayChartRange(std::vector{seriesAt(minutes)}), range);
+  for (const auto& [minutes, range] : cases) EXPECT_EQ(computeDayChartRange({.series = {seriesAt(minutes)}}), range);
+  EXPECT_EQ(computeDayChartRange({.asleep = {{70, 400}}, .workouts = {{1000, 1030}}}), (MinuteSpan{60, 1080}));
   for (const auto& [minute, text] : {std::pair{0, "12am"}, {725, "12:05pm"}, {1439, "11:59pm"}, {1500, "1am"}})
     EXPECT_EQ(formatMinuteAmPm(minute), text);
 }
@@ -60,6 +61,8 @@ TEST(DayChart, KeepsLabelsApartWhileThereAreLanes) {
 
 TEST(DayChart, DescribesItsPicture) {
   EXPECT_EQ(describeDayChart({.series = {seriesAt({})}}), "No readings for this day");
+  EXPECT_EQ(describeDayChart({.asleep = {{0, 200}, {220, 400}}, .workouts = {{1020, 1065}}}),
+            "Asleep 12am to 6:40am, in 2 stretches. Workout 5pm to 5:45pm");
   DayChart chart{.series = {{"Heart rate", "bpm", {{365, 61.4}, {370, 64.5}, {390, 58.2}}, {{57.6, 83.5}}}},
                  .data = DayChartData{.hours = {hourOf(540, {{"a", 2}, {"b", 1}})},
                                       .projectNames = {{"a", "alpha"}},

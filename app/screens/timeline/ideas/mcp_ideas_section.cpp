@@ -16,7 +16,7 @@ Widget ideaCard(const McpIdea& idea, Context& context) {
     copyToClipboard(prompt);
     showSnackMessage(context, "Copied. Paste it into your agent.");
   };
-  return Column{.gap = 8,
+  return Column{.gap = 6,
                 .cross = Cross::stretch,
                 .children =
                     {
@@ -35,9 +35,10 @@ Widget ideaCard(const McpIdea& idea, Context& context) {
                              [&](const QString& note) {
                                return Text{note, {.size = 13, .height = 1.5, .color = theme.ink}};
                              }),
+                        spacer(),
                         Text{idea.tools.join(" · "), theme.mono({theme.inkTertiary, 10.5})},
                     }} |
-         padding(18, 12, 12, 16) | SurfaceCard{};
+         padding(18, 12, 16, 16) | SurfaceCard{};
 }
 
 // As many columns as fit, the cards of each row equally high.

@@ -12,6 +12,7 @@ constexpr Color kDarkCardFill = Color::rgb(0x0A0510);
 constexpr double kRadius = 12;
 constexpr double kRailWidth = 8;
 constexpr double kRailGap = 10;
+constexpr double kTimeWidth = 44;
 
 // `depth` is how far the card sinks below the dark canvas; on the light one all cards are plain surfaces.
 Box card(const Theme& theme, double depth, Color edge) {
@@ -92,7 +93,8 @@ struct EventLine {
                            expanded(),
                        action,
                        Column{.cross = Cross::end,
-                              .children = {Text{formatHourMinute(at), small}, Text{caption, small}}},
+                              .children = {oneLine(formatHourMinute(at), small), oneLine(caption, small)}} |
+                           width(kTimeWidth),
                    }} |
            padding(16, 10);
   }

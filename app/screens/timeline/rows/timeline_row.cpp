@@ -88,11 +88,16 @@ Widget markerLine(const TimelineMarker& marker, const Theme& theme) {
          Box{.border = rule} | key("timeline-marker");
 }
 
-Widget daySeparator(const QString& label, const Theme& theme) {
+// After quiet days the label counts those. In Readings no row names its day, so that is then said at the left.
+Widget daySeparator(Date newer, Date day, Date today, TimelineViewMode mode, const Theme& theme) {
+  const bool isUnnamed = mode == TimelineViewMode::wellbeing && newer - day > 1;
   return Row{.gap = 12,
              .children = {
-                 Divider{} | expanded(),
-                 Text{fmt("· {} ·", label), theme.text.bodySmall.withColor(theme.inkTertiary)},
+                 Row{.gap = 12,
+                     .children = {when(isUnnamed, oneLine(relativeDayLabel(day, today), theme.text.bodySmall)),
+                                  Divider{} | expanded()}} |
+                     expanded(),
+                 Text{fmt("· {} ·", daySeparatorLabel(newer, day, today)), theme.text.bodySmall},
                  Divider{} | expanded(),
              }};
 }
@@ -115,7 +120,7 @@ Widget TimelineRow::build(Context& context) const {
     case Kind::importedNote: return ImportedDaysNote{layout->importedNoteCount()};
     case Kind::marker: return markerLine(group.markers[entry.index], theme);
     case Kind::separator:
-      return daySeparator(daySeparatorLabel(groups[entry.group - 1].day, group.day, controller.clock().today()), theme);
+      return daySeparator(groups[entry.group - 1].day, group.day, controller.clock().today(), layout->mode(), theme);
   }
   return {};
 }
