@@ -20,9 +20,12 @@ SleepNights sleepNightsOf(const HealthSeries& series, std::span<const Date> days
     hoursByDay[point.t.localDate()] = durationInHours(point.avg, series.unitUcum);
   }
   SleepNights nights{.readings = mapped(days, [&](Date day) { return SleepNight{day, hoursByDay[day]}; })};
-  if (const auto mean = series.baselineMean; mean && series.baselineStdDev) {
-    nights.range = SleepRange{*mean - *series.baselineStdDev, *mean + *series.baselineStdDev};
-  }
+  const auto inHours = [&](std::optional<double> value) {
+    return value ? durationInHours(*value, series.unitUcum) : std::nullopt;
+  };
+  const auto mean = inHours(series.baselineMean);
+  const auto deviation = inHours(series.baselineStdDev);
+  if (mean && deviation) nights.range = SleepRange{*mean - *deviation, *mean + *deviation};
   return nights;
 }
 

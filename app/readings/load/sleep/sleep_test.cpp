@@ -23,6 +23,13 @@ TEST(SleepPanels, ShowTheUsualRangeFromFiveNightsOn) {
   EXPECT_DOUBLE_EQ(scale.high, 7.72);
 }
 
+TEST(SleepPanels, ReadTheUsualRangeInTheUnitOfTheSeries) {
+  const HealthSeries series{.unitUcum = "min", .baselineMean = 450, .baselineStdDev = 45};
+  const SleepRange range = sleepNightsOf(series, kDays).range.value();
+  EXPECT_EQ(range.low, 6.75);
+  EXPECT_EQ(range.high, 8.25);
+}
+
 TEST(SleepPanels, SetEachNightBesideTheWatchedHoursOfItsDay) {
   const DateTime monday = kDays[0].at(9);
   const DemandReading reading{
