@@ -76,7 +76,7 @@ Task<> AccountReadings::syncSustainAxes(QStringList siblingFailures) {
       co_await tavi::syncSustainAxes(account().sustainAxes, clock(), weekSince(weekStartOf(now())), weekSince({}));
   run.report.account = userId;
   run.report.siblingFailures = siblingFailures;
-  logLine("{}", run.report.logLine());
+  logLine("[tavi.sustain] {}", run.report.logLine());
   held_.lastSustainSync = run.report;
   held_.pulledAxes = run.pulled;
   notifyListeners();
