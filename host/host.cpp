@@ -21,6 +21,12 @@ void Host::openUrls(const QStringList& urls) {
   statusItem_.activateApp("deep_link");
 }
 
+bool Host::reopen() {
+  if (window_.isVisible() || !statusItem_.isInTray()) return false;
+  statusItem_.activateApp("app_activation");
+  return true;
+}
+
 void Host::onWindowClosed() {
   if (!statusItem_.isInTray()) quit_();
 }

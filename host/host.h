@@ -24,6 +24,8 @@ class Host {
   StatusItemController& statusItem() { return statusItem_; }
 
   void openUrls(const QStringList& urls);
+  // For a second start of the program: brings back a window that was closed to the tray. False when it is still open.
+  bool reopen();
 
  private:
   void onWindowClosed();

@@ -42,7 +42,9 @@ int run(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   const QStringList links = linksAmong(QApplication::arguments());
-  if (!links.isEmpty() && platform::relayLinks(homeDirectory(), links)) return EXIT_SUCCESS;
+  const bool isRelayed =
+      links.isEmpty() ? platform::relayReopen(homeDirectory()) : platform::relayLinks(homeDirectory(), links);
+  if (isRelayed) return EXIT_SUCCESS;
 
   // Neither needs to hold up the first frame: the fonts are listed while the journal opens, and the icon comes after.
   const std::jthread fontListing([] { QFontDatabase::families(); });
@@ -63,8 +65,8 @@ int run(int argc, char** argv) {
   const auto [hostSide, appSide] = Messenger::connectedPair();
   Host host(hostSide, desktop, quit);
   const Subscription quitting = onQuitSignal(quit);
-  const Subscription laterLinks =
-      platform::receiveLinks(homeDirectory(), [&host](const QStringList& urls) { host.openUrls(urls); });
+  const Subscription laterLinks = platform::receiveLinks(
+      homeDirectory(), [&host](const QStringList& urls) { host.openUrls(urls); }, [&host] { return host.reopen(); });
 
   const auto setRoot = [&host, isFirst = true](Widget root) mutable {
     const bool opens = root && std::exchange(isFirst, false);

@@ -11,9 +11,14 @@
 namespace tavi::platform {
 
 // Receives links for as long as the subscription lives. It is empty when another copy does, or nothing can.
-Subscription receiveLinks(const QString& home, std::function<void(const QStringList& urls)> onLinks);
+// `onReopen` answers `relayReopen`.
+Subscription receiveLinks(const QString& home, std::function<void(const QStringList& urls)> onLinks,
+                          std::function<bool()> onReopen = {});
 
 // False when no running copy took them. Waits for the answer, so it belongs before the event loop starts.
 bool relayLinks(const QString& home, const QStringList& urls);
+
+// The same for a start without links: true when a running copy brought its closed window back.
+bool relayReopen(const QString& home);
 
 }  // namespace tavi::platform

@@ -70,7 +70,7 @@ void TaviController::waitForMidnight() {
 Future<> TaviController::refreshDayAroundSession() {
   return tasks_.share([this]() -> Task<> {
     co_await calendar_.refresh();
-    co_await telemetry_.refreshMonthFriction();
+    telemetry_.refreshMonthFriction();
   });
 }
 

@@ -72,12 +72,14 @@ Task<ApiResult<void>> TelemetryState::syncProjects() {
   co_return {};
 }
 
-Task<> TelemetryState::refreshMonthFriction() {
-  if (!isSyncing()) co_return;
-  const auto reading = co_await fetchLastDays(kFrictionDays, "hour");
-  if (!reading) logLine("TaviController.refreshDayAroundSession demand: {}", reading.error().message);
-  monthFriction_ = reading ? frictionFromReading(*reading) : DayFrictionSummary();
-  notifyListeners();
+void TelemetryState::refreshMonthFriction() {
+  if (!isSyncing() || !frictionRead_.isIdle()) return;
+  frictionRead_.start([this]() -> Task<> {
+    const auto reading = co_await fetchLastDays(kFrictionDays, "hour");
+    if (!reading) logLine("TaviController.refreshDayAroundSession demand: {}", reading.error().message);
+    monthFriction_ = reading ? frictionFromReading(*reading) : DayFrictionSummary();
+    notifyListeners();
+  });
 }
 
 void TelemetryState::refreshWorkLoopHistory() {
@@ -95,6 +97,7 @@ void TelemetryState::refreshWorkLoopHistory() {
 
 void TelemetryState::forget() {
   historyRead_.cancelAll();
+  frictionRead_.cancelAll();
   demand_.reset();
   lastFailure_.reset();
   ringSignals_.reset();

@@ -36,11 +36,11 @@ class TelemetryState final : public StateArea {
   // The experiments that the account has followed; nothing until `refreshWorkLoopHistory` has read them.
   const std::optional<std::vector<WorkExperiment>>& workLoopHistory() const { return workLoopHistory_; }
   void refreshWorkLoopHistory();
+  void refreshMonthFriction();
 
   // Steps of the sync pass.
   Task<ApiResult<void>> syncDemand();
   Task<ApiResult<void>> syncProjects();
-  Task<> refreshMonthFriction();
   void forget();
 
  private:
@@ -55,6 +55,7 @@ class TelemetryState final : public StateArea {
   DailySeries dailyToolCalls_;
   std::optional<std::vector<WorkExperiment>> workLoopHistory_;
   TaskScope historyRead_;
+  TaskScope frictionRead_;
 };
 
 }  // namespace tavi

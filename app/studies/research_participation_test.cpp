@@ -75,6 +75,13 @@ TEST_F(Research, FailuresAreKeptForTheScreen) {
   }
 }
 
+TEST_F(Research, TurningSyncOffGivesBackALeaseThatWasNotReadYet) {
+  signIn();
+  backend.answerOnce(kLeases, R"({"leases": [{"labRole": "research", "leaseId": "L"}]})"_json);
+  EXPECT_TRUE(waitFor(consents.switches.turnOffCloudSync()));
+  EXPECT_EQ(backend.count(kRevoke), 1);
+}
+
 TEST_F(Research, TurningSyncOffLeavesEvenWhileTheLeasesAreBeingRead) {
   signIn();
   backend.answerOnce(kLeases, R"({"leases": [{"labRole": "research", "leaseId": "L"}]})"_json);

@@ -81,6 +81,8 @@ bool SharingSwitches::grantCloudSync() { return notifyingAndSyncing(writeCloudSy
 
 Task<bool> SharingSwitches::withdrawFromSync() {
   const bool stored = notifying(removeCloudSyncGrant(settings_));
+  // A lease from an earlier run or another machine has to be read before it can be given back.
+  if (research_.researchStatus() != ResearchStanding::on) co_await research_.loadResearchLeases();
   // Leaving is refused while the leases are being read or changed, and only their outcome tells whether it is due.
   while (research_.researchBusy() != ResearchBusy::none) {
     const Promise<> changed;

@@ -43,6 +43,16 @@ TEST_F(StatusItem, ClosingTheWindowQuitsUnlessTheTrayHoldsTheProgram) {
   EXPECT_FALSE(desktop.tray.item);
 }
 
+TEST_F(StatusItem, ASecondStartReopensOnlyAClosedWindow) {
+  call("setEnabled");
+  host.window().show();
+  EXPECT_FALSE(host.reopen());
+  host.window().close();
+  EXPECT_TRUE(host.reopen());
+  EXPECT_TRUE(host.window().isVisible());
+  EXPECT_EQ(takeHeard(), R"([{"mainWindowOpened": {"trigger": "app_activation"}}])"_json);
+}
+
 TEST_F(StatusItem, TheMenuFollowsTheApp) {
   call("setEnabled", true);
   EXPECT_EQ(menu(),

@@ -11,6 +11,7 @@ namespace tavi::platform {
 namespace {
 
 constexpr char kOpenMethod[] = "Open";
+constexpr char kReopenMethod[] = "Reopen";
 
 BusObject relayOf(const QString& home) {
   return {QDBusConnection::sessionBus(), fmt("{}.Home{}", kApplicationId, sha256Hex(home.toUtf8()).first(16)),
@@ -19,12 +20,17 @@ BusObject relayOf(const QString& home) {
 
 class LinkReceiver final : public QDBusVirtualObject {
  public:
-  explicit LinkReceiver(std::function<void(const QStringList&)> onLinks) : onLinks_(std::move(onLinks)) {}
+  LinkReceiver(std::function<void(const QStringList&)> onLinks, std::function<bool()> onReopen)
+      : onLinks_(std::move(onLinks)), onReopen_(std::move(onReopen)) {}
 
   QString introspect(const QString&) const override { return {}; }
 
   // Called on Qt's bus thread.
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& bus) override {
+    if (message.member() == kReopenMethod && onReopen_) {
+      const auto answer = [this, message, bus] { bus.send(message.createReply(onReopen_())); };
+      return QMetaObject::invokeMethod(this, answer, Qt::QueuedConnection);
+    }
     if (message.member() != kOpenMethod || message.signature() != "as") return false;
     const QStringList urls = message.arguments().first().toStringList();
     QMetaObject::invokeMethod(this, [this, urls] { onLinks_(urls); }, Qt::QueuedConnection);
@@ -33,13 +39,20 @@ class LinkReceiver final : public QDBusVirtualObject {
 
  private:
   std::function<void(const QStringList&)> onLinks_;
+  std::function<bool()> onReopen_;
 };
+
+QDBusMessage askRunningCopy(const QString& home, const char* method, const QVariantList& arguments) {
+  const BusObject relay = relayOf(home);
+  return relay.bus.call(relay.message(method, arguments), QDBus::Block, int(inMilliseconds(BusObject::kCallLimit)));
+}
 
 }  // namespace
 
-Subscription receiveLinks(const QString& home, std::function<void(const QStringList&)> onLinks) {
+Subscription receiveLinks(const QString& home, std::function<void(const QStringList&)> onLinks,
+                          std::function<bool()> onReopen) {
   BusObject relay = relayOf(home);
-  const auto receiver = std::make_shared<LinkReceiver>(std::move(onLinks));
+  const auto receiver = std::make_shared<LinkReceiver>(std::move(onLinks), std::move(onReopen));
   if (!relay.bus.registerVirtualObject(relay.path, receiver.get())) return {};
   Subscription registration([relay, receiver]() mutable {
     relay.bus.unregisterService(relay.service);
@@ -49,10 +62,12 @@ Subscription receiveLinks(const QString& home, std::function<void(const QStringL
 }
 
 bool relayLinks(const QString& home, const QStringList& urls) {
-  const BusObject relay = relayOf(home);
-  const QDBusMessage reply =
-      relay.bus.call(relay.message(kOpenMethod, {urls}), QDBus::Block, int(inMilliseconds(BusObject::kCallLimit)));
-  return reply.type() == QDBusMessage::ReplyMessage;
+  return askRunningCopy(home, kOpenMethod, {urls}).type() == QDBusMessage::ReplyMessage;
+}
+
+bool relayReopen(const QString& home) {
+  const QDBusMessage reply = askRunningCopy(home, kReopenMethod, {});
+  return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
 }
 
 }  // namespace tavi::platform
