@@ -11,7 +11,13 @@ Result<ModelStoreFile> ModelStoreFile::load(const QString& path) {
   if (!bytes && bytes.error().code == ENOENT) return ModelStoreFile(path, {});
   TAVI_TRY(bytes);
   std::ignore = setFileMode(path, kPrivateFileMode);
-  return ModelStoreFile(path, Json::parse(*bytes).valueOr({}).members());
+  const auto parsed = Json::parse(*bytes);
+  if (!parsed && !bytes->isEmpty()) {
+    // The next change writes over it, and one stray character would cost everything else in it.
+    const Result<> kept = writeFileAtomically(path + ".unreadable", *bytes);
+    logLine("[store] the settings are not JSON: {}", kept ? "a copy was kept" : kept.error().message);
+  }
+  return ModelStoreFile(path, parsed.valueOr({}).members());
 }
 
 bool ModelStoreFile::setValue(const QString& key, Json value) { return setValues({{key, std::move(value)}}); }

@@ -21,6 +21,14 @@ TEST(ModelStoreFile, ReadsAnythingButAnObjectAsEmptyAndMakesItPrivate) {
   }
 }
 
+TEST(ModelStoreFile, KeepsACopyOfDamagedSettings) {
+  const CapturedLog log;
+  const ScratchFolder folder;
+  const QString path = folder.write("model_store.json", R"({"port": 8787,)");
+  EXPECT_TRUE(ModelStoreFile::load(path)->setValue("other", 1));
+  EXPECT_EQ(*readFile(path + ".unreadable"), R"({"port": 8787,)");
+}
+
 TEST(ModelStoreFile, KeepsAChangeThatCouldNotBeWrittenForTheNextWrite) {
   const CapturedLog log;
   const ScratchFolder folder;

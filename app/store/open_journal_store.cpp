@@ -20,6 +20,22 @@ Result<TaviStore> openOrSetAside(const QString& path, const std::optional<QStrin
   return TaviStore::open(path, key);
 }
 
+// The manifest may hold the only key to a journal that was set aside, and the next Recovery Key would replace it.
+void keepManifestBeside(const QString& setAside, const StorePaths& paths) {
+  const auto manifest = readFile(paths.recoveryManifest());
+  if (!manifest) return;
+  const Result<> kept = writeFileAtomically(setAside + "-recovery-manifest.json", *manifest);
+  if (!kept) logLine("[store] recovery manifest not copied: {}", kept.error().message);
+}
+
+// A manifest from before the key was minted seals another key. In place, it would pass for this journal's safeguard.
+void retireManifest(const StorePaths& paths, DateTime now) {
+  const QString manifest = paths.recoveryManifest();
+  if (!fileExists(manifest)) return;
+  const Result<> moved = renameFile(manifest, fmt("{}.superseded-{}", manifest, now.millisecondsSinceEpoch()));
+  if (!moved) logLine("[store] old recovery manifest not set aside: {}", moved.error().message);
+}
+
 void deleteOlderSideDatabases(const QString& folder) {
   for (const char* name : {"/recall_index.db", "/mcp_access_log.db"}) {
     for (const QString& file : withCompanions(folder + name)) std::ignore = removeFile(file);
@@ -36,6 +52,7 @@ StoreOpenResult openRepository(const StorePaths& paths, const std::optional<QStr
   auto settings = ModelStoreFile::load(paths.settings());
   if (!settings) return failure(settings.error());
   auto store = openOrSetAside(paths.database(), cipherKey, now, quarantinedTo);
+  if (quarantinedTo) keepManifestBeside(*quarantinedTo, paths);
   if (!store) return failure(store.error());
   for (const QString& file : withCompanions(paths.database())) std::ignore = setFileMode(file, kPrivateFileMode);
 
@@ -50,6 +67,7 @@ StoreOpenResult openRepository(const StorePaths& paths, const std::optional<QStr
 Task<StoreOpenResult> openJournalStore(platform::SecretStore& secrets, const Clock& clock, StorePaths paths) {
   const bool existed = fileExists(paths.database());
   const CipherKeyResult key = co_await obtainCipherKey(secrets, paths.database());
+  if (key.outcome == CipherKeyOutcome::minted) retireManifest(paths, clock.now());
   StoreOpenResult opened = openRepository(paths, key.key, clock.now());
 
   LaunchLogEntry entry{.at = clock.now(), .keyOutcome = key.outcome, .storeExisted = existed, .error = key.error};

@@ -120,6 +120,21 @@ TEST_F(OpenJournalStoreTest, MigratesAnOlderPlainLayout) {
   EXPECT_EQ(store.accessLog().recent(5)->size(), 1U);
 }
 
+TEST_F(OpenJournalStoreTest, RetiresARecoveryManifestThatCannotCoverANewKey) {
+  const QString manifest = folder_.write("korvia_tavi/tavi_recovery_manifest.json", "for a lost journal");
+  writeJournal();
+  EXPECT_FALSE(fileExists(manifest));
+  EXPECT_TRUE(fileExists(fmt("{}.superseded-{}", manifest, clock_.now().millisecondsSinceEpoch())));
+}
+
+TEST_F(OpenJournalStoreTest, KeepsTheRecoveryManifestWithAJournalSealedUnderAnotherKey) {
+  writeJournal();
+  folder_.write("korvia_tavi/tavi_recovery_manifest.json", "its only key");
+  secrets_.items[kTaviStoreCipherKey] = kScratchCipherKey;
+  const QString setAside = opened()->quarantinedTo().value();
+  EXPECT_EQ(readFile(setAside + "-recovery-manifest.json").valueOr({}), "its only key");
+}
+
 TEST_F(OpenJournalStoreTest, SetsAnUnreadableDatabaseAsideAndSaysSo) {
   secrets_.items[kTaviStoreCipherKey] = kScratchCipherKey;
   for (const QByteArray& bytes : {randomBytes(8192), QByteArray("SQLite format 3", 16) + randomBytes(8176)}) {

@@ -38,6 +38,11 @@ Task<> Launch::runApplication() {
   StoreOpenResult opened = co_await openJournalStore(environment_.secrets, environment_.clock);
   if (!opened) {
     logLine("[start] the journal did not open: {}", opened.error().error.message);
+    // The next try starts a fresh journal and knows nothing of the old one, so this is the only time to say so.
+    if (const std::optional<QString>& setAside = opened.error().quarantinedTo) {
+      co_return showGate(storeFailureScreen(
+          Icon::warning, storeReadFailurePage(*setAside, [this] { proceedWith(runApplication()); })));
+    }
     const auto reveal = [this](const QString& path) { this->reveal(path); };
     co_return showGate(
         storeFailureScreen(Icon::lock, journalLockedPage(opened.error().path, reveal, environment_.quit)));

@@ -43,6 +43,14 @@ Result<std::int64_t> copyJournal(const QString& from, const QString& to) {
   return bytes;
 }
 
+// An interrupted copy leaves the container's very bytes. Any other database has been in use, settings or not.
+bool hasOwnJournal(const StorePaths& target, const StorePaths& container) {
+  if (!fileExists(target.database())) return false;
+  const auto own = readFile(target.database());
+  const auto old = readFile(container.database());
+  return !own || !old || *own != *old;
+}
+
 }  // namespace
 
 QString sandboxContainerJournalFolder(const QString& userHome, const QString& bundleId) {
@@ -65,6 +73,7 @@ JournalMigrationResult migrateSandboxJournal(const QString& targetFolder, const 
   if (!fileExists(container.settings()) && !fileExists(container.database())) {
     return {MigrationOutcome::nothingToMigrate};
   }
+  if (hasOwnJournal(target, container)) return {MigrationOutcome::alreadyPresent};
   const auto bytes = copyJournal(containerFolder, targetFolder);
   if (!bytes) return {MigrationOutcome::failed, bytes.error().message};
   return {.outcome = MigrationOutcome::migrated, .bytes = *bytes};

@@ -33,6 +33,16 @@ TEST(SandboxMigration, CopiesAJournalWithoutSettingsOnlyOnce) {
   EXPECT_EQ(migrateSandboxJournal(home.path("new"), home.path("old")).outcome, alreadyPresent);
 }
 
+TEST(SandboxMigration, FinishesAnInterruptedCopyButSparesAJournalInUse) {
+  const ScratchFolder home;
+  home.write("old/tavi_store.db", "journal");
+  home.write("interrupted/tavi_store.db", "journal");
+  home.write("used/tavi_store.db", "newer words");
+  EXPECT_EQ(migrateSandboxJournal(home.path("interrupted"), home.path("old")).outcome, migrated);
+  EXPECT_EQ(migrateSandboxJournal(home.path("used"), home.path("old")).outcome, alreadyPresent);
+  EXPECT_EQ(*readFile(home.path("used/tavi_store.db")), "newer words");
+}
+
 TEST(SandboxMigration, CopiesHandoffsOnlyIntoAFolderWithNone) {
   const ScratchFolder home;
   const auto migrate = [&] { return migrateSandboxHandoffs(home.path("new"), home.path("old")); };
