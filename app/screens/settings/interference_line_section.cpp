@@ -10,8 +10,8 @@
 namespace tavi {
 namespace {
 
-template <class Choice>
-JsonObject changeProperties(Choice previous, Choice chosen, bool previouslyUnset, const QString& surface) {
+JsonObject changeProperties(InterferenceNotch previous, InterferenceNotch chosen, bool previouslyUnset,
+                            const QString& surface) {
   return {{"position", int(chosen) + 1},
           {"surface", surface},
           {"previous_position", int(previous) + 1},
@@ -57,11 +57,7 @@ class InterferenceLineState final : public State<InterferenceLineSection> {
 
   void setCadence(ReflectionCadence cadence) {
     StartingModel model = *controller().profile().startingModel();
-    const ReflectionCadence previous = std::exchange(model.reflectionCadence, cadence);
-    if (previous == cadence || !saveRefined(model, "reflection_cadence")) return;
-    const bool wasUnset = !model.fieldStatus.contains("reflection_cadence");
-    controller().account().usage.track(TelemetryEvent::cadenceSet,
-                                       changeProperties(previous, cadence, wasUnset, "settings"));
+    if (std::exchange(model.reflectionCadence, cadence) != cadence) saveRefined(model, "reflection_cadence");
   }
 
   bool saveRefined(StartingModel model, const QString& field) {
