@@ -35,7 +35,7 @@ class ConnectionsPaneState final : public State<ConnectionsPane> {
                     showsTools ? "What Tavi reads from your tools" : "What your agents may read from Tavi", sections};
     return Column{
                .gap = 16, .cross = Cross::stretch, .children = {heading, showsTools ? dailyTools() : agentAccess()}} |
-           maxWidth(kColumnWidth) | aligned(Alignment::top) | ScrollView{.padding = {28, 28, 28, 40}};
+           maxWidth(kColumnWidth) | aligned(Alignment::top) | ScrollView{.controller = &scroll_, .padding = {28, 28, 28, 40}};
   }
 
   Widgets dailyTools() {
@@ -51,12 +51,14 @@ class ConnectionsPaneState final : public State<ConnectionsPane> {
     if (!link) return;
     pairingEntry_.setText(link->toText());
     cameByLink_ = true;
+    scroll_.jumpTo(0);
     set(section_, ConnectionsSection::ingest);
   }
 
   HostNavigation& navigation() const { return ScreenServicesScope::of(context()).navigation; }
 
   ConnectionsSection section_ = ConnectionsSection::ingest;
+  ScrollController scroll_;
   TextController pairingEntry_;
   bool cameByLink_ = false;
 };

@@ -21,13 +21,6 @@ const Finder kPairingField = byLabel("Pairing code or link");
 
 QString clipboard() { return QGuiApplication::clipboard()->text(); }
 
-bool comesToShow(UiDriver& ui, const Finder& finder) {
-  return waitUntil([&] {
-    ui.pump();
-    return ui.has(finder);
-  });
-}
-
 void tapAndSettle(UiDriver& ui, const Finder& finder) {
   ui.tap(finder);
   ui.settle();
@@ -84,13 +77,13 @@ TEST_F(AgentAccess, ChangesScopesLogsCallsAndRevokesOnlyWhenConfirmed) {
   const McpAgentGrant grant = *mcp().pair(McpClientType::codex, kWorkOnlyMcpScopes);
   UiDriver ui = rig.show(pane);
   call(grant.token, "get_plans");
-  EXPECT_TRUE(comesToShow(ui, "Refused: needs Plans & moves"));
+  EXPECT_TRUE(ui.waitFor("Refused: needs Plans & moves"));
 
   tapAndSettle(ui, "Change access");
   ui.tap("Plans & moves");
   tapAndSettle(ui, "Save");
   call(grant.token, "get_plans");
-  EXPECT_TRUE(comesToShow(ui, "Served"));
+  EXPECT_TRUE(ui.waitFor("Served"));
 
   tapAndSettle(ui, "Revoke");
   tapAndSettle(ui, "Cancel");
@@ -98,7 +91,7 @@ TEST_F(AgentAccess, ChangesScopesLogsCallsAndRevokesOnlyWhenConfirmed) {
   tapAndSettle(ui, "Revoke");
   tapAndSettle(ui, "Revoke access");
   call(grant.token, "get_plans");
-  EXPECT_TRUE(comesToShow(ui, "Refused: wrong token"));
+  EXPECT_TRUE(ui.waitFor("Refused: wrong token"));
   EXPECT_FALSE(ui.has("Codex"));
 }
 
@@ -144,7 +137,7 @@ TEST(DailyTools, ReadsTheTickedSourcesAndKeepsOneOfThem) {
 
   ui.tap("Codex");
   ui.tap("Read it now");
-  ASSERT_TRUE(comesToShow(ui, "Read it again"));
+  ASSERT_TRUE(ui.waitFor("Read it again"));
   EXPECT_TRUE(ui.has(byTextPart("10 reconstructed sessions")));
 
   ui.tap("Codex");
@@ -185,13 +178,13 @@ TEST_F(ConnectedTools, ALinkOnlyFillsInTheFieldUntilTheUserConfirms) {
   backend.answer(kConfirmRoute, JsonObject());
   UiDriver ui = rig.show(ConnectionsPane{ConnectionsSection::agentAccess});
   rig.services().navigation.pendingPairingLink.set(ToolPairingLink{"s/1", "a+b&c"});
-  ASSERT_TRUE(comesToShow(ui, byTextPart("None yet")));
+  ASSERT_TRUE(ui.waitFor(byTextPart("None yet")));
   EXPECT_THAT(backend.requests(kConfirmRoute), IsEmpty());
   ui.saveScreenshot("daily-tools-link");
 
   listOneTool();
   ui.tap("Pair tool");
-  ASSERT_TRUE(comesToShow(ui, "Cursor at work"));
+  ASSERT_TRUE(ui.waitFor("Cursor at work"));
   EXPECT_EQ(backend.last(kConfirmRoute).json()["secret"], "a+b&c");
   EXPECT_FALSE(ui.isEnabled("Pair tool"));
 }
@@ -201,7 +194,7 @@ TEST_F(ConnectedTools, ARefusedCodeStaysInTheFieldWithTheReason) {
   UiDriver ui = rig.show(ConnectionsPane{});
   ui.enterText(kPairingField, "123 456");
   ui.tap("Pair tool");
-  ASSERT_TRUE(comesToShow(ui, byTextPart("wrong or has expired")));
+  ASSERT_TRUE(ui.waitFor(byTextPart("wrong or has expired")));
   EXPECT_EQ(backend.last(kCodeRoute).json()["deviceCode"], "123456");
   EXPECT_TRUE(ui.isEnabled("Pair tool"));
 }
@@ -210,15 +203,15 @@ TEST_F(ConnectedTools, AFailedListingCanBeTriedAgainAndAToolDisconnected) {
   backend.answer(kListRoute, JsonObject(), 400);
   backend.answer("DELETE /v1/connected-tools/t1", JsonObject());
   UiDriver ui = rig.show(ConnectionsPane{});
-  ASSERT_TRUE(comesToShow(ui, "Try again"));
+  ASSERT_TRUE(ui.waitFor("Try again"));
   listOneTool();
   ui.tap("Try again");
-  ASSERT_TRUE(comesToShow(ui, "Cursor at work"));
+  ASSERT_TRUE(ui.waitFor("Cursor at work"));
 
   tapAndSettle(ui, byLabel("Disconnect Cursor at work"));
   backend.answer(kListRoute, JsonObject{{"tools", JsonArray()}});
   ui.tap("Disconnect");
-  EXPECT_TRUE(comesToShow(ui, byTextPart("None yet")));
+  EXPECT_TRUE(ui.waitFor(byTextPart("None yet")));
   EXPECT_EQ(backend.count("DELETE /v1/connected-tools/t1"), 1);
 }
 
@@ -230,7 +223,7 @@ TEST_F(ConnectedTools, Screenshots) {
   rig.services().live.toolSignal().heard("claude_code", rig.clock.now());
   rig.services().live.hookSetup().observe({.tool = "gemini_cli"}, rig.clock.now());
   rig.saveScreenshots("daily-tools", ConnectionsPane{},
-                      {.height = 1000, .prepare = [](UiDriver& ui) { comesToShow(ui, "Cursor at work"); }});
+                      {.height = 1000, .prepare = [](UiDriver& ui) { EXPECT_TRUE(ui.waitFor("Cursor at work")); }});
 }
 
 TEST(ToolSignalHint, PutsTroubleBeforeGoodNewsAndIsOtherwiseAbsent) {

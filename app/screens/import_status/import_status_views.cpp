@@ -38,6 +38,7 @@ Widget CommandBox::build(Context& context) const {
     showSnackMessage(context, "Copied.");
   };
   return Row{.gap = 8,
+             .cross = Cross::start,
              .children = {SelectableText{command, theme.mono({.color = theme.ink})} | padding(0, 6) | expanded(),
                           IconButton{.icon = Icon::copy, .tooltip = copyLabel, .onPressed = copy, .size = 15}}} |
          Box{.color = theme.surface, .radius = 8, .border = Border{theme.line}, .padding = {12, 4, 4, 4}};

@@ -68,7 +68,7 @@ class AgentCardState final : public State<AgentCard> {
                                       showSnackMessage(context(), "Token copied.");
                                     },
                                 .compact = true},
-                 Text{"Any program here that holds the token can read the above.", {.size = 12}} | padding({.left = 4}),
+                 Text{"Copying the set-up includes the token. Keep it private.", {.size = 12}} | padding({.left = 4}),
              }};
     return Column{.gap = 12,
                   .cross = Cross::stretch,

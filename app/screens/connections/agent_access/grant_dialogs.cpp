@@ -21,7 +21,7 @@ class GrantDialogState final : public State<GrantDialog> {
 
   Widget build(Context& context) override {
     return Dialog{.title = widget().title,
-                  .width = 760,
+                  .width = 720,
                   .child = Column{.gap = 18,
                                   .cross = Cross::stretch,
                                   .children = {when(widget().asksForClient, [&] { return clients(); }),

@@ -17,7 +17,7 @@ ConnectionStatusLine endpointStatus(const McpConnectionStore& store) {
     case McpServerStatus::unavailable: return {StatusTone::attention, "Not running.", store.failure().value_or("")};
     case McpServerStatus::ready:
       return {StatusTone::idle, "Running. No agent is paired, so nothing can read Tavi.",
-              "Pair one, and it can answer questions such as “how loaded has this week been?”"};
+              "Pair one, and it can answer questions such as “which days did I work longest this month?”"};
     case McpServerStatus::active: break;
   }
   QStringList names;

@@ -10,12 +10,13 @@
 namespace tavi {
 namespace {
 
-ConnectionStatusLine historyStatus(const HistoryState& history) {
+ConnectionStatusLine historyStatus(const HistoryState& history, bool foundAny) {
   const ImportedHistory& imported = history.importedHistory();
   const QString line = importedHistoryStatusLine(imported);
   if (imported.isLoaded()) return {StatusTone::good, line};
   if (imported.status() == HistoricalImportStatus::unreadable)
     return {StatusTone::attention, line, "Read it again, or update Tavi."};
+  if (!foundAny) return {StatusTone::idle, line, "Once you have worked with one of the agents below, it can be read here."};
   return {StatusTone::idle, line, "Tick the agents to read. Their past sessions then fill your Timeline."};
 }
 
@@ -24,7 +25,7 @@ QString weeklyReadLine(const WeeklyRecordReadResult& read) {
   switch (read.state) {
     case WeeklyRecordReadState::reading: return "This week's read is under way.";
     case WeeklyRecordReadState::read: return "Up to date for this week." + lastRead;
-    case WeeklyRecordReadState::notReRead: return "This week's read did not finish." + lastRead;
+    case WeeklyRecordReadState::notReRead: return "Not read in full this week." + lastRead;
     case WeeklyRecordReadState::off: break;
   }
   return "Off: new days arrive only when you read again." + lastRead;
@@ -60,7 +61,7 @@ class ImportedHistorySectionState final : public State<ImportedHistorySection> {
         "Past sessions, read from your agents' own files",
         read,
         {
-            historyStatus(history()),
+            historyStatus(history(), std::ranges::any_of(found_, [](const auto& store) { return store.second; })),
             when(running, RunProgress{history()}),
             each(history().lastImportErrors(), [](const QString& error) { return ErrorLine{error}; }),
             Divider{},
