@@ -3,6 +3,7 @@
 #include "app/checkins/mood.h"
 #include "app/design/charts/mood_map_painter.h"
 #include "app/design/design.h"
+#include "base/mood_color.h"
 
 namespace tavi {
 namespace {
@@ -10,10 +11,12 @@ namespace {
 constexpr double kLargestSide = 280;
 constexpr double kRoomForCaptionBeside = 140;
 constexpr double kMargin = 22;
+constexpr int kCellsPerKey = 2;
+constexpr MoodPoint kMiddle{kMoodGridSize / 2, kMoodGridSize / 2};
 
 Widget edgeWord(const QString& word, int quarterTurns, const QRectF& margin) {
   return Text{word, {.size = 10, .weight = 600, .letterSpacing = 1.2, .color = Color::white}} |
-         QuarterTurned{quarterTurns} | centeredAt(margin.center());
+         QuarterTurned{quarterTurns} | decorative() | centeredAt(margin.center());
 }
 
 Widget framed(Widget cells, double side) {
@@ -26,11 +29,12 @@ Widget framed(Widget cells, double side) {
                        edgeWord("STRAINED", 3, {0, 0, kMargin, side}),
                        edgeWord("CLEAR", 1, {far, 0, kMargin, side}),
                    }} |
-         Box{.width = side, .height = side, .color = kMoodMapGround, .radius = 10} |
-         Semantics{"Mood map, from strained to clear and from drained to activated", Role::image, true};
+         Box{.width = side, .height = side, .color = kMoodMapGround, .radius = 10};
 }
 
 class MoodMapPickerState final : public State<MoodMapPicker> {
+  void init() override { reported_ = widget().point; }
+
   void didUpdate(const MoodMapPicker& previous) override {
     if (widget().point != previous.point) reported_ = widget().point;
   }
@@ -40,7 +44,12 @@ class MoodMapPickerState final : public State<MoodMapPicker> {
     const Widget cells =
         CustomPaint{.painter = MoodMapPainter{widget().point, ripples_, context.clock()}, .repaint = &fading_} |
         GestureDetector{.onTapDown = place, .onDragStart = place, .onDragUpdate = place, .cursor = Qt::CrossCursor} |
-        key("mood-map");
+        Pressable{.onPressed = [this] { choose(reported_.value_or(kMiddle)); },
+                  .radius = 0,
+                  .wash = Color::transparent,
+                  .cursor = Qt::CrossCursor,
+                  .label = "Mood map, from strained to clear and from drained to activated"} |
+        Focus{.onKey = [this](const KeyEvent& event) { return moveWith(event.key); }} | key("mood-map");
     const TextTheme& text = Theme::of(context).text;
     const Widget caption =
         widget().point ? Text{moodLabelOf(*widget().point), text.titleMedium} : Text{widget().prompt, text.bodySmall};
@@ -55,8 +64,20 @@ class MoodMapPickerState final : public State<MoodMapPicker> {
   }
 
   void placeAt(const PointerEvent& event) {
-    const MoodPoint cell =
-        moodPointAt(event.position.x() / event.size.width(), event.position.y() / event.size.height());
+    choose(moodPointAt(event.position.x() / event.size.width(), event.position.y() / event.size.height()));
+  }
+
+  bool moveWith(Qt::Key key) {
+    const int across = (key == Qt::Key_Right) - (key == Qt::Key_Left);
+    const int down = (key == Qt::Key_Down) - (key == Qt::Key_Up);
+    if (across == 0 && down == 0) return false;
+    const MoodPoint from = reported_.value_or(kMiddle);
+    choose({std::clamp(from.x + across * kCellsPerKey, 0, kMoodGridLast),
+            std::clamp(from.y + down * kCellsPerKey, 0, kMoodGridLast)});
+    return true;
+  }
+
+  void choose(MoodPoint cell) {
     if (reported_ == cell) return;
     reported_ = cell;
     if (!context().reducedMotion()) spreadRippleFrom(cell);

@@ -8,8 +8,8 @@
 
 namespace tavi {
 
-// The mood map with its four edge words and a caption that names the chosen band. A tap or a drag reports each new
-// cell once; the owner keeps the point. It needs a bounded width.
+// The mood map with its four edge words and a caption that names the chosen band. A tap, a drag or an arrow key reports
+// each new cell once; the owner keeps the point. It needs a bounded width.
 struct MoodMapPicker {
   std::optional<MoodPoint> point;
   std::function<void(MoodPoint)> onChanged;

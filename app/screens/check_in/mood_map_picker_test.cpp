@@ -26,6 +26,13 @@ TEST(MoodMapPicker, ReportsEachNewCellOnceAndThenRests) {
   EXPECT_EQ(ui.pixelAt(map.topRight() + QPointF(-3, 3)), Color(moodGridColor(31, 0)));
 }
 
+TEST(MoodMapPicker, TheArrowKeysMoveThePointAsFarAsTheEdge) {
+  std::vector<MoodPoint> reported;
+  UiDriver ui(inAppFrame(MoodMapPicker{MoodPoint{30, 9}, [&](MoodPoint cell) { reported.push_back(cell); }}));
+  for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Right, Qt::Key_Right, Qt::Key_Up}) ui.press(key);
+  EXPECT_THAT(reported, ElementsAre(MoodPoint{31, 9}, MoodPoint{31, 7}));
+}
+
 TEST(MoodMapPicker, TheCaptionMovesBelowWhereThereIsNoRoomBeside) {
   for (const auto [room, isBeside] : {std::pair{420.0, true}, {419.0, false}}) {
     UiDriver ui(inAppFrame(MoodMapPicker{MoodPoint{16, 15}}), {.size = {room, 400}});

@@ -7,17 +7,24 @@
 #include <QDBusConnectionInterface>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QRect>
 
 #include "app/store/store_paths.h"
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/testing/testing.h"
+#include "tests/program/testing/scratch_desktop.h"
 
 namespace tavi {
 namespace {
 
 constexpr char kRoot[] = "/org/a11y/atspi/accessible/root";
 constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
+constexpr uint kCheckedState = 1 << 4;
+constexpr uint kEnabledState = 1 << 8;
+constexpr uint kScreenCoordinates = 0;
+constexpr int kPressAction = 0;
+constexpr int kFocusAction = 1;
 constexpr auto kPatience = 30s;
 constexpr Duration kLookAgainAfter = 20ms;
 
@@ -63,6 +70,14 @@ QStringList childrenOf(const QString& busName, const QString& path) {
   }
   references.endArray();
   return paths;
+}
+
+bool hasState(const QString& busName, const QString& path, uint state) {
+  return (qdbus_cast<QList<uint>>(call(busName, path, kAccessible, "GetState")).value(0) & state) != 0;
+}
+
+QRect placeOnScreen(const QString& busName, const QString& path) {
+  return qdbus_cast<QRect>(call(busName, path, "org.a11y.atspi.Component", "GetExtents", {kScreenCoordinates}));
 }
 
 }  // namespace
@@ -114,16 +129,39 @@ QStringList RunningProgram::names() {
 }
 
 bool RunningProgram::waitFor(const QString& name) {
-  if (waitWhileRunning([&] { return names().contains(name); })) return true;
-  std::cerr << "The program shows: " << names().join(" | ") << '\n';
-  return false;
+  return waitForAny([&](const Accessible& accessible) { return accessible.name == name; });
 }
 
-bool RunningProgram::press(const QString& name) {
-  return waitFor(name) && std::ranges::any_of(accessibles(), [&](const Accessible& accessible) {
-           return accessible.name == name &&
-                  call(busName_, accessible.path, "org.a11y.atspi.Action", "DoAction", {0}).toBool();
-         });
+bool RunningProgram::waitForPart(const QString& partOfName) {
+  return waitForAny([&](const Accessible& accessible) { return accessible.name.contains(partOfName); });
+}
+
+bool RunningProgram::waitUntilChecked(const QString& name) {
+  return waitForAny([&](const Accessible& accessible) {
+    return accessible.name == name && hasState(busName_, accessible.path, kCheckedState);
+  });
+}
+
+bool RunningProgram::press(const QString& name) { return perform(name, kPressAction); }
+
+bool RunningProgram::enter(const QString& field, const QString& text) {
+  // The keys come by another way than the next action does, which could overtake them.
+  const auto holdsTheText = [&](const Accessible& accessible) {
+    return accessible.name == field &&
+           call(busName_, accessible.path, "org.a11y.atspi.Text", "GetText", {0, -1}).toString() == text;
+  };
+  return perform(field, kFocusAction) && typeText(text) && waitForAny(holdsTheText);
+}
+
+bool RunningProgram::click(const QString& name, QPointF where) {
+  QRect place;
+  const auto hasComeToRest = [&](const Accessible& accessible) {
+    if (accessible.name != name) return false;
+    const QRect before = std::exchange(place, placeOnScreen(busName_, accessible.path));
+    return !place.isEmpty() && place == before;
+  };
+  return waitForAny(hasComeToRest) &&
+         clickAt(place.topLeft() + QPointF(where.x() * place.width(), where.y() * place.height()).toPoint());
 }
 
 std::optional<int> RunningProgram::endWith(int signal) {
@@ -142,6 +180,20 @@ bool RunningProgram::waitWhileRunning(const std::function<bool()>& condition) {
     if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) return false;
   }
   return true;
+}
+
+bool RunningProgram::waitForAny(const std::function<bool(const Accessible&)>& holds) {
+  if (waitWhileRunning([&] { return std::ranges::any_of(accessibles(), holds); })) return true;
+  std::cerr << "The program shows: " << names().join(" | ") << '\n';
+  return false;
+}
+
+// A control may be disabled at first, or be replaced between the look and the action.
+bool RunningProgram::perform(const QString& name, int action) {
+  return waitForAny([&](const Accessible& accessible) {
+    return accessible.name == name && hasState(busName_, accessible.path, kEnabledState) &&
+           call(busName_, accessible.path, "org.a11y.atspi.Action", "DoAction", {action}).toBool();
+  });
 }
 
 std::vector<RunningProgram::Accessible> RunningProgram::accessibles() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QProcess>
 #include <QStringList>
 
@@ -36,8 +37,14 @@ class RunningProgram {
   // The names of all texts and controls in its windows, in reading order.
   QStringList names();
   [[nodiscard]] bool waitFor(const QString& name);
-  // Waits for the control, and presses it.
+  [[nodiscard]] bool waitForPart(const QString& partOfName);
+  [[nodiscard]] bool waitUntilChecked(const QString& name);
+
+  // Each waits for the control. `enter` and `click` send real input, which takes a ScratchDesktop.
   [[nodiscard]] bool press(const QString& name);
+  [[nodiscard]] bool enter(const QString& field, const QString& text);
+  // `where` runs from (0, 0) at the control's top left to (1, 1) at its bottom right.
+  [[nodiscard]] bool click(const QString& name, QPointF where);
 
   // Each gives the exit code, or nothing when a signal ended it or it did not end.
   std::optional<int> endWith(int signal);
@@ -52,6 +59,8 @@ class RunningProgram {
   };
 
   bool waitWhileRunning(const std::function<bool()>& condition);
+  bool waitForAny(const std::function<bool(const Accessible&)>& holds);
+  bool perform(const QString& name, int action);
   std::vector<Accessible> accessibles();
   void collectBelow(const QString& path, std::vector<Accessible>& found) const;
   QString findBusName() const;

@@ -1,0 +1,168 @@
+#include <signal.h>
+
+#include "app/import/testing/agent_home.h"
+#include "app/store/store_paths.h"
+#include "base/files.h"
+#include "base/paths.h"
+#include "base/testing/testing.h"
+#include "base/wording.h"
+#include "tests/program/testing/running_program.h"
+#include "tests/program/testing/scratch_desktop.h"
+#include "tests/program/testing/sdk_client.h"
+
+namespace tavi {
+namespace {
+
+using testing::SizeIs;
+
+constexpr int kDaysOfHistory = 10;
+constexpr char kNote[] = "Untangled the migration";
+constexpr char kMood[] = "Looked like flow";
+
+// A newcomer's way through the whole product. Each step goes on from where the one before has left the program.
+class Journey : public testing::Test {
+ protected:
+  void startInAnEmptyHome() {
+    writeProgramSettings(R"({"mcp_local_port": 0})"_json);
+    program.emplace();
+  }
+
+  void restart() {
+    ASSERT_EQ(program->endWith(SIGTERM), 0);
+    ASSERT_TRUE(program.emplace().waitFor("Check in now"));
+  }
+
+  void goOn(int from, int to, int steps) {
+    for (int step = from; step < to; ++step)
+      ASSERT_TRUE(program->waitFor(fmt("Step {} of {}", step, steps)) && program->press("Continue")) << step;
+  }
+
+  void onboardAndImport() {
+    for (const char* agent : {"Claude Code", "Codex", "Cursor", "VS Code"}) ASSERT_TRUE(program->waitFor(agent));
+    EXPECT_FALSE(folderExists(historyImportDirectory()));
+    ASSERT_TRUE(program->press("Continue") && program->waitFor("Your history is here"));
+    ASSERT_TRUE(program->waitForPart("40 reconstructed sessions"));
+    ASSERT_NO_FATAL_FAILURE(goOn(2, 7, 7));
+    ASSERT_TRUE(program->press("Finish") && program->waitFor("No check-ins yet today."));
+  }
+
+  void onboardWithoutHistory() {
+    ASSERT_TRUE(program->waitFor("No agent history here yet"));
+    ASSERT_NO_FATAL_FAILURE(goOn(1, 6, 6));
+    ASSERT_TRUE(program->press("Finish") && program->waitFor("No check-ins yet today."));
+  }
+
+  void seeTheImportedDays() {
+    ASSERT_TRUE(program->press("Timeline"));
+    for (const int back : {1, kDaysOfHistory})
+      ASSERT_TRUE(program->waitFor(formatDayMonth(today.plusDays(-back)).toLower() + " · Imported history"));
+    EXPECT_THAT(program->names().filter(" · Imported history"), SizeIs(kDaysOfHistory));
+    ASSERT_TRUE(program->waitFor("4 AI sessions") && program->waitFor("Claude Code, Codex, Cursor, VS Code"));
+  }
+
+  void checkIn() {
+    ASSERT_TRUE(program->press("Check in now") && program->press("4 of 5: How did the last work block feel?"));
+    ASSERT_TRUE(program->click("Mood map, from strained to clear and from drained to activated", {0.8, 0.2}));
+    ASSERT_TRUE(program->waitFor(kMood) && waitForActiveWindow("Korvia Tavi"));
+    ASSERT_TRUE(program->enter("Note (optional)", kNote) && program->press("Capture"));
+  }
+
+  void seeTheCheckIn() {
+    ASSERT_TRUE(program->press("Today") && program->waitFor("CHECK-INS") && program->waitFor(kMood));
+    ASSERT_TRUE(program->press("Timeline") && program->press("Summary") && program->waitForPart(kNote));
+  }
+
+  void pairAnAgent() {
+    ASSERT_TRUE(program->press("Connections") && program->press("Agent access") && program->press("Pair an agent"));
+    ASSERT_TRUE(program->press("Reflections") && program->press("Pair"));
+    ASSERT_TRUE(program->waitFor("Running. Claude Code can read Tavi."));
+    token = (*readJsonFile(korviaDirectory() + "/mcp.json"))["connections"].items().at(0).require<QString>("token");
+  }
+
+  void letTheAgentRead(std::size_t sessions) {
+    const SdkVisit visit = visitWithSdkClient(token, R"({
+      "get_recent_checkins": {},
+      "get_work_sessions": {"range": {"from": "2020-01-01"}},
+      "search_journal": {"query": "migration"}
+    })"_json.members());
+    ASSERT_EQ(visit.error, "");
+    const Json checkIns = visit.results.at("get_recent_checkins").json();
+    ASSERT_THAT(checkIns.items(), SizeIs(1));
+    EXPECT_MEMBERS(checkIns.items()[0], Json(JsonObject{{"emotion", kMood}, {"grid", R"({"x": 25, "y": 6})"_json}}));
+    const Json work = visit.results.at("get_work_sessions").json();
+    EXPECT_THAT(work["sessions"].items(), SizeIs(sessions));
+    const Json hits = visit.results.at("search_journal").json();
+    ASSERT_THAT(hits.items(), SizeIs(1));
+    EXPECT_EQ(hits.items()[0]["text"], Json(kNote));
+  }
+
+  void seeTheAccessLog() {
+    ASSERT_TRUE(program->press("Connections") && program->press("Agent access"));
+    for (const char* tool : {"get_recent_checkins", "get_work_sessions", "search_journal"})
+      ASSERT_TRUE(program->waitFor(tool));
+  }
+
+  void revokeTheAgent() {
+    ASSERT_TRUE(program->press("Revoke") && program->press("Revoke access"));
+    ASSERT_TRUE(program->waitFor("Running. No agent is paired, so nothing can read Tavi."));
+    EXPECT_EQ(visitWithSdkClient(token).code, 401);
+  }
+
+  void writeABackup() {
+    ASSERT_TRUE(program->press("Settings") && program->press("Back up now"));
+    ASSERT_TRUE(program->waitFor(fmt("Saved as {}.", baseName(backup))));
+  }
+
+  void restoreTheBackup() {
+    ASSERT_TRUE(program->press("Settings") && program->press("Choose a file…"));
+    ASSERT_TRUE(waitForActiveWindow("Restore a backup") && typeText(backup) && pressKey("Return"));
+    ASSERT_TRUE(program->press("Restore") && program->waitForPart("1 check-in"));
+  }
+
+  const ScratchHome home;
+  const ScratchDesktop desktop;
+  const Date today = systemClock().today();
+  const QString backup = home.path(fmt("Downloads/korvia-backup-{}.json", today.key()));
+  std::optional<RunningProgram> program;
+  QString token;
+};
+
+TEST_F(Journey, FromTheFirstRunToASecondHome) {
+  writeSampleHistories(today.plusDays(-1), kDaysOfHistory);
+  startInAnEmptyHome();
+  ASSERT_NO_FATAL_FAILURE(onboardAndImport());
+  ASSERT_NO_FATAL_FAILURE(seeTheImportedDays());
+  ASSERT_NO_FATAL_FAILURE(checkIn());
+  ASSERT_NO_FATAL_FAILURE(seeTheCheckIn());
+  ASSERT_NO_FATAL_FAILURE(pairAnAgent());
+  ASSERT_NO_FATAL_FAILURE(letTheAgentRead(4 * kDaysOfHistory));
+  ASSERT_NO_FATAL_FAILURE(seeTheAccessLog());
+
+  ASSERT_NO_FATAL_FAILURE(restart());
+  ASSERT_NO_FATAL_FAILURE(seeTheImportedDays());
+  ASSERT_NO_FATAL_FAILURE(seeTheCheckIn());
+  ASSERT_NO_FATAL_FAILURE(seeTheAccessLog());
+  ASSERT_NO_FATAL_FAILURE(letTheAgentRead(4 * kDaysOfHistory));
+  ASSERT_NO_FATAL_FAILURE(revokeTheAgent());
+  ASSERT_NO_FATAL_FAILURE(writeABackup());
+
+  ASSERT_NO_FATAL_FAILURE(restart());
+  EXPECT_EQ(visitWithSdkClient(token).code, 401);
+  ASSERT_EQ(program->endWith(SIGTERM), 0);
+  EXPECT_FALSE(readFile(StorePaths().database())->startsWith("SQLite format 3"));
+
+  const ScratchHome secondHome;
+  startInAnEmptyHome();
+  ASSERT_NO_FATAL_FAILURE(onboardWithoutHistory());
+  ASSERT_NO_FATAL_FAILURE(restoreTheBackup());
+  ASSERT_NO_FATAL_FAILURE(seeTheCheckIn());
+
+  ASSERT_NO_FATAL_FAILURE(restart());
+  ASSERT_NO_FATAL_FAILURE(seeTheCheckIn());
+  ASSERT_NO_FATAL_FAILURE(pairAnAgent());
+  ASSERT_NO_FATAL_FAILURE(letTheAgentRead(0));
+  EXPECT_EQ(program->endWith(SIGTERM), 0);
+}
+
+}  // namespace
+}  // namespace tavi

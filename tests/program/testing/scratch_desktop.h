@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPoint>
+#include <QProcess>
+
+#include "base/testing/scratch.h"
+
+namespace tavi {
+
+// What a test needs to work the program with real keys and clicks: a window manager on the sandbox's display, and a
+// time zone in which it is about noon, so that the day cannot change under the test.
+class ScratchDesktop {
+ public:
+  ScratchDesktop();
+  ~ScratchDesktop();
+
+ private:
+  ScopedTimeZone ownZone_;
+  ScopedEnvironment programsZone_;
+  QProcess windowManager_;
+};
+
+// Waits until a window of that title has the keyboard.
+[[nodiscard]] bool waitForActiveWindow(const QString& title);
+
+// Real input, sent through the X server.
+[[nodiscard]] bool clickAt(QPoint onScreen);
+[[nodiscard]] bool typeText(const QString& text);
+[[nodiscard]] bool pressKey(const QString& keysym);
+
+}  // namespace tavi
