@@ -33,7 +33,8 @@ struct Measured {
 
 struct ProjectTally {
   int sessions = 0;
-  Date firstDay;
+  Date firstDay;  // Of its first session's last activity, which may be after the day that session began.
+  Date firstWorkedDay;
 };
 
 struct SessionTally {
@@ -56,7 +57,10 @@ struct SessionTally {
     }
     if (!session.hasProject()) return;
     ProjectTally& project = projects[*session.projectLabel];
-    if (project.sessions++ == 0) project.firstDay = session.at.localDate();
+    if (project.sessions++ == 0) project.firstWorkedDay = project.firstDay = session.at.localDate();
+    for (const SessionDay& entry : session.dayEntries()) {
+      project.firstWorkedDay = std::min(project.firstWorkedDay, entry.day);
+    }
   }
 };
 
@@ -299,7 +303,7 @@ std::vector<RevealMilestone> milestoneCandidates(const SessionTally& tally, cons
         {eras[i].firstMonth, names.orElse(eras[i].name, "a project") + " takes over", constellationEra});
   }
   for (const auto& [label, project] : tally.projects) {
-    if (project.sessions >= kLeastArrivalSessions && project.firstDay > start) {
+    if (project.sessions >= kLeastArrivalSessions && project.firstWorkedDay > start) {
       candidates.push_back({project.firstDay, names.ofLabel(label, "a project") + " appears", repoArrival});
     }
   }

@@ -49,8 +49,9 @@ TEST(RevealFacts, CountCalendarDaysAcrossTheSpringClockChange) {
 TEST(RevealFacts, StartTheWindowOnTheFirstDayOfASessionThatCrossesMidnight) {
   auto sessions = daily({2026, 6, 2}, {2026, 6, 21});
   sessions.push_back(sessionOf({.start = "2026-06-01T23:00"_at, .minutes = 120}));
-  EXPECT_EQ(factOf(RevealFacts::build(*historyOf(sessions)), Moment::factCadence).detail,
-            "21 of 21 days hold at least one session");
+  const auto reveal = RevealFacts::build(*historyOf(sessions));
+  EXPECT_EQ(factOf(reveal, Moment::factCadence).detail, "21 of 21 days hold at least one session");
+  EXPECT_THAT(mapped(reveal->milestones, &RevealMilestone::label), ElementsAre("your history starts"));
 }
 
 TEST(RevealFacts, SayWhichStoresCarryEachFigure) {

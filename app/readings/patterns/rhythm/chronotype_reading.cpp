@@ -55,16 +55,15 @@ void spreadOverHours(const HistoricalSession& session, HourWeights& weights) {
   if (weight <= 0) return;
   const DateTime start = session.startedAt.value_or(session.at).toLocal();
   const std::int64_t total = inMinutes(session.at - start);
-  if (total <= 0) {
-    weights[start.hour()] += weight;
-    return;
-  }
-  for (DateTime cursor = start; cursor < session.at;) {
+  bool isSpread = false;
+  for (DateTime cursor = start; total > 0 && cursor < session.at;) {
     const Duration clock = cursor.timeOfDay();
     const Duration segment = std::min<Duration>(1h - clock % 1h, session.at - cursor);
     weights[inHours(clock)] += weight * double(inMinutes(segment)) / double(total);
+    isSpread |= inMinutes(segment) > 0;
     cursor += segment;
   }
+  if (!isSpread) weights[start.hour()] += weight;
 }
 
 void readActivity(std::span<const HistoricalSession> sessions, ChronotypeReading& reading) {

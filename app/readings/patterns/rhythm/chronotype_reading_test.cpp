@@ -27,6 +27,7 @@ ChronotypeReading readingOf(SessionSketch sketch) { return readChronotype(*histo
 TEST(Chronotype, SpreadsASessionOverItsHours) {
   EXPECT_DOUBLE_EQ(readingOf({.start = "2026-06-01T08:50"_at, .minutes = 90, .prompts = 9}).morningShare, 7.0 / 9);
   EXPECT_DOUBLE_EQ(readingOf({.start = "2026-06-01T08:59:30"_at, .minutes = 60}).centroidHour, 9.5);
+  EXPECT_DOUBLE_EQ(readingOf({.start = "2026-06-01T08:59:30"_at, .minutes = 1}).morningShare, 1);
 
   const ScopedTimeZone berlin("Europe/Berlin");
   EXPECT_DOUBLE_EQ(readingOf({.start = "2026-10-25T01:00"_at, .minutes = 300}).centroidHour,
