@@ -13,7 +13,10 @@ Json buildFullBackupBundle(TaviController& controller) {
 Result<FullBackup> restoreFullBackup(TaviController& controller, const Json& bundle) {
   auto restored = restoreFullBackup(controller.repository().store(), bundle);
   TAVI_TRY(restored);
-  TAVI_TRY(controller.load());
+  // The journal has changed for good, so nothing that could fail may follow. The order is that of a load.
+  controller.notices().hold(restored->notices);
+  controller.checkIns().hold(restored->checkIns);
+  if (restored->startingModel) controller.profile().hold(restored->startingModel);
   return restored;
 }
 

@@ -10,12 +10,16 @@ namespace tavi {
 Result<> CheckInState::load() {
   auto checkIns = repository().store().loadCheckIns();
   TAVI_TRY(checkIns);
-  checkIns_ = dropSyncedDuplicates(*std::move(checkIns));
-  if (!std::ranges::is_sorted(checkIns_, {}, &CheckIn::at)) sortBy(checkIns_, &CheckIn::at);
   conversations_ = orLogged(repository().store().loadConversationLogs(now()), "Conversations");
   sortBy(conversations_, &ConversationSummary::startedAt);
-  notifyListeners();
+  hold(*std::move(checkIns));
   return {};
+}
+
+void CheckInState::hold(std::vector<CheckIn> stored) {
+  checkIns_ = dropSyncedDuplicates(std::move(stored));
+  if (!std::ranges::is_sorted(checkIns_, {}, &CheckIn::at)) sortBy(checkIns_, &CheckIn::at);
+  notifyListeners();
 }
 
 QString CheckInState::conversationTitle(const ConversationSummary& log) const {

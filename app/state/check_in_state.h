@@ -23,6 +23,8 @@ class CheckInState final : public StateArea {
   explicit CheckInState(const StateServices& services) : StateArea(services) {}
 
   Result<> load();
+  // Takes these as what the journal now holds.
+  void hold(std::vector<CheckIn> stored);
 
   const std::vector<CheckIn>& earliestFirst() const { return checkIns_; }
   std::vector<CheckIn> newestFirst(std::size_t limit = SIZE_MAX) const;

@@ -2,6 +2,7 @@
 
 #include "app/import/imported_history_reader.h"
 #include "app/import/run/import_journal.h"
+#include "app/readings/patterns/history/busy_days.h"
 #include "base/memory.h"
 
 namespace tavi {
@@ -32,8 +33,21 @@ Task<> HistoryState::reload() {
   loadShown_ = load;
   const bool isSame =
       fresh->status() == history_->status() && partialSynthesisKey(*fresh) == partialSynthesisKey(*history_);
-  if (!hasLoaded_ || !isSame) show(fresh);
+  if (!hasLoaded_ || !isSame) {
+    show(fresh);
+    recordProjectDaysWhenRead();
+  }
   releaseFreedMemory();
+}
+
+// Agents delete old transcripts, so each day's count is kept in the journal while it can still be read.
+void HistoryState::recordProjectDaysWhenRead() {
+  std::vector<ProjectDayFigure> figures;
+  for (const BusyDayPoint& point : fitBusyDayModelIfLoaded(*history_)) {
+    if (point.date <= today()) figures.push_back({point.date, point.projects});
+  }
+  if (const auto saved = repository().saveRecordedProjectDays(figures, now()); !saved)
+    logLine("recordedProjectDays:{}", saved.error().message);
 }
 
 void HistoryState::show(std::shared_ptr<const ImportedHistory> history) {

@@ -59,6 +59,7 @@ class HistoryState final : public StateArea {
   Task<> import();
   void onImportProgress(const StoreReadProgress& progress);
   void recordWeeklyRead();
+  void recordProjectDaysWhenRead();
 
   std::shared_ptr<const ImportedHistory> history_ = std::make_shared<const ImportedHistory>();
   bool hasLoaded_ = false;

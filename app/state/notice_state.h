@@ -18,6 +18,8 @@ class NoticeState final : public StateArea {
               const CheckInState& checkIns, const Readings& readings);
 
   Result<> load();
+  // Takes these as what the journal now holds.
+  void hold(std::vector<Notice> notices);
 
   // Newest first.
   const std::vector<Notice>& noticesByTime() const { return newestFirst_; }
@@ -36,7 +38,6 @@ class NoticeState final : public StateArea {
 
  private:
   Result<> replaceWith(std::vector<Notice> notices);
-  void hold(std::vector<Notice> notices);
   void announce(const Notice& synthesis);
 
   const SettingsState& settings_;

@@ -8,15 +8,18 @@ namespace tavi {
 Result<> ProfileState::load() {
   const auto stored = repository().store().loadStartingModel();
   TAVI_TRY(stored);
-  model_ = *stored;
-  notifyListeners();
+  hold(*stored);
   return {};
+}
+
+void ProfileState::hold(std::optional<StartingModel> stored) {
+  model_ = std::move(stored);
+  notifyListeners();
 }
 
 Result<> ProfileState::saveStartingModel(const StartingModel& model) {
   TAVI_TRY(repository().store().saveStartingModel(model));
-  model_ = model;
-  notifyListeners();
+  hold(model);
   return {};
 }
 

@@ -11,6 +11,8 @@ class ProfileState final : public StateArea {
   explicit ProfileState(const StateServices& services) : StateArea(services) {}
 
   Result<> load();
+  // Takes this as what the journal now holds.
+  void hold(std::optional<StartingModel> stored);
 
   const std::optional<StartingModel>& startingModel() const { return model_; }
   Result<> saveStartingModel(const StartingModel& model);

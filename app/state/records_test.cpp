@@ -117,5 +117,17 @@ TEST(Backups, CarryTheJournalToAnotherHome) {
   EXPECT_TRUE(second->profile().startingModel());
 }
 
+TEST(Backups, ShowAfterARestoreWhatTheNextStartWillRead) {
+  const auto at = [](DateTime time, const char* note) -> CheckIn { return checkInAt(time).note(note); };
+  const FullBackup backup{.checkIns = {at("2025-03-04T15:00"_at, "overwritten"), at("2025-03-04T10:00"_at, "first"),
+                                       at("2025-03-04T15:00"_at, "second")}};
+  ControllerRig rig;
+  ASSERT_TRUE(restoreFullBackup(rig.controller(), buildFullBackupBundle(backup, rig.clock.now())));
+  const std::vector<CheckIn> shown = rig->checkIns().earliestFirst();
+  EXPECT_THAT(mapped(shown, &CheckIn::note), ElementsAre("first", "second"));
+  rig.restart();
+  EXPECT_EQ(rig->checkIns().earliestFirst(), shown);
+}
+
 }  // namespace
 }  // namespace tavi

@@ -47,6 +47,17 @@ TEST(WeeklyRead, ImportsOnceAWeekWithoutAClick) {
   EXPECT_TRUE(waitUntil([&] { return rig->history().importedHistory().sessions().size() == 3; }));
 }
 
+TEST(Import, KeepsEachDaysProjectCountInTheJournal) {
+  ControllerRig rig;
+  writeSampleHistories(rig.clock.today(), 3);
+  ASSERT_TRUE(rig->history().saveHistoryImportSources({"codex"}));
+  rig->history().runHistoryImport();
+  ASSERT_TRUE(waitUntil([&] { return !rig->history().importRunning(); }));
+  const auto days = rig->repository().loadRecordedProjectDays();
+  ASSERT_TRUE(days);
+  EXPECT_THAT(mapped(*days, &RecordedProjectDay::projectCount), ElementsAre(1, 1, 1));
+}
+
 TEST(WeeklyRead, ReadsNothingUntilTheUserHasChosen) {
   ControllerRig rig;
   writeSampleHistories(rig.clock.today(), 2);

@@ -23,8 +23,8 @@ class TaviController final : public ChangeNotifier {
  public:
   explicit TaviController(StateServices services);
 
-  // Reads the journal's records; again after they were replaced behind its back, as by a restore. On a failure nothing
-  // must be written, since a list that was not read would be stored as empty.
+  // Reads the journal's records. On a failure nothing must be written, since a list that was not read would be stored
+  // as empty.
   Result<> load();
 
   // Starts what runs by itself: the history's load and weekly read, the notices, and the five-minute heartbeat.

@@ -1,6 +1,7 @@
 #include "app/store/full_backup.h"
 
 #include "base/lists.h"
+#include "base/ordered_map.h"
 #include "base/text.h"
 
 namespace tavi {
@@ -8,10 +9,15 @@ namespace {
 
 constexpr char kBundleFormat[] = "korvia_full_backup";
 
+// Of records that share an id the last is kept, as in the journal.
 template <class Record>
 Result<std::vector<Record>> parseRecords(const Json& data, const char* key) {
   if (!data[key].isNull() && !data[key].isArray()) return Error{fmt("The bundle's {} is not a list.", key)};
-  return tryRead<std::vector<Record>>(filtered(data[key].items(), &Json::isObject));
+  const auto records = tryRead<std::vector<Record>>(filtered(data[key].items(), &Json::isObject));
+  TAVI_TRY(records);
+  OrderedMap<QString, const Record*> byId;
+  for (const Record& record : *records) byId[record.id] = &record;
+  return mapped(byId, [](const auto& entry) { return *entry.second; });
 }
 
 Result<FullBackup> parseBundle(const Json& bundle) {

@@ -197,7 +197,9 @@ Result<> WorkRecordRepository::syncWeeklyReadingPairs(DateTime now, std::span<co
 Result<> WorkRecordRepository::saveRecordedProjectDays(std::span<const ProjectDayFigure> figures, DateTime now) {
   const auto days = loadRecordedProjectDays();
   TAVI_TRY(days);
-  return replaceRecordsOfKind(kRecordedProjectDays, recordProjectDays(*days, figures, now));
+  const auto merged = recordProjectDays(*days, figures, now);
+  if (merged == *days) return {};
+  return replaceRecordsOfKind(kRecordedProjectDays, merged);
 }
 
 Result<> WorkRecordRepository::saveImportWalkAnswer(const ImportWalkAnswer& answer) {
