@@ -26,7 +26,8 @@ class Agents : public testing::Test {
  protected:
   void start(const JsonObject& settings = {}) {
     const DateTime now = systemClock().now();
-    const McpAgentGrant everything{"conn_00000001", "codex", "Codex", kEverything, mapped(kMcpScopes, &McpScopeRow::value), now - 1h};
+    const McpAgentGrant everything{
+        "conn_00000001", "codex", "Codex", kEverything, mapped(kMcpScopes, &McpScopeRow::value), now - 1h};
     const McpAgentGrant demandOnly{"conn_00000002", "cursor", "Cursor", kDemandOnly, {McpScope::demand}, now};
     const JsonObject grants{{"mcp_local_agent_grants", JsonArray{everything.toJson(), demandOnly.toJson()}}};
     writeProgramSettings(settingsOfAReturningUser().merge(grants).merge(settings));
@@ -35,7 +36,8 @@ class Agents : public testing::Test {
 
   // One call of each tool, with the arguments that some of them require.
   static JsonObject callsOf(const QStringList& tools) {
-    const JsonObject arguments = R"({"range": {"from": "2020-01-01"}, "query": "deploy", "trigger": "progress_stalled"})"_json.members();
+    const JsonObject arguments =
+        R"({"range": {"from": "2020-01-01"}, "query": "deploy", "trigger": "progress_stalled"})"_json.members();
     JsonObject calls;
     for (const QString& tool : tools) calls.set(tool, arguments);
     return calls;
@@ -44,7 +46,8 @@ class Agents : public testing::Test {
   HttpResponse ping(const HttpHeaders& more) {
     HttpHeaders headers = more;
     headers.set("authorization", QString("Bearer ") + kEverything);
-    return *waitFor(http.send({"POST", programEndpoint(), headers, R"({"jsonrpc":"2.0","id":9007199254740993,"method":"ping"})"}));
+    return *waitFor(
+        http.send({"POST", programEndpoint(), headers, R"({"jsonrpc":"2.0","id":9007199254740993,"method":"ping"})"}));
   }
 
   Json awayState() const { return readJsonFile(home.path(".korvia/away_state.json")).valueOr({}); }

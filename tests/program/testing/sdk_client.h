@@ -26,8 +26,8 @@ struct SdkVisit {
 // The address that the running program gives in its connection file.
 QString programEndpoint();
 
-// The official TypeScript client connects to that address, lists the tools, and calls each key of `calls` with its value
-// as the arguments. Throws when the client cannot run; `scripts/setup --tests` fetches it.
+// The official TypeScript client connects to that address, lists the tools, and calls each key of `calls` with its
+// value as the arguments. Throws when the client cannot run; `scripts/setup --tests` fetches it.
 SdkVisit visitWithSdkClient(const QString& token, const JsonObject& calls = {});
 
 }  // namespace tavi

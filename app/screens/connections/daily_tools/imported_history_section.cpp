@@ -16,7 +16,8 @@ ConnectionStatusLine historyStatus(const HistoryState& history, bool foundAny) {
   if (imported.isLoaded()) return {StatusTone::good, line};
   if (imported.status() == HistoricalImportStatus::unreadable)
     return {StatusTone::attention, line, "Read it again, or update Tavi."};
-  if (!foundAny) return {StatusTone::idle, line, "Once you have worked with one of the agents below, it can be read here."};
+  if (!foundAny)
+    return {StatusTone::idle, line, "Once you have worked with one of the agents below, it can be read here."};
   return {StatusTone::idle, line, "Tick the agents to read. Their past sessions then fill your Timeline."};
 }
 
