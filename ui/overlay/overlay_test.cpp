@@ -16,6 +16,28 @@ Future<std::optional<int>> ask(Context& context, const RouteOptions& options = {
   return showDialog<int>(context, page, options);
 }
 
+struct ProgressProbe {
+  double* seen;
+
+  Widget build(Context& context) const {
+    *seen = routeTransitionProgress(context);
+    return Text{"Probe"};
+  }
+};
+
+TEST(Route, TellsItsPageHowFarItHasOpenedOrLeft) {
+  double seen = -1;
+  UiDriver ui(Text{"Page"}, kSmall);
+  showDialog(ui.contextOf("Page"), ProgressProbe{&seen}, {.transition = 10s});
+  ui.pump(5s);
+  EXPECT_NEAR(seen, 0.68, 0.01);
+  ui.pump(6s);
+  EXPECT_EQ(seen, 1);
+  closeDialog(ui.contextOf("Probe"));
+  ui.pump(2s);
+  EXPECT_NEAR(seen, 0.31, 0.01);
+}
+
 TEST(Dialog, GivesItsResultOrNoneWhenDismissed) {
   UiDriver ui(Text{"Page"}, kSmall);
   const std::pair<Callback, std::optional<int>> cases[] = {

@@ -14,6 +14,7 @@ struct Route {
   OverlayNode::LayerId id = 0;
   Callback onClosed;
   ValueNotifier<bool> closed;
+  ValueNotifier<double> progress;  // Of its opening, and then of its closing.
 
   OverlayNode* host() const { return static_cast<OverlayNode*>(overlay.get()); }
 
@@ -36,6 +37,7 @@ class RouteLayerState final : public State<RouteLayer> {
   void init() override {
     shown_.setDuration(widget().options.transition);
     listen(route().closed, [this] { leave(); });
+    listen(shown_, [this] { route().progress.set(route().closed.value() ? 1 - shown_.value() : shown_.value()); });
     route().closed.value() ? leave() : shown_.forward();
   }
 
@@ -83,6 +85,13 @@ void pushRoute(Context& context, const std::function<Widget(Callback)>& makePage
 
 void closeDialog(Context& context) {
   if (Route* const* route = context.find<Route*>()) (*route)->close();
+}
+
+double routeTransitionProgress(Context& context) {
+  Route* const* route = context.find<Route*>();
+  if (!route) return 1;
+  context.watch((*route)->progress);
+  return Curve::easeOut((*route)->progress.value());
 }
 
 Future<void> showDialog(Context& context, Widget page, const RouteOptions& options) {

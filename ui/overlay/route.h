@@ -32,6 +32,9 @@ void pushRoute(Context& context, const std::function<Widget(Callback close)>& ma
 // Closes the route that holds `context`, with no result.
 void closeDialog(Context& context);
 
+// While building: how far the route that holds `context` has opened or, once closed, has left; eased, from 0 to 1.
+double routeTransitionProgress(Context& context);
+
 // Opens a dialog at once; await the future to learn when it has closed.
 Future<void> showDialog(Context& context, Widget page, const RouteOptions& options = {});
 
