@@ -22,6 +22,38 @@ struct TextTheme {
   TextStyle labelSmall;      // 11, medium
 };
 
+// Sizes of type off the scale, named by what they set: `Text{note, {.size = theme.type.caption}}`. A size alone
+// leaves the rest of the style to the text around it.
+struct TypeSizes {
+  double compactBody = 13;   // running text in a card, a row or a sheet
+  double caption = 12.5;     // a hint, a detail or a quote under a line, and a sheet's prose
+  double small = 12;         // a chip's label, a log's outcome, a warning under a control
+  double cardTitle = 15;     // the title of a card or a question
+  double lead = 16;          // the line a panel or a choice leads with
+  double reading = 18;       // a passage to read, in the serif face
+  double moodWord = 10;      // the words on the mood map
+  double monoHeader = 11;    // a day's or a plan's mono label
+  double monoTag = 10;       // a card's or a marker's mono heading
+  double monoDetail = 10.5;  // a mono detail line
+  double monoTick = 9.5;     // the hours of a strip, a presence line
+  double beatTick = 9;       // the months along the beat track
+  double display = 34;       // the display face at its largest: a walk's heading, a beat's date
+  double sheetTitle = 28;    // the display face over a sheet
+  double sheetLead = 21;     // the display face opening a short sheet
+};
+
+// Corner radii: `Box{.radius = theme.radius.card}`.
+struct CornerRadii {
+  double card = 12;     // a card, a panel, a day's header
+  double banner = 10;   // a banner, the mood map
+  double control = 8;   // a field, a small framed row, a choice, a chart's panel
+  double chip = 6;      // a chip, a bar's ends
+  double pill = 14;     // a pill-shaped choice
+  double picture = 16;  // a scene's frame
+  double tab = 4;       // a tab's press area
+  double mark = 3;      // a day's square, a stacked bar
+};
+
 // For running text and charts that are handed their styles as one bundle.
 struct ProseStyles {
   Color ink;
@@ -42,6 +74,8 @@ struct Theme : SurfacePalette {
   TextTheme text;
   ProseStyles prose;
   ControlStyle controls;
+  TypeSizes type;
+  CornerRadii radius;
 
   // The dark theme where none was given.
   static const Theme& of(const Context& context);

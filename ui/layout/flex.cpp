@@ -187,7 +187,19 @@ class WrapNode final : public NodeOf<Wrap> {
   }
 };
 
+template <class Flex>
+Flex withChildren(Flex flex, Widgets children) {
+  flex.children = std::move(children);
+  return flex;
+}
+
 }  // namespace
+
+Row Row::operator()(Widgets children) const { return withChildren(*this, std::move(children)); }
+
+Column Column::operator()(Widgets children) const { return withChildren(*this, std::move(children)); }
+
+Wrap Wrap::operator()(Widgets children) const { return withChildren(*this, std::move(children)); }
 
 NodePtr Row::createNode() { return std::make_unique<RowNode>(); }
 

@@ -11,13 +11,16 @@ enum class Justify { start, center, end, spaceBetween, spaceAround, spaceEvenly 
 enum class Cross { start, center, end, stretch, baseline };
 
 // Children side by side, centred vertically. Takes all the width there is unless told to `shrink`.
-// Children that do not fit are clipped, and tests hear of it.
+// Children that do not fit are clipped, and tests hear of it. The children go in `.children` or in a call, which
+// keeps a tree flat: `Row{.gap = 8}({icon, label})`. Likewise for `Column` and `Wrap`.
 struct Row {
   double gap = 0;
   Justify justify = Justify::start;
   Cross cross = Cross::center;
   bool shrink = false;
   Widgets children;
+  // This row with those children in place of its own.
+  Row operator()(Widgets children) const;
   static NodePtr createNode();
 };
 
@@ -27,6 +30,7 @@ struct Column {
   Justify justify = Justify::start;
   Cross cross = Cross::start;
   Widgets children;
+  Column operator()(Widgets children) const;
   static NodePtr createNode();
 };
 
@@ -59,6 +63,7 @@ struct Wrap {
   Justify justify = Justify::start;
   Cross cross = Cross::center;
   Widgets children;
+  Wrap operator()(Widgets children) const;
   static NodePtr createNode();
 };
 

@@ -1,6 +1,7 @@
 #include "ui/semantics/semantics.h"
 
 #include "ui/core/node.h"
+#include "ui/text/text.h"
 
 namespace tavi {
 namespace {
@@ -20,5 +21,10 @@ Semantics announcedAs(QString label) {
 }
 
 Semantics decorative() { return {.replacesChildren = true}; }
+
+Widget Heading::build(Context&) const {
+  return Text{.text = text, .style = style, .align = align} |
+         Semantics{.label = text, .role = Role::heading, .replacesChildren = true};
+}
 
 }  // namespace tavi

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ui/core/widget.h"
+#include "ui/text/text_style.h"
 
 namespace tavi {
 
@@ -37,5 +38,13 @@ struct Semantics {
 Semantics announcedAs(QString label);
 // Hides the child from screen readers.
 Semantics decorative();
+
+// A title that screen readers offer as a heading. The style is the caller's, as headings differ in size by place.
+struct Heading {
+  QString text;
+  TextStyle style;
+  TextAlign align = TextAlign::start;
+  Widget build(Context& context) const;
+};
 
 }  // namespace tavi
