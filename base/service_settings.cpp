@@ -28,6 +28,8 @@ constexpr auto kSettings = enumTable<ServiceSetting, SettingRow>({
     TAVI_SETTING(arrivalJourney, TAVI_ARRIVAL_JOURNEY),
     TAVI_SETTING(distributionCohort, TAVI_DISTRIBUTION_COHORT),
     TAVI_SETTING(updateHost, TAVI_UPDATE_HOST),
+    TAVI_SETTING(offlineModelUrl, TAVI_OFFLINE_MODEL_URL),
+    TAVI_SETTING(offlineModelSha256, TAVI_OFFLINE_MODEL_SHA256),
 });
 #undef TAVI_SETTING
 

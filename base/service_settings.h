@@ -21,6 +21,8 @@ enum class ServiceSetting {
   arrivalJourney,
   distributionCohort,
   updateHost,
+  offlineModelUrl,
+  offlineModelSha256,
 };
 
 // Trimmed; empty when it is not set.

@@ -21,3 +21,5 @@ tavi_service_setting(TAVI_ANALYTICS_KEY "Qm3Tk8Vw2Lp9Xz4Rb7Nh1Jc6Fd5Gs0Hy3Ke8Mw2
 tavi_service_setting(TAVI_ARRIVAL_JOURNEY "" "How the users of this build arrive, for usage analytics")
 tavi_service_setting(TAVI_DISTRIBUTION_COHORT "" "The cohort that this build goes to, for usage analytics")
 tavi_service_setting(TAVI_UPDATE_HOST "" "The address of the update feeds")
+tavi_service_setting(TAVI_OFFLINE_MODEL_URL "" "Where the local coach model file is downloaded from")
+tavi_service_setting(TAVI_OFFLINE_MODEL_SHA256 "" "The SHA-256 of that file, required with its address")

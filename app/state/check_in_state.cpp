@@ -31,6 +31,61 @@ QString CheckInState::conversationTitle(const ConversationSummary& log) const {
   return title.size() > kLongestTitle ? cutTo(title, kLongestTitle - 1) + "…" : title;
 }
 
+Result<> CheckInState::recordCoachConversation(const QString& conversationId, std::span<const TranscriptTurn> messages,
+                                               const TurnFeedbackByIndex& turns, DateTime startedAt,
+                                               const std::optional<QString>& checkInId) {
+  const QString id = trim(conversationId);
+  if (id.isEmpty() || messages.empty()) return {};
+  std::vector<ConversationSummary> logs = conversations_;
+  auto log = std::ranges::find(logs, id, &ConversationSummary::conversationId);
+  if (log == logs.end()) log = logs.insert(logs.end(), {.conversationId = id});
+  log->startedAt = startedAt;
+  log->turnCount = int(messages.size());
+  if (checkInId) log->checkInId = checkInId;
+  sortBy(logs, &ConversationSummary::startedAt);
+
+  std::optional<std::vector<CheckIn>> linked;
+  const auto linkable = [&](const CheckIn& checkIn) { return checkIn.id == trim(checkInId.value_or("")); };
+  if (const CheckIn* checkIn = checkInId ? firstWhere(checkIns_, linkable) : nullptr;
+      checkIn && !checkIn->conversationId) {
+    linked = checkIns_;
+    linked->at(std::size_t(checkIn - checkIns_.data())) = checkIn->withConversationId(id);
+  }
+  TaviStore& store = repository().store();
+  TAVI_TRY(store.runInTransaction([&]() -> Result<> {
+    TAVI_TRY(store.transcripts().replaceTranscript(id, messages, startedAt, turns));
+    TAVI_TRY(store.writeConversationLogs(logs));
+    if (linked) TAVI_TRY(store.writeCheckIns(*linked));
+    return {};
+  }));
+  conversations_ = std::move(logs);
+  if (linked) checkIns_ = std::move(*linked);
+  notifyListeners();
+  return {};
+}
+
+TurnFeedbackByIndex CheckInState::storedTurnRows(const QString& conversationId) const {
+  return orLogged(repository().store().transcripts().readTurnFeedback(conversationId), "Turn feedback");
+}
+
+bool CheckInState::yesterdayUnreviewed() const {
+  const Date yesterday = today().plusDays(-1);
+  const auto checkIns = onDay(yesterday);
+  const auto isReviewed = [](const CheckIn& checkIn) {
+    return !checkIn.note.value_or("").isEmpty() || !checkIn.conversationId.value_or("").isEmpty();
+  };
+  const auto startedYesterday = [&](const ConversationSummary& log) { return log.startedAt.localDate() == yesterday; };
+  return !checkIns.empty() && std::ranges::none_of(checkIns, isReviewed) &&
+         std::ranges::none_of(conversations_, startedYesterday);
+}
+
+void CheckInState::chatFeedbackEvent(const QString& conversationId, bool helpful,
+                                     const std::optional<QString>& seedLabel) {
+  JsonObject properties{{"conversation_id", conversationId}, {"helpful", helpful}};
+  if (seedLabel) properties.set("seed_source", *seedLabel);
+  account().usage.track(TelemetryEvent::chatFeedback, properties);
+}
+
 std::vector<CheckIn> CheckInState::newestFirst(std::size_t limit) const {
   return {checkIns_.rbegin(), checkIns_.rbegin() + std::min(limit, checkIns_.size())};
 }

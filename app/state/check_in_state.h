@@ -46,6 +46,19 @@ class CheckInState final : public StateArea {
   // The start of what the user said first, or "Conversation". It reads the transcript.
   QString conversationTitle(const ConversationSummary& log) const;
 
+  // Stores the whole transcript of a coach conversation with each turn's route and feedback, its log row, and its
+  // link from the check-in that it was opened from, which keeps a link it has. One transaction; nothing for a blank
+  // id or no messages.
+  Result<> recordCoachConversation(const QString& conversationId, std::span<const TranscriptTurn> messages,
+                                   const TurnFeedbackByIndex& turns, DateTime startedAt,
+                                   const std::optional<QString>& checkInId = std::nullopt);
+  // The stored route and feedback of each turn.
+  TurnFeedbackByIndex storedTurnRows(const QString& conversationId) const;
+  // The user checked in yesterday, said nothing more about it in a note or a conversation, and had no conversation.
+  bool yesterdayUnreviewed() const;
+  // What the user made of a coach reply, for usage analytics.
+  void chatFeedbackEvent(const QString& conversationId, bool helpful, const std::optional<QString>& seedLabel);
+
   // Each check-in that the user has just made here, once it is stored.
   Signal<CheckIn> added;
 

@@ -23,6 +23,12 @@ Result<> NoticeState::load() {
 
 int NoticeState::unreadNoticeCount() const { return int(notices_.size()) - countWhere(notices_, &Notice::read); }
 
+bool NoticeState::synthesisAskPending() const {
+  const Notice* synthesis =
+      firstWhere(newestFirst_, [](const Notice& notice) { return notice.kind == NoticeKind::synthesis; });
+  return synthesis && setting("dismissed_ask_tavi_notice_id").as<QString>() != synthesis->id;
+}
+
 Result<> NoticeState::markNoticeRead(const QString& id) {
   auto notices = notices_;
   for (Notice& notice : notices) notice.read |= notice.id == id;

@@ -26,6 +26,8 @@ class NoticeState final : public StateArea {
   // In the order they were made.
   const std::vector<Notice>& all() const { return notices_; }
   int unreadNoticeCount() const;
+  // There is a weekly synthesis notice, and the user has not put its ask to the coach aside.
+  bool synthesisAskPending() const;
 
   Result<> markNoticeRead(const QString& id);
   Result<> markAllNoticesRead();

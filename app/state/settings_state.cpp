@@ -16,6 +16,7 @@ constexpr auto kFlagKeys = enumTable<AppFlag>({
     {AppFlag::floatingCheckInIntroSeen, "floating_checkin_intro_seen"},
     {AppFlag::launchAtLoginNudgeSilenced, "launch_at_login_nudge_silenced"},
     {AppFlag::importRevealSeen, "import_reveal_seen"},
+    {AppFlag::conversationIntroSeen, "conversation_intro_seen"},
 });
 
 }  // namespace

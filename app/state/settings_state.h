@@ -23,6 +23,7 @@ enum class AppFlag {
   floatingCheckInIntroSeen,
   launchAtLoginNudgeSilenced,
   importRevealSeen,
+  conversationIntroSeen,
 };
 
 // The small switches of the app itself.

@@ -1,0 +1,31 @@
+#include "app/coach/local_model_channel.h"
+
+namespace tavi {
+
+Task<AppleIntelligenceStatus> LocalModelChannel::appleIntelligenceStatus() const {
+  const ChannelReply reply = co_await channel_.invoke("getAppleIntelligenceStatus");
+  if (!reply) {
+    const ChannelError& error = reply.error();
+    co_return AppleIntelligenceStatus{.reason = error.isNotImplemented() ? "platform_channel_missing" : error.code};
+  }
+  if (!reply->isObject()) co_return AppleIntelligenceStatus{.reason = "status_unavailable"};
+  const Json& status = *reply;
+  co_return AppleIntelligenceStatus{.available = status["available"].isTrue(),
+                                    .osSupported = status["osSupported"].isTrue(),
+                                    .deviceEligible = status["deviceEligible"].isTrue(),
+                                    .simulated = status["simulated"].isTrue(),
+                                    .reason = status["reason"].isAbsent() ? "unknown" : status["reason"].toText()};
+}
+
+Task<std::optional<QString>> LocalModelChannel::generate(LocalGeneration request) const {
+  JsonObject arguments{{"provider", request.provider}};
+  if (request.modelPath) arguments.append("modelPath", *request.modelPath);
+  arguments.append("prompt", request.prompt);
+  arguments.append("temperature", request.temperature);
+  arguments.append("maxTokens", request.maxTokens);
+  const ChannelReply reply = co_await channel_.invoke("generate", arguments);
+  if (!reply || !reply->isString()) co_return std::nullopt;
+  co_return reply->as<QString>();
+}
+
+}  // namespace tavi

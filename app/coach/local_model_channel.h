@@ -1,0 +1,42 @@
+#pragma once
+
+#include "base/channel.h"
+
+namespace tavi {
+
+inline constexpr char kLocalModelChannel[] = "one.korvia.app/local_llm";
+
+// What the host says of the system's own on-device model.
+struct AppleIntelligenceStatus {
+  bool available = false;
+  bool osSupported = false;
+  bool deviceEligible = false;
+  bool simulated = false;
+  QString reason;
+
+  bool operator==(const AppleIntelligenceStatus&) const = default;
+};
+
+// What the host is asked to write.
+struct LocalGeneration {
+  QString provider;                  // "appleIntelligence" or "qwenLocal".
+  std::optional<QString> modelPath;  // Only for the downloaded model.
+  QString prompt;
+  double temperature = 0.7;
+  int maxTokens = 220;
+};
+
+// The App's end of the host's local model channel. No failure of the channel reaches the caller: the status is then
+// not available, and a generation gives no text.
+class LocalModelChannel {
+ public:
+  explicit LocalModelChannel(Messenger messenger) : channel_(std::move(messenger), kLocalModelChannel) {}
+
+  Task<AppleIntelligenceStatus> appleIntelligenceStatus() const;
+  Task<std::optional<QString>> generate(LocalGeneration request) const;
+
+ private:
+  MethodChannel channel_;
+};
+
+}  // namespace tavi

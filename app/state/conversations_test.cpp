@@ -1,0 +1,110 @@
+#include "app/model/testing/check_in_builder.h"
+#include "app/state/testing/controller_rig.h"
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+const std::vector<TranscriptTurn> kChat{{kUserRole, "Rough morning"}, {kAssistantRole, "What made it rough?"}};
+
+TEST(CoachConversations, KeepOneRowForOneIdAndTheirTurnsRoutesAndFeedback) {
+  ControllerRig rig;
+  const DateTime started = rig.clock.now();
+  ASSERT_TRUE(rig->checkIns().recordCoachConversation(" chat-1 ", {kChat.data(), 1}, {}, started));
+  const TurnFeedbackByIndex turns{{1, {.route = "on_device", .helpful = false}}};
+  ASSERT_TRUE(rig->checkIns().recordCoachConversation("chat-1", kChat, turns, started));
+  ASSERT_TRUE(rig->checkIns().recordCoachConversation("", kChat, {}, started));
+  ASSERT_TRUE(rig->checkIns().recordCoachConversation("chat-2", {}, {}, started));
+
+  rig.restart();
+  ASSERT_EQ(rig->checkIns().conversationLogsByTime().size(), 1u);
+  const ConversationSummary& log = rig->checkIns().conversationLogsByTime().front();
+  EXPECT_EQ(log.conversationId, "chat-1");
+  EXPECT_EQ(log.turnCount, 2);
+  EXPECT_EQ(log.lensLabel, "Companion");
+  EXPECT_EQ(rig->checkIns().storedTurnRows("chat-1"), (TurnFeedbackByIndex{{0, {}}, {1, turns.at(1)}}));
+  EXPECT_EQ(rig->checkIns().conversationTitle(log), "Rough morning");
+}
+
+TEST(CoachConversations, LinkTheCheckInTheyCameFromOnlyWhenItHasNoConversation) {
+  ControllerRig rig;
+  rig.storeCheckIns({{checkInAt("2025-03-05T09:00"_at).id("first").build(),
+                      checkInAt("2025-03-05T10:00"_at).id("linked").set(&CheckIn::conversationId, "older").build()}});
+  ASSERT_TRUE(rig->checkIns().recordCoachConversation("chat-1", kChat, {}, rig.clock.now(), "first"));
+  ASSERT_TRUE(rig->checkIns().recordCoachConversation("chat-2", kChat, {}, rig.clock.now(), "linked"));
+  ASSERT_TRUE(rig->checkIns().recordCoachConversation("chat-3", kChat, {}, rig.clock.now(), "missing"));
+  rig.restart();
+  EXPECT_THAT(mapped(rig->checkIns().earliestFirst(), &CheckIn::conversationId),
+              testing::ElementsAre("chat-1", "older"));
+  EXPECT_EQ(rig->checkIns().conversationLogsByTime().at(0).checkInId, "first");
+}
+
+TEST(CoachConversations, ChangeNothingWhenTheJournalCannotBeWritten) {
+  ControllerRig rig;
+  rig.storeCheckIns({{checkInAt("2025-03-05T09:00"_at).id("first").build()}});
+  const CapturedLog quiet;
+  rig.breakJournal();
+  EXPECT_FALSE(rig->checkIns().recordCoachConversation("chat-1", kChat, {}, rig.clock.now(), "first"));
+  EXPECT_TRUE(rig->checkIns().conversationLogsByTime().empty());
+  EXPECT_FALSE(rig->checkIns().earliestFirst().front().conversationId);
+}
+
+TEST(Yesterday, IsUnreviewedWhileNothingWasSaidAboutItsCheckIns) {
+  ControllerRig rig("2025-03-05T08:00"_at);
+  EXPECT_FALSE(rig->checkIns().yesterdayUnreviewed());
+  rig.storeCheckIns(
+      {{checkInAt("2025-03-03T23:59"_at).note("before").build(), checkInAt("2025-03-04T00:00"_at).note("").build()}});
+  EXPECT_TRUE(rig->checkIns().yesterdayUnreviewed());
+
+  rig.storeCheckIns({{checkInAt("2025-03-04T09:00"_at).build(), checkInAt("2025-03-04T18:00"_at).note(" ").build()}});
+  EXPECT_FALSE(rig->checkIns().yesterdayUnreviewed());  // A note of white space is not empty.
+
+  rig.storeCheckIns({{checkInAt("2025-03-04T09:00"_at).build()}});
+  ASSERT_TRUE(rig->checkIns().recordCoachConversation("chat", kChat, {}, "2025-03-04T23:30"_at));
+  EXPECT_FALSE(rig->checkIns().yesterdayUnreviewed());
+}
+
+TEST(ChatFeedback, GoesOutAsAUsageEvent) {
+  ControllerRig rig;
+  ASSERT_TRUE(rig.store.settings().setValue("consent_analytics", true));
+  FakeBackend& backend = rig.connectBackend();
+  rig->checkIns().chatFeedbackEvent("chat-1", true, "week");
+  rig->checkIns().chatFeedbackEvent("", false, std::nullopt);
+  const auto feedback = [&] {
+    return filtered(backend.usageEvents(), [](const Json& event) { return event["event"] == "chat feedback"; });
+  };
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        rig.clock.advance(1min);
+        return feedback().size() >= 2;
+      },
+      10s));
+  const auto events =
+      filtered(backend.usageEvents(), [](const Json& event) { return event["event"] == "chat feedback"; });
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["properties"]["seed_source"], Json("week"));
+  EXPECT_EQ(events[0]["properties"]["helpful"], Json(true));
+  EXPECT_TRUE(events[1]["properties"]["seed_source"].isAbsent());
+}
+
+}  // namespace
+}  // namespace tavi
+
+namespace tavi {
+namespace {
+
+TEST(SynthesisAsk, IsPendingUntilTheNewestSynthesisIsPutAside) {
+  ControllerRig rig;
+  EXPECT_FALSE(rig->notices().synthesisAskPending());
+  rig->notices().hold({{.id = "week-9", .at = "2025-03-03T09:00"_at, .kind = NoticeKind::synthesis},
+                       {.id = "week-10", .at = "2025-03-04T09:00"_at, .kind = NoticeKind::synthesis},
+                       {.id = "pattern", .at = "2025-03-05T09:00"_at}});
+  EXPECT_TRUE(rig->notices().synthesisAskPending());
+  ASSERT_TRUE(rig.store.settings().setValue("dismissed_ask_tavi_notice_id", "week-9"));
+  EXPECT_TRUE(rig->notices().synthesisAskPending());
+  ASSERT_TRUE(rig.store.settings().setValue("dismissed_ask_tavi_notice_id", "week-10"));
+  EXPECT_FALSE(rig->notices().synthesisAskPending());
+}
+
+}  // namespace
+}  // namespace tavi
