@@ -10,7 +10,7 @@ void nothing() {}
 
 Widget section(const QString& title, const ControlStyle& style, Widgets children) {
   const TextStyle eyebrow{.family = FontFamily::mono, .size = 10.5, .letterSpacing = 1.1, .color = style.inkSecondary};
-  return Column{.gap = 12, .cross = Cross::stretch, .children = {Text{title, eyebrow}, std::move(children)}} |
+  return Column{.gap = 12, .cross = Cross::stretch}({Text{title, eyebrow}, std::move(children)}) |
          Box{.color = style.surface, .radius = 12, .border = Border{style.line}, .padding = 18};
 }
 
@@ -127,10 +127,11 @@ struct Gallery {
     const auto column = [](Widgets children) {
       return Column{.gap = 16, .cross = Cross::stretch, .children = std::move(children)} | expanded();
     };
-    return Row{.gap = 16,
-               .cross = Cross::start,
-               .children = {column({typeSection(style)}), column({buttonSection(style), choiceSection(style)}),
-                            column({fields, pictureSection(style)})}} |
+    return Row{.gap = 16, .cross = Cross::start}({
+               column({typeSection(style)}),
+               column({buttonSection(style), choiceSection(style)}),
+               column({fields, pictureSection(style)}),
+           }) |
            Box{.color = style.canvas, .padding = 20};
   }
 };

@@ -13,20 +13,19 @@ namespace {
 const auto kIgnore = [](auto...) {};
 
 Widget typeScale(const Theme& theme) {
-  return Column{.gap = 6,
-                .children = {
-                    Text{"How your week went", theme.display(34)},
-                    Text{"Headline medium", theme.text.headlineMedium},
-                    Text{"Title large", theme.text.titleLarge},
-                    Text{"Title medium", theme.text.titleMedium},
-                    Text{"Title small", theme.text.titleSmall},
-                    Text{"Body large, for a lead sentence.", theme.text.bodyLarge},
-                    Text{"Body medium is what all text inherits, <b>as typed</b> & plain."},
-                    Text{"Body small, for an explanation.", theme.text.bodySmall},
-                    Text{"Label small", theme.text.labelSmall},
-                    Eyebrow{"Mono label"},
-                    Text{"2h 05 · 14:30 · 1,204", theme.mono()},
-                }};
+  return Column{.gap = 6}({
+      Text{"How your week went", theme.display(34)},
+      Text{"Headline medium", theme.text.headlineMedium},
+      Text{"Title large", theme.text.titleLarge},
+      Text{"Title medium", theme.text.titleMedium},
+      Text{"Title small", theme.text.titleSmall},
+      Text{"Body large, for a lead sentence.", theme.text.bodyLarge},
+      Text{"Body medium is what all text inherits, <b>as typed</b> & plain."},
+      Text{"Body small, for an explanation.", theme.text.bodySmall},
+      Text{"Label small", theme.text.labelSmall},
+      Eyebrow{"Mono label"},
+      Text{"2h 05 · 14:30 · 1,204", theme.mono()},
+  });
 }
 
 Widget controls() {
@@ -63,22 +62,26 @@ Widget readings(const Theme& theme) {
     return CustomPaint{
         .width = 12, .height = 12, .painter = boundaryDotPainter(state, theme.accent, theme.inkTertiary)};
   };
-  return Column{
-      .gap = 12,
-      .children = {
-          Row{.gap = 12,
-              .children = {Logo{.size = 40}, AgentMark{"claude_code", 28}, AgentMark{"codex", 28},
-                           AgentMark{"cursor", 28}, AgentMark{"vscode", 28}, dot(BoundaryDotState::sending),
-                           dot(BoundaryDotState::some), dot(BoundaryDotState::wouldSend)}},
-          SourceLine{{{"imported"}, {"Claude Code 3 sessions", "claude_code"}, {"Codex", "codex"}}, theme.mono()},
-          FigureLabelRow{"14", "COMMITS"},
-          ChangeUpLine{"Hands-on", "minutes a day", "184", "212", 28},
-          unattributedDaysLine("3 days", "no project recorded"),
-          TitledBulletList{"What it includes", {"A weekly reading", "One small experiment"}},
-          DesignPartnerProgressRow{0, true},
-          StillReadingLine{{"Codex", "Cursor"}},
-          TodayDial{today.plusDays(-89), today, counts},
-      }};
+  return Column{.gap = 12}({
+      Row{.gap = 12}({
+          Logo{.size = 40},
+          AgentMark{"claude_code", 28},
+          AgentMark{"codex", 28},
+          AgentMark{"cursor", 28},
+          AgentMark{"vscode", 28},
+          dot(BoundaryDotState::sending),
+          dot(BoundaryDotState::some),
+          dot(BoundaryDotState::wouldSend),
+      }),
+      SourceLine{{{"imported"}, {"Claude Code 3 sessions", "claude_code"}, {"Codex", "codex"}}, theme.mono()},
+      FigureLabelRow{"14", "COMMITS"},
+      ChangeUpLine{"Hands-on", "minutes a day", "184", "212", 28},
+      unattributedDaysLine("3 days", "no project recorded"),
+      TitledBulletList{"What it includes", {"A weekly reading", "One small experiment"}},
+      DesignPartnerProgressRow{0, true},
+      StillReadingLine{{"Codex", "Cursor"}},
+      TodayDial{today.plusDays(-89), today, counts},
+  });
 }
 
 Widget sheet(Context& context) {
@@ -86,16 +89,13 @@ Widget sheet(Context& context) {
   const auto column = [](Widgets cards) {
     return Column{.gap = 16, .cross = Cross::stretch, .children = std::move(cards)} | expanded();
   };
-  return Row{.gap = 16,
-             .cross = Cross::start,
-             .children =
-                 {
-                     column({typeScale(theme) | padding(20) | SurfaceCard{},
-                             SyncUnavailableCard{"Recovery", "Needs your account's readings.", kIgnore},
-                             BrandHeader{"NO BACKEND"}}),
-                     column({controls()}),
-                     column({readings(theme) | padding(20) | SurfaceCard{}, OnboardingLoopIllustration{}}),
-                 }} |
+  return Row{.gap = 16, .cross = Cross::start}({
+             column({typeScale(theme) | padding(20) | SurfaceCard{},
+                     SyncUnavailableCard{"Recovery", "Needs your account's readings.", kIgnore},
+                     BrandHeader{"NO BACKEND"}}),
+             column({controls()}),
+             column({readings(theme) | padding(20) | SurfaceCard{}, OnboardingLoopIllustration{}}),
+         }) |
          padding(24);
 }
 
@@ -178,7 +178,7 @@ TEST(Tour, CanAlwaysBeLeft) {
 TEST(NoticeShownTracker, ReportsOnceWhenScrolledIntoView) {
   int reports = 0;
   const auto report = [&] { return readyTask(++reports > 0); };
-  UiDriver ui(inAppFrame(Column{.children = {Gap{2000}, Text{"Notice"} | NoticeShownTracker{report}}} | ScrollView{}));
+  UiDriver ui(inAppFrame(Column{}({Gap{2000}, Text{"Notice"} | NoticeShownTracker{report}}) | ScrollView{}));
   EXPECT_EQ(reports, 0);
   for (const double distance : {3000, -3000, 3000}) {
     ui.scrollAt({100, 100}, distance);

@@ -160,10 +160,10 @@ TEST(StatusGlyph, TheMarkClearsARingInTheLoops) {
 
   const auto tray = [](Color color) {
     const auto glyph = [](bool marked, int side) { return Image{statusGlyph(marked, side)} | sized(side, side); };
-    return Row{.gap = 16, .children = {glyph(false, 22), glyph(true, 22), glyph(false, 64), glyph(true, 64)}} |
+    return Row{.gap = 16}({glyph(false, 22), glyph(true, 22), glyph(false, 64), glyph(true, 64)}) |
            Box{.color = color, .padding = 12};
   };
-  UiDriver(Column{.children = {tray(Color::rgb(0x1B1B1D)), tray(Color::rgb(0xEFF0F1))}}, {.size = {244, 176}})
+  UiDriver(Column{}({tray(Color::rgb(0x1B1B1D)), tray(Color::rgb(0xEFF0F1))}), {.size = {244, 176}})
       .saveScreenshot("status-glyph");
 }
 

@@ -39,7 +39,7 @@ TEST(Animated, LoopsRestWhileHeldAndThenGoOn) {
 
 TEST(Animated, ReducedMotionJumpsToTheEndAndStopsLoops) {
   const auto page = [](double value, bool reduced) {
-    return Column{.children = {glidingTo(value), Spinner{}}} | provide(Motion{reduced});
+    return Column{}({glidingTo(value), Spinner{}}) | provide(Motion{reduced});
   };
   UiDriver ui(page(0, false), kSmall);
   EXPECT_FALSE(ui.isIdle());
@@ -64,7 +64,7 @@ TEST(CrossFade, ShowsBothOnlyOnTheWay) {
 
 TEST(AnimatedSize, FollowsItsChild) {
   const auto page = [](double height) {
-    return Column{.children = {Box{.height = height} | AnimatedSize{100ms, Curve::linear}, Text{"Below"}}};
+    return Column{}({Box{.height = height} | AnimatedSize{100ms, Curve::linear}, Text{"Below"}});
   };
   UiDriver ui(page(20), kSmall);
   ui.show(page(120));

@@ -38,13 +38,10 @@ Widget Button<kLook>::build(Context& context) const {
   TextStyle text = TextStyle{.height = 1.3, .color = colors.label}.with(theme.buttonText).with(style);
   if (!active) text.color = colors.label;
   const double side = (kLook == ButtonLook::text ? 10 : 16) - (compact ? 4 : 0);
-  return Row{.gap = 6,
-             .shrink = true,
-             .children =
-                 {
-                     when(icon, [&](Icon glyph) { return Glyph{glyph, iconSize, text.color}; }),
-                     Text{label, text, 0, TextAlign::center} | flexible(),
-                 }} |
+  return Row{.gap = 6, .shrink = true}({
+             when(icon, [&](Icon glyph) { return Glyph{glyph, iconSize, text.color}; }),
+             Text{label, text, 0, TextAlign::center} | flexible(),
+         }) |
          Box{.color = colors.fill,
              .radius = kRadius,
              .border = colors.border,

@@ -56,13 +56,10 @@ Widget Chip::build(Context& context) const {
   const TextStyle text =
       TextStyle{.height = 1.3, .color = chosen ? style.ink : style.inkSecondary}.with(style.chipText);
   const std::optional<Icon> leading = chosen ? Icon::check : icon;
-  return Row{.gap = 6,
-             .shrink = true,
-             .children =
-                 {
-                     when(leading, [&](Icon glyph) { return Glyph{glyph, 14, chosen ? style.accent : text.color}; }),
-                     Text{label, text} | flexible(),
-                 }} |
+  return Row{.gap = 6, .shrink = true}({
+             when(leading, [&](Icon glyph) { return Glyph{glyph, 14, chosen ? style.accent : text.color}; }),
+             Text{label, text} | flexible(),
+         }) |
          Box{.color = chosen ? style.surfaceRaised : style.surface,
              .radius = kRadius,
              .border = Border{chosen ? style.accent.withAlpha(0.55) : style.line},

@@ -12,10 +12,12 @@ using testing::ElementsAre;
 TEST(Choices, ReportTheValueThatIsWanted) {
   std::vector<double> wanted;
   const auto note = [&wanted](double value) { wanted.push_back(value); };
-  UiDriver ui(
-      Column{.children = {Switch{true, note, "Sync"}, Checkbox{false, note, "Agree"},
-                          SegmentedControl{{"Day", "Week"}, 0, note},
-                          Slider{.value = 62.5, .max = 100, .divisions = 10, .onChanged = note, .label = "Effort"}}});
+  UiDriver ui(Column{}({
+      Switch{true, note, "Sync"},
+      Checkbox{false, note, "Agree"},
+      SegmentedControl{{"Day", "Week"}, 0, note},
+      Slider{.value = 62.5, .max = 100, .divisions = 10, .onChanged = note, .label = "Effort"},
+  }));
   EXPECT_TRUE(ui.isChecked(byLabel("Sync")));
   ui.tap(byLabel("Sync"));
   ui.tap(byLabel("Agree"));
@@ -63,8 +65,9 @@ TEST(TextField, KeepsToItsLengthAndItsFilter) {
 }
 
 TEST(TextField, GrowsToItsLimitAndThenScrolls) {
-  UiDriver ui(Column{
-      .children = {TextField{.hint = "Note", .minLines = 2, .maxLines = 3, .style = {.size = 10, .height = 2}}}});
+  UiDriver ui(Column{}({
+      TextField{.hint = "Note", .minLines = 2, .maxLines = 3, .style = {.size = 10, .height = 2}},
+  }));
   for (const auto& [text, lines] : {std::pair{"a", 2}, {"a\nb\nc", 3}, {"a\nb\nc\nd\ne", 3}, {"", 2}}) {
     ui.enterText(byLabel("Note"), text);
     EXPECT_EQ(ui.rectOf(byLabel("Note")).height(), 20 * lines) << text;
@@ -82,7 +85,7 @@ TEST(TextField, ObscuredTextIsNeitherReadOutNorCopied) {
 }
 
 TEST(SelectableText, IsCopiedButNotEdited) {
-  UiDriver ui(Column{.children = {SelectableText{"KT-12345"}}});
+  UiDriver ui(Column{}({SelectableText{"KT-12345"}}));
   const QRectF box = ui.rectOf("KT-12345");
   ui.drag({1, box.center().y()}, {box.right() + 20, box.center().y()});
   ui.type("x");

@@ -20,21 +20,17 @@ class TextFieldState final : public State<TextField> {
     const auto takeFocus = [this](const PointerEvent&) {
       if (widget().enabled) focus().requestFocus();
     };
-    const Widget framed =
-        Row{.gap = 8,
-            .children = {EditableText{inside} | padding(0, field.look == FieldLook::bare ? 0 : 9) | expanded(),
-                         field.trailing}} |
-        frame(style) | GestureDetector{.onTapDown = takeFocus, .cursor = Qt::IBeamCursor};
-    return Column{
-               .gap = 6,
-               .children =
-                   {
-                       when(!field.label.isEmpty(),
-                            Text{field.label, {.size = 12, .weight = 500, .color = style.inkSecondary}} | decorative()),
-                       framed | flexible(),
-                       when(!note.isEmpty(),
-                            Text{note, {.size = 12, .color = hasError ? style.error : style.inkSecondary}}),
-                   }} |
+    const Widget framed = Row{.gap = 8}({
+                              EditableText{inside} | padding(0, field.look == FieldLook::bare ? 0 : 9) | expanded(),
+                              field.trailing,
+                          }) |
+                          frame(style) | GestureDetector{.onTapDown = takeFocus, .cursor = Qt::IBeamCursor};
+    return Column{.gap = 6}({
+               when(!field.label.isEmpty(),
+                    Text{field.label, {.size = 12, .weight = 500, .color = style.inkSecondary}} | decorative()),
+               framed | flexible(),
+               when(!note.isEmpty(), Text{note, {.size = 12, .color = hasError ? style.error : style.inkSecondary}}),
+           }) |
            opacity(field.enabled ? 1 : 0.5);
   }
 

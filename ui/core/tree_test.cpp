@@ -34,11 +34,11 @@ StatePtr Counter::createState() { return std::make_unique<CounterState>(); }
 
 TEST(Tree, BuildsOnlyWhatIsDirty) {
   QStringList log;
-  UiDriver ui(Column{.children = {Counter{"a", &log}, Counter{"b", &log}}});
+  UiDriver ui(Column{}({Counter{"a", &log}, Counter{"b", &log}}));
   EXPECT_THAT(std::exchange(log, {}), ElementsAre("init a", "build a", "init b", "build b"));
   ui.tap("b 0");
   EXPECT_THAT(std::exchange(log, {}), ElementsAre("build b"));
-  ui.show(Column{.children = {Counter{"a", &log}}});
+  ui.show(Column{}({Counter{"a", &log}}));
   EXPECT_THAT(log, ElementsAre("dispose b", "update a", "build a"));
   EXPECT_TRUE(ui.isIdle());
   EXPECT_EQ(ui.clock().pendingTimers(), 0);
@@ -46,9 +46,11 @@ TEST(Tree, BuildsOnlyWhatIsDirty) {
 
 TEST(Tree, StateFollowsKeysAndOutlastsSiblingsThatComeAndGo) {
   const auto page = [](bool banner, const QStringList& names) {
-    return Column{.children = {when(banner, Counter{"banner"}),
-                               each(names, [](const QString& name) { return Counter{name} | key(name); }),
-                               Counter{"last"}}};
+    return Column{}({
+        when(banner, Counter{"banner"}),
+        each(names, [](const QString& name) { return Counter{name} | key(name); }),
+        Counter{"last"},
+    });
   };
   UiDriver ui(page(false, {"a", "b"}));
   ui.tap("a 0");
@@ -65,7 +67,7 @@ TEST(Tree, StateFollowsKeysAndOutlastsSiblingsThatComeAndGo) {
 TEST(Tree, AProvidedValueReachesUnchangedDescendants) {
   const auto shown = [](Context& context) { return Text{*context.find<QString>()}; };
   const Widget lazy = LayoutBuilder{[=](Context&, const Constraints&) { return Builder{shown}; }};
-  const Widget page = Column{.children = {Builder{shown}, lazy, Builder{shown} | provide(QString("inner"))}};
+  const Widget page = Column{}({Builder{shown}, lazy, Builder{shown} | provide(QString("inner"))});
   UiDriver ui(page | provide(QString("light")));
   ui.show(page | provide(QString("dark")));
   EXPECT_THAT(ui.texts(), ElementsAre("dark", "dark", "inner"));
@@ -100,8 +102,8 @@ TEST(Tree, ATaskBuilderShowsOnlyItsLatestLoad) {
 
 TEST(Tree, APulsingSquareRepaintsOnlyItself) {
   const auto pulse = [](double t) { return Box{.width = 13, .height = 13, .color = Color::black} | opacity(t); };
-  UiDriver ui(Row{.gap = 8, .children = {Text{"Live"} | width(40), Looping{.builder = pulse}, Text{"Reading"}}} |
-              height(33) | aligned(Alignment::topLeft) | background(Color::white));
+  UiDriver ui(Row{.gap = 8}({Text{"Live"} | width(40), Looping{.builder = pulse}, Text{"Reading"}}) | height(33) |
+              aligned(Alignment::topLeft) | background(Color::white));
   ui.pump(100ms);
   EXPECT_EQ(ui.lastRepaint(), QRegion(48, 10, 13, 13));
 }
@@ -110,20 +112,16 @@ TEST(Tree, RepaintingPartsGivesThePictureThatPaintingAllDoes) {
   const auto page = [](int step) {
     const Shadow shadow{.color = Color::black, .offset = {0, 4}, .blur = 8};
     const auto row = [step](Context&, int index) { return Text{fmt("Row {}", index * (index == 2 ? step : 1))}; };
-    return Column{.gap = 5.5,
-                  .children =
-                      {
-                          Text{step < 2 ? "A long title, at first" : "Short", {.italic = true}},
-                          when(step != 1,
-                               Box{.width = 60, .height = 20, .color = Color::white, .radius = 8, .shadows = {shadow}}),
-                          Text{QString::number(step)} | padding(2) | background(Color::rgb(0xFFCC00)) | clipped(8) |
-                              opacity(0.5),
-                          Text{"Turned"} | rotated(step * 0.3),
-                          Stack{.children = {Gap{}, Text{"Outside"} | Positioned{.left = 90.0 + step * 10}}},
-                          Text{QString::number(step)} | Blurred{2},
-                          Text{QString::number(step)} | RasterCache{},
-                          LazyList{.count = 20 - step, .builder = row} | expanded(),
-                      }} |
+    return Column{.gap = 5.5}({
+               Text{step < 2 ? "A long title, at first" : "Short", {.italic = true}},
+               when(step != 1, Box{.width = 60, .height = 20, .color = Color::white, .radius = 8, .shadows = {shadow}}),
+               Text{QString::number(step)} | padding(2) | background(Color::rgb(0xFFCC00)) | clipped(8) | opacity(0.5),
+               Text{"Turned"} | rotated(step * 0.3),
+               Stack{.children = {Gap{}, Text{"Outside"} | Positioned{.left = 90.0 + step * 10}}},
+               Text{QString::number(step)} | Blurred{2},
+               Text{QString::number(step)} | RasterCache{},
+               LazyList{.count = 20 - step, .builder = row} | expanded(),
+           }) |
            Box{.color = Color::rgb(0xEEEEEE), .padding = 20};
   };
   for (const double pixelRatio : {1.0, 1.5, 2.0}) {

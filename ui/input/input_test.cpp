@@ -9,7 +9,7 @@ using testing::ElementsAre;
 TEST(Pointer, TheInnermostTapWinsAndADragCancelsIt) {
   QStringList log;
   const auto note = [&log](const char* event) { return [&log, event](auto&&...) { log << event; }; };
-  UiDriver ui(Row{.children = {Text{"Row"} | expanded(), TextButton{"Inner", {}, note("inner")}, TextButton{"Off"}}} |
+  UiDriver ui(Row{}({Text{"Row"} | expanded(), TextButton{"Inner", {}, note("inner")}, TextButton{"Off"}}) |
               onTap(note("row")) | GestureDetector{.onDragStart = note("drag"), .onDragEnd = note("drop")} |
               scaled(0.5));
   ui.tap("Inner");
@@ -37,8 +37,12 @@ TEST(Focus, TabGoesRoundTheEnabledControlsAndUnusedKeysBubble) {
     if (event.key == Qt::Key_F1) log << "help";
     return event.key == Qt::Key_F1;
   };
-  UiDriver ui(Column{.children = {TextButton{"First", {}, [&] { log << "first"; }}, TextButton{"Off"},
-                                  TextField{.label = "Name"}, IconButton{Icon::trash, "Remove", [] {}}}} |
+  UiDriver ui(Column{}({
+                  TextButton{"First", {}, [&] { log << "first"; }},
+                  TextButton{"Off"},
+                  TextField{.label = "Name"},
+                  IconButton{Icon::trash, "Remove", [] {}},
+              }) |
               Focus{.onKey = onKey, .autofocus = true});
   ui.press(Qt::Key_F1);
   for (const char* expected : {"First", "Name", "Remove", "First"}) {

@@ -138,13 +138,10 @@ class SnackBarState final : public State<SnackBarLayer> {
       if (widget().source && widget().snack.onAction) widget().snack.onAction();
     };
     const bool hasAction = !snack.actionLabel.isEmpty();
-    return Row{.gap = 12,
-               .shrink = true,
-               .children =
-                   {
-                       Text{snack.message, {.size = 13.5}} | padding(0, 6) | flexible(),
-                       when(hasAction, TextButton{.label = snack.actionLabel, .onPressed = act, .compact = true}),
-                   }} |
+    return Row{.gap = 12, .shrink = true}({
+               Text{snack.message, {.size = 13.5}} | padding(0, 6) | flexible(),
+               when(hasAction, TextButton{.label = snack.actionLabel, .onPressed = act, .compact = true}),
+           }) |
            padding(16, 6, hasAction ? 8 : 16, 6) | maxWidth(560) | RaisedCard{.radius = 10} |
            Semantics{.label = snack.message, .role = Role::alert} | AnimatedOpacity{.from = 0} |
            aligned(Alignment::bottom) | padding(24);

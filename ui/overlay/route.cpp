@@ -105,14 +105,16 @@ Widget Dialog::build(Context& context) const {
   const bool hasTitle = !title.isEmpty();
   const Insets bodyPadding(padding.left, hasTitle ? 12 : padding.top, padding.right,
                            actions.empty() ? padding.bottom : 20);
-  const Widget heading = Text{title, TextStyle{.color = style.ink}.with(style.dialogTitle)} |
-                         Semantics{title, Role::heading, true} |
+  const Widget heading = Heading{title, TextStyle{.color = style.ink}.with(style.dialogTitle)} |
                          tavi::padding(padding.left, padding.top, padding.right, 0);
   const Widget body = scrolls ? child | ScrollView{.padding = bodyPadding} : child | tavi::padding(bodyPadding);
   const Widget buttons = Wrap{.gap = 8, .runGap = 8, .justify = Justify::end, .children = actions} |
                          tavi::padding(padding.left, 0, padding.right, padding.bottom);
-  return Column{.cross = Cross::stretch,
-                .children = {when(hasTitle, heading), body | flexible(), when(!actions.empty(), buttons)}} |
+  return Column{.cross = Cross::stretch}({
+             when(hasTitle, heading),
+             body | flexible(),
+             when(!actions.empty(), buttons),
+         }) |
          RaisedCard{.radius = 12, .elevation = 14} | tavi::width(width);
 }
 

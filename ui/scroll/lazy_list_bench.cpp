@@ -13,13 +13,13 @@ Widget textCard(Context& context, int index) {
       fmt("Session {} ran for {} minutes beside two others, with one compaction and no failed calls. "
           "It began after a short break and ended with the tests green and a commit pushed for review.",
           index, index % 90);
-  return Column{.gap = 4,
-                .children =
-                    {
-                        Row{.children = {Text{fmt("Day {}", index), {.size = 16, .weight = 600}} | expanded(),
-                                         Text{fmt("{} prompts", index), {.family = FontFamily::mono, .size = 11.5}}}},
-                        Text{body, {.height = 1.5, .color = style.inkSecondary}},
-                    }} |
+  return Column{.gap = 4}({
+             Row{}({
+                 Text{fmt("Day {}", index), {.size = 16, .weight = 600}} | expanded(),
+                 Text{fmt("{} prompts", index), {.family = FontFamily::mono, .size = 11.5}},
+             }),
+             Text{body, {.height = 1.5, .color = style.inkSecondary}},
+         }) |
          Box{.color = style.surface, .radius = 12, .border = Border{style.line}, .padding = 16};
 }
 

@@ -44,9 +44,10 @@ Widget FailedCallsStrip::build(Context& context) const {
       slot.translate(pitch, 0);
     }
   };
-  return Column{.gap = 5,
-                .cross = Cross::stretch,
-                .children = {Text{title, theme.monoLabel({.size = 9.5})}, CustomPaint{.painter = paint} | height(18)}};
+  return Column{.gap = 5, .cross = Cross::stretch}({
+      Text{title, theme.monoLabel({.size = 9.5})},
+      CustomPaint{.painter = paint} | height(18),
+  });
 }
 
 }  // namespace tavi

@@ -8,8 +8,7 @@ namespace {
 
 TEST(FailedCallsStrip, DrawsBarsOnlyForWatchedHoursInProportionToTheWorst) {
   const FailedCallsStrip strip{"FAILED CALLS BY HOUR", {{0, 4}, {3, std::nullopt}, {3, 0}, {3, 2}, {3, 4}}};
-  const Widget page =
-      Column{.children = {strip | width(480) | key("strip")}} | padding(24) | background(Color(0xFF000000));
+  const Widget page = Column{}({strip | width(480) | key("strip")}) | padding(24) | background(Color(0xFF000000));
   UiDriver ui(inAppFrame(page));
   const QPointF foot = ui.rectOf(byKey("strip")).bottomLeft();
   const auto isInked = [&](int hour, double up) {

@@ -129,12 +129,11 @@ Widget InFlightLanesChart::build(Context&) const {
   const Painter painter = [chart = *this](Canvas& canvas, QSizeF size) {
     InFlightLanesPainter(canvas, size.width(), chart.record, chart.style).paint(kDaysInWeek);
   };
-  return Column{.gap = 8,
-                .children = {
-                    CustomPaint{.height = inFlightChartHeight(record), .painter = painter} |
-                        announcedAs("One lane per session across the hours of each day"),
-                    Text{inFlightLegend(record), style.labelStyle},
-                }};
+  return Column{.gap = 8}({
+      CustomPaint{.height = inFlightChartHeight(record), .painter = painter} |
+          announcedAs("One lane per session across the hours of each day"),
+      Text{inFlightLegend(record), style.labelStyle},
+  });
 }
 
 Widget InFlightDayChart::build(Context&) const {

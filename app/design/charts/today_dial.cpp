@@ -32,13 +32,13 @@ class TodayDialState final : public State<TodayDial> {
     const Widget now =
         CustomPaint{.painter = [this, &theme](Canvas& canvas, QSizeF size) { paintToday(canvas, size, theme); },
                     .repaint = &pulse_};
-    return Column{.gap = 6,
-                  .children = {
-                      Row{.children = {days | expanded(), now | width(2 * kMarkRadius)}} | height(kStripHeight),
-                      Row{.justify = Justify::spaceBetween,
-                          .children = {Text{formatShortDate(*dial.firstDay), theme.monoLabel()},
-                                       Text{"today", theme.monoLabel()}}},
-                  }};
+    return Column{.gap = 6}({
+        Row{}({days | expanded(), now | width(2 * kMarkRadius)}) | height(kStripHeight),
+        Row{.justify = Justify::spaceBetween}({
+            Text{formatShortDate(*dial.firstDay), theme.monoLabel()},
+            Text{"today", theme.monoLabel()},
+        }),
+    });
   }
 
   void paintDays(Canvas& canvas, QSizeF size, const Theme& theme) const {

@@ -55,8 +55,12 @@ Widget SourceLine::build(Context&) const {
     if (!spans.empty()) spans.push_back({kSeparator});
     const QString head = agentId ? headOf(label, *agentId) : QString();
     if (agentId) {
-      const AgentMark mark{*agentId, style.size.value_or(12) * 1.15, {}, markColor, onDark, true};
-      spans.push_back({.widget = Row{.gap = 4, .shrink = true, .children = {mark, oneLine(head, style) | flexible()}}});
+      const AgentMark mark{.agentId = *agentId,
+                           .size = style.size.value_or(12) * 1.15,
+                           .color = markColor,
+                           .onDark = onDark,
+                           .decorative = true};
+      spans.push_back({.widget = Row{.gap = 4, .shrink = true}({mark, oneLine(head, style) | flexible()})});
     }
     spans.push_back({label.mid(head.size())});
   }

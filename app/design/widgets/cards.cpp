@@ -32,35 +32,31 @@ Widget BackdropBlur::build(Context& context) const {
 
 Widget SettingsSection::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const Widget heading = Row{
-      .gap = 12,
-      .children = {
-          Glyph{icon, 17, theme.accent} |
-              Box{.width = 34, .height = 34, .color = theme.accentSoft, .radius = 9, .alignment = Alignment::center},
-          Column{.children = {Text{title, theme.text.titleMedium.with({.size = 15})} |
-                                  Semantics{title, Role::heading, true},
-                              when(!subtitle.isEmpty(), Text{subtitle, theme.text.bodySmall})}} |
-              expanded(),
-          trailing,
-      }};
-  return Column{.gap = 14, .cross = Cross::stretch, .children = {heading, children}} | padding(20) | SurfaceCard{};
+  const Widget heading = Row{.gap = 12}({
+      Glyph{icon, 17, theme.accent} |
+          Box{.width = 34, .height = 34, .color = theme.accentSoft, .radius = 9, .alignment = Alignment::center},
+      Column{}({
+          Heading{title, theme.text.titleMedium.with({.size = 15})},
+          when(!subtitle.isEmpty(), Text{subtitle, theme.text.bodySmall}),
+      }) | expanded(),
+      trailing,
+  });
+  return Column{.gap = 14, .cross = Cross::stretch}({heading, children}) | padding(20) | SurfaceCard{};
 }
 
 Widget SyncUnavailableCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const Widget words = Column{
-      .gap = 4,
-      .children = {
-          Text{name, {.size = 13}},
-          when(reason, [](const QString& text) { return Text{text, {.size = 12}}; }),
-          when(
-              onShowWhatSyncAdds,
-              TextButton{.label = "What syncing adds", .onPressed = onShowWhatSyncAdds, .compact = true, .padding = 0} |
-                  padding({.top = 4})),
-      }};
-  return Row{.gap = 10,
-             .cross = Cross::start,
-             .children = {Glyph{Icon::cloudOff} | padding({.top = 2}), words | expanded()}} |
+  const Widget words = Column{.gap = 4}({
+      Text{name, {.size = 13}},
+      when(reason, [](const QString& text) { return Text{text, {.size = 12}}; }),
+      when(onShowWhatSyncAdds,
+           TextButton{.label = "What syncing adds", .onPressed = onShowWhatSyncAdds, .compact = true, .padding = 0} |
+               padding({.top = 4})),
+  });
+  return Row{.gap = 10, .cross = Cross::start}({
+             Glyph{Icon::cloudOff} | padding({.top = 2}),
+             words | expanded(),
+         }) |
          padding(16) | SurfaceCard{.border = Border{theme.line}, .highlight = true} |
          Semantics{"Not available yet. " + name};
 }

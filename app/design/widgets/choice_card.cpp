@@ -18,14 +18,17 @@ Icon markOf(bool chosen, bool multiple) {
 Widget ChoiceCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const TextStyle labelStyle = compact ? theme.text.bodyMedium.withColor(theme.ink) : theme.text.bodyLarge;
-  const Widget words = Column{
-      .gap = 4,
-      .children = {Text{label, labelStyle}, when(!description.isEmpty(), Text{description, theme.text.bodySmall})}};
+  const Widget words = Column{.gap = 4}({
+      Text{label, labelStyle},
+      when(!description.isEmpty(), Text{description, theme.text.bodySmall}),
+  });
   const Widget mark = Glyph{markOf(chosen, multiple), 18, chosen ? theme.accent : theme.inkSecondary};
   const Widget content =
-      Row{.gap = 12,
-          .cross = Cross::start,
-          .children = {mark | padding({.top = compact ? 1.0 : 3.0}), words | expanded(), trailing}} |
+      Row{.gap = 12, .cross = Cross::start}({
+          mark | padding({.top = compact ? 1.0 : 3.0}),
+          words | expanded(),
+          trailing,
+      }) |
       (compact ? padding(14, 12) : padding(16, 14)) |
       Pressable{
           .onPressed = onTap, .radius = kRadius, .role = multiple ? Role::checkbox : Role::radio, .checked = chosen};

@@ -23,10 +23,10 @@ class ExplainerState final : public State<EmptyStateExplainer> {
       };
       return TextButton{.label = action.label, .onPressed = run, .compact = true} | key("absence-remedy");
     };
-    return Column{.gap = 8,
-                  .cross = Cross::end,
-                  .children = {Text{widget().explanation, {.size = 12, .height = 1.35, .color = theme.ink}},
-                               when(widget().action, remedy)}} |
+    return Column{.gap = 8, .cross = Cross::end}({
+               Text{widget().explanation, {.size = 12, .height = 1.35, .color = theme.ink}},
+               when(widget().action, remedy),
+           }) |
            padding(14, 12, 14, 10) | maxWidth(300);
   }
 
@@ -42,15 +42,12 @@ Widget EmptyPane::build(Context& context) const {
   const auto button = [](const EmptyStateAction& offered) {
     return FilledButton{.label = offered.label, .onPressed = offered.handler} | padding({.top = 12});
   };
-  return Column{.gap = 6,
-                .cross = Cross::center,
-                .children =
-                    {
-                        Glyph{icon, 28, theme.inkTertiary} | padding({.bottom = 8}),
-                        when(!title.isEmpty(), Text{title, theme.text.titleMedium, 0, TextAlign::center}),
-                        Text{message, {.size = 13}, 0, TextAlign::center},
-                        when(action, button),
-                    }} |
+  return Column{.gap = 6, .cross = Cross::center}({
+             Glyph{icon, 28, theme.inkTertiary} | padding({.bottom = 8}),
+             when(!title.isEmpty(), Text{title, theme.text.titleMedium, 0, TextAlign::center}),
+             Text{message, {.size = 13}, 0, TextAlign::center},
+             when(action, button),
+         }) |
          maxWidth(380) | padding(24) | centered();
 }
 

@@ -7,8 +7,10 @@ namespace tavi {
 namespace {
 
 Widget titleOverExplanation(const QString& title, const QString& explanation, const Theme& theme) {
-  return Column{.children = {Text{title, {.color = theme.ink}},
-                             when(!explanation.isEmpty(), Text{explanation, theme.text.bodySmall})}};
+  return Column{}({
+      Text{title, {.color = theme.ink}},
+      when(!explanation.isEmpty(), Text{explanation, theme.text.bodySmall}),
+  });
 }
 
 // The control inside takes the keyboard and the screen reader; the row only widens what the pointer can hit.
@@ -19,10 +21,10 @@ Widget togglingRow(Widget row, bool value, const std::function<void(bool)>& onCh
 
 Widget choiceChip(const ChoiceChip& option, bool selected, Callback onPressed, const Theme& theme) {
   const Color ink = selected ? theme.ink : theme.inkSecondary;
-  const Widget content = Row{.gap = 6,
-                             .shrink = true,
-                             .children = {when(option.icon, [&](Icon icon) { return Glyph{icon, 14, ink}; }),
-                                          Text{option.label, theme.mono({.color = ink})} | flexible()}};
+  const Widget content = Row{.gap = 6, .shrink = true}({
+      when(option.icon, [&](Icon icon) { return Glyph{icon, 14, ink}; }),
+      Text{option.label, theme.mono({.color = ink})} | flexible(),
+  });
   // The fill alone is the colour of a dialog, and there reads as a gap rather than as a choice.
   const Border outline{selected ? theme.accent : Color::transparent};
   return AnimatedColor{.value = theme.surfaceRaised.withAlpha(selected ? 1 : 0),
@@ -39,24 +41,19 @@ Widget choiceChip(const ChoiceChip& option, bool selected, Callback onPressed, c
 
 Widget SettingsToggleRow::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  return togglingRow(Row{.gap = 12,
-                         .children =
-                             {
-                                 when(icon, [&](Icon shown) { return Glyph{shown, 18, theme.inkSecondary}; }),
-                                 titleOverExplanation(title, explanation, theme) | expanded(),
-                                 Switch{value, onChanged, title},
-                             }},
+  return togglingRow(Row{.gap = 12}({
+                         when(icon, [&](Icon shown) { return Glyph{shown, 18, theme.inkSecondary}; }),
+                         titleOverExplanation(title, explanation, theme) | expanded(),
+                         Switch{value, onChanged, title},
+                     }),
                      value, onChanged);
 }
 
 Widget CheckboxRow::build(Context& context) const {
-  return togglingRow(Row{.gap = 10,
-                         .cross = Cross::start,
-                         .children =
-                             {
-                                 Checkbox{value, onChanged, title, 14} | padding({.top = 3.5}),
-                                 titleOverExplanation(title, explanation, Theme::of(context)) | expanded(),
-                             }},
+  return togglingRow(Row{.gap = 10, .cross = Cross::start}({
+                         Checkbox{value, onChanged, title, 14} | padding({.top = 3.5}),
+                         titleOverExplanation(title, explanation, Theme::of(context)) | expanded(),
+                     }),
                      value, onChanged);
 }
 

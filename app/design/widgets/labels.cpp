@@ -14,27 +14,28 @@ Widget Eyebrow::build(Context& context) const {
 
 Widget PaneHeading::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const Widget words =
-      Column{.gap = 2,
-             .children = {Text{title, theme.text.titleLarge.withWeight(600)} | Semantics{title, Role::heading, true},
-                          when(!subtitle.isEmpty(), Text{subtitle, {.size = 13}})}};
-  return Row{.gap = 16, .children = {words | expanded(), trailing}};
+  const Widget words = Column{.gap = 2}({
+      Heading{title, theme.text.titleLarge.withWeight(600)},
+      when(!subtitle.isEmpty(), Text{subtitle, {.size = 13}}),
+  });
+  return Row{.gap = 16}({words | expanded(), trailing});
 }
 
 Widget consentSectionLabel(const QString& text) { return Eyebrow{text} | padding({.bottom = 8}); }
 
 Widget MoreLink::build(Context& context) const {
-  return Row{.children = {TextButton{
-                 .label = fmt("{} more", count), .onPressed = onTap, .color = Theme::of(context).inkSecondary}}};
+  return Row{}({
+      TextButton{.label = fmt("{} more", count), .onPressed = onTap, .color = Theme::of(context).inkSecondary},
+  });
 }
 
 Widget TitledBulletList::build(Context& context) const {
   if (lines.isEmpty()) return {};
   const Theme& theme = Theme::of(context);
-  return Column{.children = {
-                    Text{title, theme.text.titleSmall.withColor(theme.inkSecondary)} | padding({.bottom = 6}),
-                    each(lines, [](const QString& line) { return Text{"· " + line} | padding({.bottom = 4}); }),
-                }};
+  return Column{}({
+      Text{title, theme.text.titleSmall.withColor(theme.inkSecondary)} | padding({.bottom = 6}),
+      each(lines, [](const QString& line) { return Text{"· " + line} | padding({.bottom = 4}); }),
+  });
 }
 
 Widget panelReactionButton(Icon icon, const QString& label, Callback onTap) {
@@ -42,25 +43,20 @@ Widget panelReactionButton(Icon icon, const QString& label, Callback onTap) {
 }
 
 Widget unattributedDaysLine(const QString& lead, const QString& detail) {
-  return Row{.gap = 4,
-             .shrink = true,
-             .children =
-                 {
-                     Text{lead + " · " + detail, {.size = 12.5, .height = 1.4}} | flexible(),
-                     EmptyStateExplainer{
-                         "The work record carries which project each day was in only where a collector was "
-                         "watching at the time. These days carry none."},
-                 }} |
+  return Row{.gap = 4, .shrink = true}({
+             Text{lead + " · " + detail, {.size = 12.5, .height = 1.4}} | flexible(),
+             EmptyStateExplainer{"The work record carries which project each day was in only where a collector was "
+                                 "watching at the time. These days carry none."},
+         }) |
          padding({.left = 12, .bottom = 3});
 }
 
 Widget FigureLabelRow::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  return Row{.gap = 8,
-             .cross = Cross::baseline,
-             .shrink = true,
-             .children = {Text{figure, {.size = 14, .weight = 600, .color = theme.ink}},
-                          Text{label, theme.monoLabel()} | flexible()}};
+  return Row{.gap = 8, .cross = Cross::baseline, .shrink = true}({
+      Text{figure, {.size = 14, .weight = 600, .color = theme.ink}},
+      Text{label, theme.monoLabel()} | flexible(),
+  });
 }
 
 Widget ReadingIndicator::build(Context& context) const {
@@ -85,25 +81,22 @@ Widget ChangeUpLine::build(Context& context) const {
   const auto [icon, direction] = delta > 0   ? std::pair{Icon::arrowUpRight, "up to"}
                                  : delta < 0 ? std::pair{Icon::arrowDownRight, "down to"}
                                              : std::pair{Icon::trendFlat, "unchanged at"};
-  return Row{.children = {
-                 Column{.children = {Text{title, {.size = 13.5, .color = theme.ink}}, Text{subtitle, {.size = 11.5}}}} |
-                     width(150),
-                 Text{before, theme.mono({.size = 12.5})},
-                 Glyph{icon, 16, theme.inkTertiary, direction} | padding(6, 0),
-                 Text{after, theme.mono({theme.ink, 13.5})},
-             }};
+  return Row{}({
+      Column{}({Text{title, {.size = 13.5, .color = theme.ink}}, Text{subtitle, {.size = 11.5}}}) | width(150),
+      Text{before, theme.mono({.size = 12.5})},
+      Glyph{icon, 16, theme.inkTertiary, direction} | padding(6, 0),
+      Text{after, theme.mono({theme.ink, 13.5})},
+  });
 }
 
 Widget contextAccountRow(const QString& label, const QString& token, Callback onRemove) {
   constexpr int kShown = 4;
   const QString end = token.size() > kShown ? token.last(kShown) : "••••";
-  return Row{.gap = 8,
-             .children =
-                 {
-                     Glyph{Icon::checkCircle},
-                     oneLine(fmt("{}  ·  ••••{}", label, end)) | expanded(),
-                     IconButton{.icon = Icon::trash, .tooltip = "Remove", .onPressed = std::move(onRemove), .size = 16},
-                 }} |
+  return Row{.gap = 8}({
+             Glyph{Icon::checkCircle},
+             oneLine(fmt("{}  ·  ••••{}", label, end)) | expanded(),
+             IconButton{.icon = Icon::trash, .tooltip = "Remove", .onPressed = std::move(onRemove), .size = 16},
+         }) |
          padding(0, 4);
 }
 
@@ -114,9 +107,10 @@ Widget DesignPartnerProgressRow::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const Color color = done ? theme.ink : theme.inkTertiary;
   const QString label = kMilestones[clampTo(milestone, 0, int(kMilestones.size()) - 1)];
-  return Row{.gap = 8,
-             .children = {Glyph{done ? Icon::checkCircle : Icon::circle, 13, color},
-                          Text{label, {.size = 13, .color = color}} | expanded()}} |
+  return Row{.gap = 8}({
+             Glyph{done ? Icon::checkCircle : Icon::circle, 13, color},
+             Text{label, {.size = 13, .color = color}} | expanded(),
+         }) |
          padding({.bottom = 7});
 }
 

@@ -14,27 +14,22 @@ struct ConfirmDialog {
     const Theme& theme = Theme::of(context);
     const auto answer = [this](bool confirmed) { return [close = close, confirmed] { close(confirmed); }; };
     // Enter must never be what destroys something.
-    const Widget buttons =
-        Row{.gap = 10,
-            .children = {
-                OutlinedButton{
-                    .label = question.cancelLabel, .onPressed = answer(false), .autofocus = question.destructive} |
-                    expanded(),
-                FilledButton{
-                    .label = question.confirmLabel, .onPressed = answer(true), .autofocus = !question.destructive} |
-                    expanded(),
-            }};
+    const Widget buttons = Row{.gap = 10}({
+        OutlinedButton{.label = question.cancelLabel, .onPressed = answer(false), .autofocus = question.destructive} |
+            expanded(),
+        FilledButton{.label = question.confirmLabel, .onPressed = answer(true), .autofocus = !question.destructive} |
+            expanded(),
+    });
     return Dialog{.width = 380,
-                  .child = Column{.cross = Cross::center,
-                                  .children = {
-                                      Glyph{question.destructive ? Icon::warning : Icon::help, 48, theme.accent},
-                                      Gap{16},
-                                      Text{question.title, theme.text.titleMedium, 0, TextAlign::center},
-                                      Gap{8},
-                                      Text{question.message, {.size = 13}, 0, TextAlign::center},
-                                      Gap{20},
-                                      buttons,
-                                  }}};
+                  .child = Column{.cross = Cross::center}({
+                      Glyph{question.destructive ? Icon::warning : Icon::help, 48, theme.accent},
+                      Gap{16},
+                      Text{question.title, theme.text.titleMedium, 0, TextAlign::center},
+                      Gap{8},
+                      Text{question.message, {.size = 13}, 0, TextAlign::center},
+                      Gap{20},
+                      buttons,
+                  })};
   }
 };
 
@@ -56,11 +51,11 @@ void reportIfFailed(Context& context, const Result<>& stored) {
 Widget ErrorLine::build(Context& context) const {
   if (message.isEmpty()) return {};
   const Color color = Theme::of(context).status.orange;
-  return Row{.gap = 7,
-             .cross = Cross::start,
-             .children = {Glyph{Icon::error, 14, color} | padding({.top = 2}),
-                          Text{message, {.size = 12.5, .height = 1.4, .color = color}} | expanded()}} |
-         Semantics{message, Role::alert, true};
+  return Row{.gap = 7, .cross = Cross::start}({
+             Glyph{Icon::error, 14, color} | padding({.top = 2}),
+             Text{message, {.size = 12.5, .height = 1.4, .color = color}} | expanded(),
+         }) |
+         Semantics{.label = message, .role = Role::alert, .replacesChildren = true};
 }
 
 }  // namespace tavi

@@ -8,16 +8,18 @@ namespace tavi {
 
 Widget SettingsPage::build(Context&) const {
   constexpr double kColumnWidth = 820;
-  return Column{.gap = 16, .cross = Cross::stretch, .children = {PaneHeading{title, subtitle}, sections}} |
-         fullWidth() | maxWidth(kColumnWidth) | Align{.alignment = Alignment::top, .heightFactor = 1} |
+  return Column{.gap = 16, .cross = Cross::stretch}({PaneHeading{title, subtitle}, sections}) | fullWidth() |
+         maxWidth(kColumnWidth) | Align{.alignment = Alignment::top, .heightFactor = 1} |
          ScrollView{.padding = {24, 28}} | fullSize();
 }
 
 Widget SettingsRow::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const Widget words = Column{.children = {Text{title, {.color = theme.ink}},
-                                           when(!explanation.isEmpty(), Text{explanation, theme.text.bodySmall})}};
-  return Row{.gap = 16, .children = {words | expanded(), control}};
+  const Widget words = Column{}({
+      Text{title, {.color = theme.ink}},
+      when(!explanation.isEmpty(), Text{explanation, theme.text.bodySmall}),
+  });
+  return Row{.gap = 16}({words | expanded(), control});
 }
 
 }  // namespace tavi

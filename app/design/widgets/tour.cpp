@@ -62,21 +62,17 @@ class TourOverlayState final : public State<TourOverlay> {
   Widget card(const Theme& theme) {
     const bool isLast = index_ + 1 == widget().steps.size();
     const auto next = [this, isLast] { isLast ? widget().close(true) : set(index_, index_ + 1); };
-    const Widget buttons = Row{
-        .justify = Justify::spaceBetween,
-        .children = {
-            TextButton{.label = "Skip", .onPressed = [this] { widget().close(false); }, .color = theme.inkSecondary},
-            FilledButton{.label = isLast ? "Done" : "Next", .onPressed = next, .autofocus = true},
-        }};
-    return Column{.gap = 6,
-                  .children =
-                      {
-                          Text{fmt("STEP {} OF {}", index_ + 1, widget().steps.size()),
-                               theme.text.labelSmall.with({.letterSpacing = 1.2, .color = theme.inkSecondary})},
-                          Text{step().title, theme.text.titleMedium},
-                          Text{step().body},
-                          buttons | padding({.top = 10}),
-                      }} |
+    const Widget buttons = Row{.justify = Justify::spaceBetween}({
+        TextButton{.label = "Skip", .onPressed = [this] { widget().close(false); }, .color = theme.inkSecondary},
+        FilledButton{.label = isLast ? "Done" : "Next", .onPressed = next, .autofocus = true},
+    });
+    return Column{.gap = 6}({
+               Text{fmt("STEP {} OF {}", index_ + 1, widget().steps.size()),
+                    theme.text.labelSmall.with({.letterSpacing = 1.2, .color = theme.inkSecondary})},
+               Text{step().title, theme.text.titleMedium},
+               Text{step().body},
+               buttons | padding({.top = 10}),
+           }) |
            padding(18) | SurfaceCard{.overContent = true};
   }
 

@@ -31,14 +31,13 @@ StatePtr NoticeShownTracker::createState() { return std::make_unique<NoticeShown
 
 Widget OnboardingSection::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  return Column{.cross = Cross::stretch,
-                .children = {
-                    Text{title, theme.display(34)} | Semantics{title, Role::heading, true},
-                    Gap{8},
-                    Text{subtitle, theme.text.titleMedium.with({.weight = 400, .color = theme.inkSecondary})},
-                    Gap{24},
-                    (scrolls ? child | ScrollView{} : child) | expanded(),
-                }};
+  return Column{.cross = Cross::stretch}({
+      Heading{title, theme.display(34)},
+      Gap{8},
+      Text{subtitle, theme.text.titleMedium.with({.weight = 400, .color = theme.inkSecondary})},
+      Gap{24},
+      (scrolls ? child | ScrollView{} : child) | expanded(),
+  });
 }
 
 Widget walkStepBody(Widgets children) {

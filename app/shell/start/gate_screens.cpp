@@ -27,16 +27,14 @@ struct GatePage {
     const auto paragraph = [&](const QString& text) {
       return Text{.text = text, .style = {.height = 1.5}, .align = align};
     };
-    return inMiddleOfWindow(Column{.cross = cross,
-                                   .children = {
-                                       Glyph{icon, 34, theme.accent},
-                                       Gap{14},
-                                       Text{.text = title, .style = theme.text.titleLarge, .align = align} |
-                                           Semantics{.label = title, .role = Role::heading, .replacesChildren = true},
-                                       Gap{8},
-                                       Column{.gap = 12, .cross = cross, .children = each(paragraphs, paragraph)},
-                                       child,
-                                   }});
+    return inMiddleOfWindow(Column{.cross = cross}({
+        Glyph{icon, 34, theme.accent},
+        Gap{14},
+        Heading{.text = title, .style = theme.text.titleLarge, .align = align},
+        Gap{8},
+        Column{.gap = 12, .cross = cross, .children = each(paragraphs, paragraph)},
+        child,
+    }));
   }
 };
 
@@ -48,12 +46,12 @@ struct StoreFailureDetails {
       if (&action == &page.actions.back()) return FilledButton{.label = action.label, .onPressed = action.run};
       return OutlinedButton{.label = action.label, .onPressed = action.run};
     };
-    return Column{.children = {
-                      Gap{12},
-                      SelectableText{page.path, Theme::of(context).mono()},
-                      Gap{24},
-                      Row{.gap = 10, .children = each(page.actions, button)},
-                  }};
+    return Column{}({
+        Gap{12},
+        SelectableText{page.path, Theme::of(context).mono()},
+        Gap{24},
+        Row{.gap = 10, .children = each(page.actions, button)},
+    });
   }
 };
 
@@ -64,25 +62,20 @@ class RecoveryGateState final : public State<RecoveryGateScreen> {
     QStringList paragraphs{RecoveryGate::kExplanation};
     if (!gate.asksForKey()) paragraphs << RecoveryGate::kNoRecoveryKey;
 
-    return Column{.gap = 20,
-                  .cross = Cross::stretch,
-                  .children =
-                      {
-                          when(gate.asksForKey(), [&] { return keyForm(gate); }),
-                          when(!gate.asksForKey() && gate.error(), [&] { return ErrorLine{*gate.error()}; }),
-                          Row{.gap = 10,
-                              .children =
-                                  {
-                                      OutlinedButton{.label = RecoveryGate::kStartFreshLabel,
-                                                     .onPressed = [this] { tasks().start(startFresh()); },
-                                                     .enabled = !gate.isBusy()} |
-                                          expanded(),
-                                      OutlinedButton{.label = RecoveryGate::kCheckAgainLabel,
-                                                     .onPressed = [&gate] { gate.checkAgain(); },
-                                                     .enabled = !gate.isBusy()} |
-                                          expanded(),
-                                  }},
-                      }} |
+    return Column{.gap = 20, .cross = Cross::stretch}({
+               when(gate.asksForKey(), [&] { return keyForm(gate); }),
+               when(!gate.asksForKey() && gate.error(), [&] { return ErrorLine{*gate.error()}; }),
+               Row{.gap = 10}({
+                   OutlinedButton{.label = RecoveryGate::kStartFreshLabel,
+                                  .onPressed = [this] { tasks().start(startFresh()); },
+                                  .enabled = !gate.isBusy()} |
+                       expanded(),
+                   OutlinedButton{.label = RecoveryGate::kCheckAgainLabel,
+                                  .onPressed = [&gate] { gate.checkAgain(); },
+                                  .enabled = !gate.isBusy()} |
+                       expanded(),
+               }),
+           }) |
            padding({.top = 24}) |
            GatePage{.icon = Icon::key, .title = RecoveryGate::kHeading, .paragraphs = paragraphs};
   }
@@ -90,18 +83,16 @@ class RecoveryGateState final : public State<RecoveryGateScreen> {
   Widget keyForm(RecoveryGate& gate) {
     const Theme& theme = Theme::of(context());
     const Callback open = [&gate] { gate.open(); };
-    return Column{.gap = 12,
-                  .cross = Cross::stretch,
-                  .children = {
-                      TextField{.label = RecoveryGate::kFieldLabel,
-                                .hint = RecoveryGate::kFieldHint,
-                                .error = gate.error().value_or(QString()),
-                                .autofocus = true,
-                                .style = theme.mono({.color = theme.ink, .size = 14}),
-                                .onChanged = [&gate](const QString& entry) { gate.setEntry(entry); },
-                                .onSubmitted = open},
-                      FilledButton{.label = gate.openLabel(), .onPressed = open, .enabled = gate.canOpen()},
-                  }};
+    return Column{.gap = 12, .cross = Cross::stretch}({
+        TextField{.label = RecoveryGate::kFieldLabel,
+                  .hint = RecoveryGate::kFieldHint,
+                  .error = gate.error().value_or(QString()),
+                  .autofocus = true,
+                  .style = theme.mono({.color = theme.ink, .size = 14}),
+                  .onChanged = [&gate](const QString& entry) { gate.setEntry(entry); },
+                  .onSubmitted = open},
+        FilledButton{.label = gate.openLabel(), .onPressed = open, .enabled = gate.canOpen()},
+    });
   }
 
   Task<> startFresh() {
@@ -121,24 +112,20 @@ class AppLockState final : public State<AppLockScreen> {
 
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
-    return inMiddleOfWindow(
-               Column{.gap = 20,
-                      .cross = Cross::center,
-                      .children =
-                          {
-                              Glyph{Icon::lock, 28, theme.accent} | Box{.width = 56,
-                                                                        .height = 56,
-                                                                        .color = theme.accentSoft,
-                                                                        .radius = 16,
-                                                                        .alignment = Alignment::center},
-                              Text{"Korvia Tavi is locked", theme.display(28)},
-                              FilledButton{.label = "Unlock with Touch ID",
-                                           .icon = Icon::fingerprint,
-                                           .onPressed = [this] { unlock(); },
-                                           .autofocus = true},
-                              when(unavailable_, Text{.text = "The system can't ask for your password right now.",
-                                                      .align = TextAlign::center}),
-                          }}) |
+    return inMiddleOfWindow(Column{.gap = 20, .cross = Cross::center}({
+               Glyph{Icon::lock, 28, theme.accent} | Box{.width = 56,
+                                                         .height = 56,
+                                                         .color = theme.accentSoft,
+                                                         .radius = 16,
+                                                         .alignment = Alignment::center},
+               Text{"Korvia Tavi is locked", theme.display(28)},
+               FilledButton{.label = "Unlock with Touch ID",
+                            .icon = Icon::fingerprint,
+                            .onPressed = [this] { unlock(); },
+                            .autofocus = true},
+               when(unavailable_,
+                    Text{.text = "The system can't ask for your password right now.", .align = TextAlign::center}),
+           })) |
            background(theme.surface);
   }
 

@@ -34,15 +34,14 @@ class AppShellState final : public State<AppShell> {
 
   Widget build(Context&) override {
     paneViews_->logPaneView(place_.pane);
-    return Row{.cross = Cross::stretch,
-               .children = {
-                   NavigationRail{.selected = place_.pane,
-                                  .onSelect = [this](Pane pane) { navigateTo(pane); },
-                                  .onOpenProfile = [this] { set(place_, {Pane::profile}); },
-                                  .onCheckIn = widget().onCheckIn},
-                   Divider{Axis::vertical},
-                   pane() | clipped() | expanded() | key(fmt("pane-{}", kTelemetryPanes.id(place_.pane))),
-               }};
+    return Row{.cross = Cross::stretch}({
+        NavigationRail{.selected = place_.pane,
+                       .onSelect = [this](Pane pane) { navigateTo(pane); },
+                       .onOpenProfile = [this] { set(place_, {Pane::profile}); },
+                       .onCheckIn = widget().onCheckIn},
+        Divider{Axis::vertical},
+        pane() | clipped() | expanded() | key(fmt("pane-{}", kTelemetryPanes.id(place_.pane))),
+    });
   }
 
   Widget pane() {

@@ -71,8 +71,7 @@ struct RailItem {
     const TextStyle style{
         .size = 14, .weight = selected ? 600 : 500, .color = selected ? theme.ink : theme.inkSecondary};
     const Widget content =
-        extended ? Row{.gap = 14, .children = {icon, oneLine(destination.label, style) | expanded()}} | padding(14, 0)
-                 : icon;
+        extended ? Row{.gap = 14}({icon, oneLine(destination.label, style) | expanded()}) | padding(14, 0) : icon;
     const Widget item = content |
                         Box{.height = 44,
                             .color = selected ? theme.accentSoft : Color(),
@@ -118,19 +117,16 @@ Widget NavigationRail::build(Context& context) const {
     return item(destination, std::bind_front(onSelect, destination.pane));
   };
 
-  return Column{
-             .cross = Cross::center,
-             .children =
-                 {
-                     Logo{.size = logoSizeFor(window.width())} | key("rail-logo") | padding(0, 16),
-                     checkInButton(theme, onCheckIn),
-                     Gap{20},
-                     Column{.gap = 4, .children = each(kDestinations, destinationItem)},
-                     spacer(),
-                     when(backendLabel(TaviControllerScope::read(context).account().config.apiBaseUrl),
-                          [&](const QString& label) { return releaseBadge(theme, label) | padding({.bottom = 10}); }),
-                     item(kProfile, onOpenProfile),
-                 }} |
+  return Column{.cross = Cross::center}({
+             Logo{.size = logoSizeFor(window.width())} | key("rail-logo") | padding(0, 16),
+             checkInButton(theme, onCheckIn),
+             Gap{20},
+             Column{.gap = 4, .children = each(kDestinations, destinationItem)},
+             spacer(),
+             when(backendLabel(TaviControllerScope::read(context).account().config.apiBaseUrl),
+                  [&](const QString& label) { return releaseBadge(theme, label) | padding({.bottom = 10}); }),
+             item(kProfile, onOpenProfile),
+         }) |
          padding(12, 12) | height(std::max(window.height(), kLeastHeight)) | ScrollView{.scrollbar = false} |
          width(extended ? kExtendedWidth : kCollapsedWidth) | background(theme.glass);
 }

@@ -29,9 +29,10 @@ Widget gaugeRow(const GaugeTile& tile, const PanelStyle& style) {
                                 .maxLines = 1};
   const Widget value = oneLine(tile.heroValue, {.size = 12, .weight = 600}) | maxWidth(kWidestHeroValue);
   const Widget dot = Box{.width = 7, .height = 7, .color = tile.tintColor, .radius = kFullyRound};
-  return Column{
-      .gap = 2,
-      .children = {Row{.gap = 6, .children = {dot, title | expanded(), value}}, note(tile.deltaLine, 10, style)}};
+  return Column{.gap = 2}({
+      Row{.gap = 6}({dot, title | expanded(), value}),
+      note(tile.deltaLine, 10, style),
+  });
 }
 
 Widget demandCell(const DemandGauge& gauge, const PanelStyle& style) {
@@ -42,12 +43,11 @@ Widget demandCell(const DemandGauge& gauge, const PanelStyle& style) {
                            filled(gauge.tintColor));
   };
   const TextStyle label{.size = 7, .weight = 500, .letterSpacing = 0.4, .color = style.secondary()};
-  return Column{.gap = 3,
-                .children = {
-                    shrinkingLine(gauge.label, label, kSmallestTextScale) | aligned(Alignment::bottomLeft) | height(9),
-                    CustomPaint{.height = 3, .painter = bar, .bleed = 0},
-                    shrinkingLine(gauge.displayValue, {.size = 9, .weight = 600}, kSmallestTextScale),
-                }};
+  return Column{.gap = 3}({
+      shrinkingLine(gauge.label, label, kSmallestTextScale) | aligned(Alignment::bottomLeft) | height(9),
+      CustomPaint{.height = 3, .painter = bar, .bleed = 0},
+      shrinkingLine(gauge.displayValue, {.size = 9, .weight = 600}, kSmallestTextScale),
+  });
 }
 
 Widgets demandSection(std::span<const DemandGauge> gauges, const PanelStyle& style) {
@@ -67,14 +67,13 @@ Widgets demandSection(std::span<const DemandGauge> gauges, const PanelStyle& sty
 Widget GaugesView::build(Context& context) const {
   context.watch(store);
   const PanelStyle style = PanelStyle::of(context);
-  const Widget content = Column{.gap = 10,
-                                .children = {
-                                    heading("KORVIA TAVI", 9, style),
-                                    note(store.dayState(), 10, style),
-                                    each(store.tiles(), [&](const GaugeTile& tile) { return gaugeRow(tile, style); }),
-                                    demandSection(store.demandGauges(), style),
-                                    note(store.asOf(), 8, style),
-                                }};
+  const Widget content = Column{.gap = 10}({
+      heading("KORVIA TAVI", 9, style),
+      note(store.dayState(), 10, style),
+      each(store.tiles(), [&](const GaugeTile& tile) { return gaugeRow(tile, style); }),
+      demandSection(store.demandGauges(), style),
+      note(store.asOf(), 8, style),
+  });
   const Widget placed = content | padding(14) | key(kContentKey) | Positioned{.left = 0, .top = 0, .width = kWidth};
   return Stack{.children = {placed}} | Box{.color = style.background().withAlpha(style.composited ? 0.92 : 1),
                                            .radius = style.cornerRadius(),

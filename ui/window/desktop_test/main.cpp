@@ -11,14 +11,13 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   ValueNotifier presses(0);
   TextController name;
-  const Widget page = Column{.gap = 12,
-                             .children = {
-                                 Text{"Plain <b>text</b> & more"},
-                                 Watch{presses, [&] { return Text{fmt("Pressed {} times", presses.value())}; }},
-                                 FilledButton{.label = "Count", .onPressed = [&] { presses.set(presses.value() + 1); }},
-                                 TextField{.controller = &name, .label = "Name"},
-                                 IconButton{Icon::power, "Quit", [] { QApplication::exit(); }},
-                             }};
+  const Widget page = Column{.gap = 12}({
+      Text{"Plain <b>text</b> & more"},
+      Watch{presses, [&] { return Text{fmt("Pressed {} times", presses.value())}; }},
+      FilledButton{.label = "Count", .onPressed = [&] { presses.set(presses.value() + 1); }},
+      TextField{.controller = &name, .label = "Name"},
+      IconButton{Icon::power, "Quit", [] { QApplication::exit(); }},
+  });
   Window window(systemClock());
   window.setRoot(page | Box{.color = Color::white, .padding = 20} | ControlTheme{});
   window.resize(400, 300);
