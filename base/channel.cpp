@@ -1,5 +1,9 @@
 #include "base/channel.h"
 
+#include <stdexcept>
+
+#include "base/text.h"
+
 namespace tavi {
 namespace {
 
@@ -51,6 +55,9 @@ void MethodChannel::handleAsync(const QString& method, AsyncHandler handler) {
   const auto endpoint = messenger_.own_;
   if (!endpoint) return;
   const Address address(name_, method);
+  if (endpoint->receivers.contains(address)) {
+    throw std::logic_error(fmt("{} already has a handler for {}", name_, method).toStdString());
+  }
   const auto receiver = std::make_shared<Receiver>([this, handler](Json arguments, Promise<ChannelReply> reply) {
     calls_.start(answer(handler, std::move(arguments), reply));
   });

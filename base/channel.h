@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 #include "base/json.h"
 #include "base/result.h"
@@ -26,6 +28,20 @@ struct ChannelError {
 };
 
 using ChannelReply = Result<Json, ChannelError>;
+
+// A method of a channel, named once in the channel's contract under base/channels/. A call carries `Arguments` and is
+// answered with `Answer`, each as its Json (void: nothing).
+template <class Arguments = void, class Answer = void>
+struct ChannelMethod {
+  const char* name;
+
+  // The arguments of a call as they arrive; nothing when they are not `Arguments`.
+  std::optional<Arguments> read(const Json& arguments) const
+    requires(!std::is_void_v<Arguments>)
+  {
+    return arguments.as<Arguments>();
+  }
+};
 
 // One side's end of all channels. The two ends are made together, and either may go first.
 class Messenger {
@@ -55,12 +71,34 @@ class MethodChannel {
 
   // The call is on its way when this returns; awaiting the reply is optional. Calls arrive in order.
   Future<ChannelReply> invoke(const QString& method, Json arguments = {}) const;
+  template <class Arguments, class Answer>
+  Future<ChannelReply> invoke(const ChannelMethod<Arguments, Answer>& method,
+                              const std::type_identity_t<Arguments>& arguments) const {
+    return invoke(QString::fromLatin1(method.name), Json(arguments));
+  }
+  template <class Answer>
+  Future<ChannelReply> invoke(const ChannelMethod<void, Answer>& method) const {
+    return invoke(QString::fromLatin1(method.name));
+  }
 
-  // A JsonError from a handler answers "bad-args", any other exception "error".
+  // A JsonError from a handler answers "bad-args", any other exception "error". A method has one handler on each
+  // side: registering a second one while the first lives throws std::logic_error.
   void handle(const QString& method, Handler handler);
   void handleAsync(const QString& method, AsyncHandler handler);
   // For a method that answers null.
   void on(const QString& method, std::function<void(const Json& arguments)> handler);
+  template <class Arguments, class Answer>
+  void handle(const ChannelMethod<Arguments, Answer>& method, Handler handler) {
+    handle(QString::fromLatin1(method.name), std::move(handler));
+  }
+  template <class Arguments, class Answer>
+  void handleAsync(const ChannelMethod<Arguments, Answer>& method, AsyncHandler handler) {
+    handleAsync(QString::fromLatin1(method.name), std::move(handler));
+  }
+  template <class Arguments>
+  void on(const ChannelMethod<Arguments>& method, std::function<void(const Json& arguments)> handler) {
+    on(QString::fromLatin1(method.name), std::move(handler));
+  }
 
  private:
   Messenger messenger_;

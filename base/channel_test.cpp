@@ -20,6 +20,24 @@ TEST(MethodChannel, AlwaysAnswers) {
   EXPECT_TRUE(waitFor(pending).error().isNotImplemented());
 }
 
+TEST(MethodChannel, TakesOneHandlerForEachMethod) {
+  const auto [host, app] = Messenger::connectedPair();
+  const MethodChannel caller(app, "sums");
+  MethodChannel callee(host, "sums");
+  callee.handle("next", [](const Json&) { return Json(1); });
+  {
+    MethodChannel again(host, "sums");
+    EXPECT_THROW(again.on("next", [](const Json&) {}), std::logic_error);
+    EXPECT_THROW(callee.handle("next", [](const Json&) { return Json(2); }), std::logic_error);
+    again.handle("other", [](const Json&) { return Json(3); });
+  }
+  EXPECT_EQ(*waitFor(caller.invoke("next")), 1);
+  EXPECT_TRUE(waitFor(caller.invoke("other")).error().isNotImplemented());
+
+  MethodChannel(app, "sums").handle("next", [](const Json&) { return Json(4); });  // The other side's own.
+  MethodChannel(host, "products").handle("next", [](const Json&) { return Json(5); });
+}
+
 TEST(EventChannel, FlowsOnlyWhileListenedTo) {
   const auto [host, app] = Messenger::connectedPair();
   JsonArray seen;

@@ -3,6 +3,10 @@
 #include "app/desktop/notification_client.h"
 #include "app/desktop/window_clients.h"
 #include "app/state/testing/controller_rig.h"
+#include "base/channels/deep_link.h"
+#include "base/channels/login_item.h"
+#include "base/channels/notifications.h"
+#include "base/channels/window_control.h"
 #include "base/testing/testing.h"
 #include "platform/testing/fake_desktop.h"
 
@@ -13,7 +17,7 @@ using testing::ElementsAre;
 
 TEST(HostNavigation, KeepsAPairingLinkForTheConnectionsPaneAndDropsOthers) {
   const auto [hostSide, appSide] = Messenger::connectedPair();
-  MethodChannel host(hostSide, "korvia/deep_link");
+  MethodChannel host(hostSide, channels::deep_link::kName);
   host.on("ready", [&](const Json&) { host.invoke("openUrl", "https://elsewhere.test/?session=a&secret=b"); });
   HostNavigation navigation(appSide, "app.example.test");
   drainEvents();
@@ -29,7 +33,7 @@ TEST(NotificationClient, AsksAgainAfterARefusalButNotAfterAGrant) {
   ControllerRig rig;
   int asked = 0;
   std::vector<Json> delivered;
-  MethodChannel host(rig.hostSide, "korvia/notifications");
+  MethodChannel host(rig.hostSide, channels::notifications::kName);
   host.handle("requestAuthorization", [&](const Json&) { return Json(++asked > 1); });
   host.on("deliver", [&](const Json& arguments) { delivered.push_back(arguments["title"]); });
   HostNavigation navigation(rig.appSide, {});
@@ -49,7 +53,7 @@ TEST(LoginItemClient, IsUnavailableWithoutAHostAndPassesOnItsRefusal) {
   LoginItemClient client(appSide);
   EXPECT_EQ(waitFor(client.readLoginItemStatus()), LoginItemStatus::unavailable);
 
-  MethodChannel host(hostSide, "korvia/login_item");
+  MethodChannel host(hostSide, channels::login_item::kName);
   host.handle("setEnabled", [](const Json&) { return ChannelError{"toggle-failed", "Read-only home"}; });
   EXPECT_EQ(waitFor(client.setLoginItemEnabled(true)).error().message, "Read-only home");
 }
@@ -61,7 +65,7 @@ TEST(WindowControlClient, SendsALockOnceUnlessItWasLost) {
   drainEvents();
 
   std::vector<Json> heights;
-  MethodChannel host(hostSide, "korvia/window_control");
+  MethodChannel host(hostSide, channels::window_control::kName);
   host.on("setResizeLocked", [&](const Json& arguments) { heights.push_back(arguments["targetHeight"]); });
   client.setWindowResizeLocked(true, 800);
   client.setWindowResizeLocked(true, 900);

@@ -1,5 +1,7 @@
 #include "app/desktop/host_navigation.h"
 
+#include "base/channels/deep_link.h"
+
 namespace tavi {
 namespace {
 
@@ -13,14 +15,14 @@ std::optional<T> takeFrom(ValueNotifier<std::optional<T>>& pending) {
 }  // namespace
 
 HostNavigation::HostNavigation(Messenger messenger, QString webAppHost)
-    : links_(std::move(messenger), "korvia/deep_link") {
-  links_.on("openUrl", [this, webAppHost = std::move(webAppHost)](const Json& url) {
+    : links_(std::move(messenger), channels::deep_link::kName) {
+  links_.on(channels::deep_link::openUrl, [this, webAppHost = std::move(webAppHost)](const Json& url) {
     auto link = ToolPairingLink::parse(url.as<QString>().value_or(QString()), webAppHost);
     if (!link) return;
     pendingPairingLink.set(std::move(link));
     pendingRoute.set("connections");
   });
-  links_.invoke("ready");
+  links_.invoke(channels::deep_link::ready);
 }
 
 std::optional<QString> HostNavigation::takePendingRoute() { return takeFrom(pendingRoute); }

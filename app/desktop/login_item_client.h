@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/channel.h"
+#include "base/channels/login_item.h"
 #include "platform/login_item.h"
 
 namespace tavi {
@@ -10,7 +10,7 @@ using platform::LoginItemStatus;
 // Launch at login, which the host looks after.
 class LoginItemClient {
  public:
-  explicit LoginItemClient(Messenger messenger) : channel_(std::move(messenger), "korvia/login_item") {}
+  explicit LoginItemClient(Messenger messenger) : channel_(std::move(messenger), channels::login_item::kName) {}
 
   // Any failure reads as `unavailable`.
   Task<LoginItemStatus> readLoginItemStatus();

@@ -1,17 +1,21 @@
 #include "app/desktop/notification_client.h"
 
+#include "base/channels/notifications.h"
+
 namespace tavi {
 
+namespace contract = channels::notifications;
+
 NotificationClient::NotificationClient(Messenger messenger, HostNavigation& navigation)
-    : channel_(std::move(messenger), "korvia/notifications") {
-  channel_.on("openRoute", [&navigation](const Json& route) {
+    : channel_(std::move(messenger), contract::kName) {
+  channel_.on(contract::openRoute, [&navigation](const Json& route) {
     if (const auto id = route.as<QString>()) navigation.pendingRoute.set(id);
   });
 }
 
 Task<bool> NotificationClient::requestNotificationPermission() {
   if (granted_) co_return true;
-  const ChannelReply reply = co_await channel_.invoke("requestAuthorization");
+  const ChannelReply reply = co_await channel_.invoke(contract::requestAuthorization);
   granted_ = reply && reply->as<bool>().value_or(false);
   co_return granted_;
 }
@@ -22,8 +26,10 @@ void NotificationClient::deliverNotification(SystemNotification notification) {
 
 Task<> NotificationClient::deliver(SystemNotification notification) {
   if (!co_await requestNotificationPermission()) co_return;
-  const Json route = onlyIf(!notification.route.isEmpty(), notification.route);
-  channel_.invoke("deliver", JsonObject{{"title", notification.title}, {"body", notification.body}, {"route", route}});
+  channel_.invoke(contract::deliver,
+                  {.title = notification.title,
+                   .body = notification.body,
+                   .route = notification.route.isEmpty() ? std::nullopt : std::optional(notification.route)});
 }
 
 Task<bool> NotificationClient::requestSystemNotifications(SettingsState& settings) {

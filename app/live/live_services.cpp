@@ -4,6 +4,7 @@
 #include "app/store/model_store_file.h"
 #include "app/store/preferences.h"
 #include "app/store/tavi_store.h"
+#include "base/channels/status_item.h"
 #include "base/log.h"
 #include "base/paths.h"
 
@@ -16,7 +17,7 @@ QString claudeProjectsDirectory() { return StoreLocations::fromEnvironment().cla
 
 LiveServices::LiveServices(Dependencies dependencies)
     : with_(std::move(dependencies)),
-      statusItem_(with_.messenger, "korvia/status_item"),
+      statusItem_(with_.messenger, channels::status_item::kName),
       workState_(with_.ringPhone, [this](const BellSessionLogEntry& entry) { logBellSession(entry); }),
       hookSetup_(with_.settings),
       toolSignal_(with_.fetchConnectedTools, with_.settings, with_.clock),
@@ -29,8 +30,8 @@ LiveServices::LiveServices(Dependencies dependencies)
       awayState_(userHomeDirectory(), {server_, [this] { return liveDemandToday(); }, [this] { return saverStyle(); }},
                  with_.clock),
       away_(
-          server_, [this](bool wanted) { return statusItem_.invoke("setKeepAwake", wanted); }, with_.screenSaver,
-          with_.clock),
+          server_, [this](bool wanted) { return statusItem_.invoke(channels::status_item::setKeepAwake, wanted); },
+          with_.screenSaver, with_.clock),
       activity_(ActivityCounter(with_.settings), with_.messenger, with_.clock),
       appStateChanges_(with_.appState.listen([this] { awayState_.write(); })) {
   demandModel_.restore(Preferences(with_.settings).readLiveDemandCalibration());
@@ -57,7 +58,7 @@ LiveSocketServer::Collaborators LiveServices::serverCollaborators() {
           .tailer = tailer_,
           .processes = processes_,
           .watchers = {&codexWatcher_, &claudeWatcher_},
-          .sampleUserInput = [this] { return statusItem_.invoke("sampleUserInput"); },
+          .sampleUserInput = [this] { return statusItem_.invoke(channels::status_item::sampleUserInput); },
           .onHookSignal =
               [this](const LiveSignal& signal, DateTime now) {
                 hookSetup_.observe(signal, now);

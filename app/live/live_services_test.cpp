@@ -2,6 +2,7 @@
 
 #include "app/live/socket/line_socket.h"
 #include "app/live/testing/live_rig.h"
+#include "base/channels/activity.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -145,7 +146,7 @@ TEST_F(Live, SteppingAwayClaimsNothingThatFailed) {
 }
 
 TEST_F(Live, CountsTheHostsActivityOnceTheDayIsOver) {
-  const EventSource source(rig.messengers.first, "korvia/activity", {}, {});
+  const EventSource source(rig.messengers.first, channels::activity::kName, {}, {});
   rig.restart();
   drainEvents();
   const Date today = clock.today();

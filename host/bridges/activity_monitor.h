@@ -13,7 +13,7 @@ class ActivityMonitor {
  private:
   void start();
   void stop();
-  void emit(const char* kind, const JsonObject& details = {}) const;
+  void emit(const char* kind, std::optional<QString> bundleId = {}, std::optional<QString> appName = {}) const;
 
   Desktop desktop_;
   EventSource events_;

@@ -1,5 +1,6 @@
 #include "host/bridges/calendar_bridge.h"
 
+#include "base/channels/calendar.h"
 #include "base/enum_table.h"
 #include "base/lists.h"
 
@@ -17,21 +18,24 @@ constexpr auto kAvailabilities = enumTable<Availability>({
     {Availability::unavailable, "unavailable"},
 });
 
-Json eventJson(const CalendarOccurrence& event) {
-  return JsonObject{
-      {"title", event.title.isEmpty() ? "Busy" : event.title},  {"startMillis", event.start.millisecondsSinceEpoch()},
-      {"endMillis", event.end.millisecondsSinceEpoch()},        {"isAllDay", event.isAllDay},
-      {"availability", kAvailabilities.id(event.availability)}, {"attendeeCount", event.attendeeCount},
-  };
+namespace contract = channels::calendar;
+
+contract::Event eventOf(const CalendarOccurrence& event) {
+  return {.title = event.title.isEmpty() ? "Busy" : event.title,
+          .startMillis = event.start.millisecondsSinceEpoch(),
+          .endMillis = event.end.millisecondsSinceEpoch(),
+          .isAllDay = event.isAllDay,
+          .availability = kAvailabilities.id(event.availability),
+          .attendeeCount = event.attendeeCount};
 }
 
 }  // namespace
 
 CalendarBridge::CalendarBridge(Messenger messenger, platform::Calendar& calendar)
-    : calendar_(calendar), channel_(std::move(messenger), "korvia/calendar") {
-  channel_.handleAsync("authorizationStatus", [this](Json) { return status(); });
-  channel_.handleAsync("requestAccess", [this](Json) { return status(); });
-  channel_.handleAsync("eventsBetween", [this](Json arguments) { return eventsBetween(std::move(arguments)); });
+    : calendar_(calendar), channel_(std::move(messenger), contract::kName) {
+  channel_.handleAsync(contract::authorizationStatus, [this](Json) { return status(); });
+  channel_.handleAsync(contract::requestAccess, [this](Json) { return status(); });
+  channel_.handleAsync(contract::eventsBetween, [this](Json arguments) { return eventsBetween(std::move(arguments)); });
 }
 
 Task<ChannelReply> CalendarBridge::status() {
@@ -39,14 +43,14 @@ Task<ChannelReply> CalendarBridge::status() {
 }
 
 Task<ChannelReply> CalendarBridge::eventsBetween(Json arguments) {
-  const auto from = arguments.get<std::int64_t>("fromMillis");
-  const auto to = arguments.get<std::int64_t>("toMillis");
-  if (!from || !to) co_return ChannelError{"bad-args", "Expected fromMillis and toMillis"};
-  const int limit = arguments["limit"].isInt() ? arguments.require<int>("limit") : kDefaultLimit;
+  const auto window = contract::eventsBetween.read(arguments);
+  if (!window) co_return ChannelError{"bad-args", "Expected fromMillis and toMillis"};
+  const int limit = window->limit.value_or(kDefaultLimit);
 
-  auto events = co_await calendar_.eventsBetween(DateTime::fromMilliseconds(*from), DateTime::fromMilliseconds(*to));
+  auto events = co_await calendar_.eventsBetween(DateTime::fromMilliseconds(window->fromMillis),
+                                                 DateTime::fromMilliseconds(window->toMillis));
   sortBy(events, &CalendarOccurrence::start);
-  co_return Json(jsonArrayOf(firstN(events, std::max(limit, 1)), eventJson));
+  co_return Json(mapped(firstN(events, std::max(limit, 1)), eventOf));
 }
 
 }  // namespace tavi::host

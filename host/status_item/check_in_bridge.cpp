@@ -2,10 +2,13 @@
 
 #include <QScreen>
 
+#include "base/channels/status_item.h"
 #include "host/saved_frames.h"
 
 namespace tavi::host {
 namespace {
+
+namespace contract = channels::status_item;
 
 std::optional<int> wholeNumber(const Json& value) {
   const auto whole = value.as<int>();
@@ -18,7 +21,7 @@ std::optional<QPoint> cellFrom(const Json& point) {
   return x && y ? std::optional(QPoint(*x, *y)) : std::nullopt;
 }
 
-Json toJson(QPoint cell) { return JsonObject{{"x", cell.x()}, {"y", cell.y()}}; }
+contract::Point pointOf(QPoint cell) { return {cell.x(), cell.y()}; }
 
 }  // namespace
 
@@ -26,33 +29,34 @@ FloatingCheckInBridge::FloatingCheckInBridge(MethodChannel& channel, FloatingChe
                                              MainWindow& window, Callback activateApp)
     : panel_(panel), window_(window) {
   CheckInStores& stores = panel.stores();
-  channel.on("updateTelemetry",
+  channel.on(contract::updateTelemetry,
              [&stores](const Json& load) { stores.severity.set(wholeNumber(load["severity"]).value_or(-1)); });
-  channel.on("updateLiveDemand", [this](const Json& reading) { updateLiveDemand(reading); });
-  channel.on("setFloatingCheckInMasked", [&stores](const Json& masked) { stores.isMasked.set(masked.isTrue()); });
-  channel.on("resolveFloatingCheckInPoint", [&stores](const Json& point) {
+  channel.on(contract::updateLiveDemand, [this](const Json& reading) { updateLiveDemand(reading); });
+  channel.on(contract::setFloatingCheckInMasked,
+             [&stores](const Json& masked) { stores.isMasked.set(masked.isTrue()); });
+  channel.on(contract::resolveFloatingCheckInPoint, [&stores](const Json& point) {
     if (const auto cell = cellFrom(point)) stores.mark.resolvePoint(*cell, point["captured"].isTrue());
   });
 
-  channel.on("setFloatingCheckInDemoFrame", [this](const Json& square) { setDemoFrame(square); });
-  channel.on("demoLiveDemand", [&stores](const Json& reading) {
+  channel.on(contract::setFloatingCheckInDemoFrame, [this](const Json& square) { setDemoFrame(square); });
+  channel.on(contract::demoLiveDemand, [&stores](const Json& reading) {
     if (reading.isObject()) stores.liveDemand.apply(DemandReading::fromJson(reading));
   });
-  channel.on("demoFloatingCheckInPulse", [&stores](const Json& point) {
+  channel.on(contract::demoFloatingCheckInPulse, [&stores](const Json& point) {
     if (const auto cell = cellFrom(point)) stores.demoPulses.emit(*cell);
   });
-  channel.on("endFloatingCheckInDemo", [this](const Json&) {
+  channel.on(contract::endFloatingCheckInDemo, [this](const Json&) {
     windowMoves_.cancel();
     panel_.endDemo();
   });
 
   reports_.push_back(
-      stores.mark.committed.listen([&channel](QPoint cell) { channel.invoke("moodSelected", toJson(cell)); }));
+      stores.mark.committed.listen([&channel](QPoint cell) { channel.invoke(contract::moodSelected, pointOf(cell)); }));
   reports_.push_back(stores.mark.escalated.listen([&channel, activateApp](QPoint cell) {
     activateApp();
-    channel.invoke("openFullCheckIn", toJson(cell));
+    channel.invoke(contract::openFullCheckIn, pointOf(cell));
   }));
-  reports_.push_back(stores.bellTaps.listen([&channel] { channel.invoke("bellTapped"); }));
+  reports_.push_back(stores.bellTaps.listen([&channel] { channel.invoke(contract::bellTapped); }));
 }
 
 void FloatingCheckInBridge::updateLiveDemand(const Json& reading) {

@@ -1,9 +1,12 @@
 #include "host/status_item/status_item_controller.h"
 
+#include "base/channels/status_item.h"
 #include "host/status_item/tray.h"
 
 namespace tavi::host {
 namespace {
+
+namespace contract = channels::status_item;
 
 constexpr char kMenuTrigger[] = "menu_bar";
 
@@ -19,20 +22,21 @@ StatusItemController::StatusItemController(Messenger messenger, const Desktop& d
     : desktop_(desktop),
       window_(window),
       quit_(std::move(quit)),
-      channel_(std::move(messenger), "korvia/status_item"),
+      channel_(std::move(messenger), contract::kName),
       gaugesPanel_(desktop),
       floatingCheckInPanel_(desktop),
       floatingCheckInBridge_(channel_, floatingCheckInPanel_, window, [this] { activateApp(kMenuTrigger); }),
-      keepAwake_(desktop,
-                 [this](const std::optional<KeepAwakeBlock>& block) { channel_.invoke("keepAwakeGuard", block); }) {
+      keepAwake_(desktop, [this](const std::optional<KeepAwakeBlock>& block) {
+        channel_.invoke(contract::keepAwakeGuard, Json(block));
+      }) {
   handleMenuCalls();
-  channel_.on("updateGauges", [this](const Json& payload) {
+  channel_.on(contract::updateGauges, [this](const Json& payload) {
     if (payload.isObject()) gaugesPanel_.store().update(payload);
   });
-  channel_.on("setKeepAwake", [this](const Json& wanted) { keepAwake_.setWanted(wanted.isTrue()); });
-  channel_.handle("sampleUserInput", [this](const Json&) { return sampleUserInput(); });
+  channel_.on(contract::setKeepAwake, [this](const Json& wanted) { keepAwake_.setWanted(wanted.isTrue()); });
+  channel_.handle(contract::sampleUserInput, [this](const Json&) { return sampleUserInput(); });
 
-  sources_.push_back(desktop.tray.clicks.listen([this] { channel_.invoke("showFloatingCheckIn"); }));
+  sources_.push_back(desktop.tray.clicks.listen([this] { channel_.invoke(contract::showFloatingCheckIn); }));
   sources_.push_back(desktop.tray.choices.listen([this](MenuAction action) { choose(action); }));
   sources_.push_back(desktop.power.changes.listen([this] { refreshTray(); }));
   sources_.push_back(desktop.session.events.listen([this](platform::SessionEvent event) { onSessionEvent(event); }));
@@ -42,55 +46,55 @@ bool StatusItemController::isInTray() const { return enabled_ && desktop_.tray.i
 
 void StatusItemController::activateApp(const QString& trigger) {
   window_.bringToFront();
-  channel_.invoke("mainWindowOpened", JsonObject{{"trigger", trigger}});
+  channel_.invoke(contract::mainWindowOpened, {trigger});
 }
 
 void StatusItemController::handleMenuCalls() {
-  const auto on = [this](const QString& method, std::function<void(const Json&)> apply) {
+  const auto on = [this](const auto& method, std::function<void(const Json&)> apply) {
     channel_.on(method, [this, apply](const Json& arguments) {
       apply(arguments);
       refreshTray();
     });
   };
-  on("setEnabled", [this](const Json& enabled) { enabled_ = enabled.as<bool>().value_or(true); });
-  on("setToolSignal", [this](const Json& signal) { menu_.toolSignalLine = signal.get<QString>("line"); });
-  on("setGaugesVisible", [this](const Json& visible) {
+  on(contract::setEnabled, [this](const Json& enabled) { enabled_ = enabled.as<bool>().value_or(true); });
+  on(contract::setToolSignal, [this](const Json& signal) { menu_.toolSignalLine = signal.get<QString>("line"); });
+  on(contract::setGaugesVisible, [this](const Json& visible) {
     menu_.gaugesVisible = visible.isTrue();
     gaugesPanel_.setShown(visible.isTrue());
   });
-  on("setFloatingCheckInVisible", [this](const Json& visible) {
+  on(contract::setFloatingCheckInVisible, [this](const Json& visible) {
     menu_.floatingCheckInVisible = visible.isTrue();
     floatingCheckInPanel_.setShown(visible.isTrue());
   });
-  on("setDayState", [this](const Json& day) {
+  on(contract::setDayState, [this](const Json& day) {
     menu_.dayState = day.get<QString>("state");
     menu_.dayFirstThing = day.get<QString>("firstThing", {});
     gaugesPanel_.store().setDayState(menu_.dayState.value_or(QString()));
   });
-  on("setAwayState", [this](const Json& away) {
+  on(contract::setAwayState, [this](const Json& away) {
     menu_.awayStatus = (away.isObject() ? away["state"] : away).as<QString>().value_or("off");
     menu_.awayRelease = away.as<KeepAwakeBlock>();
   });
-  on("setAwayResumesAt", [this](const Json& at) {
+  on(contract::setAwayResumesAt, [this](const Json& at) {
     const auto sinceEpoch = at.as<std::int64_t>();
     menu_.awayResumesAt = sinceEpoch ? DateTime::tryFromMilliseconds(*sinceEpoch) : std::nullopt;
   });
 }
 
 void StatusItemController::choose(MenuAction action) {
-  const auto send = [this](const char* method) { channel_.invoke(method); };
-  const auto openAndSend = [&](const char* method) {
+  const auto send = [this](const ChannelMethod<>& method) { channel_.invoke(method); };
+  const auto openAndSend = [&](const ChannelMethod<>& method) {
     activateApp(kMenuTrigger);
     send(method);
   };
   switch (action) {
-    case MenuAction::openConnections: return openAndSend("openConnections");
-    case MenuAction::checkIn: return openAndSend("checkIn");
-    case MenuAction::openToday: return openAndSend("openToday");
-    case MenuAction::toggleGauges: return send("toggleGauges");
-    case MenuAction::toggleFloatingCheckIn: return send("toggleFloatingCheckIn");
-    case MenuAction::stepAway: return send("stepAway");
-    case MenuAction::endAway: return send("endAway");
+    case MenuAction::openConnections: return openAndSend(contract::openConnections);
+    case MenuAction::checkIn: return openAndSend(contract::checkIn);
+    case MenuAction::openToday: return openAndSend(contract::openToday);
+    case MenuAction::toggleGauges: return send(contract::toggleGauges);
+    case MenuAction::toggleFloatingCheckIn: return send(contract::toggleFloatingCheckIn);
+    case MenuAction::stepAway: return send(contract::stepAway);
+    case MenuAction::endAway: return send(contract::endAway);
     case MenuAction::openApp: return activateApp(kMenuTrigger);
     case MenuAction::quit: return quit_();
   }
@@ -105,19 +109,19 @@ void StatusItemController::refreshTray() {
 // The App decides from these whether the user is back.
 void StatusItemController::onSessionEvent(platform::SessionEvent event) {
   using enum platform::SessionEvent;
-  if (event == unlocked) channel_.invoke("awayScreenUnlocked");
+  if (event == unlocked) channel_.invoke(contract::awayScreenUnlocked);
   if (event == screenSaverStopped || event == didWake) {
-    channel_.invoke("awayReturnCandidate", JsonObject{{"locked", desktop_.session.isLocked()},
-                                                      {"idleSeconds", omitIfNull(idleSeconds(desktop_.windows))}});
+    channel_.invoke(contract::awayReturnCandidate,
+                    {.locked = desktop_.session.isLocked(), .idleSeconds = idleSeconds(desktop_.windows)});
   }
 }
 
 // Telling a key press from a movement of the pointer would take watching the keys, so any input counts as deliberate.
 Json StatusItemController::sampleUserInput() const {
   const QString frontId = desktop_.windows.frontApp().value_or(platform::FrontApp()).id;
-  return JsonObject{{"deliberateIdleSeconds", omitIfNull(idleSeconds(desktop_.windows))},
-                    {"locked", desktop_.session.isLocked()},
-                    {"frontmostBundleId", onlyIf(!frontId.isEmpty(), frontId)}};
+  return contract::InputSample{.deliberateIdleSeconds = idleSeconds(desktop_.windows),
+                               .locked = desktop_.session.isLocked(),
+                               .frontmostBundleId = frontId.isEmpty() ? std::nullopt : std::optional(frontId)};
 }
 
 }  // namespace tavi::host

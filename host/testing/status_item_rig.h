@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/channels/status_item.h"
 #include "base/testing/testing.h"
 #include "host/host.h"
 #include "host/testing/fake_desktop.h"
@@ -35,7 +36,7 @@ class StatusItemRig : public testing::Test {
   Host host{ends.first, desktop.services(), [this] { ++quits; }};
 
  private:
-  MethodChannel app_{ends.second, "korvia/status_item"};
+  MethodChannel app_{ends.second, channels::status_item::kName};
   JsonArray heard_;
 };
 

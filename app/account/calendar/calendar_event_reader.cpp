@@ -1,11 +1,14 @@
 #include "app/account/calendar/calendar_event_reader.h"
 
+#include "base/channels/calendar.h"
 #include "base/enum_table.h"
 #include "base/lists.h"
 #include "base/text.h"
 
 namespace tavi {
 namespace {
+
+namespace contract = channels::calendar;
 
 constexpr auto kAuthorizations = enumTable<CalendarAuth>({
     {CalendarAuth::notDetermined, "notDetermined"},
@@ -26,24 +29,25 @@ ContextItem CalendarEvent::toContextItem() const {
                        {"attendeeCount", attendeeCount}}};
 }
 
-CalendarEvent parseCalendarEvent(const Json& event) {
-  return {.title = event.get<QString>("title", "Busy"),
-          .start = DateTime::fromMilliseconds(event.get<std::int64_t>("startMillis", 0)),
-          .end = DateTime::fromMilliseconds(event.get<std::int64_t>("endMillis", 0)),
-          .isAllDay = event["isAllDay"].isTrue(),
-          .availability = event.get<QString>("availability", "busy"),
-          .attendeeCount = event.get<int>("attendeeCount", 0)};
+CalendarEvent parseCalendarEvent(const Json& json) {
+  const auto event = contract::Event::fromJson(json);
+  return {.title = event.title,
+          .start = DateTime::fromMilliseconds(event.startMillis),
+          .end = DateTime::fromMilliseconds(event.endMillis),
+          .isAllDay = event.isAllDay,
+          .availability = event.availability,
+          .attendeeCount = event.attendeeCount};
 }
 
 CalendarEventReader::CalendarEventReader(Messenger messenger, Clock& clock)
-    : channel_(std::move(messenger), "korvia/calendar"), clock_(clock) {}
+    : channel_(std::move(messenger), contract::kName), clock_(clock) {}
 
 std::vector<ContextAccountRef> CalendarEventReader::accounts() const {
   if (!isConnected()) return {};
   return {{kId, "This Mac"}};
 }
 
-Task<CalendarAuth> CalendarEventReader::ask(QString method) {
+Task<CalendarAuth> CalendarEventReader::ask(ChannelMethod<void, QString> method) {
   const Json reply = (co_await channel_.invoke(method)).valueOr({});
   authorization_ = kAuthorizations.fromId(reply.as<QString>()).value_or(CalendarAuth::notDetermined);
   co_return authorization_;
@@ -52,10 +56,10 @@ Task<CalendarAuth> CalendarEventReader::ask(QString method) {
 Task<Result<std::vector<CalendarEvent>>> CalendarEventReader::readEvents(int limit, std::optional<DateTime> since) {
   if (!isConnected()) co_return std::vector<CalendarEvent>();
   const DateTime now = clock_.now();
-  const JsonObject window{{"fromMillis", since.value_or(now - 24h).millisecondsSinceEpoch()},
-                          {"toMillis", now.millisecondsSinceEpoch()},
-                          {"limit", limit}};
-  const ChannelReply reply = co_await channel_.invoke("eventsBetween", window);
+  const contract::Window window{.fromMillis = since.value_or(now - 24h).millisecondsSinceEpoch(),
+                                .toMillis = now.millisecondsSinceEpoch(),
+                                .limit = limit};
+  const ChannelReply reply = co_await channel_.invoke(contract::eventsBetween, window);
   if (!reply) co_return Error{trim(fmt("{} {}", reply.error().code, reply.error().message))};
   co_return mapped(reply->items(), parseCalendarEvent);
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/model/context_item.h"
-#include "base/channel.h"
+#include "base/channels/calendar.h"
 #include "base/clock.h"
 
 namespace tavi {
@@ -37,8 +37,8 @@ class CalendarEventReader {
 
   // As last heard from the host, by either of the two calls below. A call that fails counts as `notDetermined`.
   CalendarAuth authorization() const { return authorization_; }
-  Task<CalendarAuth> calendarAuthorization() { return ask("authorizationStatus"); }
-  Task<CalendarAuth> requestAccess() { return ask("requestAccess"); }
+  Task<CalendarAuth> calendarAuthorization() { return ask(channels::calendar::authorizationStatus); }
+  Task<CalendarAuth> requestAccess() { return ask(channels::calendar::requestAccess); }
 
   bool isConnected() const { return authorization_ == CalendarAuth::fullAccess; }
   std::vector<ContextAccountRef> accounts() const;
@@ -48,7 +48,7 @@ class CalendarEventReader {
   Task<Result<std::vector<ContextItem>>> read(int limit, std::optional<DateTime> since = {});
 
  private:
-  Task<CalendarAuth> ask(QString method);
+  Task<CalendarAuth> ask(ChannelMethod<void, QString> method);
 
   MethodChannel channel_;
   Clock& clock_;

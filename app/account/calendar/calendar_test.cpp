@@ -1,3 +1,5 @@
+#include "base/channels/calendar.h"
+
 #include "app/account/calendar/calendar_shapes.h"
 #include "app/account/calendar/meeting_hours.h"
 #include "base/testing/testing.h"
@@ -24,7 +26,7 @@ struct Calendar : testing::Test {
 
   FakeClock clock{kDay.at(12)};
   std::pair<Messenger, Messenger> messengers = Messenger::connectedPair();
-  MethodChannel host{messengers.first, "korvia/calendar"};
+  MethodChannel host{messengers.first, channels::calendar::kName};
   CalendarEventReader reader{messengers.second, clock};
   QString access = "fullAccess";
   JsonArray events;

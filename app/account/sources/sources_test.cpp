@@ -1,6 +1,7 @@
 #include "app/account/sources/sleep_sources.h"
 #include "app/account/sources/work_demand_source.h"
 #include "app/account/testing/account_rig.h"
+#include "base/channels/calendar.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -13,7 +14,7 @@ struct ReadingSources : testing::Test, AccountRig {
 
 TEST_F(ReadingSources, ADayEndsAtTheNextLocalMidnight) {
   const Date longDay(2025, 10, 26);
-  MethodChannel host(hostSide, "korvia/calendar");
+  MethodChannel host(hostSide, channels::calendar::kName);
   host.handle("authorizationStatus", [](const Json&) -> ChannelReply { return Json("fullAccess"); });
   host.handle("eventsBetween", [&](const Json&) -> ChannelReply {
     const auto event = [](DateTime start, bool isAllDay) {

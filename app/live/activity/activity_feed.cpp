@@ -1,5 +1,7 @@
 #include "app/live/activity/activity_feed.h"
 
+#include "base/channels/activity.h"
+
 namespace tavi {
 
 void ActivityFeed::start() {
@@ -8,7 +10,7 @@ void ActivityFeed::start() {
   counter_.dailyCounts(now);
   counter_.record({.kind = ActivityEventKind::started, .at = now}, now);
   lastDay_ = now.localDate();
-  listener_.emplace(messenger_, "korvia/activity", [this](const Json& json) {
+  listener_.emplace(messenger_, channels::activity::kName, [this](const Json& json) {
     if (const auto event = ActivityEvent::fromJson(json)) handle(*event);
   });
   notifyListeners();

@@ -3,6 +3,7 @@
 #include "app/live/live_services.h"
 #include "app/model/check_in.h"
 #include "app/store/testing/scratch_store.h"
+#include "base/channels/status_item.h"
 #include "base/files.h"
 #include "base/testing/scratch.h"
 #include "platform/testing/fake_process_table.h"
@@ -26,7 +27,7 @@ struct LiveRig {
   ScratchHome home;
   ScratchStore store;
   std::pair<Messenger, Messenger> messengers = Messenger::connectedPair();
-  MethodChannel host{messengers.first, "korvia/status_item"};
+  MethodChannel host{messengers.first, channels::status_item::kName};
   platform::FakeProcessTable processes;
   std::unique_ptr<platform::FolderWatcher> folders = platform::systemFolderWatcher();
   platform::FakeScreenSaver screenSaver;

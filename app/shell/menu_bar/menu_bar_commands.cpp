@@ -1,9 +1,12 @@
 #include "app/shell/menu_bar/menu_bar_commands.h"
 
 #include "app/account/account_services.h"
+#include "base/channels/status_item.h"
 
 namespace tavi {
 namespace {
+
+namespace contract = channels::status_item;
 
 std::optional<MoodPoint> pointIn(const Json& arguments) {
   const auto x = arguments.get<int>("x");
@@ -21,42 +24,42 @@ bool succeeded(const Result<>& change) {
 
 MenuBarCommands::MenuBarCommands(Messenger messenger, TaviController& controller, LiveServices& live,
                                  HostNavigation& navigation, NotificationClient& notifications)
-    : controller_(controller), notifications_(notifications), channel_(std::move(messenger), "korvia/status_item") {
+    : controller_(controller), notifications_(notifications), channel_(std::move(messenger), contract::kName) {
   handleMenuCalls(navigation);
   handleAwayCalls(live.away());
-  channel_.on("bellTapped", [&live](const Json&) { live.workState().bellTapped(); });
+  channel_.on(contract::bellTapped, [&live](const Json&) { live.workState().bellTapped(); });
 }
 
 void MenuBarCommands::handleMenuCalls(HostNavigation& navigation) {
   SettingsState& settings = controller_.settings();
-  channel_.on("checkIn", [this](const Json&) { checkInRequested.emit(std::nullopt); });
-  channel_.on("toggleGauges", [&settings](const Json&) {
+  channel_.on(contract::checkIn, [this](const Json&) { checkInRequested.emit(std::nullopt); });
+  channel_.on(contract::toggleGauges, [&settings](const Json&) {
     succeeded(settings.set(AppFlag::gaugesHudVisible, !settings.isOn(AppFlag::gaugesHudVisible)));
   });
-  channel_.on("toggleFloatingCheckIn", [this, &settings](const Json&) {
+  channel_.on(contract::toggleFloatingCheckIn, [this, &settings](const Json&) {
     setFloatingCheckInVisible(!settings.isOn(AppFlag::floatingCheckInHudVisible));
   });
-  channel_.on("showFloatingCheckIn", [this](const Json&) {
+  channel_.on(contract::showFloatingCheckIn, [this](const Json&) {
     if (isOnboarded()) setFloatingCheckInVisible(true);
   });
-  channel_.on("moodSelected", [this](const Json& arguments) {
+  channel_.on(contract::moodSelected, [this](const Json& arguments) {
     if (const auto point = pointIn(arguments); point && isOnboarded()) addMoodPoint(*point);
   });
-  channel_.on("openFullCheckIn", [this](const Json& arguments) {
+  channel_.on(contract::openFullCheckIn, [this](const Json& arguments) {
     if (const auto point = pointIn(arguments)) checkInRequested.emit(point);
   });
-  channel_.on("mainWindowOpened", [this](const Json& arguments) { onMainWindowOpened(arguments); });
-  channel_.on("openToday", [&navigation](const Json&) { navigation.pendingRoute.set("day_morning"); });
-  channel_.on("openConnections", [&navigation](const Json&) { navigation.pendingRoute.set("connections"); });
+  channel_.on(contract::mainWindowOpened, [this](const Json& arguments) { onMainWindowOpened(arguments); });
+  channel_.on(contract::openToday, [&navigation](const Json&) { navigation.pendingRoute.set("day_morning"); });
+  channel_.on(contract::openConnections, [&navigation](const Json&) { navigation.pendingRoute.set("connections"); });
 }
 
 void MenuBarCommands::handleAwayCalls(AwayController& away) {
-  channel_.on("stepAway", [&away](const Json&) { away.stepAway(); });
-  channel_.on("awayReturnCandidate",
+  channel_.on(contract::stepAway, [&away](const Json&) { away.stepAway(); });
+  channel_.on(contract::awayReturnCandidate,
               [&away](const Json& arguments) { away.onReturnCandidate(ReturnCandidate::fromHostCall(arguments)); });
-  for (const char* method : {"awayScreenUnlocked", "endAway"})
+  for (const ChannelMethod<>& method : {contract::awayScreenUnlocked, contract::endAway})
     channel_.on(method, [&away](const Json&) { away.userReturned(); });
-  channel_.on("keepAwakeGuard",
+  channel_.on(contract::keepAwakeGuard,
               [&away](const Json& arguments) { away.onKeepAwakeGuard(KeepAwakeGuard::fromHostCall(arguments)); });
 }
 

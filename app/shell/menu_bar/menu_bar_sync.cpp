@@ -1,9 +1,12 @@
 #include "app/shell/menu_bar/menu_bar_sync.h"
 
+#include "base/channels/status_item.h"
 #include "base/numbers.h"
 
 namespace tavi {
 namespace {
+
+namespace contract = channels::status_item;
 
 Json liveDemandPayload(const LiveDemand& demand, SettleBellState bell) {
   return JsonObject{{"y", roundTo(demand.y, 3)},
@@ -14,24 +17,24 @@ Json liveDemandPayload(const LiveDemand& demand, SettleBellState bell) {
                     {"bell", kSettleBellStates.id(bell)}};
 }
 
-Json dayStatePayload(const std::optional<DayStanding>& day) {
-  if (!day) return {};
+std::optional<contract::DayState> dayStateOf(const std::optional<DayStanding>& day) {
+  if (!day) return std::nullopt;
   const QString firstThing = day->firstThing.value_or(QString());
-  return JsonObject{{"state", day->state}, {"firstThing", onlyIf(!firstThing.isEmpty(), firstThing)}};
+  return contract::DayState{day->state, firstThing.isEmpty() ? std::nullopt : std::optional(firstThing)};
 }
 
-Json awayStatePayload(AwayStatus status, const std::optional<KeepAwakeGuard>& guard) {
-  if (!guard) return JsonObject{{"state", kAwayStatuses.id(status)}};
-  return JsonObject{{"state", kAwayStatuses.id(status)},
-                    {"reason", kKeepAwakeReasons.id(guard->reason)},
-                    {"batteryPercent", omitIfNull(guard->batteryPercent)}};
+contract::AwayState awayStateOf(AwayStatus status, const std::optional<KeepAwakeGuard>& guard) {
+  if (!guard) return {.state = kAwayStatuses.id(status)};
+  return {.state = kAwayStatuses.id(status),
+          .reason = kKeepAwakeReasons.id(guard->reason),
+          .batteryPercent = guard->batteryPercent};
 }
 
 }  // namespace
 
 MenuBarSync::MenuBarSync(Messenger messenger, TaviController& controller, LiveServices& live,
                          const ValueNotifier<bool>& locked)
-    : channel_(std::move(messenger), "korvia/status_item"), controller_(controller), live_(live), locked_(locked) {}
+    : channel_(std::move(messenger), contract::kName), controller_(controller), live_(live), locked_(locked) {}
 
 void MenuBarSync::start() {
   const auto follow = [this](const ChangeNotifier& source, void (MenuBarSync::*push)()) {
@@ -52,27 +55,27 @@ void MenuBarSync::start() {
 }
 
 void MenuBarSync::resolveFloatingCheckInPoint(MoodPoint point, bool captured) {
-  channel_.invoke("resolveFloatingCheckInPoint", JsonObject{{"x", point.x}, {"y", point.y}, {"captured", captured}});
+  channel_.invoke(contract::resolveFloatingCheckInPoint, {point.x, point.y, captured});
 }
 
 void MenuBarSync::pushPanels() {
   const SettingsState& settings = controller_.settings();
   const bool mayTell = !locked_.value();
-  sendIfChanged("setEnabled", settings.isOn(AppFlag::menuBarEnabled));
+  sendIfChanged(contract::setEnabled, settings.isOn(AppFlag::menuBarEnabled));
 
   loadBand_ = mayTell ? controller_.readings().loadBand() : LoadBand();
   pushTelemetry();
 
   const bool showsGauges = mayTell && settings.isOn(AppFlag::gaugesHudVisible);
-  sendIfChanged("setGaugesVisible", showsGauges);
+  sendIfChanged(contract::setGaugesVisible, showsGauges);
   if (showsGauges) {
     if (const std::optional<Json>& gauges = controller_.readings().gaugesPayload())
-      channel_.invoke("updateGauges", *gauges);
+      channel_.invoke(contract::updateGauges, *gauges);
   }
 
-  sendIfChanged("setDayState", mayTell ? dayStatePayload(controller_.days().interferenceGate()) : Json());
-  sendIfChanged("setFloatingCheckInVisible", settings.isOn(AppFlag::floatingCheckInHudVisible));
-  sendIfChanged("setFloatingCheckInMasked", settings.floatingCheckInMasked());
+  sendIfChanged(contract::setDayState, mayTell ? dayStateOf(controller_.days().interferenceGate()) : std::nullopt);
+  sendIfChanged(contract::setFloatingCheckInVisible, settings.isOn(AppFlag::floatingCheckInHudVisible));
+  sendIfChanged(contract::setFloatingCheckInMasked, settings.floatingCheckInMasked());
 }
 
 void MenuBarSync::pushTelemetry() {
@@ -80,33 +83,33 @@ void MenuBarSync::pushTelemetry() {
   if (std::exchange(lastTelemetry_, telemetry) == telemetry) return;
   JsonObject payload = loadBand_.toJson().members();
   payload.set("severity", telemetry.second);
-  channel_.invoke("updateTelemetry", std::move(payload));
+  channel_.invoke(contract::updateTelemetry, std::move(payload));
 }
 
 void MenuBarSync::pushLiveDemand() {
   pushTelemetry();
-  channel_.invoke("updateLiveDemand", liveDemandPayload(live_.server().demand(), live_.workState().bell()));
+  channel_.invoke(contract::updateLiveDemand, liveDemandPayload(live_.server().demand(), live_.workState().bell()));
 }
 
 void MenuBarSync::pushToolSignal() {
   const ToolSignalMonitor& monitor = live_.toolSignal();
-  sendIfChanged("setToolSignal",
-                JsonObject{{"state", kToolSignalStates.id(monitor.state())}, {"line", monitor.menuLine()}});
+  sendIfChanged(contract::setToolSignal, {kToolSignalStates.id(monitor.state()), monitor.menuLine()});
 }
 
 void MenuBarSync::pushAway() {
   const AwayController& away = live_.away();
   const std::optional<DateTime>& resumesAt = away.resumesAt().value();
-  if (resumesAt || lastSent_.contains("setAwayResumesAt")) {
-    sendIfChanged("setAwayResumesAt", resumesAt ? Json(resumesAt->millisecondsSinceEpoch()) : Json());
+  if (resumesAt || lastSent_.contains(contract::setAwayResumesAt.name)) {
+    sendIfChanged(contract::setAwayResumesAt,
+                  resumesAt ? std::optional(resumesAt->millisecondsSinceEpoch()) : std::nullopt);
   }
-  sendIfChanged("setAwayState", awayStatePayload(away.status().value(), away.keepAwakeGuard().value()));
+  sendIfChanged(contract::setAwayState, awayStateOf(away.status().value(), away.keepAwakeGuard().value()));
 }
 
-void MenuBarSync::sendIfChanged(const QString& method, Json arguments) {
+void MenuBarSync::sendIfChanged(const char* method, Json arguments) {
   const auto [last, isFirst] = lastSent_.try_emplace(method, arguments);
   if (!isFirst && std::exchange(last->second, arguments) == arguments) return;
-  channel_.invoke(method, std::move(arguments));
+  channel_.invoke(QString::fromLatin1(method), std::move(arguments));
 }
 
 }  // namespace tavi

@@ -23,13 +23,17 @@ class MenuBarSync {
   void pushLiveDemand();
   void pushToolSignal();
   void pushAway();
-  void sendIfChanged(const QString& method, Json arguments);
+  template <class Arguments>
+  void sendIfChanged(const ChannelMethod<Arguments>& method, const std::type_identity_t<Arguments>& arguments) {
+    sendIfChanged(method.name, Json(arguments));
+  }
+  void sendIfChanged(const char* method, Json arguments);
 
   MethodChannel channel_;
   TaviController& controller_;
   LiveServices& live_;
   const ValueNotifier<bool>& locked_;
-  std::map<QString, Json> lastSent_;
+  std::map<std::string_view, Json> lastSent_;
   LoadBand loadBand_;
   std::optional<std::pair<LoadBand, int>> lastTelemetry_;
   std::vector<Subscription> subscriptions_;

@@ -2,19 +2,24 @@
 
 #include "app/state/testing/controller_rig.h"
 #include "app/store/open_journal_store.h"
+#include "base/channels/notifications.h"
+#include "base/channels/status_item.h"
+#include "base/channels/window_control.h"
 #include "base/testing/testing.h"
 #include "ui/core/builders.h"
 
 namespace tavi {
 
 LaunchRig::LaunchRig() {
-  listenOn("korvia/status_item",
-           {"setEnabled", "setGaugesVisible", "updateGauges", "updateTelemetry", "updateLiveDemand", "setDayState",
-            "setFloatingCheckInVisible", "setFloatingCheckInMasked", "resolveFloatingCheckInPoint", "setToolSignal",
-            "setAwayState", "setAwayResumesAt", "setKeepAwake"});
-  listenOn("korvia/window_control", {"setResizeLocked"});
-  listenOn("korvia/notifications", {"deliver"});
-  hostChannels_.back().handle("requestAuthorization", [](const Json&) { return Json(true); });
+  namespace item = channels::status_item;
+  listenOn(item::kName,
+           {item::setEnabled.name, item::setGaugesVisible.name, item::updateGauges.name, item::updateTelemetry.name,
+            item::updateLiveDemand.name, item::setDayState.name, item::setFloatingCheckInVisible.name,
+            item::setFloatingCheckInMasked.name, item::resolveFloatingCheckInPoint.name, item::setToolSignal.name,
+            item::setAwayState.name, item::setAwayResumesAt.name, item::setKeepAwake.name});
+  listenOn(channels::window_control::kName, {channels::window_control::setResizeLocked.name});
+  listenOn(channels::notifications::kName, {channels::notifications::deliver.name});
+  hostChannels_.back().handle(channels::notifications::requestAuthorization, [](const Json&) { return Json(true); });
 }
 
 LaunchRig::~LaunchRig() = default;

@@ -2,6 +2,7 @@
 
 #include "app/shell/start/launch.h"
 #include "app/store/work_record_repository.h"
+#include "base/channels/status_item.h"
 #include "base/testing/scratch.h"
 #include "platform/testing/fake_desktop.h"
 #include "platform/testing/fake_folder_watcher.h"
@@ -29,7 +30,7 @@ class LaunchRig {
   void settle();
   void hostCalls(const QString& channel, const QString& method, const Json& arguments = {});
   void menuCalls(const QString& method, const Json& arguments = {}) {
-    hostCalls("korvia/status_item", method, arguments);
+    hostCalls(channels::status_item::kName, method, arguments);
   }
 
   // The arguments of each call of that method so far.

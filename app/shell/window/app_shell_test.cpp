@@ -1,6 +1,7 @@
 #include <sanitizer/allocator_interface.h>
 
 #include "app/shell/testing/launch_rig.h"
+#include "base/channels/notifications.h"
 #include "base/testing/testing.h"
 #include "tests/fakes/fake_backend.h"
 
@@ -15,7 +16,9 @@ class AppShellTest : public testing::Test {
  protected:
   AppShellTest() { rig.onboard(); }
 
-  void clickNotification(const char* route) { rig.hostCalls("korvia/notifications", "openRoute", route); }
+  void clickNotification(const char* route) {
+    rig.hostCalls(channels::notifications::kName, channels::notifications::openRoute.name, route);
+  }
 
   LaunchRig rig;
 };

@@ -2,6 +2,8 @@
 
 #include "app/screens/common/screen_services.h"
 #include "app/screens/common/testing/screen_rig.h"
+#include "base/channels/login_item.h"
+#include "base/channels/notifications.h"
 #include "platform/testing/fake_desktop.h"
 #include "platform/testing/fake_folder_watcher.h"
 #include "platform/testing/fake_process_table.h"
@@ -32,8 +34,8 @@ class ServicesRig : public ScreenRig {
   Widget inScope(Widget frame) override;
   void beforeRestart() override;
 
-  MethodChannel notificationHost_{hostSide, "korvia/notifications"};
-  MethodChannel loginItemHost_{hostSide, "korvia/login_item"};
+  MethodChannel notificationHost_{hostSide, channels::notifications::kName};
+  MethodChannel loginItemHost_{hostSide, channels::login_item::kName};
   std::unique_ptr<Built> built_;
 };
 
