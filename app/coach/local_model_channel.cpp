@@ -3,7 +3,7 @@
 namespace tavi {
 
 Task<AppleIntelligenceStatus> LocalModelChannel::appleIntelligenceStatus() const {
-  const ChannelReply reply = co_await channel_.invoke("getAppleIntelligenceStatus");
+  const ChannelReply reply = co_await channel_.invoke(channels::local_llm::getAppleIntelligenceStatus);
   if (!reply) {
     const ChannelError& error = reply.error();
     co_return AppleIntelligenceStatus{.reason = error.isNotImplemented() ? "platform_channel_missing" : error.code};
@@ -23,7 +23,7 @@ Task<std::optional<QString>> LocalModelChannel::generate(LocalGeneration request
   arguments.append("prompt", request.prompt);
   arguments.append("temperature", request.temperature);
   arguments.append("maxTokens", request.maxTokens);
-  const ChannelReply reply = co_await channel_.invoke("generate", arguments);
+  const ChannelReply reply = co_await channel_.invoke(channels::local_llm::generate, arguments);
   if (!reply || !reply->isString()) co_return std::nullopt;
   co_return reply->as<QString>();
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "base/channel.h"
+#include "base/channels/local_llm.h"
 
 namespace tavi {
-
-inline constexpr char kLocalModelChannel[] = "one.korvia.app/local_llm";
 
 // What the host says of the system's own on-device model.
 struct AppleIntelligenceStatus {
@@ -30,7 +28,7 @@ struct LocalGeneration {
 // not available, and a generation gives no text.
 class LocalModelChannel {
  public:
-  explicit LocalModelChannel(Messenger messenger) : channel_(std::move(messenger), kLocalModelChannel) {}
+  explicit LocalModelChannel(Messenger messenger) : channel_(std::move(messenger), channels::local_llm::kName) {}
 
   Task<AppleIntelligenceStatus> appleIntelligenceStatus() const;
   Task<std::optional<QString>> generate(LocalGeneration request) const;

@@ -61,12 +61,12 @@ TEST(Scores, FollowTheirTables) {
 
 // The host's side of the channel, answering as a test tells it to.
 struct FakeHost {
-  explicit FakeHost(Messenger messenger) : channel(std::move(messenger), kLocalModelChannel) {
-    channel.handle("getAppleIntelligenceStatus", [this](const Json&) -> ChannelReply { return status; });
+  explicit FakeHost(Messenger messenger) : channel(std::move(messenger), channels::local_llm::kName) {
+    channel.handle(channels::local_llm::getAppleIntelligenceStatus, [this](const Json&) { return status; });
   }
 
   MethodChannel channel;
-  Json status = JsonObject{{"available", false}, {"simulated", false}, {"reason", "not_supported"}};
+  ChannelReply status = Json(JsonObject{{"available", false}, {"simulated", false}, {"reason", "not_supported"}});
 };
 
 class Routing : public testing::Test {
@@ -109,10 +109,10 @@ TEST_F(Routing, TakesTheFirstRuleThatApplies) {
   EXPECT_EQ(route(longChat).reason, "escalation_required:clinical_care_request|conversation_turn_count_exceeded");
   EXPECT_EQ(route({words(61) + "??"}).reason, kNoLocalProvider);  // Complexity alone never blocks.
 
-  host.status = JsonObject{{"available", true}, {"simulated", true}};
+  host.status = Json(JsonObject{{"available", true}, {"simulated", true}});
   placeModel(209715200);
   EXPECT_EQ(route(), (LocalAiRouting{LocalAiProvider::qwenLocal, kLocalModelReady}));
-  host.status = JsonObject{{"available", true}, {"simulated", false}};
+  host.status = Json(JsonObject{{"available", true}, {"simulated", false}});
   EXPECT_EQ(route(), (LocalAiRouting{LocalAiProvider::appleIntelligence, kAppleIntelligenceAvailable}));
   EXPECT_TRUE(waitFor(service.canAnswerLocally()));
 
@@ -132,10 +132,9 @@ TEST_F(Routing, CountsAHostWithoutTheChannelAsNoOnDeviceModel) {
   EXPECT_EQ(waitFor(alone.appleIntelligenceStatus()), (AppleIntelligenceStatus{.reason = "platform_channel_missing"}));
   EXPECT_EQ(waitFor(alone.route()).reason, kNoLocalProvider);
 
-  host.channel.handle("getAppleIntelligenceStatus",
-                      [](const Json&) -> ChannelReply { return ChannelError{"unavailable", "No model"}; });
+  host.status = ChannelError{"unavailable", "No model"};
   EXPECT_EQ(waitFor(service.appleIntelligenceStatus()).reason, "unavailable");
-  host.channel.handle("getAppleIntelligenceStatus", [](const Json&) -> ChannelReply { return Json("yes"); });
+  host.status = Json("yes");
   EXPECT_EQ(waitFor(service.appleIntelligenceStatus()).reason, "status_unavailable");
 }
 
