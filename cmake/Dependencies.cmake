@@ -1,7 +1,7 @@
 # Third-party code: Debian's libraries, and what scripts/setup unpacked under build/deps.
 
 set(TAVI_DEPS_DIR ${CMAKE_SOURCE_DIR}/build/deps)
-if(NOT EXISTS ${TAVI_DEPS_DIR}/sqlcipher)
+if(NOT EXISTS ${TAVI_DEPS_DIR}/sqlcipher OR NOT EXISTS ${TAVI_DEPS_DIR}/llama/.digest)
   message(FATAL_ERROR "Dependencies are missing. Run scripts/setup first.")
 endif()
 
@@ -27,6 +27,8 @@ pkg_check_modules(rsvg REQUIRED IMPORTED_TARGET librsvg-2.0)
 set_target_properties(PkgConfig::rsvg PROPERTIES INTERFACE_COMPILE_OPTIONS "")
 pkg_check_modules(uuid REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(zstd REQUIRED IMPORTED_TARGET libzstd)
+# The language-model runtime, static and for the CPU alone: `llama` and its `ggml::` libraries.
+find_package(llama CONFIG REQUIRED PATHS ${TAVI_DEPS_DIR}/llama NO_DEFAULT_PATH)
 
 set(amalgamation ${TAVI_DEPS_DIR}/sqlcipher/deps/sqlcipher-amalgamation)
 add_library(sqlcipher STATIC ${amalgamation}/sqlite3.c)

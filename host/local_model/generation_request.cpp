@@ -1,0 +1,25 @@
+#include "host/local_model/generation_request.h"
+
+namespace tavi::host {
+
+Result<GenerationRequest> GenerationRequest::fromJson(const Json& json) {
+  GenerationRequest request{
+      .modelPath = json.get("modelPath", QString()),
+      .instructions = json.get("instructions", QString()),
+      .prompt = json.get("prompt", QString()),
+      .temperature = json.get("temperature", 0.7),
+      .maxTokens = json.get("maxTokens", 220),
+      .seed = json.get<std::uint32_t>("seed"),
+  };
+  if (request.modelPath.isEmpty()) return Error{"The request names no model file"};
+  return request;
+}
+
+Json GenerationRequest::toJson() const {
+  return JsonObject{
+      {"modelPath", modelPath},     {"instructions", instructions}, {"prompt", prompt},
+      {"temperature", temperature}, {"maxTokens", maxTokens},       {"seed", seed},
+  };
+}
+
+}  // namespace tavi::host

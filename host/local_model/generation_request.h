@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+#include "base/json.h"
+#include "base/result.h"
+
+namespace tavi::host {
+
+// What the bridge asks of the model's child process, one JSON line each.
+struct GenerationRequest {
+  QString modelPath;
+  QString instructions;  // The system turn.
+  QString prompt;        // The user turn.
+  double temperature = 0.7;
+  int maxTokens = 220;
+  std::optional<std::uint32_t> seed;  // Random when absent.
+
+  // Missing keys take their defaults; a request without a model path is an error.
+  static Result<GenerationRequest> fromJson(const Json& json);
+  Json toJson() const;
+};
+
+}  // namespace tavi::host

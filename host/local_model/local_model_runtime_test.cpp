@@ -1,0 +1,88 @@
+#include "host/local_model/local_model_runtime.h"
+
+#include "base/files.h"
+#include "base/testing/testing.h"
+#include "host/local_model/testing/tiny_model.h"
+
+namespace tavi::host {
+namespace {
+
+class LocalModelRuntimeTest : public testing::Test {
+ protected:
+  QString model(ChatTemplate chatTemplate = ChatTemplate::none) {
+    const QString path = folder.path() + (chatTemplate == ChatTemplate::none ? "/plain.gguf" : "/chat.gguf");
+    EXPECT_TRUE(writeTinyModel(path, chatTemplate));
+    return path;
+  }
+  Result<QString, GenerationFailure> generate(const QString& path, const QString& prompt, double temperature = 0,
+                                              int maxTokens = 220, std::optional<std::uint32_t> seed = {}) {
+    return runtime.generate({.modelPath = path,
+                             .instructions = "Answer briefly.",
+                             .prompt = prompt,
+                             .temperature = temperature,
+                             .maxTokens = maxTokens,
+                             .seed = seed});
+  }
+
+  const ScratchFolder folder;
+  LocalModelRuntime runtime;
+};
+
+TEST_F(LocalModelRuntimeTest, CompletesPlainTextUpToTheEndTheUsersTurnOrTheTokenLimit) {
+  const QString path = model();
+  for (const auto& [prompt, maxTokens, reply] : {
+           std::tuple{"Then stop", 220, " done"},
+           {"Hand it to the user", 220, " reply"},
+           {"Go round the loop", 5, " round loop round loop round"},
+           {"Go round the loop", 1, " round"},
+       }) {
+    const auto generated = generate(path, prompt, 0, maxTokens);
+    ASSERT_TRUE(generated) << generated.error().message;
+    EXPECT_EQ(*generated, reply) << prompt;
+    EXPECT_FALSE(runtime.usedChatTemplate());
+  }
+}
+
+TEST_F(LocalModelRuntimeTest, UsesTheFilesChatTemplate) {
+  // The template's prompt ends in a line break, which the model follows with "USER: more" and its end of turn.
+  const auto generated = generate(model(ChatTemplate::chatMarkup), "Then stop");
+  ASSERT_TRUE(generated) << generated.error().message;
+  EXPECT_EQ(*generated, "USER: more");
+  EXPECT_TRUE(runtime.usedChatTemplate());
+}
+
+TEST_F(LocalModelRuntimeTest, SamplesAtTheGivenTemperature) {
+  const QString path = model();
+  // Where the table names the next token, it wins at an everyday temperature.
+  EXPECT_EQ(generate(path, "Then stop", 0.7, 220, 1).valueOr({}), " done");
+  // Where it names two, the sampler tosses a coin, and a seed repeats its tosses.
+  const QString tossed = generate(path, "Toss a coin", 1, 12, 7).valueOr({});
+  EXPECT_THAT(tossed.split(' '), testing::IsSupersetOf({"heads", "tails"}));
+  EXPECT_EQ(tossed, generate(path, "Toss a coin", 1, 12, 7).valueOr({}));
+  EXPECT_NE(tossed, generate(path, "Toss a coin", 1, 12, 8).valueOr({}));
+}
+
+TEST_F(LocalModelRuntimeTest, KeepsTheModelLoadedForTheNextRequest) {
+  const QString path = model();
+  ASSERT_TRUE(generate(path, "Then stop"));
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_EQ(generate(path, "Then stop").valueOr({}), " done");
+}
+
+TEST_F(LocalModelRuntimeTest, RefusesFilesThatAreNoModelAndPromptsTooLong) {
+  const QString path = model();
+  const QByteArray bytes = readFile(path).valueOr({});
+  const QString truncated = folder.write("truncated.gguf", bytes.left(bytes.size() / 2));
+  const QString corrupt = folder.write("corrupt.gguf", QByteArray(bytes).replace(0, 4, "GGXX"));
+  for (const QString& bad : {truncated, corrupt, folder.path("missing.gguf")}) {
+    const auto generated = generate(bad, "Then stop");
+    ASSERT_FALSE(generated) << bad;
+    EXPECT_EQ(generated.error().code, "LOCAL_MODEL_LOAD_FAILED");
+  }
+  // The model's context holds 1024 tokens; every byte of this prompt is one.
+  EXPECT_EQ(generate(path, QString(1000, QChar(u'\u00e9'))).error().code, "LOCAL_MODEL_PROMPT_TOO_LONG");
+  EXPECT_EQ(generate(path, "Then stop").valueOr({}), " done");
+}
+
+}  // namespace
+}  // namespace tavi::host

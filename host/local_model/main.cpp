@@ -1,0 +1,43 @@
+// The child process that runs the coach's downloaded model. It reads one JSON request a line from its standard input,
+// answers each with one JSON line on its standard output, {"text": …} or {"error": {"code": …, "message": …}}, and
+// ends at the end of its input. The model stays loaded between requests.
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "host/local_model/local_model_runtime.h"
+
+using namespace tavi;
+using namespace tavi::host;
+
+namespace {
+
+Json errorReply(const QString& code, const QString& message) {
+  return JsonObject{{"error", JsonObject{{"code", code}, {"message", message}}}};
+}
+
+Json answer(LocalModelRuntime& runtime, const std::string& line) {
+  const Result<Json> json = Json::parse(std::string_view(line));
+  if (!json || !json->isObject()) return errorReply("INVALID_ARGS", "The request is not a JSON object");
+  const Result<GenerationRequest> request = GenerationRequest::fromJson(*json);
+  if (!request) return errorReply("INVALID_ARGS", request.error().message);
+  const auto reply = runtime.generate(*request);
+  if (!reply) return errorReply(reply.error().code, reply.error().message);
+  return JsonObject{{"text", *reply}};
+}
+
+}  // namespace
+
+int main() {
+  std::ios::sync_with_stdio(false);
+  LocalModelRuntime runtime;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (line.empty()) continue;
+    const QByteArray reply = answer(runtime, line).dump() + '\n';
+    std::fwrite(reply.constData(), 1, reply.size(), stdout);
+    std::fflush(stdout);
+  }
+  return 0;
+}
