@@ -18,7 +18,7 @@ file(RELATIVE_PATH to_libraries ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FUL
 set_target_properties(korvia-tavi PROPERTIES INSTALL_RPATH "$ORIGIN/${to_libraries}")
 set_target_properties(${libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
 
-install(TARGETS korvia-tavi)
+install(TARGETS korvia-tavi korvia-tavi-local-model)
 install(TARGETS ${libraries} LIBRARY DESTINATION ${library_folder})
 install(FILES ${packaging}/${app_id}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/platform/linux/${app_id}.policy DESTINATION ${CMAKE_INSTALL_DATADIR}/polkit-1/actions)

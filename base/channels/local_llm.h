@@ -2,19 +2,30 @@
 
 #include "base/channel.h"
 
-// one.korvia.app/local_llm: the system's on-device language model.
+// one.korvia.app/local_llm: the language models on this machine, the system's own and the one that the coach downloads.
 namespace tavi::channels::local_llm {
 
 inline constexpr char kName[] = "one.korvia.app/local_llm";
 
-// The only provider that the host may serve.
+// The providers that the host serves: the system's model, and a model file that the App names in "modelPath", which
+// must lie in the folder `kOfflineModelsFolder` of the app's home.
 inline constexpr char kSystemProvider[] = "appleIntelligence";
+inline constexpr char kLocalModelProvider[] = "qwenLocal";
+inline constexpr char kOfflineModelsFolder[] = "offline_models";
 
 // Error codes of `generate`.
 inline constexpr char kInvalidArgs[] = "INVALID_ARGS";
 inline constexpr char kNotImplemented[] = "NOT_IMPLEMENTED";
 inline constexpr char kSimulated[] = "APPLE_INTELLIGENCE_SIMULATED";
 inline constexpr char kUnavailable[] = "APPLE_INTELLIGENCE_UNAVAILABLE";
+// Those of the downloaded model, which runs in a child process of the host.
+inline constexpr char kModelPathRefused[] = "LOCAL_MODEL_PATH_REFUSED";  // Not a file in the folder.
+inline constexpr char kModelUnavailable[] = "LOCAL_MODEL_UNAVAILABLE";   // Its process could not start.
+inline constexpr char kModelCrashed[] = "LOCAL_MODEL_CRASHED";           // Its process ended before it answered.
+inline constexpr char kModelTimeout[] = "LOCAL_MODEL_TIMEOUT";           // Ended for answering too late.
+inline constexpr char kModelLoadFailed[] = "LOCAL_MODEL_LOAD_FAILED";    // The file is no model that loads.
+inline constexpr char kPromptTooLong[] = "LOCAL_MODEL_PROMPT_TOO_LONG";  // It and the reply exceed the context.
+inline constexpr char kGenerationFailed[] = "LOCAL_MODEL_GENERATION_FAILED";
 
 struct ModelStatus {
   bool available = false;
@@ -41,7 +52,8 @@ struct ModelStatus {
 
 // App to host. A refusal of `generate` carries the ModelStatus as its details.
 inline constexpr ChannelMethod<void, ModelStatus> getAppleIntelligenceStatus{"getAppleIntelligenceStatus"};
-// The request is an object with the "provider" to use; answers the generated document.
+// The request is an object with the "provider" to use, "prompt", "temperature" (0.7), "maxTokens" (220) and, for the
+// downloaded model, "modelPath"; answers the reply's text, trimmed.
 inline constexpr ChannelMethod<Json, Json> generate{"generate"};
 
 }  // namespace tavi::channels::local_llm

@@ -1,12 +1,31 @@
 #include "host/bridges/local_llm_bridge.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 #include "base/channels/local_llm.h"
+#include "base/paths.h"
 #include "base/text.h"
 
 namespace tavi::host {
 namespace {
 
 namespace contract = channels::local_llm;
+
+constexpr char kLocalModelProgram[] = "korvia-tavi-local-model";
+
+// What every reply of a model on this machine starts from, as its system turn.
+constexpr char kInstructions[] =
+    "You are Korvia's local privacy-first AI guide for Vext and Ostel conversations.\n"
+    "Reply conversationally, reference the user's actual message content, and maintain continuity with prior turns in "
+    "the prompt.\n"
+    "Be grounded and concise: at most four sentences and one question, unless the user explicitly asks for more detail "
+    "or a list.\n"
+    "Avoid mentioning routing, Apple Intelligence, system status, or that you are an AI model unless the user "
+    "explicitly asks.\n"
+    "Give practical reflection and next-step guidance, but do not invent facts not present in the conversation.\n"
+    "Talk the way you would to the person across a desk: short everyday words, \"you\" as the subject, no warm-up line "
+    "before you get to the point. If you ask something, ask one plain question a friend would ask out loud.";
 
 bool isSimulated() { return qgetenv("SIMULATE_APPLE_INTELLIGENCE") == "1"; }
 
@@ -15,9 +34,8 @@ Json modelStatus() {
                                .reason = isSimulated() ? "simulated" : "macos_version_unsupported"};
 }
 
-ChannelError refusalOf(const Json& request) {
-  if (!request.isObject()) return {contract::kInvalidArgs, "Missing generate payload"};
-  if (const QString provider = request.get("provider", QString()); provider != contract::kSystemProvider) {
+ChannelError refusalOf(const QString& provider) {
+  if (provider != contract::kSystemProvider) {
     return {contract::kNotImplemented, fmt("Provider {} not implemented on the macOS native bridge.", provider)};
   }
   if (isSimulated()) {
@@ -26,11 +44,38 @@ ChannelError refusalOf(const Json& request) {
   return {contract::kUnavailable, "Apple Intelligence unavailable", modelStatus()};
 }
 
+// The file itself when it lies in `offline_models`, once every link and ".." is resolved; nothing otherwise.
+std::optional<QString> offlineModelFile(const QString& path) {
+  const QString folder = QFileInfo(homeDirectory() + '/' + contract::kOfflineModelsFolder).canonicalFilePath();
+  const QFileInfo file(QFileInfo(path).canonicalFilePath());
+  if (folder.isEmpty() || path.isEmpty() || !QFileInfo(path).isAbsolute() || !file.isFile()) return std::nullopt;
+  if (!file.filePath().startsWith(folder + '/')) return std::nullopt;
+  return file.filePath();
+}
+
 }  // namespace
 
-LocalLlmBridge::LocalLlmBridge(Messenger messenger) : channel_(std::move(messenger), contract::kName) {
+LocalLlmBridge::LocalLlmBridge(Messenger messenger, Clock& clock, LocalModelLimits limits)
+    : localModel_(clock, QCoreApplication::applicationDirPath() + '/' + kLocalModelProgram, limits),
+      channel_(std::move(messenger), contract::kName) {
   channel_.handle(contract::getAppleIntelligenceStatus, [](const Json&) { return modelStatus(); });
-  channel_.handle(contract::generate, refusalOf);
+  channel_.handleAsync(contract::generate, [this](Json arguments) -> Task<ChannelReply> {
+    if (!arguments.isObject()) co_return ChannelError{contract::kInvalidArgs, "Missing generate payload"};
+    const QString provider = arguments.get("provider", QString());
+    if (provider != contract::kLocalModelProvider) co_return refusalOf(provider);
+
+    const std::optional<QString> model = offlineModelFile(arguments.get("modelPath", QString()));
+    if (!model) co_return ChannelError{contract::kModelPathRefused, "The model file is not in offline_models"};
+    const Result<QString, ChannelError> reply = co_await localModel_.generate(JsonObject{
+        {"modelPath", *model},
+        {"instructions", kInstructions},
+        {"prompt", arguments.get("prompt", QString())},
+        {"temperature", arguments.get("temperature", 0.7)},
+        {"maxTokens", arguments.get("maxTokens", 220)},
+    });
+    if (!reply) co_return reply.error();
+    co_return Json(reply->trimmed());
+  });
 }
 
 }  // namespace tavi::host

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/channels/local_llm.h"
 #include "base/text.h"
 
 namespace tavi::host {
@@ -73,7 +74,8 @@ Result<LocalModelRuntime::Model*, GenerationFailure> LocalModelRuntime::load(con
   auto model = std::make_unique<Model>();
   model->path = path;
   model->model = llama_model_load_from_file(path.toLocal8Bit().constData(), parameters);
-  if (!model->model) return failure("LOCAL_MODEL_LOAD_FAILED", fmt("{} is not a model that can be loaded", path));
+  if (!model->model)
+    return failure(channels::local_llm::kModelLoadFailed, fmt("{} is not a model that can be loaded", path));
   model->vocab = llama_model_get_vocab(model->model);
   model_ = std::move(model);
   return model_.get();
@@ -118,13 +120,13 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
     tokens.resize(-count);
     count = tokenize();
   }
-  if (count < 0) return failure("LOCAL_MODEL_GENERATION_FAILED", "The prompt could not be read into tokens");
+  if (count < 0) return failure(channels::local_llm::kGenerationFailed, "The prompt could not be read into tokens");
   tokens.resize(count);
 
   const int maxTokens = std::clamp(request.maxTokens, 1, kMaxReplyTokens);
   const int contextLimit = std::min(kMaxContext, std::max(llama_model_n_ctx_train(model.model), 1));
   if (count + maxTokens > contextLimit) {
-    return failure("LOCAL_MODEL_PROMPT_TOO_LONG",
+    return failure(channels::local_llm::kPromptTooLong,
                    fmt("The prompt of {} tokens and {} more do not fit in {}", count, maxTokens, contextLimit));
   }
 
@@ -136,7 +138,7 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
   contextParameters.n_threads = contextParameters.n_threads_batch = threadCount(model.model);
   contextParameters.no_perf = true;
   const std::unique_ptr<llama_context, ContextDeleter> context(llama_init_from_model(model.model, contextParameters));
-  if (!context) return failure("LOCAL_MODEL_GENERATION_FAILED", "The model's context could not be made");
+  if (!context) return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
 
   llama_sampler_chain_params chainParameters = llama_sampler_chain_default_params();
   chainParameters.no_perf = true;
@@ -153,7 +155,7 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
 
   for (int start = 0; start < count; start += kBatch) {
     if (llama_decode(context.get(), llama_batch_get_one(tokens.data() + start, std::min(kBatch, count - start)))) {
-      return failure("LOCAL_MODEL_GENERATION_FAILED", "The model could not read the prompt");
+      return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
     }
   }
 
@@ -163,7 +165,7 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
     llama_token token = llama_sampler_sample(sampler.get(), context.get(), -1);
     if (llama_vocab_is_eog(model.vocab, token)) break;
     const int length = llama_token_to_piece(model.vocab, token, piece, sizeof piece, 0, false);
-    if (length < 0) return failure("LOCAL_MODEL_GENERATION_FAILED", "The model wrote a token that has no text");
+    if (length < 0) return failure(channels::local_llm::kGenerationFailed, "The model wrote a token that has no text");
     reply.append(piece, length);
     // The marker may span tokens, so the search starts a marker's length before the new piece.
     const std::size_t from = reply.size() - std::min(reply.size(), length + sizeof kUserTurnMarker);
@@ -172,7 +174,7 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
       break;
     }
     if (produced + 1 < maxTokens && llama_decode(context.get(), llama_batch_get_one(&token, 1))) {
-      return failure("LOCAL_MODEL_GENERATION_FAILED", "The model could not go on");
+      return failure(channels::local_llm::kGenerationFailed, "The model could not go on");
     }
   }
   return QString::fromUtf8(reply);

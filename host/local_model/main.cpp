@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "base/channels/local_llm.h"
 #include "host/local_model/local_model_runtime.h"
 
 using namespace tavi;
@@ -19,9 +20,10 @@ Json errorReply(const QString& code, const QString& message) {
 
 Json answer(LocalModelRuntime& runtime, const std::string& line) {
   const Result<Json> json = Json::parse(std::string_view(line));
-  if (!json || !json->isObject()) return errorReply("INVALID_ARGS", "The request is not a JSON object");
+  if (!json || !json->isObject())
+    return errorReply(channels::local_llm::kInvalidArgs, "The request is not a JSON object");
   const Result<GenerationRequest> request = GenerationRequest::fromJson(*json);
-  if (!request) return errorReply("INVALID_ARGS", request.error().message);
+  if (!request) return errorReply(channels::local_llm::kInvalidArgs, request.error().message);
   const auto reply = runtime.generate(*request);
   if (!reply) return errorReply(reply.error().code, reply.error().message);
   return JsonObject{{"text", *reply}};

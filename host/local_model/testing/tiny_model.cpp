@@ -11,6 +11,7 @@
 namespace tavi::host {
 namespace {
 
+constexpr int kContext = 4096;
 constexpr int kEmbedding = 64;
 constexpr int kHeads = 4;
 constexpr int kLayers = 2;
@@ -116,7 +117,7 @@ bool writeTinyModel(const QString& path, ChatTemplate chatTemplate) {
 
   gguf_set_val_str(file, "general.architecture", "llama");
   gguf_set_val_str(file, "general.name", "tiny");
-  gguf_set_val_u32(file, "llama.context_length", 1024);
+  gguf_set_val_u32(file, "llama.context_length", kContext);
   gguf_set_val_u32(file, "llama.embedding_length", kEmbedding);
   gguf_set_val_u32(file, "llama.block_count", kLayers);
   gguf_set_val_u32(file, "llama.feed_forward_length", kFeedForward);

@@ -4,8 +4,9 @@
 
 // A language model file small enough to write in a test, which the real runtime loads and runs.
 //
-// Its two layers barely touch what flows through them, so the next token depends on the last one alone, as this table
-// says; any other token is followed by a random one. Its vocabulary is a handful of words and every byte.
+// Its context holds 4096 tokens. Its two layers barely touch what flows through them, so the next token depends on the
+// last one alone, as this table says; any other token is followed by a random one. Its vocabulary is a handful of words
+// and every byte.
 //
 //   " loop" → " round" → " loop" …                      never ends
 //   " stop" → " done" → end of text

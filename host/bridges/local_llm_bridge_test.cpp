@@ -1,0 +1,125 @@
+#include "host/bridges/local_llm_bridge.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <csignal>
+
+#include "base/files.h"
+#include "base/paths.h"
+#include "base/testing/testing.h"
+#include "host/local_model/testing/tiny_model.h"
+
+namespace tavi::host {
+namespace {
+
+class LocalLlmBridgeTest : public testing::Test {
+ protected:
+  LocalLlmBridgeTest() {
+    EXPECT_TRUE(createFolder(models));
+    EXPECT_TRUE(writeTinyModel(model));
+  }
+
+  Future<ChannelReply> generate(const QString& prompt, const QString& path, int maxTokens = 220) {
+    return app.invoke("generate", JsonObject{{"provider", "qwenLocal"},
+                                             {"modelPath", path},
+                                             {"prompt", prompt},
+                                             {"temperature", 0.0},
+                                             {"maxTokens", maxTokens}});
+  }
+  Future<ChannelReply> generate(const QString& prompt) { return generate(prompt, model); }
+  QString errorOf(const Future<ChannelReply>& reply) {
+    const ChannelReply answer = waitFor(reply);
+    return answer ? "answered " + answer->toText() : answer.error().code;
+  }
+  // Until the request has reached a child.
+  qint64 childOnceStarted() {
+    EXPECT_TRUE(waitUntil([&] { return bridge.localModel().processId() != 0; }));
+    return bridge.localModel().processId();
+  }
+
+  const ScratchHome home;
+  const QString models = homeDirectory() + "/offline_models";
+  const QString model = models + "/tiny.gguf";
+  FakeClock clock;
+  const std::pair<Messenger, Messenger> ends = Messenger::connectedPair();
+  LocalLlmBridge bridge{ends.first, clock, {.reply = 2min, .keepLoaded = 5min}};
+  MethodChannel app{ends.second, "one.korvia.app/local_llm"};
+};
+
+TEST_F(LocalLlmBridgeTest, AnswersWithTheModelsReplyTrimmed) {
+  // The model follows "stop" with " done", and "user" with " reply" before it would write the user's next turn.
+  EXPECT_EQ(*waitFor(generate("Then stop")), "done");
+  EXPECT_EQ(*waitFor(generate("Hand it to the user")), "reply");
+  EXPECT_EQ(*waitFor(generate("Go round the loop", model, 3)), "round loop round");
+  // Defaults of 0.7 and 220 tokens.
+  EXPECT_EQ(*waitFor(app.invoke("generate",
+                                JsonObject{{"provider", "qwenLocal"}, {"modelPath", model}, {"prompt", "Then stop"}})),
+            "done");
+}
+
+TEST_F(LocalLlmBridgeTest, KeepsTheModelForTheNextTurnAndDropsItAfterAQuietWhile) {
+  ASSERT_TRUE(waitFor(generate("Then stop")));
+  const qint64 child = bridge.localModel().processId();
+  ASSERT_NE(child, 0);
+  clock.advance(4min);
+  ASSERT_TRUE(waitFor(generate("Then stop")));
+  EXPECT_EQ(bridge.localModel().processId(), child);
+  clock.advance(5min);
+  EXPECT_EQ(bridge.localModel().processId(), 0);
+  EXPECT_EQ(*waitFor(generate("Then stop")), "done");
+}
+
+TEST_F(LocalLlmBridgeTest, RefusesAModelFileOutsideOfflineModels) {
+  const QString outside = home.write("elsewhere/tiny.gguf", readFile(model).valueOr({}));
+  ASSERT_TRUE(QFile::link(outside, models + "/linked.gguf"));
+  for (const QString& path : {outside, models + "/../elsewhere/tiny.gguf", models + "/linked.gguf",
+                              models + "/missing.gguf", models, QString("offline_models/tiny.gguf"), QString()}) {
+    EXPECT_EQ(errorOf(generate("Then stop", path)), "LOCAL_MODEL_PATH_REFUSED") << path;
+  }
+  EXPECT_EQ(bridge.localModel().processId(), 0);
+  // Within the folder, a way round is no escape.
+  EXPECT_EQ(*waitFor(generate("Then stop", models + "/../offline_models/tiny.gguf")), "done");
+}
+
+TEST_F(LocalLlmBridgeTest, AFileThatIsNoModelIsAnErrorAndTheNextTurnGoesOn) {
+  const QByteArray bytes = readFile(model).valueOr({});
+  ASSERT_TRUE(writeFileAtomically(models + "/truncated.gguf", bytes.left(bytes.size() - 1000)));
+  ASSERT_TRUE(writeFileAtomically(models + "/corrupt.gguf", QByteArray(bytes.size(), 'x')));
+  EXPECT_EQ(errorOf(generate("Then stop", models + "/truncated.gguf")), "LOCAL_MODEL_LOAD_FAILED");
+  EXPECT_EQ(errorOf(generate("Then stop", models + "/corrupt.gguf")), "LOCAL_MODEL_LOAD_FAILED");
+  EXPECT_EQ(*waitFor(generate("Then stop")), "done");
+}
+
+TEST_F(LocalLlmBridgeTest, AChildThatDiesEndsItsTurnAloneWhileTheNextWaits) {
+  const Future<ChannelReply> first = generate("Go round the loop", model, 1000);
+  const Future<ChannelReply> second = generate("Then stop");
+  ASSERT_EQ(::kill(childOnceStarted(), SIGKILL), 0);
+  EXPECT_EQ(errorOf(first), "LOCAL_MODEL_CRASHED");
+  EXPECT_EQ(*waitFor(second), "done");
+}
+
+TEST_F(LocalLlmBridgeTest, EndsAChildThatPassesTheTimeLimit) {
+  const Future<ChannelReply> late = generate("Go round the loop", model, 1000);
+  const qint64 child = childOnceStarted();
+  clock.advance(2min);
+  EXPECT_EQ(errorOf(late), "LOCAL_MODEL_TIMEOUT");
+  EXPECT_TRUE(waitUntil([&] { return !QDir("/proc/" + QString::number(child)).exists(); }));
+  EXPECT_EQ(*waitFor(generate("Then stop")), "done");
+}
+
+TEST_F(LocalLlmBridgeTest, KeepsEveryOtherAnswerAsItWas) {
+  for (const auto& [arguments, code] : {
+           std::pair{Json(), "INVALID_ARGS"},
+           {R"({"provider":"cloudFallback","modelPath":"x"})"_json, "NOT_IMPLEMENTED"},
+           {R"({"provider":"appleIntelligence"})"_json, "APPLE_INTELLIGENCE_UNAVAILABLE"},
+       }) {
+    EXPECT_EQ(errorOf(app.invoke("generate", arguments)), code) << arguments.dump().toStdString();
+  }
+  EXPECT_EQ(waitFor(app.invoke("generate", "{}"_json)).error().message,
+            "Provider  not implemented on the macOS native bridge.");
+  EXPECT_EQ(bridge.localModel().processId(), 0);
+}
+
+}  // namespace
+}  // namespace tavi::host

@@ -1,0 +1,144 @@
+#include "host/bridges/local_model_process.h"
+
+#include <QProcess>
+
+#include "base/channels/local_llm.h"
+#include "base/log.h"
+
+namespace tavi::host {
+namespace {
+
+namespace contract = channels::local_llm;
+
+ChannelError replyError(const char* code, const char* message) { return {code, message}; }
+
+}  // namespace
+
+// A request that waits for its turn. Should its task end before it resumes, the turn goes on to the next.
+struct LocalModelProcess::Waiting {
+  ~Waiting() {
+    if (resumed) return;
+    if (ticket->isSettled()) {
+      owner->passTurn();
+    } else {
+      std::erase(owner->queue_, ticket);
+    }
+  }
+
+  LocalModelProcess* owner;
+  std::shared_ptr<Promise<>> ticket = std::make_shared<Promise<>>();
+  bool resumed = false;
+};
+
+LocalModelProcess::LocalModelProcess(Clock& clock, QString program, LocalModelLimits limits)
+    : clock_(clock), program_(std::move(program)), limits_(limits), processes_(std::make_unique<QObject>()) {}
+
+LocalModelProcess::~LocalModelProcess() {
+  stop();
+  for (QProcess* const ended : processes_->findChildren<QProcess*>()) ended->waitForFinished();
+}
+
+qint64 LocalModelProcess::processId() const { return process_ ? process_->processId() : 0; }
+
+Task<Subscription> LocalModelProcess::takeTurn() {
+  if (busy_) {
+    Waiting waiting{this};
+    queue_.push_back(waiting.ticket);
+    co_await waiting.ticket->future();
+    waiting.resumed = true;
+  }
+  busy_ = true;
+  co_return Subscription([this] { passTurn(); });
+}
+
+void LocalModelProcess::passTurn() {
+  if (queue_.empty()) {
+    busy_ = false;
+    return;
+  }
+  const std::shared_ptr<Promise<>> next = queue_.front();
+  queue_.pop_front();
+  next->resolve();
+}
+
+Task<Result<QString, ChannelError>> LocalModelProcess::generate(Json request) {
+  const Subscription turn = co_await takeTurn();
+  idle_.cancel();
+  if (!process_) start();
+  const Promise<Reply> reply;
+  pending_ = reply;
+  process_->write(request.dump() + '\n');
+  deadline_.once(limits_.reply, [this] {
+    answer(replyError(contract::kModelTimeout, "The local model did not answer in time"));
+    stop();
+  });
+  // Should the caller go first, the child's answer would be nobody's: the child ends with it.
+  const Subscription abandoned([this] {
+    deadline_.cancel();
+    if (!pending_) return;
+    pending_.reset();
+    stop();
+  });
+  Reply result = co_await reply.future();
+  if (process_) idle_.once(limits_.keepLoaded, [this] { stop(); });
+  co_return result;
+}
+
+void LocalModelProcess::start() {
+  process_ = new QProcess(processes_.get());
+  process_->setProgram(program_);
+  process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QObject::connect(process_, &QProcess::readyReadStandardOutput, [this] { readOutput(); });
+  QObject::connect(process_, &QProcess::finished, [this](int exitCode, QProcess::ExitStatus status) {
+    logLine("The local model's process ended ({}, {})", exitCode, status == QProcess::CrashExit ? "crashed" : "exited");
+    stop();
+    answer(replyError(contract::kModelCrashed, "The local model stopped before it answered"));
+  });
+  QObject::connect(process_, &QProcess::errorOccurred, [this](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    logLine("The local model's process could not start: {}", process_->errorString());
+    stop();
+    answer(replyError(contract::kModelUnavailable, "The local model could not be started"));
+  });
+  output_.clear();
+  process_->start();
+}
+
+void LocalModelProcess::stop() {
+  idle_.cancel();
+  if (!process_) return;
+  QProcess* const process = std::exchange(process_, nullptr);
+  process->disconnect();
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  if (process->state() == QProcess::NotRunning) {
+    process->deleteLater();
+  } else {
+    process->kill();
+  }
+}
+
+void LocalModelProcess::readOutput() {
+  output_ += process_->readAllStandardOutput();
+  for (qsizetype end; (end = output_.indexOf('\n')) >= 0;) {
+    const Result<Json> line = Json::parse(output_.left(end));
+    output_.remove(0, end + 1);
+    if (!line || !line->isObject()) {
+      answer(replyError(contract::kGenerationFailed, "The local model's answer could not be read"));
+    } else if (const auto text = line->get<QString>("text")) {
+      answer(*text);
+    } else {
+      const Json& error = (*line)["error"];
+      answer(ChannelError{error.get("code", QString(contract::kGenerationFailed)),
+                          error.get("message", QString("The local model could not answer"))});
+    }
+  }
+}
+
+void LocalModelProcess::answer(Reply reply) {
+  if (!pending_) return;
+  deadline_.cancel();
+  const Promise<Reply> promise = *std::exchange(pending_, std::nullopt);
+  promise.resolve(std::move(reply));
+}
+
+}  // namespace tavi::host

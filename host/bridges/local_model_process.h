@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+#include "base/channel.h"
+#include "base/clock.h"
+
+class QObject;
+class QProcess;
+
+namespace tavi::host {
+
+struct LocalModelLimits {
+  Duration reply = 120s;  // Loading the model included.
+  Duration keepLoaded = 5min;
+};
+
+// The child process that runs the coach's downloaded model. It serves one request at a time, in the order in which
+// they come, and keeps its model loaded while they follow each other; after a quiet while it ends, and the memory of
+// the model with it. A crash, a reply past the time limit or running out of memory ends only the child, and the
+// request gets a channel error with a short code.
+class LocalModelProcess {
+ public:
+  LocalModelProcess(Clock& clock, QString program, LocalModelLimits limits = {});
+  LocalModelProcess(const LocalModelProcess&) = delete;
+  LocalModelProcess& operator=(const LocalModelProcess&) = delete;
+  ~LocalModelProcess();
+
+  // `request` as the child reads it (host/local_model/generation_request.h). The reply's text, untrimmed.
+  Task<Result<QString, ChannelError>> generate(Json request);
+
+  // The child's process id, 0 while none runs.
+  qint64 processId() const;
+
+ private:
+  using Reply = Result<QString, ChannelError>;
+  struct Waiting;
+
+  Task<Subscription> takeTurn();
+  void passTurn();
+  void start();
+  void stop();
+  void readOutput();
+  void answer(Reply reply);
+
+  Clock& clock_;
+  QString program_;
+  LocalModelLimits limits_;
+  std::unique_ptr<QObject> processes_;  // The parent of the child's QProcess and of ended ones not yet deleted.
+  QProcess* process_ = nullptr;
+  QByteArray output_;
+  std::optional<Promise<Reply>> pending_;
+  bool busy_ = false;
+  std::deque<std::shared_ptr<Promise<>>> queue_;
+  Timer deadline_{clock_};
+  Timer idle_{clock_};
+};
+
+}  // namespace tavi::host
