@@ -27,6 +27,29 @@ JsonArray FakeBackend::usageEvents() const {
   return events;
 }
 
+void FakeBackend::answerChat(const QStringList& deltas) {
+  QByteArray body;
+  for (const QString& delta : deltas)
+    body += "data: " +
+            Json(JsonObject{{"choices", JsonArray{JsonObject{{"delta", JsonObject{{"content", delta}}}}}}}).dump() +
+            "\n\n";
+  answerWith("POST /chat/responses", [body](const SeenRequest&) { return eventStream(body + "data: [DONE]\n\n"); });
+}
+
+HttpResponse FakeBackend::eventStream(QByteArray body) {
+  return {.status = 200, .headers = {{"Content-Type", "text/event-stream"}}, .body = std::move(body)};
+}
+
+void FakeBackend::publishPersona(const QString& key, const Json& body, const QString& version, const QString& etag) {
+  answerWith("GET /v1/bot-purposes/version", [=](const SeenRequest& request) {
+    if (request.headers.value("If-None-Match") == etag) return HttpResponse{.status = 304};
+    HttpResponse answer = HttpResponse::json(JsonObject{{"version", version}});
+    answer.headers.add("ETag", etag);
+    return answer;
+  });
+  answer("GET /v1/bot-purposes/personas/" + key, body);
+}
+
 HttpResponse FakeBackend::guestSession() {
   ++tokens_;
   return HttpResponse::json(JsonObject{{"guestToken", fmt("guest-token-{}", tokens_)},

@@ -23,6 +23,13 @@ class FakeBackend : public ScriptedServer {
   // The usage events received, in order.
   JsonArray usageEvents() const;
 
+  // The coach's chat answers each turn with these deltas as server-sent events, then "[DONE]".
+  void answerChat(const QStringList& deltas);
+  static HttpResponse eventStream(QByteArray body);
+  // Publishes a persona: the version endpoint answers with this version and ETag, or 304 to that ETag, and the
+  // persona endpoint with the body.
+  void publishPersona(const QString& key, const Json& body, const QString& version, const QString& etag);
+
  private:
   HttpResponse guestSession();
 
