@@ -37,8 +37,7 @@ class BlockCheckInDialogState final : public State<BlockCheckInDialog> {
                                   .curveIn = Curve::easeOutCubic,
                                   .curveOut = Curve::easeInCubic,
                                   .alignment = Alignment::top};
-    const Widget content =
-        Column{.cross = Cross::stretch, .children = {header(Theme::of(context)), Divider{}, body | flexible()}};
+    const Widget content = Column{.cross = Cross::stretch}({header(Theme::of(context)), Divider{}, body | flexible()});
     return Animated{.value = seed_ ? 1.0 : 0.0,
                     .duration = 320ms,
                     .curve = Curve::easeOutCubic,
@@ -51,9 +50,10 @@ class BlockCheckInDialogState final : public State<BlockCheckInDialog> {
 
   Widget header(const Theme& theme) const {
     const QString title = seed_ ? "Reflection" : kFormTitle;
-    return Row{.children = {Text{title, theme.text.titleLarge.withWeight(600)} | Semantics{title, Role::heading, true} |
-                                expanded(),
-                            IconButton{.icon = Icon::close, .tooltip = "Close", .onPressed = widget().close}}} |
+    return Row{}({
+               Heading{title, theme.text.titleLarge.withWeight(600)} | expanded(),
+               IconButton{.icon = Icon::close, .tooltip = "Close", .onPressed = widget().close},
+           }) |
            padding(24, 16, 18, 14);
   }
 

@@ -6,12 +6,13 @@ namespace tavi {
 
 Widget ChoicePill::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  return Text{label, {.size = 12.5, .height = 1.3, .color = selected ? theme.ink : theme.inkSecondary}} |
+  const double corner = radius.value_or(theme.radius.control);
+  return Text{label, {.size = theme.type.caption, .height = 1.3, .color = selected ? theme.ink : theme.inkSecondary}} |
          Box{.color = selected ? theme.accentSoft : Color::transparent,
-             .radius = radius,
+             .radius = corner,
              .border = Border{selected ? theme.accent : theme.ink.withAlpha(0.16)},
              .padding = {11, 6.5}} |
-         Pressable{.onPressed = onTap, .radius = radius, .role = Role::checkbox, .checked = selected};
+         Pressable{.onPressed = onTap, .radius = corner, .role = Role::checkbox, .checked = selected};
 }
 
 }  // namespace tavi

@@ -14,7 +14,7 @@ struct ChoicePill {
   QString label;
   bool selected = false;
   Callback onTap;
-  double radius = 8;
+  std::optional<double> radius;  // The theme's control radius unless set.
 
   Widget build(Context& context) const;
 };

@@ -29,11 +29,12 @@ QString questionAboutTomorrow(WorkLoadType type) {
 }
 
 Widget factLines(const std::vector<DayActivityLine>& facts, const Theme& theme) {
-  if (facts.empty()) return Text{"Nothing was recorded on this Mac today.", {.size = 13}};
+  if (facts.empty()) return Text{"Nothing was recorded on this Mac today.", {.size = theme.type.compactBody}};
   const auto line = [&](const DayActivityLine& fact) {
-    return Row{.cross = Cross::baseline,
-               .children = {Text{formatHourMinute(fact.at), theme.monoLabel()} | width(48),
-                            Text{fact.text, {.size = 13, .height = 1.4, .color = theme.ink}} | expanded()}};
+    return Row{.cross = Cross::baseline}({
+        Text{formatHourMinute(fact.at), theme.monoLabel()} | width(48),
+        Text{fact.text, {.size = theme.type.compactBody, .height = 1.4, .color = theme.ink}} | expanded(),
+    });
   };
   return Column{.gap = 4, .children = each(facts, line)};
 }
@@ -46,29 +47,28 @@ class CloseTheDayState final : public State<CloseTheDay> {
 
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
-    return Column{.children =
-                      {
-                          HintedTitle{.title = "Closing the day", .size = 15},
-                          Gap{10},
-                          Text{"This morning: " + widget().morningGoal, {.size = 13}},
-                          Gap{10},
-                          factLines(widget().dayFacts, theme),
-                          Gap{16},
-                          HintedTitle{"Did it get done?"},
-                          Gap{8},
-                          answerPills(),
-                          followUp() | padding({.top = 14}),
-                          Gap{16},
-                          carryQuestion(),
-                          when(widget().workLoadType,
-                               [](WorkLoadType type) {
-                                 return Text{questionAboutTomorrow(type), {.size = 12.5, .italic = true}} |
-                                        padding({.top = 14});
-                               }),
-                          when(!failure_.isEmpty(), ErrorLine{failure_} | padding({.top = 14})),
-                          Gap{14},
-                          buttons(),
-                      }} |
+    return Column{}({
+               HintedTitle{.title = "Closing the day", .size = theme.type.cardTitle},
+               Gap{10},
+               Text{"This morning: " + widget().morningGoal, {.size = theme.type.compactBody}},
+               Gap{10},
+               factLines(widget().dayFacts, theme),
+               Gap{16},
+               HintedTitle{"Did it get done?"},
+               Gap{8},
+               answerPills(),
+               followUp() | padding({.top = 14}),
+               Gap{16},
+               carryQuestion(),
+               when(widget().workLoadType,
+                    [&theme](WorkLoadType type) {
+                      return Text{questionAboutTomorrow(type), {.size = theme.type.caption, .italic = true}} |
+                             padding({.top = 14});
+                    }),
+               when(!failure_.isEmpty(), ErrorLine{failure_} | padding({.top = 14})),
+               Gap{14},
+               buttons(),
+           }) |
            padding(20) | SurfaceCard{.border = Border{theme.line}};
   }
 
@@ -84,10 +84,10 @@ class CloseTheDayState final : public State<CloseTheDay> {
   Widget followUp() {
     if (answer_ == DayLandingAnswer::changed) {
       const QString question = "What's it now?";
-      return Column{.gap = 6,
-                    .children = {HintedTitle{question, "optional"},
-                                 TextField{.controller = &changedTo_, .name = question, .maxLines = 2} |
-                                     key("landing-changed-to")}};
+      return Column{.gap = 6}({
+          HintedTitle{question, "optional"},
+          TextField{.controller = &changedTo_, .name = question, .maxLines = 2} | key("landing-changed-to"),
+      });
     }
     if (answer_ != DayLandingAnswer::partly && answer_ != DayLandingAnswer::notToday) return {};
     const auto pill = [this](TookItCause cause) {
@@ -95,35 +95,34 @@ class CloseTheDayState final : public State<CloseTheDay> {
                         [this, cause] { set(causes_, toggled(causes_, cause)); }} |
              key("took-it-" + kTookItCauses.id(cause));
     };
-    return Column{.gap = 8,
-                  .children = {HintedTitle{"What got in the way?", "pick any, or none"},
-                               Wrap{.gap = 8, .runGap = 8, .children = each(kTookItCauses.values(), pill)}}};
+    return Column{.gap = 8}({
+        HintedTitle{"What got in the way?", "pick any, or none"},
+        Wrap{.gap = 8, .runGap = 8, .children = each(kTookItCauses.values(), pill)},
+    });
   }
 
   Widget carryQuestion() {
     const QString question = "Anything to carry to tomorrow?";
-    return Column{.children = {
-                      HintedTitle{question},
-                      Gap{4},
-                      Text{"Leave it blank if today is finished.", {.size = 12.5}},
-                      Gap{12},
-                      TextField{.controller = &carry_,
-                                .name = question,
-                                .hint = "e.g. Retry the migration against a clean database",
-                                .maxLines = 2,
-                                .onSubmitted = [this] { close(); }} |
-                          key("landing-carry"),
-                  }};
+    return Column{}({
+        HintedTitle{question},
+        Gap{4},
+        Text{"Leave it blank if today is finished.", {.size = Theme::of(context()).type.caption}},
+        Gap{12},
+        TextField{.controller = &carry_,
+                  .name = question,
+                  .hint = "e.g. Retry the migration against a clean database",
+                  .maxLines = 2,
+                  .onSubmitted = [this] { close(); }} |
+            key("landing-carry"),
+    });
   }
 
   Widget buttons() {
-    return Wrap{.gap = 8,
-                .runGap = 8,
-                .children = {
-                    FilledButton{.label = "Close the day", .onPressed = [this] { close(); }},
-                    when(widget().onExploreWhy, TextButton{.label = "Explore why", .onPressed = widget().onExploreWhy}),
-                    TextButton{.label = "Not now", .onPressed = widget().onNotNow},
-                }};
+    return Wrap{.gap = 8, .runGap = 8}({
+        FilledButton{.label = "Close the day", .onPressed = [this] { close(); }},
+        when(widget().onExploreWhy, TextButton{.label = "Explore why", .onPressed = widget().onExploreWhy}),
+        TextButton{.label = "Not now", .onPressed = widget().onNotNow},
+    });
   }
 
   void choose(DayLandingAnswer answer) {

@@ -25,23 +25,21 @@ class CommitmentQuoteCardState final : public State<CommitmentQuoteCard> {
     return Dialog{
         .title = kTitle,
         .width = 468,
-        .child =
-            Column{.children =
-                       {
-                           Text{"Tavi keeps this on your machine and quotes it back. It doesn't read anything into "
-                                "what you write.",
-                                {.size = 12.5}},
-                           Gap{14},
-                           TextField{.controller = &what_,
-                                     .label = "What are you pushing toward?",
-                                     .hint = "the 2.0 release",
-                                     .autofocus = true,
-                                     .onSubmitted = submit},
-                           Gap{16},
-                           Text{"Done by", Theme::of(context).monoLabel()},
-                           Gap{6},
-                           dueRow(Theme::of(context)),
-                       }},
+        .child = Column{}({
+            Text{"Tavi keeps this on your machine and quotes it back. It doesn't read anything into "
+                 "what you write.",
+                 {.size = Theme::of(context).type.caption}},
+            Gap{14},
+            TextField{.controller = &what_,
+                      .label = "What are you pushing toward?",
+                      .hint = "the 2.0 release",
+                      .autofocus = true,
+                      .onSubmitted = submit},
+            Gap{16},
+            Text{"Done by", Theme::of(context).monoLabel()},
+            Gap{6},
+            dueRow(Theme::of(context)),
+        }),
         .actions = {TextButton{.label = "Cancel", .onPressed = [&context] { closeDialog(context); }},
                     FilledButton{.label = "Save", .onPressed = submit, .enabled = !isBlank(what_.text())}},
     };
@@ -49,16 +47,15 @@ class CommitmentQuoteCardState final : public State<CommitmentQuoteCard> {
 
   Widget dueRow(const Theme& theme) {
     const QString label = days_ == 0 ? "today" : fmt("{}  ·  {}d", formatDayMonth(due()), days_);
-    return Row{.gap = 8,
-               .children = {
-                   Slider{.value = static_cast<double>(days_),
-                          .max = kLongestPushDays,
-                          .divisions = kLongestPushDays / kDaysPerStep,
-                          .onChanged = [this](double days) { set(days_, roundToInt(days)); },
-                          .label = "Done by"} |
-                       expanded(),
-                   oneLine(label, {.size = 13, .color = theme.ink}, TextAlign::end) | width(92),
-               }};
+    return Row{.gap = 8}({
+        Slider{.value = static_cast<double>(days_),
+               .max = kLongestPushDays,
+               .divisions = kLongestPushDays / kDaysPerStep,
+               .onChanged = [this](double days) { set(days_, roundToInt(days)); },
+               .label = "Done by"} |
+            expanded(),
+        oneLine(label, {.size = theme.type.compactBody, .color = theme.ink}, TextAlign::end) | width(92),
+    });
   }
 
   void save() {

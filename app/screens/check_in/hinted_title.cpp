@@ -6,10 +6,10 @@ namespace tavi {
 
 Widget HintedTitle::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  return Row{.gap = 8,
-             .cross = Cross::baseline,
-             .children = {Text{title, {.size = size, .weight = 600, .color = theme.ink}} | flexible(),
-                          when(!hint.isEmpty(), Text{hint, theme.monoLabel()})}};
+  return Row{.gap = 8, .cross = Cross::baseline}({
+      Text{title, {.size = size, .weight = 600, .color = theme.ink}} | flexible(),
+      when(!hint.isEmpty(), Text{hint, theme.monoLabel()}),
+  });
 }
 
 }  // namespace tavi

@@ -14,22 +14,22 @@ constexpr double kMargin = 22;
 constexpr int kCellsPerKey = 2;
 constexpr MoodPoint kMiddle{kMoodGridSize / 2, kMoodGridSize / 2};
 
-Widget edgeWord(const QString& word, int quarterTurns, const QRectF& margin) {
-  return Text{word, {.size = 10, .weight = 600, .letterSpacing = 1.2, .color = Color::white}} |
+Widget edgeWord(const QString& word, int quarterTurns, const QRectF& margin, const Theme& theme) {
+  return Text{word, {.size = theme.type.moodWord, .weight = 600, .letterSpacing = 1.2, .color = Color::white}} |
          QuarterTurned{quarterTurns} | decorative() | centeredAt(margin.center());
 }
 
-Widget framed(Widget cells, double side) {
+Widget framed(Widget cells, double side, const Theme& theme) {
   const double far = side - kMargin;
   return Stack{.children =
                    {
                        std::move(cells) | positionedAt(rectFromEdges(kMargin, kMargin, far, far)),
-                       edgeWord("ACTIVATED", 0, {0, 0, side, kMargin}),
-                       edgeWord("DRAINED", 0, {0, far, side, kMargin}),
-                       edgeWord("STRAINED", 3, {0, 0, kMargin, side}),
-                       edgeWord("CLEAR", 1, {far, 0, kMargin, side}),
+                       edgeWord("ACTIVATED", 0, {0, 0, side, kMargin}, theme),
+                       edgeWord("DRAINED", 0, {0, far, side, kMargin}, theme),
+                       edgeWord("STRAINED", 3, {0, 0, kMargin, side}, theme),
+                       edgeWord("CLEAR", 1, {far, 0, kMargin, side}, theme),
                    }} |
-         Box{.width = side, .height = side, .color = kMoodMapGround, .radius = 10};
+         Box{.width = side, .height = side, .color = kMoodMapGround, .radius = theme.radius.banner};
 }
 
 class MoodMapPickerState final : public State<MoodMapPicker> {
@@ -50,16 +50,17 @@ class MoodMapPickerState final : public State<MoodMapPicker> {
                   .cursor = Qt::CrossCursor,
                   .label = "Mood map, from strained to clear and from drained to activated"} |
         Focus{.onKey = [this](const KeyEvent& event) { return moveWith(event.key); }} | key("mood-map");
-    const TextTheme& text = Theme::of(context).text;
+    const Theme& theme = Theme::of(context);
+    const TextTheme& text = theme.text;
     const Widget caption =
         widget().point ? Text{moodLabelOf(*widget().point), text.titleMedium} : Text{widget().prompt, text.bodySmall};
-    return LayoutBuilder{[cells, caption](Context&, const Constraints& room) -> Widget {
+    return LayoutBuilder{[cells, caption, &theme](Context&, const Constraints& room) -> Widget {
       const double side = std::min(room.maxWidth, kLargestSide);
-      if (room.maxWidth - side < kRoomForCaptionBeside)
-        return Column{.gap = 6, .children = {framed(cells, side), caption}};
-      return Row{.gap = 16,
-                 .cross = Cross::start,
-                 .children = {framed(cells, side), caption | padding({.top = 8}) | expanded()}};
+      if (room.maxWidth - side < kRoomForCaptionBeside) return Column{.gap = 6}({framed(cells, side, theme), caption});
+      return Row{.gap = 16, .cross = Cross::start}({
+          framed(cells, side, theme),
+          caption | padding({.top = 8}) | expanded(),
+      });
     }};
   }
 

@@ -24,20 +24,17 @@ class PlanLineEditorState final : public State<PlanLineEditor> {
     return Dialog{
         .title = kTitle,
         .width = 488,
-        .child =
-            Column{.gap = 12,
-                   .children =
-                       {
-                           Text{"One line you can hold. This becomes your plan on the Timeline until you change it.",
-                                Theme::of(context).text.bodySmall},
-                           TextField{.controller = &plan_,
-                                     .label = "Plan",
-                                     .hint = "e.g. Development tasks only until 11am",
-                                     .autofocus = true,
-                                     .onSubmitted = submit},
-                           TextField{.controller = &change_, .label = "What changed (optional)", .onSubmitted = submit},
-                           when(!failure_.isEmpty(), ErrorLine{failure_}),
-                       }},
+        .child = Column{.gap = 12}({
+            Text{"One line you can hold. This becomes your plan on the Timeline until you change it.",
+                 Theme::of(context).text.bodySmall},
+            TextField{.controller = &plan_,
+                      .label = "Plan",
+                      .hint = "e.g. Development tasks only until 11am",
+                      .autofocus = true,
+                      .onSubmitted = submit},
+            TextField{.controller = &change_, .label = "What changed (optional)", .onSubmitted = submit},
+            when(!failure_.isEmpty(), ErrorLine{failure_}),
+        }),
         .actions = {TextButton{.label = "Cancel", .onPressed = [&context] { closeDialog(context); }},
                     FilledButton{.label = "Commit", .onPressed = submit}},
     };

@@ -33,8 +33,10 @@ class ConnectionsPaneState final : public State<ConnectionsPane> {
     const Widget heading =
         PaneHeading{"Connections",
                     showsTools ? "What Tavi reads from your tools" : "What your agents may read from Tavi", sections};
-    return Column{
-               .gap = 16, .cross = Cross::stretch, .children = {heading, showsTools ? dailyTools() : agentAccess()}} |
+    return Column{.gap = 16, .cross = Cross::stretch}({
+               heading,
+               showsTools ? dailyTools() : agentAccess(),
+           }) |
            maxWidth(kColumnWidth) | aligned(Alignment::top) |
            ScrollView{.controller = &scroll_, .padding = {28, 28, 28, 40}};
   }

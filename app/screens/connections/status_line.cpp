@@ -12,9 +12,11 @@ Color statusToneColor(StatusTone tone, const Theme& theme) {
 Widget ConnectionStatusLine::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const Widget dot = Box{.width = 8, .height = 8, .color = statusToneColor(tone, theme), .radius = kFullyRound};
-  const Widget words = Column{
-      .gap = 3, .children = {Text{text, {.color = theme.ink}}, when(!detail.isEmpty(), Text{detail, {.size = 12.5}})}};
-  return Row{.gap = 10, .cross = Cross::start, .children = {dot | padding({.top = 7}), words | expanded()}};
+  const Widget words = Column{.gap = 3}({
+      Text{text, {.color = theme.ink}},
+      when(!detail.isEmpty(), Text{detail, {.size = theme.type.caption}}),
+  });
+  return Row{.gap = 10, .cross = Cross::start}({dot | padding({.top = 7}), words | expanded()});
 }
 
 QString momentPhrase(DateTime at, Date today) {

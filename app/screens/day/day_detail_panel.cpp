@@ -24,14 +24,12 @@ Widget cutToHeight(Widget body, double limit) {
 
 Widget loadingBody(Date day, const Theme& theme) {
   const auto bar = [&](double length) {
-    return Box{.width = length, .height = 12, .color = theme.inkSecondary.withAlpha(0.18), .radius = 6};
+    return Box{.width = length, .height = 12, .color = theme.inkSecondary.withAlpha(0.18), .radius = theme.radius.chip};
   };
-  return Column{.gap = 10,
-                .children =
-                    {
-                        metaLabelText(theme, formatWeekdayDayMonth(day)),
-                        Column{.gap = 10, .children = {bar(420), bar(300), bar(220)}} | ReadingIndicator{},
-                    }} |
+  return Column{.gap = 10}({
+             metaLabelText(theme, formatWeekdayDayMonth(day)),
+             Column{.gap = 10}({bar(420), bar(300), bar(220)}) | ReadingIndicator{},
+         }) |
          key("day-row-skeleton");
 }
 
@@ -39,11 +37,14 @@ Future<std::optional<QString>> chooseRepository(Context& context, const std::set
   const Theme& theme = Theme::of(context);
   return showDialog<QString>(context, [&](auto choose) {
     const auto option = [&](const QString& name) {
-      return Row{.gap = 10,
-                 .children = {Glyph{Icon::folder, 16, theme.inkSecondary},
-                              oneLine(name, {.color = theme.ink}) | expanded()}} |
-             Box{.radius = 8, .border = Border{theme.inkSecondary.withAlpha(0.25)}, .padding = {12, 10}} |
-             Pressable{.onPressed = [=] { choose(name); }, .radius = 8};
+      return Row{.gap = 10}({
+                 Glyph{Icon::folder, 16, theme.inkSecondary},
+                 oneLine(name, {.color = theme.ink}) | expanded(),
+             }) |
+             Box{.radius = theme.radius.control,
+                 .border = Border{theme.inkSecondary.withAlpha(0.25)},
+                 .padding = {12, 10}} |
+             Pressable{.onPressed = [=] { choose(name); }, .radius = theme.radius.control};
     };
     return Dialog{.title = "Which repository was this about?",
                   .child = Column{.gap = 8, .cross = Cross::stretch, .children = each(repositories, option)}};
@@ -87,7 +88,7 @@ class DayDetailPanelState final : public State<DayDetailPanel> {
     const std::optional<DayDetail> detail = widget().dayDetail;
     if (!detail || widget().viewMode != TimelineViewMode::detail) co_return;
     auto association = co_await history().dayFactsBuilder().associateLine(day, detail->firstThing, detail->declaredAt);
-    set(match_, FirstThingMatch{true, std::move(association)});
+    set(match_, FirstThingMatch{.isWorkedOut = true, .association = std::move(association)});
   }
 
   std::set<QString> repositories() const {
@@ -119,8 +120,7 @@ class DayDetailPanelState final : public State<DayDetailPanel> {
     switch (panel.viewMode) {
       case TimelineViewMode::summary: {
         const Widget summary = daySummaryBody(panel, *facts_, theme);
-        return cutToHeight(Column{.gap = 12, .cross = Cross::stretch, .children = {summary, panel.agentSessionRow}},
-                           limit);
+        return cutToHeight(Column{.gap = 12, .cross = Cross::stretch}({summary, panel.agentSessionRow}), limit);
       }
       case TimelineViewMode::detail: {
         const Callback onEdit = [this] { tasks().start(editMatch()); };

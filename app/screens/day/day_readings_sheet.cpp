@@ -21,8 +21,8 @@ ProseStyles readingsSheetChartStyles(const Theme& theme) {
           .panel = Color::rgb(0x161719),
           .rule = theme.line,
           .labelStyle = dark.monoLabel(),
-          .figureStyle = dark.mono({.size = 10.5}),
-          .bodyStyle = {.size = 12.5, .height = 1.4, .color = dark.inkSecondary}};
+          .figureStyle = dark.mono({.size = theme.type.monoDetail}),
+          .bodyStyle = {.size = theme.type.caption, .height = 1.4, .color = dark.inkSecondary}};
 }
 
 QString readingsExplanation(const DayChart& chart) {
@@ -80,22 +80,21 @@ class DayReadingsSheetState final : public State<DayReadingsSheet> {
 
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
-    const Widget heading =
-        Row{.children = {
-                oneLine(readingsSheetTitle(widget().day, context.clock().today()), theme.display(28)) | expanded(),
-                IconButton{.icon = Icon::close,
-                           .tooltip = "Close",
-                           .onPressed = [&context] { closeDialog(context); },
-                           .size = 16,
-                           .color = theme.inkSecondary},
-            }};
-    return Dialog{.width = 760,
-                  .padding = {20, 18},
-                  .child = Column{.gap = 12, .cross = Cross::stretch, .children = {heading, body(theme)}}};
+    const Widget heading = Row{}({
+        oneLine(readingsSheetTitle(widget().day, context.clock().today()), theme.display(theme.type.sheetTitle)) |
+            expanded(),
+        IconButton{.icon = Icon::close,
+                   .tooltip = "Close",
+                   .onPressed = [&context] { closeDialog(context); },
+                   .size = 16,
+                   .color = theme.inkSecondary},
+    });
+    return Dialog{
+        .width = 760, .padding = {20, 18}, .child = Column{.gap = 12, .cross = Cross::stretch}({heading, body(theme)})};
   }
 
   Widget body(const Theme& theme) const {
-    const TextStyle prose{.size = 12.5, .height = 1.45, .color = theme.inkSecondary};
+    const TextStyle prose{.size = theme.type.caption, .height = 1.45, .color = theme.inkSecondary};
     if (!result_ || result_->series.empty()) return Text{statusLine(result_), prose} | padding(0, 28);
     const auto minuteOf = [](const CheckIn& checkIn) { return checkIn.at.toLocal().minuteOfDay(); };
     const DayChart chart{result_->series, work_, mapped(controller().checkIns().onDay(widget().day), minuteOf),

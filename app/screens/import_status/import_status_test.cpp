@@ -11,16 +11,12 @@ TEST(ImportStatusViews, ShowOnlyWhatThereIsToSay) {
   int shown = 0;
   const auto page = [&](bool full) {
     const StoreInventory store{.storeId = "claude_code", .retentionRisk = "Transcripts are deleted after 30 days."};
-    return Column{
-               .gap = 12,
-               .cross = Cross::stretch,
-               .children =
-                   {
-                       ImportStatusPanel{std::make_shared<const ImportedHistory>()} | ReimportPrompt{[&] { ++shown; }},
-                       RetentionWarningPanel{std::vector(full ? 1 : 0, store)},
-                       ProgressRow{{"codex", "transcripts", 1204, 3310, 40, full ? 100 : 0}},
-                       ResendSection{{"12 events sent."}, full ? Callback([] {}) : nullptr},
-                   }} |
+    return Column{.gap = 12, .cross = Cross::stretch}({
+               ImportStatusPanel{std::make_shared<const ImportedHistory>()} | ReimportPrompt{[&] { ++shown; }},
+               RetentionWarningPanel{std::vector(full ? 1 : 0, store)},
+               ProgressRow{{"codex", "transcripts", 1204, 3310, 40, full ? 100 : 0}},
+               ResendSection{{"12 events sent."}, full ? Callback([] {}) : nullptr},
+           }) |
            padding(24);
   };
   UiDriver ui;

@@ -25,10 +25,11 @@ class ReimportPromptState final : public State<ReimportPrompt> {
 
 Widget ImportInfoCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const Widget heading = Row{.gap = 10,
-                             .children = {Glyph{icon, 18, icon == Icon::warning ? theme.status.amber : theme.accent},
-                                          Text{title, theme.text.titleMedium.withSize(15)} | expanded()}};
-  return Column{.cross = Cross::stretch, .children = {heading, Gap{10}, children}} | padding(18) | SurfaceCard{};
+  const Widget heading = Row{.gap = 10}({
+      Glyph{icon, 18, icon == Icon::warning ? theme.status.amber : theme.accent},
+      Text{title, theme.text.titleMedium.withSize(theme.type.cardTitle)} | expanded(),
+  });
+  return Column{.cross = Cross::stretch}({heading, Gap{10}, children}) | padding(18) | SurfaceCard{};
 }
 
 Widget CommandBox::build(Context& context) const {
@@ -37,11 +38,14 @@ Widget CommandBox::build(Context& context) const {
     copyToClipboard(text);
     showSnackMessage(context, "Copied.");
   };
-  return Row{.gap = 8,
-             .cross = Cross::start,
-             .children = {SelectableText{command, theme.mono({.color = theme.ink})} | padding(0, 6) | expanded(),
-                          IconButton{.icon = Icon::copy, .tooltip = copyLabel, .onPressed = copy, .size = 15}}} |
-         Box{.color = theme.surface, .radius = 8, .border = Border{theme.line}, .padding = {12, 4, 4, 4}};
+  return Row{.gap = 8, .cross = Cross::start}({
+             SelectableText{command, theme.mono({.color = theme.ink})} | padding(0, 6) | expanded(),
+             IconButton{.icon = Icon::copy, .tooltip = copyLabel, .onPressed = copy, .size = 15},
+         }) |
+         Box{.color = theme.surface,
+             .radius = theme.radius.control,
+             .border = Border{theme.line},
+             .padding = {12, 4, 4, 4}};
 }
 
 Widget ImportStatusPanel::build(Context& context) const {
@@ -77,18 +81,20 @@ Widget ProgressRow::build(Context& context) const {
   const auto bar = [&](double fraction) {
     return ProgressBar{.value = fraction, .height = 2} | key("store-read-progress-bar-" + progress.store);
   };
-  return Column{.gap = 4,
-                .children = {Text{progressLabel(progress), Theme::of(context).monoLabel()} |
-                                 key("store-read-progress-" + progress.store),
-                             when(progressFraction(progress), bar)}};
+  return Column{.gap = 4}({
+      Text{progressLabel(progress), Theme::of(context).monoLabel()} | key("store-read-progress-" + progress.store),
+      when(progressFraction(progress), bar),
+  });
 }
 
 Widget ResendSection::build(Context&) const {
   const Widgets offer{Gap{14},
                       TextButton{.label = kResendLabel, .icon = Icon::refresh, .onPressed = onResend, .iconSize = 14},
                       Gap{8}, Text{kResendExplanation}};
-  return Column{.children = {separated(each(summaryLines, [](const QString& line) { return Text{line}; }), Gap{6}),
-                             when(onResend, Widget(offer))}};
+  return Column{}({
+      separated(each(summaryLines, [](const QString& line) { return Text{line}; }), Gap{6}),
+      when(onResend, Widget(offer)),
+  });
 }
 
 StatePtr ReimportPrompt::createState() { return std::make_unique<ReimportPromptState>(); }

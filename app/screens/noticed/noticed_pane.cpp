@@ -74,15 +74,11 @@ Widget NoticedPane::build(Context& context) const {
   TaviController& controller = TaviControllerScope::of(context);
   const Widget nothingYet =
       EmptyPane{.message = "Nothing yet. The first noticing usually lands within a day of normal work."};
-  return Column{.gap = 16,
-                .cross = Cross::stretch,
-                .children =
-                    {
-                        inColumn(heading(context, controller.notices())),
-                        inColumn(notificationsCard(context, controller.settings())),
-                        when(controller.notices().noticesByTime().empty(), nothingYet, NoticeList{onUnpackWeek}) |
-                            expanded(),
-                    }} |
+  return Column{.gap = 16, .cross = Cross::stretch}({
+             inColumn(heading(context, controller.notices())),
+             inColumn(notificationsCard(context, controller.settings())),
+             when(controller.notices().noticesByTime().empty(), nothingYet, NoticeList{onUnpackWeek}) | expanded(),
+         }) |
          padding({.top = 28});
 }
 

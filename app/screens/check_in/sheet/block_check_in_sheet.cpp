@@ -26,14 +26,12 @@ class BlockCheckInSheetState final : public State<BlockCheckInSheet> {
 
   Widget build(Context& context) override {
     context.watch(controller().profile());
-    return Column{.cross = Cross::stretch,
-                  .children =
-                      {
-                          Column{.gap = 20, .cross = Cross::stretch, .children = questions()} |
-                              ScrollView{.padding = {24, 18}} | flexible(),
-                          Divider{},
-                          captureRow(Theme::of(context)) | padding(24, 14),
-                      }} |
+    return Column{.cross = Cross::stretch}({
+               Column{.gap = 20, .cross = Cross::stretch, .children = questions()} | ScrollView{.padding = {24, 18}} |
+                   flexible(),
+               Divider{},
+               captureRow(Theme::of(context)) | padding(24, 14),
+           }) |
            Focus{.onKey = [this](const KeyEvent& event) { return cancelsOn(event); }, .autofocus = true};
   }
 
@@ -82,13 +80,12 @@ class BlockCheckInSheetState final : public State<BlockCheckInSheet> {
   }
 
   Widget clarityAndSay() {
-    return Column{.gap = 16,
-                  .children = {
-                      ScaleQuestion{"How clear was what you were trying to do?", "Murky", "Clear", draft_.workClarity,
-                                    answers(draft_.workClarity)},
-                      ScaleQuestion{"How much say did you have over how you worked?", "None", "A lot",
-                                    draft_.decisionLatitude, answers(draft_.decisionLatitude)},
-                  }};
+    return Column{.gap = 16}({
+        ScaleQuestion{"How clear was what you were trying to do?", "Murky", "Clear", draft_.workClarity,
+                      answers(draft_.workClarity)},
+        ScaleQuestion{"How much say did you have over how you worked?", "None", "A lot", draft_.decisionLatitude,
+                      answers(draft_.decisionLatitude)},
+    });
   }
 
   Widget captureRow(const Theme& theme) {
@@ -101,9 +98,10 @@ class BlockCheckInSheetState final : public State<BlockCheckInSheet> {
     const Widget line =
         captured_ ? Text{"Captured. Tavi is reading the pattern.", theme.text.bodySmall.withColor(theme.accent)}
                   : when(missing, [&](const QString& hint) { return missingAnswerLink(hint, theme); });
-    return Column{.gap = 12,
-                  .children = {when(!failure_.isEmpty(), ErrorLine{failure_}),
-                               Row{.gap = 12, .children = {button, line | flexible()}}}};
+    return Column{.gap = 12}({
+        when(!failure_.isEmpty(), ErrorLine{failure_}),
+        Row{.gap = 12}({button, line | flexible()}),
+    });
   }
 
   // The question that it asks for may lie far from the pinned row, so it leads there.

@@ -20,22 +20,23 @@ QString evidenceSummaryLine(const DemandExplanations& explanations) {
 
 Widget evidenceRow(const DerailerFinding& finding, bool selected, Callback onTap, const Theme& theme) {
   const Widget mark = selected ? Glyph{Icon::check, 14, theme.accent} : Glyph{Icon::sparkles, 14, theme.inkTertiary};
-  const Widget words =
-      Column{.gap = 2,
-             .children = {
-                 Text{kDerailers.label(finding.subject), theme.text.labelMedium.withWeight(600)},
-                 Text{finding.text + " · " + kConfidences.label(finding.confidence), theme.text.bodySmall},
-             }};
-  return Row{.gap = 8, .cross = Cross::start, .children = {mark | padding({.top = 2}), words | expanded()}} |
-         padding(4, 6) | Pressable{.onPressed = std::move(onTap), .role = Role::checkbox, .checked = selected};
+  const Widget words = Column{.gap = 2}({
+      Text{kDerailers.label(finding.subject), theme.text.labelMedium.withWeight(600)},
+      Text{finding.text + " · " + kConfidences.label(finding.confidence), theme.text.bodySmall},
+  });
+  return Row{.gap = 8, .cross = Cross::start}({mark | padding({.top = 2}), words | expanded()}) | padding(4, 6) |
+         Pressable{.onPressed = std::move(onTap), .role = Role::checkbox, .checked = selected};
 }
 
 class DerailerQuestionState final : public State<DerailerQuestion> {
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
     const Widgets chips = each(kDerailers.values(), [this](TaviDerailer derailer) { return chip(derailer); });
-    return Column{.gap = 10,
-                  .children = {Wrap{.gap = 8, .runGap = 8, .children = chips}, suggestions(theme), unseen(theme)}} |
+    return Column{.gap = 10}({
+               Wrap{.gap = 8, .runGap = 8, .children = chips},
+               suggestions(theme),
+               unseen(theme),
+           }) |
            SheetQuestion{"Anything get in the way?"};
   }
 
@@ -50,31 +51,30 @@ class DerailerQuestionState final : public State<DerailerQuestion> {
   Widget suggestions(const Theme& theme) const {
     const DemandExplanations& explanations = widget().explanations;
     if (explanations.findings.empty()) return {};
-    return Column{
-        .children = {
-            Text{"Your last 30 days point at these. Nothing is filled in for you. " + evidenceSummaryLine(explanations),
-                 theme.text.bodySmall},
-            Gap{8},
-            each(explanations.findings,
-                 [&](const DerailerFinding& finding) {
-                   return evidenceRow(finding, isSelected(finding.subject), toggle(finding.subject), theme);
-                 }),
-        }};
+    return Column{}({
+        Text{"Your last 30 days point at these. Nothing is filled in for you. " + evidenceSummaryLine(explanations),
+             theme.text.bodySmall},
+        Gap{8},
+        each(explanations.findings,
+             [&](const DerailerFinding& finding) {
+               return evidenceRow(finding, isSelected(finding.subject), toggle(finding.subject), theme);
+             }),
+    });
   }
 
   Widget unseen(const Theme& theme) {
     const UnobservedDerailers& unobserved = widget().explanations.unobserved;
     if (unobserved.empty()) return {};
-    const Widget disclosure =
-        Row{.gap = 9,
-            .shrink = true,
-            .children = {Glyph{unseenExpanded_ ? Icon::chevronDown : Icon::chevronRight, 11},
-                         Text{fmt("{} things Tavi can't see", unobserved.size()), theme.text.bodySmall}}} |
-        padding(6, 3) | Pressable{.onPressed = [this] { set(unseenExpanded_, !unseenExpanded_); }};
+    const Widget disclosure = Row{.gap = 9, .shrink = true}({
+                                  Glyph{unseenExpanded_ ? Icon::chevronDown : Icon::chevronRight, 11},
+                                  Text{fmt("{} things Tavi can't see", unobserved.size()), theme.text.bodySmall},
+                              }) |
+                              padding(6, 3) |
+                              Pressable{.onPressed = [this] { set(unseenExpanded_, !unseenExpanded_); }};
     const auto reason = [&](const auto& entry) {
       return Text{kDerailers.label(entry.first) + " · " + entry.second, theme.text.bodySmall} | padding({.left = 26});
     };
-    return Column{.gap = 4, .children = {disclosure, when(unseenExpanded_, each(unobserved, reason))}};
+    return Column{.gap = 4}({disclosure, when(unseenExpanded_, each(unobserved, reason))});
   }
 
   bool isSelected(TaviDerailer derailer) const { return containsValue(widget().selected, derailer); }

@@ -7,13 +7,13 @@ namespace tavi {
 namespace {
 
 template <class Enum, class Table>
-Widget pillQuestion(const QString& question, const Table& options, std::optional<Enum> chosen,
+Widget pillQuestion(const Theme& theme, const QString& question, const Table& options, std::optional<Enum> chosen,
                     const AnswerHandler<Enum>& onChanged) {
   const auto pill = [&](Enum option) {
     return ChoicePill{.label = options.label(option),
                       .selected = chosen == option,
                       .onTap = std::bind_front(onChanged, toggled(chosen, option)),
-                      .radius = 14};
+                      .radius = theme.radius.pill};
   };
   return Wrap{.gap = 6, .runGap = 6, .children = each(options.values(), pill)} | SheetQuestion{question} |
          padding({.top = 14});
@@ -23,18 +23,22 @@ Widget pillQuestion(const QString& question, const Table& options, std::optional
 
 Widget OneThingCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  return Column{.children =
-                    {
-                        Row{.children = {Text{"One thing, once", theme.text.titleSmall.withWeight(600)} | expanded(),
-                                         TextButton{.label = "Not now", .onPressed = onDismiss, .compact = true}}},
-                        Text{"Tavi reads these two answers on every screen it draws. Nothing here is required.",
-                             theme.text.bodySmall},
-                        when(askIntention,
-                             pillQuestion("What matters most right now?", kIntentions, chosenIntention, onIntention)),
-                        when(askProtection, pillQuestion("And what should Tavi help you protect?", kProtectionTargets,
-                                                         chosenProtection, onProtection)),
-                    }} |
-         Box{.color = theme.surfaceRaised.withAlpha(0.4), .radius = 8, .border = Border{theme.line}, .padding = 12};
+  return Column{}({
+             Row{}({
+                 Text{"One thing, once", theme.text.titleSmall.withWeight(600)} | expanded(),
+                 TextButton{.label = "Not now", .onPressed = onDismiss, .compact = true},
+             }),
+             Text{"Tavi reads these two answers on every screen it draws. Nothing here is required.",
+                  theme.text.bodySmall},
+             when(askIntention,
+                  pillQuestion(theme, "What matters most right now?", kIntentions, chosenIntention, onIntention)),
+             when(askProtection, pillQuestion(theme, "And what should Tavi help you protect?", kProtectionTargets,
+                                              chosenProtection, onProtection)),
+         }) |
+         Box{.color = theme.surfaceRaised.withAlpha(0.4),
+             .radius = theme.radius.control,
+             .border = Border{theme.line},
+             .padding = 12};
 }
 
 }  // namespace tavi

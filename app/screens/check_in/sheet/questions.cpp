@@ -10,7 +10,7 @@ constexpr int kScaleSteps = 5;
 Widget ratingTile(int number, bool selected, const QString& question, Callback onTap, const Theme& theme) {
   constexpr double kRadius = 10;
   return Text{QString::number(number),
-              {.size = 16, .weight = 600, .height = 1.2, .color = selected ? theme.accent : theme.ink},
+              {.size = theme.type.lead, .weight = 600, .height = 1.2, .color = selected ? theme.accent : theme.ink},
               1,
               TextAlign::center} |
          Box{.color = selected ? theme.accentSoft : theme.ink.withAlpha(0.05),
@@ -24,10 +24,15 @@ Widget ratingTile(int number, bool selected, const QString& question, Callback o
                    .checked = selected};
 }
 
+struct EnumChipsOptions {
+  // Whether a second tap takes the answer back.
+  bool allowEmpty = false;
+};
+
 // `options` are in the order of the enum's values.
 template <class Enum>
 Widget enumChips(std::vector<ChoiceChip> options, std::optional<Enum> value, AnswerHandler<Enum> onChanged,
-                 bool allowEmpty) {
+                 EnumChipsOptions choice) {
   return ChoiceChips{
       .options = std::move(options),
       .selected = value ? std::optional(static_cast<int>(*value)) : std::nullopt,
@@ -35,7 +40,7 @@ Widget enumChips(std::vector<ChoiceChip> options, std::optional<Enum> value, Ans
           [onChanged](std::optional<int> index) {
             onChanged(index ? std::optional(static_cast<Enum>(*index)) : std::nullopt);
           },
-      .allowEmpty = allowEmpty,
+      .allowEmpty = choice.allowEmpty,
   };
 }
 
@@ -53,12 +58,12 @@ QString meetingContextLine(const BlockOverlap& overlap) {
 
 Widget SheetQuestion::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  return Column{.children = {
-                    Row{.children = {Text{title, theme.text.titleSmall} | expanded(), action}},
-                    when(!explanation.isEmpty(), Text{explanation, theme.text.bodySmall} | padding({.top = 4})),
-                    Gap{8},
-                    child,
-                }};
+  return Column{}({
+      Row{}({Text{title, theme.text.titleSmall} | expanded(), action}),
+      when(!explanation.isEmpty(), Text{explanation, theme.text.bodySmall} | padding({.top = 4})),
+      Gap{8},
+      child,
+  });
 }
 
 Widget ScaleQuestion::build(Context& context) const {
@@ -70,9 +75,11 @@ Widget ScaleQuestion::build(Context& context) const {
   // No taller than the title, so that the tiles stay where they are when it appears.
   const Widget skip = Text{"Skip", theme.text.labelMedium.withColor(theme.accent)} | padding(8, 1) |
                       Pressable{.onPressed = answer(std::nullopt), .label = "Skip: " + title};
-  const Widget ends = Row{.justify = Justify::spaceBetween,
-                          .children = {Text{lowEnd, theme.text.bodySmall}, Text{highEnd, theme.text.bodySmall}}};
-  return Column{.gap = 6, .children = {Row{.gap = 8, .children = tiles}, ends}} |
+  const Widget ends = Row{.justify = Justify::spaceBetween}({
+      Text{lowEnd, theme.text.bodySmall},
+      Text{highEnd, theme.text.bodySmall},
+  });
+  return Column{.gap = 6}({Row{.gap = 8, .children = tiles}, ends}) |
          SheetQuestion{.title = title, .action = when(skippable && value, skip)};
 }
 
@@ -84,19 +91,19 @@ Widget PressureQuestion::build(Context&) const {
     return !value && hint == option ? std::optional(Icon::sparkles) : std::nullopt;
   };
   return enumChips({{"Threat", marker(StressPerception::threat)}, {"Challenge", marker(StressPerception::challenge)}},
-                   value, onChanged, true) |
+                   value, onChanged, {.allowEmpty = true}) |
          SheetQuestion{"How did the pressure read? (optional)", explanation};
 }
 
 Widget AbsorptionQuestion::build(Context&) const {
-  return enumChips({{"Lost track"}, {"Present"}, {"Distracted"}}, value, onChanged, true) |
+  return enumChips({{"Lost track"}, {"Present"}, {"Distracted"}}, value, onChanged, {.allowEmpty = true}) |
          SheetQuestion{"Did you lose track of time? (optional)",
                        "This is what tells flow apart from a good, busy block — only your tap is recorded; where you "
                        "placed it never assumes it."};
 }
 
 Widget ProtectionQuestion::build(Context&) const {
-  return enumChips({{"Held"}, {"Broke"}, {"N/A"}}, value, onChanged, false) |
+  return enumChips({{"Held"}, {"Broke"}, {"N/A"}}, value, onChanged, {.allowEmpty = false}) |
          SheetQuestion{fmt("Did your {} hold?", kProtectionTargets.label(target).toLower()),
                        meetings ? meetingContextLine(*meetings) : QString()};
 }

@@ -25,13 +25,12 @@ Widget logRow(const McpAccessRow& row, Date today, const Theme& theme) {
   const QString day = row.at.localDate() == today ? "Today" : formatDayMonth(row.at);
   const QString subject = row.outcome == McpAccessOutcome::unauthorized ? row.caller : row.tool;
   const Color outcomeInk = row.outcome == McpAccessOutcome::served ? theme.inkSecondary : theme.status.amber;
-  return Row{.gap = 12,
-             .children = {
-                 oneLine(fmt("{} {}", day, formatHourMinute(row.at)), theme.mono()) | width(88),
-                 oneLine(row.agentName, {.size = 13, .color = theme.ink}) | width(112),
-                 oneLine(subject, theme.mono()) | expanded(),
-                 oneLine(outcomeText(row), {.size = 12, .color = outcomeInk}),
-             }};
+  return Row{.gap = 12}({
+      oneLine(fmt("{} {}", day, formatHourMinute(row.at)), theme.mono()) | width(88),
+      oneLine(row.agentName, {.size = theme.type.compactBody, .color = theme.ink}) | width(112),
+      oneLine(subject, theme.mono()) | expanded(),
+      oneLine(outcomeText(row), {.size = theme.type.small, .color = outcomeInk}),
+  });
 }
 
 class AccessLogSectionState final : public State<AccessLogSection> {
@@ -47,7 +46,8 @@ class AccessLogSectionState final : public State<AccessLogSection> {
                                    .compact = true};
     const Widget rows = Column{
         .gap = 8, .cross = Cross::stretch, .children = each(firstN(all, showsAll_ ? all.size() : kRowsAtFirst), row)};
-    const Widget nothingYet = Text{"Nothing yet. Every read, and every refusal, will be listed here.", {.size = 13}};
+    const Widget nothingYet = Text{"Nothing yet. Every read, and every refusal, will be listed here.",
+                                   {.size = Theme::of(context).type.compactBody}};
     return SettingsSection{Icon::receipt,
                            "Access log",
                            "Who asked for what. Questions and answers are never kept.",

@@ -22,12 +22,13 @@ class GrantDialogState final : public State<GrantDialog> {
   Widget build(Context& context) override {
     return Dialog{.title = widget().title,
                   .width = 720,
-                  .child = Column{.gap = 18,
-                                  .cross = Cross::stretch,
-                                  .children = {when(widget().asksForClient, [&] { return clients(); }),
-                                               Row{.gap = 28,
-                                                   .cross = Cross::start,
-                                                   .children = {figures() | expanded(), personal() | expanded()}}}},
+                  .child = Column{.gap = 18, .cross = Cross::stretch}({
+                      when(widget().asksForClient, [&] { return clients(); }),
+                      Row{.gap = 28, .cross = Cross::start}({
+                          figures() | expanded(),
+                          personal() | expanded(),
+                      }),
+                  }),
                   .actions = {TextButton{.label = "Cancel", .onPressed = [&context] { closeDialog(context); }},
                               FilledButton{.label = widget().confirmLabel,
                                            .onPressed = [this] { widget().onConfirm(request_); },
@@ -40,22 +41,27 @@ class GrantDialogState final : public State<GrantDialog> {
                   .selected = request_.client == row.value,
                   .onPressed = [this, client = row.value] { set(request_.client, client); }};
     };
-    return Column{
-        .gap = 8,
-        .children = {Eyebrow{"WHICH AGENT"}, Wrap{.gap = 6, .runGap = 6, .children = each(kMcpClientTypes, chip)}}};
+    return Column{.gap = 8}({
+        Eyebrow{"WHICH AGENT"},
+        Wrap{.gap = 6, .runGap = 6, .children = each(kMcpClientTypes, chip)},
+    });
   }
 
   Widget figures() {
     const Widget presets =
-        Row{.gap = 6, .children = {preset("Default", kDefaultMcpScopes), preset("Work only", kWorkOnlyMcpScopes)}};
-    return Column{.gap = 6,
-                  .cross = Cross::stretch,
-                  .children = {Eyebrow{"WHAT IT MAY READ"}, scopeRows(false), presets | padding({.top = 4})}};
+        Row{.gap = 6}({preset("Default", kDefaultMcpScopes), preset("Work only", kWorkOnlyMcpScopes)});
+    return Column{.gap = 6, .cross = Cross::stretch}({
+        Eyebrow{"WHAT IT MAY READ"},
+        scopeRows(false),
+        presets | padding({.top = 4}),
+    });
   }
 
   Widget personal() {
-    return Column{
-        .gap = 6, .cross = Cross::stretch, .children = {Eyebrow{"YOUR OWN WORDS AND HEALTH"}, scopeRows(true)}};
+    return Column{.gap = 6, .cross = Cross::stretch}({
+        Eyebrow{"YOUR OWN WORDS AND HEALTH"},
+        scopeRows(true),
+    });
   }
 
   Widget preset(const QString& label, const McpScopes& scopes) {

@@ -35,13 +35,13 @@ class PairedAgentsState final : public State<PairedAgents> {
         "Local endpoint",
         "Read-only MCP, reachable from this computer alone",
         FilledButton{.label = "Pair an agent", .icon = Icon::add, .onPressed = [this] { tasks().start(pair()); }},
-        {Column{.gap = 6, .children = {endpointStatus(store()), when(store().endpoint(), address)}},
-         ErrorLine{error_}}};
+        {Column{.gap = 6}({endpointStatus(store()), when(store().endpoint(), address)}), ErrorLine{error_}}};
     // Newest first, so that the set-up of an agent that was just paired is in view.
     const std::vector<McpAgentGrant> grants(store().connections().rbegin(), store().connections().rend());
-    return Column{.gap = 16,
-                  .cross = Cross::stretch,
-                  .children = {endpoint, each(grants, [this](const McpAgentGrant& grant) { return card(grant); })}};
+    return Column{.gap = 16, .cross = Cross::stretch}({
+        endpoint,
+        each(grants, [this](const McpAgentGrant& grant) { return card(grant); }),
+    });
   }
 
   Widget card(const McpAgentGrant& grant) {

@@ -42,16 +42,17 @@ class ConnectedToolsSectionState final : public State<ConnectedToolsSection> {
 
   Widgets withoutBackend() const {
     return {Text{"No account service is set up, so there is nothing to pair a tool with. The rest works without one.",
-                 {.size = 13}},
+                 {.size = Theme::of(context()).type.compactBody}},
             when(enteredLink().has_value(), ErrorLine{"The pairing link that you opened was not used."})};
   }
 
   Widgets toolList() {
     const Widget retry =
         TextButton{.label = "Try again", .onPressed = [this] { tasks().start(load()); }, .compact = true};
-    if (loadFailed_) return {Row{.children = {ErrorLine{"Your tools could not be listed."} | expanded(), retry}}};
-    if (!tools_) return {Text{"Asking your account…", {.size = 13}}};
-    if (tools_->empty()) return {Text{"None yet. A tool shows a code or a link when you set it up.", {.size = 13}}};
+    if (loadFailed_) return {Row{}({ErrorLine{"Your tools could not be listed."} | expanded(), retry})};
+    const TextStyle compact{.size = Theme::of(context()).type.compactBody};
+    if (!tools_) return {Text{"Asking your account…", compact}};
+    if (tools_->empty()) return {Text{"None yet. A tool shows a code or a link when you set it up.", compact}};
     return each(*tools_, [this](const ConnectedTool& tool) { return toolRow(tool); });
   }
 
@@ -59,17 +60,17 @@ class ConnectedToolsSectionState final : public State<ConnectedToolsSection> {
     const Theme& theme = Theme::of(context());
     const QString seen =
         tool.lastSeenAt ? "last heard " + momentPhrase(*tool.lastSeenAt, context().clock().today()) : "not heard yet";
-    const Widget words =
-        Column{.children = {oneLine(tool.displayName, theme.text.titleSmall),
-                            Text{fmt("Paired {} · {}", formatDayMonth(tool.pairedAt), seen), theme.text.bodySmall}}};
-    return Row{.gap = 12,
-               .children = {
-                   AgentMark{.agentId = tool.toolType, .size = 26, .label = tool.displayName, .decorative = true},
-                   words | expanded(),
-                   IconButton{.icon = Icon::unlink,
-                              .tooltip = "Disconnect " + tool.displayName,
-                              .onPressed = [this, tool] { tasks().start(disconnect(tool)); }},
-               }};
+    const Widget words = Column{}({
+        oneLine(tool.displayName, theme.text.titleSmall),
+        Text{fmt("Paired {} · {}", formatDayMonth(tool.pairedAt), seen), theme.text.bodySmall},
+    });
+    return Row{.gap = 12}({
+        AgentMark{.agentId = tool.toolType, .size = 26, .label = tool.displayName, .decorative = true},
+        words | expanded(),
+        IconButton{.icon = Icon::unlink,
+                   .tooltip = "Disconnect " + tool.displayName,
+                   .onPressed = [this, tool] { tasks().start(disconnect(tool)); }},
+    });
   }
 
   Widget pairingForm() {
@@ -88,7 +89,7 @@ class ConnectedToolsSectionState final : public State<ConnectedToolsSection> {
                   .onSubmitted = submit};
     const Widget button =
         FilledButton{.label = pairing_ ? "Pairing…" : "Pair tool", .onPressed = submit, .enabled = canPair()};
-    return Row{.gap = 10, .cross = Cross::start, .children = {field | expanded(), button | padding({.top = 2})}} |
+    return Row{.gap = 10, .cross = Cross::start}({field | expanded(), button | padding({.top = 2})}) |
            key("tool-pairing");
   }
 

@@ -81,9 +81,10 @@ class ImportedHistorySectionState final : public State<ImportedHistorySection> {
       if (found_[id] || row.value) row.onChanged = [this, id](bool on) { tick(id, on); };
       return row | expanded();
     };
-    return Column{.gap = 6,
-                  .children = {Eyebrow{"SOURCES"},
-                               Row{.gap = 8, .cross = Cross::start, .children = each(kImportableStores, source)}}};
+    return Column{.gap = 6}({
+        Eyebrow{"SOURCES"},
+        Row{.gap = 8, .cross = Cross::start, .children = each(kImportableStores, source)},
+    });
   }
 
   void tick(const QString& store, bool on) {
@@ -109,7 +110,7 @@ class ImportedHistorySectionState final : public State<ImportedHistorySection> {
                                               reportIfFailed(context(), history().setWeeklyReadEnabled(on));
                                               history().maybeRefreshHistory();
                                             }};
-    return Column{.gap = 10, .cross = Cross::stretch, .children = {Divider{}, toggle}};
+    return Column{.gap = 10, .cross = Cross::stretch}({Divider{}, toggle});
   }
 
   HistoryState& history() const { return TaviControllerScope::read(context()).history(); }

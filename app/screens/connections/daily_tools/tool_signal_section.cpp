@@ -37,23 +37,18 @@ Widget hookOffer(Context& context, const HookUpdateNeed& offer) {
     if (!services.live.hookSetup().dismiss(tool))
       showSnackMessage(context, "That could not be saved, so the offer may return.");
   };
-  const Widget actions =
-      Row{.gap = 8,
-          .children = {
-              OutlinedButton{
-                  .label = "Copy and open Terminal", .icon = Icon::terminal, .onPressed = copyAndOpen, .compact = true},
-              TextButton{.label = "Dismiss", .onPressed = dismiss, .compact = true},
-          }};
-  return Column{.gap = 12,
-                .cross = Cross::stretch,
-                .children =
-                    {
-                        Divider{},
-                        ConnectionStatusLine{StatusTone::attention, fmt("{} is running older hooks.", agent),
-                                             "This command brings them up to date. Tavi never runs it for you."},
-                        CommandBox{offer.command},
-                        actions,
-                    }} |
+  const Widget actions = Row{.gap = 8}({
+      OutlinedButton{
+          .label = "Copy and open Terminal", .icon = Icon::terminal, .onPressed = copyAndOpen, .compact = true},
+      TextButton{.label = "Dismiss", .onPressed = dismiss, .compact = true},
+  });
+  return Column{.gap = 12, .cross = Cross::stretch}({
+             Divider{},
+             ConnectionStatusLine{StatusTone::attention, fmt("{} is running older hooks.", agent),
+                                  "This command brings them up to date. Tavi never runs it for you."},
+             CommandBox{offer.command},
+             actions,
+         }) |
          key("hook-offer-" + offer.tool);
 }
 

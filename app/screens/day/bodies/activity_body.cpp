@@ -35,11 +35,10 @@ std::vector<RepoTimeRow> repoTimeRows(const DayFacts& facts, bool rebuilt) {
 }
 
 Widget timeLine(std::optional<Duration> time, const QString& text, const Theme& theme) {
-  return Row{.cross = Cross::baseline,
-             .children = {
-                 oneLine(time ? formatMinutesShort(*time) : "—", theme.mono({.color = theme.ink})) | width(72),
-                 oneLine(text, theme.text.bodyMedium.withColor(theme.ink)) | expanded(),
-             }};
+  return Row{.cross = Cross::baseline}({
+      oneLine(time ? formatMinutesShort(*time) : "—", theme.mono({.color = theme.ink})) | width(72),
+      oneLine(text, theme.text.bodyMedium.withColor(theme.ink)) | expanded(),
+  });
 }
 
 Widget agentRuntimeLine(const DayFacts& facts, const Theme& theme) {
@@ -63,16 +62,16 @@ Widget dayActivityBody(const DayDetailPanel& panel, const DayFacts& facts, const
     const QString label = row.repository.value_or("Outside a repository");
     return timeLine(row.ownTime, fmt("{}, {}", label, formatCount(row.sessionCount, "session")), theme);
   };
-  return Column{.children = {
-                    metaLabelText(theme, header),
-                    Gap{8},
-                    when(rows.empty(), Text{"No sessions this day.", theme.text.bodyMedium}),
-                    Column{.gap = 3, .children = each(firstN(rows, kShownRepositories), repositoryLine)},
-                    andMoreLine(theme, rows.size(), kShownRepositories),
-                    agentRuntimeLine(facts, theme),
-                    spacer(),
-                    oneLine("Agent runtime is kept apart from your own time, always.", theme.text.bodySmall),
-                }};
+  return Column{}({
+      metaLabelText(theme, header),
+      Gap{8},
+      when(rows.empty(), Text{"No sessions this day.", theme.text.bodyMedium}),
+      Column{.gap = 3, .children = each(firstN(rows, kShownRepositories), repositoryLine)},
+      andMoreLine(theme, rows.size(), kShownRepositories),
+      agentRuntimeLine(facts, theme),
+      spacer(),
+      oneLine("Agent runtime is kept apart from your own time, always.", theme.text.bodySmall),
+  });
 }
 
 }  // namespace tavi

@@ -8,7 +8,7 @@ namespace tavi {
 Widget metaLabelText(const Theme& theme, const QString& text) { return oneLine(text, theme.monoLabel()); }
 
 Widget dayNote(const Theme& theme, const QString& label, const QString& line) {
-  return Column{.gap = 8, .children = {metaLabelText(theme, label), Text{line, theme.text.bodyMedium}}};
+  return Column{.gap = 8}({metaLabelText(theme, label), Text{line, theme.text.bodyMedium}});
 }
 
 Widget stillGatheringTodayNote(const Theme& theme, const QString& label) {

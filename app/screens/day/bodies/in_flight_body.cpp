@@ -24,13 +24,11 @@ std::optional<QString> figureValue(WeekWordFigure figure, const std::optional<We
 
 Widget figuresRow(const RecordMetricRow& row, const Theme& theme) {
   const auto column = [&](const auto& figure) {
-    return Column{.gap = 2,
-                  .children =
-                      {
-                          metaLabelText(theme, QString(figure.label).toUpper()),
-                          Text{figureValue(figure.value, row.dayTotals).value_or("Not measured"),
-                               theme.text.bodySmall.withColor(theme.ink), 2},
-                      }} |
+    return Column{.gap = 2}({
+               metaLabelText(theme, QString(figure.label).toUpper()),
+               Text{figureValue(figure.value, row.dayTotals).value_or("Not measured"),
+                    theme.text.bodySmall.withColor(theme.ink), 2},
+           }) |
            padding({.right = 10}) | expanded();
   };
   return Row{.cross = Cross::start, .children = each(kWeekWordFigures, column)};
@@ -53,13 +51,12 @@ Widget dayInFlightBody(const DayDetailPanel& panel, const RecordMetricRow* row, 
     return panel.isToday ? stillGatheringTodayNote(theme, label)
                          : dayNote(theme, label, "No sessions could be placed in the hours of this day.");
   }
-  return Column{.gap = 6,
-                .children = {
-                    metaLabelText(theme, label),
-                    InFlightDayChart{row->dayRecord, inFlightLanesStyle(theme)} | padding(0, 4) | flexible(),
-                    figuresRow(*row, theme) | padding({.top = 2}),
-                    aboveUsualLine(*row, theme),
-                }};
+  return Column{.gap = 6}({
+      metaLabelText(theme, label),
+      InFlightDayChart{row->dayRecord, inFlightLanesStyle(theme)} | padding(0, 4) | flexible(),
+      figuresRow(*row, theme) | padding({.top = 2}),
+      aboveUsualLine(*row, theme),
+  });
 }
 
 }  // namespace tavi

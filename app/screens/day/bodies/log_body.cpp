@@ -90,12 +90,11 @@ Widget eventLine(const DayEvent& event, const Theme& theme) {
   if (!event.leading) return oneLine(event.mainText, theme.text.bodyMedium) | underEventTexts();
   std::vector<Span> spans{{event.mainText, {.color = theme.ink}}};
   if (!event.secondaryText.isEmpty()) spans.push_back({" · " + event.secondaryText});
-  return Row{.children =
-                 {
-                     oneLine(event.timeText, theme.mono()) | width(kTimeWidth),
-                     event.leading | aligned(Alignment::left) | width(kMarkWidth),
-                     RichText{spans, theme.text.bodyMedium, 1} | expanded(),
-                 }} |
+  return Row{}({
+             oneLine(event.timeText, theme.mono()) | width(kTimeWidth),
+             event.leading | aligned(Alignment::left) | width(kMarkWidth),
+             RichText{spans, theme.text.bodyMedium, 1} | expanded(),
+         }) |
          announcedAs(event.spokenLabel);
 }
 
@@ -111,15 +110,14 @@ Widget matchLine(const FirstThingMatch& match, bool hasFirstThing, Callback onEd
   if (!hasFirstThing) return oneLine("Nothing set that day, so nothing to match.", style);
   if (!match.association) return when(match.isWorkedOut, oneLine("No repository matched to your first thing.", style));
   const bool chosen = match.association->source == LineAssociationSource::edited;
-  return Row{
-      .children = {
-          oneLine(chosen ? "Matched to your first thing by your choice" : "Matched to your first thing by repository",
-                  style) |
-              flexible(),
-          TextButton{
-              .label = "edit", .onPressed = onEdit, .color = theme.accent, .compact = true, .padding = Insets{8, 0}} |
-              key("association-edit"),
-      }};
+  return Row{}({
+      oneLine(chosen ? "Matched to your first thing by your choice" : "Matched to your first thing by repository",
+              style) |
+          flexible(),
+      TextButton{
+          .label = "edit", .onPressed = onEdit, .color = theme.accent, .compact = true, .padding = Insets{8, 0}} |
+          key("association-edit"),
+  });
 }
 
 }  // namespace
@@ -135,17 +133,17 @@ Widget dayLogBody(const DayDetailPanel& panel, const DayFacts& facts, const Firs
   const QString header = headerOf(panel.day, facts, match.association);
   if (facts.isEmpty() && panel.isToday) return stillGatheringTodayNote(theme, header);
   const std::vector<DayEvent> events = dayEvents(facts, theme);
-  return Column{.children = {
-                    metaLabelText(theme, header),
-                    Gap{8},
-                    when(facts.isEmpty(), Text{"Nothing was recorded this day.", theme.text.bodyMedium}),
-                    Column{.gap = 3,
-                           .children = each(firstN(events, kShownEvents),
-                                            [&](const DayEvent& event) { return eventLine(event, theme); })},
-                    andMoreLine(theme, events.size(), kShownEvents) | underEventTexts(),
-                    spacer(),
-                    matchLine(match, panel.dayDetail.has_value(), std::move(onEditMatch), theme),
-                }};
+  return Column{}({
+      metaLabelText(theme, header),
+      Gap{8},
+      when(facts.isEmpty(), Text{"Nothing was recorded this day.", theme.text.bodyMedium}),
+      Column{.gap = 3,
+             .children =
+                 each(firstN(events, kShownEvents), [&](const DayEvent& event) { return eventLine(event, theme); })},
+      andMoreLine(theme, events.size(), kShownEvents) | underEventTexts(),
+      spacer(),
+      matchLine(match, panel.dayDetail.has_value(), std::move(onEditMatch), theme),
+  });
 }
 
 }  // namespace tavi

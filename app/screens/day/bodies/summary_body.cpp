@@ -40,10 +40,10 @@ Widget firstThingLine(const std::optional<DayDetail>& detail, bool rebuilt, cons
   const auto outcome = [&](const DayLanding& landing) {
     return Text{landingOutcomeText(landing), body, 2} | flexible() | key("day-answer");
   };
-  return Row{.gap = 16,
-             .cross = Cross::start,
-             .children = {Text{detail->firstThing, body.withColor(theme.ink), 2} | flexible(),
-                          when(detail->landing, outcome)}};
+  return Row{.gap = 16, .cross = Cross::start}({
+      Text{detail->firstThing, body.withColor(theme.ink), 2} | flexible(),
+      when(detail->landing, outcome),
+  });
 }
 
 Widget readingMarksLine(std::vector<CheckInMood> marks, const Theme& theme) {
@@ -64,20 +64,19 @@ Widget readingMarksLine(std::vector<CheckInMood> marks, const Theme& theme) {
 Widget daySummaryBody(const DayDetailPanel& panel, const DayFacts& facts, const Theme& theme) {
   const bool rebuilt = facts.retro || panel.rebuiltFromImport;
   const auto noteLine = [&](const CheckInNote& note) {
-    return Row{.gap = 10,
-               .cross = Cross::baseline,
-               .children = {oneLine(collapseWhitespace(note.note), theme.text.bodySmall) | flexible(),
-                            Text{"Note, " + formatHourMinute(note.at), theme.mono({.size = 10.5})}}};
+    return Row{.gap = 10, .cross = Cross::baseline}({
+        oneLine(collapseWhitespace(note.note), theme.text.bodySmall) | flexible(),
+        Text{"Note, " + formatHourMinute(note.at), theme.mono({.size = theme.type.monoDetail})},
+    });
   };
-  return Column{.gap = 6,
-                .children = {
-                    metaLabelText(theme, fmt("{} · {}", formatWeekdayDayMonth(panel.day),
-                                             rebuilt ? "reconstructed from import" : "from this Mac")),
-                    narrative(facts, panel, theme),
-                    firstThingLine(panel.dayDetail, rebuilt, theme) | padding({.top = 2}),
-                    readingMarksLine(panel.readingMarks, theme),
-                    each(firstN(panel.checkInNotes, kShownNotes), noteLine),
-                }};
+  return Column{.gap = 6}({
+      metaLabelText(theme, fmt("{} · {}", formatWeekdayDayMonth(panel.day),
+                               rebuilt ? "reconstructed from import" : "from this Mac")),
+      narrative(facts, panel, theme),
+      firstThingLine(panel.dayDetail, rebuilt, theme) | padding({.top = 2}),
+      readingMarksLine(panel.readingMarks, theme),
+      each(firstN(panel.checkInNotes, kShownNotes), noteLine),
+  });
 }
 
 }  // namespace tavi

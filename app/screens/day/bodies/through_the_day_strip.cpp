@@ -32,7 +32,7 @@ void paintStrip(Canvas& canvas, double width, const ThroughTheDayStrip& strip, c
   }
   canvas.drawRect({0, 12, width, 1}, filled(theme.line));
   for (int hour = 0; hour < 24; hour += 3) {
-    canvas.drawText(QString::number(hour), theme.mono({.size = 9.5}), {width * hour / 24, 14});
+    canvas.drawText(QString::number(hour), theme.mono({.size = theme.type.monoTick}), {width * hour / 24, 14});
   }
   double lastLabelled = -kLabelRoom;
   for (const CheckInMood& mark : strip.readingMarks) {

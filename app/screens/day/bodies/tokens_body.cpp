@@ -25,20 +25,19 @@ Widget projectBar(const ProjectTokenRow& project, std::int64_t largest, const Th
     segments.push_back(Box{.height = 10, .color = theme.ink.withAlpha(alpha)} | expanded(flex));
     rest -= flex;
   }
-  return Row{
-      .children = {Row{.children = segments} | clipped(3) | expanded(std::max<std::int64_t>(kWholeBar - rest, 1)),
-                   when(rest > 0, spacer(rest))}};
+  return Row{}({
+      Row{.children = segments} | clipped(theme.radius.mark) | expanded(std::max<std::int64_t>(kWholeBar - rest, 1)),
+      when(rest > 0, spacer(rest)),
+  });
 }
 
 Widget projectRow(const ProjectTokenRow& project, std::int64_t largest, double room, const Theme& theme) {
   const QString models = joinModelNames(project);
-  return Row{.gap = 12,
-             .children =
-                 {
-                     oneLine(project.project, theme.mono({.color = theme.ink})) | width(std::min(room * 0.28, 180.0)),
-                     projectBar(project, largest, theme) | expanded(),
-                     oneLine(models, theme.mono()) | width(std::min(room * 0.38, 260.0)),
-                 }} |
+  return Row{.gap = 12}({
+             oneLine(project.project, theme.mono({.color = theme.ink})) | width(std::min(room * 0.28, 180.0)),
+             projectBar(project, largest, theme) | expanded(),
+             oneLine(models, theme.mono()) | width(std::min(room * 0.38, 260.0)),
+         }) |
          height(kRowHeight) | announcedAs(fmt("{}: {}", project.project, models)) |
          key("tokens-project-" + project.project);
 }
@@ -47,12 +46,12 @@ Widget projectsSection(const std::vector<ProjectTokenRow>& projects, double room
   if (projects.empty()) return {};
   const QString cut = projects.size() > kShownProjects ? fmt(", top {} of {}", kShownProjects, projects.size()) : "";
   const std::int64_t largest = projectTokenTotal(projects.front());
-  return Column{.children = {
-                    metaLabelText(theme, fmt("By project{} · written and new, not re-reads", cut).toUpper()),
-                    Gap{4},
-                    each(firstN(projects, kShownProjects),
-                         [&](const auto& project) { return projectRow(project, largest, room, theme); }),
-                }};
+  return Column{}({
+      metaLabelText(theme, fmt("By project{} · written and new, not re-reads", cut).toUpper()),
+      Gap{4},
+      each(firstN(projects, kShownProjects),
+           [&](const auto& project) { return projectRow(project, largest, room, theme); }),
+  });
 }
 
 QString modelLabelOf(const SessionTokenEntry& session) {
@@ -120,34 +119,27 @@ Widget sessionTable(const std::vector<SessionTokenEntry>& sessions, double room,
     return Row{.cross = Cross::baseline, .children = each(columns, valueCell)} | aligned(Alignment::left) |
            height(kRowHeight) | announcedAs(spoken);
   };
-  return Column{.children = {
-                    Row{.children = each(columns, headerCell)} | height(18),
-                    each(firstN(sessions, kShownSessions), sessionRow),
-                    andMoreLine(theme, sessions.size(), kShownSessions),
-                }};
+  return Column{}({
+      Row{.children = each(columns, headerCell)} | height(18),
+      each(firstN(sessions, kShownSessions), sessionRow),
+      andMoreLine(theme, sessions.size(), kShownSessions),
+  });
 }
 
 Widget tokensOfDay(const DayDetailPanel& panel, double room, const Theme& theme) {
   const ModelTokenSummary& summary = *panel.tokenSummary;
-  return Column{
-      .gap = 10,
-      .children = {
-          Column{.gap = 6,
-                 .children =
-                     {
-                         metaLabelText(theme, formatWeekdayDayMonth(panel.day) + " · tokens, rebuilt from import"),
-                         Text{describeDayTokens(summary), theme.text.bodyMedium.withColor(theme.ink), 2} |
-                             key("tokens-sentence"),
-                     }},
-          projectsSection(summary.projects, room, theme),
-          Column{.gap = 6,
-                 .children =
-                     {
-                         metaLabelText(theme, "THROUGH THE DAY · SESSIONS AND YOUR READINGS"),
-                         ThroughTheDayStrip{panel.day, summary.sessions, panel.readingMarks},
-                     }},
-          sessionTable(summary.sessions, room, theme),
-      }};
+  return Column{.gap = 10}({
+      Column{.gap = 6}({
+          metaLabelText(theme, formatWeekdayDayMonth(panel.day) + " · tokens, rebuilt from import"),
+          Text{describeDayTokens(summary), theme.text.bodyMedium.withColor(theme.ink), 2} | key("tokens-sentence"),
+      }),
+      projectsSection(summary.projects, room, theme),
+      Column{.gap = 6}({
+          metaLabelText(theme, "THROUGH THE DAY · SESSIONS AND YOUR READINGS"),
+          ThroughTheDayStrip{panel.day, summary.sessions, panel.readingMarks},
+      }),
+      sessionTable(summary.sessions, room, theme),
+  });
 }
 
 }  // namespace

@@ -15,10 +15,10 @@ constexpr int kMinutesPerSample = 5;
 constexpr double kNarrowWidth = 480;
 
 class DayChartState final : public State<DayChart> {
-  Widget build(Context&) override {
+  Widget build(Context& context) override {
     const ProseStyles& styles = widget().styles;
     return content() | Box{.color = styles.panel,
-                           .radius = 8,
+                           .radius = Theme::of(context).radius.control,
                            .border = Border{styles.rule},
                            .padding = {12, 12, 12, 8},
                            .clip = true};
