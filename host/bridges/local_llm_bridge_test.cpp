@@ -1,5 +1,6 @@
 #include "host/bridges/local_llm_bridge.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -106,6 +107,21 @@ TEST_F(LocalLlmBridgeTest, EndsAChildThatPassesTheTimeLimit) {
   EXPECT_EQ(errorOf(late), "LOCAL_MODEL_TIMEOUT");
   EXPECT_TRUE(waitUntil([&] { return !QDir("/proc/" + QString::number(child)).exists(); }));
   EXPECT_EQ(*waitFor(generate("Then stop")), "done");
+}
+
+TEST_F(LocalLlmBridgeTest, ACallerThatGoesEndsTheChildAndPassesTheTurnOn) {
+  LocalModelProcess child(clock, QCoreApplication::applicationDirPath() + "/korvia-tavi-local-model");
+  const Json loop = JsonObject{{"modelPath", model}, {"prompt", "Go round the loop"}, {"maxTokens", 1000}};
+  auto callers = std::make_unique<TaskScope>();
+  callers->start(child.generate(loop));
+  callers->start(child.generate(loop));
+  ASSERT_TRUE(waitUntil([&] { return child.processId() != 0; }));
+  const qint64 first = child.processId();
+  callers.reset();
+  EXPECT_EQ(child.processId(), 0);
+  EXPECT_TRUE(waitUntil([&] { return !QDir("/proc/" + QString::number(first)).exists(); }));
+  const auto reply = waitFor(child.generate(JsonObject{{"modelPath", model}, {"prompt", "Then stop"}}));
+  EXPECT_EQ(reply.valueOr({}), " done");
 }
 
 TEST_F(LocalLlmBridgeTest, KeepsEveryOtherAnswerAsItWas) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,21 @@ namespace {
 constexpr int kMaxContext = 8192;
 constexpr int kBatch = 512;
 constexpr int kMaxReplyTokens = 2048;
+
+// Some chat models reason in a block of their own before they answer. Given the block empty, as their templates do
+// when reasoning is off, they answer at once; a block that they write all the same is no part of the reply.
+constexpr std::string_view kReasoningStart = "<think>";
+constexpr std::string_view kReasoningEnd = "</think>";
+constexpr char kNoReasoning[] = "<think>\n\n</think>\n\n";
+
+std::string withoutReasoning(std::string reply) {
+  const std::size_t start = reply.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos || std::string_view(reply).substr(start, kReasoningStart.size()) != kReasoningStart) {
+    return reply;
+  }
+  const std::size_t end = reply.find(kReasoningEnd, start);
+  return end == std::string::npos ? std::string() : reply.substr(end + kReasoningEnd.size());
+}
 
 // The runtime speaks only of failures, and only to the log on standard error.
 void logFailures(ggml_log_level level, const char* text, void*) {
@@ -101,6 +117,7 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
     }
     if (length >= 0) {
       text.assign(formatted.data(), length);
+      if (std::string_view(chatTemplate).find(kReasoningStart) != std::string_view::npos) text += kNoReasoning;
       usedChatTemplate_ = true;
     }
   }
@@ -177,7 +194,7 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
       return failure(channels::local_llm::kGenerationFailed, "The model could not go on");
     }
   }
-  return QString::fromUtf8(reply);
+  return QString::fromStdString(withoutReasoning(std::move(reply)));
 }
 
 }  // namespace tavi::host

@@ -28,6 +28,7 @@ class LocalModelRuntimeTest : public testing::Test {
   LocalModelRuntime runtime;
 };
 
+// Reasoning that the model writes before its reply is no part of it.
 TEST_F(LocalModelRuntimeTest, CompletesPlainTextUpToTheEndTheUsersTurnOrTheTokenLimit) {
   const QString path = model();
   for (const auto& [prompt, maxTokens, reply] : {
@@ -35,6 +36,8 @@ TEST_F(LocalModelRuntimeTest, CompletesPlainTextUpToTheEndTheUsersTurnOrTheToken
            {"Hand it to the user", 220, " reply"},
            {"Go round the loop", 5, " round loop round loop round"},
            {"Go round the loop", 1, " round"},
+           {"Let me ponder", 220, " done"},
+           {"Let me ponder", 2, ""},
        }) {
     const auto generated = generate(path, prompt, 0, maxTokens);
     ASSERT_TRUE(generated) << generated.error().message;

@@ -52,16 +52,16 @@ Vocabulary vocabulary() {
     vocabulary.add(text, byte);
   }
   // The tokenizer builds a word from its pieces, so every piece of a word that prompts use is a token too.
-  for (const std::string word : {"loop", "stop", "user", "coin"}) {
+  for (const std::string word : {"loop", "stop", "user", "coin", "ponder"}) {
     std::string piece = kSpace;
     for (const char letter : word) {
       piece += letter;
       vocabulary.add(piece, normal, -float(word.size() + 1 - piece.size()));
     }
   }
-  for (const char* word : {"round", "done", "reply", "more", "heads", "tails"})
+  for (const char* word : {"round", "done", "reply", "more", "heads", "tails", "hmm"})
     vocabulary.add(kSpace + std::string(word), normal);
-  vocabulary.add("USER", normal);
+  for (const char* word : {"USER", "<think>", "</think>"}) vocabulary.add(word, normal);
   return vocabulary;
 }
 
@@ -70,7 +70,8 @@ std::vector<std::pair<std::string, std::string>> transitions() {
   return {{s + "loop", s + "round"}, {s + "round", s + "loop"},  {s + "stop", s + "done"},  {s + "done", "</s>"},
           {s + "user", s + "reply"}, {s + "reply", "<0x0A>"},    {"<0x0A>", "USER"},        {"USER", "<0x3A>"},
           {"<0x3A>", s + "more"},    {s + "more", "<|im_end|>"}, {s + "coin", s + "heads"}, {s + "coin", s + "tails"},
-          {s + "heads", s + "coin"}, {s + "tails", s + "coin"}};
+          {s + "heads", s + "coin"}, {s + "tails", s + "coin"},  {s + "ponder", "<think>"}, {"<think>", s + "hmm"},
+          {s + "hmm", "</think>"},   {"</think>", s + "done"}};
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 //   " stop" → " done" → end of text
 //   " user" → " reply" → "\n" → "USER" → ":" → " more" → end of turn
 //   " coin" → " heads" or " tails", as likely → " coin" …
+//   " ponder" → "<think>" → " hmm" → "</think>" → " done" → end of text
 //
 // So, followed greedily, a prompt that ends in "stop" gets " done", one that ends in "user" " reply\nUSER: more", and
 // one that ends in a line break, as a chat template's prompt does, "USER: more".
