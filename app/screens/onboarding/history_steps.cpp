@@ -13,19 +13,22 @@ namespace tavi {
 namespace {
 
 Widget promise(Icon icon, const QString& text, const Theme& theme) {
-  return Row{.gap = 12,
-             .cross = Cross::start,
-             .children = {Glyph{icon, 16, theme.accent} | padding({.top = 2}), Text{text} | expanded()}};
+  return Row{.gap = 12, .cross = Cross::start}({
+      Glyph{icon, 16, theme.accent} | padding({.top = 2}),
+      Text{text} | expanded(),
+  });
 }
 
 Widget progressCard(const HistoryState& history, const Theme& theme) {
   const auto row = [&theme](const StoreReadProgress& progress) {
-    const Widget words =
-        Column{.gap = 2,
-               .cross = Cross::stretch,
-               .children = {Text{historyStoreLabel(progress.store), theme.text.titleSmall}, ProgressRow{progress}}};
-    return Row{.gap = 12,
-               .children = {AgentMark{.agentId = progress.store, .size = 24, .decorative = true}, words | expanded()}};
+    const Widget words = Column{.gap = 2, .cross = Cross::stretch}({
+        Text{historyStoreLabel(progress.store), theme.text.titleSmall},
+        ProgressRow{progress},
+    });
+    return Row{.gap = 12}({
+        AgentMark{.agentId = progress.store, .size = 24, .decorative = true},
+        words | expanded(),
+    });
   };
   const auto rows = [&history, row]() -> Widget {
     const std::vector<StoreReadProgress>& progress = history.importProgress().value();
@@ -59,7 +62,7 @@ Widget failuresCard(HistoryState& history) {
       TextButton{.label = "Try again", .onPressed = [&history] { history.runHistoryImport(); }, .compact = true};
   return ImportInfoCard{Icon::warning,
                         "Not everything could be read",
-                        {Text{history.lastImportErrors().join('\n')}, Gap{8}, Row{.children = {retry}}}};
+                        {Text{history.lastImportErrors().join('\n')}, Gap{8}, Row{}({retry})}};
 }
 
 }  // namespace
@@ -93,43 +96,36 @@ Widget HistorySourcesStep::build(Context& context) const {
       {Text{fmt("Tavi reads the histories of {}, and found none on this computer. Your record starts with your first "
                 "check-in, and you can read a history later from Connections.",
                 agents)}}};
-  return Column{
-      .gap = 8,
-      .cross = Cross::stretch,
-      .children = {
-          when(found.empty(), nothingFound,
-               Widgets{Eyebrow{"HISTORIES FOUND ON THIS COMPUTER"}, each(kImportableStores, card)}),
-          Gap{8},
-          when(!found.empty(),
-               promise(
-                   Icon::show,
+  return Column{.gap = 8, .cross = Cross::stretch}({
+      when(found.empty(), nothingFound,
+           Widgets{Eyebrow{"HISTORIES FOUND ON THIS COMPUTER"}, each(kImportableStores, card)}),
+      Gap{8},
+      when(!found.empty(),
+           promise(Icon::show,
                    "Nothing is read until you continue, and only what is ticked. Your agents’ files are never changed.",
                    theme)),
-          when(found.empty(),
-               Widgets{promise(Icon::checkIn, "A check-in takes 30 seconds. A week of them starts to show what helps.",
-                               theme),
-                       promise(Icon::agent,
-                               "Pair an agent in Connections, and it can read the parts of your record that you allow.",
-                               theme)}),
-          promise(Icon::lock, "Your record stays on this computer unless you choose to share it.", theme),
-      }};
+      when(found.empty(),
+           Widgets{
+               promise(Icon::checkIn, "A check-in takes 30 seconds. A week of them starts to show what helps.", theme),
+               promise(Icon::agent,
+                       "Pair an agent in Connections, and it can read the parts of your record that you allow.",
+                       theme)}),
+      promise(Icon::lock, "Your record stays on this computer unless you choose to share it.", theme),
+  });
 }
 
 Widget OnboardingImportStep::build(Context& context) const {
   TaviController& controller = TaviControllerScope::of(context);
   HistoryState& history = controller.history();
   const bool running = history.importRunning();
-  return Column{
-      .gap = 12,
-      .cross = Cross::stretch,
-      .children = {
-          when(running, progressCard(history, Theme::of(context))),
-          when(!running || history.importedHistory().isLoaded(),
-               ImportStatusPanel{.history = history.shared(), .storesStillReading = history.unloadedHistoryStores()}),
-          historyDial(history, controller.clock().today()),
-          failuresCard(history),
-          when(!storesAtRisk.empty(), RetentionWarningPanel{storesAtRisk}),
-      }};
+  return Column{.gap = 12, .cross = Cross::stretch}({
+      when(running, progressCard(history, Theme::of(context))),
+      when(!running || history.importedHistory().isLoaded(),
+           ImportStatusPanel{.history = history.shared(), .storesStillReading = history.unloadedHistoryStores()}),
+      historyDial(history, controller.clock().today()),
+      failuresCard(history),
+      when(!storesAtRisk.empty(), RetentionWarningPanel{storesAtRisk}),
+  });
 }
 
 }  // namespace tavi

@@ -114,15 +114,15 @@ class OnboardingState final : public State<OnboardingFlow> {
     const Widget cancel = TextButton{.label = "Cancel", .onPressed = widget().onCancel};
     const Widget forward = FilledButton{
         .label = step_ == Step::summary ? "Finish" : "Continue", .onPressed = [this] { goOn(); }, .autofocus = true};
-    return Column{.gap = 12,
-                  .cross = Cross::stretch,
-                  .children = {
-                      when(!error_.isEmpty(), ErrorLine{error_}),
-                      Row{.gap = 8,
-                          .children = {when(position() > 0, back), spacer(), when(widget().onCancel, cancel),
-                                       forward | minWidth(132) | height(40) | key("onboarding-forward")}} |
-                          key("onboarding-buttons"),
-                  }};
+    return Column{.gap = 12, .cross = Cross::stretch}({
+        when(!error_.isEmpty(), ErrorLine{error_}),
+        Row{.gap = 8}({
+            when(position() > 0, back),
+            spacer(),
+            when(widget().onCancel, cancel),
+            forward | minWidth(132) | height(40) | key("onboarding-forward"),
+        }) | key("onboarding-buttons"),
+    });
   }
 
   TaviController& controller() const { return TaviControllerScope::read(context()); }

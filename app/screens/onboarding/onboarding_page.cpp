@@ -33,7 +33,7 @@ Widget picture(OnboardingScene scene, const Theme& theme) {
   return CustomPaint{.painter = painter, .bleed = 0} |
          CrossFade{.id = QString::number(int(scene)), .duration = kSceneFade, .expand = true} |
          Box{.gradient = Gradient{.colors = {theme.accent.withAlpha(0.04), theme.accent.withAlpha(0.16)}},
-             .radius = 16,
+             .radius = theme.radius.picture,
              .border = Border{theme.lineFaint},
              .clip = true} |
          decorative();
@@ -50,19 +50,22 @@ Widget OnboardingPage::build(Context& context) const {
   const Widget body = child | ScrollView{.padding = kScrollbarRoom} |
                       OnboardingSection{.title = title, .subtitle = subtitle, .scrolls = false} |
                       AnimatedOpacity{.from = 0, .duration = kSceneFade} | key(title);
-  const Widget header = Row{.gap = 10,
-                            .children = {Logo{24}, Text{"Korvia Tavi", theme.text.titleSmall} | expanded(),
-                                         progressMarks(position, stepCount, theme)}};
-  const Widget words = Column{.cross = Cross::stretch,
-                              .children = {header | padding(kScrollbarRoom), Gap{roomy ? 44.0 : 14.0},
-                                           body | expanded(), Gap{14}, footer | padding(kScrollbarRoom)}};
-  return Row{.cross = Cross::stretch,
-             .children =
-                 {
-                     words | (roomy ? padding(72, 36, 58, 36) : padding(28, 20, 14, 16)) | expanded(),
-                     picture(scene, theme) | width(pictureWidth) |
-                         padding(0, kPictureMargin, kPictureMargin, kPictureMargin),
-                 }} |
+  const Widget header = Row{.gap = 10}({
+      Logo{24},
+      Text{"Korvia Tavi", theme.text.titleSmall} | expanded(),
+      progressMarks(position, stepCount, theme),
+  });
+  const Widget words = Column{.cross = Cross::stretch}({
+      header | padding(kScrollbarRoom),
+      Gap{roomy ? 44.0 : 14.0},
+      body | expanded(),
+      Gap{14},
+      footer | padding(kScrollbarRoom),
+  });
+  return Row{.cross = Cross::stretch}({
+             words | (roomy ? padding(72, 36, 58, 36) : padding(28, 20, 14, 16)) | expanded(),
+             picture(scene, theme) | width(pictureWidth) | padding(0, kPictureMargin, kPictureMargin, kPictureMargin),
+         }) |
          fullSize();
 }
 

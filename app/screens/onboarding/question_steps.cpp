@@ -43,9 +43,10 @@ Widget question(const QString& heading, Field StartingModel::* field, const Tabl
                       .compact = true,
                       .multiple = std::ranges::range<Field>};
   };
-  return Column{.gap = 6,
-                .cross = Cross::stretch,
-                .children = {Eyebrow{heading} | padding({.bottom = 4}), each(options, card)}} |
+  return Column{.gap = 6, .cross = Cross::stretch}({
+             Eyebrow{heading} | padding({.bottom = 4}),
+             each(options, card),
+         }) |
          Semantics{heading};
 }
 
@@ -55,15 +56,17 @@ auto hintFrom(const std::optional<ProfileFinding<Subject>>& finding) {
 }
 
 Widget sideBySide(Widget left, Widget right) {
-  return Row{
-      .gap = 20, .cross = Cross::start, .children = {std::move(left) | expanded(), std::move(right) | expanded()}};
+  return Row{.gap = 20, .cross = Cross::start}({
+      std::move(left) | expanded(),
+      std::move(right) | expanded(),
+  });
 }
 
 Widget settingLine(Icon icon, const QString& name, const QString& value, const Theme& theme) {
-  return Row{
-      .gap = 14,
-      .children = {Glyph{icon, 18, theme.accent},
-                   Column{.gap = 2, .children = {Eyebrow{name}, Text{value, {.color = theme.ink}}}} | expanded()}};
+  return Row{.gap = 14}({
+      Glyph{icon, 18, theme.accent},
+      Column{.gap = 2}({Eyebrow{name}, Text{value, {.color = theme.ink}}}) | expanded(),
+  });
 }
 
 }  // namespace
@@ -86,19 +89,15 @@ Widget intentionStep(const StartingModel& answers, const HistoryProfileSummary& 
 
 Widget SummaryStep::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const TextStyle reading{.family = FontFamily::serif, .size = 18, .height = 1.55, .color = theme.ink};
-  return Column{.gap = 18,
-                .cross = Cross::stretch,
-                .children =
-                    {
-                        Text{startingModelSummary(answers), reading},
-                        Divider{},
-                        settingLine(Icon::history, "HISTORY", historyLine, theme),
-                        settingLine(Icon::adjust, "INTERFERENCE",
-                                    kInterferenceNotches[answers.interferenceLine().notch].title, theme),
-                        settingLine(Icon::repeat, "REFLECTION", kReflectionCadences.label(answers.reflectionCadence),
-                                    theme),
-                    }} |
+  const TextStyle reading{.family = FontFamily::serif, .size = theme.type.reading, .height = 1.55, .color = theme.ink};
+  return Column{.gap = 18, .cross = Cross::stretch}({
+             Text{startingModelSummary(answers), reading},
+             Divider{},
+             settingLine(Icon::history, "HISTORY", historyLine, theme),
+             settingLine(Icon::adjust, "INTERFERENCE", kInterferenceNotches[answers.interferenceLine().notch].title,
+                         theme),
+             settingLine(Icon::repeat, "REFLECTION", kReflectionCadences.label(answers.reflectionCadence), theme),
+         }) |
          padding(24) | SurfaceCard{};
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 Widget idRow(const QString& name, const QString& id, const Theme& theme) {
   constexpr double kNameWidth = 110;
-  return Row{.children = {Eyebrow{name} | width(kNameWidth), SelectableText{id, theme.mono()} | expanded()}};
+  return Row{}({Eyebrow{name} | width(kNameWidth), SelectableText{id, theme.mono()} | expanded()});
 }
 
 class AccountSectionState final : public State<AccountSection> {
@@ -24,9 +24,10 @@ class AccountSectionState final : public State<AccountSection> {
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
     const auto ids = [&](const AccountStatus& status) {
-      return Column{.gap = 6,
-                    .children = {when(status.userId, [&](const QString& id) { return idRow("USER", id, theme); }),
-                                 idRow("INSTALLATION", status.installationId, theme)}};
+      return Column{.gap = 6}({
+          when(status.userId, [&](const QString& id) { return idRow("USER", id, theme); }),
+          idRow("INSTALLATION", status.installationId, theme),
+      });
     };
     return SettingsSection{.icon = Icon::person,
                            .title = "Account",

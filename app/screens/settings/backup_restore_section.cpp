@@ -62,15 +62,18 @@ class BackupRestoreState final : public State<BackupRestoreSection> {
     if (outcome_.failed) return ErrorLine{outcome_.message};
     const Widget reveal =
         TextButton{.label = "Show in folder", .onPressed = [this] { tasks().start(revealBackup()); }, .compact = true};
-    return Row{
-        .gap = 8,
-        .children = {Glyph{Icon::checkCircle, 16, theme.status.green},
-                     Text{outcome_.message, {.size = 13}} | expanded(), when(!outcome_.writtenPath.isEmpty(), reveal)}};
+    return Row{.gap = 8}({
+        Glyph{Icon::checkCircle, 16, theme.status.green},
+        Text{outcome_.message, {.size = theme.type.compactBody}} | expanded(),
+        when(!outcome_.writtenPath.isEmpty(), reveal),
+    });
   }
 
   TaviController& controller() const { return TaviControllerScope::read(context()); }
   platform::Launcher& launcher() const { return ScreenServicesScope::of(context()).launcher; }
-  void fail(const QString& what, const Error& error) { set(outcome_, Outcome{what + " " + error.message, true}); }
+  void fail(const QString& what, const Error& error) {
+    set(outcome_, Outcome{.message = what + " " + error.message, .failed = true});
+  }
 
   void writeBackup() {
     const QString path = unusedBackupPath(controller().clock().today());
@@ -93,7 +96,7 @@ class BackupRestoreState final : public State<BackupRestoreSection> {
     if (!co_await showConfirmDialog(context(), restoreQuestion(*path))) co_return;
     const Result<FullBackup> restored = restoreFullBackup(controller(), *bundle);
     if (!restored) co_return fail("The backup was not restored.", restored.error());
-    set(outcome_, Outcome{restored->restoreSummary()});
+    set(outcome_, Outcome{.message = restored->restoreSummary()});
   }
 
   Outcome outcome_;

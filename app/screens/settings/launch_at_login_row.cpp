@@ -22,16 +22,17 @@ class LaunchAtLoginState final : public State<LaunchAtLoginRow> {
   Widget build(Context&) override {
     std::function<void(bool)> onChanged;
     if (status_ != LoginItemStatus::unavailable) onChanged = [this](bool on) { tasks().start(change(on)); };
-    return Column{.gap = 8,
-                  .cross = Cross::stretch,
-                  .children = {Row{.gap = 12,
-                                   .children = {SettingsToggleRow{.title = "Launch at login",
-                                                                  .explanation = explanationOf(status_),
-                                                                  .value = status_ == LoginItemStatus::enabled,
-                                                                  .onChanged = onChanged} |
-                                                    expanded(),
-                                                when(busy_, Spinner{.size = 14})}},
-                               when(failed_, ErrorLine{"Could not change this setting."})}};
+    return Column{.gap = 8, .cross = Cross::stretch}({
+        Row{.gap = 12}({
+            SettingsToggleRow{.title = "Launch at login",
+                              .explanation = explanationOf(status_),
+                              .value = status_ == LoginItemStatus::enabled,
+                              .onChanged = onChanged} |
+                expanded(),
+            when(busy_, Spinner{.size = 14}),
+        }),
+        when(failed_, ErrorLine{"Could not change this setting."}),
+    });
   }
 
   LoginItemClient& loginItem() const { return ScreenServicesScope::of(context()).loginItem; }

@@ -59,25 +59,23 @@ class RecoveryKeyState final : public State<RecoveryKeyScreen> {
   }
 
   Widget newKey() const {
-    return Column{
-        .gap = 10,
-        .cross = Cross::stretch,
-        .children = {
-            Text{"Keep this somewhere other than this computer. Tavi shows it only now, and stores it nowhere."},
-            CommandBox{shownKey_, "Copy Recovery Key"} | key("recovery-key")}};
+    return Column{.gap = 10, .cross = Cross::stretch}({
+        Text{"Keep this somewhere other than this computer. Tavi shows it only now, and stores it nowhere."},
+        CommandBox{shownKey_, "Copy Recovery Key"} | key("recovery-key"),
+    });
   }
 
   Widget confirmField() {
     const Callback submit = [this] { confirm(); };
-    return Row{.gap = 10,
-               .cross = Cross::end,
-               .children = {TextField{.controller = &typed_,
-                                      .label = "Type the key to confirm that you have kept it",
-                                      .style = {.family = FontFamily::mono},
-                                      .onSubmitted = submit} |
-                                key("recovery-key-field") | expanded(),
-                            FilledButton{.label = "Confirm", .onPressed = submit, .enabled = !typed_.text().isEmpty()} |
-                                padding({.bottom = 2})}};
+    return Row{.gap = 10, .cross = Cross::end}({
+        TextField{.controller = &typed_,
+                  .label = "Type the key to confirm that you have kept it",
+                  .style = {.family = FontFamily::mono},
+                  .onSubmitted = submit} |
+            key("recovery-key-field") | expanded(),
+        FilledButton{.label = "Confirm", .onPressed = submit, .enabled = !typed_.text().isEmpty()} |
+            padding({.bottom = 2}),
+    });
   }
 
   Task<> readStatus() {

@@ -31,13 +31,12 @@ Widget ReflectionCadencePanel::build(Context& context) const {
                       .onTap = std::bind_front(onChanged, option),
                       .compact = true};
   };
-  return Column{.cross = Cross::stretch,
-                .children = {
-                    when(underInterferenceLine, lead | padding({.bottom = 12})),
-                    separated(each(kReflectionCadences.values(), card), Gap{6}),
-                    Gap{underInterferenceLine ? 8.0 : 20.0},
-                    WordingQuote{descriptionOf(cadence), true},
-                }};
+  return Column{.cross = Cross::stretch}({
+      when(underInterferenceLine, lead | padding({.bottom = 12})),
+      separated(each(kReflectionCadences.values(), card), Gap{6}),
+      Gap{underInterferenceLine ? 8.0 : 20.0},
+      WordingQuote{.text = descriptionOf(cadence), .accented = true},
+  });
 }
 
 }  // namespace tavi

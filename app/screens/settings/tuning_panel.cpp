@@ -30,7 +30,7 @@ struct SectionSwitcher {
              expanded();
     };
     return Row{.gap = 4, .children = each(sections, segment)} |
-           Box{.color = theme.surfaceRaised, .radius = 12, .padding = 4};
+           Box{.color = theme.surfaceRaised, .radius = theme.radius.card, .padding = 4};
   }
 };
 
@@ -38,14 +38,15 @@ Widget sectionView(const TuningSection& section) {
   if (!section.side) return section.body;
   return LayoutBuilder{[section](Context&, const Constraints& room) -> Widget {
     if (room.maxWidth < kSideBySideWidth) {
-      return Column{.gap = 16,
-                    .cross = Cross::stretch,
-                    .children = {section.side | ScrollView{} | maxHeight(kStackedSideHeight), section.body}};
+      return Column{.gap = 16, .cross = Cross::stretch}({
+          section.side | ScrollView{} | maxHeight(kStackedSideHeight),
+          section.body,
+      });
     }
-    return Row{
-        .gap = 28,
-        .cross = Cross::start,
-        .children = {section.side | expanded(), section.body | width(std::clamp(0.42 * room.maxWidth, 280.0, 360.0))}};
+    return Row{.gap = 28, .cross = Cross::start}({
+        section.side | expanded(),
+        section.body | width(std::clamp(0.42 * room.maxWidth, 280.0, 360.0)),
+    });
   }};
 }
 
@@ -54,10 +55,10 @@ class TuningPanelState final : public State<TuningPanel> {
     const std::vector<TuningSection>& sections = widget().sections;
     if (sections.size() == 1) return sectionView(sections.front());
     const int shown = std::min(selected_, int(sections.size()) - 1);
-    return Column{.gap = 16,
-                  .cross = Cross::stretch,
-                  .children = {SectionSwitcher{sections, shown, [this](int index) { set(selected_, index); }},
-                               sectionView(sections.at(shown)) | key(fmt("tuning-section-{}", shown))}};
+    return Column{.gap = 16, .cross = Cross::stretch}({
+        SectionSwitcher{sections, shown, [this](int index) { set(selected_, index); }},
+        sectionView(sections.at(shown)) | key(fmt("tuning-section-{}", shown)),
+    });
   }
 
   int selected_ = 0;

@@ -39,7 +39,7 @@ Widget dayMark(const TimelineDayGroup* group, const Theme& theme) {
 }
 
 Widget weekdayInitials(const Theme& theme) {
-  const TextStyle style = theme.monoLabel({.size = 9.5}).withWeight(500);
+  const TextStyle style = theme.monoLabel({.size = theme.type.monoTick}).withWeight(500);
   return Row{.gap = kSquareGap,
              .children = eachIndex(7,
                                    [&](int day) {
@@ -59,26 +59,22 @@ class CheckInStripState final : public State<CheckInStrip> {
   Widget build(Context& context) override {
     weeks_ = checkInStripWeeks(*widget().data, widget().today);
     const GestureDetector ignoreTapsBetweenDays{.onTap = [](const PointerEvent&) {}};
-    return Column{
-               .gap = 4,
-               .cross = Cross::stretch,
-               .children =
-                   {
-                       weekdayInitials(Theme::of(context)),
-                       LazyList{.count = int(weeks_.size()),
-                                .builder = [this](Context& row, int index) { return weekRow(index, Theme::of(row)); },
-                                .extentOf = [](int) { return kWeekHeight; },
-                                .controller = &scroll_,
-                                .padding = {kSideMargin, 2, kSideMargin, 12},
-                                .scrollbar = false} |
-                           ignoreTapsBetweenDays |
-                           Pressable{.onPressed = [this] { step(0); },
-                                     .wash = Color::transparent,
-                                     .cursor = Qt::ArrowCursor,
-                                     .label = "Calendar. The arrow keys choose a day.",
-                                     .role = Role::group} |
-                           Focus{.onKey = [this](const KeyEvent& event) { return onKey(event); }} | expanded(),
-                   }} |
+    return Column{.gap = 4, .cross = Cross::stretch}({
+               weekdayInitials(Theme::of(context)),
+               LazyList{.count = int(weeks_.size()),
+                        .builder = [this](Context& row, int index) { return weekRow(index, Theme::of(row)); },
+                        .extentOf = [](int) { return kWeekHeight; },
+                        .controller = &scroll_,
+                        .padding = {kSideMargin, 2, kSideMargin, 12},
+                        .scrollbar = false} |
+                   ignoreTapsBetweenDays |
+                   Pressable{.onPressed = [this] { step(0); },
+                             .wash = Color::transparent,
+                             .cursor = Qt::ArrowCursor,
+                             .label = "Calendar. The arrow keys choose a day.",
+                             .role = Role::group} |
+                   Focus{.onKey = [this](const KeyEvent& event) { return onKey(event); }} | expanded(),
+           }) |
            width(kStripWidth) | key("check-in-strip");
   }
 
@@ -100,27 +96,28 @@ class CheckInStripState final : public State<CheckInStrip> {
 
   Widget weekRow(int index, const Theme& theme) const {
     const Date monday = weeks_[index];
-    return Row{.children = {
-                   weekLead(monday, timewarpMonthTick(weeks_, index, widget().today), theme),
-                   Row{.gap = kSquareGap,
-                       .shrink = true,
-                       .children = eachIndex(7, [&](int day) { return daySquare(monday.plusDays(day), theme); })},
-               }};
+    return Row{}({
+        weekLead(monday, timewarpMonthTick(weeks_, index, widget().today), theme),
+        Row{.gap = kSquareGap,
+            .shrink = true,
+            .children = eachIndex(7, [&](int day) { return daySquare(monday.plusDays(day), theme); })},
+    });
   }
 
   // A year does not fit beside its month, so it goes below, where the next week never has a label.
   Widget weekLead(Date monday, const std::optional<QString>& month, const Theme& theme) const {
     const ValueNotifier<std::optional<Date>>& viewDay = widget().viewDay;
     const auto rail = [&viewDay, &theme, monday] {
-      return when(viewDay.value() && viewDay.value()->weekStart() == monday,
-                  Box{.width = 3, .height = kSquare, .color = theme.accent, .radius = 1.5} | key("rail-current-week"));
+      return when(
+          viewDay.value() && viewDay.value()->weekStart() == monday,
+          Box{.width = 3, .height = kSquare, .color = theme.accent, .radius = kFullyRound} | key("rail-current-week"));
     };
     return Stack{.children =
                      {
                          Watch{viewDay, rail},
                          when(month,
                               [&](const QString& label) {
-                                return Text{label, theme.mono({.size = 9.5})} |
+                                return Text{label, theme.mono({.size = theme.type.monoTick})} |
                                        Positioned{.left = 6, .top = 2, .right = 0};
                               }),
                      }} |
@@ -129,7 +126,7 @@ class CheckInStripState final : public State<CheckInStrip> {
 
   Widget daySquare(Date day, const Theme& theme) const {
     const CheckInStrip& strip = widget();
-    Box square{.width = kSquare, .height = kSquare, .radius = 3, .alignment = Alignment::center};
+    Box square{.width = kSquare, .height = kSquare, .radius = theme.radius.mark, .alignment = Alignment::center};
     if (day > strip.today) {
       square.border = Border{theme.line};
       return square;
@@ -139,7 +136,8 @@ class CheckInStripState final : public State<CheckInStrip> {
     if (day == strip.selectedDay || day == strip.today)
       square.border = Border{theme.accent, day == strip.selectedDay ? 2 : 1.5};
     return dayMark(group, theme) | std::move(square) |
-           Pressable{.onPressed = [this, day] { widget().onDayTap(day); }, .radius = 3, .tabStop = false} |
+           Pressable{
+               .onPressed = [this, day] { widget().onDayTap(day); }, .radius = theme.radius.mark, .tabStop = false} |
            tooltip(checkInStripTooltip(*strip.data, day));
   }
 

@@ -20,35 +20,30 @@ Widget TimelineDayHeader::build(Context& context) const {
   TaviController& controller = TaviControllerScope::of(context);
   PlanState& plans = controller.plans();
   const Theme& theme = Theme::of(context);
-  const TextStyle label = theme.monoLabel({.size = 11});
+  const TextStyle label = theme.monoLabel({.size = theme.type.monoHeader});
   const Date today = controller.clock().today();
   const bool hasPlan = plans.activePlanOnDay(day).has_value();
   const auto note = day == today ? clinicianPlanNote(controller.accountReadings().careSuggestion()) : std::nullopt;
 
-  const Widget planLine =
-      Row{.gap = 4,
-          .children = {
-              Text{"PLAN", label},
-              when(note, [](const QString& text) { return EmptyStateExplainer{text}; }),
-              oneLine(plans.planSummary(day), {.color = hasPlan ? theme.ink : theme.inkSecondary}) | padding(8, 0) |
-                  expanded(),
-              when(day == today && plans.planReviewDue(),
-                   TextButton{.label = "Still right",
-                              .onPressed = [&context, &plans] { reportIfFailed(context, plans.confirmActivePlan()); },
-                              .compact = true}),
-              when(onChangePlan,
-                   TextButton{.label = hasPlan ? "Change" : "Set",
-                              .onPressed = [&plans, change = onChangePlan, day = day] { change(plans.dayIntent(day)); },
-                              .compact = true}),
-          }};
-  return Column{.cross = Cross::stretch,
-                .children =
-                    {
-                        Text{relativeDayLabel(day, today).toUpper(), label} | bar(31) | key("timeline-top-day"),
-                        Divider{},
-                        planLine | bar(40) | key("timeline-plan-band"),
-                    }} |
-         Box{.color = theme.surface, .radius = 12, .border = Border{theme.line}};
+  const Widget planLine = Row{.gap = 4}({
+      Text{"PLAN", label},
+      when(note, [](const QString& text) { return EmptyStateExplainer{text}; }),
+      oneLine(plans.planSummary(day), {.color = hasPlan ? theme.ink : theme.inkSecondary}) | padding(8, 0) | expanded(),
+      when(day == today && plans.planReviewDue(),
+           TextButton{.label = "Still right",
+                      .onPressed = [&context, &plans] { reportIfFailed(context, plans.confirmActivePlan()); },
+                      .compact = true}),
+      when(onChangePlan,
+           TextButton{.label = hasPlan ? "Change" : "Set",
+                      .onPressed = [&plans, change = onChangePlan, day = day] { change(plans.dayIntent(day)); },
+                      .compact = true}),
+  });
+  return Column{.cross = Cross::stretch}({
+             Text{relativeDayLabel(day, today).toUpper(), label} | bar(31) | key("timeline-top-day"),
+             Divider{},
+             planLine | bar(40) | key("timeline-plan-band"),
+         }) |
+         Box{.color = theme.surface, .radius = theme.radius.card, .border = Border{theme.line}};
 }
 
 }  // namespace tavi

@@ -19,30 +19,27 @@ constexpr Duration kScrollToDayTime = 300ms;
 constexpr int kMonthsOfReadings = 12;
 constexpr double kScrollbarRoom = 14;
 
-Box banner(const Theme& theme) { return {.color = theme.accentSoft, .radius = 10, .padding = {14, 10}}; }
+Box banner(const Theme& theme) {
+  return {.color = theme.accentSoft, .radius = theme.radius.banner, .padding = {14, 10}};
+}
 
 Widget readingsNotSyncedBanner(const Theme& theme) {
-  return Row{.gap = 10,
-             .children =
-                 {
-                     Glyph{Icon::mobile},
-                     Text{"No readings have reached this Mac. Physiology is measured by your phone. Pair Apple Health "
-                          "there and turn on sync, and the days you have already recorded will follow.",
-                          {.size = 13}} |
-                         expanded(),
-                 }} |
+  return Row{.gap = 10}({
+             Glyph{Icon::mobile},
+             Text{"No readings have reached this Mac. Physiology is measured by your phone. Pair Apple Health "
+                  "there and turn on sync, and the days you have already recorded will follow.",
+                  {.size = theme.type.compactBody}} |
+                 expanded(),
+         }) |
          banner(theme) | key("readings-not-synced") | padding({.bottom = 16});
 }
 
 Widget nothingRecordedNote(const Theme& theme) {
-  return Column{
-             .gap = 6,
-             .children =
-                 {
-                     Text{"Nothing recorded yet.", theme.text.titleMedium},
-                     Text{"Check-ins land here as you make them. Connected tools fill in the work either side of them.",
-                          theme.text.bodySmall},
-                 }} |
+  return Column{.gap = 6}({
+             Text{"Nothing recorded yet.", theme.text.titleMedium},
+             Text{"Check-ins land here as you make them. Connected tools fill in the work either side of them.",
+                  theme.text.bodySmall},
+         }) |
          maxWidth(420);
 }
 
@@ -69,40 +66,35 @@ class TimelinePaneState final : public State<TimelinePane> {
     const bool showsReadings = view_.mode == TimelineViewMode::wellbeing;
     if (showsReadings && !std::exchange(readingsRequested_, true))
       afterFrame([this] { tasks().start(loadReadings()); });
-    return Column{
-               .cross = Cross::stretch,
-               .children =
-                   {
-                       heading(theme),
-                       Gap{4},
-                       journalLine(),
-                       importBanner(theme),
-                       Gap{24},
-                       when(showsReadings && view_.readings && view_.readings->empty(), readingsNotSyncedBanner(theme)),
-                       (view_.mode == TimelineViewMode::mcp ? ideas() : days(theme)) | expanded(),
-                   }} |
+    return Column{.cross = Cross::stretch}({
+               heading(theme),
+               Gap{4},
+               journalLine(),
+               importBanner(theme),
+               Gap{24},
+               when(showsReadings && view_.readings && view_.readings->empty(), readingsNotSyncedBanner(theme)),
+               (view_.mode == TimelineViewMode::mcp ? ideas() : days(theme)) | expanded(),
+           }) |
            padding(24);
   }
 
   Widget heading(const Theme& theme) const {
     const Callback& onBack = widget().onBackToDashboard;
-    return Row{.gap = 8,
-               .children = {
-                   when(onBack, TextButton{.label = "Back to dashboard", .icon = Icon::back, .onPressed = onBack}),
-                   Text{"Timeline", theme.text.headlineMedium} |
-                       Semantics{.label = "Timeline", .role = Role::heading, .replacesChildren = true},
-                   spacer(),
-                   TimewarpButton{widget().onUnpackPeriod},
-               }};
+    return Row{.gap = 8}({
+        when(onBack, TextButton{.label = "Back to dashboard", .icon = Icon::back, .onPressed = onBack}),
+        Heading{"Timeline", theme.text.headlineMedium},
+        spacer(),
+        TimewarpButton{widget().onUnpackPeriod},
+    });
   }
 
   Widget journalLine() {
     const Widget tabs = TimelineViewModeTabs{view_.mode, [this](TimelineViewMode mode) { setViewMode(mode); }};
     return LayoutBuilder{[tabs](Context&, const Constraints& room) -> Widget {
-      return Row{.children = {
-                     oneLine("Your journal, day by day") | expanded(),
-                     tabs | ScrollView{.axis = Axis::horizontal, .scrollbar = false} | maxWidth(room.maxWidth),
-                 }};
+      return Row{}({
+          oneLine("Your journal, day by day") | expanded(),
+          tabs | ScrollView{.axis = Axis::horizontal, .scrollbar = false} | maxWidth(room.maxWidth),
+      });
     }};
   }
 
@@ -114,15 +106,11 @@ class TimelinePaneState final : public State<TimelinePane> {
     const auto dismiss = [this] {
       reportIfFailed(context(), controller().settings().set(AppFlag::importRevealSeen, true));
     };
-    return Row{.gap = 8,
-               .children =
-                   {
-                       Text{"Your import is ready to see.", {.color = theme.ink}} | expanded(),
-                       TextButton{
-                           .label = "Watch the reveal (20 s)", .onPressed = widget().onWatchReveal, .compact = true},
-                       TextButton{
-                           .label = "Dismiss", .onPressed = dismiss, .color = theme.inkSecondary, .compact = true},
-                   }} |
+    return Row{.gap = 8}({
+               Text{"Your import is ready to see.", {.color = theme.ink}} | expanded(),
+               TextButton{.label = "Watch the reveal (20 s)", .onPressed = widget().onWatchReveal, .compact = true},
+               TextButton{.label = "Dismiss", .onPressed = dismiss, .color = theme.inkSecondary, .compact = true},
+           }) |
            banner(theme) | padding({.top = 16});
   }
 
@@ -134,17 +122,16 @@ class TimelinePaneState final : public State<TimelinePane> {
 
   Widget days(const Theme& theme) {
     const std::shared_ptr<const TimelineLayout>& layout = currentLayout();
-    return Row{.cross = Cross::stretch,
-               .children = {
-                   CheckInStrip{.data = {layout, &layout->data()},
-                                .today = controller().clock().today(),
-                                .selectedDay = view_.focusDay,
-                                .viewDay = topDay_,
-                                .onDayTap = [this](Date day) { selectDay(day); }},
-                   Divider{Axis::vertical},
-                   Gap{20},
-                   (layout->entries().empty() ? emptyNote(theme) : dayList(layout)) | expanded(),
-               }};
+    return Row{.cross = Cross::stretch}({
+        CheckInStrip{.data = {layout, &layout->data()},
+                     .today = controller().clock().today(),
+                     .selectedDay = view_.focusDay,
+                     .viewDay = topDay_,
+                     .onDayTap = [this](Date day) { selectDay(day); }},
+        Divider{Axis::vertical},
+        Gap{20},
+        (layout->entries().empty() ? emptyNote(theme) : dayList(layout)) | expanded(),
+    });
   }
 
   Widget emptyNote(const Theme& theme) const {
@@ -160,16 +147,15 @@ class TimelinePaneState final : public State<TimelinePane> {
     const auto row = [layout, onResume = widget().onResumeConversation](Context&, int index) -> Widget {
       return TimelineRow{layout, layout->entries()[index], onResume};
     };
-    return Column{.cross = Cross::stretch,
-                  .children = {
-                      Watch{topDay_, header} | padding({.right = kScrollbarRoom}),
-                      LazyList{.count = int(layout->entries().size()),
-                               .builder = row,
-                               .extentOf = [layout](int index) { return layout->entries()[index].extent; },
-                               .controller = &scroll_,
-                               .padding = Sides{.right = kScrollbarRoom}} |
-                          expanded() | key("timeline-days"),
-                  }};
+    return Column{.cross = Cross::stretch}({
+        Watch{topDay_, header} | padding({.right = kScrollbarRoom}),
+        LazyList{.count = int(layout->entries().size()),
+                 .builder = row,
+                 .extentOf = [layout](int index) { return layout->entries()[index].extent; },
+                 .controller = &scroll_,
+                 .padding = Sides{.right = kScrollbarRoom}} |
+            expanded() | key("timeline-days"),
+    });
   }
 
   const std::shared_ptr<const TimelineLayout>& currentLayout() {

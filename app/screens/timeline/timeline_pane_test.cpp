@@ -182,16 +182,13 @@ TEST_F(Timeline, DrawsEveryKindOfCard) {
     const Theme& theme = Theme::of(context);
     const ResumeConversation resume = [](const QString&) {};
     const CheckIn late = checkInAt(at).mood(6, 8).retrospective().note("Long review\nof the ledger").build();
-    return Column{.gap = 12,
-                  .cross = Cross::stretch,
-                  .children =
-                      {
-                          checkInRow(CheckInMark::fromCheckIn(late.withConversationId("c")), theme, resume),
-                          chatRow({.conversationId = "c", .startedAt = at, .turnCount = 6},
-                                  "Why was today so scattered?", theme, resume),
-                          milestoneRow({at, "commit", "claude_code"}, theme),
-                          protectedWindowRow({{at, at + 3h, 2, 45, 3}, "Deep work"}, theme),
-                      }} |
+    return Column{.gap = 12, .cross = Cross::stretch}({
+               checkInRow(CheckInMark::fromCheckIn(late.withConversationId("c")), theme, resume),
+               chatRow({.conversationId = "c", .startedAt = at, .turnCount = 6}, "Why was today so scattered?", theme,
+                       resume),
+               milestoneRow({at, "commit", "claude_code"}, theme),
+               protectedWindowRow({{at, at + 3h, 2, 45, 3}, "Deep work"}, theme),
+           }) |
            padding(24);
   };
   rig.saveScreenshots("timeline-cards", Builder{cards});

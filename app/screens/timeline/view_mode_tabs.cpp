@@ -21,7 +21,7 @@ Widget TimelineViewModeTabs::build(Context& context) const {
                .padding = {0, 5}} |
            padding(8, 0) |
            Pressable{.onPressed = [select = onSelect, mode] { select(mode); },
-                     .radius = 4,
+                     .radius = theme.radius.tab,
                      .label = label,
                      .role = Role::tab,
                      .checked = isSelected} |

@@ -1,4 +1,5 @@
 #include "app/design/palette.h"
+#include "app/design/theme.h"
 #include "app/screens/timewarp/timewarp_surfaces.h"
 #include "base/numbers.h"
 #include "base/text.h"
@@ -41,7 +42,8 @@ BeatTick tickOf(const TimewarpPoint& beat, bool current, std::optional<int> newM
 }
 
 // Oldest first, so that of two labels that would collide the older one is written.
-void paintTrack(Canvas& canvas, QSizeF size, std::span<const TimewarpPoint> beats, std::size_t current) {
+void paintTrack(Canvas& canvas, QSizeF size, std::span<const TimewarpPoint> beats, std::size_t current,
+                double labelSize) {
   double lastLabelY = kUnbounded;
   int previousMonth = 0;
   for (std::size_t i = 0; i < beats.size(); ++i) {
@@ -53,7 +55,7 @@ void paintTrack(Canvas& canvas, QSizeF size, std::span<const TimewarpPoint> beat
     canvas.drawLine({size.width(), y}, {left, y}, stroked(tick.color, tick.thickness, Cap::round));
     if (tick.label.isEmpty() || lastLabelY - y < kLabelClearance) continue;
     lastLabelY = y;
-    const TextStyle style{.family = FontFamily::mono, .size = 9, .color = tick.labelColor};
+    const TextStyle style{.family = FontFamily::mono, .size = labelSize, .color = tick.labelColor};
     TextPainter(collapseWhitespace(tick.label).toUpper(), style, {.maxWidth = left - 10, .maxLines = 1})
         .paint(canvas, {left - 6, y}, Alignment::right);
   }
@@ -61,13 +63,15 @@ void paintTrack(Canvas& canvas, QSizeF size, std::span<const TimewarpPoint> beat
 
 }  // namespace
 
-Widget TimewarpBeatTrack::build(Context&) const {
+Widget TimewarpBeatTrack::build(Context& context) const {
   const PointerHandler seek = [onSeek = onSeek, last = int(read->points.size()) - 1](const PointerEvent& event) {
     if (last < 0 || event.size.height() <= 0) return;
     onSeek(roundToInt((1 - clampTo(event.position.y() / event.size.height(), 0, 1)) * last));
   };
-  return CustomPaint{.painter = [read = read, index = index](
-                                    Canvas& canvas, QSizeF size) { paintTrack(canvas, size, read->points, index); }} |
+  const double labelSize = Theme::of(context).type.beatTick;
+  return CustomPaint{.painter = [read = read, index = index, labelSize](
+                                    Canvas& canvas,
+                                    QSizeF size) { paintTrack(canvas, size, read->points, index, labelSize); }} |
          GestureDetector{.onTapDown = seek, .onDragUpdate = seek, .cursor = Qt::PointingHandCursor} |
          key("timewarp-track");
 }

@@ -1,3 +1,4 @@
+#include "app/design/theme.h"
 #include "app/screens/timewarp/timewarp_surfaces.h"
 #include "base/mood_color.h"
 #include "base/numbers.h"
@@ -56,14 +57,16 @@ void paintMark(Canvas& canvas, QPointF center, const TimewarpPoint& beat, bool c
   canvas.drawCircle(center, glow, filled(Shader::radial(center, glow, {color.withAlpha(0.45), color.withAlpha(0)})));
 }
 
-Widget edgeLabel(const QString& text, Alignment edge, int quarterTurns = 0) {
-  const TextStyle style{.size = 10, .weight = 600, .letterSpacing = 1.2, .color = Color::white.withAlpha(0.7)};
+Widget edgeLabel(const QString& text, Alignment edge, const Theme& theme, int quarterTurns = 0) {
+  const TextStyle style{
+      .size = theme.type.moodWord, .weight = 600, .letterSpacing = 1.2, .color = Color::white.withAlpha(0.7)};
   return oneLine(text, style) | QuarterTurned{quarterTurns} | aligned(edge) | padding(4);
 }
 
 }  // namespace
 
-Widget TimewarpMoodField::build(Context&) const {
+Widget TimewarpMoodField::build(Context& context) const {
+  const Theme& theme = Theme::of(context);
   const Painter painter = [read = read, shown = std::size_t(index) + 1](Canvas& canvas, QSizeF size) {
     const auto beats = std::span(read->points).first(std::min(shown, read->points.size()));
     paintGrid(canvas, size);
@@ -73,11 +76,11 @@ Widget TimewarpMoodField::build(Context&) const {
   return Stack{.expand = true,
                .children =
                    {
-                       CustomPaint{.painter = painter} | clipped(10) | padding(kLabelMargin),
-                       edgeLabel("ACTIVATED", Alignment::top),
-                       edgeLabel("DRAINED", Alignment::bottom),
-                       edgeLabel("STRAINED", Alignment::left, 3),
-                       edgeLabel("CLEAR", Alignment::right, 1),
+                       CustomPaint{.painter = painter} | clipped(theme.radius.banner) | padding(kLabelMargin),
+                       edgeLabel("ACTIVATED", Alignment::top, theme),
+                       edgeLabel("DRAINED", Alignment::bottom, theme),
+                       edgeLabel("STRAINED", Alignment::left, theme, 3),
+                       edgeLabel("CLEAR", Alignment::right, theme, 1),
                    }} |
          AspectRatio{1};
 }

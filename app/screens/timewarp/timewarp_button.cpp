@@ -40,7 +40,7 @@ TimewarpRead timewarpReadForPeriod(TaviController& controller, int days) {
     if (plan.wasInForce()) markers.push_back({plan.effectiveDate, "Plan: " + plan.planText});
   }
   for (const AcceptedMove& move : controller.plans().committedMoves()) {
-    markers.push_back({move.at, "Move: " + move.title, true});
+    markers.push_back({.at = move.at, .label = "Move: " + move.title, .isMove = true});
   }
   return TimewarpReader().read(checkIns.earliestFirst(), bandLabelsOr("—"), days, controller.clock().now(), markers);
 }

@@ -37,26 +37,21 @@ Widget theReadCard(const TimewarpSummary& summary, Callback onUnpack, Callback o
       fmt("{} · {} · average KScore {} · confidence {}", formatCount(summary.checkInCount, "check-in"),
           formatCount(summary.markerCount, "happening"), roundToInt(summary.averageKScore),
           kTimewarpConfidences.id(summary.confidence));
-  return Column{.children =
-                    {
-                        Text{"THE READ", theme.monoLabel({.color = theme.accent})},
-                        Gap{8},
-                        Text{fmt("This period mostly read as “{}”.", summary.dominantLabel),
-                             {.size = 16, .weight = 600, .color = theme.ink}},
-                        Gap{4},
-                        Text{figures, {.size = 13, .color = theme.inkSecondary}},
-                        Gap{14},
-                        Wrap{.gap = 10,
-                             .children =
-                                 {
-                                     when(onUnpack, TextButton{.label = "Unpack this period",
-                                                               .icon = Icon::chat,
-                                                               .onPressed = onUnpack}),
-                                     TextButton{.label = "Replay", .icon = Icon::replay, .onPressed = onReplay},
-                                 }},
-                    }} |
+  return Column{}({
+             Text{"THE READ", theme.monoLabel({.color = theme.accent})},
+             Gap{8},
+             Text{fmt("This period mostly read as “{}”.", summary.dominantLabel),
+                  {.size = theme.type.lead, .weight = 600, .color = theme.ink}},
+             Gap{4},
+             Text{figures, {.size = theme.type.compactBody, .color = theme.inkSecondary}},
+             Gap{14},
+             Wrap{.gap = 10}({
+                 when(onUnpack, TextButton{.label = "Unpack this period", .icon = Icon::chat, .onPressed = onUnpack}),
+                 TextButton{.label = "Replay", .icon = Icon::replay, .onPressed = onReplay},
+             }),
+         }) |
          Box{.color = theme.surfaceRaised.withAlpha(0.92),
-             .radius = 12,
+             .radius = theme.radius.card,
              .border = Border{theme.accent.withAlpha(0.28)},
              .padding = 20} |
          maxWidth(440);
@@ -122,9 +117,13 @@ class TimewarpPanelState final : public State<TimewarpPanel> {
 
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
-    return Column{.cross = Cross::stretch,
-                  .children = {header(theme), Gap{12}, body(context.windowSize().width(), theme) | expanded(), Gap{16},
-                               controls(theme)}} |
+    return Column{.cross = Cross::stretch}({
+               header(theme),
+               Gap{12},
+               body(context.windowSize().width(), theme) | expanded(),
+               Gap{16},
+               controls(theme),
+           }) |
            padding(28) | Focus{.onKey = [this](const KeyEvent& event) { return onKey(event); }, .autofocus = true};
   }
 
@@ -132,18 +131,16 @@ class TimewarpPanelState final : public State<TimewarpPanel> {
     const TimewarpPoint* beat = beatCount() > 0 ? &read_->points[index_] : nullptr;
     const QString caption = fmt("TIMEWARP · {} · {}", formatCount(inElapsedDays(read_->end - read_->start) + 1, "day"),
                                 formatCount(read_->summary.checkInCount, "check-in"));
-    return Column{.children = {
-                      Row{.gap = 20,
-                          .children =
-                              {
-                                  oneLine(caption.toUpper(), theme.monoLabel()) | flexible(),
-                                  windowChips(),
-                              }},
-                      Gap{10},
-                      oneLine(beat ? formatShortDate(beat->at).toUpper() : "—", theme.display(34)),
-                      Gap{4},
-                      oneLine(beat ? beatLine(*beat) : QString(), theme.text.bodyMedium),
-                  }};
+    return Column{}({
+        Row{.gap = 20}({
+            oneLine(caption.toUpper(), theme.monoLabel()) | flexible(),
+            windowChips(),
+        }),
+        Gap{10},
+        oneLine(beat ? formatShortDate(beat->at).toUpper() : "—", theme.display(theme.type.display)),
+        Gap{4},
+        oneLine(beat ? beatLine(*beat) : QString(), theme.text.bodyMedium),
+    });
   }
 
   Widget windowChips() {
@@ -151,10 +148,10 @@ class TimewarpPanelState final : public State<TimewarpPanel> {
   }
 
   Widget emptyWindowNote(const Theme& theme) {
-    return Column{.gap = 16,
-                  .cross = Cross::center,
-                  .children = {Text{"No check-ins in this window. Widen it below.", theme.text.bodyMedium},
-                               windowChips()}} |
+    return Column{.gap = 16, .cross = Cross::center}({
+               Text{"No check-ins in this window. Widen it below.", theme.text.bodyMedium},
+               windowChips(),
+           }) |
            centered();
   }
 
@@ -166,51 +163,43 @@ class TimewarpPanelState final : public State<TimewarpPanel> {
                  read_->summary, onUnpack, [this] { togglePlaying(); }, theme) |
              padding({.bottom = 34}) | aligned(Alignment::bottom);
     };
-    return Row{.gap = 20,
-               .cross = Cross::stretch,
-               .children = {
-                   Stack{.expand = true,
-                         .clip = true,
-                         .children = {TimewarpMoodField{read_, index_} | centered(),
-                                      when(atEnd() && !beatTimer_.isActive(), card)}} |
-                       expanded(),
-                   TimewarpBeatTrack{read_, index_, [this](int index) { stepTo(index); }} |
-                       width(clampTo(0.24 * (windowWidth - 2 * 28), 150, 340)),
-               }};
+    return Row{.gap = 20, .cross = Cross::stretch}({
+        Stack{.expand = true,
+              .clip = true,
+              .children = {TimewarpMoodField{read_, index_} | centered(),
+                           when(atEnd() && !beatTimer_.isActive(), card)}} |
+            expanded(),
+        TimewarpBeatTrack{read_, index_, [this](int index) { stepTo(index); }} |
+            width(clampTo(0.24 * (windowWidth - 2 * 28), 150, 340)),
+    });
   }
 
   Widget controls(const Theme& theme) {
     const bool playing = beatTimer_.isActive();
-    return Row{.gap = 20,
-               .justify = Justify::center,
-               .children = {
-                   Row{.gap = 4,
-                       .shrink = true,
-                       .children =
-                           {
-                               IconButton{.icon = Icon::stepBack,
-                                          .tooltip = "Back one beat (←)",
-                                          .onPressed = [this] { stepTo(index_ - 1); },
-                                          .enabled = index_ > 0},
-                               IconButton{.icon = playing ? Icon::pause : Icon::play,
-                                          .tooltip = playing ? "Pause (space)" : "Play (space)",
-                                          .onPressed = [this] { togglePlaying(); },
-                                          .size = 20,
-                                          .filled = true},
-                               IconButton{.icon = Icon::stepForward,
-                                          .tooltip = "Forward one beat (→)",
-                                          .onPressed = [this] { stepTo(index_ + 1); },
-                                          .enabled = !atEnd()},
-                           }},
-                   optionChips(kSpeeds, speed_, [this](int speed) { setSpeed(speed); }),
-                   // Padded to the width of the count, so that the buttons stay under the pointer as it runs.
-                   Text{fmt("{} / {}",
-                            QString::number(std::min(index_ + 1, beatCount()))
-                                .rightJustified(QString::number(beatCount()).size()),
-                            beatCount()),
-                        theme.monoLabel()},
-                   TextButton{.label = "Done", .onPressed = [this] { closeDialog(context()); }},
-               }};
+    return Row{.gap = 20, .justify = Justify::center}({
+        Row{.gap = 4, .shrink = true}({
+            IconButton{.icon = Icon::stepBack,
+                       .tooltip = "Back one beat (←)",
+                       .onPressed = [this] { stepTo(index_ - 1); },
+                       .enabled = index_ > 0},
+            IconButton{.icon = playing ? Icon::pause : Icon::play,
+                       .tooltip = playing ? "Pause (space)" : "Play (space)",
+                       .onPressed = [this] { togglePlaying(); },
+                       .size = 20,
+                       .filled = true},
+            IconButton{.icon = Icon::stepForward,
+                       .tooltip = "Forward one beat (→)",
+                       .onPressed = [this] { stepTo(index_ + 1); },
+                       .enabled = !atEnd()},
+        }),
+        optionChips(kSpeeds, speed_, [this](int speed) { setSpeed(speed); }),
+        // Padded to the width of the count, so that the buttons stay under the pointer as it runs.
+        Text{fmt("{} / {}",
+                 QString::number(std::min(index_ + 1, beatCount())).rightJustified(QString::number(beatCount()).size()),
+                 beatCount()),
+             theme.monoLabel()},
+        TextButton{.label = "Done", .onPressed = [this] { closeDialog(context()); }},
+    });
   }
 
   std::shared_ptr<const TimewarpRead> read_;

@@ -26,17 +26,18 @@ Task<ActivityLines> readActivityLines(DayFactsBuilder* builder, Date day) {
 }
 
 Widget closedNote(const Theme& theme) {
-  const Widget words = Column{.gap = 4,
-                              .children = {Text{"Today is closed.", {.size = 15, .weight = 600, .color = theme.ink}},
-                                           Text{"Your day is in the Timeline.", {.size = 13}}}};
-  return Row{.gap = 16, .children = {words | expanded(), Glyph{Icon::sunset, 24, theme.inkTertiary}}} | padding(20) |
-         SurfaceCard{};
+  const Widget words = Column{.gap = 4}({
+      Text{"Today is closed.", {.size = theme.type.cardTitle, .weight = 600, .color = theme.ink}},
+      Text{"Your day is in the Timeline.", {.size = theme.type.compactBody}},
+  });
+  return Row{.gap = 16}({words | expanded(), Glyph{Icon::sunset, 24, theme.inkTertiary}}) | padding(20) | SurfaceCard{};
 }
 
 Widget nothingSet(Callback onSetSomething) {
-  return Row{.gap = 12,
-             .children = {Text{"Nothing set for today."} | expanded(),
-                          TonalButton{.label = "Set something", .onPressed = std::move(onSetSomething)}}} |
+  return Row{.gap = 12}({
+             Text{"Nothing set for today."} | expanded(),
+             TonalButton{.label = "Set something", .onPressed = std::move(onSetSomething)},
+         }) |
          padding(20) | SurfaceCard{};
 }
 

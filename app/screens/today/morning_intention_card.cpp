@@ -9,9 +9,9 @@ namespace {
 constexpr char kGoalQuestion[] = "What do you want to get done today?";
 constexpr char kRoomForQuestion[] = "Anything else?";
 
-Widget footnote(const QString& line, const Callback& onTap) {
-  if (!onTap) return Text{line, {.size = 12.5}};
-  return Text{line, {.size = 12.5, .underline = true}} |
+Widget footnote(const QString& line, const Callback& onTap, const Theme& theme) {
+  if (!onTap) return Text{line, {.size = theme.type.caption}};
+  return Text{line, {.size = theme.type.caption, .underline = true}} |
          Pressable{.onPressed = onTap, .wash = Color::transparent, .role = Role::link};
 }
 
@@ -23,34 +23,33 @@ class MorningIntentionCardState final : public State<MorningIntentionCard> {
   }
 
   Widget build(Context& context) override {
-    return Column{.children =
-                      {
-                          Eyebrow{"TODAY"},
-                          Gap{10},
-                          HintedTitle{.title = kGoalQuestion, .size = 15},
-                          Gap{2},
-                          Text{"Start with one thing. Add another if you like.", {.size = 13}},
-                          Gap{10},
-                          goalField(),
-                          when(carriedActive_, Text{"From yesterday", Theme::of(context).monoLabel()} |
-                                                   key("intention-from-yesterday") | padding({.top = 6})),
-                          Gap{14},
-                          HintedTitle{kRoomForQuestion, "optional", 13},
-                          Gap{6},
-                          field(roomFor_, kRoomForQuestion, "e.g. Reply to the review comments") |
-                              key("intention-room-for"),
-                          when(!failure_.isEmpty(), ErrorLine{failure_} | padding({.top = 14})),
-                          Gap{14},
-                          Wrap{.gap = 8,
-                               .runGap = 8,
-                               .children = {FilledButton{.label = "Start my day", .onPressed = [this] { submit(); }},
-                                            TextButton{.label = "Skip today", .onPressed = widget().onDismiss}}},
-                          when(widget().stillOpenLine,
-                               [this](const QString& line) {
-                                 return footnote(line, widget().onOpenYesterday) | key("intention-footnote") |
-                                        padding({.top = 14});
-                               }),
-                      }} |
+    const Theme& theme = Theme::of(context);
+    return Column{}({
+               Eyebrow{"TODAY"},
+               Gap{10},
+               HintedTitle{.title = kGoalQuestion, .size = theme.type.cardTitle},
+               Gap{2},
+               Text{"Start with one thing. Add another if you like.", {.size = theme.type.compactBody}},
+               Gap{10},
+               goalField(),
+               when(carriedActive_,
+                    Text{"From yesterday", theme.monoLabel()} | key("intention-from-yesterday") | padding({.top = 6})),
+               Gap{14},
+               HintedTitle{.title = kRoomForQuestion, .hint = "optional", .size = theme.type.compactBody},
+               Gap{6},
+               field(roomFor_, kRoomForQuestion, "e.g. Reply to the review comments") | key("intention-room-for"),
+               when(!failure_.isEmpty(), ErrorLine{failure_} | padding({.top = 14})),
+               Gap{14},
+               Wrap{.gap = 8, .runGap = 8}({
+                   FilledButton{.label = "Start my day", .onPressed = [this] { submit(); }},
+                   TextButton{.label = "Skip today", .onPressed = widget().onDismiss},
+               }),
+               when(widget().stillOpenLine,
+                    [this, &theme](const QString& line) {
+                      return footnote(line, widget().onOpenYesterday, theme) | key("intention-footnote") |
+                             padding({.top = 14});
+                    }),
+           }) |
            padding(20) | SurfaceCard{};
   }
 

@@ -11,18 +11,17 @@ Widget PlanCard::build(Context& context) const {
   const DayIntent intent = plans.dayIntent(today);
   const QString summary = plans.planSummary(today);
   const Callback confirm = [&context, &plans] { reportIfFailed(context, plans.confirmActivePlan()); };
-  return Row{.children =
-                 {
-                     Eyebrow{.text = "PLAN", .size = 11},
-                     Gap{12},
-                     oneLine(summary, {.size = 13, .color = intent.currentPlan ? theme.ink : theme.inkSecondary}) |
-                         expanded(),
-                     when(plans.planReviewDue(),
-                          TextButton{.label = "Still right", .onPressed = confirm, .compact = true}),
-                     when(onChangePlan, TextButton{.label = intent.currentPlan ? "Change" : "Set",
-                                                   .onPressed = std::bind_front(onChangePlan, intent),
-                                                   .compact = true}),
-                 }} |
+  return Row{}({
+             Eyebrow{.text = "PLAN", .size = theme.type.monoHeader},
+             Gap{12},
+             oneLine(summary,
+                     {.size = theme.type.compactBody, .color = intent.currentPlan ? theme.ink : theme.inkSecondary}) |
+                 expanded(),
+             when(plans.planReviewDue(), TextButton{.label = "Still right", .onPressed = confirm, .compact = true}),
+             when(onChangePlan, TextButton{.label = intent.currentPlan ? "Change" : "Set",
+                                           .onPressed = std::bind_front(onChangePlan, intent),
+                                           .compact = true}),
+         }) |
          Box{.height = 36, .border = Border{.color = theme.line, .only = Sides{.bottom = 1}}} |
          key("today-plan-reminder");
 }

@@ -40,17 +40,16 @@ Widget StaleFeedNotice::build(Context& context) const {
                       key("today-tool-signal-open");
   const Widget notNow = TextButton{.label = "Not now", .onPressed = [&monitor = monitor] { monitor.dismissQuiet(); }} |
                         key("today-tool-signal-not-now");
-  const Widget words = Column{
-      .gap = 4,
-      .children = {
-          Text{wording.title, {.size = 15, .weight = 600, .color = theme.ink}},
-          Text{wording.body, {.size = 13}},
-          Row{.gap = 12,
-              .children = {when(onOpenConnections, open), when(monitor.state() == ToolSignalState::quiet, notNow)}} |
-              padding({.top = 8}),
-      }};
-  return Row{.gap = 12, .cross = Cross::start, .children = {dot | padding({.top = 7}), words | expanded()}} |
-         padding(20, 18) | SurfaceCard{} | key("today-tool-signal") | padding({.top = 6, .bottom = 10});
+  const Widget words = Column{.gap = 4}({
+      Text{wording.title, {.size = theme.type.cardTitle, .weight = 600, .color = theme.ink}},
+      Text{wording.body, {.size = theme.type.compactBody}},
+      Row{.gap = 12}({
+          when(onOpenConnections, open),
+          when(monitor.state() == ToolSignalState::quiet, notNow),
+      }) | padding({.top = 8}),
+  });
+  return Row{.gap = 12, .cross = Cross::start}({dot | padding({.top = 7}), words | expanded()}) | padding(20, 18) |
+         SurfaceCard{} | key("today-tool-signal") | padding({.top = 6, .bottom = 10});
 }
 
 }  // namespace tavi

@@ -29,8 +29,9 @@ class ProgressLineState final : public State<ProgressLine> {
   Widget build(Context& context) override {
     if (!facts_) return {};
     const DateTime now = TaviControllerScope::of(context).clock().now();
-    return when(sinceLine(*facts_, focus_, now, widget().intention.declaredAt), [](const QString& line) {
-      return Text{line, {.size = 13}} | key("today-live-facts") | padding({.top = 6});
+    const double size = Theme::of(context).type.compactBody;
+    return when(sinceLine(*facts_, focus_, now, widget().intention.declaredAt), [size](const QString& line) {
+      return Text{line, {.size = size}} | key("today-live-facts") | padding({.top = 6});
     });
   }
 
@@ -60,23 +61,20 @@ StatePtr ProgressLine::createState() { return std::make_unique<ProgressLineState
 
 Widget TodayCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  return Column{
-             .children =
-                 {
-                     Eyebrow{"TODAY"},
-                     Gap{10},
-                     Text{intention.declaredGoal, theme.text.titleMedium},
-                     ProgressLine{intention},
-                     Gap{10},
-                     Text{intention.roomFor.value_or("Nothing else set."), {.size = 13}},
-                     Gap{14},
-                     Wrap{.gap = 8,
-                          .runGap = 8,
-                          .children = {OutlinedButton{.label = "Change it", .onPressed = onChange, .color = theme.ink},
-                                       OutlinedButton{
-                                           .label = "Close the day", .onPressed = onCloseTheDay, .color = theme.ink} |
-                                           key("today-close-the-day")}},
-                 }} |
+  return Column{}({
+             Eyebrow{"TODAY"},
+             Gap{10},
+             Text{intention.declaredGoal, theme.text.titleMedium},
+             ProgressLine{intention},
+             Gap{10},
+             Text{intention.roomFor.value_or("Nothing else set."), {.size = theme.type.compactBody}},
+             Gap{14},
+             Wrap{.gap = 8, .runGap = 8}({
+                 OutlinedButton{.label = "Change it", .onPressed = onChange, .color = theme.ink},
+                 OutlinedButton{.label = "Close the day", .onPressed = onCloseTheDay, .color = theme.ink} |
+                     key("today-close-the-day"),
+             }),
+         }) |
          padding(20) | SurfaceCard{};
 }
 

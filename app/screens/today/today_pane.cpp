@@ -15,17 +15,15 @@ constexpr double kColumnWidth = 680;
 
 Widget TodayPane::build(Context& context) const {
   const Date today = TaviControllerScope::of(context).clock().today();
-  return Column{.cross = Cross::stretch,
-                .children =
-                    {
-                        PaneHeading{formatWeekdayDayMonth(today)},
-                        Gap{10},
-                        when(toolSignal, [&] { return StaleFeedNotice{*toolSignal, onOpenConnections}; }),
-                        PlanCard{today, onChangePlan},
-                        Gap{18},
-                        // Keyed, so that what the user asked of one day does not carry into the next.
-                        DayStages{today, openDayClose, onCheckIn, onOpenDay, onWalkThrough} | key(today.key()),
-                    }} |
+  return Column{.cross = Cross::stretch}({
+             PaneHeading{formatWeekdayDayMonth(today)},
+             Gap{10},
+             when(toolSignal, [&] { return StaleFeedNotice{*toolSignal, onOpenConnections}; }),
+             PlanCard{today, onChangePlan},
+             Gap{18},
+             // Keyed, so that what the user asked of one day does not carry into the next.
+             DayStages{today, openDayClose, onCheckIn, onOpenDay, onWalkThrough} | key(today.key()),
+         }) |
          maxWidth(kColumnWidth) | aligned(Alignment::top) | ScrollView{.padding = {28, 28, 28, 40}};
 }
 

@@ -11,17 +11,19 @@ namespace {
 Widget checkInRow(const CheckIn& checkIn, const Theme& theme) {
   const MoodPoint point = checkInGridPoint(checkIn);
   const Border strip{.color = Color(moodGridColor(point.x, point.y)), .only = Sides{.left = 4}};
-  return Row{.gap = 12,
-             .children = {oneLine(moodLabelOf(point), theme.text.titleSmall.withWeight(600)) | expanded(),
-                          Text{formatHourMinute(checkIn.at), {.size = 13}}}} |
+  return Row{.gap = 12}({
+             oneLine(moodLabelOf(point), theme.text.titleSmall.withWeight(600)) | expanded(),
+             Text{formatHourMinute(checkIn.at), {.size = theme.type.compactBody}},
+         }) |
          Box{.border = strip, .padding = {18, 12, 14, 12}} | SurfaceCard{};
 }
 
 Widget noCheckIns(const Theme& theme) {
-  return Row{.gap = 10,
-             .children = {Glyph{Icon::mood, 16, theme.inkTertiary},
-                          Text{"No check-ins yet today.", {.size = 13}} | expanded()}} |
-         Box{.radius = 12, .border = Border{theme.line}, .padding = {18, 13}};
+  return Row{.gap = 10}({
+             Glyph{Icon::mood, 16, theme.inkTertiary},
+             Text{"No check-ins yet today.", {.size = theme.type.compactBody}} | expanded(),
+         }) |
+         Box{.radius = theme.radius.card, .border = Border{theme.line}, .padding = {18, 13}};
 }
 
 }  // namespace
@@ -32,12 +34,10 @@ Widget TodaysCheckIns::build(Context& context) const {
   Widgets rows = each(checkIns, [&](const CheckIn& checkIn) { return checkInRow(checkIn, theme); });
   std::ranges::reverse(rows);
   const Widget button = TonalButton{.label = "Check in", .icon = Icon::add, .onPressed = onCheckIn, .compact = true};
-  return Column{
-      .gap = 8,
-      .children = {
-          Row{.children = {Eyebrow{"CHECK-INS"} | expanded(), when(onCheckIn, button | key("today-check-in"))}},
-          when(rows.empty(), noCheckIns(theme), Column{.gap = 8, .children = rows} | key("today-checkins")),
-      }};
+  return Column{.gap = 8}({
+      Row{}({Eyebrow{"CHECK-INS"} | expanded(), when(onCheckIn, button | key("today-check-in"))}),
+      when(rows.empty(), noCheckIns(theme), Column{.gap = 8, .children = rows} | key("today-checkins")),
+  });
 }
 
 }  // namespace tavi

@@ -16,28 +16,21 @@ Widget ideaCard(const McpIdea& idea, Context& context) {
     copyToClipboard(prompt);
     showSnackMessage(context, "Copied. Paste it into your agent.");
   };
-  return Column{.gap = 6,
-                .cross = Cross::stretch,
-                .children =
-                    {
-                        Row{.gap = 8,
-                            .children =
-                                {
-                                    Text{idea.title, theme.text.titleSmall.withWeight(600)} | expanded(),
-                                    IconButton{.icon = Icon::copy,
-                                               .tooltip = "Copy the prompt: " + idea.title,
-                                               .onPressed = copy,
-                                               .size = 15} |
-                                        key("mcp-idea-copy-" + idea.id),
-                                }},
-                        Text{idea.prompt, {.size = 13, .height = 1.5}},
-                        when(idea.note,
-                             [&](const QString& note) {
-                               return Text{note, {.size = 13, .height = 1.5, .color = theme.ink}};
-                             }),
-                        spacer(),
-                        Text{idea.tools.join(" · "), theme.mono({theme.inkTertiary, 10.5})},
-                    }} |
+  return Column{.gap = 6, .cross = Cross::stretch}({
+             Row{.gap = 8}({
+                 Text{idea.title, theme.text.titleSmall.withWeight(600)} | expanded(),
+                 IconButton{
+                     .icon = Icon::copy, .tooltip = "Copy the prompt: " + idea.title, .onPressed = copy, .size = 15} |
+                     key("mcp-idea-copy-" + idea.id),
+             }),
+             Text{idea.prompt, {.size = theme.type.compactBody, .height = 1.5}},
+             when(idea.note,
+                  [&](const QString& note) {
+                    return Text{note, {.size = theme.type.compactBody, .height = 1.5, .color = theme.ink}};
+                  }),
+             spacer(),
+             Text{idea.tools.join(" · "), theme.mono({theme.inkTertiary, 10.5})},
+         }) |
          padding(18, 12, 16, 16) | SurfaceCard{};
 }
 
@@ -57,14 +50,12 @@ Widget cardGrid(Widgets cards) {
 }
 
 Widget noAgentNote(const Callback& onOpenConnections) {
-  return Row{.gap = 12,
-             .children =
-                 {
-                     Glyph{Icon::plug},
-                     Text{"No agent can read your record yet. Pair one in Connections, then paste a prompt into it."} |
-                         expanded(),
-                     when(onOpenConnections, TonalButton{.label = "Open Connections", .onPressed = onOpenConnections}),
-                 }} |
+  return Row{.gap = 12}({
+             Glyph{Icon::plug},
+             Text{"No agent can read your record yet. Pair one in Connections, then paste a prompt into it."} |
+                 expanded(),
+             when(onOpenConnections, TonalButton{.label = "Open Connections", .onPressed = onOpenConnections}),
+         }) |
          padding(18, 12) | SurfaceCard{};
 }
 
@@ -75,19 +66,16 @@ Widget McpIdeasSection::build(Context& context) const {
   const auto section = [&](McpIdeaKind kind) {
     const auto ofKind = filtered(ideas, [kind](const McpIdea& idea) { return idea.kind == kind; });
     return when(!ofKind.empty(),
-                Column{.gap = 10,
-                       .children = {
-                           Eyebrow{kMcpIdeaKinds.label(kind)},
-                           cardGrid(each(ofKind, [&](const McpIdea& idea) { return ideaCard(idea, context); })),
-                       }});
+                Column{.gap = 10}({
+                    Eyebrow{kMcpIdeaKinds.label(kind)},
+                    cardGrid(each(ofKind, [&](const McpIdea& idea) { return ideaCard(idea, context); })),
+                }));
   };
-  return Column{.gap = 22,
-                .cross = Cross::stretch,
-                .children = {
-                    Text{subtitle, Theme::of(context).text.titleMedium},
-                    when(connections && connections->connections().empty(), noAgentNote(onOpenConnections)),
-                    each(kMcpIdeaKinds.values(), section),
-                }};
+  return Column{.gap = 22, .cross = Cross::stretch}({
+      Text{subtitle, Theme::of(context).text.titleMedium},
+      when(connections && connections->connections().empty(), noAgentNote(onOpenConnections)),
+      each(kMcpIdeaKinds.values(), section),
+  });
 }
 
 }  // namespace tavi

@@ -11,6 +11,7 @@ namespace {
 constexpr Color kDarkCardFill = Color::rgb(0x0A0510);
 constexpr double kRadius = 12;
 constexpr double kRailWidth = 8;
+constexpr double kRailRadius = 2;
 constexpr double kRailGap = 10;
 constexpr double kTimeWidth = 44;
 
@@ -22,11 +23,11 @@ Box card(const Theme& theme, double depth, Color edge) {
           .border = Border{edge, theme.isDark() ? 0.5 : 1}};
 }
 
-Widget solidRail(Color color) { return Box{.width = kRailWidth, .color = color, .radius = 2}; }
+Widget solidRail(Color color) { return Box{.width = kRailWidth, .color = color, .radius = kRailRadius}; }
 
 Widget splitRail(Color color) {
   const Widget half = solidRail(color) | expanded();
-  return Column{.gap = kRailGap, .children = {half, half}};
+  return Column{.gap = kRailGap}({half, half});
 }
 
 Widget dashedRail(Color color) {
@@ -47,14 +48,11 @@ Widget holdingBar(double share, const Theme& theme) {
 }
 
 Widget holdingLine(const std::optional<PresenceReading>& presence, const Theme& theme) {
-  return Row{.gap = 8,
-             .children =
-                 {
-                     when(presence,
-                          [&](const PresenceReading& reading) { return holdingBar(reading.handsOnShare(), theme); }),
-                     oneLine(presence ? presence->line() : "presence not recorded", theme.mono({.size = 9.5})) |
-                         expanded(),
-                 }} |
+  return Row{.gap = 8}({
+             when(presence, [&](const PresenceReading& reading) { return holdingBar(reading.handsOnShare(), theme); }),
+             oneLine(presence ? presence->line() : "presence not recorded", theme.mono({.size = theme.type.monoTick})) |
+                 expanded(),
+         }) |
          height(15);
 }
 
@@ -79,23 +77,18 @@ struct EventLine {
   Widget build(Context& context) const {
     const Theme& theme = Theme::of(context);
     const TextStyle& small = theme.text.bodySmall;
-    return Row{.gap = 14,
-               .children =
-                   {
-                       rail,
-                       Column{.gap = 2,
-                              .children =
-                                  {
-                                      oneLine(collapseWhitespace(title),
-                                              theme.text.titleMedium.withColor(theme.ink.faded(titleOpacity))),
-                                      oneLine(subtitle, small.withColor(theme.ink.withAlpha(0.7))),
-                                  }} |
-                           expanded(),
-                       action,
-                       Column{.cross = Cross::end,
-                              .children = {oneLine(formatHourMinute(at), small), oneLine(caption, small)}} |
-                           width(kTimeWidth),
-                   }} |
+    return Row{.gap = 14}({
+               rail,
+               Column{.gap = 2}({
+                   oneLine(collapseWhitespace(title), theme.text.titleMedium.withColor(theme.ink.faded(titleOpacity))),
+                   oneLine(subtitle, small.withColor(theme.ink.withAlpha(0.7))),
+               }) | expanded(),
+               action,
+               Column{.cross = Cross::end}({
+                   oneLine(formatHourMinute(at), small),
+                   oneLine(caption, small),
+               }) | width(kTimeWidth),
+           }) |
            padding(16, 10);
   }
 };
@@ -146,13 +139,11 @@ Widget milestoneRow(const DemandEvent& event, const Theme& theme) {
 Widget protectedWindowRow(const TimelineProtectedWindowItem& item, const Theme& theme) {
   const QString heading =
       fmt("{}  {} to {}", item.label.toUpper(), formatHourMinute(item.window.start), formatHourMinute(item.window.end));
-  return Column{.gap = 4,
-                .children =
-                    {
-                        oneLine(heading, theme.monoLabel({.size = 10})),
-                        each(protectedWindowLines(item.window),
-                             [&](const QString& line) { return oneLine(line, theme.text.bodySmall); }),
-                    }} |
+  return Column{.gap = 4}({
+             oneLine(heading, theme.monoLabel({.size = theme.type.monoTag})),
+             each(protectedWindowLines(item.window),
+                  [&](const QString& line) { return oneLine(line, theme.text.bodySmall); }),
+         }) |
          Box{.height = kTimelineCardHeight,
              .radius = kRadius,
              .border = Border{theme.line, 0.5},
@@ -164,27 +155,20 @@ Widget protectedWindowRow(const TimelineProtectedWindowItem& item, const Theme& 
 Widget agentItemRow(const TimelineAgentItem& item, const ProjectNamer& nameOf, const Theme& theme) {
   const bool hasSessions = !item.sessions.empty();
   const Widgets marks = each(item.storeIds(), [](const QString& id) { return AgentMark{.agentId = id, .size = 15}; });
-  return Row{.gap = 14,
-             .children =
-                 {
-                     dashedRail(theme.inkSecondary.withAlpha(0.42)),
-                     when(hasSessions, ConcurrencyLanes{item.sessionSpans()}),
-                     Column{.children =
-                                {
-                                    oneLine(item.titleLine(), theme.text.titleMedium.withColor(theme.ink.faded(0.78))),
-                                    Gap{2},
-                                    oneLine(item.detailLine(nameOf), theme.mono({.size = 10.5})),
-                                    holdingLine(item.presence, theme),
-                                }} |
-                         expanded(),
-                     Column{.gap = 6,
-                            .cross = Cross::end,
-                            .children =
-                                {
-                                    Text{hasSessions ? formatHourMinute(item.at()) : "—", theme.text.bodySmall},
-                                    Row{.gap = 6, .shrink = true, .children = marks} | announcedAs(item.toolsLabel()),
-                                }},
-                 }} |
+  return Row{.gap = 14}({
+             dashedRail(theme.inkSecondary.withAlpha(0.42)),
+             when(hasSessions, ConcurrencyLanes{item.sessionSpans()}),
+             Column{}({
+                 oneLine(item.titleLine(), theme.text.titleMedium.withColor(theme.ink.faded(0.78))),
+                 Gap{2},
+                 oneLine(item.detailLine(nameOf), theme.mono({.size = theme.type.monoDetail})),
+                 holdingLine(item.presence, theme),
+             }) | expanded(),
+             Column{.gap = 6, .cross = Cross::end}({
+                 Text{hasSessions ? formatHourMinute(item.at()) : "—", theme.text.bodySmall},
+                 Row{.gap = 6, .shrink = true, .children = marks} | announcedAs(item.toolsLabel()),
+             }),
+         }) |
          padding(8, 10, 16, 10) | card(theme, 0.2, theme.inkSecondary.withAlpha(0.14));
 }
 

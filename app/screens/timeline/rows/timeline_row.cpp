@@ -76,30 +76,27 @@ Widget readingsLink(const TimelineDayGroup& group, Context& context) {
 Widget markerLine(const TimelineMarker& marker, const Theme& theme) {
   const bool isPlan = marker.kind != MarkerKind::move;
   const Border rule{.color = isPlan ? theme.inkTertiary : theme.line, .only = Sides{.top = isPlan ? 1 : 0.5}};
-  return Row{.gap = 10,
-             .children =
-                 {
-                     Text{kMarkerKinds.label(marker.kind),
-                          theme.monoLabel({isPlan ? theme.inkSecondary : theme.inkTertiary, 10})},
-                     Text{formatDayMonth(marker.at), theme.monoLabel({.size = 10})},
-                     oneLine(marker.label, theme.text.bodySmall.withColor(isPlan ? theme.ink : theme.inkSecondary)) |
-                         expanded(),
-                 }} |
+  return Row{.gap = 10}({
+             Text{kMarkerKinds.label(marker.kind),
+                  theme.monoLabel({isPlan ? theme.inkSecondary : theme.inkTertiary, 10})},
+             Text{formatDayMonth(marker.at), theme.monoLabel({.size = theme.type.monoTag})},
+             oneLine(marker.label, theme.text.bodySmall.withColor(isPlan ? theme.ink : theme.inkSecondary)) |
+                 expanded(),
+         }) |
          Box{.border = rule} | key("timeline-marker");
 }
 
 // After quiet days the label counts those. In Readings no row names its day, so that is then said at the left.
 Widget daySeparator(Date newer, Date day, Date today, TimelineViewMode mode, const Theme& theme) {
   const bool isUnnamed = mode == TimelineViewMode::wellbeing && newer - day > 1;
-  return Row{.gap = 12,
-             .children = {
-                 Row{.gap = 12,
-                     .children = {when(isUnnamed, oneLine(relativeDayLabel(day, today), theme.text.bodySmall)),
-                                  Divider{} | expanded()}} |
-                     expanded(),
-                 Text{fmt("· {} ·", daySeparatorLabel(newer, day, today)), theme.text.bodySmall},
-                 Divider{} | expanded(),
-             }};
+  return Row{.gap = 12}({
+      Row{.gap = 12}({
+          when(isUnnamed, oneLine(relativeDayLabel(day, today), theme.text.bodySmall)),
+          Divider{} | expanded(),
+      }) | expanded(),
+      Text{fmt("· {} ·", daySeparatorLabel(newer, day, today)), theme.text.bodySmall},
+      Divider{} | expanded(),
+  });
 }
 
 }  // namespace
