@@ -2,6 +2,7 @@
 
 #include "app/coach/local_model_channel.h"
 #include "app/coach/local_model_files.h"
+#include "app/coach/local_prompt.h"
 #include "app/coach/routing.h"
 
 namespace tavi {
@@ -10,12 +11,22 @@ namespace tavi {
 // machine. Made once at start-up. Main thread only.
 class LocalAiService {
  public:
+  // Journal material for a turn's latest user text; may be empty.
+  using JournalContext = std::function<std::optional<JsonObject>(const QString& latestUserText)>;
+
   struct Services {
     ModelStoreFile& settings;
     Messenger messenger;
+    Clock& clock;
     QString modelFolder;  // "offline_models" in the app's home.
+    PersonaLookup personas = [](const QString&) { return std::optional<BotPersona>(); };
+    JournalContext journal = [](const QString&) { return std::optional<JsonObject>(); };
     OfflineModelCatalogue catalogue = OfflineModelCatalogue::standard();
   };
+
+  static constexpr char kEscalatedReply[] =
+      "That one needs your record read back, which is more than this Mac answers on its own. The Coach can do it.";
+  static constexpr char kFailedReply[] = "I could not complete this response right now. Please try again in a moment.";
 
   explicit LocalAiService(Services services);
 
@@ -28,6 +39,16 @@ class LocalAiService {
   void ensureDefaults();
   void setOfflineAiEnabled(bool enabled);
 
+  // Answers one turn on this machine, or says why it cannot, and hands the reply to `sink` word by word. Nothing
+  // leaves the machine: a turn for the cloud gets a short reply that says so.
+  Task<> generateWithFallback(QString sessionId, std::vector<TranscriptTurn> messages,
+                              std::function<void(const QString& piece)> sink, QString personaKey,
+                              QString latestUserText);
+  // Asks the host to write; nothing when it cannot.
+  Task<std::optional<QString>> generate(JsonObject context, std::vector<TranscriptTurn> messages,
+                                        std::optional<QString> modelPath, LocalAiProvider provider,
+                                        QSet<QString> anchors);
+
   Task<AppleIntelligenceStatus> appleIntelligenceStatus() const { return channel_.appleIntelligenceStatus(); }
   LocalModelFiles& files() { return files_; }
 
@@ -36,8 +57,13 @@ class LocalAiService {
 
  private:
   ModelStoreFile& settings_;
+  Clock& clock_;
+  PersonaLookup personas_;
+  JournalContext journal_;
   LocalModelChannel channel_;
   LocalModelFiles files_;
+  LocalPromptBuilder prompts_;
+  CoachSessionStore sessions_;
   std::optional<LocalAiRouting> lastRouting_;
 };
 

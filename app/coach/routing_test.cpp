@@ -1,5 +1,7 @@
 #include "app/coach/local_ai_service.h"
+#include "app/coach/testing/fake_local_model_host.h"
 #include "app/store/testing/scratch_store.h"
+#include "base/testing/fake_clock.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -59,16 +61,6 @@ TEST(Scores, FollowTheirTables) {
     EXPECT_EQ(riskScore(reasons), risk);
 }
 
-// The host's side of the channel, answering as a test tells it to.
-struct FakeHost {
-  explicit FakeHost(Messenger messenger) : channel(std::move(messenger), channels::local_llm::kName) {
-    channel.handle(channels::local_llm::getAppleIntelligenceStatus, [this](const Json&) { return status; });
-  }
-
-  MethodChannel channel;
-  ChannelReply status = Json(JsonObject{{"available", false}, {"simulated", false}, {"reason", "not_supported"}});
-};
-
 class Routing : public testing::Test {
  protected:
   QString placeModel(std::int64_t bytes) {
@@ -85,8 +77,10 @@ class Routing : public testing::Test {
 
   ScratchStore store;
   std::pair<Messenger, Messenger> messengers = Messenger::connectedPair();
-  FakeHost host{messengers.first};
-  LocalAiService service{{.settings = store.settings(), .messenger = messengers.second, .modelFolder = "/nowhere"}};
+  FakeLocalModelHost host{messengers.first};
+  FakeClock clock{"2025-03-05T12:00"_at};
+  LocalAiService service{
+      {.settings = store.settings(), .messenger = messengers.second, .clock = clock, .modelFolder = "/nowhere"}};
 };
 
 TEST_F(Routing, LeavesOtherLensesToTheCloudAndWritesNoLocalSwitches) {
@@ -128,7 +122,7 @@ TEST_F(Routing, ResetsAProfileThatIsNotOfferedHere) {
 
 TEST_F(Routing, CountsAHostWithoutTheChannelAsNoOnDeviceModel) {
   const auto bare = Messenger::connectedPair();
-  LocalAiService alone{{.settings = settings(), .messenger = bare.second, .modelFolder = "/nowhere"}};
+  LocalAiService alone{{.settings = settings(), .messenger = bare.second, .clock = clock, .modelFolder = "/nowhere"}};
   EXPECT_EQ(waitFor(alone.appleIntelligenceStatus()), (AppleIntelligenceStatus{.reason = "platform_channel_missing"}));
   EXPECT_EQ(waitFor(alone.route()).reason, kNoLocalProvider);
 

@@ -1,0 +1,212 @@
+#include "app/coach/local_ai_service.h"
+#include "app/coach/testing/fake_local_model_host.h"
+#include "app/model/testing/check_in_builder.h"
+#include "app/state/testing/controller_rig.h"
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+using namespace routing_reason;
+
+std::vector<TranscriptTurn> longChat() {
+  std::vector<TranscriptTurn> turns;
+  for (int i = 0; i < 22; ++i) turns.push_back({i % 2 ? kAssistantRole : kUserRole, fmt("turn {}", i)});
+  turns.push_back({"system", "never shown"});
+  turns.push_back({kAssistantRole, "[calm] Try one thing."});
+  turns.push_back({kUserRole, "   "});
+  turns.push_back({" USER ", "[draft] " + QString(450, 'x')});
+  return turns;
+}
+
+struct Prompts : testing::Test {
+  LocalContextInputs inputs() const {
+    return {.complexityScore = 12,
+            .entrypoint = "coach-tab",
+            .escalationReasons = {kComplexityExceeded},
+            .latestUserText = "Review the deploy before the deadline",
+            .messages = longChat(),
+            .conversationTurnCount = 13,
+            .routingReason = kLocalModelReady,
+            .routingProvider = "qwenLocal",
+            .riskScore = 58,
+            .personaKey = "Ostel",
+            .psychTemperature = 64};
+  }
+
+  const ScopedTimeZone zone{"UTC"};
+  ScratchStore store;
+  FakeClock clock{"2025-03-05T20:00Z"_at};
+  LocalPromptBuilder builder{store.settings(), [](const QString&) { return std::optional<BotPersona>(); }, clock};
+};
+
+constexpr char kGoldenPrompt[] = R"prompt(
+You are a grounded reflection coach for AI engineers. Use the provided LOCAL_CONTEXT to guide concise, practical, non-clinical responses. Write in plain sentences: no em dashes, no "not just X but Y", no three-item lists for rhythm, and none of the words "simply", "seamlessly", "powerful", "robust", "unlock". Talk the way you would to the person across a desk: short everyday words, "you" as the subject, and no warm-up line before you get to the point. If you ask something, ask one plain question a friend would ask out loud. Say the thing and stop.
+
+LOCAL_CONTEXT: {"persona_identity":{"personaKey":"Ostel","role":"Engineering-native reflection coach for AI delivery teams.","purpose":"Interpret structured app input and route the conversation.","tone":"calm and practical. Plain sentences, no em dashes"},"interface_context":{"entrypoint":"coach-tab","platform":"macos","isMobile":true,"timezone":"UTC"},"user_profile":{"name":null,"roleTitle":"AI engineer","industry":"software","primaryPressureSources":["ai_work","code_review","context_switching"],"aiToolUsageLevel":"high"},"session_summary":{"turnCount":13,"activePractices":["brief_reflection","scope_narrowing"],"followUpAnchors":{"topic":null,"prompt":null,"conversationId":null,"timestamp":null}},"recent_conversation_context":{"messages":[{"role":"user","content":"turn 4"},{"role":"assistant","content":"turn 5"},{"role":"user","content":"turn 6"},{"role":"assistant","content":"turn 7"},{"role":"user","content":"turn 8"},{"role":"assistant","content":"turn 9"},{"role":"user","content":"turn 10"},{"role":"assistant","content":"turn 11"},{"role":"user","content":"turn 12"},{"role":"assistant","content":"turn 13"},{"role":"user","content":"turn 14"},{"role":"assistant","content":"turn 15"},{"role":"user","content":"turn 16"},{"role":"assistant","content":"turn 17"},{"role":"user","content":"turn 18"},{"role":"assistant","content":"turn 19"},{"role":"user","content":"turn 20"},{"role":"assistant","content":"turn 21"},{"role":"assistant","content":"Try one thing."},{"role":"user","content":"[draft] xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."}]},"state_context":{"stateKey":"ai-workload-checkin","statePurpose":"Help the user convert noisy AI-work pressure into one clear next action.","statePrompts":["Name one controllable action in the next 20 minutes.","Offer one optional recovery micro-step if load is elevated."]},"ostel_context_blocks":{"checkinPayload":{"checkinProfile":"ai_team_state","surfaceLabel":"Steady","freeText":"Review the deploy before the deadline"},"calendarContext":{"meetingMinutesToday":null,"backToBackMeetingBlocks":null,"focusBlocksAvailable":null,"afterHours":true,"timezone":"UTC"},"aiWorkContext":{"sessionDurationMinutes":null,"trigger":"complexity_threshold_exceeded","workMode":"coding","likelyPattern":"focused_work"},"workTags":["code_review","delivery_pressure","deadline_pressure"],"recentPatterns":{"clarityTrend":"stable","cognitiveLoadTrend":"stable","flowStateTrend":"declining","aiFrictionTrend":"rising","recoveryIntegrityTrend":"stable","periodDays":14}},"local_signals":{"psychTemperature":64,"riskScore":58,"complexityScore":12,"flowStateScore":42,"cognitiveLoadScore":40,"outputClarityGapScore":8,"conversationTurnCount":13},"response_constraints":{"maxSentences":4,"maxQuestions":1,"style":"calm, concise, non-clinical, engineering-native","forbiddenLanguage":["diagnostic labels","surveillance framing","wellness influencer language"]},"constraints":{"maxSentences":4,"maxQuestions":1,"style":"calm, concise, non-clinical, engineering-native","forbidden":["diagnostic labels","surveillance framing","wellness influencer language"]},"routing":{"provider":"qwenLocal","reason":"local_model_ready"}}
+
+USER: turn 4
+ASSISTANT: turn 5
+USER: turn 6
+ASSISTANT: turn 7
+USER: turn 8
+ASSISTANT: turn 9
+USER: turn 10
+ASSISTANT: turn 11
+USER: turn 12
+ASSISTANT: turn 13
+USER: turn 14
+ASSISTANT: turn 15
+USER: turn 16
+ASSISTANT: turn 17
+USER: turn 18
+ASSISTANT: turn 19
+USER: turn 20
+ASSISTANT: turn 21
+ASSISTANT: Try one thing.
+USER: [draft] xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...
+ASSISTANT:
+)prompt";
+
+TEST_F(Prompts, AreTheGoldenText) {
+  ASSERT_TRUE(store.settings().setValue(coach_settings::kActiveLens, "ostel"));
+  const LocalContext context = builder.localContext(inputs());
+  EXPECT_EQ(LocalPromptBuilder::buildPrompt(context.map, context.recentMessages, {}), QString(kGoldenPrompt).mid(1));
+}
+
+TEST_F(Prompts, FollowTheThresholdsOfTheirSignals) {
+  const auto blocks = [&](int temperature, int complexity, int turns) {
+    LocalContextInputs in = inputs();
+    in.psychTemperature = temperature;
+    in.complexityScore = complexity;
+    in.conversationTurnCount = turns;
+    return builder.localContext(in).map;
+  };
+  EXPECT_EQ(blocks(65, 12, 1)["ostel_context_blocks"]["checkinPayload"]["surfaceLabel"], Json("Activated"));
+  EXPECT_EQ(blocks(64, 70, 1)["ostel_context_blocks"]["aiWorkContext"]["likelyPattern"], Json("prompt_loop"));
+  EXPECT_EQ(blocks(64, 69, 1)["ostel_context_blocks"]["aiWorkContext"]["likelyPattern"], Json("focused_work"));
+  EXPECT_EQ(blocks(100, 0, 30)["local_signals"]["flowStateScore"], Json(0));
+  EXPECT_EQ(blocks(0, 0, 0)["local_signals"]["flowStateScore"], Json(100));
+  const JsonObject vext = blocks(0, 0, 0);  // The lens is not set, so it is "vext".
+  EXPECT_EQ(vext["user_profile"], Json(JsonObject{{"name", nullptr},
+                                                  {"roleTitle", nullptr},
+                                                  {"industry", nullptr},
+                                                  {"primaryPressureSources", JsonArray{}},
+                                                  {"aiToolUsageLevel", "unknown"}}));
+}
+
+TEST_F(Prompts, HideTheScriptsAnchorsAndExitsFromTheModel) {
+  JsonObject context = builder.localContext(inputs()).map;
+  const JsonObject withAnchors = LocalPromptBuilder::promptContext(context, {"recovery"});
+  EXPECT_EQ(withAnchors["state_context"],
+            Json(JsonObject{{"statePurpose", context["state_context"]["statePurpose"]},
+                            {"statePrompts", QStringList{"Name one controllable action in the next 20 minutes."}}}));
+  EXPECT_FALSE(withAnchors.contains("stateGuidance"));
+  context.set("journal_context", JsonObject{{"guidance", "g"}});
+  EXPECT_TRUE(LocalPromptBuilder::promptContext(context, {}).contains("journal_context"));
+}
+
+TEST(ModelOutput, LosesItsTagsAndRoleWords) {
+  const std::pair<QString, QString> cases[] = {
+      {"ASSISTANT: Take a break.", "Take a break."},
+      {"[tone: calm] user: Do less.", "Do less."},
+      {"First line\n system : second", "First line\nsecond"},
+      {"[only a tag] ", "[only a tag]"},
+      {"  assistant:  ", ""},
+  };
+  for (const auto& [reply, cleaned] : cases) EXPECT_EQ(cleanModelOutput(reply), cleaned) << reply.toStdString();
+}
+
+TEST(JournalContext, CutsLongEntriesAsTranscriptsAreCut) {
+  ControllerRig rig;
+  EXPECT_FALSE(journalContextForCoach(rig.controller(), "deploy"));
+  const QString note = "The deploy " + QString(600, 'z');
+  rig.storeCheckIns({{checkInAt(rig.clock.now() - 1h).note(note).build()}});
+  const auto context = journalContextForCoach(rig.controller(), " deploy ");
+  ASSERT_TRUE(context);
+  const JsonArray entries = (*context)["related_entries"].items();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0]["kind"], Json("checkinNote"));
+  EXPECT_EQ(entries[0]["text"], Json(note.left(397) + "..."));
+  EXPECT_EQ((*context)["journal_summary"]["recent_reflections"].items().size(), 1u);
+  EXPECT_FALSE(journalContextForCoach(rig.controller(), "")->contains("related_entries"));
+}
+
+struct LocalTurns : testing::Test {
+  QStringList answer(const QString& text, std::vector<TranscriptTurn> before = {}) {
+    before.push_back({kUserRole, text});
+    QStringList pieces;
+    bool done = false;
+    TaskScope scope;
+    scope.start([&, before]() -> Task<> {
+      co_await service.generateWithFallback(
+          " weekly-debrief ", before, [&](const QString& piece) { pieces.append(piece); }, " Ostel ", text);
+      done = true;
+    });
+    EXPECT_TRUE(waitUntil([&] {
+      clock.advance(18ms);
+      return done;
+    }));
+    return pieces;
+  }
+
+  ScratchStore store;
+  FakeClock clock{"2025-03-05T12:00"_at};
+  std::pair<Messenger, Messenger> messengers = Messenger::connectedPair();
+  FakeLocalModelHost host{messengers.first};
+  std::optional<BotPersona> persona;
+  LocalAiService service{{.settings = store.settings(),
+                          .messenger = messengers.second,
+                          .clock = clock,
+                          .modelFolder = "/nowhere",
+                          .personas = [this](const QString& key) { return key == "Ostel" ? persona : std::nullopt; }}};
+};
+
+TEST_F(LocalTurns, AskTheOnDeviceModelAndEmitTheCleanedReplyWordByWord) {
+  host.status = Json(JsonObject{{"available", true}});
+  host.reply = Json("assistant: Two words");
+  EXPECT_EQ(answer("Rough morning"), (QStringList{"Two", " words"}));
+  ASSERT_EQ(host.generations.size(), 1u);
+  const Json& call = host.generations[0];
+  EXPECT_EQ(call["provider"], Json("appleIntelligence"));
+  EXPECT_TRUE(call["modelPath"].isAbsent());
+  EXPECT_EQ(call["temperature"], Json(0.7));
+  EXPECT_EQ(call["maxTokens"], Json(220));
+  EXPECT_TRUE(call["prompt"].toText().endsWith("USER: Rough morning\nASSISTANT:\n"));
+  EXPECT_EQ(service.lastRouting(), (LocalAiRouting{LocalAiProvider::appleIntelligence, kAppleIntelligenceAvailable}));
+}
+
+TEST_F(LocalTurns, SayWhyWhenTheyCannotAnswer) {
+  EXPECT_EQ(answer("How has my week been?").join(""), LocalAiService::kEscalatedReply);
+  EXPECT_TRUE(service.lastRouting()->isEscalation());
+  EXPECT_TRUE(host.generations.empty());
+
+  host.status = Json(JsonObject{{"available", true}});
+  host.reply = Json("  ");
+  EXPECT_EQ(answer("Hello").join(""), LocalAiService::kFailedReply);
+  EXPECT_EQ(service.lastRouting(), (LocalAiRouting{LocalAiProvider::cloudFallback, kFallbackAfterFailure}));
+  host.reply = ChannelError{"model_failed", "No"};
+  EXPECT_EQ(answer("Hello").join(""), LocalAiService::kFailedReply);
+}
+
+TEST_F(LocalTurns, MoveAStatefulPersonasSessionOnAfterAReply) {
+  persona = BotPersona{.personaKey = "Ostel",
+                       .conversationStates = {"follow the steps"},
+                       .states = {{.key = "weekly-debrief",
+                                   .prompts = {"Ask about weekly-debrief", "Keep it short"},
+                                   .nextCandidates = {"close"},
+                                   .minUserTurns = 1},
+                                  {.key = "close"}}};
+  host.status = Json(JsonObject{{"available", true}});
+  answer("It went fine");
+  const QString prompt = host.generations.at(0)["prompt"].toText();
+  EXPECT_TRUE(prompt.contains("Keep it short"));
+  EXPECT_FALSE(prompt.contains("Ask about"));  // It names an anchor of the script.
+  const auto stored = Json::parse(store.settings().valueOf("kTaviSession.Ostel").toText());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ((*stored)["stateStack"], Json(QStringList{"weekly-debrief", "close"}));
+  EXPECT_EQ((*stored)["data"]["turns_in_state:weekly-debrief"], Json(1));
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+#include "base/channels/local_llm.h"
+
+namespace tavi {
+
+// The host's side of the local model channel, answering as a test tells it to and keeping the prompts it was given.
+struct FakeLocalModelHost {
+  explicit FakeLocalModelHost(Messenger messenger);
+
+  MethodChannel channel;
+  ChannelReply status = Json(JsonObject{{"available", false}, {"simulated", false}, {"reason", "not_supported"}});
+  ChannelReply reply = Json("A reply.");
+  std::vector<Json> generations;  // The arguments of each "generate".
+};
+
+}  // namespace tavi
