@@ -94,7 +94,8 @@ class ImportRun {
     const int sessions = int(harvest->document.sessions.size());
     TAVI_TRY(writer_.writeStoreDocument(std::move(harvest->document)));
     activity_.record(store, harvest->contributions);
-    return StoreRunResult{store, sessions, std::move(harvest->events), true, true};
+    return StoreRunResult{
+        .store = store, .sessions = sessions, .events = std::move(harvest->events), .found = true, .consented = true};
   }
 
   Result<VsCodeEditHistory> prepareVsCode() {

@@ -38,7 +38,7 @@ KeptBirdReading whileWaiting(const ChronotypeLabel& label, const DaysSince& sinc
       .sentence = fmt("Back on {}, the first Monday after thirty days of mornings since you kept it.",
                       formatWeekdayDayMonth(back)),
       .strip = {start, back},
-      .marks = {{keptDay, "Kept", true, false}, {today, "Today", false, false}}};
+      .marks = {{.date = keptDay, .label = "Kept", .isOfTheBird = true}, {.date = today, .label = "Today"}}};
   if (since.count != 0) {
     reading.notes << fmt("Since you kept it, {} of {} days {}.", since.matching(label.bird), since.count,
                          kChronotypeBirds[label.bird].dayPhrase);
@@ -46,9 +46,9 @@ KeptBirdReading whileWaiting(const ChronotypeLabel& label, const DaysSince& sinc
   if (const auto aimRead = aim ? aim->nextReading(today) : std::nullopt) {
     reading.notes << fmt("Your aim, {}, is read {}.", lowercaseFirst(kCommittedChangeKinds.label(aim->kind)),
                          formatWeekdayDayMonth(*aimRead));
-    if (*aimRead <= back) reading.marks.push_back({*aimRead, "Aim read", false, true});
+    if (*aimRead <= back) reading.marks.push_back({.date = *aimRead, .label = "Aim read", .isAhead = true});
   }
-  reading.marks.push_back({back, "Back", true, true});
+  reading.marks.push_back({.date = back, .label = "Back", .isOfTheBird = true, .isAhead = true});
   return reading;
 }
 
@@ -66,7 +66,7 @@ KeptBirdReading onceReadBack(const ChronotypeLabel& label, const DaysSince& sinc
                                          kChronotypeBirds[birdNow].dayPhrase,
                                          newer && newer->viaFallback ? ", the most of any band" : ""),
       .strip = {keptDay, today},
-      .marks = {{keptDay, "Kept", true, false}},
+      .marks = {{.date = keptDay, .label = "Kept", .isOfTheBird = true}},
       .offers = {{"Keep " + kChronotypeBirds.label(label.bird), since.labelFor(label.bird, label.span, label.answer)}}};
   if (newer) {
     reading.offers.push_back(
