@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "app/metrics/dayfacts/day_facts.h"
+#include "app/model/app_route.h"
 #include "base/enum_table.h"
 
 // The two notices of a day: in the morning to set its intention, and in the evening to close it.
@@ -12,12 +13,12 @@ enum class DayNoticeKind { morning, close };
 struct DayNoticeKindRow {
   DayNoticeKind value;
   const char* id;
-  const char* route;  // Where a tap leads.
+  AppRoute route;     // Where a tap leads.
   int defaultMinute;  // After local midnight, until the user chooses a time.
 };
 inline constexpr auto kDayNoticeKinds = enumTable<DayNoticeKind, DayNoticeKindRow>({
-    {DayNoticeKind::morning, "morning", "day_morning", 510},
-    {DayNoticeKind::close, "close", "day_close", 1050},
+    {DayNoticeKind::morning, "morning", AppRoute::dayMorning, 510},
+    {DayNoticeKind::close, "close", AppRoute::dayClose, 1050},
 });
 
 struct DayNotice {
@@ -25,7 +26,7 @@ struct DayNotice {
   QString title;
   QString body;
 
-  QString route() const { return kDayNoticeKinds[kind].route; }
+  AppRoute route() const { return kDayNoticeKinds[kind].route; }
 };
 
 DayNotice closeNoticeFor(const DayFacts& facts);

@@ -24,7 +24,7 @@ TEST(HostNavigation, KeepsAPairingLinkForTheConnectionsPaneAndDropsOthers) {
   EXPECT_EQ(navigation.takePendingRoute(), std::nullopt);
 
   ASSERT_TRUE(waitFor(host.invoke("openUrl", "korvia://pair?session=a&secret=b")));
-  EXPECT_EQ(navigation.takePendingRoute(), "connections");
+  EXPECT_EQ(navigation.takePendingRoute(), AppRoute::connections);
   EXPECT_EQ(navigation.takePendingPairingLink(), (ToolPairingLink{"a", "b"}));
   EXPECT_EQ(navigation.takePendingPairingLink(), std::nullopt);
 }

@@ -20,12 +20,12 @@ HostNavigation::HostNavigation(Messenger messenger, QString webAppHost)
     auto link = ToolPairingLink::parse(url.as<QString>().value_or(QString()), webAppHost);
     if (!link) return;
     pendingPairingLink.set(std::move(link));
-    pendingRoute.set("connections");
+    pendingRoute.set(AppRoute::connections);
   });
   links_.invoke(channels::deep_link::ready);
 }
 
-std::optional<QString> HostNavigation::takePendingRoute() { return takeFrom(pendingRoute); }
+std::optional<AppRoute> HostNavigation::takePendingRoute() { return takeFrom(pendingRoute); }
 
 std::optional<ToolPairingLink> HostNavigation::takePendingPairingLink() { return takeFrom(pendingPairingLink); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/account/endpoints/connected_tools_api.h"
+#include "app/model/app_route.h"
 #include "base/channel.h"
 
 namespace tavi {
@@ -11,11 +12,11 @@ class HostNavigation {
   // Tells the host that it may hand over opened links. Any link but a pairing link is dropped.
   HostNavigation(Messenger messenger, QString webAppHost);
 
-  std::optional<QString> takePendingRoute();
+  std::optional<AppRoute> takePendingRoute();
   std::optional<ToolPairingLink> takePendingPairingLink();
 
   // Left by a click on a notification, by the menu-bar item, or by a pairing link.
-  ValueNotifier<std::optional<QString>> pendingRoute;
+  ValueNotifier<std::optional<AppRoute>> pendingRoute;
   // For the Connections pane, which only fills in its field with it.
   ValueNotifier<std::optional<ToolPairingLink>> pendingPairingLink;
 

@@ -8,8 +8,8 @@ namespace contract = channels::notifications;
 
 NotificationClient::NotificationClient(Messenger messenger, HostNavigation& navigation)
     : channel_(std::move(messenger), contract::kName) {
-  channel_.on(contract::openRoute, [&navigation](const Json& route) {
-    if (const auto id = route.as<QString>()) navigation.pendingRoute.set(id);
+  channel_.on(contract::openRoute, [&navigation](const Json& id) {
+    if (const auto route = kAppRoutes.fromId(id.as<QString>())) navigation.pendingRoute.set(route);
   });
 }
 
@@ -27,9 +27,7 @@ void NotificationClient::deliverNotification(SystemNotification notification) {
 Task<> NotificationClient::deliver(SystemNotification notification) {
   if (!co_await requestNotificationPermission()) co_return;
   channel_.invoke(contract::deliver,
-                  {.title = notification.title,
-                   .body = notification.body,
-                   .route = notification.route.isEmpty() ? std::nullopt : std::optional(notification.route)});
+                  {.title = notification.title, .body = notification.body, .route = kAppRoutes.id(notification.route)});
 }
 
 Task<bool> NotificationClient::requestSystemNotifications(SettingsState& settings) {

@@ -78,7 +78,7 @@ void NoticeState::announce(const Notice& synthesis) {
   if (!due) return;
   if (*due > asked) return putOffBanner_.once(*due - asked, [this, synthesis] { announce(synthesis); });
   settingsFile().setValue(kUnbiddenDeliveriesKey, recordUnbiddenDelivery(deliveries, asked));
-  services_.deliverNotification({synthesis.title, synthesis.body, "synthesis"});
+  services_.deliverNotification({synthesis.title, synthesis.body, AppRoute::synthesis});
 }
 
 Result<> NoticeState::replaceWith(std::vector<Notice> notices) {

@@ -26,7 +26,8 @@ void onboardAt(ControllerRig& rig, InterferenceNotch notch,
 }
 
 std::vector<QString> routesOf(const ControllerRig& rig) {
-  return mapped(rig.notifications, &SystemNotification::route);
+  return mapped(rig.notifications,
+                [](const SystemNotification& notification) { return kAppRoutes.id(notification.route).value_or(""); });
 }
 
 TEST(WeeklyRead, ImportsOnceAWeekWithoutAClick) {

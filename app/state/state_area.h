@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/model/app_route.h"
 #include "app/store/work_record_repository.h"
 #include "base/clock.h"
 #include "base/log.h"
@@ -18,7 +19,7 @@ struct ConsentServices;
 struct SystemNotification {
   QString title;
   QString body;
-  QString route;
+  std::optional<AppRoute> route;  // Opened by a click.
 };
 
 // What the central state stands on. All of it outlives the controller.

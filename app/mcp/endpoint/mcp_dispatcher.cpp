@@ -4,6 +4,7 @@
 #include "app/mcp/tools/mcp_tool_catalogue.h"
 #include "base/lists.h"
 #include "base/log.h"
+#include "base/version.h"
 
 namespace tavi {
 namespace {
@@ -27,7 +28,8 @@ Json serverDescription() {
   return JsonObject{
       {"protocolVersion", "2025-06-18"},
       {"capabilities", JsonObject{{"tools", JsonObject{{"listChanged", false}}}}},
-      {"serverInfo", JsonObject{{"name", "korvia-tavi"}, {"version", "0.1.0"}, {"title", "Korvia Tavi (this Mac)"}}},
+      {"serverInfo",
+       JsonObject{{"name", "korvia-tavi"}, {"version", appVersion()}, {"title", "Korvia Tavi (this Mac)"}}},
       {"instructions",
        "Your Tavi Model is the user's own record of their energy, focus, and load. Everything here is scoped to what "
        "they granted this agent. Snippets carry dates — cite them."}};

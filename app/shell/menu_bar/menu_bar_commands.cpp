@@ -49,8 +49,9 @@ void MenuBarCommands::handleMenuCalls(HostNavigation& navigation) {
     if (const auto point = pointIn(arguments)) checkInRequested.emit(point);
   });
   channel_.on(contract::mainWindowOpened, [this](const Json& arguments) { onMainWindowOpened(arguments); });
-  channel_.on(contract::openToday, [&navigation](const Json&) { navigation.pendingRoute.set("day_morning"); });
-  channel_.on(contract::openConnections, [&navigation](const Json&) { navigation.pendingRoute.set("connections"); });
+  channel_.on(contract::openToday, [&navigation](const Json&) { navigation.pendingRoute.set(AppRoute::dayMorning); });
+  channel_.on(contract::openConnections,
+              [&navigation](const Json&) { navigation.pendingRoute.set(AppRoute::connections); });
 }
 
 void MenuBarCommands::handleAwayCalls(AwayController& away) {

@@ -80,18 +80,18 @@ class AppShellState final : public State<AppShell> {
   }
 
   void openPendingRoute() {
-    const std::optional<QString> route = services().navigation.takePendingRoute();
-    if (route == "day_morning") {
-      set(place_, {Pane::today});
-    } else if (route == "day_close" && controller().days().todaysShutdownRitual()) {
-      set(place_, {.pane = Pane::timeline, .timelineFocusDay = controller().clock().today()});
-    } else if (route == "day_close") {
-      openDayClose();
-    } else if (route == "connections") {
-      set(place_, {Pane::connectors});
-      refreshToolSignalIfStale();
-    } else if (route == "synthesis") {
-      set(place_, {Pane::notices});
+    const std::optional<AppRoute> route = services().navigation.takePendingRoute();
+    if (route) open(*route);
+  }
+
+  void open(AppRoute route) {
+    switch (route) {
+      case AppRoute::dayMorning: return set(place_, {Pane::today});
+      case AppRoute::dayClose:
+        if (!controller().days().todaysShutdownRitual()) return openDayClose();
+        return set(place_, {.pane = Pane::timeline, .timelineFocusDay = controller().clock().today()});
+      case AppRoute::connections: set(place_, {Pane::connectors}); return refreshToolSignalIfStale();
+      case AppRoute::synthesis: return set(place_, {Pane::notices});
     }
   }
 
