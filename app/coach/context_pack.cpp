@@ -329,7 +329,7 @@ std::optional<JsonObject> buildContextPack(TaviController& controller, bool incl
   const DateTime now = controller.clock().now();
   const Date weekStart = now.localDate().weekStart();
   WorkRecordRepository& records = controller.repository();
-  const auto selfReports = records.loadTlxSelfReports();
+  const auto selfReports = records.read(kinds::kTlxSelfReports);
   return buildContextPack(
       {.checkIns = controller.checkIns().earliestFirst(),
        .includeReflections = includeReflections,
@@ -337,8 +337,8 @@ std::optional<JsonObject> buildContextPack(TaviController& controller, bool incl
        .startingModel = controller.profile().startingModel(),
        .weeklySynthesis = controller.readings().weeklySynthesis(),
        .insights = controller.readings().checkInPatterns(),
-       .tlxPrediction = wholeWeekRecord(records.readTlxPredictions(), weekStart),
-       .tlxAudit = wholeWeekRecord(records.readTlxAudits(), weekStart),
+       .tlxPrediction = wholeWeekRecord(records.read(kinds::kTlxPredictions), weekStart),
+       .tlxAudit = wholeWeekRecord(records.read(kinds::kTlxAudits), weekStart),
        .tlxSelfReports = selfReports ? std::span<const TlxSelfReport>(*selfReports) : std::span<const TlxSelfReport>(),
        .experiment = currentExperiment(controller.telemetry()),
        .stretch = controller.telemetry().unprecedentedStretch(),

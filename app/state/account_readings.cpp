@@ -17,7 +17,7 @@ constexpr int kWellbeingHistoryDays = 14;
 bool AccountReadings::tlxSelfReportDue() const {
   const TlxWeekScores* const week = currentWeekScores(held_.inferredWeeks, today());
   return week && !settingIsDay("tavi_tlx_micro_skipped_for_week", today().weekStart()) &&
-         !tlxRecordFor(repository().loadTlxSelfReports().valueOr({}), week->weekStart);
+         !tlxRecordFor(repository().read(kinds::kTlxSelfReports).valueOr({}), week->weekStart);
 }
 
 Task<ApiResult<void>> AccountReadings::refreshWellbeingMetrics() {
@@ -59,12 +59,12 @@ Task<ApiResult<void>> AccountReadings::syncTlxWeekly() {
 }
 
 bool AccountReadings::isCalibrated() const {
-  return tlxIsCalibrated({.selfReports = int(repository().loadTlxSelfReports().valueOr({}).size()),
-                          .audits = int(repository().readTlxAudits().valueOr({}).size())});
+  return tlxIsCalibrated({.selfReports = int(repository().read(kinds::kTlxSelfReports).valueOr({}).size()),
+                          .audits = int(repository().read(kinds::kTlxAudits).valueOr({}).size())});
 }
 
 ApiResult<void> AccountReadings::keepPrediction(const std::optional<TlxPrediction>& prediction) {
-  return asStepResult(prediction ? repository().saveTlxPrediction(*prediction) : Result<>());
+  return asStepResult(prediction ? repository().writeTlxPrediction(*prediction) : Result<>());
 }
 
 Task<> AccountReadings::syncSustainAxes(QStringList siblingFailures) {

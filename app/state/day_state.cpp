@@ -20,10 +20,10 @@ DayState::DayState(const StateServices& services, const CheckInState& checkIns, 
     : StateArea(services), checkIns_(checkIns), history_(history), telemetry_(telemetry) {}
 
 void DayState::load() {
-  intentions_ = orLogged(repository().loadSessionIntentions(), "Intentions");
-  rituals_ = orLogged(repository().loadShutdownRituals(), "Shutdown rituals");
-  selfReports_ = orLogged(repository().loadWorkSelfReports(), "Work self-reports");
-  landings_ = orLogged(repository().loadDayLandings(), "Day landings");
+  intentions_ = orLogged(repository().read(kinds::kSessionIntentions), "Intentions");
+  rituals_ = orLogged(repository().read(kinds::kShutdownRituals), "Shutdown rituals");
+  selfReports_ = orLogged(repository().read(kinds::kWorkSelfReports), "Work self-reports");
+  landings_ = orLogged(repository().read(kinds::kDayLandings), "Day landings");
   notifyListeners();
 }
 
@@ -33,7 +33,7 @@ bool DayState::morningIntentionDue() const {
 
 Result<> DayState::saveMorningIntention(const QString& goal, const std::optional<QString>& roomFor) {
   if (isBlank(goal)) return Error{"An intention needs a few words."};
-  TAVI_TRY(repository().saveSessionIntention({today(), trim(goal), now(), nonBlank(roomFor)}));
+  TAVI_TRY(repository().write(kinds::kSessionIntentions, {today(), trim(goal), now(), nonBlank(roomFor)}));
   load();
   return {};
 }
@@ -54,9 +54,10 @@ bool DayState::closeTheDayDue() const {
 
 Result<> DayState::closeTheDay(const QString& carry, const std::optional<LandingAnswer>& landing) {
   TAVI_TRY(repository().store().runInTransaction([&]() -> Result<> {
-    TAVI_TRY(repository().saveShutdownRitual({today(), trim(carry), now()}));
+    TAVI_TRY(repository().write(kinds::kShutdownRituals, {today(), trim(carry), now()}));
     if (!landing) return {};
-    return repository().saveDayLanding(
+    return repository().write(
+        kinds::kDayLandings,
         DayLanding{today(), landing->answer, now(), landing->changedTo, landing->causes}.normalized());
   }));
   load();

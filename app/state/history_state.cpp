@@ -46,7 +46,7 @@ void HistoryState::recordProjectDaysWhenRead() {
   for (const BusyDayPoint& point : fitBusyDayModelIfLoaded(*history_)) {
     if (point.date <= today()) figures.push_back({point.date, point.projects});
   }
-  if (const auto saved = repository().saveRecordedProjectDays(figures, now()); !saved)
+  if (const auto saved = repository().writeRecordedProjectDays(figures, now()); !saved)
     logLine("recordedProjectDays:{}", saved.error().message);
 }
 

@@ -54,7 +54,7 @@ TEST(Import, KeepsEachDaysProjectCountInTheJournal) {
   ASSERT_TRUE(rig->history().saveHistoryImportSources({"codex"}));
   rig->history().runHistoryImport();
   ASSERT_TRUE(waitUntil([&] { return !rig->history().importRunning(); }));
-  const auto days = rig->repository().loadRecordedProjectDays();
+  const auto days = rig->repository().read(kinds::kRecordedProjectDays);
   ASSERT_TRUE(days);
   EXPECT_THAT(mapped(*days, &RecordedProjectDay::projectCount), ElementsAre(1, 1, 1));
 }

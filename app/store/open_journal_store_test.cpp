@@ -175,7 +175,7 @@ TEST_F(OpenJournalStoreTest, ImportsWhatOlderVersionsKeptInTheSettingsFile) {
     "tavi_import_walk_answers": [{"beat_id": "b", "day": "2025-03-03", "outcome": "no_memory"}]})");
   const StoreOpened repository = opened();
   EXPECT_THAT(mapped(*repository->store().loadCheckIns(), &CheckIn::id), ElementsAre("good"));
-  EXPECT_THAT(mapped(*repository->readImportWalkAnswers(), &ImportWalkAnswer::outcome),
+  EXPECT_THAT(mapped(*repository->read(kinds::kImportWalkAnswers), &ImportWalkAnswer::outcome),
               ElementsAre(ImportWalkOutcome::recorded));
   EXPECT_EQ(*readJsonFile(settings), R"({"tavi_check_ins": [{"id": "late"}]})"_json);
 }

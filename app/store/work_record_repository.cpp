@@ -7,8 +7,6 @@ namespace {
 
 using namespace kinds;
 
-constexpr Duration kRecentWindow = elapsedDays(90);
-constexpr int kWeekWordWindowDays = 371;
 constexpr char kDayFactsCache[] = "tavi_day_facts_cache";
 
 struct StoredAssociation {
@@ -24,7 +22,7 @@ struct StoredAssociation {
   }
 };
 
-constexpr RecordKind<StoredAssociation> kDayAssociations{{"tavi_day_associations"}, byDate};
+constexpr RecordKind<StoredAssociation> kDayAssociations{{"tavi_day_associations"}, byDate, keepsRecentDays};
 
 Result<> checkShape(const Json& row, const RecordShape& shape) {
   const auto wrongType = [&](const char* key) {
@@ -35,29 +33,6 @@ Result<> checkShape(const Json& row, const RecordShape& shape) {
   }
   if (const char* key = shape.listKey; key && !row[key].isNull() && !row[key].isArray()) return wrongType(key);
   return {};
-}
-
-bool isRecent(Date day, Date newest) { return day.midnight() > newest.midnight() - kRecentWindow; }
-
-// Stores the record, in place of any with its id, beside the stored ones that pass `keep`.
-template <class Record, class Keep>
-Result<> saveKeeping(WorkRecordRepository& repository, const RecordKind<Record>& kind, const Record& record,
-                     Keep keep) {
-  const auto stored = repository.readRecordsOfKind(kind);
-  TAVI_TRY(stored);
-  std::vector<Record> records = filtered(*stored, keep);
-  records.push_back(record);
-  return repository.replaceRecordsOfKind(kind, records);
-}
-
-template <class Record>
-Result<> saveForGood(WorkRecordRepository& repository, const RecordKind<Record>& kind, const Record& record) {
-  return saveKeeping(repository, kind, record, [](const Record&) { return true; });
-}
-
-template <class Record>
-Result<> saveForDay(WorkRecordRepository& repository, const RecordKind<Record>& kind, const Record& record) {
-  return saveKeeping(repository, kind, record, [&](const Record& other) { return isRecent(other.date, record.date); });
 }
 
 }  // namespace
@@ -80,140 +55,54 @@ Result<JsonArray> WorkRecordRepository::readRecordJson(const RecordShape& shape)
   return rows;
 }
 
-Result<std::vector<SessionIntention>> WorkRecordRepository::loadSessionIntentions() {
-  return readRecordsOfKind(kSessionIntentions);
-}
-
-Result<std::vector<ShutdownRitual>> WorkRecordRepository::loadShutdownRituals() {
-  return readRecordsOfKind(kShutdownRituals);
-}
-
-Result<std::vector<WorkSelfReport>> WorkRecordRepository::loadWorkSelfReports() {
-  return readRecordsOfKind(kWorkSelfReports);
-}
-
-Result<std::vector<DayLanding>> WorkRecordRepository::loadDayLandings() { return readRecordsOfKind(kDayLandings); }
-
-Result<std::vector<RecordPairingNote>> WorkRecordRepository::loadRecordPairingNotes() {
-  return readRecordsOfKind(kRecordPairingNotes);
-}
-
-Result<std::vector<WeekWordRecord>> WorkRecordRepository::loadWeekWords() { return readRecordsOfKind(kWeekWords); }
-
-Result<std::vector<TlxPrediction>> WorkRecordRepository::readTlxPredictions() {
-  return readRecordsOfKind(kTlxPredictions);
-}
-
-Result<std::vector<TlxAudit>> WorkRecordRepository::readTlxAudits() { return readRecordsOfKind(kTlxAudits); }
-
-Result<std::vector<TlxSelfReport>> WorkRecordRepository::loadTlxSelfReports() {
-  return readRecordsOfKind(kTlxSelfReports);
-}
-
-Result<std::vector<WeeklyReadingPair>> WorkRecordRepository::loadWeeklyReadingPairs() {
-  return readRecordsOfKind(kWeeklyReadingPairs);
-}
-
-Result<std::vector<RecordedProjectDay>> WorkRecordRepository::loadRecordedProjectDays() {
-  return readRecordsOfKind(kRecordedProjectDays);
-}
-
-Result<std::vector<ImportWalkAnswer>> WorkRecordRepository::readImportWalkAnswers() {
-  return readRecordsOfKind(kImportWalkAnswers);
-}
-
 Result<std::optional<DayAssociation>> WorkRecordRepository::readDayAssociation(Date day) {
-  const auto stored = readRecordsOfKind(kDayAssociations);
+  const auto stored = read(kDayAssociations);
   TAVI_TRY(stored);
   const StoredAssociation* const found = recordForDay(*stored, day);
   if (!found || found->association.repository.isEmpty()) return std::nullopt;
   return found->association;
 }
 
-Result<std::optional<ChronotypeLabel>> WorkRecordRepository::loadChronotypeLabel() {
-  auto labels = readRecordsOfKind(kChronotypeLabel);
+Result<std::optional<ChronotypeLabel>> WorkRecordRepository::readChronotypeLabel() {
+  auto labels = read(kChronotypeLabel);
   TAVI_TRY(labels);
   if (labels->empty()) return std::nullopt;
   sortBy(*labels, &ChronotypeLabel::keptAt);
   return labels->back();
 }
 
-Result<> WorkRecordRepository::saveSessionIntention(const SessionIntention& intention) {
-  return saveForDay(*this, kSessionIntentions, intention);
+Result<> WorkRecordRepository::writeDayAssociation(Date day, const DayAssociation& association) {
+  return write(kDayAssociations, {day, association});
 }
 
-Result<> WorkRecordRepository::saveShutdownRitual(const ShutdownRitual& ritual) {
-  return saveForDay(*this, kShutdownRituals, ritual);
-}
-
-Result<> WorkRecordRepository::saveWorkSelfReport(const WorkSelfReport& report) {
-  return saveForDay(*this, kWorkSelfReports, report);
-}
-
-Result<> WorkRecordRepository::saveDayLanding(const DayLanding& landing) {
-  return saveForDay(*this, kDayLandings, landing);
-}
-
-Result<> WorkRecordRepository::saveDayAssociation(Date day, const DayAssociation& association) {
-  return saveForDay(*this, kDayAssociations, {day, association});
-}
-
-Result<> WorkRecordRepository::saveRecordPairingNote(const RecordPairingNote& note) {
-  return saveKeeping(*this, kRecordPairingNotes, note, [&](const RecordPairingNote& other) {
-    return other.weekStart != note.weekStart.weekStart() && isRecent(other.weekStart, note.weekStart);
-  });
-}
-
-Result<> WorkRecordRepository::saveWeekWord(const WeekWordRecord& word) {
-  return saveKeeping(*this, kWeekWords, word, [&](const WeekWordRecord& other) {
-    return word.weekStart - other.weekStart < kWeekWordWindowDays;
-  });
-}
-
-Result<> WorkRecordRepository::saveTlxPrediction(const TlxPrediction& prediction) {
-  const auto stored = readTlxPredictions();
+Result<> WorkRecordRepository::writeTlxPrediction(const TlxPrediction& prediction) {
+  const auto stored = read(kTlxPredictions);
   TAVI_TRY(stored);
   if (tlxRecordFor(*stored, prediction.weekStart, prediction.workContextHash)) return {};
-  return saveForGood(*this, kTlxPredictions, prediction);
+  return write(kTlxPredictions, prediction);
 }
 
-Result<> WorkRecordRepository::saveTlxAudit(const TlxAudit& audit) { return saveForGood(*this, kTlxAudits, audit); }
-
-Result<> WorkRecordRepository::saveTlxSelfReport(const TlxSelfReport& report) {
+Result<> WorkRecordRepository::writeTlxSelfReport(const TlxSelfReport& report) {
   return store_.runInTransaction([&]() -> Result<> {
-    TAVI_TRY(saveForGood(*this, kTlxSelfReports, report));
+    TAVI_TRY(write(kTlxSelfReports, report));
     return syncWeeklyReadingPairs(report.answeredAt);
   });
 }
 
 Result<> WorkRecordRepository::syncWeeklyReadingPairs(DateTime now, std::span<const TlxWeekScores> inferredWeeks) {
-  const auto pairs = loadWeeklyReadingPairs();
+  const auto pairs = read(kWeeklyReadingPairs);
   TAVI_TRY(pairs);
-  const auto reports = loadTlxSelfReports();
+  const auto reports = read(kTlxSelfReports);
   TAVI_TRY(reports);
-  return replaceRecordsOfKind(kWeeklyReadingPairs, pairWeeklyReadings(*reports, *pairs, inferredWeeks, now));
+  return writeAll(kWeeklyReadingPairs, pairWeeklyReadings(*reports, *pairs, inferredWeeks, now));
 }
 
-Result<> WorkRecordRepository::saveRecordedProjectDays(std::span<const ProjectDayFigure> figures, DateTime now) {
-  const auto days = loadRecordedProjectDays();
+Result<> WorkRecordRepository::writeRecordedProjectDays(std::span<const ProjectDayFigure> figures, DateTime now) {
+  const auto days = read(kRecordedProjectDays);
   TAVI_TRY(days);
   const auto merged = recordProjectDays(*days, figures, now);
   if (merged == *days) return {};
-  return replaceRecordsOfKind(kRecordedProjectDays, merged);
-}
-
-Result<> WorkRecordRepository::saveImportWalkAnswer(const ImportWalkAnswer& answer) {
-  return saveForGood(*this, kImportWalkAnswers, answer);
-}
-
-Result<> WorkRecordRepository::saveChronotypeLabel(const ChronotypeLabel& label) {
-  return replaceRecordsOfKind(kChronotypeLabel, {label});
-}
-
-Result<> WorkRecordRepository::deleteChronotypeLabel() { return replaceRecordsOfKind(kChronotypeLabel, {}); }
-
-Result<> WorkRecordRepository::saveDeclaredStartBand(const DeclaredStartBandRecord& band) {
-  return replaceRecordsOfKind(kDeclaredStartBand, {band});
+  return writeAll(kRecordedProjectDays, merged);
 }
 
 Json WorkRecordRepository::readDayFactsCacheEntry(Date day) {

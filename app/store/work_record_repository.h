@@ -12,11 +12,12 @@
 #include "app/store/record_kinds.h"
 #include "app/store/tables/row_set.h"
 #include "app/store/tavi_store.h"
+#include "base/lists.h"
 
 namespace tavi {
 
 // The open journal: owns the settings file and the database for the life of the process, and keeps the typed work
-// records. It caches none: every load reads the database, oldest first, and every save is one transaction.
+// records. It caches none: every read goes to the database, oldest first, and every write is one transaction.
 // Main thread only.
 class WorkRecordRepository {
  public:
@@ -33,17 +34,27 @@ class WorkRecordRepository {
   // Where an unreadable database was moved while this one was being opened.
   const std::optional<QString>& quarantinedTo() const { return quarantinedTo_; }
 
-  // A row that makes no record is skipped; one that is not JSON, or not of the kind's shape, fails the read.
+  // Every record of the kind. A row that makes no record is skipped; one that is not JSON, or not of the kind's
+  // shape, fails the read.
   template <class Record>
-  Loaded<Record> readRecordsOfKind(const RecordKind<Record>& kind) {
+  Loaded<Record> read(const RecordKind<Record>& kind) {
     const auto rows = readRecordJson(kind.shape);
     TAVI_TRY(rows);
     return *Json(*rows).as<std::vector<Record>>();
   }
 
-  // Of two records with one id, the later stays.
+  // Stores the record in place of any with its id, beside the stored ones that the kind keeps.
   template <class Record>
-  Result<> replaceRecordsOfKind(const RecordKind<Record>& kind, const std::vector<Record>& records) {
+  Result<> write(const RecordKind<Record>& kind, const Record& record) {
+    if constexpr (requires(const Json& json) { Record::fromJson(json); }) {
+      if (kind.keeps) return writeKeeping(kind, record);
+    }
+    return writeAll(kind, {record});
+  }
+
+  // In place of every stored record of the kind. Of two records with one id, the later stays.
+  template <class Record>
+  Result<> writeAll(const RecordKind<Record>& kind, const std::vector<Record>& records) {
     const auto rowOf = [&](const Record& record) {
       const auto [id, at] = kind.placeOf(record);
       return WorkRecordRow{id, at, record};
@@ -51,48 +62,21 @@ class WorkRecordRepository {
     return RowSet::workRecords(store_.db(), kind.shape.name).replace(mapped(records, rowOf));
   }
 
-  // One record a day; a save drops those 90 days or more before it.
-  Loaded<SessionIntention> loadSessionIntentions();
-  Loaded<ShutdownRitual> loadShutdownRituals();
-  Loaded<WorkSelfReport> loadWorkSelfReports();
-  Loaded<DayLanding> loadDayLandings();
+  // The repository that the user chose for a day, kept as the day records are.
   Result<std::optional<DayAssociation>> readDayAssociation(Date day);
-  Result<> saveSessionIntention(const SessionIntention& intention);
-  Result<> saveShutdownRitual(const ShutdownRitual& ritual);
-  Result<> saveWorkSelfReport(const WorkSelfReport& report);
-  Result<> saveDayLanding(const DayLanding& landing);
-  Result<> saveDayAssociation(Date day, const DayAssociation& association);
+  Result<> writeDayAssociation(Date day, const DayAssociation& association);
 
-  // One record a week; a save drops the notes 90 days or more before it, or the words 53 weeks or more before it.
-  Loaded<RecordPairingNote> loadRecordPairingNotes();
-  Loaded<WeekWordRecord> loadWeekWords();
-  Result<> saveRecordPairingNote(const RecordPairingNote& note);
-  Result<> saveWeekWord(const WeekWordRecord& word);
-
-  // One record for each week and work context. The first prediction stays; the others give way to a later one, and a
-  // self-report pairs the weekly readings anew.
-  Loaded<TlxPrediction> readTlxPredictions();
-  Loaded<TlxAudit> readTlxAudits();
-  Loaded<TlxSelfReport> loadTlxSelfReports();
-  Result<> saveTlxPrediction(const TlxPrediction& prediction);
-  Result<> saveTlxAudit(const TlxAudit& audit);
-  Result<> saveTlxSelfReport(const TlxSelfReport& report);
+  // The first prediction for a week and work context stays.
+  Result<> writeTlxPrediction(const TlxPrediction& prediction);
+  // Pairs the weekly readings anew in the same transaction.
+  Result<> writeTlxSelfReport(const TlxSelfReport& report);
 
   // Worked out anew, whole, from what is stored and what is given.
-  Loaded<WeeklyReadingPair> loadWeeklyReadingPairs();
-  Loaded<RecordedProjectDay> loadRecordedProjectDays();
   Result<> syncWeeklyReadingPairs(DateTime now, std::span<const TlxWeekScores> inferredWeeks = {});
-  Result<> saveRecordedProjectDays(std::span<const ProjectDayFigure> figures, DateTime now);
+  Result<> writeRecordedProjectDays(std::span<const ProjectDayFigure> figures, DateTime now);
 
-  // One answer for each beat.
-  Loaded<ImportWalkAnswer> readImportWalkAnswers();
-  Result<> saveImportWalkAnswer(const ImportWalkAnswer& answer);
-
-  // At most one of each.
-  Result<std::optional<ChronotypeLabel>> loadChronotypeLabel();
-  Result<> saveChronotypeLabel(const ChronotypeLabel& label);
-  Result<> deleteChronotypeLabel();
-  Result<> saveDeclaredStartBand(const DeclaredStartBandRecord& band);
+  // The latest kept, if any.
+  Result<std::optional<ChronotypeLabel>> readChronotypeLabel();
 
   // One row a day, read and written alone. Null when the day has none, or none that can be read.
   Json readDayFactsCacheEntry(Date day);
@@ -100,6 +84,15 @@ class WorkRecordRepository {
 
  private:
   Result<JsonArray> readRecordJson(const RecordShape& shape);
+
+  template <class Record>
+  Result<> writeKeeping(const RecordKind<Record>& kind, const Record& record) {
+    const auto stored = read(kind);
+    TAVI_TRY(stored);
+    std::vector<Record> records = filtered(*stored, [&](const Record& other) { return kind.keeps(other, record); });
+    records.push_back(record);
+    return writeAll(kind, records);
+  }
 
   ModelStoreFile settings_;
   TaviStore store_;

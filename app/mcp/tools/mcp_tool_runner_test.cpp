@@ -89,7 +89,8 @@ TEST_F(Tools, TheKeptLabelRidesTheStartingModelAndNotTheReveal) {
   rig.app.useHistory(syntheticYear(rig.app.clock.today(), 200, 60));
   EXPECT_TRUE(rig.call("get_starting_model")["keptLabel"].isAbsent());
   const DateTime now = rig.app.clock.now();
-  ASSERT_TRUE(rig.app->repository().saveChronotypeLabel(
+  ASSERT_TRUE(rig.app->repository().write(
+      kinds::kChronotypeLabel,
       {ChronotypeBird::owl, false, ChronotypeAnswer::earlier, now - elapsedDays(30), now, now, 20, 14}));
   const Json label = rig.call("get_starting_model")["keptLabel"];
   EXPECT_EQ(label["bird"]["label"], "Owl");

@@ -106,7 +106,7 @@ Json liveLoad(const LiveServices* live, DateTime now) {
 McpToolResult McpToolRunner::getStartingModel() {
   const std::optional<StartingModel>& model = controller_.profile().startingModel();
   if (!model) return McpToolError{kNoStartingModel};
-  const auto label = controller_.repository().loadChronotypeLabel();
+  const auto label = controller_.repository().readChronotypeLabel();
   if (!label) return McpToolError::readFailed();
   return JsonObject{{"intention", named(kIntentions, model->currentIntention)},
                     {"protectionTarget", named(kProtectionTargets, model->protectionTarget)},

@@ -131,7 +131,7 @@ TEST_F(DayFactsBuilderTest, TheUsersOwnAssociationWins) {
   importSession();
   const auto association = [&] { return waitFor(builder->associateLine(day, "Fix the api", day.at(9))); };
   EXPECT_EQ(association(), (DayAssociation{"api", {}, LineAssociationSource::named}));
-  ASSERT_TRUE(store.repository().saveDayAssociation(day, {"web", "fix"}));
+  ASSERT_TRUE(store.repository().writeDayAssociation(day, {"web", "fix"}));
   EXPECT_EQ(association(), (DayAssociation{"web", "fix", LineAssociationSource::edited}));
 }
 

@@ -104,7 +104,7 @@ class DayDetailPanelState final : public State<DayDetailPanel> {
     const auto repository = co_await chooseRepository(context(), repositories());
     if (!repository || day != widget().day) co_return;
     const DayAssociation chosen{*repository, firstSessionBranch(*facts_, *repository), LineAssociationSource::edited};
-    const Result<> stored = TaviControllerScope::read(context()).repository().saveDayAssociation(day, chosen);
+    const Result<> stored = TaviControllerScope::read(context()).repository().writeDayAssociation(day, chosen);
     reportIfFailed(context(), stored);
     if (stored) set(match_.association, chosen);
   }

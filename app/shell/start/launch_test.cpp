@@ -127,7 +127,7 @@ TEST(AppLockAtLaunch, KeepsTheJournalFromWindowAndMenuBarUntilItIsOpened) {
   rig.onboard();
   rig.prepareJournal([&](WorkRecordRepository& journal) {
     journal.settings().setValue("gauges_hud_visible", true);
-    ASSERT_TRUE(journal.saveSessionIntention({rig.clock.today(), "Ship the parser", rig.clock.now()}));
+    ASSERT_TRUE(journal.write(kinds::kSessionIntentions, {rig.clock.today(), "Ship the parser", rig.clock.now()}));
   });
   rig.secrets.items[AppLock::kItemName] = "true";
   rig.authenticator.answer = platform::Authentication::refused;

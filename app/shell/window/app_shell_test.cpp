@@ -57,7 +57,7 @@ TEST_F(AppShellTest, RoutesFromOutsideChangeThePaneAndUnknownOnesDoNot) {
 
 TEST_F(AppShellTest, ARouteWaitsForTheLockAndAClosedDayOpensInTheTimeline) {
   rig.prepareJournal([&](WorkRecordRepository& journal) {
-    ASSERT_TRUE(journal.saveShutdownRitual({rig.clock.today(), "The parser", rig.clock.now()}));
+    ASSERT_TRUE(journal.write(kinds::kShutdownRituals, {rig.clock.today(), "The parser", rig.clock.now()}));
   });
   rig.secrets.items["kBiometricEnable"] = "true";
   rig.authenticator.answer = platform::Authentication::refused;

@@ -56,12 +56,12 @@ Json transcriptsOf(const JsonArray& conversations, const Json& transcripts) {
 
 template <class Record>
 Result<> mergeRecordList(WorkRecordRepository& repository, const RecordKind<Record>& kind, std::vector<Record> legacy) {
-  const auto stored = repository.readRecordsOfKind(kind);
+  const auto stored = repository.read(kind);
   TAVI_TRY(stored);
   // Of two records with one id the later stays, and that is to be the stored one or else the first listed.
   std::ranges::reverse(legacy);
   legacy.insert(legacy.end(), stored->begin(), stored->end());
-  return repository.replaceRecordsOfKind(kind, legacy);
+  return repository.writeAll(kind, legacy);
 }
 
 template <class Record>
