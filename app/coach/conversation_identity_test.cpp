@@ -1,5 +1,6 @@
 #include "app/coach/conversation_identity.h"
 
+#include "app/state/testing/controller_rig.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -61,6 +62,35 @@ TEST(ConversationIds, KeepTheStorageIdOfTheFirstSave) {
   ConversationIds cloudFirst;
   cloudFirst.setIdentity(ConversationIdentity::create(kUser));
   EXPECT_EQ(cloudFirst.storageId(now), cloudFirst.identity()->conversationId);
+}
+
+TEST(ConversationRecords, KeepOneRowForAChatThatStartsLocallyAndGoesToTheCloud) {
+  ControllerRig rig;
+  rig.storeCheckIns({{CheckIn{.id = "morning", .at = rig.clock.now() - 1h}}});
+  std::vector<TranscriptTurn> turns{{kUserRole, "Rough start"}, {kAssistantRole, "What happened?"}};
+  ConversationIds ids;
+  const auto save = [&] {
+    ASSERT_TRUE(
+        rig->checkIns().recordCoachConversation(ids.storageId(rig.clock.now()), turns, {}, rig.clock.now(), "morning"));
+    ids.markSaved(rig.clock.now());
+  };
+  save();  // Answered on this machine.
+  ids.setIdentity(ConversationIdentity::create(kUser));
+  turns.push_back({kUserRole, "Can the coach look at my week?"});
+  turns.push_back({kAssistantRole, "Here is what stands out."});
+  save();  // The first cloud turn.
+  ids.adopt(QString("conversation-") + kUser + "-" + kSession);
+  save();
+
+  ASSERT_EQ(rig->checkIns().conversationLogsByTime().size(), 1u);
+  EXPECT_EQ(rig->checkIns().conversationLogsByTime()[0].turnCount, 4);
+  EXPECT_EQ(rig->checkIns().earliestFirst()[0].conversationId, ids.storageId(rig.clock.now()));
+
+  ConversationIds resumed(ids.storageId(rig.clock.now()));
+  resumed.setIdentity(ConversationIdentity::create(kUser));
+  turns.push_back({kUserRole, "Back again"});
+  ASSERT_TRUE(rig->checkIns().recordCoachConversation(resumed.storageId(rig.clock.now()), turns, {}, rig.clock.now()));
+  EXPECT_EQ(rig->checkIns().conversationLogsByTime().size(), 1u);
 }
 
 }  // namespace
