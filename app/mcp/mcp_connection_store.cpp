@@ -32,7 +32,7 @@ Result<> writeInPrivateFolder(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-McpConnectionStore::McpConnectionStore(ModelStoreFile& settings, AccessLogStore accessLog, McpToolRunner& runner,
+McpConnectionStore::McpConnectionStore(ModelStoreFile& settings, AccessLogStore accessLog, McpToolContext& runner,
                                        UsageAnalytics& usage, Clock& clock)
     : settings_(settings),
       clock_(clock),

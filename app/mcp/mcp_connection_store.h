@@ -16,7 +16,7 @@ enum class McpServerStatus {
 // change. What it is given outlives it.
 class McpConnectionStore : public ChangeNotifier {
  public:
-  McpConnectionStore(ModelStoreFile& settings, AccessLogStore accessLog, McpToolRunner& runner, UsageAnalytics& usage,
+  McpConnectionStore(ModelStoreFile& settings, AccessLogStore accessLog, McpToolContext& runner, UsageAnalytics& usage,
                      Clock& clock);
   ~McpConnectionStore();
 

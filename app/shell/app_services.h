@@ -2,7 +2,7 @@
 
 #include "app/account/account_services.h"
 #include "app/desktop/window_clients.h"
-#include "app/mcp/tools/mcp_tool_runner.h"
+#include "app/mcp/tools/mcp_tool_context.h"
 #include "app/screens/common/screen_services.h"
 #include "app/shell/app_environment.h"
 #include "app/shell/menu_bar/menu_bar_commands.h"
@@ -33,7 +33,7 @@ class AppServices {
   AppLock appLock{environment.secrets, environment.authenticator};
   TaviController controller;
   LiveServices live{liveDependenciesOf(controller, messenger, environment.watched)};
-  McpToolRunner mcpToolRunner{controller};
+  McpToolContext mcpToolRunner{controller};
   McpConnectionStore mcpConnections{account.settings, controller.repository().store().accessLog(), mcpToolRunner,
                                     account.usage, environment.clock};
   const ScreenServices forScreens{environment.launcher, environment.secrets, messenger, navigation,

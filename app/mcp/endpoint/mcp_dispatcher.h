@@ -12,7 +12,7 @@ class UsageAnalytics;
 // refuses or fails gives a result that says so. Every call of a tool leaves a row in the access log.
 class McpDispatcher {
  public:
-  McpDispatcher(McpToolRunner& runner, McpGrantStore& grants, McpAccessLog& accessLog, UsageAnalytics& usage,
+  McpDispatcher(McpToolContext& runner, McpGrantStore& grants, McpAccessLog& accessLog, UsageAnalytics& usage,
                 const Clock& clock)
       : runner_(runner), grants_(grants), accessLog_(accessLog), usage_(usage), clock_(clock) {}
 
@@ -24,7 +24,7 @@ class McpDispatcher {
   Task<McpToolResult> run(const McpTool& tool, Json arguments);
   void log(const McpAgentGrant& caller, McpAccessOutcome outcome, const QString& tool, const QString& scopeId = {});
 
-  McpToolRunner& runner_;
+  McpToolContext& runner_;
   McpGrantStore& grants_;
   McpAccessLog& accessLog_;
   UsageAnalytics& usage_;

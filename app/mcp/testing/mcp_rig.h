@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/mcp/mcp_connection_store.h"
-#include "app/mcp/tools/mcp_tool_runner.h"
+#include "app/mcp/tools/mcp_tool_context.h"
 #include "app/state/testing/controller_rig.h"
 #include "base/http_client.h"
 
@@ -22,7 +22,7 @@ struct McpRig {
   Json call(const QString& tool, const Json& arguments = JsonObject());
 
   ControllerRig app;
-  std::optional<McpToolRunner> runner;
+  std::optional<McpToolContext> runner;
   std::optional<McpConnectionStore> connections;
   McpAgentGrant agent;
   HttpClient http;

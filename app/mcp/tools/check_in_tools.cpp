@@ -2,7 +2,8 @@
 
 #include "app/checkins/mood.h"
 #include "app/checkins/timewarp.h"
-#include "app/mcp/tools/mcp_tool_runner.h"
+#include "app/mcp/tools/mcp_tool_catalogue.h"
+#include "app/mcp/tools/mcp_tool_schema.h"
 #include "app/state/tavi_controller.h"
 #include "base/lists.h"
 #include "base/text.h"
@@ -41,25 +42,40 @@ Json checkInRow(const TimewarpPoint& point) {
 }  // namespace
 
 // Oldest first. All check-ins are read, since the running score at a point depends on those before the range.
-Points McpToolRunner::checkInPointsInRange(const McpDateRange& range) {
-  const CheckInState& checkIns = controller_.checkIns();
-  const DateTime now = controller_.clock().now();
+Points McpToolContext::checkInPointsInRange(const McpDateRange& range) {
+  const CheckInState& checkIns = controller.checkIns();
+  const DateTime now = controller.clock().now();
   const auto past = McpDateRange{now - elapsedDays(kDaysRead - 1), now}.slice(checkIns.earliestFirst());
   return range.slice(points_.get(checkIns.revision(), past.size(), [&] {
     return TimewarpReader().read(past, bandLabelsOr("Steady"), kDaysRead, now).points;
   }));
 }
 
-McpToolResult McpToolRunner::getRecentCheckins(const McpDateRange& range, int limit) {
-  const Points points = checkInPointsInRange(range);
+namespace {
+
+using namespace mcp_tool_schema;
+
+constexpr const char* kGetRecentCheckins =
+    "Recent Tavi check-ins: KScore, emotion label, and grid position, newest first. Use for \"how have I been "
+    "feeling\".";
+
+constexpr const char* kGetKscoreSummary =
+    "Current coordinate on the wellbeing grid — quadrant, trailing average, and direction. Use for \"how am I doing "
+    "right now\".";
+
+constexpr const char* kGetMoodTimeline =
+    "Aggregated day or week states across a date range, as a trend series. Use for \"how has my week gone\".";
+
+McpToolResult getRecentCheckins(McpToolContext& context, const McpDateRange& range, int limit) {
+  const Points points = context.checkInPointsInRange(range);
   JsonArray rows;
   for (auto point = points.rbegin(); point != points.rend() && std::ssize(rows) < limit; ++point)
     rows.push_back(checkInRow(*point));
   return rows;
 }
 
-McpToolResult McpToolRunner::getKScoreSummary(const McpDateRange& range) {
-  const Points points = checkInPointsInRange(range);
+McpToolResult getKScoreSummary(McpToolContext& context, const McpDateRange& range) {
+  const Points points = context.checkInPointsInRange(range);
   if (points.empty()) return McpToolError{"No check-ins in that window, so there is no KScore to report."};
   return JsonObject{{"current", roundToInt(points.back().kScore)},
                     {"currentEmotion", points.back().label},
@@ -69,8 +85,8 @@ McpToolResult McpToolRunner::getKScoreSummary(const McpDateRange& range) {
                     {"checkInCount", points.size()}};
 }
 
-McpToolResult McpToolRunner::getMoodTimeline(const McpDateRange& range, McpGranularity granularity) {
-  const Points inRange = checkInPointsInRange(range);
+McpToolResult getMoodTimeline(McpToolContext& context, const McpDateRange& range, McpGranularity granularity) {
+  const Points inRange = context.checkInPointsInRange(range);
   if (inRange.empty()) return McpToolError{"No check-ins in that window."};
   std::map<Date, Points> buckets;
   for (const TimewarpPoint& point : inRange) {
@@ -88,19 +104,25 @@ McpToolResult McpToolRunner::getMoodTimeline(const McpDateRange& range, McpGranu
   return JsonObject{{"granularity", kMcpGranularities.id(granularity)}, {"range", range}, {"buckets", rows}};
 }
 
-McpToolResult McpToolRunner::getReflections(const McpDateRange& range, int limit) {
-  const Points points = checkInPointsInRange(range);
-  JsonArray rows;
-  for (auto point = points.rbegin(); point != points.rend() && std::ssize(rows) < limit; ++point) {
-    const auto text = nonBlank(point->note);
-    if (!text) continue;
-    rows.emplace_back(JsonObject{{"at", point->at},
-                                 {"date", point->at.localDate()},
-                                 {"text", text},
-                                 {"emotion", point->label},
-                                 {"kscore", roundToInt(point->kScore)}});
-  }
-  return rows;
+}  // namespace
+
+std::vector<McpTool> checkInTools() {
+  using enum McpScope;
+  static constexpr Count kCheckInLimit = limit(50, 200);
+  return {
+      tool("get_recent_checkins", kGetRecentCheckins, checkins, schema({range(), kCheckInLimit.property()}),
+           [](McpToolContext& context, const Json& args) {
+             return getRecentCheckins(context, rangeOf(args), kCheckInLimit.of(args));
+           }),
+      tool("get_kscore_summary", kGetKscoreSummary, checkins, schema({range()}),
+           [](McpToolContext& context, const Json& args) { return getKScoreSummary(context, rangeOf(args)); }),
+      tool("get_mood_timeline", kGetMoodTimeline, timeline, schema({range(), granularity()}, {"range"}),
+           [](McpToolContext& context, const Json& args) -> McpToolResult {
+             const McpDateRange range = rangeOf(args);
+             if (range.isOpen()) return McpToolError{"get_mood_timeline needs a range with at least one of from/to."};
+             return getMoodTimeline(context, range, granularityOf(args));
+           }),
+  };
 }
 
 }  // namespace tavi

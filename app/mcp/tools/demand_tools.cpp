@@ -1,6 +1,7 @@
 #include <map>
 
-#include "app/mcp/tools/mcp_tool_runner.h"
+#include "app/mcp/tools/mcp_tool_catalogue.h"
+#include "app/mcp/tools/mcp_tool_schema.h"
 #include "app/mcp/tools/projects_block.h"
 #include "app/state/tavi_controller.h"
 #include "base/lists.h"
@@ -140,8 +141,36 @@ Json intervention(bool askPending, const std::optional<DemandBaseline>& baseline
 
 }  // namespace
 
-McpToolResult McpToolRunner::getDemandSummary(const McpDateRange& range, McpGranularity granularity) {
-  const std::optional<DemandReading>& demand = controller_.telemetry().lastDemandReading();
+namespace {
+
+using namespace mcp_tool_schema;
+
+constexpr const char* kGetDemandSummary =
+    "The demand gauge band: tool-call density, retries, compaction, context budget, loop depth, and unbroken work "
+    "stretches — named counters, never blended into one score. Use for \"check my Tavi data before I start this\" or "
+    "\"how loaded has this week been\".";
+
+constexpr const char* kGetWorkDemandContext =
+    "Metadata about the recent demand of the work: window totals, deltas against your own baseline, and work "
+    "checkpoints (verification runs going green, commits) with time since the last pass. Counters only — the user's "
+    "own declared goal for the day is not here; it comes from get_plans, which needs its own grant. Dimensions with no "
+    "data are listed in notCollected, never guessed. Use before proposing how to structure the next stretch of work — "
+    "suggest at boundaries the work produced, never on a clock. If you also hold Plans & moves and the work looks to "
+    "have moved away from the declared intention, that is a question for the user (\"deliberate scope change, or "
+    "drift?\"), never a conclusion you assert. Check intervention.warranted before raising any of this unprompted: "
+    "false means say nothing about how the work is going — either Tavi already holds the day's one ask, or the "
+    "baseline cannot support a claim. Honour it rather than reasoning around it; intervention.guidance says what to do "
+    "in each case. The projects block cuts the same kind of counters per work context, over its own window rather than "
+    "the one above — read projects.window for the span and the gap rule it was split with. Each entry is keyed by an "
+    "opaque digest and by provenance: a day a collector watched and the same day rebuilt from a transcript are "
+    "separate rows and must not be added. Repository names are never returned. Pass your own working directory as cwd "
+    "and read projects.thisProject to find the entry you are in; anything else in the list is a project you cannot "
+    "name and must not try to. handsOnMinutes and supervisingMinutes are two separate figures — report them separately "
+    "and never add them together, because a long agent run is not that many minutes of anyone's attention. Every entry "
+    "carries its own notCollected list, and a dimension named there is unmeasured, not zero.";
+
+McpToolResult getDemandSummary(McpToolContext& context, const McpDateRange& range, McpGranularity granularity) {
+  const std::optional<DemandReading>& demand = context.controller.telemetry().lastDemandReading();
   if (!demand || demand->buckets.empty())
     return McpToolError{"No demand telemetry yet. Either no tool is paired, or nothing has synced."};
   const Buckets buckets =
@@ -149,16 +178,16 @@ McpToolResult McpToolRunner::getDemandSummary(const McpDateRange& range, McpGran
   if (buckets.empty()) return McpToolError{"No demand telemetry in that window."};
   return JsonObject{{"granularity", kMcpGranularities.id(granularity)},
                     {"buckets", summaryRows(buckets, granularity)},
-                    {"unprecedentedStretch", stretchBlock(controller_.telemetry().unprecedentedStretch())}};
+                    {"unprecedentedStretch", stretchBlock(context.controller.telemetry().unprecedentedStretch())}};
 }
 
-McpToolResult McpToolRunner::getWorkDemandContext(const Cwd& cwd, int windowHours) {
-  const std::optional<DemandReading>& demand = controller_.telemetry().lastDemandReading();
-  const std::optional<ProjectPeriods>& periods = controller_.telemetry().projectPeriods();
+McpToolResult getWorkDemandContext(McpToolContext& context, const std::optional<QString>& cwd, int windowHours) {
+  const std::optional<DemandReading>& demand = context.controller.telemetry().lastDemandReading();
+  const std::optional<ProjectPeriods>& periods = context.controller.telemetry().projectPeriods();
   if ((!demand || (demand->buckets.empty() && demand->events.empty())) && (!periods || periods->contexts.empty()))
     return McpToolError{"No work-demand telemetry yet. Either no tool is paired, or nothing has synced."};
 
-  const DateTime now = controller_.clock().now().toUtc();
+  const DateTime now = context.controller.clock().now().toUtc();
   const DateTime since = now - hours(windowHours);
   const Buckets buckets =
       bucketsByTime(demand, [&](const DemandBucket& bucket) { return bucket.date.date() >= since.date(); });
@@ -170,16 +199,33 @@ McpToolResult McpToolRunner::getWorkDemandContext(const Cwd& cwd, int windowHour
       {"windowTotals", windowTotals(buckets)},
       {"baselineDelta", baselineDelta(baseline)},
       {"checkpoints", checkpoints(demand, since, now)},
-      {"projects", projectsBlock(periods, projects_.resolveThisProject(cwd))},
+      {"projects", projectsBlock(periods, context.projects.resolveThisProject(cwd))},
       {"activeTimeQuantities", JsonObject{{"days[].longestUnbrokenBlockMinutes", "block_coverage"},
                                           {"weeks[].longestUnbrokenBlockMinutes", "block_coverage"},
                                           {"windowTotals.sessionMinutes", "coverage"},
                                           {"windowTotals.longestUnbrokenBlockMinutes", "block_coverage"}}},
-      {"intervention", intervention(isAskPending(), baseline)}};
+      {"intervention", intervention(context.isAskPending(), baseline)}};
   QStringList notCollected{"currentSession", "gaps"};
   for (const char* member : {"windowTotals", "baselineDelta", "checkpoints"})
     if (!answer.contains(member)) notCollected.append(member);
   return answer.set("notCollected", notCollected);
+}
+
+}  // namespace
+
+std::vector<McpTool> demandTools() {
+  using enum McpScope;
+  static constexpr Count kWindowHours{"windowHours", "Trailing window in hours.", 24, 168};
+  return {
+      tool("get_demand_summary", kGetDemandSummary, demand, schema({range(), granularity()}),
+           [](McpToolContext& context, const Json& args) {
+             return getDemandSummary(context, rangeOf(args), granularityOf(args));
+           }),
+      tool("get_work_demand_context", kGetWorkDemandContext, demand, schema({kWindowHours.property(), cwd()}),
+           [](McpToolContext& context, const Json& args) {
+             return getWorkDemandContext(context, cwdOf(args), kWindowHours.of(args));
+           }),
+  };
 }
 
 }  // namespace tavi

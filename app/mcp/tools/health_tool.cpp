@@ -1,5 +1,6 @@
 #include "app/account/account_services.h"
-#include "app/mcp/tools/mcp_tool_runner.h"
+#include "app/mcp/tools/mcp_tool_catalogue.h"
+#include "app/mcp/tools/mcp_tool_schema.h"
 #include "app/model/health_series.h"
 #include "app/state/tavi_controller.h"
 #include "base/lists.h"
@@ -27,18 +28,27 @@ Json metricRow(const HealthMetric& metric, const HealthSeries& series) {
 
 }  // namespace
 
-Task<McpToolResult> McpToolRunner::getHealthSummary(McpDateRange range) {
-  const AccountStatus account = co_await controller_.account().sessionStore.readAccountStatus();
+namespace {
+
+using namespace mcp_tool_schema;
+
+constexpr const char* kGetHealthSummary =
+    "Synced physiology over a date window as range-level aggregates against the user's own baseline — average, days "
+    "observed, and baseline per metric. There is no time series behind this tool: it cannot answer \"when\", only "
+    "\"roughly how, lately\". Defaults to the trailing week.";
+
+Task<McpToolResult> getHealthSummary(McpToolContext& context, McpDateRange range) {
+  const AccountStatus account = co_await context.controller.account().sessionStore.readAccountStatus();
   const QString userId = account.userId.value_or(QString());
   if (!account.isLinked || userId.isEmpty())
     co_return McpToolError{
         "No synced physiology to read: this Mac has no linked account, so nothing has ever been synced to it."};
 
-  const PhysiologyRange window = physiologyRange(range.from, range.to, controller_.clock().now());
+  const PhysiologyRange window = physiologyRange(range.from, range.to, context.controller.clock().now());
   QStringList keys;
   for (const HealthMetric& metric : kMetrics) keys.append(metric.key);
-  const auto answer = co_await controller_.account().healthSeries.requestHealthTimeseries(userId, keys, window.start,
-                                                                                          window.end, "day");
+  const auto answer = co_await context.controller.account().healthSeries.requestHealthTimeseries(
+      userId, keys, window.start, window.end, "day");
   if (!answer) co_return McpToolError::readFailed();
 
   JsonArray rows;
@@ -58,6 +68,15 @@ Task<McpToolResult> McpToolRunner::getHealthSummary(McpDateRange range) {
                        {"note",
                         "Range-level aggregates of physiology the user synced from their own devices. No time series "
                         "exists behind this tool."}};
+}
+
+}  // namespace
+
+std::vector<McpTool> healthTools() {
+  return {
+      {"get_health_summary", kGetHealthSummary, McpScope::health, schema({range()}),
+       [](McpToolContext& context, const Json& args) { return getHealthSummary(context, rangeOf(args)); }},
+  };
 }
 
 }  // namespace tavi

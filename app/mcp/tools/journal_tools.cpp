@@ -1,4 +1,5 @@
-#include "app/mcp/tools/mcp_tool_runner.h"
+#include "app/mcp/tools/mcp_tool_catalogue.h"
+#include "app/mcp/tools/mcp_tool_schema.h"
 #include "app/model/move_response.h"
 #include "app/state/tavi_controller.h"
 #include "app/store/tavi_store.h"
@@ -47,46 +48,102 @@ Json hitRow(const JournalSearchHit& hit) {
 
 }  // namespace
 
-McpToolResult McpToolRunner::getPlans(int limit) {
-  JsonArray rows;
-  if (const SessionIntention* intention = controller_.days().todaysIntention())
-    rows.push_back(intentionRow(*intention));
-
-  std::vector<PlanRecord> plans = controller_.plans().plans();
-  std::ranges::reverse(plans);
-  for (const PlanRecord& plan : firstN(plans, limit)) rows.push_back(planRow(plan));
-
-  const auto isAccepted = [](const JsonObject::Member& move) { return move.value["response"] == Json(kMoveAccepted); };
-  for (const auto& [slug, response] : firstN(filtered(controller_.plans().moveResponses(), isAccepted), limit))
-    rows.push_back(moveRow(response));
-  return rows;
-}
-
-McpToolResult McpToolRunner::searchJournal(const QString& query, int limit) {
-  return searchLocalJournal(query, {RecallEntryKind::checkinNote, RecallEntryKind::reflection}, limit);
-}
-
-McpToolResult McpToolRunner::searchTranscripts(const QString& query, int limit) {
-  return searchLocalJournal(query, {RecallEntryKind::userTurn, RecallEntryKind::assistantTurn}, limit);
-}
-
-McpToolResult McpToolRunner::searchLocalJournal(const QString& query, std::initializer_list<RecallEntryKind> kinds,
-                                                int limit) {
-  const auto hits = controller_.repository().store().journalIndex().recall(
-      cutTo(query, kLongestQuery), kOverFetch * limit, controller_.clock().now());
+McpToolResult McpToolContext::searchLocalJournal(const QString& query, std::initializer_list<RecallEntryKind> kinds,
+                                                 int limit) {
+  const auto hits = controller.repository().store().journalIndex().recall(cutTo(query, kLongestQuery),
+                                                                          kOverFetch * limit, controller.clock().now());
   if (!hits) return McpToolError::readFailed();
   const auto isWanted = [&](const JournalSearchHit& hit) { return containsValue(kinds, hit.kind); };
   return jsonArrayOf(firstN(filtered(*hits, isWanted), limit), hitRow);
 }
 
-McpToolResult McpToolRunner::getTranscripts(const McpDateRange& range, int limit) {
-  auto conversations = controller_.checkIns().conversationLogsByTime();
+namespace {
+
+using namespace mcp_tool_schema;
+
+constexpr const char* kGetPlans =
+    "What the user has committed to, in their own words: today's declared goal if they set one (kind \"intention\"), "
+    "committed plans (versioned intentions, with what changed and when), and resolved weekly moves with their "
+    "outcomes. Quote the declared goal rather than paraphrasing it — it is the reference standard a drift check reads "
+    "against. Use for \"what am I committed to\", \"what am I doing today\", and \"what has actually worked for me\". "
+    "No journal reflections.";
+
+constexpr const char* kGetReflections =
+    "Journal reflection entries in the user's own words, with dates. Quote these back with their date rather than "
+    "paraphrasing.";
+
+constexpr const char* kSearchJournal =
+    "Search the journal in natural language and get back dated snippets — e.g. \"what did I say about deploy anxiety "
+    "back in May\". Date and source filters in the question are honoured. Always cite the date attached to each "
+    "snippet.";
+
+constexpr const char* kGetTranscripts =
+    "Recent conversations between the user and the assistant, newest first, each with its dated turns. Use for \"what "
+    "did we talk about last week\".";
+
+constexpr const char* kSearchTranscripts =
+    "Search past conversations with the assistant in natural language and get back dated turns — e.g. \"what did the "
+    "assistant suggest about standups\". Always cite the date attached to each turn.";
+
+McpToolResult getReflections(McpToolContext& context, const McpDateRange& range, int limit) {
+  const std::span<const TimewarpPoint> points = context.checkInPointsInRange(range);
+  JsonArray rows;
+  for (auto point = points.rbegin(); point != points.rend() && std::ssize(rows) < limit; ++point) {
+    const auto text = nonBlank(point->note);
+    if (!text) continue;
+    rows.emplace_back(JsonObject{{"at", point->at},
+                                 {"date", point->at.localDate()},
+                                 {"text", text},
+                                 {"emotion", point->label},
+                                 {"kscore", roundToInt(point->kScore)}});
+  }
+  return rows;
+}
+
+constexpr Count kHitLimit = limit(6, 25);
+
+McpTool searchTool(const char* name, const char* description, McpScope scope,
+                   McpToolResult (*search)(McpToolContext&, const QString&, int)) {
+  const auto query = property("query", "string", "The question, in natural language.");
+  return tool(name, description, scope, schema({query, kHitLimit.property()}, {"query"}),
+              [name, search](McpToolContext& context, const Json& arguments) -> McpToolResult {
+                const QString question = arguments.get<QString>("query", {});
+                if (isBlank(question)) return McpToolError{fmt("{} needs a query string.", name)};
+                return search(context, question, kHitLimit.of(arguments));
+              });
+}
+
+McpToolResult getPlans(McpToolContext& context, int limit) {
+  JsonArray rows;
+  if (const SessionIntention* intention = context.controller.days().todaysIntention())
+    rows.push_back(intentionRow(*intention));
+
+  std::vector<PlanRecord> plans = context.controller.plans().plans();
+  std::ranges::reverse(plans);
+  for (const PlanRecord& plan : firstN(plans, limit)) rows.push_back(planRow(plan));
+
+  const auto isAccepted = [](const JsonObject::Member& move) { return move.value["response"] == Json(kMoveAccepted); };
+  for (const auto& [slug, response] : firstN(filtered(context.controller.plans().moveResponses(), isAccepted), limit))
+    rows.push_back(moveRow(response));
+  return rows;
+}
+
+McpToolResult searchJournal(McpToolContext& context, const QString& query, int limit) {
+  return context.searchLocalJournal(query, {RecallEntryKind::checkinNote, RecallEntryKind::reflection}, limit);
+}
+
+McpToolResult searchTranscripts(McpToolContext& context, const QString& query, int limit) {
+  return context.searchLocalJournal(query, {RecallEntryKind::userTurn, RecallEntryKind::assistantTurn}, limit);
+}
+
+McpToolResult getTranscripts(McpToolContext& context, const McpDateRange& range, int limit) {
+  auto conversations = context.controller.checkIns().conversationLogsByTime();
   std::erase_if(conversations, [&](const ConversationSummary& log) { return !range.contains(log.startedAt); });
   sortByDescending(conversations, &ConversationSummary::startedAt);
 
   JsonArray rows;
   for (const ConversationSummary& log : firstN(conversations, limit)) {
-    const auto turns = controller_.repository().store().transcripts().readTranscript(log.conversationId);
+    const auto turns = context.controller.repository().store().transcripts().readTranscript(log.conversationId);
     if (!turns) return McpToolError::readFailed();
     rows.emplace_back(JsonObject{{"conversationId", log.conversationId},
                                  {"startedAt", log.startedAt},
@@ -96,6 +153,28 @@ McpToolResult McpToolRunner::getTranscripts(const McpDateRange& range, int limit
                                  {"turns", *turns}});
   }
   return rows;
+}
+
+}  // namespace
+
+std::vector<McpTool> journalTools() {
+  using enum McpScope;
+  static constexpr Count kEntryLimit = limit(20, 100);
+  static constexpr Count kTranscriptLimit = limit(5, 20);
+  return {
+      tool("get_plans", kGetPlans, plans, schema({kEntryLimit.property()}),
+           [](McpToolContext& context, const Json& args) { return getPlans(context, kEntryLimit.of(args)); }),
+      tool("get_reflections", kGetReflections, reflections, schema({range(), kEntryLimit.property()}),
+           [](McpToolContext& context, const Json& args) {
+             return getReflections(context, rangeOf(args), kEntryLimit.of(args));
+           }),
+      searchTool("search_journal", kSearchJournal, reflections, searchJournal),
+      tool("get_transcripts", kGetTranscripts, transcripts, schema({range(), kTranscriptLimit.property()}),
+           [](McpToolContext& context, const Json& args) {
+             return getTranscripts(context, rangeOf(args), kTranscriptLimit.of(args));
+           }),
+      searchTool("search_transcripts", kSearchTranscripts, transcripts, searchTranscripts),
+  };
 }
 
 }  // namespace tavi

@@ -6,7 +6,7 @@
 
 namespace tavi {
 
-class McpToolRunner;
+class McpToolContext;
 
 // A refusal, in words for the agent to read.
 struct McpToolError {
@@ -24,7 +24,7 @@ struct McpTool {
   McpScope scope;
   Json inputSchema;
   // The arguments may be any JSON value, and outlive the task.
-  std::function<Task<McpToolResult>(McpToolRunner& runner, const Json& arguments)> handler;
+  std::function<Task<McpToolResult>(McpToolContext& context, const Json& arguments)> handler;
 };
 
 }  // namespace tavi

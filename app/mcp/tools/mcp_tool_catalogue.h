@@ -9,4 +9,13 @@ namespace tavi {
 // Every tool of the endpoint, in the order in which they are listed. All of them only read.
 const std::vector<McpTool>& mcpToolCatalogue();
 
+// Each family's tools, in their order, from the family's own source file.
+std::vector<McpTool> checkInTools();
+std::vector<McpTool> signalTools();
+std::vector<McpTool> demandTools();
+std::vector<McpTool> workTools();
+std::vector<McpTool> inSessionMoveTools();
+std::vector<McpTool> journalTools();
+std::vector<McpTool> healthTools();
+
 }  // namespace tavi

@@ -2,7 +2,8 @@
 
 #include "app/checkins/mood.h"
 #include "app/live/live_services.h"
-#include "app/mcp/tools/mcp_tool_runner.h"
+#include "app/mcp/tools/mcp_tool_catalogue.h"
+#include "app/mcp/tools/mcp_tool_schema.h"
 #include "app/model/chronotype.h"
 #include "app/readings/patterns/check_ins/check_in_patterns.h"
 #include "app/readings/patterns/check_ins/insight_priority.h"
@@ -103,10 +104,35 @@ Json liveLoad(const LiveServices* live, DateTime now) {
 
 }  // namespace
 
-McpToolResult McpToolRunner::getStartingModel() {
-  const std::optional<StartingModel>& model = controller_.profile().startingModel();
+namespace {
+
+using namespace mcp_tool_schema;
+
+constexpr const char* kGetStartingModel =
+    "The user's starting model: intention, protection target, and insight priorities. Use to understand what they are "
+    "working toward before giving advice.";
+
+constexpr const char* kGetSignals =
+    "Derived aggregates only — state distribution, rating trends, derailers, and dated inflection points. Contains no "
+    "journal text.";
+
+constexpr const char* kGetCurrentState =
+    "The current wellbeing classification: state, the signals behind it, and a confidence/immaturity flag. Below the "
+    "evidence floor this is the same neutral \"Learning\" state the menu bar shows — never a fabricated level. Use for "
+    "\"how am I doing right now\" at a glance, before a longer read. On a Mac running the live waterline this also "
+    "carries `liveLoad`: `level` and `concurrency` now, and today's heaviest sustained minute, each 0..1 on the "
+    "person's own scale. `isCalibrated: false` means that scale is still forming — read it as rough, not as low. "
+    "`liveLoad` absent means nothing is watching, which is not the same as quiet.";
+
+constexpr const char* kGetWeeklySynthesis =
+    "The weekly synthesis: a headline, a few observations, and one recommendation, built from the trailing week of "
+    "check-ins. Below the evidence floor this is a real \"not enough signal yet\" read, not a placeholder. Use for "
+    "\"what is this week telling me\".";
+
+McpToolResult getStartingModel(McpToolContext& context) {
+  const std::optional<StartingModel>& model = context.controller.profile().startingModel();
   if (!model) return McpToolError{kNoStartingModel};
-  const auto label = controller_.repository().readChronotypeLabel();
+  const auto label = context.controller.repository().readChronotypeLabel();
   if (!label) return McpToolError::readFailed();
   return JsonObject{{"intention", named(kIntentions, model->currentIntention)},
                     {"protectionTarget", named(kProtectionTargets, model->protectionTarget)},
@@ -115,8 +141,8 @@ McpToolResult McpToolRunner::getStartingModel() {
                     {"keptLabel", keptLabel(*label)}};
 }
 
-McpToolResult McpToolRunner::getSignals(const McpDateRange& range) {
-  const CheckIns checkIns = range.slice(controller_.checkIns().earliestFirst());
+McpToolResult getSignals(McpToolContext& context, const McpDateRange& range) {
+  const CheckIns checkIns = range.slice(context.controller.checkIns().earliestFirst());
   if (checkIns.empty()) return McpToolError{"No check-ins in that window."};
   const Date first = checkIns.front().day();
   const Date last = checkIns.back().day();
@@ -135,23 +161,39 @@ McpToolResult McpToolRunner::getSignals(const McpDateRange& range) {
       {"inflections", jsonArrayOf(findInflections(PeriodBucket::week, checkIns, last, days), inflectionRow)}};
 }
 
-McpToolResult McpToolRunner::getCurrentState() {
-  const std::optional<ClassifiedState>& reading = controller_.readings().liveReading();
+McpToolResult getCurrentState(McpToolContext& context) {
+  const std::optional<ClassifiedState>& reading = context.controller.readings().liveReading();
   if (!reading) return McpToolError{"Not enough evidence yet to classify a current state."};
   return JsonObject{{"state", kWellbeingStates.id(reading->state)},
                     {"confidence", reading->confidence},
                     {"primarySignals", reading->signals},
                     {"isImmature", reading->immature},
                     {"at", reading->asOf},
-                    {"liveLoad", liveLoad(live_, controller_.clock().now())}};
+                    {"liveLoad", liveLoad(context.live, context.controller.clock().now())}};
 }
 
-McpToolResult McpToolRunner::getWeeklySynthesis() {
-  const std::optional<WeeklySynthesis>& synthesis = controller_.readings().weeklySynthesis();
+McpToolResult getWeeklySynthesis(McpToolContext& context) {
+  const std::optional<WeeklySynthesis>& synthesis = context.controller.readings().weeklySynthesis();
   if (!synthesis) return McpToolError{kNoStartingModel};
   return JsonObject{{"weekOf", synthesis->weekOf.localDate()}, {"headline", synthesis->headline},
                     {"observations", synthesis->observations}, {"recommendation", synthesis->recommendation},
                     {"checkInCount", synthesis->checkInCount}, {"hasEnoughSignal", synthesis->hasEnoughSignal()}};
+}
+
+}  // namespace
+
+std::vector<McpTool> signalTools() {
+  using enum McpScope;
+  return {
+      tool("get_starting_model", kGetStartingModel, model, schema({}),
+           [](McpToolContext& context, const Json&) { return getStartingModel(context); }),
+      tool("get_signals", kGetSignals, signals, schema({range()}),
+           [](McpToolContext& context, const Json& args) { return getSignals(context, rangeOf(args)); }),
+      tool("get_current_state", kGetCurrentState, signals, schema({}),
+           [](McpToolContext& context, const Json&) { return getCurrentState(context); }),
+      tool("get_weekly_synthesis", kGetWeeklySynthesis, signals, schema({}),
+           [](McpToolContext& context, const Json&) { return getWeeklySynthesis(context); }),
+  };
 }
 
 }  // namespace tavi

@@ -1,6 +1,7 @@
 #include <map>
 
-#include "app/mcp/tools/mcp_tool_runner.h"
+#include "app/mcp/tools/mcp_tool_catalogue.h"
+#include "app/mcp/tools/mcp_tool_schema.h"
 #include "app/mcp/tools/reveal_read.h"
 #include "app/mcp/tools/work_rows.h"
 #include "app/metrics/metric_day_window.h"
@@ -89,33 +90,72 @@ int peakInFlightOn(const ImportedHistory& history, Date day) {
 
 }  // namespace
 
-McpToolResult McpToolRunner::getWorkSessions(const Cwd& cwd, int limit, const McpDateRange& range) {
-  const ImportedHistory& history = controller_.history().importedHistory();
+namespace {
+
+using namespace mcp_tool_schema;
+
+constexpr const char* kGetReveal =
+    "The read the Reveal showed this person on day one, from their imported history: which days were heavy and which "
+    "were light on the record's own scale, how the weeks climbed or fell, the hour band the record leans to, one "
+    "crossing of two facts with the name the literature gives that shape, and the receipt. Counts and dates only; "
+    "nothing the person wrote, and no label they kept (that is theirs and rides Starting model). Projects are opaque "
+    "digests: pass your own working directory as cwd to find yours in projects, and never try to name the rest. Below "
+    "the Reveal's floors this returns a refusal with the floors stated, never zeros. It describes the work, not the "
+    "person, and names no cause: the crossing is a pairing, and the second fact is a fact, never what the first one "
+    "means.";
+
+constexpr const char* kGetWorkSessions =
+    "One row per coding session from the history the person imported: start, end, tool, model, prompts, minutes, tool "
+    "calls, helper-agent tool calls, stopped runs, failures, compactions and token counts. Projects are opaque "
+    "digests: pass your own working directory as cwd and read thisProject to find yours, and never try to name the "
+    "rest. A field missing from a row was not logged for that session, which is not zero; notCollected names what no "
+    "session in the window logged. Tokens come without a price. Two things Tavi tested on its own history and found "
+    "did not hold: sessions with helper agents looked different until sessions of the same length were compared, and "
+    "then the gap was nearly gone; and the model explained little about how a session ran, short of a bar set before "
+    "the test. If asked about either, compare at matched length, show the table, and say plainly when nothing lines "
+    "up. Do not recommend a model or a number of helpers.";
+
+constexpr const char* kGetWorkDays =
+    "One row per local day from the history the person imported: sessions, prompts, active minutes, hands-on and "
+    "supervising minutes (two figures, never add them), the most sessions in flight at once, stopped runs, tool calls, "
+    "failures, compactions, models used and tokens. Pass hours: true for hour-by-hour tool calls, failures and "
+    "compactions. Tokens are filed on the day a session ended. A field missing from a day was not logged, which is not "
+    "zero; notCollected names what was never logged. Projects are opaque digests, as in get_work_sessions. Three "
+    "things Tavi tested on its own history and found did not hold: a day with more sessions in flight did not predict "
+    "a heavier next day, tested three ways; the failure rate was flat across the hours of the day; and failures were "
+    "not higher in hours with a compaction. If asked about any of these, lay the days or hours side by side and say "
+    "plainly when nothing lines up. Do not recommend how many agents to run, and do not forecast a day.";
+
+McpToolResult getWorkSessions(McpToolContext& context, const std::optional<QString>& cwd, int limit,
+                              const McpDateRange& range) {
+  const ImportedHistory& history = context.controller.history().importedHistory();
   TAVI_TRY(requireLoaded(history));
-  const WorkWindowDays window = windowOf(range, controller_.clock().today());
+  const WorkWindowDays window = windowOf(range, context.controller.clock().today());
   std::vector<const HistoricalSession*> sessions;
   for (const HistoricalSession& session : history.sessions())
     if (window.contains(session.at.localDate())) sessions.push_back(&session);
   sortByDescending(sessions, &HistoricalSession::at);
 
-  const ProjectDigestOf digestOf = projects_.digester();
+  const ProjectDigestOf digestOf = context.projects.digester();
   const JsonArray rows = jsonArrayOf(firstN(sessions, limit), [&](const HistoricalSession* session) {
     return ImportedSessionView(history, *session, digestOf(session->projectLabel));
   });
   const QStringList fields{"start",           "model",       "prompts",      "activeMinutes", "toolCalls",
                            "helperToolCalls", "stoppedRuns", "toolFailures", "compactions",   "tokens"};
-  return workEnvelope(kSessionsBasis, controller_.clock().now(), window, projects_.resolveThisProject(cwd),
+  return workEnvelope(kSessionsBasis, context.controller.clock().now(), window,
+                      context.projects.resolveThisProject(cwd),
                       rows.empty() ? QStringList() : missingFrom(rows, fields))
       .set("sessionsInWindow", sessions.size())
       .set("truncated", std::ssize(sessions) > limit)
       .set("sessions", rows);
 }
 
-McpToolResult McpToolRunner::getWorkDays(const Cwd& cwd, bool hours, const McpDateRange& range) {
-  const ImportedHistory& history = controller_.history().importedHistory();
+McpToolResult getWorkDays(McpToolContext& context, const std::optional<QString>& cwd, bool hours,
+                          const McpDateRange& range) {
+  const ImportedHistory& history = context.controller.history().importedHistory();
   TAVI_TRY(requireLoaded(history));
-  const WorkWindowDays window = narrowedTo(history, windowOf(range, controller_.clock().today()));
-  const std::map<Date, WorkDayTally> tallies = tallyDays(history, window, projects_.digester());
+  const WorkWindowDays window = narrowedTo(history, windowOf(range, context.controller.clock().today()));
+  const std::map<Date, WorkDayTally> tallies = tallyDays(history, window, context.projects.digester());
 
   JsonArray rows;
   for (Date day = window.from; day <= window.to; ++day) {
@@ -123,15 +163,36 @@ McpToolResult McpToolRunner::getWorkDays(const Cwd& cwd, bool hours, const McpDa
                                             : JsonObject{{"date", day}, {"sessions", 0}});
   }
   const QStringList fields{"toolCalls", "toolFailures", "compactions", "stoppedRuns", "peakInFlight"};
-  return workEnvelope(kDaysBasis, controller_.clock().now(), window, projects_.resolveThisProject(cwd),
+  return workEnvelope(kDaysBasis, context.controller.clock().now(), window, context.projects.resolveThisProject(cwd),
                       tallies.empty() ? QStringList() : missingFrom(rows, fields))
       .set("days", rows);
 }
 
-McpToolResult McpToolRunner::getReveal(const Cwd& cwd) {
-  const ImportedHistory& history = controller_.history().importedHistory();
+McpToolResult getReveal(McpToolContext& context, const std::optional<QString>& cwd) {
+  const ImportedHistory& history = context.controller.history().importedHistory();
   TAVI_TRY(requireLoaded(history));
-  return history.memo<RevealRead>().answer(projects_.digester(), projects_.resolveThisProject(cwd));
+  return history.memo<RevealRead>().answer(context.projects.digester(), context.projects.resolveThisProject(cwd));
+}
+
+}  // namespace
+
+std::vector<McpTool> workTools() {
+  using enum McpScope;
+  static constexpr Count kSessionLimit = limit(200, 500);
+  const auto hourly = property("hours", "boolean",
+                               "Add hour-by-hour tool calls, failures and compactions to each day. Defaults to false.");
+  return {
+      tool("get_reveal", kGetReveal, demand, schema({cwd()}),
+           [](McpToolContext& context, const Json& args) { return getReveal(context, cwdOf(args)); }),
+      tool("get_work_sessions", kGetWorkSessions, demand, schema({range90(), kSessionLimit.property(), cwd()}),
+           [](McpToolContext& context, const Json& args) {
+             return getWorkSessions(context, cwdOf(args), kSessionLimit.of(args), rangeOf(args));
+           }),
+      tool("get_work_days", kGetWorkDays, demand, schema({range90(), hourly, cwd()}),
+           [](McpToolContext& context, const Json& args) {
+             return getWorkDays(context, cwdOf(args), args["hours"].isTrue(), rangeOf(args));
+           }),
+  };
 }
 
 }  // namespace tavi

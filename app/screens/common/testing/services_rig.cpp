@@ -1,6 +1,6 @@
 #include "app/screens/common/testing/services_rig.h"
 
-#include "app/mcp/tools/mcp_tool_runner.h"
+#include "app/mcp/tools/mcp_tool_context.h"
 #include "app/state/live_dependencies.h"
 
 namespace tavi {
@@ -13,7 +13,7 @@ struct ServicesRig::Built {
   LoginItemClient loginItem{rig.appSide};
   AppLock appLock{rig.secrets, rig.authenticator};
   LiveServices live{liveDependenciesOf(controller, rig.appSide, {rig.processes, rig.folders, rig.screenSaver})};
-  McpToolRunner mcpTools{controller};
+  McpToolContext mcpTools{controller};
   McpConnectionStore mcp{rig.store.settings(), rig.store.store().accessLog(), mcpTools, controller.account().usage,
                          rig.clock};
   ScreenServices services{rig.launcher, rig.secrets, rig.appSide, navigation, notifications,

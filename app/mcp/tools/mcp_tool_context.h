@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/checkins/timewarp.h"
+#include "app/mcp/tools/mcp_date_range.h"
+#include "app/mcp/tools/mcp_tool.h"
+#include "app/mcp/tools/project_resolver.h"
+#include "base/memo.h"
+
+namespace tavi {
+
+class LiveServices;
+class TaviController;
+enum class RecallEntryKind;
+
+// What every tool reads. The tools compute their answers from the central state as it is now, and change nothing.
+// Arguments arrive read and bounded. An answer leaves out what was not measured rather than say zero, and names
+// projects by digest only. What it is given outlives it.
+class McpToolContext {
+ public:
+  explicit McpToolContext(TaviController& controller) : controller(controller), projects(userHomeDirectory()) {}
+
+  // Null while nothing watches the agents.
+  void setLiveSource(const LiveServices* source) { live = source; }
+
+  // Whether the app is already asking the user something today.
+  bool isAskPending() const;
+  std::span<const TimewarpPoint> checkInPointsInRange(const McpDateRange& range);
+  McpToolResult searchLocalJournal(const QString& query, std::initializer_list<RecallEntryKind> kinds, int limit);
+
+  TaviController& controller;
+  McpProjectResolver projects;
+  const LiveServices* live = nullptr;
+
+ private:
+  Memo<std::vector<TimewarpPoint>, std::uint64_t, std::size_t> points_;  // By revision and number of check-ins read.
+};
+
+}  // namespace tavi
