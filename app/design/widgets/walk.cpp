@@ -32,7 +32,7 @@ StatePtr NoticeShownTracker::createState() { return std::make_unique<NoticeShown
 Widget OnboardingSection::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   return Column{.cross = Cross::stretch}({
-      Heading{title, theme.display(34)},
+      Heading{title, theme.display(theme.type.display)},
       Gap{8},
       Text{subtitle, theme.text.titleMedium.with({.weight = 400, .color = theme.inkSecondary})},
       Gap{24},
