@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <array>
+#include <string_view>
+
 #include "app/store/model_store_file.h"
 #include "base/numbers.h"
 #include "base/text.h"
@@ -45,10 +48,22 @@ constexpr int kLoadRun = 3;
 constexpr char kLocalLenses[][6] = {"ostel", "vext"};
 constexpr char kDefaultLens[] = "vext";
 
+// One compiled alternation a list, so that a long text is read once for each list rather than once a phrase.
 template <std::size_t N>
-bool containsAny(const QString& text, const char* const (&phrases)[N]) {
-  return std::ranges::any_of(phrases, [&](const char* phrase) { return text.contains(QLatin1String(phrase)); });
+QRegularExpression alternationOf(const char* const (&phrases)[N]) {
+  QStringList escaped;
+  for (const char* phrase : phrases) escaped.append(QRegularExpression::escape(QLatin1String(phrase)));
+  QRegularExpression pattern(escaped.join('|'));
+  pattern.optimize();
+  return pattern;
 }
+
+bool containsAny(const QString& text, const QRegularExpression& phrases) { return phrases.match(text).hasMatch(); }
+
+const QRegularExpression kCrisis = alternationOf(kCrisisPhrases);
+const QRegularExpression kClinical = alternationOf(kClinicalPhrases);
+const QRegularExpression kRecord = alternationOf(kRecordPhrases);
+const QRegularExpression kLoad = alternationOf(kLoadWords);
 
 QString normalised(QStringView text) { return trim(text).toLower(); }
 
@@ -68,33 +83,60 @@ QStringList escalationReasons(CoachTranscript messages, QStringView latestUserTe
   QString text = normalised(latestUserText);
   if (text.isEmpty() && !userTexts.isEmpty()) text = userTexts.last();
 
-  if (containsAny(text, kCrisisPhrases)) return {kCrisisPhrase};
+  if (containsAny(text, kCrisis)) return {kCrisisPhrase};
   QStringList reasons;
-  if (containsAny(text, kClinicalPhrases)) reasons.append(kClinicalCare);
-  if (containsAny(text, kRecordPhrases)) reasons.append(kRecordAnalysis);
+  if (containsAny(text, kClinical)) reasons.append(kClinicalCare);
+  if (containsAny(text, kRecord)) reasons.append(kRecordAnalysis);
   if (userTexts.size() > kMostUserTurns) reasons.append(kTurnCountExceeded);
   if (complexityScore(text) >= kComplexityThreshold) reasons.append(kComplexityExceeded);
   const auto lastThree = userTexts.mid(std::max<qsizetype>(0, userTexts.size() - kLoadRun));
-  const auto loaded =
-      std::ranges::count_if(lastThree, [](const QString& said) { return containsAny(said, kLoadWords); });
+  const auto loaded = std::ranges::count_if(lastThree, [](const QString& said) { return containsAny(said, kLoad); });
   if (loaded == kLoadRun) reasons.append(kRepeatedHighLoad);
   return reasons;
 }
 
+// One pass over the text: runs of non-space are words, and runs of word characters are tested as conjunctions, as the
+// whole-word pattern \b(and|or|but|while|because|however)\b would.
 int complexityScore(QStringView text) {
   if (text.isEmpty()) return 0;
-  static const QRegularExpression kWhitespace(R"(\s+)");
-  static const QRegularExpression kConjunction(R"(\b(and|or|but|while|because|however)\b)");
-  const QString whole = text.toString();
-  int words = 0;
-  for (const QString& piece : whole.split(kWhitespace))
-    if (!trim(piece).isEmpty()) ++words;
-  const auto questions = whole.count('?');
-  const auto commas = whole.count(',');
-  int conjunctions = 0;
-  for (auto matches = kConjunction.globalMatch(whole); matches.hasNext(); matches.next()) ++conjunctions;
-  const std::int64_t score = (words > 35 ? 30 : 0) + (words > 60 ? 20 : 0) + 10 * std::int64_t(questions) +
-                             4 * std::int64_t(commas) + 6 * std::int64_t(conjunctions);
+  static constexpr std::array<std::u16string_view, 6> kConjunctions{u"and",   u"or",      u"but",
+                                                                    u"while", u"because", u"however"};
+  std::int64_t words = 0, questions = 0, commas = 0, conjunctions = 0;
+  bool inWord = false;
+  qsizetype runStart = -1;
+  const auto endRun = [&](qsizetype end) {
+    if (runStart < 0) return;
+    const std::u16string_view run(reinterpret_cast<const char16_t*>(text.utf16()) + runStart,
+                                  std::size_t(end - runStart));
+    if (run.size() >= 2 && run.size() <= 7 && std::ranges::find(kConjunctions, run) != kConjunctions.end())
+      ++conjunctions;
+    runStart = -1;
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    const char16_t unit = c.unicode();
+    const bool ascii = unit < 0x80;
+    const bool space = ascii ? unit == u' ' || (unit >= u'\t' && unit <= u'\r') : c.isSpace();
+    if (space)
+      inWord = false;
+    else if (!inWord) {
+      inWord = true;
+      ++words;
+    }
+    const bool wordCharacter = ascii ? (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
+                                           (unit >= u'0' && unit <= u'9') || unit == u'_'
+                                     : c.isLetterOrNumber() || c.isMark();
+    if (wordCharacter) {
+      if (runStart < 0) runStart = i;
+    } else {
+      endRun(i);
+    }
+    questions += unit == u'?';
+    commas += unit == u',';
+  }
+  endRun(text.size());
+  const std::int64_t score =
+      (words > 35 ? 30 : 0) + (words > 60 ? 20 : 0) + 10 * questions + 4 * commas + 6 * conjunctions;
   return int(clampTo<std::int64_t>(score, 0, 100));
 }
 
