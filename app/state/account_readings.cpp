@@ -41,6 +41,25 @@ Task<ApiResult<void>> AccountReadings::refreshCareSuggestion() {
   co_return {};
 }
 
+Task<ApiResult<void>> AccountReadings::refreshCareBridge() {
+  auto fetched = co_await account().care.fetchBridgeOffer();
+  if (!fetched) co_return fetched.error();
+  held_.careBridgeOffer = std::move(*fetched);
+  notifyListeners();
+  co_return {};
+}
+
+void AccountReadings::answerCareBridge(CareBridgeAnswer answer) {
+  const auto offer = std::exchange(held_.careBridgeOffer, std::nullopt);
+  const auto offerId = offer ? offer->offerId : std::nullopt;
+  notifyListeners();
+  if (!offerId) return;
+  answers_.start([this, id = *offerId, answer]() -> Task<> {
+    const auto sent = co_await account().care.respondToBridgeOffer(id, answer);
+    if (!sent) logLine("[care] answer not sent: {}", describeErrorKind(sent.error()));
+  });
+}
+
 Task<ApiResult<void>> AccountReadings::syncTlxWeekly() {
   const auto userId = co_await account().session.readUserId();
   if (!userId) co_return {};

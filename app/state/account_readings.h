@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/account/api_result.h"
+#include "app/model/care.h"
 #include "app/model/clinician_suggestion.h"
 #include "app/model/inferred_workload.h"
 #include "app/model/wellbeing_records.h"
@@ -27,6 +28,12 @@ class AccountReadings final : public StateArea {
   const std::optional<WellbeingMetricsBucket>& latestWellbeing() const { return held_.latestWellbeing; }
   const std::vector<WellbeingMetricsBucket>& earlierWellbeing() const { return held_.earlierWellbeing; }
   const std::optional<ClinicianSuggestion>& careSuggestion() const { return held_.careSuggestion; }
+  // What the care programme offers now; a disclosure check is the pending care prompt.
+  const std::optional<CareBridgeOffer>& careBridgeOffer() const { return held_.careBridgeOffer; }
+
+  // Clears the offer at once, so that its card goes, then sends the answer when the offer has an id. A failure is not
+  // retried and does not bring the offer back.
+  void answerCareBridge(CareBridgeAnswer answer);
 
   // The axes that the user's other devices filled.
   const std::vector<SustainAxisPayload>& pulledAxes() const { return held_.pulledAxes; }
@@ -38,6 +45,8 @@ class AccountReadings final : public StateArea {
   // Steps of the sync pass.
   Task<ApiResult<void>> refreshWellbeingMetrics();
   Task<ApiResult<void>> refreshCareSuggestion();
+  // A failed fetch keeps the offer held.
+  Task<ApiResult<void>> refreshCareBridge();
   Task<ApiResult<void>> syncTlxWeekly();
   Task<> syncSustainAxes(QStringList siblingFailures);
   void forget();
@@ -47,6 +56,7 @@ class AccountReadings final : public StateArea {
     std::optional<WellbeingMetricsBucket> latestWellbeing;
     std::vector<WellbeingMetricsBucket> earlierWellbeing;
     std::optional<ClinicianSuggestion> careSuggestion;
+    std::optional<CareBridgeOffer> careBridgeOffer;
     std::vector<TlxWeekScores> inferredWeeks;
     std::vector<SustainAxisPayload> pulledAxes;
     std::optional<SustainSyncReport> lastSustainSync;
@@ -58,6 +68,7 @@ class AccountReadings final : public StateArea {
   const CheckInState& checkIns_;
   const TelemetryState& telemetry_;
   Held held_;
+  TaskScope answers_;
 };
 
 }  // namespace tavi

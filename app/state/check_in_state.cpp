@@ -125,6 +125,20 @@ Result<CheckIn> CheckInState::addMoodPoint(MoodPoint point, TelemetrySurface sur
                     {.surface = surface});
 }
 
+Result<bool> CheckInState::recordDayAppraisal(Date day, StressPerception perception) {
+  const auto onDay = between(day, day);
+  const auto first = std::ranges::find(onDay, CheckInRecordProvenance::retrospective, &CheckIn::recordProvenance);
+  if (first == onDay.end() || first->appraisalProvenance != AppraisalProvenance::notCollected) return false;
+  std::vector<CheckIn> changed = checkIns_;
+  CheckIn& appraised = changed[std::size_t(&*first - checkIns_.data())];
+  appraised.stressPerception = perception;
+  appraised.appraisalProvenance = AppraisalProvenance::reported;
+  TAVI_TRY(repository().store().writeCheckIns(changed));
+  checkIns_ = std::move(changed);
+  notifyListeners();
+  return true;
+}
+
 Result<> CheckInState::addSynced(std::span<const CheckIn> fetched) {
   std::vector<CheckIn> merged = checkInsNotHeld(fetched, checkIns_);
   if (merged.empty()) return {};

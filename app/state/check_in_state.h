@@ -41,6 +41,10 @@ class CheckInState final : public StateArea {
   // Takes in those that are not held yet, as they come from the account.
   Result<> addSynced(std::span<const CheckIn> fetched);
 
+  // Gives the first retrospective check-in of that day the user's challenge or threat. An appraisal once given is
+  // never overwritten: false when nothing changed.
+  Result<bool> recordDayAppraisal(Date day, StressPerception perception);
+
   // Oldest first.
   const std::vector<ConversationSummary>& conversationLogsByTime() const { return conversations_; }
   // The start of what the user said first, or "Conversation". It reads the transcript.

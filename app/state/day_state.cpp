@@ -1,5 +1,6 @@
 #include "app/state/day_state.h"
 
+#include "app/account/account_services.h"
 #include "app/readings/patterns/asks/dashboard_ask.h"
 #include "app/state/check_in_state.h"
 #include "app/state/history_state.h"
@@ -72,6 +73,21 @@ bool DayState::workSelfReportDue() const {
   return !recordForDay(selfReports_, today()) && !todayBoundaryCounts().empty() &&
          !settingIsDay(kSelfReportSkippedKey, today());
 }
+
+Result<> DayState::saveWorkSelfReport(int confidence, int clarity) {
+  const WorkSelfReport report{today(), std::clamp(confidence, 1, 5), std::clamp(clarity, 1, 5), now()};
+  TAVI_TRY(repository().write(kinds::kWorkSelfReports, report));
+  if (isSyncing()) {
+    uploads_.start([this, report]() -> Task<> {
+      const auto sent = co_await account().workSelfReport.postWorkSelfReport(report);
+      if (!sent) logLine("[day] work self-report not sent: {}", describeErrorKind(sent.error()));
+    });
+  }
+  load();
+  return {};
+}
+
+Result<> DayState::skipWorkSelfReportToday() { return changeSetting(kSelfReportSkippedKey, today().midnight()); }
 
 BoundaryCounts DayState::todayBoundaryCounts() const { return boundaryCountsOn(telemetry_.toolEvents(), today()); }
 

@@ -53,6 +53,9 @@ class DayState final : public StateArea {
   bool isDayClosed(Date day) const;
 
   bool workSelfReportDue() const;
+  // Today's answer to the day so far, each rating 1..5. It goes to the account too while syncing.
+  Result<> saveWorkSelfReport(int confidence, int clarity);
+  Result<> skipWorkSelfReportToday();
 
   BoundaryCounts todayBoundaryCounts() const;
   std::optional<WorkLoadType> todaysWorkLoadType() const;
@@ -70,6 +73,7 @@ class DayState final : public StateArea {
   std::vector<ShutdownRitual> rituals_;
   std::vector<WorkSelfReport> selfReports_;
   std::vector<DayLanding> landings_;
+  TaskScope uploads_;
 };
 
 }  // namespace tavi

@@ -1,10 +1,14 @@
 #include "app/state/settings_state.h"
 
+#include "app/account/account_services.h"
+
 namespace tavi {
 namespace {
 
 constexpr char kThemeModeKey[] = "theme_mode";
 constexpr char kInstalledAtKey[] = "installed_at";
+constexpr char kLastSeenReleaseKey[] = "last_seen_release_version";
+constexpr char kAttributionSettledKey[] = "attribution_settled";
 
 constexpr auto kFlagKeys = enumTable<AppFlag>({
     {AppFlag::menuBarEnabled, "menu_bar_enabled"},
@@ -44,5 +48,47 @@ void SettingsState::setFloatingCheckInMasked(bool masked) {
 std::optional<DateTime> SettingsState::installedAt() const { return setting(kInstalledAtKey).as<DateTime>(); }
 
 std::optional<DateTime> SettingsState::fmiReachedAt() const { return setting("fmi_reached_at").as<DateTime>(); }
+
+void SettingsState::checkReleaseNote(const std::optional<ReleaseNote>& current) {
+  if (!current) return;
+  const auto lastSeen = lastSeenReleaseVersion();
+  if (!lastSeen) {
+    logLine("[settings] {}", lastSeen.error().message);
+    return;
+  }
+  if (!*lastSeen) {
+    settingsFile().setValue(kLastSeenReleaseKey, current->version);
+    return;
+  }
+  if (**lastSeen == current->version) return;
+  pendingReleaseNote_ = current;
+  notifyListeners();
+}
+
+void SettingsState::dismissReleaseNote() {
+  if (!pendingReleaseNote_) return;
+  const QString version = std::exchange(pendingReleaseNote_, std::nullopt)->version;
+  if (!settingsFile().setValue(kLastSeenReleaseKey, version)) logLine("[settings] the seen release was not stored");
+  notifyListeners();
+}
+
+Result<std::optional<QString>> SettingsState::lastSeenReleaseVersion() const {
+  const Json stored = setting(kLastSeenReleaseKey);
+  if (stored.isAbsent() || stored.isNull()) return std::optional<QString>();
+  if (!stored.isString()) return Error{"last_seen_release_version is not a text"};
+  return nonBlank(stored.toText());
+}
+
+bool SettingsState::attributionSettled() const { return setting(kAttributionSettledKey).isTrue(); }
+
+void SettingsState::answerHeardFrom(AttributionSource source) {
+  account().usage.track(TelemetryEvent::attributionReported, {{"attribution_source", kAttributionSources.id(source)}});
+  skipHeardFrom();
+}
+
+void SettingsState::skipHeardFrom() {
+  settingsFile().setValue(kAttributionSettledKey, true);
+  notifyListeners();
+}
 
 }  // namespace tavi

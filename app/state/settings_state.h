@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/model/release_note.h"
+#include "app/model/telemetry_vocabulary.h"
 #include "app/state/state_area.h"
 #include "base/enum_table.h"
 
@@ -46,8 +48,24 @@ class SettingsState final : public StateArea {
   std::optional<DateTime> installedAt() const;
   std::optional<DateTime> fmiReachedAt() const;
 
+  // Run once at start with the notes of the running version, or nothing when it has none. They become pending when
+  // another version's notes were last seen; on a first launch this version is taken as seen and none are shown.
+  void checkReleaseNote(const std::optional<ReleaseNote>& current);
+  const std::optional<ReleaseNote>& pendingReleaseNote() const { return pendingReleaseNote_; }
+  // Remembers the pending version as seen.
+  void dismissReleaseNote();
+  // Nothing when it is not stored or empty; an error when it is not a text.
+  Result<std::optional<QString>> lastSeenReleaseVersion() const;
+
+  // How the user heard of the app is asked once: an answer goes as a usage event only, and either it or a skip settles
+  // it.
+  bool attributionSettled() const;
+  void answerHeardFrom(AttributionSource source);
+  void skipHeardFrom();
+
  private:
   bool floatingCheckInMasked_ = false;
+  std::optional<ReleaseNote> pendingReleaseNote_;
 };
 
 }  // namespace tavi

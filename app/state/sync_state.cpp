@@ -31,6 +31,7 @@ Task<> SyncState::runPass() {
       {"syncProjects", together.share(telemetry_.syncProjects())},
       {"refreshWellbeingMetrics", together.share(readings_.refreshWellbeingMetrics())},
       {"refreshCareSuggestion", together.share(readings_.refreshCareSuggestion())},
+      {"refreshCareBridge", together.share(readings_.refreshCareBridge())},
       {"_syncTlxWeekly", together.share(readings_.syncTlxWeekly())},
   };
   QStringList failures;
