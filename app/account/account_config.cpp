@@ -20,7 +20,8 @@ AccountConfig AccountConfig::fromServiceSettings() {
           .webAppHost = hostOf(ServiceSetting::webAppHost),
           .researchShareCode = serviceSetting(ServiceSetting::researchShareCode).toUpper(),
           .analyticsUrl = serviceUrl(ServiceSetting::analyticsHost),
-          .analyticsKey = serviceSetting(ServiceSetting::analyticsKey)};
+          .analyticsKey = serviceSetting(ServiceSetting::analyticsKey),
+          .updateUrl = serviceUrl(ServiceSetting::updateHost)};
 }
 
 QStringList parseCertificatePins(const QString& list) {

@@ -17,6 +17,7 @@ struct AccountConfig {
   QString researchShareCode;
   QString analyticsUrl;
   QString analyticsKey;
+  QString updateUrl;  // Where the release and beta appcasts are.
 
   static AccountConfig fromServiceSettings();
 

@@ -12,7 +12,9 @@
 #include "app/account/session/guest_session_service.h"
 #include "app/account/session/loopback_sign_in.h"
 #include "app/account/sync/mood_history_sync.h"
+#include "app/account/updates/app_updater.h"
 #include "app/account/usage/usage_analytics.h"
+#include "base/version.h"
 
 namespace tavi {
 
@@ -52,6 +54,7 @@ struct AccountServices {
   CareApi care{apiClient};
   CareSuggestionApi careSuggestions{apiClient};
   PulseApi pulse{apiClient};
+  AppUpdater updater{config, clock, appVersion()};
 };
 
 }  // namespace tavi

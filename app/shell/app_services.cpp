@@ -1,5 +1,7 @@
 #include "app/shell/app_services.h"
 
+#include "app/shell/start/release_notes.h"
+
 namespace tavi {
 
 AppServices::AppServices(WorkRecordRepository& repository, Messenger messenger, const AppEnvironment& environment)
@@ -18,6 +20,8 @@ Task<Result<>> AppServices::start() {
 
   account.session.warmUp();
   controller.start();
+  controller.settings().checkReleaseNote(loadCurrentReleaseNote());
+  account.updater.configureFeed(account.settings.valueOf("update_channel_beta").isTrue());
   live.start();
   mcpToolRunner.setLiveSource(&live);
   mcpConnections.start();

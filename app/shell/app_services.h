@@ -36,9 +36,11 @@ class AppServices {
   McpToolContext mcpToolRunner{controller};
   McpConnectionStore mcpConnections{account.settings, controller.repository().store().accessLog(), mcpToolRunner,
                                     account.usage, environment.clock};
+  const std::unique_ptr<platform::PictureSharing> pictureSharing =
+      platform::systemPictureSharing(messenger, environment.launcher);
   const ScreenServices forScreens{environment.launcher, environment.secrets, messenger, navigation,
                                   notifications,        loginItem,           appLock,   live,
-                                  mcpConnections};
+                                  mcpConnections,       *pictureSharing};
 
   // Engaged at launch only, and until the user has proved who they are.
   ValueNotifier<bool> locked{true};

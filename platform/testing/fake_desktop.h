@@ -8,6 +8,7 @@
 #include "platform/launcher.h"
 #include "platform/login_item.h"
 #include "platform/notifications.h"
+#include "platform/picture_sharing.h"
 #include "platform/power.h"
 #include "platform/session.h"
 #include "platform/window_system.h"
@@ -108,6 +109,31 @@ struct FakeLauncher final : Launcher {
   bool succeeds = true;
   QStringList opened;
   std::optional<QString> chosenFile;
+};
+
+struct FakePictureSharing final : PictureSharing {
+  Task<bool> copyImage(QByteArray png) override {
+    copiedImages.push_back(png);
+    co_return clipboardTakes;
+  }
+  void copyText(const QString& text) override { copiedTexts.append(text); }
+  Task<Result<std::optional<QString>>> saveImage(QByteArray png, QString suggestedName) override {
+    if (!saveTo) co_return std::optional<QString>();
+    saved.push_back({*saveTo, suggestedName, png});
+    co_return saveTo;
+  }
+
+  struct Saved {
+    QString path;
+    QString suggestedName;
+    QByteArray png;
+  };
+
+  bool clipboardTakes = true;
+  std::optional<QString> saveTo;
+  std::vector<QByteArray> copiedImages;
+  QStringList copiedTexts;
+  std::vector<Saved> saved;
 };
 
 }  // namespace tavi::platform

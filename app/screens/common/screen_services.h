@@ -7,6 +7,7 @@
 #include "app/live/live_services.h"
 #include "app/mcp/mcp_connection_store.h"
 #include "platform/launcher.h"
+#include "platform/picture_sharing.h"
 #include "ui/core/context.h"
 
 namespace tavi {
@@ -22,6 +23,7 @@ struct ScreenServices {
   AppLock& appLock;
   LiveServices& live;
   McpConnectionStore& mcpConnections;
+  platform::PictureSharing& sharing;
 };
 
 // Places the services in the tree, above the overlay, so that dialogs find them too.

@@ -17,7 +17,7 @@ struct ServicesRig::Built {
   McpConnectionStore mcp{rig.store.settings(), rig.store.store().accessLog(), mcpTools, controller.account().usage,
                          rig.clock};
   ScreenServices services{rig.launcher, rig.secrets, rig.appSide, navigation, notifications,
-                          loginItem,    appLock,     live,        mcp};
+                          loginItem,    appLock,     live,        mcp,        rig.sharing};
 };
 
 ServicesRig::ServicesRig(DateTime now) : ScreenRig(now) {

@@ -27,6 +27,7 @@ class ServicesRig : public ScreenRig {
   platform::FakeProcessTable processes;
   platform::FakeFolderWatcher folders;
   platform::FakeScreenSaver screenSaver;
+  platform::FakePictureSharing sharing;
 
  private:
   struct Built;

@@ -1,0 +1,330 @@
+#include <QImage>
+
+#include "app/model/testing/check_in_builder.h"
+#include "app/screens/common/testing/services_rig.h"
+#include "app/screens/dashboard/cards/assistance_request_card.h"
+#include "app/screens/dashboard/cards/care_cards.h"
+#include "app/screens/dashboard/cards/check_in_surface.h"
+#include "app/screens/dashboard/cards/day_so_far.h"
+#include "app/screens/dashboard/cards/heard_from_card.h"
+#include "app/screens/dashboard/cards/share_pattern_sheet.h"
+#include "app/screens/dashboard/cards/week_notice_card.h"
+#include "app/screens/dashboard/cards/whats_new_card.h"
+
+namespace tavi {
+namespace {
+
+using testing::ElementsAre;
+
+MATCHER_P(startsWith, prefix, "") { return arg.startsWith(QString(prefix)); }
+
+constexpr char kDisclosureOffer[] = R"({"offerId": "a/b", "kind": "disclosure_check", "quotedLines": [
+    {"text": "I can't switch off at night", "saidAt": "2025-03-04T21:10:00"},
+    {"text": "Everything is urgent", "saidAt": "2025-03-05T00:30:00Z"}]})";
+constexpr char kBridgeOffer[] = R"({"offerId": "b1", "evidenceLines": [
+    "Your evening sessions ran past ten on nine of the last fourteen days.",
+    "Recovery stayed below your baseline for three weeks."],
+    "quotedLines": [{"text": "Tired before lunch", "saidAt": "2025-03-03T11:00:00"}],
+    "disclosure": {"shared": ["That you asked for support"], "neverShared": ["Your check-ins", "Your notes"]}})";
+
+Widget onCanvas(Widget card, double width = 640) {
+  return card | tavi::width(width) | aligned(Alignment::top) | padding(24);
+}
+
+TEST(CareDayLabel, ReadsTheLocalDayOfTheInstant) {
+  const ScopedTimeZone sydney("Australia/Sydney");
+  const DateTime now = "2025-03-05T12:00"_at;
+  for (const auto& [at, label] : {std::pair{"2025-03-04T23:30Z"_at, "Today"},
+                                  {"2025-03-04T09:00"_at, "Yesterday"},
+                                  {"2025-03-04T12:00Z"_at, "Yesterday"},
+                                  {"2025-03-03T09:00"_at, "3 March"},
+                                  {"2024-12-30T09:00"_at, "30 December 2024"}})
+    EXPECT_EQ(careDayLabel(at, now), label) << at.toIso();
+}
+
+TEST(CheckInSurface, IsACardOnlyWhenNothingElseAsks) {
+  const CheckInSurfaceChoice due{.range = DashboardRange::week, .suggestionsAllowed = true, .promptDue = true};
+  EXPECT_EQ(checkInSurfaceFor(due), CheckInSurface::card);
+  EXPECT_EQ(checkInSurfaceFor({.range = DashboardRange::today, .suggestionsAllowed = true, .promptDue = true}),
+            CheckInSurface::card);
+  CheckInSurfaceChoice choice = due;
+  choice.otherAskPending = true;
+  EXPECT_EQ(checkInSurfaceFor(choice), CheckInSurface::headerNudge);
+  choice = due;
+  choice.suggestionsAllowed = false;
+  EXPECT_EQ(checkInSurfaceFor(choice), CheckInSurface::headerNudge);
+  choice.range = DashboardRange::month;
+  EXPECT_EQ(checkInSurfaceFor(choice), std::nullopt);
+  choice = due;
+  choice.checkedInToday = true;
+  EXPECT_EQ(checkInSurfaceFor(choice), std::nullopt);
+}
+
+class CareCards : public testing::Test {
+ protected:
+  void holdOffer(const char* offer) {
+    backend.answerOnce("GET /v1/care-bridge/current", *Json::parse(offer));
+    ASSERT_TRUE(waitFor(rig->accountReadings().refreshCareBridge()));
+  }
+
+  ServicesRig rig;
+  FakeBackend& backend = rig.connectBackend();
+};
+
+TEST_F(CareCards, AYesHidesTheDisclosureCardAtOnceAndSendsTheIdAsOneSegment) {
+  holdOffer(kDisclosureOffer);
+  UiDriver ui = rig.show(onCanvas(CareOfferCard{}));
+  EXPECT_THAT(ui.texts(), ElementsAre("CARE", "You told me:", "Yesterday", "I can't switch off at night", "Today",
+                                      "Everything is urgent", startsWith("Is this the kind"), "Yes", "Not really"));
+  rig.saveScreenshots("dashboard-care-disclosure", onCanvas(CareOfferCard{}));
+
+  backend.answer("POST /v1/care-bridge/a%2Fb/respond", {});
+  const Promise<> held = backend.hold("POST /v1/care-bridge/a%2Fb/respond");
+  ui.tap("Yes");
+  EXPECT_FALSE(ui.has("CARE"));
+  held.resolve();
+  ASSERT_TRUE(waitUntil([&] { return backend.count("POST /v1/care-bridge/a%2Fb/respond") == 1; }));
+  EXPECT_EQ(backend.last("POST /v1/care-bridge/a%2Fb/respond").json(), R"({"answer": "affirmed"})"_json);
+}
+
+TEST_F(CareCards, TheBridgeCardOpensItsDoorsAndSendsTheOneTaken) {
+  holdOffer(kBridgeOffer);
+  backend.answer("POST /v1/care-bridge/b1/respond", {});
+  UiDriver ui = rig.show(onCanvas(CareOfferCard{}));
+  EXPECT_TRUE(ui.has("Recovery stayed below your baseline for three weeks."));
+  EXPECT_TRUE(ui.has("3 March"));
+  rig.saveScreenshots("dashboard-care-bridge", onCanvas(CareOfferCard{}));
+
+  ui.tap("Help me frame a workload conversation");
+  ui.settle();
+  ui.tap("Talk to someone instead");
+  ui.settle();
+  EXPECT_THAT(ui.texts(), testing::IsSupersetOf(
+                              {"What goes", "· That you asked for support", "What never goes", "· Your check-ins"}));
+  ui.saveScreenshot("dashboard-care-support-dialog");
+  ui.tap("Ask for support");
+  ui.settle();
+  EXPECT_FALSE(ui.has("CARE"));
+  ASSERT_TRUE(waitUntil([&] { return backend.count("POST /v1/care-bridge/b1/respond") == 1; }));
+  EXPECT_EQ(backend.last("POST /v1/care-bridge/b1/respond").json()["answer"], "accepted_support");
+}
+
+TEST_F(CareCards, ShowNothingForAnOfferTheyDoNotCarry) {
+  const DateTime now = rig.clock.now();
+  const auto offer = [](const char* json) { return CareBridgeOffer::fromJson(*Json::parse(json)); };
+  UiDriver ui =
+      rig.show(onCanvas(CareDisclosureCard{offer(R"({"offerId": "o", "kind": "bridge", "quotedLines": [{"text": "Late",
+        "saidAt": "2025-03-05T09:00:00"}]})"),
+                                           now}));
+  EXPECT_TRUE(ui.texts().isEmpty());
+  ui.show(onCanvas(CareDisclosureCard{offer(R"({"offerId": "o", "kind": "disclosure_check"})"), now}));
+  EXPECT_THAT(ui.texts(), ElementsAre("CARE", startsWith("Is this the kind"), "Yes", "Not really"));
+  ui.show(onCanvas(CareBridgeCard{offer(R"({"offerId": "o"})"), now}));
+  EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+TEST(AssistanceRequestCard, WithNoBackendSaysSoAboveTheCrisisLines) {
+  ServicesRig rig;
+  UiDriver ui = rig.show(onCanvas(AssistanceRequestCard{rig->account().care}));
+  ui.settle();
+  const QStringList texts = ui.texts();
+  EXPECT_THAT(texts, testing::IsSupersetOf({startsWith("The request service can’t be reached right now.")}));
+  const auto from = texts.indexOf("Crisis support, always available");
+  ASSERT_GT(from, texts.indexOf(QRegularExpression("The request service.*")));
+  EXPECT_THAT(texts.mid(from),
+              ElementsAre("Crisis support, always available", "If you’re in immediate danger, call 000 now.",
+                          "Lifeline", "13 11 14 · 24/7", "Beyond Blue", "1300 22 4636 · 24/7",
+                          "Suicide Call Back Service", "1300 659 467 · 24/7", startsWith("These lines")));
+  rig.saveScreenshots("dashboard-care-request-unreachable", onCanvas(AssistanceRequestCard{rig->account().care}),
+                      {.prepare = [](UiDriver& driver) { driver.settle(); }});
+}
+
+TEST(AssistanceRequestCard, AsksWaitsAndWithdrawsThroughThePractice) {
+  ServicesRig rig;
+  FakeBackend& backend = rig.connectBackend();
+  backend.answer("GET /v1/care/assistance/pathway",
+                 R"({"available": true, "handlingLabName": "Harbour Practice"})"_json);
+  backend.answerOnce("GET /v1/care/assistance", R"([{"id": "r/1", "status": "open"}])"_json);
+  backend.answer("GET /v1/care/assistance", "[]"_json);
+  backend.answer("POST /v1/care/assistance/r%2F1/cancel", R"({"id": "r/1", "status": "cancelled"})"_json);
+  UiDriver ui = rig.show(onCanvas(AssistanceRequestCard{rig->account().care}));
+  ASSERT_TRUE(ui.waitFor("Withdraw the request"));
+  EXPECT_TRUE(ui.has(byTextPart("Your request is with Harbour Practice.")));
+  ui.saveScreenshot("dashboard-care-request-pending");
+
+  ui.tap("Withdraw the request");
+  ASSERT_TRUE(ui.waitFor("Request assistance"));
+  EXPECT_EQ(backend.count("POST /v1/care/assistance/r%2F1/cancel"), 1);
+  backend.answerOnce("POST /v1/care/assistance", {}, 503);
+  ui.tap("Request assistance");
+  ASSERT_TRUE(ui.waitFor("The request didn’t go through. Try again in a moment."));
+  EXPECT_TRUE(ui.has("Crisis support, always available"));
+  ui.saveScreenshot("dashboard-care-request-failed");
+
+  backend.answer("GET /v1/care/assistance/pathway", R"({"available": false})"_json);
+  ui.show(onCanvas(AssistanceRequestCard{rig->account().care}) | key("again"));
+  ASSERT_TRUE(ui.waitFor(byTextPart("hasn’t named a practice yet")));
+}
+
+TEST(WhatsNewCard, ShowsTheRunningVersionOnceUntilDone) {
+  ServicesRig rig;
+  SettingsState& settings = rig->settings();
+  settings.checkReleaseNote(ReleaseNote{"0.9.0", {"Older"}});
+  const ReleaseNote note{"1.0.0",
+                         {"The Dashboard reads the record over five ranges.",
+                          "Care cards answer at once, and the crisis lines show without a backend."}};
+  settings.checkReleaseNote(note);
+  ASSERT_EQ(settings.pendingReleaseNote(), note);
+  const auto card = [&settings] {
+    return when(settings.pendingReleaseNote(), [&](const ReleaseNote& release) {
+      return WhatsNewCard{release, [&settings] { settings.dismissReleaseNote(); }};
+    });
+  };
+  UiDriver ui = rig.show(onCanvas(card()));
+  EXPECT_THAT(ui.texts(),
+              ElementsAre("WHAT’S NEW · 1.0.0", "Tavi updated to 1.0.0.", note.items[0], note.items[1], "Done"));
+  rig.saveScreenshots("dashboard-whats-new", onCanvas(card()));
+  ui.tap("Done");
+  EXPECT_EQ(rig.store.settings().valueOf("last_seen_release_version"), Json("1.0.0"));
+  ui.show(onCanvas(card()));
+  EXPECT_TRUE(ui.texts().isEmpty());
+  settings.checkReleaseNote(note);
+  EXPECT_EQ(settings.pendingReleaseNote(), std::nullopt);
+
+  ui.show(onCanvas(WhatsNewCard{{"1.0.1", {}}, {}}));
+  EXPECT_THAT(ui.texts(), ElementsAre("WHAT’S NEW · 1.0.1", "Tavi updated to 1.0.1.", "Done"));
+}
+
+TEST(DaySoFarCheck, SubmitsOnlyWithBothAnswers) {
+  ServicesRig rig;
+  std::optional<std::pair<int, int>> submitted;
+  int dismissed = 0;
+  const DaySoFarCheck check{[&](int confidence, int clarity) { submitted = {confidence, clarity}; },
+                            [&] { ++dismissed; }};
+  UiDriver ui = rig.show(onCanvas(check));
+  EXPECT_FALSE(ui.isEnabled("Submit"));
+  ui.tap(Finder("2").at(0));
+  EXPECT_FALSE(ui.isEnabled("Submit"));
+  ui.tap(Finder("5").at(1));
+  ui.tap(Finder("4").at(0));
+  ui.saveScreenshot("dashboard-day-so-far");
+  ui.tap("Submit");
+  EXPECT_EQ(submitted, std::pair(4, 5));
+  ui.tap("Not now");
+  EXPECT_EQ(dismissed, 1);
+  rig.saveScreenshots("dashboard-day-so-far", onCanvas(check));
+}
+
+TEST(DayAppraisalWalk, AsksEachDayOnceAndCountsWhatChanged) {
+  ServicesRig rig;
+  rig.storeCheckIns(
+      std::vector<CheckIn>{checkInAt("2025-03-03T18:00"_at).retrospective(),
+                           checkInAt("2025-03-04T18:00"_at).retrospective().appraised(StressPerception::threat)});
+  UiDriver ui = rig.show(Text{"anchor"});
+  TaskScope scope;
+  const std::vector<Date> days{Date(2025, 3, 3), Date(2025, 3, 4), Date(2025, 3, 2)};
+  const Future<int> walked = scope.share(showDayAppraisalWalk(ui.contextOf("anchor"), rig.controller(), days));
+  ui.settle();
+  EXPECT_TRUE(ui.has("Day 1 of 3"));
+  EXPECT_TRUE(ui.has("3 March 2025"));
+  ui.saveScreenshot("dashboard-day-appraisal");
+  ui.tap("Challenge");
+  ui.tap("Threat");
+  EXPECT_TRUE(ui.has("Day 3 of 3"));
+  ui.tap("Skip this one");
+  ui.settle();
+  EXPECT_EQ(waitFor(walked), 1);
+  EXPECT_EQ(rig->checkIns().earliestFirst()[0].stressPerception, StressPerception::challenge);
+  EXPECT_EQ(waitFor(scope.share(showDayAppraisalWalk(ui.contextOf("anchor"), rig.controller(), {}))), 0);
+}
+
+TEST(DashboardPrompts, SayHowManyCheckInsTheCollapsedPanelsWaitFor) {
+  ServicesRig rig;
+  UiDriver ui = rig.show(onCanvas(AmbientPanelsNotice{DashboardRange::week, 1, [] {}}));
+  EXPECT_TRUE(ui.has("State cards, zones and mood field · 1 check-in in these 7 days. They fill in as you check in."));
+  ui.show(onCanvas(AmbientPanelsNotice{DashboardRange::today, 0, [] {}}));
+  EXPECT_TRUE(ui.has("State cards, zones and mood field · 0 check-ins in today. They fill in as you check in."));
+  ui.show(onCanvas(buildAnswerAnotherDayPrompt(CalibrationAsk::appraisal, [] {})));
+  EXPECT_THAT(ui.texts(), ElementsAre("Add challenge or threat", "One word each, on days you’ve already answered."));
+  ui.show(onCanvas(buildAnswerAnotherDayPrompt(CalibrationAsk::nothingLeft, [] {})));
+  EXPECT_TRUE(ui.texts().isEmpty());
+  ui.show(onCanvas(buildAnswerAnotherDayPrompt(CalibrationAsk::anotherDay, {})));
+  EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+TEST(WeekNoticeCard, ListsAtMostTwoNoticesAfterTheWeekAndItsReview) {
+  ServicesRig rig;
+  std::vector<Notice> opened;
+  const std::vector<Notice> items{
+      {"n1", "2025-03-05T09:00"_at, NoticeKind::pattern, "Switching keeps turning up",
+       "Context switching was in four of your last six check-ins."},
+      {"n2", "2025-03-04T18:00"_at, NoticeKind::experiment, "One agent at a time before noon",
+       "On the days you ran three or more sessions at once, your afternoon check-ins came in a point lower."},
+      {"n3", "2025-03-03T18:00"_at, NoticeKind::prompt, "Not shown", "A third is never passed on."},
+  };
+  int reviews = 0;
+  const WeekNoticeCard card{items, [&](const Notice& notice) { opened.push_back(notice); },
+                            WeekSynthesisEntry{.headline = "Your best blocks came before eleven"},
+                            WeekReviewEntry{"24 Feb – 2 Mar", true, [&] { ++reviews; }}};
+  UiDriver ui = rig.show(onCanvas(card));
+  EXPECT_FALSE(ui.has("Not shown"));
+  EXPECT_TRUE(ui.has("“Your best blocks came before eleven”"));
+  EXPECT_TRUE(ui.has("Last week, in four parts · 24 Feb – 2 Mar"));
+  ui.tap("Switching keeps turning up");
+  ui.tap("Read it");
+  EXPECT_THAT(opened, ElementsAre(items[0]));
+  EXPECT_EQ(reviews, 1);
+  rig.saveScreenshots("dashboard-week-notice", onCanvas(card));
+  ui.show(onCanvas(WeekNoticeCard{}));
+  EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+TEST(HeardFromQuestionCard, AnswersWithTheChosenSource) {
+  ServicesRig rig;
+  std::optional<AttributionSource> answered;
+  const HeardFromQuestionCard card{[&](AttributionSource source) { answered = source; }, [] {}};
+  UiDriver ui = rig.show(onCanvas(card));
+  ui.tap("ChatGPT / Claude / Perplexity");
+  EXPECT_EQ(answered, AttributionSource::aiAssistant);
+  rig.saveScreenshots("dashboard-heard-from", onCanvas(card));
+}
+
+TEST(ShareSheet, CopiesAndSavesTheWholePicture) {
+  ServicesRig rig;
+  UiDriver ui = rig.show(Text{"anchor"});
+  TaskScope scope;
+  const QString sentence = "Your longest unbroken blocks come on the days you start before nine.";
+  scope.start(showSharePatternSheet(ui.contextOf("anchor"), sentence, "work_pattern", "full_dialog"));
+  ui.settle();
+  EXPECT_FALSE(ui.has("Copy link"));
+  ui.saveScreenshot("dashboard-share-sheet");
+
+  ui.tap("Copy image");
+  ASSERT_TRUE(ui.waitFor("The image is on the clipboard."));
+  ASSERT_EQ(rig.sharing.copiedImages.size(), 1u);
+  const QImage copied = QImage::fromData(rig.sharing.copiedImages[0], "PNG");
+  EXPECT_EQ(copied.size(), QSize(1200, 630));
+
+  ui.tap("Save image…");
+  ui.settle();
+  EXPECT_TRUE(rig.sharing.saved.empty());
+  rig.sharing.saveTo = "/pictures/tavi-pattern.png";
+  ui.tap("Save image…");
+  ASSERT_TRUE(ui.waitFor("Saved as tavi-pattern.png."));
+  EXPECT_EQ(rig.sharing.saved.at(0).png, rig.sharing.copiedImages[0]);
+  ui.tap("Close");
+  ui.settle();
+  EXPECT_FALSE(ui.has("Copy image"));
+
+  for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+    const UiDriver picture(PatternShareImage{sentence, "tavi.example"} | Themed{buildAppTheme(brightness)},
+                           {.size = {kShareImageWidth, kShareImageHeight}});
+    picture.saveScreenshot(brightness == Brightness::light ? "dashboard-share-image-light"
+                                                           : "dashboard-share-image-dark");
+  }
+  EXPECT_EQ(shareLink("tavi.example", "appshare"), "https://tavi.example/?s=appshare");
+  EXPECT_EQ(shareLink("", "appshare"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,178 @@
+#include "app/screens/dashboard/cards/care_cards.h"
+
+#include "app/design/design.h"
+#include "app/screens/common/controller_scope.h"
+
+namespace tavi {
+namespace {
+
+constexpr double kCardRadius = 12;
+constexpr char kDisclosureQuestion[] = "Is this the kind of thing it might help to talk to someone about?";
+
+Widget careCard(const Theme& theme, Widget content) {
+  return content | padding(20) | SurfaceCard{.radius = kCardRadius, .border = Border{theme.line}};
+}
+
+Widget quotedNotes(const Theme& theme, const CareBridgeOffer& offer, DateTime now) {
+  if (offer.quotedLines.empty()) return {};
+  return Column{.children = {
+                    Text{careBridgeText::kQuotesLead, {.size = 13, .height = 1.4, .color = theme.inkSecondary}},
+                    Gap{8},
+                    each(offer.quotedLines,
+                         [&](const QuotedLine& line) { return CareQuotedNote{line, now} | padding({.bottom = 8}); }),
+                }};
+}
+
+Widget doorsDialog(const Theme& theme, const QString& title, Widgets lines, Widgets actions) {
+  return Dialog{.title = title,
+                .width = 460,
+                .child = Column{.gap = 10, .children = std::move(lines)} | textStyle(theme.text.bodyMedium),
+                .actions = std::move(actions)};
+}
+
+enum class ConversationStep { framed, support };
+
+// What would help a conversation about load: what was seen, for how long, and one ask.
+std::function<Widget(std::function<void(ConversationStep)>)> conversationDialog(const Theme& theme,
+                                                                                QStringList evidence) {
+  return [&theme, evidence](std::function<void(ConversationStep)> close) {
+    return doorsDialog(
+        theme, "Frame a workload conversation",
+        {
+            Text{"A conversation about load goes best with three things: what you noticed, for how long, and one "
+                 "change you would ask for."},
+            TitledBulletList{"What the record shows", evidence},
+            Text{"Start from what you noticed rather than from a verdict on anyone. The lines are yours to change.",
+                 {.color = theme.inkSecondary}},
+        },
+        {
+            TextButton{.label = "Talk to someone instead", .onPressed = [=] { close(ConversationStep::support); }},
+            FilledButton{.label = evidence.isEmpty() ? "Help me frame it" : "Copy these lines",
+                         .onPressed =
+                             [=] {
+                               if (!evidence.isEmpty()) copyToClipboard(evidence.join('\n'));
+                               close(ConversationStep::framed);
+                             }},
+        });
+  };
+}
+
+std::function<Widget(std::function<void(bool)>)> supportDialog(const Theme& theme, CareBridgeOffer offer) {
+  return [&theme, offer](std::function<void(bool)> close) {
+    return doorsDialog(theme, "Talk to someone through your programme",
+                       {
+                           Text{"Your programme can put you in touch with a person at its practice. Nothing goes "
+                                "until you ask, and you can stop at any point."},
+                           TitledBulletList{"What goes", offer.shared},
+                           TitledBulletList{"What never goes", offer.neverShared},
+                       },
+                       {
+                           TextButton{.label = "Not now", .onPressed = [=] { close(false); }},
+                           FilledButton{.label = "Ask for support", .onPressed = [=] { close(true); }},
+                       });
+  };
+}
+
+class CareOfferCardState final : public State<CareOfferCard> {
+  Widget build(Context& context) override {
+    TaviController& controller = TaviControllerScope::of(context);
+    const auto& offer = controller.accountReadings().careBridgeOffer();
+    if (!offer || !offer->isShowable()) return {};
+    const DateTime now = controller.clock().now();
+    if (offer->isDisclosureCheck()) {
+      return CareDisclosureCard{*offer, now, [this] { answer(CareBridgeAnswer::affirmed); },
+                                [this] { answer(CareBridgeAnswer::declined); }};
+    }
+    return CareBridgeCard{*offer, now, [this, offer = *offer] { tasks().start(converse(offer)); },
+                          [this, offer = *offer] { tasks().start(askForSupport(offer)); },
+                          [this] { answer(CareBridgeAnswer::declined); }};
+  }
+
+  void answer(CareBridgeAnswer answer) {
+    TaviControllerScope::read(context()).accountReadings().answerCareBridge(answer);
+  }
+
+  Task<> converse(CareBridgeOffer offer) {
+    const Theme& theme = Theme::of(context());
+    const auto step = co_await showDialog<ConversationStep>(context(), conversationDialog(theme, offer.evidenceLines));
+    if (step == ConversationStep::framed) answer(CareBridgeAnswer::acceptedConversation);
+    if (step == ConversationStep::support) co_await askForSupport(offer);
+  }
+
+  Task<> askForSupport(CareBridgeOffer offer) {
+    if (co_await showDialog<bool>(context(), supportDialog(Theme::of(context()), offer)) == true)
+      answer(CareBridgeAnswer::acceptedSupport);
+  }
+};
+
+}  // namespace
+
+QString careDayLabel(DateTime at, DateTime now) {
+  // A stamp may be UTC; the user's day is the local one.
+  const Date day = at.localDate();
+  const Date today = now.localDate();
+  if (today - day == 0) return "Today";
+  if (today - day == 1) return "Yesterday";
+  const QString dayMonth = fmt("{} {}", day.day(), monthName(day.month()));
+  return day.year() == today.year() ? dayMonth : fmt("{} {}", dayMonth, day.year());
+}
+
+Widget CareQuotedNote::build(Context& context) const {
+  const Theme& theme = Theme::of(context);
+  return Column{.children =
+                    {
+                        Text{careDayLabel(quote.saidAt, now), theme.monoLabel()},
+                        Gap{3},
+                        Text{quote.text, {.size = 14, .height = 1.4, .color = theme.ink}},
+                    }} |
+         Box{.border = Border{.color = theme.line, .only = Sides{.left = 2}}, .padding = Sides{.left = 12}};
+}
+
+Widget CareDisclosureCard::build(Context& context) const {
+  if (!prompt.offerId || !prompt.isDisclosureCheck()) return {};
+  const Theme& theme = Theme::of(context);
+  return careCard(theme, Column{.children = {
+                                    Eyebrow{careBridgeText::kEyebrow},
+                                    Gap{10},
+                                    quotedNotes(theme, prompt, now),
+                                    Gap{4},
+                                    Text{kDisclosureQuestion, {.size = 14.5, .height = 1.4, .color = theme.ink}},
+                                    Gap{16},
+                                    Row{.gap = 8,
+                                        .shrink = true,
+                                        .children = {TextButton{.label = "Yes", .onPressed = onYes},
+                                                     TextButton{.label = "Not really", .onPressed = onNotReally}}},
+                                }});
+}
+
+Widget CareBridgeCard::build(Context& context) const {
+  if (!offer.isShowable()) return {};
+  const Theme& theme = Theme::of(context);
+  const TextStyle secondary{.size = 13, .height = 1.4, .color = theme.inkSecondary};
+  const auto door = [](CareBridgeAnswer answer, const Callback& onPressed) {
+    return OutlinedButton{.label = kCareBridgeAnswers.label(answer), .onPressed = onPressed};
+  };
+  return careCard(theme,
+                  Column{.children = {
+                             Eyebrow{careBridgeText::kEyebrow},
+                             Gap{10},
+                             Text{careBridgeText::kLead, {.size = 14.5, .height = 1.4, .color = theme.ink}},
+                             Gap{10},
+                             each(offer.evidenceLines,
+                                  [&](const QString& line) { return Text{line, secondary} | padding({.bottom = 6}); }),
+                             when(!offer.quotedLines.empty(), quotedNotes(theme, offer, now) | padding({.top = 4})),
+                             Gap{8},
+                             Text{careBridgeText::kDoors, secondary.with({.height = 1.3})},
+                             Gap{14},
+                             Wrap{.gap = 8,
+                                  .runGap = 8,
+                                  .children = {door(CareBridgeAnswer::acceptedConversation, onConversation),
+                                               door(CareBridgeAnswer::acceptedSupport, onSupport),
+                                               TextButton{.label = kCareBridgeAnswers.label(CareBridgeAnswer::declined),
+                                                          .onPressed = onNotNow}}},
+                         }});
+}
+
+StatePtr CareOfferCard::createState() { return std::make_unique<CareOfferCardState>(); }
+
+}  // namespace tavi
