@@ -90,7 +90,7 @@ Widget PatternShareImage::build(Context& context) const {
   return Column{.children =
                     {
                         Text{"KORVIA TAVI", theme.monoLabel({.color = theme.accent, .size = 16})},
-                        Text{text, theme.display(44).with({.height = 1.25}), 5} | centered() | expanded(),
+                        Text{text, theme.display(44).with({.height = 1.25}), 5} | aligned(Alignment::left) | expanded(),
                         when(!address.isEmpty(), Text{address, {.size = 20, .color = theme.inkSecondary}}),
                     }} |
          Box{.width = kShareImageWidth,
