@@ -28,7 +28,7 @@ class PictureSharing {
   virtual Task<Result<std::optional<QString>>> saveImage(QByteArray png, QString suggestedName) = 0;
 };
 
-// The clipboard's picture is set by the host, over `host`'s channel korvia/clipboard_image.
+// The clipboard's picture is set by the host, over `host`'s channel of channels::clipboard_image.
 std::unique_ptr<PictureSharing> systemPictureSharing(Messenger host, Launcher& launcher);
 
 }  // namespace tavi::platform

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "base/channels/clipboard_image.h"
 #include "base/files.h"
 #include "platform/launcher.h"
 
@@ -15,10 +16,11 @@ constexpr int kSharedFileMode = 0644;
 class DesktopPictureSharing final : public PictureSharing {
  public:
   DesktopPictureSharing(Messenger host, Launcher& launcher)
-      : clipboardImage_(std::move(host), "korvia/clipboard_image"), launcher_(launcher) {}
+      : clipboardImage_(std::move(host), channels::clipboard_image::kName), launcher_(launcher) {}
 
   Task<bool> copyImage(QByteArray png) override {
-    const ChannelReply reply = co_await clipboardImage_.invoke("writePng", QString::fromLatin1(png.toBase64()));
+    const ChannelReply reply =
+        co_await clipboardImage_.invoke(channels::clipboard_image::writePng, QString::fromLatin1(png.toBase64()));
     co_return reply && reply->isTrue();
   }
 

@@ -1,5 +1,6 @@
 #include "platform/picture_sharing.h"
 
+#include "base/channels/clipboard_image.h"
 #include "base/files.h"
 #include "base/testing/scratch.h"
 #include "base/testing/testing.h"
@@ -10,10 +11,10 @@ namespace {
 
 TEST(PictureSharing, HandsThePictureToTheHostAndSavesItWhole) {
   const auto [hostSide, appSide] = Messenger::connectedPair();
-  MethodChannel host(hostSide, "korvia/clipboard_image");
+  MethodChannel host(hostSide, channels::clipboard_image::kName);
   QByteArray onClipboard;
-  host.handle("writePng", [&](const Json& arguments) {
-    onClipboard = QByteArray::fromBase64(arguments.toText().toLatin1());
+  host.handle(channels::clipboard_image::writePng, [&](const Json& arguments) {
+    onClipboard = QByteArray::fromBase64(channels::clipboard_image::writePng.read(arguments)->toLatin1());
     return Json(true);
   });
   FakeLauncher launcher;

@@ -20,26 +20,24 @@ QString practiceOf(const CarePathway& pathway) {
 
 Widget crisisSupport(const Theme& theme) {
   const auto line = [&](const CrisisLine& crisisLine) {
-    return Row{.gap = 12,
-               .children = {Text{crisisLine.name} | expanded(),
-                            Text{fmt("{} · {}", crisisLine.number, crisisLine.hours), {.color = theme.ink}}}} |
+    return Row{.gap = 12}({Text{crisisLine.name} | expanded(),
+                           Text{fmt("{} · {}", crisisLine.number, crisisLine.hours), {.color = theme.ink}}}) |
            padding({.top = 3, .bottom = 3});
   };
   Widgets lines;
   for (const CrisisLine& crisisLine : kCrisisLines) lines.push_back(line(crisisLine));
-  return Column{.cross = Cross::stretch,
-                .children = {
-                    Gap{16},
-                    Text{"Crisis support, always available", theme.text.titleSmall},
-                    Gap{8},
-                    Text{"If you’re in immediate danger, call 000 now.", {.color = theme.ink}},
-                    Gap{8},
-                    Column{.cross = Cross::stretch, .children = std::move(lines)},
-                    Gap{4},
-                    Text{"These lines are staffed around the clock and are not part of this app. Nothing you say to "
-                         "them reaches it.",
-                         theme.text.bodySmall.withColor(theme.inkSecondary)},
-                }};
+  return Column{.cross = Cross::stretch}({
+      Gap{16},
+      Heading{"Crisis support, always available", theme.text.titleSmall},
+      Gap{8},
+      Text{"If you’re in immediate danger, call 000 now.", {.color = theme.ink}},
+      Gap{8},
+      Column{.cross = Cross::stretch, .children = std::move(lines)},
+      Gap{4},
+      Text{"These lines are staffed around the clock and are not part of this app. Nothing you say to "
+           "them reaches it.",
+           theme.text.bodySmall.withColor(theme.inkSecondary)},
+  });
 }
 
 class AssistanceRequestCardState final : public State<AssistanceRequestCard> {
@@ -60,8 +58,7 @@ class AssistanceRequestCardState final : public State<AssistanceRequestCard> {
 
   Widget requestSection() {
     const auto section = [&](const QString& text, Widget action) {
-      return Column{.gap = 12,
-                    .children = {Text{text, {.height = 1.4}}, action, when(!failure_.isEmpty(), ErrorLine{failure_})}};
+      return Column{.gap = 12}({Text{text, {.height = 1.4}}, action, when(!failure_.isEmpty(), ErrorLine{failure_})});
     };
     if (!pathway_) return Text{kUnreachable, {.height = 1.4}};
     if (!pathway_->available) return Text{kNotNominated, {.height = 1.4}};

@@ -6,21 +6,20 @@
 namespace tavi {
 namespace {
 
-constexpr double kCardRadius = 12;
 constexpr char kDisclosureQuestion[] = "Is this the kind of thing it might help to talk to someone about?";
 
 Widget careCard(const Theme& theme, Widget content) {
-  return content | padding(20) | SurfaceCard{.radius = kCardRadius, .border = Border{theme.line}};
+  return content | padding(20) | SurfaceCard{.radius = theme.radius.card, .border = Border{theme.line}};
 }
 
 Widget quotedNotes(const Theme& theme, const CareBridgeOffer& offer, DateTime now) {
   if (offer.quotedLines.empty()) return {};
-  return Column{.children = {
-                    Text{careBridgeText::kQuotesLead, {.size = 13, .height = 1.4, .color = theme.inkSecondary}},
-                    Gap{8},
-                    each(offer.quotedLines,
-                         [&](const QuotedLine& line) { return CareQuotedNote{line, now} | padding({.bottom = 8}); }),
-                }};
+  return Column{}({
+      Text{careBridgeText::kQuotesLead, {.size = theme.type.compactBody, .height = 1.4, .color = theme.inkSecondary}},
+      Gap{8},
+      each(offer.quotedLines,
+           [&](const QuotedLine& line) { return CareQuotedNote{line, now} | padding({.bottom = 8}); }),
+  });
 }
 
 Widget doorsDialog(const Theme& theme, const QString& title, Widgets lines, Widgets actions) {
@@ -119,58 +118,54 @@ QString careDayLabel(DateTime at, DateTime now) {
 
 Widget CareQuotedNote::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  return Column{.children =
-                    {
-                        Text{careDayLabel(quote.saidAt, now), theme.monoLabel()},
-                        Gap{3},
-                        Text{quote.text, {.size = 14, .height = 1.4, .color = theme.ink}},
-                    }} |
+  return Column{}({
+             Text{careDayLabel(quote.saidAt, now), theme.monoLabel()},
+             Gap{3},
+             Text{quote.text, {.size = 14, .height = 1.4, .color = theme.ink}},
+         }) |
          Box{.border = Border{.color = theme.line, .only = Sides{.left = 2}}, .padding = Sides{.left = 12}};
 }
 
 Widget CareDisclosureCard::build(Context& context) const {
   if (!prompt.offerId || !prompt.isDisclosureCheck()) return {};
   const Theme& theme = Theme::of(context);
-  return careCard(theme, Column{.children = {
-                                    Eyebrow{careBridgeText::kEyebrow},
-                                    Gap{10},
-                                    quotedNotes(theme, prompt, now),
-                                    Gap{4},
-                                    Text{kDisclosureQuestion, {.size = 14.5, .height = 1.4, .color = theme.ink}},
-                                    Gap{16},
-                                    Row{.gap = 8,
-                                        .shrink = true,
-                                        .children = {TextButton{.label = "Yes", .onPressed = onYes},
-                                                     TextButton{.label = "Not really", .onPressed = onNotReally}}},
-                                }});
+  return careCard(theme,
+                  Column{}({
+                      Eyebrow{careBridgeText::kEyebrow},
+                      Gap{10},
+                      quotedNotes(theme, prompt, now),
+                      Gap{4},
+                      Text{kDisclosureQuestion, {.size = 14.5, .height = 1.4, .color = theme.ink}},
+                      Gap{16},
+                      Row{.gap = 8, .shrink = true}({TextButton{.label = "Yes", .onPressed = onYes},
+                                                     TextButton{.label = "Not really", .onPressed = onNotReally}}),
+                  }));
 }
 
 Widget CareBridgeCard::build(Context& context) const {
   if (!offer.isShowable()) return {};
   const Theme& theme = Theme::of(context);
-  const TextStyle secondary{.size = 13, .height = 1.4, .color = theme.inkSecondary};
+  const TextStyle secondary{.size = theme.type.compactBody, .height = 1.4, .color = theme.inkSecondary};
   const auto door = [](CareBridgeAnswer answer, const Callback& onPressed) {
     return OutlinedButton{.label = kCareBridgeAnswers.label(answer), .onPressed = onPressed};
   };
-  return careCard(theme,
-                  Column{.children = {
-                             Eyebrow{careBridgeText::kEyebrow},
-                             Gap{10},
-                             Text{careBridgeText::kLead, {.size = 14.5, .height = 1.4, .color = theme.ink}},
-                             Gap{10},
-                             each(offer.evidenceLines,
-                                  [&](const QString& line) { return Text{line, secondary} | padding({.bottom = 6}); }),
-                             when(!offer.quotedLines.empty(), quotedNotes(theme, offer, now) | padding({.top = 4})),
-                             Gap{8},
-                             Text{careBridgeText::kDoors, secondary.with({.height = 1.3})},
-                             Gap{14},
-                             Wrap{.gap = 8,
-                                  .runGap = 8,
-                                  .children = {door(CareBridgeAnswer::acceptedConversation, onConversation),
-                                               door(CareBridgeAnswer::acceptedSupport, onSupport),
-                                               TextButton{.label = kCareBridgeAnswers.label(CareBridgeAnswer::declined),
-                                                          .onPressed = onNotNow}}},
-                         }});
+  return careCard(
+      theme, Column{}({
+                 Eyebrow{careBridgeText::kEyebrow},
+                 Gap{10},
+                 Text{careBridgeText::kLead, {.size = 14.5, .height = 1.4, .color = theme.ink}},
+                 Gap{10},
+                 each(offer.evidenceLines,
+                      [&](const QString& line) { return Text{line, secondary} | padding({.bottom = 6}); }),
+                 when(!offer.quotedLines.empty(), quotedNotes(theme, offer, now) | padding({.top = 4})),
+                 Gap{8},
+                 Text{careBridgeText::kDoors, secondary.with({.height = 1.3})},
+                 Gap{14},
+                 Wrap{.gap = 8, .runGap = 8}({door(CareBridgeAnswer::acceptedConversation, onConversation),
+                                              door(CareBridgeAnswer::acceptedSupport, onSupport),
+                                              TextButton{.label = kCareBridgeAnswers.label(CareBridgeAnswer::declined),
+                                                         .onPressed = onNotNow}}),
+             }));
 }
 
 StatePtr CareOfferCard::createState() { return std::make_unique<CareOfferCardState>(); }

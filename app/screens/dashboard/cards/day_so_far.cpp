@@ -19,45 +19,42 @@ Widget scale(const Theme& theme, const Scale& scale, std::optional<int> value, s
   std::vector<ChoiceChip> chips;
   for (int step = 1; step <= 5; ++step) chips.push_back({QString::number(step)});
   const TextStyle ends{.size = 11, .color = theme.inkSecondary};
-  return Column{.cross = Cross::stretch,
-                .children = {
-                    Text{scale.label, {.size = 13, .color = theme.inkSecondary}},
-                    Gap{6},
-                    ChoiceChips{.options = chips,
-                                .selected = value ? std::optional(*value - 1) : std::nullopt,
-                                .onChanged =
-                                    [onChanged](std::optional<int> chosen) {
-                                      if (chosen) onChanged(*chosen + 1);
-                                    }},
-                    Gap{2},
-                    Row{.justify = Justify::spaceBetween, .children = {Text{scale.low, ends}, Text{scale.high, ends}}},
-                }};
+  return Column{.cross = Cross::stretch}({
+      Text{scale.label, {.size = theme.type.compactBody, .color = theme.inkSecondary}},
+      Gap{6},
+      ChoiceChips{.options = chips,
+                  .selected = value ? std::optional(*value - 1) : std::nullopt,
+                  .onChanged =
+                      [onChanged](std::optional<int> chosen) {
+                        if (chosen) onChanged(*chosen + 1);
+                      }},
+      Gap{2},
+      Row{.justify = Justify::spaceBetween}({Text{scale.low, ends}, Text{scale.high, ends}}),
+  });
 }
 
 class DaySoFarCheckState final : public State<DaySoFarCheck> {
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
     const bool answered = confidence_ && clarity_;
-    return Column{.children =
-                      {
-                          Eyebrow{"THE DAY SO FAR"},
-                          Gap{10},
-                          Text{"How's today's work sitting with you?", {.size = 15, .weight = 600, .color = theme.ink}},
-                          Gap{14},
-                          scale(theme, kConfidence, confidence_, [this](int value) { set(confidence_, value); }) |
-                              key("day-so-far-confidence"),
-                          Gap{16},
-                          scale(theme, kClarity, clarity_, [this](int value) { set(clarity_, value); }) |
-                              key("day-so-far-clarity"),
-                          Gap{16},
-                          Wrap{.gap = 8,
-                               .runGap = 8,
-                               .children = {FilledButton{
-                                                .label = "Submit",
-                                                .onPressed = [this] { widget().onSubmit(*confidence_, *clarity_); },
-                                                .enabled = answered},
-                                            TextButton{.label = "Not now", .onPressed = widget().onDismiss}}},
-                      }} |
+    return Column{}({
+               Eyebrow{"THE DAY SO FAR"},
+               Gap{10},
+               Heading{"How's today's work sitting with you?",
+                       {.size = theme.type.cardTitle, .weight = 600, .color = theme.ink}},
+               Gap{14},
+               scale(theme, kConfidence, confidence_, [this](int value) { set(confidence_, value); }) |
+                   key("day-so-far-confidence"),
+               Gap{16},
+               scale(theme, kClarity, clarity_, [this](int value) { set(clarity_, value); }) |
+                   key("day-so-far-clarity"),
+               Gap{16},
+               Wrap{.gap = 8,
+                    .runGap = 8}({FilledButton{.label = "Submit",
+                                               .onPressed = [this] { widget().onSubmit(*confidence_, *clarity_); },
+                                               .enabled = answered},
+                                  TextButton{.label = "Not now", .onPressed = widget().onDismiss}}),
+           }) |
            padding(20) | SurfaceCard{};
   }
 
@@ -88,25 +85,19 @@ class DayAppraisalWalkState final : public State<DayAppraisalWalk> {
     };
     return Dialog{
         .title = "Challenge or threat",
-        .child =
-            Column{.children =
-                       {
-                           Text{fmt("Day {} of {}", index_ + 1, widget().days.size()), theme.monoLabel()},
-                           Gap{10},
-                           Text{fmt("{} {} {}", day.day(), monthName(day.month()), day.year()), theme.text.titleLarge},
-                           Gap{14},
-                           Text{"How did you meet that day?", theme.text.titleMedium},
-                           Gap{4},
-                           Text{"Threat framing taxes recovery; challenge framing protects it.", theme.text.bodySmall},
-                           Gap{16},
-                           Row{.gap = 10,
-                               .children = {FilledButton{.label = "Challenge",
-                                                         .onPressed = answer(StressPerception::challenge)} |
-                                                expanded(),
-                                            FilledButton{.label = "Threat",
-                                                         .onPressed = answer(StressPerception::threat)} |
-                                                expanded()}},
-                       }},
+        .child = Column{}({
+            Text{fmt("Day {} of {}", index_ + 1, widget().days.size()), theme.monoLabel()},
+            Gap{10},
+            Text{fmt("{} {} {}", day.day(), monthName(day.month()), day.year()), theme.text.titleLarge},
+            Gap{14},
+            Heading{"How did you meet that day?", theme.text.titleMedium},
+            Gap{4},
+            Text{"Threat framing taxes recovery; challenge framing protects it.", theme.text.bodySmall},
+            Gap{16},
+            Row{.gap = 10}(
+                {FilledButton{.label = "Challenge", .onPressed = answer(StressPerception::challenge)} | expanded(),
+                 FilledButton{.label = "Threat", .onPressed = answer(StressPerception::threat)} | expanded()}),
+        }),
         .actions = {TextButton{.label = "Skip this one", .onPressed = [this] { moveOn(); }},
                     TextButton{.label = "Stop", .onPressed = [this] { widget().close(answered_); }}},
     };
@@ -122,6 +113,12 @@ class DayAppraisalWalkState final : public State<DayAppraisalWalk> {
 };
 
 StatePtr DayAppraisalWalk::createState() { return std::make_unique<DayAppraisalWalkState>(); }
+
+// The explanation under the prompt, in the theme's small body style.
+struct ThemedText {
+  QString text;
+  Widget build(Context& context) const { return Text{text, Theme::of(context).text.bodySmall}; }
+};
 
 }  // namespace
 
@@ -139,16 +136,13 @@ Task<int> showDayAppraisalWalk(Context& context, TaviController& controller, std
 Widget buildAnswerAnotherDayPrompt(CalibrationAsk ask, Callback onTap) {
   if (ask == CalibrationAsk::nothingLeft || !onTap) return {};
   const bool anotherDay = ask == CalibrationAsk::anotherDay;
-  return Column{.cross = Cross::stretch,
-                .children =
-                    {
-                        TextButton{.label = anotherDay ? "Add another day" : "Add challenge or threat",
-                                   .onPressed = std::move(onTap)},
-                        Gap{4},
-                        Text{anotherDay ? "We’ll pick the day that tells us the most."
-                                        : "One word each, on days you’ve already answered.",
-                             {.size = 12}},
-                    }} |
+  return Column{.cross = Cross::stretch}({
+             TextButton{.label = anotherDay ? "Add another day" : "Add challenge or threat",
+                        .onPressed = std::move(onTap)},
+             Gap{4},
+             ThemedText{anotherDay ? "We’ll pick the day that tells us the most."
+                                   : "One word each, on days you’ve already answered."},
+         }) |
          padding({.top = 10});
 }
 
@@ -156,9 +150,8 @@ Widget AmbientPanelsNotice::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const QString text = fmt("State cards, zones and mood field · {} check-in{} in {}. They fill in as you check in.",
                            count, count == 1 ? "" : "s", kDashboardRanges[range].phrase);
-  return Row{.gap = 12,
-             .children = {Text{text, {.size = 12.5, .color = theme.inkSecondary}} | expanded(),
-                          TextButton{.label = "Show", .onPressed = onShow} | key("ambient-show")}} |
+  return Row{.gap = 12}({Text{text, {.size = theme.type.caption, .color = theme.inkSecondary}} | expanded(),
+                         TextButton{.label = "Show", .onPressed = onShow} | key("ambient-show")}) |
          padding({.left = 16, .top = 10, .right = 16, .bottom = 10}) | SurfaceCard{};
 }
 

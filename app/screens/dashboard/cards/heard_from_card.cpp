@@ -25,17 +25,15 @@ Widget HeardFromQuestionCard::build(Context& context) const {
   for (const auto& [source, label] : kAnswers) {
     answers.push_back(FilledButton{.label = label, .onPressed = [onAnswer = onAnswer, source] { onAnswer(source); }});
   }
-  return Column{
-             .children =
-                 {
-                     Row{.children = {Text{"One question of ours", theme.text.titleSmall} | expanded(),
-                                      TextButton{.label = "Skip", .onPressed = onSkip, .color = theme.inkSecondary}}},
-                     Gap{2},
-                     Text{"How did you hear about Tavi? Nothing identifying — just which of these it was.",
-                          theme.text.bodySmall},
-                     Gap{10},
-                     Wrap{.gap = 6, .runGap = 6, .children = std::move(answers)},
-                 }} |
+  return Column{}({
+             Row{}({Heading{"One question of ours", theme.text.titleSmall} | expanded(),
+                    TextButton{.label = "Skip", .onPressed = onSkip, .color = theme.inkSecondary}}),
+             Gap{2},
+             Text{"How did you hear about Tavi? Nothing identifying — just which of these it was.",
+                  theme.text.bodySmall},
+             Gap{10},
+             Wrap{.gap = 6, .runGap = 6, .children = std::move(answers)},
+         }) |
          padding(16) | SurfaceCard{};
 }
 

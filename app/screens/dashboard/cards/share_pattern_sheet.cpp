@@ -34,9 +34,8 @@ class ShareSheetState final : public State<ShareSheet> {
         .title = sheet.content.title,
         .width = kPreviewWidth + 48,
         .child =
-            Column{.gap = 12,
-                   .children = {preview | announcedAs("The picture to share"),
-                                Text{status_.isEmpty() ? " " : status_, theme.text.bodySmall} | key("share-status")}},
+            Column{.gap = 12}({preview | announcedAs("The picture to share"),
+                               Text{status_.isEmpty() ? " " : status_, theme.text.bodySmall} | key("share-status")}),
         .actions = {
             when(sheet.link.has_value(), TextButton{.label = "Copy link", .onPressed = [this] { copyLink(); }}),
             TextButton{.label = "Close", .onPressed = [this] { closeDialog(this->context()); }},
@@ -87,12 +86,11 @@ StatePtr ShareSheet::createState() { return std::make_unique<ShareSheetState>();
 
 Widget PatternShareImage::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  return Column{.children =
-                    {
-                        Text{"KORVIA TAVI", theme.monoLabel({.color = theme.accent, .size = 16})},
-                        Text{text, theme.display(44).with({.height = 1.25}), 5} | aligned(Alignment::left) | expanded(),
-                        when(!address.isEmpty(), Text{address, {.size = 20, .color = theme.inkSecondary}}),
-                    }} |
+  return Column{}({
+             Text{"KORVIA TAVI", theme.monoLabel({.color = theme.accent, .size = 16})},
+             Text{text, theme.display(44).with({.height = 1.25}), 5} | aligned(Alignment::left) | expanded(),
+             when(!address.isEmpty(), Text{address, {.size = 20, .color = theme.inkSecondary}}),
+         }) |
          Box{.width = kShareImageWidth,
              .height = kShareImageHeight,
              .gradient = Gradient{.from = Alignment::topLeft,

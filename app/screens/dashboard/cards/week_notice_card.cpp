@@ -6,7 +6,6 @@ namespace tavi {
 namespace {
 
 constexpr std::size_t kMostItems = 2;
-constexpr double kInkRadius = 8;
 
 struct KindBadge {
   NoticeKind value;
@@ -32,7 +31,7 @@ Color kindColor(const Theme& theme, NoticeKind kind) {
 
 Widget badge(const Theme& theme, const QString& label, Color color, Color border) {
   return Text{label, theme.monoLabel({.color = color, .size = 9.5})} |
-         Box{.radius = 4, .border = Border{border}, .padding = Insets{7, 2}};
+         Box{.radius = theme.radius.tab, .border = Border{border}, .padding = Insets{7, 2}};
 }
 
 // The accent bar of what has not been read yet.
@@ -45,52 +44,47 @@ Widget unreadBar(const Theme& theme, bool unread, Widget child) {
 Widget thisWeekRow(const Theme& theme, const WeekSynthesisEntry& entry) {
   const Color green = theme.status.green;
   const Widget row =
-      Row{.children =
-              {
-                  badge(theme, "THIS WEEK", green, green.faded(0.4)),
-                  Gap{12},
-                  Text{"“" + entry.headline + "”", {.size = 13.5, .weight = 600, .color = theme.ink}, 2} | expanded(),
-                  Gap{8},
-                  when(entry.onReview, Glyph{Icon::chevronRight, 16, theme.inkSecondary}),
-                  TextButton{.label = "Unpack my week", .onPressed = entry.onUnpack, .compact = true},
-                  IconButton{.icon = Icon::close,
-                             .tooltip = "Dismiss, it stays in Noticed",
-                             .onPressed = entry.onDismiss,
-                             .size = 16,
-                             .padding = 4,
-                             .color = theme.inkSecondary},
-              }} |
+      Row{}({
+          badge(theme, "THIS WEEK", green, green.faded(0.4)),
+          Gap{12},
+          Text{"“" + entry.headline + "”", {.size = 13.5, .weight = 600, .color = theme.ink}, 2} | expanded(),
+          Gap{8},
+          when(entry.onReview, Glyph{Icon::chevronRight, 16, theme.inkSecondary}),
+          TextButton{.label = "Unpack my week", .onPressed = entry.onUnpack, .compact = true},
+          IconButton{.icon = Icon::close,
+                     .tooltip = "Dismiss, it stays in Noticed",
+                     .onPressed = entry.onDismiss,
+                     .size = 16,
+                     .padding = 4,
+                     .color = theme.inkSecondary},
+      }) |
       padding({.top = 12, .bottom = 12}) |
-      Pressable{.onPressed = entry.onReview ? entry.onReview : entry.onUnpack, .radius = kInkRadius};
+      Pressable{.onPressed = entry.onReview ? entry.onReview : entry.onUnpack, .radius = theme.radius.control};
   return entry.onReview ? row | tooltip("Read the review") : row;
 }
 
 Widget reviewRow(const Theme& theme, const WeekReviewEntry& entry) {
-  const Widget line =
-      Row{.children = {
-              badge(theme, "REVIEW", theme.inkSecondary, theme.line),
-              Gap{12},
-              Text{"Last week, in four parts · " + entry.weekLabel, {.size = 13.5, .color = theme.ink}} | expanded(),
-              TextButton{.label = "Read it", .onPressed = entry.onOpen, .compact = true},
-          }};
-  return unreadBar(theme, entry.unopened, line) | Pressable{.onPressed = entry.onOpen, .radius = kInkRadius} |
+  const Widget line = Row{}({
+      badge(theme, "REVIEW", theme.inkSecondary, theme.line),
+      Gap{12},
+      Text{"Last week, in four parts · " + entry.weekLabel, {.size = 13.5, .color = theme.ink}} | expanded(),
+      TextButton{.label = "Read it", .onPressed = entry.onOpen, .compact = true},
+  });
+  return unreadBar(theme, entry.unopened, line) | Pressable{.onPressed = entry.onOpen, .radius = theme.radius.control} |
          key("noticed-review-row");
 }
 
 Widget noticeRow(const Theme& theme, const Notice& notice, const std::function<void(const Notice&)>& onOpen) {
   const Color color = kindColor(theme, notice.kind);
-  const Widget line =
-      Row{.cross = Cross::start,
-          .children = {
-              badge(theme, kKindBadges[notice.kind].label, color, color.faded(0.4)) | padding({.top = 2}),
-              Gap{12},
-              Column{.gap = 3,
-                     .children = {Text{notice.title, {.size = 13.5, .weight = 600, .color = theme.ink}},
-                                  Text{notice.body, {.size = 13, .color = theme.inkSecondary}, 2}}} |
-                  expanded(),
-          }};
+  const Widget line = Row{.cross = Cross::start}({
+      badge(theme, kKindBadges[notice.kind].label, color, color.faded(0.4)) | padding({.top = 2}),
+      Gap{12},
+      Column{.gap = 3}({Text{notice.title, {.size = 13.5, .weight = 600, .color = theme.ink}},
+                        Text{notice.body, {.size = theme.type.compactBody, .color = theme.inkSecondary}, 2}}) |
+          expanded(),
+  });
   return unreadBar(theme, !notice.read, line) |
-         Pressable{.onPressed = [onOpen, notice] { onOpen(notice); }, .radius = kInkRadius};
+         Pressable{.onPressed = [onOpen, notice] { onOpen(notice); }, .radius = theme.radius.control};
 }
 
 }  // namespace
@@ -107,7 +101,7 @@ Widget WeekNoticeCard::build(Context& context) const {
   if (review) add(reviewRow(theme, *review));
   for (std::size_t i = 0; i < std::min(items.size(), kMostItems); ++i) add(noticeRow(theme, items[i], onOpenNotice));
   return Column{.cross = Cross::stretch, .children = std::move(rows)} |
-         padding({.left = 16, .top = 6, .right = 16, .bottom = 6}) | SurfaceCard{};
+         padding({.left = 16, .top = 6, .right = 16, .bottom = 6}) | SurfaceCard{.radius = theme.radius.card};
 }
 
 }  // namespace tavi

@@ -7,24 +7,24 @@ namespace tavi {
 Widget WhatsNewCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const auto item = [&](const QString& text) {
-    return Row{.cross = Cross::start,
-               .children = {Box{.width = 3, .height = 3, .color = theme.inkTertiary, .radius = kFullyRound} |
-                                padding({.top = 7, .right = 10}),
-                            Text{text, {.size = 13, .height = 1.45, .color = theme.inkSecondary}} | expanded()}} |
+    return Row{.cross = Cross::start}(
+               {Box{.width = 3, .height = 3, .color = theme.inkTertiary, .radius = kFullyRound} |
+                    padding({.top = 7, .right = 10}),
+                Text{text, {.size = theme.type.compactBody, .height = 1.45, .color = theme.inkSecondary}} |
+                    expanded()}) |
            padding({.bottom = 8});
   };
-  return Column{
-             .children =
-                 {
-                     Eyebrow{"WHAT’S NEW · " + release.version},
-                     Gap{10},
-                     Text{"Tavi updated to " + release.version + ".", {.size = 15, .weight = 600, .color = theme.ink}},
-                     Gap{10},
-                     each(release.items, item),
-                     Gap{6},
-                     FilledButton{.label = "Done", .onPressed = onDone},
-                 }} |
-         padding(20) | SurfaceCard{.border = Border{theme.line}};
+  return Column{}({
+             Eyebrow{"WHAT’S NEW · " + release.version},
+             Gap{10},
+             Heading{"Tavi updated to " + release.version + ".",
+                     {.size = theme.type.cardTitle, .weight = 600, .color = theme.ink}},
+             Gap{10},
+             each(release.items, item),
+             Gap{6},
+             FilledButton{.label = "Done", .onPressed = onDone},
+         }) |
+         padding(20) | SurfaceCard{.radius = theme.radius.card, .border = Border{theme.line}};
 }
 
 }  // namespace tavi
