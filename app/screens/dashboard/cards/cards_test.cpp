@@ -1,5 +1,6 @@
 #include <QImage>
 
+#include "app/account/updates/app_updater.h"
 #include "app/model/testing/check_in_builder.h"
 #include "app/screens/common/testing/services_rig.h"
 #include "app/screens/dashboard/cards/assistance_request_card.h"
@@ -8,6 +9,7 @@
 #include "app/screens/dashboard/cards/day_so_far.h"
 #include "app/screens/dashboard/cards/heard_from_card.h"
 #include "app/screens/dashboard/cards/share_pattern_sheet.h"
+#include "app/screens/dashboard/cards/update_offer_card.h"
 #include "app/screens/dashboard/cards/week_notice_card.h"
 #include "app/screens/dashboard/cards/whats_new_card.h"
 
@@ -193,6 +195,18 @@ TEST(WhatsNewCard, ShowsTheRunningVersionOnceUntilDone) {
 
   ui.show(onCanvas(WhatsNewCard{{"1.0.1", {}}, {}}));
   EXPECT_THAT(ui.texts(), ElementsAre("WHAT’S NEW · 1.0.1", "Tavi updated to 1.0.1.", "Done"));
+}
+
+TEST(UpdateOfferCard, LinksToTheNewerVersion) {
+  ServicesRig rig;
+  const AvailableUpdate update{"0.2.0", "https://example.test/releases/0.2.0"};
+  int opened = 0;
+  UiDriver ui = rig.show(onCanvas(UpdateOfferCard{update, [&] { ++opened; }}));
+  ui.tap("What’s in it");
+  EXPECT_EQ(opened, 1);
+  rig.saveScreenshots("dashboard-update-offer", onCanvas(UpdateOfferCard{update, [] {}}));
+  ui.show(onCanvas(UpdateOfferCard{update, {}}));
+  EXPECT_THAT(ui.texts(), ElementsAre("Tavi 0.2.0 is out", startsWith("Your package manager installs it")));
 }
 
 TEST(DaySoFarCheck, SubmitsOnlyWithBothAnswers) {
