@@ -30,14 +30,17 @@ TEST(CareBridge, AnAnswerHidesTheOfferAtOnceAndSendsItsIdAsOneSegment) {
   backend.answerOnce("GET /v1/care-bridge/current", {}, 503);
   EXPECT_FALSE(waitFor(readings.refreshCareBridge()));
   EXPECT_EQ(readings.careBridgeOffer()->offerId, "..");
-  readings.answerCareBridge(CareBridgeAnswer::declined);
-  holdOffer(rig, backend, R"({"evidenceLines": ["Late"]})"_json);
-  readings.answerCareBridge(CareBridgeAnswer::declined);
+  for (const Json& offer :
+       {R"({"offerId": "..", "evidenceLines": ["Late"]})"_json, R"({"offerId": ".", "evidenceLines": ["Late"]})"_json,
+        R"({"offerId": "", "evidenceLines": ["Late"]})"_json, R"({"evidenceLines": ["Late"]})"_json}) {
+    holdOffer(rig, backend, offer);
+    readings.answerCareBridge(CareBridgeAnswer::declined);
+  }
   std::ignore = waitFor(rig->account().apiClient.get("/v1/after-the-answers"));
   EXPECT_EQ(readings.careBridgeOffer(), std::nullopt);
   EXPECT_EQ(std::ranges::count_if(backend.requests(),
                                   [](const SeenRequest& request) {
-                                    return request.path.startsWith("/v1/care-bridge/") && request.method == "POST";
+                                    return request.method == "POST" && !request.path.startsWith("/auth/");
                                   }),
             1);
 }
