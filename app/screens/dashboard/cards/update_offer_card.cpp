@@ -16,7 +16,7 @@ Widget UpdateOfferCard::build(Context& context) const {
              }) | expanded(),
              when(onOpenLink, TextButton{.label = "What’s in it", .icon = Icon::openExternal, .onPressed = onOpenLink}),
          }) |
-         padding({16, 12}) | SurfaceCard{.radius = theme.radius.card};
+         padding(16, 14) | SurfaceCard{.radius = theme.radius.card};
 }
 
 }  // namespace tavi

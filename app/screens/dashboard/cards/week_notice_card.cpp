@@ -100,8 +100,8 @@ Widget WeekNoticeCard::build(Context& context) const {
   if (thisWeek) add(thisWeekRow(theme, *thisWeek));
   if (review) add(reviewRow(theme, *review));
   for (std::size_t i = 0; i < std::min(items.size(), kMostItems); ++i) add(noticeRow(theme, items[i], onOpenNotice));
-  return Column{.cross = Cross::stretch, .children = std::move(rows)} |
-         padding({.left = 16, .top = 6, .right = 16, .bottom = 6}) | SurfaceCard{.radius = theme.radius.card};
+  return Column{.cross = Cross::stretch, .children = std::move(rows)} | padding(16, 6) |
+         SurfaceCard{.radius = theme.radius.card};
 }
 
 }  // namespace tavi
