@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "base/channels/local_llm.h"
+#include "base/log.h"
 #include "base/paths.h"
 #include "base/text.h"
 
@@ -73,7 +74,10 @@ LocalLlmBridge::LocalLlmBridge(Messenger messenger, Clock& clock, LocalModelLimi
         {"temperature", arguments.get("temperature", 0.7)},
         {"maxTokens", arguments.get("maxTokens", 220)},
     });
-    if (!reply) co_return reply.error();
+    if (!reply) {
+      logLine("LocalLlmBridge generate failed: {} ({})", reply.error().message, reply.error().code);
+      co_return reply.error();
+    }
     co_return Json(reply->trimmed());
   });
 }

@@ -82,8 +82,8 @@ TEST_F(LocalModelRuntimeTest, RefusesFilesThatAreNoModelAndPromptsTooLong) {
     ASSERT_FALSE(generated) << bad;
     EXPECT_EQ(generated.error().code, "LOCAL_MODEL_LOAD_FAILED");
   }
-  // The model's context holds 4096 tokens; every byte of this prompt is one.
-  EXPECT_EQ(generate(path, QString(2100, QChar(u'\u00e9'))).error().code, "LOCAL_MODEL_PROMPT_TOO_LONG");
+  // The model's context holds 8192 tokens; every byte of this prompt is one.
+  EXPECT_EQ(generate(path, QString(4100, QChar(u'\u00e9'))).error().code, "LOCAL_MODEL_PROMPT_TOO_LONG");
   EXPECT_EQ(generate(path, "Then stop").valueOr({}), " done");
 }
 

@@ -11,7 +11,7 @@
 namespace tavi::host {
 namespace {
 
-constexpr int kContext = 4096;
+constexpr int kContext = 8192;
 constexpr int kEmbedding = 64;
 constexpr int kHeads = 4;
 constexpr int kLayers = 2;

@@ -4,7 +4,7 @@
 
 // A language model file small enough to write in a test, which the real runtime loads and runs.
 //
-// Its context holds 4096 tokens. Its two layers barely touch what flows through them, so the next token depends on the
+// Its context holds 8192 tokens. Its two layers barely touch what flows through them, so the next token depends on the
 // last one alone, as this table says; any other token is followed by a random one. Its vocabulary is a handful of words
 // and every byte.
 //
