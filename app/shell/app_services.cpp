@@ -22,6 +22,7 @@ Task<Result<>> AppServices::start() {
   controller.start();
   controller.settings().checkReleaseNote(loadCurrentReleaseNote());
   account.updater.configureFeed(account.settings.valueOf("update_channel_beta").isTrue());
+  coach.start();
   live.start();
   mcpToolRunner.setLiveSource(&live);
   mcpConnections.start();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/account/account_services.h"
+#include "app/coach/coach_services.h"
 #include "app/desktop/window_clients.h"
 #include "app/mcp/tools/mcp_tool_context.h"
 #include "app/screens/common/screen_services.h"
@@ -33,6 +34,7 @@ class AppServices {
   AppLock appLock{environment.secrets, environment.authenticator};
   TaviController controller;
   LiveServices live{liveDependenciesOf(controller, messenger, environment.watched)};
+  CoachServices coach{controller, messenger};
   McpToolContext mcpToolRunner{controller};
   McpConnectionStore mcpConnections{account.settings, controller.repository().store().accessLog(), mcpToolRunner,
                                     account.usage, environment.clock};

@@ -1,0 +1,21 @@
+#include "app/coach/coach_services.h"
+
+#include "app/state/tavi_controller.h"
+#include "base/paths.h"
+
+namespace tavi {
+
+CoachServices::CoachServices(TaviController& controller, Messenger messenger)
+    : purposes(controller.account()),
+      localAi({.settings = controller.repository().settings(),
+               .messenger = std::move(messenger),
+               .clock = controller.clock(),
+               .modelFolder = homeDirectory() + "/offline_models",
+               .personas = [this](const QString& key) { return purposes.cachedPersona(key); },
+               .journal = [&controller](const QString& text) { return journalContextForCoach(controller, text); }}) {}
+
+void CoachServices::start() {
+  tasks_.start([this]() -> Task<> { co_await purposes.personaFor(kWarmPersona); });
+}
+
+}  // namespace tavi
