@@ -208,5 +208,40 @@ TEST_F(LocalTurns, MoveAStatefulPersonasSessionOnAfterAReply) {
   EXPECT_EQ((*stored)["data"]["turns_in_state:weekly-debrief"], Json(1));
 }
 
+TEST_F(LocalTurns, GiveTheDownloadedModelItsFileAndTheJournalsWords) {
+  const QString path = store.paths().folder + "/model.gguf";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(209715200));
+  ASSERT_TRUE(store.settings().setValues(
+      {{coach_settings::kModelPath, path}, {coach_settings::kModelVersion, "qwen-3.5-2b-instruct-q4"}}));
+  LocalAiService withJournal{{.settings = store.settings(),
+                              .messenger = messengers.second,
+                              .clock = clock,
+                              .modelFolder = "/nowhere",
+                              .journal = [](const QString& text) -> std::optional<JsonObject> {
+                                if (text.contains("boom")) throw std::runtime_error("The journal is locked");
+                                return JsonObject{{"related_entries", JsonArray{JsonObject{{"text", "said before"}}}}};
+                              }}};
+  const auto turn = [&](const QString& text) {
+    TaskScope scope;
+    const Future<> done =
+        scope.share(withJournal.generateWithFallback("chat", {{kUserRole, text}}, [](const QString&) {}, "vext", text));
+    EXPECT_TRUE(waitUntil([&] {
+      clock.advance(18ms);
+      return done.isReady();
+    }));
+  };
+  turn("Hello");
+  ASSERT_EQ(host.generations.size(), 1u);
+  EXPECT_EQ(host.generations[0]["provider"], Json("qwenLocal"));
+  EXPECT_EQ(host.generations[0]["modelPath"], Json(path));
+  EXPECT_TRUE(host.generations[0]["prompt"].toText().contains(
+      R"("journal_context":{"related_entries":[{"text":"said before"}]})"));
+  const CapturedLog quiet;
+  turn("boom");
+  ASSERT_EQ(host.generations.size(), 2u);  // A journal that cannot be read costs only its words.
+  EXPECT_FALSE(host.generations[1]["prompt"].toText().contains("journal_context"));
+}
+
 }  // namespace
 }  // namespace tavi
