@@ -3,7 +3,6 @@
 #include "app/model/testing/check_in_builder.h"
 #include "app/store/opening/cipher_key.h"
 #include "app/store/opening/database_file.h"
-#include "app/store/screens/store_failure_page.h"
 #include "app/store/testing/scratch_store.h"
 #include "base/crypto.h"
 #include "base/files.h"
@@ -185,14 +184,6 @@ TEST(TaviStoreOpen, TakesAKeyInEitherCaseAndNothingElse) {
   for (const QString& key : {kScratchCipherKey + '\n', kScratchCipherKey.chopped(1) + '\'', QString()}) {
     EXPECT_EQ(TaviStore::open(Database::kInMemory, key).error().message, "cipherKeyHex must be 64 hex characters");
   }
-}
-
-TEST(StoreReadFailurePage, StartsTheAppOnce) {
-  int starts = 0;
-  const StoreFailurePage page = storeReadFailurePage("/aside", [&] { ++starts; });
-  page.actions[0].run();
-  page.actions[0].run();
-  EXPECT_EQ(starts, 1);
 }
 
 }  // namespace

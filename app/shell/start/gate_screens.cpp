@@ -2,7 +2,7 @@
 
 #include "app/design/design.h"
 #include "app/desktop/app_lock.h"
-#include "app/store/screens/recovery_gate.h"
+#include "app/shell/start/recovery_gate.h"
 
 namespace tavi {
 namespace {

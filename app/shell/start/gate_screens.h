@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/store/screens/store_failure_page.h"
+#include "app/shell/start/store_failure_page.h"
 #include "ui/assets/icon.h"
 #include "ui/core/widget.h"
 

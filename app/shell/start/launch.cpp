@@ -2,12 +2,12 @@
 
 #include "app/shell/app_services.h"
 #include "app/shell/start/gate_screens.h"
+#include "app/shell/start/recovery_gate.h"
 #include "app/shell/start/sandbox_data.h"
 #include "app/shell/window/app_frame.h"
 #include "app/shell/window/tavi_app.h"
 #include "app/store/open_journal_store.h"
 #include "app/store/opening/cipher_key.h"
-#include "app/store/screens/recovery_gate.h"
 
 namespace tavi {
 

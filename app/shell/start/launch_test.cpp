@@ -1,7 +1,7 @@
 #include "app/desktop/app_lock.h"
+#include "app/shell/start/recovery_gate.h"
 #include "app/shell/testing/launch_rig.h"
 #include "app/store/opening/cipher_key.h"
-#include "app/store/screens/recovery_gate.h"
 #include "base/testing/testing.h"
 
 namespace tavi {

@@ -1,4 +1,4 @@
-#include "app/store/screens/store_failure_page.h"
+#include "app/shell/start/store_failure_page.h"
 
 namespace tavi {
 namespace {

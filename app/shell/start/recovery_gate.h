@@ -4,8 +4,8 @@
 
 #include <optional>
 
+#include "app/shell/start/confirmations.h"
 #include "app/store/recovery/recovery_key_service.h"
-#include "app/store/screens/confirmations.h"
 #include "base/notifier.h"
 
 namespace tavi {

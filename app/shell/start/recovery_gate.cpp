@@ -1,4 +1,4 @@
-#include "app/store/screens/recovery_gate.h"
+#include "app/shell/start/recovery_gate.h"
 
 #include "app/store/opening/cipher_key.h"
 #include "base/log.h"
