@@ -31,6 +31,8 @@ constexpr std::int64_t inMinutes(Duration span) { return span / 1min; }
 constexpr std::int64_t inHours(Duration span) { return span / 1h; }
 constexpr std::int64_t inElapsedDays(Duration span) { return span / 24h; }
 
+inline constexpr int kMinutesPerDay = 24 * 60;
+
 class DateTime;
 
 // A day of the calendar, in no zone. The key of everything that is kept per day or per week.

@@ -52,15 +52,47 @@ int monthSpan(CalendarDay start, CalendarDay end) {
   return (end.year() - start.year()) * 12 + end.month() - start.month() + 1;
 }
 
-QString formatHourMinute(DateTime at) { return fmt("{}:{}", at.toLocal().hour(), padZero(at.toLocal().minute())); }
+QString formatMinutes(std::int64_t minutes, MinutesStyle style) {
+  const std::int64_t hours = minutes / 60;
+  const QString rest = padZero(floorMod(minutes, 60));
+  switch (style) {
+    case MinutesStyle::hoursAndMinutes: return fmt("{}h {}", hours, rest);
+    case MinutesStyle::compact: return minutes < 60 ? fmt("{}m", minutes) : fmt("{}h {}m", hours, rest);
+    case MinutesStyle::elapsed:
+      if (minutes < 1) return "under a minute";
+      if (minutes < 60) return fmt("{}m", minutes);
+      return minutes % 60 == 0 ? fmt("{}h", hours) : fmt("{}h {}m", hours, minutes % 60);
+    case MinutesStyle::spans:
+      if (minutes < 90) return fmt("{}m", minutes);
+      return minutes % 60 == 0 ? fmt("{}h", hours) : fmt("{}h {}", hours, rest);
+    case MinutesStyle::closedUp: return fmt("{}h{}", hours, rest);
+  }
+  return {};
+}
 
-QString formatHours(std::int64_t minutes) { return fmt("{}h {}", minutes / 60, padZero(floorMod(minutes, 60))); }
+QString formatClock(int minuteOfDay, ClockStyle style) {
+  if (style == ClockStyle::padded && minuteOfDay >= kMinutesPerDay) return "midnight";
+  const int ofDay = int(floorMod(minuteOfDay, kMinutesPerDay));
+  const int hour = ofDay / 60;
+  const int minute = ofDay % 60;
+  const int twelve = (hour + 11) % 12 + 1;
+  const char* meridiem = hour < 12 ? "am" : "pm";
+  switch (style) {
+    case ClockStyle::twentyFourHour: return fmt("{}:{}", hour, padZero(minute));
+    case ClockStyle::padded: return fmt("{}:{}", padZero(hour), padZero(minute));
+    case ClockStyle::namedHours:
+      if (ofDay == 0) return "midnight";
+      if (ofDay == 12 * 60) return "noon";
+      [[fallthrough]];
+    case ClockStyle::twelveHour: return fmt("{}{}{}", twelve, minute ? ":" + padZero(minute) : QString(), meridiem);
+    case ClockStyle::spacedMeridiem: return fmt("{}:{} {}", twelve, padZero(minute), hour < 12 ? "AM" : "PM");
+  }
+  return {};
+}
 
-QString formatElapsedShort(Duration elapsed) {
-  const std::int64_t total = inMinutes(elapsed);
-  if (total < 1) return "under a minute";
-  if (total < 60) return fmt("{}m", total);
-  return total % 60 == 0 ? fmt("{}h", total / 60) : fmt("{}h {}m", total / 60, total % 60);
+QString formatHourMinute(DateTime at) {
+  const DateTime local = at.toLocal();
+  return formatClock(local.hour() * 60 + local.minute(), ClockStyle::twentyFourHour);
 }
 
 QString spanInWords(int days) {
@@ -102,10 +134,21 @@ QString formatCompactCount(std::int64_t n) {
 
 QString percentText(double fraction) { return fmt("{}%", roundToInt64(fraction * 100)); }
 
-QString formatCount(std::int64_t n, const QString& noun) { return formatCount(n, noun, noun + 's'); }
+QString formatCount(std::int64_t n, const QString& noun, CountStyle style) {
+  return formatCount(n, noun, noun + 's', style);
+}
 
-QString formatCount(std::int64_t n, const QString& singular, const QString& plural) {
-  return fmt("{} {}", n, n == 1 ? singular : plural);
+QString formatCount(std::int64_t n, const QString& singular, const QString& plural, CountStyle style) {
+  const auto number = [&]() -> QString {
+    switch (style) {
+      case CountStyle::digits: return QString::number(n);
+      case CountStyle::grouped: return groupThousands(n);
+      case CountStyle::word: return numberWord(n);
+      case CountStyle::words: return numberInWords(n);
+    }
+    return {};
+  };
+  return fmt("{} {}", number(), forCount(n, singular, plural));
 }
 
 QString capitalizeFirst(const QString& text) { return text.left(1).toUpper() + text.mid(1); }

@@ -35,20 +35,50 @@ QString dayRunPhrase(CalendarDay start, int days);  // 4 days, from 3 March.
 // The number of calendar months that the two days and those between them touch.
 int monthSpan(CalendarDay start, CalendarDay end);
 
-QString formatHourMinute(DateTime at);         // 9:05, by the local clock
-QString formatHours(std::int64_t minutes);     // 2h 05
-QString formatElapsedShort(Duration elapsed);  // under a minute, 5m, 2h, 2h 5m
-QString spanInWords(int days);                 // Nine days, Three weeks, Four months
+// How a number of minutes reads.
+enum class MinutesStyle {
+  hoursAndMinutes,  // 0h 45, 2h 05
+  compact,          // 45m, 2h 05m
+  elapsed,          // under a minute, 45m, 2h, 2h 5m
+  spans,            // 45m, 89m, 2h, 2h 05: minutes alone up to an hour and a half, whole hours without their minutes
+  closedUp,         // 0h45, 7h30
+};
+QString formatMinutes(std::int64_t minutes, MinutesStyle style);
+inline QString formatMinutes(Duration span, MinutesStyle style) { return formatMinutes(inMinutes(span), style); }
+
+// How a time of day reads, given as minutes since midnight; a minute beyond either end of the day wraps round.
+enum class ClockStyle {
+  twentyFourHour,  // 9:05, 17:30
+  padded,          // 09:05; from the end of the day on, midnight
+  twelveHour,      // 9am, 9:05pm
+  namedHours,      // midnight, 9am, noon, 9:05pm
+  spacedMeridiem,  // 9:05 AM
+};
+QString formatClock(int minuteOfDay, ClockStyle style);
+QString formatHourMinute(DateTime at);  // 9:05, by the local clock
+QString spanInWords(int days);          // Nine days, Three weeks, Four months
 // A value in hours, minutes or seconds as hours; nothing for an unknown unit.
 std::optional<double> durationInHours(double value, QStringView unit);
 
-QString numberWord(std::int64_t n);                        // Words up to twelve, then plain digits.
-QString numberInWords(std::int64_t n);                     // Words up to ninety-nine, then grouped digits.
-QString groupThousands(std::int64_t n);                    // 1,234,567
-QString formatCompactCount(std::int64_t n);                // 999, 2k, 1.5M, 10M
-QString percentText(double fraction);                      // 0.125 gives 13%
-QString formatCount(std::int64_t n, const QString& noun);  // 1 prompt, 2 prompts
-QString formatCount(std::int64_t n, const QString& singular, const QString& plural);  // 1 entry, 2 entries
+QString numberWord(std::int64_t n);          // Words up to twelve, then plain digits.
+QString numberInWords(std::int64_t n);       // Words up to ninety-nine, then grouped digits.
+QString groupThousands(std::int64_t n);      // 1,234,567
+QString formatCompactCount(std::int64_t n);  // 999, 2k, 1.5M, 10M
+QString percentText(double fraction);        // 0.125 gives 13%
+// How the number of a count reads.
+enum class CountStyle {
+  digits,   // 1234
+  grouped,  // 1,234
+  word,     // twelve, 13 (numberWord)
+  words,    // ninety-nine, 1,234 (numberInWords)
+};
+QString formatCount(std::int64_t n, const QString& noun, CountStyle style = CountStyle::digits);  // 1 prompt, 2 prompts
+QString formatCount(std::int64_t n, const QString& singular, const QString& plural,
+                    CountStyle style = CountStyle::digits);  // 1 entry, 2 entries
+// The word that agrees with a count: the singular for one, else the plural (is/are, session/sessions).
+inline QString forCount(std::int64_t n, const QString& singular, const QString& plural) {
+  return n == 1 ? singular : plural;
+}
 
 QString capitalizeFirst(const QString& text);
 QString lowercaseFirst(const QString& text);

@@ -10,7 +10,7 @@ constexpr char kSeparator[] = " · ";
 
 QString reconstructedSessions(const ImportedHistory& history) {
   const std::size_t count = history.sessions().size();
-  return fmt("{} reconstructed {}", count, count == 1 ? "session" : "sessions");
+  return fmt("{} reconstructed {}", count, forCount(count, "session", "sessions"));
 }
 
 QString sessionsSentence(const ImportedHistory& history) {

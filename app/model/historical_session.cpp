@@ -1,5 +1,7 @@
 #include "app/model/historical_session.h"
 
+#include <limits>
+
 #include "app/model/duration_bucket.h"
 #include "base/lists.h"
 #include "base/text.h"
@@ -77,6 +79,14 @@ std::optional<SessionDay> SessionDay::fromJson(const Json& json) {
 std::optional<DateTime> HistoricalSession::plausibleStart() const {
   constexpr int kLongestMinutes = 720;
   return startedAt && inMinutes(at - *startedAt) <= kLongestMinutes ? startedAt : std::nullopt;
+}
+
+std::optional<std::int64_t> HistoricalSession::takenInNew() const {
+  if (!inputTokens) return std::nullopt;
+  std::int64_t sum = 0;
+  return __builtin_add_overflow(*inputTokens, cacheCreationTokens.value_or(0), &sum)
+             ? std::numeric_limits<std::int64_t>::max()
+             : sum;
 }
 
 DateTime sessionStart(const HistoricalSession& session) {

@@ -80,6 +80,9 @@ struct HistoricalSession {
   // `startedAt`, unless it lies over twelve hours back: such a session was resumed rather than worked through.
   std::optional<DateTime> plausibleStart() const;
   bool hasTokenCounts() const { return inputTokens || outputTokens || cacheReadTokens || cacheCreationTokens; }
+  // The tokens that the model took in new: input plus cache writes, saturating. Unknown while the input is, since
+  // the cache writes alone would pass for the whole.
+  std::optional<std::int64_t> takenInNew() const;
 
   // Nothing for a session that cannot be placed in time. Throws JsonError for a text or list of another type.
   static std::optional<HistoricalSession> fromJson(const Json& json, const QString& store);

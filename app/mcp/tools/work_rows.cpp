@@ -32,12 +32,6 @@ Json totalOf(const HistoricalSession& session, HourCounts SessionDay::* counts, 
   return totalOf(hours);
 }
 
-Total takenInNew(const HistoricalSession& session) {
-  Total tokens = session.inputTokens;
-  if (tokens) add(tokens, session.cacheCreationTokens);
-  return tokens;
-}
-
 }  // namespace
 
 ImportedSessionView::ImportedSessionView(const ImportedHistory& history, const HistoricalSession& session,
@@ -53,7 +47,7 @@ ImportedSessionView::ImportedSessionView(const ImportedHistory& history, const H
 
 Json ImportedSessionView::toJson() const {
   const JsonObject tokens{{"written", omitIfNull(session.outputTokens)},
-                          {"takenInNew", omitIfNull(takenInNew(session))},
+                          {"takenInNew", omitIfNull(session.takenInNew())},
                           {"reRead", omitIfNull(session.cacheReadTokens)},
                           {"peakContext", omitIfNull(session.contextWindowPeakTokens)},
                           {"helpers", omitIfNull(session.subagentTokensTotal)}};
@@ -93,7 +87,7 @@ void WorkDayTally::addDay(const ImportedSessionView& view, const SessionDay& day
 
 void WorkDayTally::addTokens(const HistoricalSession& session) {
   add(written_, session.outputTokens);
-  add(takenInNew_, takenInNew(session));
+  add(takenInNew_, session.takenInNew());
   add(reRead_, session.cacheReadTokens);
 }
 

@@ -52,7 +52,8 @@ std::optional<QString> sinceLine(const DayFacts& facts, const std::optional<DayA
   QStringList parts;
   if (focus) parts << focus->repository;
   if (focus && !sessions.empty()) {
-    parts << fmt("{} since {}", formatElapsedShort(unionTimeWithin(sessions, since, now)), formatHourMinute(since));
+    parts << fmt("{} since {}", formatMinutes(unionTimeWithin(sessions, since, now), MinutesStyle::elapsed),
+                 formatHourMinute(since));
   }
   if (!sessions.empty()) parts << formatCount(std::ssize(sessions), "session");
   if (const auto* last = maxBy(commits, &DayFactsCommit::at)) parts << "last commit " + formatHourMinute(last->at);

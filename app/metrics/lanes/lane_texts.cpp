@@ -27,7 +27,7 @@ QString dayRow(SessionLaneRail rail, Date day, std::span<const SessionLane> lane
   if (const auto holding = holdingPhrase(rail, lanes)) parts << *holding;
   if (const auto prompts = sumOf(lanes, &SessionLane::prompts); prompts > 0) parts << fmt("vectoring {}", prompts);
   if (const int sessions = dispatchedSessionCount(lanes)) parts << formatCount(sessions, "session") + " dispatched";
-  parts << (isToday ? QString("so far") : "done " + formatMinuteOfDay(latestEnd(lanes)));
+  parts << (isToday ? QString("so far") : "done " + formatClock(latestEnd(lanes), ClockStyle::padded));
   return parts.join(" · ");
 }
 
@@ -82,11 +82,7 @@ int holdingSpanMinutes(std::vector<LaneSpan> spans) {
 }
 
 QString holdingMinutesText(std::int64_t minutes, bool agentHours) {
-  return formatHours(minutes) + (agentHours ? " agent-h" : "");
-}
-
-QString formatMinuteOfDay(int minute) {
-  return minute >= kMinutesPerDay ? "midnight" : fmt("{}:{}", padZero(minute / 60), padZero(minute % 60));
+  return formatMinutes(minutes, MinutesStyle::hoursAndMinutes) + (agentHours ? " agent-h" : "");
 }
 
 QString formatWeekdayList(std::span<const Date> days) {

@@ -25,7 +25,6 @@ std::optional<QString> holdingPhrase(SessionLaneRail rail, std::span<const Sessi
 int holdingSpanMinutes(std::vector<LaneSpan> spans);
 
 QString holdingMinutesText(std::int64_t minutes, bool agentHours = true);  // 2h 05 agent-h
-QString formatMinuteOfDay(int minute);                                     // 09:05, midnight
 QString formatWeekdayList(std::span<const Date> days);                     // Mon, Tue and Thu
 
 }  // namespace tavi

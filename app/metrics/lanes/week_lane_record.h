@@ -13,7 +13,6 @@
 // The data behind every view of a week's sessions in flight: one lane per session per local day.
 namespace tavi {
 
-inline constexpr int kMinutesPerDay = 24 * 60;
 inline constexpr int kQuarterHoursPerDay = 96;
 
 // The minute of `day` that the local clock shows at an instant: 0 before that day, and 1440 after it.

@@ -21,8 +21,8 @@ std::optional<int> percentOfBoth(std::optional<std::int64_t> part, std::optional
 }
 
 QString helperSentence(std::int64_t helpers, std::optional<std::int64_t> earlier, const LeverageWindow& window) {
-  const QString ran = helpers == 0 ? "No helper agents ran"
-                                   : fmt("{} helper agent{} ran", groupThousands(helpers), helpers == 1 ? "" : "s");
+  const QString ran =
+      helpers == 0 ? "No helper agents ran" : formatCount(helpers, "helper agent", CountStyle::grouped) + " ran";
   if (!earlier) return ran + ".";
   return fmt("{}, against {} in the {} before.", ran, groupThousands(*earlier), windowSpanLabel(window.earlierDays));
 }

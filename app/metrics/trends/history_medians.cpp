@@ -74,7 +74,8 @@ constexpr Figure kFigures[] = {
      [](double projects) { return formatFixed(projects, 1); }},
     {"Sessions past 7pm", "sessions that counted them", false, 1, shareAfterHours,
      [](double share) { return fmt("{}%", roundToInt(share * 100)); }},
-    {"Session length", "sessions with measured minutes", true, 120, sessionLength, formatMinutesShort},
+    {"Session length", "sessions with measured minutes", true, 120, sessionLength,
+     [](double minutes) { return formatMinutes(roundToInt(minutes), MinutesStyle::compact); }},
 };
 
 SampleFloor floorFor(PeriodBucket kind, PeriodWindow window) {
@@ -183,11 +184,6 @@ MedianFigure buildMedianThenNow(const ImportedHistory& history, Date today, int 
   if (comparison.figures.empty()) return {};
   comparison.storePhrase = storeLabelsPhrase(comparison.stores);
   return comparison;
-}
-
-QString formatMinutesShort(double minutes) {
-  const int whole = roundToInt(minutes);
-  return (whole < 60 ? QString::number(whole) : formatHours(whole)) + "m";
 }
 
 }  // namespace tavi

@@ -53,6 +53,4 @@ MedianComparison buildMedianTrend(PeriodBucket kind, const ImportedHistory& hist
 // The `windowDays` that end today against as many before them.
 MedianFigure buildMedianThenNow(const ImportedHistory& history, Date today, int windowDays);
 
-QString formatMinutesShort(double minutes);  // 45m, 1h 05m
-
 }  // namespace tavi

@@ -11,7 +11,8 @@ namespace {
 void addHolding(const ImportedHistory& history, std::vector<HistoryFigure>& figures, QStringList& footnotes) {
   const auto held = sumOf(history.sessions(), [](const auto& session) { return session.handsOnMinutes.value_or(0); });
   if (held <= 0 || !history.countsOwnedLinesOnly()) return;
-  figures.push_back({.label = "Holding", .text = formatHours(held) + ", added, not elapsed."});
+  figures.push_back(
+      {.label = "Holding", .text = formatMinutes(held, MinutesStyle::hoursAndMinutes) + ", added, not elapsed."});
   footnotes << fmt("HOLDING OVER {} SESSIONS THAT MEASURED TIME",
                    groupThousands(countWhere(history.sessions(), &HistoricalSession::handsOnMinutes)));
 }

@@ -1,16 +1,10 @@
 #include "app/screens/common/axis_sync_status_line.h"
 
 #include "app/design/design.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
-
-// 2:05 PM
-QString formatMinutesOfDay(int minutes) {
-  const int hour = minutes / 60;
-  return fmt("{}:{} {}", (hour + 11) % 12 + 1, QString::number(minutes % 60).rightJustified(2, '0'),
-             hour < 12 ? "AM" : "PM");
-}
 
 QString outcomeText(const SustainSyncReport& report) {
   if (report.outcome == SustainSyncOutcome::neverRan) return "axis sync didn't run";
@@ -27,7 +21,9 @@ Widget AxisSyncStatusLine::build(Context& context) const {
     copyToClipboard(receipt);
     showSnackBar(context, {.message = "Sync receipt copied.", .duration = 4s});
   };
-  return Text{outcomeText(*report) + " · " + formatMinutesOfDay(report->at.toLocal().minuteOfDay()), style} |
+  return Text{
+             outcomeText(*report) + " · " + formatClock(report->at.toLocal().minuteOfDay(), ClockStyle::spacedMeridiem),
+             style} |
          onTap(copy);
 }
 

@@ -37,7 +37,7 @@ QString readingsExplanation(const DayChart& chart) {
     text +=
         fmt(" {} {} recorded a few times a day, so they stay as points. Joining them would draw values your watch "
             "never took.",
-            listWithAnd(sparse), sparse.size() == 1 ? "is" : "are");
+            listWithAnd(sparse), forCount(std::ssize(sparse), "is", "are"));
   }
   if (chart.work()) {
     text +=

@@ -10,7 +10,7 @@ QString NotShownEntry::describe() const {
 }
 
 QString readingTermQuestion(const QStringList& terms) {
-  return fmt("What {} {} mean, in your sessions?", terms.size() == 1 ? "does" : "do", listWithAnd(terms));
+  return fmt("What {} {} mean, in your sessions?", forCount(terms.size(), "does", "do"), listWithAnd(terms));
 }
 
 int trendSign(double current, std::optional<double> previous) {

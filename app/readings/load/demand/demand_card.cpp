@@ -57,7 +57,8 @@ std::vector<DemandStripItem> gaugeStrip(std::span<const DemandBucket> buckets) {
       stripItem("COMPACTION", strain.compaction, formatCount(latest->compactionEventCount, "event")),
       stripItem("BUDGET", strain.budget, percentText(strain.budget.value_or(0))),
       stripItem("LOOP DEPTH", strain.loopDepth, fmt("{} deep", latest->agentLoopDepthMax.value_or(0))),
-      stripItem("STRETCH", shareOfFull(stretch, kFullStretchMinutes), formatElapsedShort(minutes(stretch.value_or(0)))),
+      stripItem("STRETCH", shareOfFull(stretch, kFullStretchMinutes),
+                formatMinutes(stretch.value_or(0), MinutesStyle::elapsed)),
   };
 }
 

@@ -24,7 +24,7 @@ std::optional<QString> middleLanded(const HourlyFriction& friction, int HourlyFr
                                     const QString& finding) {
   const auto middle = middleHourOf(friction, count);
   if (!friction.isReadable() || !middle) return std::nullopt;
-  return fmt("{} The middle one landed at {}.", finding, frictionHourLabel(*middle));
+  return fmt("{} The middle one landed at {}.", finding, formatClock(*middle * 60, ClockStyle::namedHours));
 }
 
 }  // namespace
@@ -83,12 +83,6 @@ std::optional<int> middleHourOf(const HourlyFriction& friction, int HourlyFricti
   return std::nullopt;
 }
 
-QString frictionHourLabel(int hour) {
-  if (hour == 0) return "midnight";
-  if (hour == 12) return "noon";
-  return fmt("{}{}", hour % 12, hour < 12 ? "am" : "pm");
-}
-
 QString frictionCoverageLine(const HourlyFriction& friction) {
   return fmt("{} across {} of the record.", formatCount(friction.countedHours(), "watched hour"),
              formatCount(friction.days, "day"));
@@ -110,7 +104,7 @@ std::optional<QString> contextPastLine(const HourlyFriction& friction) {
 std::optional<QString> hourlessLine(int hourless) {
   if (hourless == 0) return std::nullopt;
   return fmt("{} carried no hour and {} not drawn.", formatCount(hourless, "further reading"),
-             hourless == 1 ? "is" : "are");
+             forCount(hourless, "is", "are"));
 }
 
 }  // namespace tavi

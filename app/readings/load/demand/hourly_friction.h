@@ -68,7 +68,6 @@ std::optional<int> middleHourOf(const HourlyFriction& friction, int HourlyFricti
 // The panel's texts.
 inline constexpr const char* kFrictionPanelLabel = "THE DAY · WHERE THE FRICTION SAT";
 inline constexpr const char* kFrictionPanelLead = "Where in the day the friction sat.";
-QString frictionHourLabel(int hour);  // midnight, 9am, noon, 3pm
 QString frictionCoverageLine(const HourlyFriction& friction);
 std::optional<QString> retryStormLine(const HourlyFriction& friction);
 std::optional<QString> contextPastLine(const HourlyFriction& friction);

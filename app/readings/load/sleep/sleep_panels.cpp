@@ -17,12 +17,9 @@ bool hasCounts(const NightBeforeRows& week) {
   return std::ranges::any_of(week.rows, [](const NightBeforeRow& row) { return row.rework || row.compactions; });
 }
 
-}  // namespace
+QString sleepHours(double hours) { return formatMinutes(std::max(roundToInt(hours * 60), 0), MinutesStyle::closedUp); }
 
-QString formatSleepHours(double hours) {
-  const int minutes = std::max(roundToInt(hours * 60), 0);
-  return fmt("{}h{}", minutes / 60, padZero(minutes % 60));
-}
+}  // namespace
 
 QString weekdayAxisLabel(Date day) { return weekdayName(day).first(2).toUpper(); }
 
@@ -34,7 +31,7 @@ std::optional<QString> sleepSubLine(const SleepNights& nights) {
   const int recorded = nights.recordedCount();
   if (recorded == 0) return std::nullopt;
   const auto range = shownRange(nights);
-  const QString usual = range ? fmt("usual {}–{}", formatSleepHours(range->low), formatSleepHours(range->high))
+  const QString usual = range ? fmt("usual {}–{}", sleepHours(range->low), sleepHours(range->high))
                               : fmt("a range needs {}", kNightsForRange);
   if (recorded == std::ssize(nights.readings)) return usual;
   return fmt("{} of {} nights · {}", recorded, nights.readings.size(), usual);

@@ -21,8 +21,7 @@ inline constexpr const char* kNotRecorded = "NOT RECORDED";
 inline constexpr const char* kNotCollected = "NOT COLLECTED";
 }  // namespace sleepPanelText
 
-QString formatSleepHours(double hours);  // 7h30
-QString weekdayAxisLabel(Date day);      // MO
+QString weekdayAxisLabel(Date day);  // MO
 
 // The usual range, once five nights are recorded.
 std::optional<SleepRange> shownRange(const SleepNights& nights);

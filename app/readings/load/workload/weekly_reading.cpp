@@ -15,7 +15,7 @@ using Pairs = std::span<const WeeklyReadingPair>;
 constexpr int kWeekDays = 7;
 constexpr int kAgreedPoints = 5;
 
-QString pointsPhrase(int points) { return fmt("{} {}", numberWord(points), points == 1 ? "point" : "points"); }
+QString pointsPhrase(int points) { return formatCount(points, "point", CountStyle::word); }
 
 // A stored number may be anything; these stay on the scale, so no difference overflows.
 int wholePoints(double points) { return roundToInt(clampTo(points, -100, 100)); }
@@ -86,7 +86,7 @@ std::optional<QString> thinEvidenceLine(std::span<const CheckIn> checkIns, Date 
   if (days == 0) return "Nothing was checked in this week, so there is nothing to set our reading of it against.";
 
   const QString rests =
-      fmt("reading of the week rests on {} {} rather than seven.", numberWord(days), days == 1 ? "day" : "days");
+      fmt("reading of the week rests on {} rather than seven.", formatCount(days, "day", CountStyle::word));
   const DayRun gap = longestCheckInGap(hasCheckIn);
   if (gap.length < 2) return "Our " + rests;
   return fmt("Nothing was checked in between {} and {}, so our {}", weekdayName(weekStart.plusDays(gap.first)),

@@ -14,8 +14,9 @@ QString proseList(const std::vector<TlxSubscale>& subscales) {
 }  // namespace
 
 QString workloadPanelTitle(const HistoricalWorkloadRetrospective& panel) {
-  return fmt("{} {} of work, read for {}.", capitalizeFirst(numberWord(std::ssize(panel.entries))),
-             panel.entries.size() == 1 ? "week" : "weeks", proseList(panel.covered));
+  return fmt("{} of work, read for {}.",
+             capitalizeFirst(formatCount(std::ssize(panel.entries), "week", CountStyle::word)),
+             proseList(panel.covered));
 }
 
 QString inferredWorkloadFooter(const HistoricalWorkloadRetrospective& panel) {

@@ -15,7 +15,6 @@ using Figures = OrderedMap<QString, ProjectPeriodFigure>;
 constexpr std::size_t kProjectsShown = 4;
 constexpr int kNotableMinutes = 60;
 constexpr double kNotableSwing = 0.2;
-constexpr int kMinutesWrittenWhole = 90;
 
 // How one project differs from the window before.
 struct ProjectChange {
@@ -26,11 +25,6 @@ struct ProjectChange {
 
 QString labelFor(const QString& key, const WorkContextDirectory& directory) {
   return directory.workContextLabelFor(key).value_or(key);
-}
-
-QString spanText(std::int64_t minutes) {
-  if (minutes < kMinutesWrittenWhole) return fmt("{}m", minutes);
-  return minutes % 60 == 0 ? fmt("{}h", minutes / 60) : formatHours(minutes);
 }
 
 double eveningSwing(const ProjectPeriodFigure& now, const ProjectPeriodFigure& before) {
@@ -53,7 +47,7 @@ QString shiftSentence(std::span<const ProjectPeriodFigure> figures, std::span<co
 
   QStringList lines;
   if (inTime)
-    lines << fmt("{} took {} {}", inTime->figure->label, spanText(std::abs(inTime->minutes)),
+    lines << fmt("{} took {} {}", inTime->figure->label, formatMinutes(std::abs(inTime->minutes), MinutesStyle::spans),
                  inTime->minutes > 0 ? "more" : "fewer");
   if (inHours && inHours != inTime && std::abs(inHours->eveningSwing) >= kNotableSwing) {
     lines << fmt("{} moved {}", inHours->figure->label,

@@ -7,6 +7,7 @@
 #include "base/lists.h"
 #include "base/optionals.h"
 #include "base/text.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
@@ -35,12 +36,6 @@ bool isReadableOn(const CrossingDay& day, CrossingCondition condition) {
   return condition == CrossingCondition::peakWeek || day.firstStartMinute;
 }
 
-QString twelveHourClock(int minuteOfDay) {
-  const int hour = minuteOfDay / 60;
-  const int minute = minuteOfDay % 60;
-  return fmt("{}{}{}", (hour + 11) % 12 + 1, minute ? ":" + padZero(minute) : QString(), hour < 12 ? "am" : "pm");
-}
-
 Divider manyProjects(Days days) {
   const int median = *lowerMedian(mapped(days, &CrossingDay::projects));
   const auto* least =
@@ -58,7 +53,7 @@ Divider peakWeek(Days days) {
 
 Divider lateStart(Days days) {
   const int median = **lowerMedian(mapped(days, &CrossingDay::firstStartMinute));
-  return {"started later than " + twelveHourClock(median),
+  return {"started later than " + formatClock(median, ClockStyle::twelveHour),
           [=](const CrossingDay& day) { return day.firstStartMinute > median; }};
 }
 

@@ -89,12 +89,12 @@ std::optional<QString> bodyClockSentence(std::span<const int> starts) {
     return fmt(
         "Your first prompt landed between {} and {} on half of them — settled, and at neither end of the clock. The "
         "sleep side arrives when you pair a phone.",
-        formatMinuteOfDay(lower), formatMinuteOfDay(upper));
+        formatClock(lower, ClockStyle::padded), formatClock(upper, ClockStyle::padded));
   }
   return fmt(
       "Your first prompt landed anywhere from {} to {}. A start that moves is its own pattern, and it is the one the "
       "sleep side speaks to when you pair a phone.",
-      formatMinuteOfDay(lower), formatMinuteOfDay(upper));
+      formatClock(lower, ClockStyle::padded), formatClock(upper, ClockStyle::padded));
 }
 
 QString detailOf(const DaysPlacedFigure& figure, std::span<const int> starts) {
@@ -102,7 +102,8 @@ QString detailOf(const DaysPlacedFigure& figure, std::span<const int> starts) {
       fmt("{} of {} days had a session.", countWhere(figure.cells, &PlacedDay::score), figure.cells.size())};
   if (const int edits = countWhere(figure.cells, &PlacedDay::edits))
     items << fmt("{} more had edits but no session.", edits);
-  if (!starts.empty()) items << fmt("First prompt {} on the median day.", formatMinuteOfDay(starts[starts.size() / 2]));
+  if (!starts.empty())
+    items << fmt("First prompt {} on the median day.", formatClock(starts[starts.size() / 2], ClockStyle::padded));
   items << "Heavy means more prompts, more projects, longer hours and a later finish.";
   const int late = countWhere(figure.cells, &PlacedDay::late);
   if (figure.amber == DaysPlacedAmber::heaviestQuarter) {

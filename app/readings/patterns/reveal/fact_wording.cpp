@@ -44,9 +44,8 @@ std::optional<QString> shareWord(double share) {
 }
 
 QString stretchPhrase(int minutes) {
-  if (minutes < 60) return fmt("{} minutes", minutes);
-  const int hours = minutes / 60;
-  return fmt("{}{} {}", minutes % 60 >= 5 ? "over " : "", numberInWords(hours), hours == 1 ? "hour" : "hours");
+  if (minutes < 60) return formatCount(minutes, "minute");
+  return (minutes % 60 >= 5 ? "over " : "") + formatCount(minutes / 60, "hour", CountStyle::words);
 }
 
 QString recordSpanCaption(DayRun record) {

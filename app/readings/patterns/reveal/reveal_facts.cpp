@@ -115,9 +115,9 @@ RevealReceipt receiptFor(const HistoryExtraction* load) {
   if (const HistoricalEditDay* first = minBy(load->editDays, &HistoricalEditDay::date)) {
     receipt.firstDay = std::min(receipt.firstDay.value_or(first->date), first->date);
   }
-  receipt.line = fmt("{} {} {}", receipt.label, groupThousands(receipt.sessionCount),
-                     receipt.sessionCount == 1 ? "session" : "sessions");
-  if (receipt.editDayCount > 0) receipt.line += fmt(" + {} edit days", groupThousands(receipt.editDayCount));
+  receipt.line = fmt("{} {}", receipt.label, formatCount(receipt.sessionCount, "session", CountStyle::grouped));
+  if (receipt.editDayCount > 0)
+    receipt.line += " + " + formatCount(receipt.editDayCount, "edit day", CountStyle::grouped);
   if (receipt.firstDay) receipt.line += " from " + formatDayMonth(*receipt.firstDay);
   return receipt;
 }

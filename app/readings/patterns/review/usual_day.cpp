@@ -17,7 +17,7 @@ std::optional<QString> usualDayBusiest(const WeekdayProfile& weekday) {
   const BinSummary* busiest = maxBy(weekday.bins, &BinSummary::median);
   if (busiest->median <= 0) return std::nullopt;
   return fmt("At {}, the busiest quarter-hour, half of them had {} or more sessions running.",
-             formatMinuteOfDay(int(busiest - weekday.bins.data()) * 15), ceilToInt(busiest->median));
+             formatClock(int(busiest - weekday.bins.data()) * 15, ClockStyle::padded), ceilToInt(busiest->median));
 }
 
 QString usualDayLegend(const WeekdayProfile& weekday) {

@@ -36,7 +36,7 @@ std::map<Date, AimDay> collectDays(std::span<const HistoricalSession> sessions) 
 
 QString percentValue(double value) { return fmt("{}%", roundToInt64(value)); }
 QString wholeValue(double value) { return fmt("{}", roundToInt64(value)); }
-QString clockValue(double hour) { return formatMinuteOfDay(roundToInt(hour * 60)); }
+QString clockValue(double hour) { return formatClock(roundToInt(hour * 60), ClockStyle::padded); }
 
 std::optional<double> movementOf(std::span<const WeeklyAimValue> weeks) {
   if (weeks.empty()) return std::nullopt;

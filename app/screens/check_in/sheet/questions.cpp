@@ -1,6 +1,7 @@
 #include "app/screens/check_in/sheet/questions.h"
 
 #include "app/design/design.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
@@ -50,7 +51,7 @@ QString meetingContextLine(const BlockOverlap& overlap) {
                             ? fmt("your {} window today", range)
                             : fmt("your last stretch of work ({})", range);
   return fmt("{} landed inside {}. {} of it was already committed.",
-             overlap.meetingCount == 1 ? "A meeting" : "Meetings", place,
+             forCount(overlap.meetingCount, "A meeting", "Meetings"), place,
              formatCount(overlap.overlapMinutes, "minute"));
 }
 

@@ -36,7 +36,7 @@ std::vector<RepoTimeRow> repoTimeRows(const DayFacts& facts, bool rebuilt) {
 
 Widget timeLine(std::optional<Duration> time, const QString& text, const Theme& theme) {
   return Row{.cross = Cross::baseline}({
-      oneLine(time ? formatMinutesShort(*time) : "—", theme.mono({.color = theme.ink})) | width(72),
+      oneLine(time ? formatMinutes(*time, MinutesStyle::compact) : "—", theme.mono({.color = theme.ink})) | width(72),
       oneLine(text, theme.text.bodyMedium.withColor(theme.ink)) | expanded(),
   });
 }
@@ -46,7 +46,8 @@ Widget agentRuntimeLine(const DayFacts& facts, const Theme& theme) {
   const Duration away = sumOf(facts.sessions, &DayFactsSession::awaitingTime);
   if (running <= 0s) return {};
   const QString text =
-      away > 0s ? fmt("agents running, {} of it with you in another app", formatMinutesShort(away)) : "agents running";
+      away > 0s ? fmt("agents running, {} of it with you in another app", formatMinutes(away, MinutesStyle::compact))
+                : "agents running";
   return timeLine(running, text, theme) | padding({.top = 4});
 }
 

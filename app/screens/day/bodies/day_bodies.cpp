@@ -21,9 +21,4 @@ Widget andMoreLine(const Theme& theme, std::size_t count, std::size_t shown) {
 
 Widget moodDot(Color colour) { return Box{.width = 8, .height = 8, .color = colour, .radius = kFullyRound}; }
 
-QString formatMinutesShort(Duration span) {
-  const std::int64_t whole = inMinutes(span);
-  return whole < 60 ? fmt("{}m", whole) : fmt("{}h {}m", whole / 60, padZero(whole % 60));
-}
-
 }  // namespace tavi

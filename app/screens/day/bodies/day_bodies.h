@@ -34,6 +34,5 @@ Widget stillGatheringTodayNote(const Theme& theme, const QString& label);
 // "and 2 more" when there are more than `shown`.
 Widget andMoreLine(const Theme& theme, std::size_t count, std::size_t shown);
 Widget moodDot(Color colour);
-QString formatMinutesShort(Duration span);  // 45m, 1h 05m
 
 }  // namespace tavi

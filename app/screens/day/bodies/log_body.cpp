@@ -34,8 +34,8 @@ DayEvent sessionEvent(const DayFactsSession& session, const DayFacts& facts) {
   const QString agent = session.agent == DayFactsAgent::other ? "Another agent" : historyStoreLabel(agentId);
   const bool carriedOver = session.start == facts.day.midnight();
   const QString time = carriedOver ? QString() : formatHourMinute(session.start);
-  const QString length = session.activeTime ? formatMinutesShort(*session.activeTime) + " active"
-                                            : formatMinutesShort(session.end - session.start);
+  const QString length = session.activeTime ? formatMinutes(*session.activeTime, MinutesStyle::compact) + " active"
+                                            : formatMinutes(session.end - session.start, MinutesStyle::compact);
   const QString commits =
       subjects.empty() ? QString() : fmt("{}: {}", formatCount(subjects.size(), "commit"), subjects.join(", "));
   QStringList details{session.repository.value_or(""), commits};

@@ -65,10 +65,7 @@ using Cell = std::optional<QString>;
 
 Cell compactCell(std::optional<std::int64_t> count) { return count ? Cell(formatCompactCount(*count)) : std::nullopt; }
 
-Cell newInCell(const SessionTokenEntry& session) {
-  if (!session.inputTokens && !session.cacheCreationTokens) return std::nullopt;
-  return formatCompactCount(session.inputTokens.value_or(0) + session.cacheCreationTokens.value_or(0));
-}
+Cell newInCell(const SessionTokenEntry& session) { return compactCell(session.takenInNew); }
 
 struct SessionColumn {
   const char* header;

@@ -74,11 +74,4 @@ MinuteSpan computeDayChartRange(const DayChart& chart) {
   return {start, start + kShortestRange};
 }
 
-QString formatMinuteAmPm(int minute) {
-  const int ofDay = int(floorMod(minute, kMinutesPerDay));
-  const int hour = ofDay / 60;
-  return fmt("{}{}{}", (hour + 11) % 12 + 1, ofDay % 60 == 0 ? QString() : ":" + padZero(ofDay % 60),
-             hour < 12 ? "am" : "pm");
-}
-
 }  // namespace tavi

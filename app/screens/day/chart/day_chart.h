@@ -28,6 +28,5 @@ struct DayChart {
 MinuteSpan computeDayChartRange(const DayChart& chart);
 // What the picture shows, for screen readers.
 QString describeDayChart(const DayChart& chart);
-QString formatMinuteAmPm(int minute);  // 8am, 8:05pm
 
 }  // namespace tavi

@@ -21,7 +21,8 @@ QString describeSeries(const DayChartSeries& series) {
     return fmt("{} to {} {}", roundToInt64(low), roundToInt64(high), series.unit);
   };
   QString text = fmt("{}: {} between {} and {}, ranging {}", series.label, formatCount(samples.size(), "reading"),
-                     formatMinuteAmPm(samples.front().minute), formatMinuteAmPm(samples.back().minute),
+                     formatClock(samples.front().minute, ClockStyle::twelveHour),
+                     formatClock(samples.back().minute, ClockStyle::twelveHour),
                      values(minBy(samples, &DayChartSample::avg)->avg, maxBy(samples, &DayChartSample::avg)->avg));
   if (const std::size_t gaps = series.stretches().size() - 1; gaps > 0) text += ", with " + formatCount(gaps, "gap");
   if (series.usual) text += ". Your usual range is " + values(series.usual->low, series.usual->high);
@@ -30,15 +31,16 @@ QString describeSeries(const DayChartSeries& series) {
 
 QStringList describeBand(const QString& label, std::span<const MinuteSpan> spans) {
   if (spans.empty()) return {};
-  return {fmt("{} {} to {}{}", label, formatMinuteAmPm(spans.front().startMinute),
-              formatMinuteAmPm(spans.back().endMinute),
+  return {fmt("{} {} to {}{}", label, formatClock(spans.front().startMinute, ClockStyle::twelveHour),
+              formatClock(spans.back().endMinute, ClockStyle::twelveHour),
               spans.size() > 1 ? fmt(", in {} stretches", spans.size()) : QString())};
 }
 
 QStringList describeFriction(const DayChartData& work) {
   if (work.frictionWindows.empty()) return {};
   const auto windowText = [](MinuteSpan span) {
-    return fmt("{} to {}", formatMinuteAmPm(span.startMinute), formatMinuteAmPm(span.endMinute));
+    return fmt("{} to {}", formatClock(span.startMinute, ClockStyle::twelveHour),
+               formatClock(span.endMinute, ClockStyle::twelveHour));
   };
   QStringList sentences{fmt("Session friction was collected {}{}", commaList(work.frictionWindows, windowText),
                             work.frictionEvents.empty() ? ", and none was recorded" : "")};

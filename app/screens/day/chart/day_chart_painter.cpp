@@ -2,6 +2,7 @@
 
 #include "app/design/charts/glyph_painters.h"
 #include "base/lists.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
@@ -136,7 +137,7 @@ void DayChartPainter::paintTimeAxis(Canvas& canvas) const {
   for (int minute = start; minute <= end; minute += stepHours * 60) {
     const double x = scale_.xOf(minute);
     canvas.drawLine({x, 0}, {x, axisY_}, stroked(styles_.ink.withAlpha(0.05), 1 / canvas.pixelScale()));
-    const TextPainter label(formatMinuteAmPm(minute), styles_.figureStyle);
+    const TextPainter label(formatClock(minute, ClockStyle::twelveHour), styles_.figureStyle);
     label.paint(canvas, {clampTo(x - label.width() / 2, 0, scale_.width - label.width()), axisY_ + 6});
   }
   for (const int minute : checkInMinutes_) {

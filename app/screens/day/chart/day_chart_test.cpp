@@ -26,8 +26,6 @@ TEST(DayChart, ShowsWholeHoursAndAtLeastSix) {
                                                            {{300, 1438}, {300, 1500}}};
   for (const auto& [minutes, range] : cases) EXPECT_EQ(computeDayChartRange({.series = {seriesAt(minutes)}}), range);
   EXPECT_EQ(computeDayChartRange({.asleep = {{70, 400}}, .workouts = {{1000, 1030}}}), (MinuteSpan{60, 1080}));
-  for (const auto& [minute, text] : {std::pair{0, "12am"}, {725, "12:05pm"}, {1439, "11:59pm"}, {1500, "1am"}})
-    EXPECT_EQ(formatMinuteAmPm(minute), text);
 }
 
 TEST(DayChart, GivesDenseAndWidelySpreadSeriesHigherLanes) {

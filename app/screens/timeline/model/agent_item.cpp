@@ -53,8 +53,9 @@ double PresenceReading::handsOnShare() const {
 }
 
 QString PresenceReading::line() const {
-  return fmt("{} holding · {} agent working · added, not elapsed", formatHours(handsOnMinutes),
-             formatHours(supervisingMinutes));
+  return fmt("{} holding · {} agent working · added, not elapsed",
+             formatMinutes(handsOnMinutes, MinutesStyle::hoursAndMinutes),
+             formatMinutes(supervisingMinutes, MinutesStyle::hoursAndMinutes));
 }
 
 QString TimelineAgentItem::titleLine() const {
