@@ -1,5 +1,6 @@
 #include "app/store/open_journal_store.h"
 #include "app/store/opening/cipher_key.h"
+#include "app/store/recovery/recovery_key_service.h"
 #include "base/files.h"
 #include "base/testing/testing.h"
 #include "platform/testing/fake_secret_store.h"

@@ -8,6 +8,8 @@
 namespace tavi {
 namespace {
 
+QString clockText(int minute) { return formatClock(minute, ClockStyle::twelveHour); }
+
 template <class Items, class TextOf>
 QString commaList(const Items& items, TextOf textOf) {
   QStringList texts;
@@ -48,7 +50,7 @@ QStringList describeFriction(const DayChartData& work) {
     const auto events =
         filtered(work.frictionEvents, [&](const FrictionEvent& event) { return event.kind == kind.value; });
     if (events.empty()) continue;
-    sentences << fmt("{} at {}", kind.label, commaList(mapped(events, &FrictionEvent::minute), formatMinuteAmPm));
+    sentences << fmt("{} at {}", kind.label, commaList(mapped(events, &FrictionEvent::minute), clockText));
   }
   return sentences;
 }
@@ -70,7 +72,7 @@ QString describeDayChart(const DayChart& chart) {
     if (!series.samples.empty()) sentences << describeSeries(series);
   }
   sentences << describeBand("Asleep", chart.asleep) << describeBand("Workout", chart.workouts);
-  if (!chart.checkInMinutes.empty()) sentences << "Check-ins at " + commaList(chart.checkInMinutes, formatMinuteAmPm);
+  if (!chart.checkInMinutes.empty()) sentences << "Check-ins at " + commaList(chart.checkInMinutes, clockText);
   if (const DayChartData* work = chart.work()) sentences << describeWork(*work);
   return sentences.empty() ? "No readings for this day" : sentences.join(". ");
 }
