@@ -30,7 +30,7 @@ DayDetailPanel fullPanel(TimelineViewMode mode) {
   const DayLanding landing{.answer = DayLandingAnswer::partly,
                            .causes = {TookItCause::interruptions, TookItCause::other}};
   const std::vector<SessionTokenEntry> sessions{{kDay.at(9, 5), kDay.at(10, 40), "ledger-api", "claude_code",
-                                                 "claude-opus-4-5", 12, 48'000, 900, 100'000, 2'400'000, 140'000},
+                                                 "claude-opus-4-5", 12, 48'000, 100'900, 2'400'000, 140'000},
                                                 {kDay.at(14), kDay.at(15, 10), "storefront", "codex", {}, 4, 1500}};
   return {.day = kDay,
           .viewMode = mode,
