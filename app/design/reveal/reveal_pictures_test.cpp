@@ -173,7 +173,7 @@ TEST(RevealPictures, DataScenes) {
 TEST(RevealPictures, Charts) {
   for (const Record& record : records()) {
     const int sessions = int(record.history->sessions().size());
-    const QString count = formatCount(sessions, "session").toUpper();
+    const QString count = formatCount(sessions, "session", CountStyle::grouped).toUpper();
     saveAtBothSizes("sky-" + record.name,
                     chartPage(CustomPaint{.height = 420, .painter = SkyPainter{record.sky, 1, SkyNames::shown}},
                               "Every session, as a star.", count));

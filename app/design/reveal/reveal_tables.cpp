@@ -34,11 +34,11 @@ Widgets receiptCells(const RevealReceipt& receipt, Color swatch) {
               .shrink = true}({AgentMark{.agentId = receipt.store, .size = 14, .onDark = true, .decorative = true},
                                Text{receipt.label, name}}),
           when(receipt.editDayCount > 0,
-               Text{fmt("and {} days of edits", groupThousands(receipt.editDayCount)), secondary} |
+               Text{"and " + formatCount(receipt.editDayCount, "day of edits", "days of edits", CountStyle::grouped),
+                    secondary} |
                    padding({.left = 20, .top = 2})),
       }) | padding({.top = 5, .right = 28, .bottom = 5}),
-      Text{fmt("{} {}", groupThousands(receipt.sessionCount), receipt.sessionCount == 1 ? "session" : "sessions"), name,
-           0, TextAlign::end} |
+      Text{formatCount(receipt.sessionCount, "session", CountStyle::grouped), name, 0, TextAlign::end} |
           padding({.top = 5, .right = 28, .bottom = 5}),
       receipt.firstDay
           ? Text{fmt("since {} {}", shortMonthName(receipt.firstDay->month()), receipt.firstDay->year()), secondary} |

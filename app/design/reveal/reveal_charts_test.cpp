@@ -1,0 +1,165 @@
+#include <QImage>
+
+#include "app/design/charts/bird_constellation.h"
+#include "app/design/reveal/day_strip.h"
+#include "app/design/reveal/heaviest_quietest_chart.h"
+#include "app/design/reveal/reveal_tables.h"
+#include "app/design/reveal/sky_chart.h"
+#include "base/testing/scratch.h"
+#include "base/testing/testing.h"
+#include "ui/testing/ui_driver.h"
+#include "ui/ui.h"
+
+namespace tavi {
+namespace {
+
+constexpr Color kGround{0xFF020210};
+
+QImage painted(QSizeF size, const Painter& painter) {
+  return paintImage(size, 1, [&](Canvas& canvas) { painter(canvas, size); });
+}
+
+// A sky of one project's two stars, named `name`, and one unnamed project.
+std::shared_ptr<const SkyLayout> skyNamed(const QString& name) {
+  auto sky = std::make_shared<SkyLayout>();
+  sky->stars = {{.x = 0.3, .hour = 10, .projectKey = "a"},
+                {.x = 0.32, .hour = 11, .projectKey = "a"},
+                {.x = 0.8, .hour = 15, .projectKey = "b"}};
+  sky->constellations = {
+      {.label = name, .x = 0.31, .hour = 10.5, .projectKey = "a", .members = {0, 1}},
+      {.label = "UNNAMED", .x = 0.8, .hour = 15, .projectKey = "b", .unnamed = true, .members = {2}}};
+  return sky;
+}
+
+TEST(SkyChart, WithholdsEveryNameOnACardThatLeaves) {
+  const QSizeF card(1200, 750);
+  const auto picture = [&](const QString& name, SkyNames names) {
+    return painted(card, SkyPainter{skyNamed(name), 1, names});
+  };
+  EXPECT_EQ(picture("ledger", SkyNames::withheld), picture("a-much-longer-project-name", SkyNames::withheld));
+  EXPECT_NE(picture("ledger", SkyNames::blurred), picture("a-much-longer-project-name", SkyNames::blurred));
+  EXPECT_NE(picture("ledger", SkyNames::withheld), picture("ledger", SkyNames::shown));
+  // The unnamed project keeps its sharp accent label either way.
+  const QImage withheld = picture("ledger", SkyNames::withheld);
+  const QPointF unnamed = SkyPainter{skyNamed("ledger")}.starOffset(0.8, 15, "b", card);
+  bool accent = false;
+  for (int dx = -30; dx <= 30; ++dx) accent |= Color(withheld.pixel((unnamed + QPointF(dx, 0)).toPoint())).blue() > 200;
+  EXPECT_TRUE(accent);
+}
+
+TEST(SkyChart, DrawsOnlyItsAxisWhenEmptyAndRaisesTheStars) {
+  const QSizeF size(600, 300);
+  const QImage empty = painted(size, SkyPainter{std::make_shared<SkyLayout>()});
+  for (int x = 60; x < 570; x += 3) {
+    for (int y = 26; y < 300 - 62; y += 3) {
+      if (std::abs(y - (24 + 215 * 14 / 18.0)) < 2) continue;  // The dashed 7 pm line.
+      ASSERT_EQ(Color(empty.pixel(x, y)), kGround) << x << "," << y;
+    }
+  }
+  const SkyPainter risen{skyNamed("ledger"), 1}, sunk{skyNamed("ledger"), 0};
+  EXPECT_DOUBLE_EQ(sunk.starOffset(0.3, 10, "a", size).y(), 24 + 215);
+  EXPECT_DOUBLE_EQ(risen.starOffset(0.3, 5, "a", size).y(), 24);
+  EXPECT_DOUBLE_EQ(risen.starOffset(0.3, 23, "a", size).y(), 24 + 215);
+  const SkyPainter swaying{skyNamed("ledger"), 1, SkyNames::shown, 0.1};
+  EXPECT_NE(swaying.starOffset(0.3, 10, std::nullopt, size), risen.starOffset(0.3, 10, std::nullopt, size));
+}
+
+TEST(DayStrip, CountsCalendarDaysAcrossAClockChange) {
+  const ScopedTimeZone berlin("Europe/Berlin");
+  const QSizeF size(600, 140);
+  // 29 March 2026 is 23 hours long: the whole span is 21 calendar days, one short of 21 × 24 hours.
+  const auto counts =
+      std::make_shared<std::map<Date, int>>(std::map<Date, int>{{{2026, 3, 20}, 2}, {{2026, 4, 10}, 4}});
+  const QImage strip = painted(size, DaySessionsStripPainter{counts, nullptr, {}, {2026, 3, 20}, {2026, 4, 10}});
+  EXPECT_EQ(Color(strip.pixel(600 - 24, 140 - 24 - 50)).red(), kGround.red() + int((0xEC - 2) * 0.62 + 0.5))
+      << "the last day's bar stands at the right margin";
+  EXPECT_GT(Color(strip.pixel(24, 140 - 24 - 30)).red(), 100);
+}
+
+TEST(DayStrip, MarksTheHighlightedDayAndTheArrivals) {
+  const QSizeF size(600, 140);
+  const auto counts = std::make_shared<std::map<Date, int>>(std::map<Date, int>{{{2026, 6, 5}, 3}});
+  const auto strip = [&](std::optional<Date> highlight, double reveal = 1) {
+    return painted(size, DaySessionsStripPainter{
+                             counts, nullptr, {Date(2026, 6, 9)}, {2026, 6, 1}, {2026, 6, 11}, reveal, highlight});
+  };
+  const double dayFour = 24 + 4 / 10.0 * 552;
+  EXPECT_EQ(Color(strip(Date(2026, 6, 5)).pixel(int(dayFour), 140 - 24 + 14)), Color(0xFF4C7DFF));
+  EXPECT_EQ(Color(strip(Date(2026, 7, 5)).pixel(int(dayFour), 140 - 24 + 14)), kGround);
+  const int arrival = int(24 + 8 / 10.0 * 552);
+  EXPECT_NE(Color(strip(std::nullopt).pixel(arrival, 40)), kGround);
+  EXPECT_EQ(Color(strip(std::nullopt, 0.5).pixel(arrival, 40)), kGround) << "not before the strip is lit that far";
+}
+
+TEST(HeaviestQuietest, PaintsNothingWithoutDaysAndPlacesDemandBetweenItsLines) {
+  const QSizeF size(1000, 300);
+  const QImage blank = painted(size, HeaviestQuietestPainter{std::make_shared<DaysPlacedFigure>()});
+  bool drawn = false;
+  for (int y = 0; y < blank.height(); y += 2)
+    for (int x = 0; x < blank.width(); x += 2) drawn |= qAlpha(blank.pixel(x, y)) != 0;
+  EXPECT_FALSE(drawn);
+  auto figure = std::make_shared<DaysPlacedFigure>();
+  figure->cells = {{.day = {2026, 3, 2}, .score = 1.0, .late = true, .lateShare = 0.9},
+                   {.day = {2026, 3, 3}},
+                   {.day = {2026, 3, 4}, .score = 0.0, .beatLabel = "fewest prompts"}};
+  const QImage chart = painted(size, HeaviestQuietestPainter{figure});
+  const Color top = Color(chart.pixel(96, 62));
+  EXPECT_GT(top.red(), top.blue() + 150) << "the heaviest day's amber dot on the top line";
+  EXPECT_EQ(chartDateLabel({2026, 3, 3}), "3 MAR");
+}
+
+TEST(StoreReceipts, CountInGroupsWithTheWordThatAgrees) {
+  const std::vector<RevealReceipt> receipts{
+      {.store = "claude_code",
+       .label = "Claude Code",
+       .sessionCount = 1234567,
+       .editDayCount = 12,
+       .firstDay = Date(2025, 3, 3)},
+      {.store = "codex", .label = "Codex", .sessionCount = 1},
+      {.store = "cursor", .label = "Cursor", .sessionCount = 0, .editDayCount = 1},
+  };
+  UiDriver ui(StoreReceiptsTable{receipts, storeSwatchColours(3), "What each store held"}, {.size = {900, 300}});
+  EXPECT_THAT(ui.texts(),
+              testing::ElementsAre("Claude Code", "and 12 days of edits", "1,234,567 sessions", "since Mar 2025",
+                                   "Codex", "1 session", "Cursor", "and 1 day of edits", "0 sessions"));
+  EXPECT_EQ(storeSwatchColours(9).size(), 5u);
+}
+
+TEST(WeeksClimb, WritesItsFiguresAndLightsOnlyTheFirstHeaviestWeek) {
+  auto figure = std::make_shared<ClimbFigure>();
+  figure->columns = {ClimbColumn::demand, ClimbColumn::lateNights, ClimbColumn::activeHours, ClimbColumn::interleave};
+  figure->weeks = {
+      {.label = "Week of 2 Mar", .demandShare = 1, .lateNights = 0, .activeHoursPerDay = 7.26, .interleave = 0.456},
+      {.label = "Week of 9 Mar", .demandShare = 1, .lateNights = 1}};
+  figure->partialWeek = ClimbWeek{.label = "This week"};
+  figure->partialNote = "Two days so far.";
+  UiDriver ui(WeeksClimbTable{figure}, {.size = {900, 300}});
+  EXPECT_THAT(ui.texts(),
+              testing::ElementsAre("How much", "Late nights", "Hours a day", "Interleave", "Week of 2 Mar", "0", "7.3",
+                                   "0.46", "Week of 9 Mar", "1", "·", "·", "This week", "Two days so far."));
+}
+
+TEST(BirdConstellation, LabelsTheHoursThatFit) {
+  const auto labelled = [](QSizeF size) {
+    QStringList labels;
+    for (const HourTick& tick : constellationHourTicks(size))
+      if (tick.labelBox) labels << tick.label;
+    return labels;
+  };
+  EXPECT_EQ(labelled({64, 74}), (QStringList{"05", "12", "23"}));
+  EXPECT_EQ(labelled({240, 276}), (QStringList{"05", "07", "12", "19", "23"}));
+  EXPECT_EQ(labelled({64, 30}), (QStringList{"05", "23"}));
+  // The owl's last three stars fall after 19:00: amber.
+  const QImage owl = painted({240, 276}, [](Canvas& canvas, QSizeF size) {
+    paintBirdConstellation(canvas, size, constellationOf(ChronotypeBird::owl));
+  });
+  const auto at = [&](QPointF star) {
+    const double hour = (0.34 + star.y() / 100 * 0.66) * 18 + 5;
+    return Color(owl.pixel(QPointF(22 + star.x() / 100 * 210, hourToY(hour, {240, 276})).toPoint()));
+  };
+  EXPECT_GT(at({50, 96}).red(), at({50, 96}).blue() + 100);
+  EXPECT_LT(std::abs(at({50, 62}).red() - at({50, 62}).blue()), 30);
+}
+
+}  // namespace
+}  // namespace tavi
