@@ -62,7 +62,7 @@ TEST(HistoryReadings, SaysWhatANewImportWouldAdd) {
 TEST(WeeklyRecordRead, GoesFromDueThroughFailedToRead) {
   using enum WeeklyRecordReadState;
   const ScratchFolder folder;
-  auto settings = *ModelStoreFile::load(folder.path("settings.json"));
+  auto settings = *ModelStoreFile::read(folder.path("settings.json"));
   WeeklyReadFacts facts{.today = kDay.plusDays(2), .hasImportSources = true};
   const auto state = [&] { return weeklyRecordReadState(facts.withSettings(settings)).value().state; };
 

@@ -64,7 +64,7 @@ LiveSocketServer::Collaborators LiveServices::serverCollaborators() {
                 hookSetup_.observe(signal, now);
                 toolSignal_.heard(signal.tool, now);
               },
-          .saveDemandCalibration = [this] { Preferences(with_.settings).saveLiveDemandCalibration(demandModel_); }};
+          .saveDemandCalibration = [this] { Preferences(with_.settings).writeLiveDemandCalibration(demandModel_); }};
 }
 
 void LiveServices::logBellSession(const BellSessionLogEntry& entry) {

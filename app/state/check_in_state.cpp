@@ -8,9 +8,9 @@
 namespace tavi {
 
 Result<> CheckInState::load() {
-  auto checkIns = repository().store().loadCheckIns();
+  auto checkIns = repository().store().readCheckIns();
   TAVI_TRY(checkIns);
-  conversations_ = orLogged(repository().store().loadConversationLogs(now()), "Conversations");
+  conversations_ = orLogged(repository().store().readConversationLogs(now()), "Conversations");
   sortBy(conversations_, &ConversationSummary::startedAt);
   hold(*std::move(checkIns));
   return {};

@@ -15,7 +15,7 @@ NoticeState::NoticeState(const StateServices& services, const SettingsState& set
     : StateArea(services), settings_(settings), profile_(profile), checkIns_(checkIns), readings_(readings) {}
 
 Result<> NoticeState::load() {
-  const auto stored = repository().store().loadNotices();
+  const auto stored = repository().store().readNotices();
   TAVI_TRY(stored);
   hold(*stored);
   return {};

@@ -6,7 +6,7 @@
 namespace tavi {
 
 Result<> ProfileState::load() {
-  const auto stored = repository().store().loadStartingModel();
+  const auto stored = repository().store().readStartingModel();
   TAVI_TRY(stored);
   hold(*stored);
   return {};
@@ -17,8 +17,8 @@ void ProfileState::hold(std::optional<StartingModel> stored) {
   notifyListeners();
 }
 
-Result<> ProfileState::saveStartingModel(const StartingModel& model) {
-  TAVI_TRY(repository().store().saveStartingModel(model));
+Result<> ProfileState::writeStartingModel(const StartingModel& model) {
+  TAVI_TRY(repository().store().writeStartingModel(model));
   hold(model);
   return {};
 }
@@ -26,7 +26,7 @@ Result<> ProfileState::saveStartingModel(const StartingModel& model) {
 Result<> ProfileState::confirmIntentionAndProtection(std::optional<TaviIntention> intention,
                                                      std::optional<ProtectionTarget> target) {
   const auto confirmed = model_ ? tavi::confirmIntentionAndProtection(*model_, intention, target) : std::nullopt;
-  return confirmed ? saveStartingModel(*confirmed) : Result<>();
+  return confirmed ? writeStartingModel(*confirmed) : Result<>();
 }
 
 std::optional<ProtectedHours> ProfileState::protectedHours() const { return protectedWindowFor(model_); }

@@ -15,7 +15,7 @@ class ProfileState final : public StateArea {
   void hold(std::optional<StartingModel> stored);
 
   const std::optional<StartingModel>& startingModel() const { return model_; }
-  Result<> saveStartingModel(const StartingModel& model);
+  Result<> writeStartingModel(const StartingModel& model);
 
   // Fills the gaps of the model with a check-in's answers. Does nothing without a model or an answer.
   Result<> confirmIntentionAndProtection(std::optional<TaviIntention> intention,

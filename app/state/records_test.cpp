@@ -33,7 +33,7 @@ TEST(FailedWrites, AreReportedAndChangeNothing) {
   EXPECT_FALSE(rig->days().closeTheDay("Tests"));
   EXPECT_FALSE(rig->days().skipMorningIntentionToday());
   EXPECT_FALSE(rig->settings().setThemeMode(ThemeMode::dark));
-  EXPECT_FALSE(rig->profile().saveStartingModel({}));
+  EXPECT_FALSE(rig->profile().writeStartingModel({}));
   EXPECT_FALSE(rig->plans().commitPlanLine("No meetings before noon", "Changed"));
 
   EXPECT_TRUE(rig->checkIns().earliestFirst().empty());

@@ -41,7 +41,7 @@ struct Progress {
   if (!opened) _exit(1);
   WorkRecordRepository& repository = **opened;
   saved.opened = true;
-  std::vector<CheckIn> checkIns = *repository.store().loadCheckIns();
+  std::vector<CheckIn> checkIns = *repository.store().readCheckIns();
   for (;;) {
     checkIns.push_back(numbered(checkIns.size()));
     if (!repository.store().writeCheckIns(checkIns)) _exit(2);
@@ -86,7 +86,7 @@ TEST(Durability, AKilledWriterLosesNothingThatItReportedSaved) {
     const StoreOpenResult opened = openRepository(paths, kScratchCipherKey, kNow);
     ASSERT_TRUE(opened) << opened.error().error.message;
     WorkRecordRepository& repository = **opened;
-    const std::vector<CheckIn> checkIns = *repository.store().loadCheckIns();
+    const std::vector<CheckIn> checkIns = *repository.store().readCheckIns();
     ASSERT_GE(std::ssize(checkIns), saved.checkIns);
     ASSERT_EQ(checkIns, firstCheckIns(checkIns.size()));
     ASSERT_EQ(repository.store().journalIndex().recall("kites", 100'000, kNow)->size(), checkIns.size());
@@ -134,7 +134,7 @@ TEST(Durability, AFullDiskIsAnErrorAndKeepsTheOldData) {
 
   ASSERT_TRUE(scratch.store().writeCheckIns(firstCheckIns(3)));
   scratch.reopen();
-  EXPECT_EQ(*scratch.store().loadCheckIns(), firstCheckIns(3));
+  EXPECT_EQ(*scratch.store().readCheckIns(), firstCheckIns(3));
 }
 
 TEST(Durability, AFullDiskNeverSetsAJournalAside) {
@@ -145,7 +145,7 @@ TEST(Durability, AFullDiskNeverSetsAJournalAside) {
 
     // Without a key, there is room to open the plain file but not for its encrypted copy.
     EXPECT_FALSE(succeedsOnFullDisk(key ? 4 : 40'000, [&] { return openRepository(paths, kScratchCipherKey, kNow); }));
-    EXPECT_EQ(*(*openRepository(paths, kScratchCipherKey, kNow))->store().loadCheckIns(), firstCheckIns(2));
+    EXPECT_EQ(*(*openRepository(paths, kScratchCipherKey, kNow))->store().readCheckIns(), firstCheckIns(2));
   }
 }
 

@@ -55,7 +55,7 @@ Result<FullBackup> restoreFullBackup(TaviStore& store, const Json& bundle) {
   auto backup = parseBundle(bundle);
   TAVI_TRY(backup);
   TAVI_TRY(store.runInTransaction([&]() -> Result<> {
-    if (backup->startingModel) TAVI_TRY(store.saveStartingModel(*backup->startingModel));
+    if (backup->startingModel) TAVI_TRY(store.writeStartingModel(*backup->startingModel));
     TAVI_TRY(store.writeCheckIns(backup->checkIns));
     return store.writeNotices(backup->notices);
   }));

@@ -5,7 +5,7 @@
 
 namespace tavi {
 
-Result<ModelStoreFile> ModelStoreFile::load(const QString& path) {
+Result<ModelStoreFile> ModelStoreFile::read(const QString& path) {
   std::ignore = setFileMode(parentFolder(path), kPrivateFolderMode);
   const auto bytes = readFile(path);
   if (!bytes && bytes.error().code == ENOENT) return ModelStoreFile(path, {});

@@ -11,7 +11,7 @@ namespace tavi {
 class ModelStoreFile {
  public:
   // A missing file, or one that holds no JSON object, reads as empty. Fails only when the file cannot be read.
-  static Result<ModelStoreFile> load(const QString& path);
+  static Result<ModelStoreFile> read(const QString& path);
 
   ModelStoreFile(ModelStoreFile&&) = default;
 

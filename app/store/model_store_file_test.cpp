@@ -12,7 +12,7 @@ TEST(ModelStoreFile, ReadsAnythingButAnObjectAsEmptyAndMakesItPrivate) {
     const ScratchFolder folder;
     const QString path = folder.write("store/model_store.json", content);
     ASSERT_TRUE(setFileMode(folder.path("store"), 0755));
-    auto settings = *ModelStoreFile::load(path);
+    auto settings = *ModelStoreFile::read(path);
     EXPECT_TRUE(settings.values().empty());
     EXPECT_TRUE(settings.setValue("port", 8787));
     EXPECT_EQ(*readFile(path), R"({"port":8787})");
@@ -25,7 +25,7 @@ TEST(ModelStoreFile, KeepsACopyOfDamagedSettings) {
   const CapturedLog log;
   const ScratchFolder folder;
   const QString path = folder.write("model_store.json", R"({"port": 8787,)");
-  EXPECT_TRUE(ModelStoreFile::load(path)->setValue("other", 1));
+  EXPECT_TRUE(ModelStoreFile::read(path)->setValue("other", 1));
   EXPECT_EQ(*readFile(path + ".unreadable"), R"({"port": 8787,)");
 }
 
@@ -33,21 +33,21 @@ TEST(ModelStoreFile, KeepsAChangeThatCouldNotBeWrittenForTheNextWrite) {
   const CapturedLog log;
   const ScratchFolder folder;
   const QString path = folder.path("model_store.json");
-  auto settings = *ModelStoreFile::load(path);
+  auto settings = *ModelStoreFile::read(path);
   folder.write("model_store.json/in-the-way", "");
 
   EXPECT_FALSE(settings.setValue("first", true));
   EXPECT_EQ(*listFolder(folder.path()), QStringList{"model_store.json"});
-  EXPECT_FALSE(ModelStoreFile::load(path));
+  EXPECT_FALSE(ModelStoreFile::read(path));
 
   ASSERT_TRUE(renameFile(path, folder.path("moved")));
   EXPECT_TRUE(settings.remove("never set"));
-  EXPECT_EQ(ModelStoreFile::load(path)->valueOf("first"), true);
+  EXPECT_EQ(ModelStoreFile::read(path)->valueOf("first"), true);
 }
 
 TEST(Preferences, PassOverValuesOfTheWrongShape) {
   const ScratchFolder folder;
-  auto settings = *ModelStoreFile::load(folder.write("settings.json", R"({
+  auto settings = *ModelStoreFile::read(folder.write("settings.json", R"({
     "tool_signal_heard_here": {"codex": "2025-03-03T09:00:00.000", "cursor": 3, "vscode": "soon"},
     "hook_set_dismissals": {"codex": 2, "cursor": "2"}, "live_demand_calibration": [],
     "pulse_deferred_on": 7, "weekly_notice_armed": "yes", "timeline_view_mode": "mcp",
@@ -66,16 +66,16 @@ TEST(Preferences, PassOverValuesOfTheWrongShape) {
 
 TEST(Preferences, ClearOrLeaveAKeyForAValueThatIsNotKept) {
   const ScratchFolder folder;
-  auto settings = *ModelStoreFile::load(folder.path("settings.json"));
+  auto settings = *ModelStoreFile::read(folder.path("settings.json"));
   const Preferences preferences(settings);
-  preferences.saveTimelineViewMode(TimelineViewMode::tokens);
-  preferences.saveWeeklyNoticeArmed(false);
+  preferences.writeTimelineViewMode(TimelineViewMode::tokens);
+  preferences.writeWeeklyNoticeArmed(false);
   preferences.setMoodHistoryCursor(" page 2 ");
   EXPECT_EQ(preferences.readMoodHistoryCursor(), " page 2 ");
   EXPECT_EQ(preferences.readWeeklyNoticeArmed(), std::optional(false));
 
-  preferences.saveTimelineViewMode(TimelineViewMode::mcp);
-  preferences.saveWeeklyNoticeArmed(std::nullopt);
+  preferences.writeTimelineViewMode(TimelineViewMode::mcp);
+  preferences.writeWeeklyNoticeArmed(std::nullopt);
   preferences.setMoodHistoryCursor("  ");
   EXPECT_EQ(*readJsonFile(settings.path()), R"({"timeline_view_mode": "tokens"})"_json);
 }

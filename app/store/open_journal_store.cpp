@@ -49,7 +49,7 @@ StoreOpenResult openRepository(const StorePaths& paths, const std::optional<QStr
   const auto failure = [&](const Error& error) { return StoreOpenFailed{paths.database(), quarantinedTo, error}; };
 
   if (const Result<> created = createFolder(paths.folder); !created) return failure(created.error());
-  auto settings = ModelStoreFile::load(paths.settings());
+  auto settings = ModelStoreFile::read(paths.settings());
   if (!settings) return failure(settings.error());
   auto store = openOrSetAside(paths.database(), cipherKey, now, quarantinedTo);
   if (quarantinedTo) keepManifestBeside(*quarantinedTo, paths);

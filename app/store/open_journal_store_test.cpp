@@ -40,7 +40,7 @@ TEST_F(OpenJournalStoreTest, MintsAKeyOnceAndLogsEachOpen) {
   const StoreOpened repository = opened();
   EXPECT_EQ(*repository->store().db().selectInteger("SELECT total_changes()"), 0);
   EXPECT_EQ(fileStatus(paths_.database() + "-wal")->size, 0);
-  EXPECT_EQ(*repository->store().loadCheckIns(), checkIns_);
+  EXPECT_EQ(*repository->store().readCheckIns(), checkIns_);
   EXPECT_EQ(lastLaunch()["keyOutcome"], "found");
   EXPECT_EQ(lastLaunch()["storeBytes"], fileStatus(paths_.database())->size);
   EXPECT_EQ(readFile(paths_.launchLog())->count('\n'), 500);
@@ -82,7 +82,7 @@ TEST_F(OpenJournalStoreTest, EncryptsAJournalBegunWithoutAKeychain) {
   secrets_.failWrites = false;
   const QString stale = folder_.write("korvia_tavi/tavi_store.db.encrypting", "half an export");
   EXPECT_FALSE(waitFor(checkJournalKey(secrets_, paths_)));
-  EXPECT_EQ(*opened()->store().loadCheckIns(), checkIns_);
+  EXPECT_EQ(*opened()->store().readCheckIns(), checkIns_);
   EXPECT_EQ(lastLaunch()["keyOutcome"], "minted");
   EXPECT_FALSE(readFile(paths_.database())->contains("kites"));
   EXPECT_FALSE(fileExists(stale));
@@ -162,9 +162,9 @@ TEST_F(OpenJournalStoreTest, ImportsWhatOlderVersionsKeptInTheSettingsFile) {
   {
     const StoreOpened repository = opened();
     TaviStore& store = repository->store();
-    EXPECT_TRUE(*store.loadStartingModel());
-    EXPECT_THAT(mapped(*store.loadCheckIns(), &CheckIn::id), ElementsAre("good"));
-    EXPECT_EQ(store.loadNotices()->size(), 1U);
+    EXPECT_TRUE(*store.readStartingModel());
+    EXPECT_THAT(mapped(*store.readCheckIns(), &CheckIn::id), ElementsAre("good"));
+    EXPECT_EQ(store.readNotices()->size(), 1U);
     EXPECT_THAT(selectColumn(store.db(), "SELECT role || ':' || content FROM transcript_turns ORDER BY turn_index"),
                 ElementsAre("user:hi", "assistant:"));
     EXPECT_EQ(*readJsonFile(settings), R"({"other": 1, "tavi_check_ins": [{"id": "bad", "rating": "five"}]})"_json);
@@ -173,7 +173,7 @@ TEST_F(OpenJournalStoreTest, ImportsWhatOlderVersionsKeptInTheSettingsFile) {
   folder_.write("korvia_tavi/model_store.json", R"({"tavi_check_ins": [{"id": "late"}],
     "tavi_import_walk_answers": [{"beat_id": "b", "day": "2025-03-03", "outcome": "no_memory"}]})");
   const StoreOpened repository = opened();
-  EXPECT_THAT(mapped(*repository->store().loadCheckIns(), &CheckIn::id), ElementsAre("good"));
+  EXPECT_THAT(mapped(*repository->store().readCheckIns(), &CheckIn::id), ElementsAre("good"));
   EXPECT_THAT(mapped(*repository->read(kinds::kImportWalkAnswers), &ImportWalkAnswer::outcome),
               ElementsAre(ImportWalkOutcome::recorded));
   EXPECT_EQ(*readJsonFile(settings), R"({"tavi_check_ins": [{"id": "late"}]})"_json);

@@ -32,7 +32,7 @@ std::map<QString, DateTime> Preferences::readToolSignalHeardHere() const {
   return heard;
 }
 
-bool Preferences::saveToolSignalHeardHere(const std::map<QString, DateTime>& heard) const {
+bool Preferences::writeToolSignalHeardHere(const std::map<QString, DateTime>& heard) const {
   return settings_.setValue(kHeardHere, objectOf(heard));
 }
 
@@ -40,7 +40,7 @@ std::optional<QString> Preferences::readToolSignalQuietDismissedOn() const {
   return settings_.valueOf(kQuietDismissedOn).as<QString>();
 }
 
-bool Preferences::saveToolSignalQuietDismissedOn(const QString& dayKey) const {
+bool Preferences::writeToolSignalQuietDismissedOn(const QString& dayKey) const {
   return settings_.setValue(kQuietDismissedOn, dayKey);
 }
 
@@ -48,7 +48,7 @@ std::optional<JsonObject> Preferences::readLiveDemandCalibration() const {
   return settings_.valueOf(kCalibration).as<JsonObject>();
 }
 
-bool Preferences::saveLiveDemandCalibration(const Json& calibration) const {
+bool Preferences::writeLiveDemandCalibration(const Json& calibration) const {
   return settings_.setValue(kCalibration, calibration);
 }
 
@@ -60,7 +60,7 @@ std::map<QString, int> Preferences::readHookSetDismissals() const {
   return dismissals;
 }
 
-bool Preferences::saveHookSetDismissals(const std::map<QString, int>& dismissals) const {
+bool Preferences::writeHookSetDismissals(const std::map<QString, int>& dismissals) const {
   return settings_.setValue(kHookDismissals, objectOf(dismissals));
 }
 
@@ -68,13 +68,13 @@ std::optional<QString> Preferences::readPulseDeferredOn() const {
   return settings_.valueOf(kPulseDeferredOn).as<QString>();
 }
 
-bool Preferences::savePulseDeferredOn(const QString& dayKey) const {
+bool Preferences::writePulseDeferredOn(const QString& dayKey) const {
   return settings_.setValue(kPulseDeferredOn, dayKey);
 }
 
 std::optional<bool> Preferences::readWeeklyNoticeArmed() const { return settings_.valueOf(kNoticeArmed).as<bool>(); }
 
-bool Preferences::saveWeeklyNoticeArmed(std::optional<bool> armed) const {
+bool Preferences::writeWeeklyNoticeArmed(std::optional<bool> armed) const {
   return settings_.setValue(kNoticeArmed, omitIfNull(armed));
 }
 
@@ -83,7 +83,7 @@ TimelineViewMode Preferences::readTimelineViewMode() const {
   return mode && mode != TimelineViewMode::mcp ? *mode : TimelineViewMode::wellbeing;
 }
 
-bool Preferences::saveTimelineViewMode(TimelineViewMode mode) const {
+bool Preferences::writeTimelineViewMode(TimelineViewMode mode) const {
   return mode == TimelineViewMode::mcp || settings_.setValue(kViewMode, kTimelineViewModes.id(mode));
 }
 
@@ -98,6 +98,6 @@ bool Preferences::setMoodHistoryCursor(const QString& cursor) const {
 
 bool Preferences::readImportWalkClosed() const { return settings_.valueOf(kImportWalkClosed).isTrue(); }
 
-bool Preferences::saveImportWalkClosed() const { return settings_.setValue(kImportWalkClosed, true); }
+bool Preferences::writeImportWalkClosed() const { return settings_.setValue(kImportWalkClosed, true); }
 
 }  // namespace tavi

@@ -18,26 +18,26 @@ class Preferences {
 
   // When each agent tool was last heard on this machine.
   std::map<QString, DateTime> readToolSignalHeardHere() const;
-  bool saveToolSignalHeardHere(const std::map<QString, DateTime>& heard) const;
+  bool writeToolSignalHeardHere(const std::map<QString, DateTime>& heard) const;
 
   std::optional<QString> readToolSignalQuietDismissedOn() const;
-  bool saveToolSignalQuietDismissedOn(const QString& dayKey) const;
+  bool writeToolSignalQuietDismissedOn(const QString& dayKey) const;
 
   std::optional<JsonObject> readLiveDemandCalibration() const;
-  bool saveLiveDemandCalibration(const Json& calibration) const;
+  bool writeLiveDemandCalibration(const Json& calibration) const;
 
   std::map<QString, int> readHookSetDismissals() const;
-  bool saveHookSetDismissals(const std::map<QString, int>& dismissals) const;
+  bool writeHookSetDismissals(const std::map<QString, int>& dismissals) const;
 
   std::optional<QString> readPulseDeferredOn() const;
-  bool savePulseDeferredOn(const QString& dayKey) const;
+  bool writePulseDeferredOn(const QString& dayKey) const;
 
   std::optional<bool> readWeeklyNoticeArmed() const;
-  bool saveWeeklyNoticeArmed(std::optional<bool> armed) const;  // Nothing clears it.
+  bool writeWeeklyNoticeArmed(std::optional<bool> armed) const;  // Nothing clears it.
 
   // The MCP tab is never remembered.
   TimelineViewMode readTimelineViewMode() const;
-  bool saveTimelineViewMode(TimelineViewMode mode) const;
+  bool writeTimelineViewMode(TimelineViewMode mode) const;
 
   // Where the next download of the account's mood history goes on. A blank cursor is none.
   std::optional<QString> readMoodHistoryCursor() const;
@@ -45,7 +45,7 @@ class Preferences {
 
   // Once closed, the import walk is not offered again.
   bool readImportWalkClosed() const;
-  bool saveImportWalkClosed() const;
+  bool writeImportWalkClosed() const;
 
  private:
   ModelStoreFile& settings_;

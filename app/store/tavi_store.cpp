@@ -37,7 +37,7 @@ std::optional<Record> readRecord(std::string_view text, const auto&... context) 
 }
 
 template <class Record>
-Result<std::vector<Record>> loadRecords(const RowSet& rows, const char* what, const auto&... context) {
+Result<std::vector<Record>> readRecords(const RowSet& rows, const char* what, const auto&... context) {
   std::vector<Record> records;
   TAVI_TRY(rows.forEach([&](const QString& id, std::string_view json) {
     auto record = readRecord<Record>(json, context...);
@@ -70,7 +70,7 @@ Result<> TaviStore::runInTransaction(const std::function<Result<>()>& body) {
   return {};
 }
 
-Result<std::optional<StartingModel>> TaviStore::loadStartingModel() {
+Result<std::optional<StartingModel>> TaviStore::readStartingModel() {
   std::optional<StartingModel> model;
   TAVI_TRY(db_.forEachRow("SELECT json FROM starting_model", {}, [&](const SqlRow& row) {
     model = readRecord<StartingModel>(row.bytes(0));
@@ -79,11 +79,11 @@ Result<std::optional<StartingModel>> TaviStore::loadStartingModel() {
   return model;
 }
 
-Result<> TaviStore::saveStartingModel(const StartingModel& model) {
+Result<> TaviStore::writeStartingModel(const StartingModel& model) {
   return db_.execute("INSERT OR REPLACE INTO starting_model (id, json) VALUES (1, ?)", {model.toJson().dump()});
 }
 
-Result<std::vector<Notice>> TaviStore::loadNotices() { return loadRecords<Notice>(RowSet::notices(db_), "notice"); }
+Result<std::vector<Notice>> TaviStore::readNotices() { return readRecords<Notice>(RowSet::notices(db_), "notice"); }
 
 Result<> TaviStore::writeNotices(std::span<const Notice> notices) {
   const auto rowOf = [](const Notice& notice) { return WorkRecordRow{notice.id, notice.at, notice}; };
@@ -91,8 +91,8 @@ Result<> TaviStore::writeNotices(std::span<const Notice> notices) {
   return RowSet::notices(db_).replace(mapped(notices, rowOf), isUnreadable);
 }
 
-Result<std::vector<ConversationSummary>> TaviStore::loadConversationLogs(DateTime now) {
-  return loadRecords<ConversationSummary>(RowSet::conversationLogs(db_), "conversation", now);
+Result<std::vector<ConversationSummary>> TaviStore::readConversationLogs(DateTime now) {
+  return readRecords<ConversationSummary>(RowSet::conversationLogs(db_), "conversation", now);
 }
 
 Result<> TaviStore::writeConversationLogs(std::span<const ConversationSummary> conversations) {

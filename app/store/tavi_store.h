@@ -42,18 +42,18 @@ class TaviStore {
   // Makes several writes one.
   Result<> runInTransaction(const std::function<Result<>()>& body);
 
-  Result<std::optional<StartingModel>> loadStartingModel();
-  Result<> saveStartingModel(const StartingModel& model);
+  Result<std::optional<StartingModel>> readStartingModel();
+  Result<> writeStartingModel(const StartingModel& model);
 
   // Notes become journal entries.
-  Result<std::vector<CheckIn>> loadCheckIns() { return checkIns_.load(db_); }
+  Result<std::vector<CheckIn>> readCheckIns() { return checkIns_.load(db_); }
   Result<> writeCheckIns(std::span<const CheckIn> checkIns) { return checkIns_.write(db_, checkIns); }
 
-  Result<std::vector<Notice>> loadNotices();
+  Result<std::vector<Notice>> readNotices();
   Result<> writeNotices(std::span<const Notice> notices);
 
   // Writing drops the transcript and the journal entries of each conversation that is not listed.
-  Result<std::vector<ConversationSummary>> loadConversationLogs(DateTime now);
+  Result<std::vector<ConversationSummary>> readConversationLogs(DateTime now);
   Result<> writeConversationLogs(std::span<const ConversationSummary> conversations);
 
   // The log keeps 30 days.

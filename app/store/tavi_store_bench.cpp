@@ -28,7 +28,7 @@ void saveOneMoreCheckIn(benchmark::State& state) {
   while (std::ssize(checkIns) < state.range()) addOne();
   std::ignore = scratch.store().writeCheckIns(checkIns);
   scratch.reopen();
-  checkIns = *scratch.store().loadCheckIns();
+  checkIns = *scratch.store().readCheckIns();
 
   for (auto _ : state) {
     addOne();

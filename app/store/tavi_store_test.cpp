@@ -37,7 +37,7 @@ TEST_F(TaviStoreTest, KeepsCheckInsWithTheirTrimmedNotesAsEntries) {
   const std::vector<CheckIn> list = {noted("a", " deploy went well "), noted("b", "  "), checkInAt(kNow).id("c")};
   ASSERT_TRUE(writeCheckIns(list));
   scratch_.reopen();
-  EXPECT_EQ(*store().loadCheckIns(), list);
+  EXPECT_EQ(*store().readCheckIns(), list);
   EXPECT_THAT(column("SELECT quote(note) FROM check_ins ORDER BY id"), ElementsAre("'deploy went well'", "''", "NULL"));
   EXPECT_THAT(entries(), ElementsAre("a:checkinNote:deploy went well"));
 
@@ -51,7 +51,7 @@ TEST_F(TaviStoreTest, LoadsALongListWholeAndInOrder) {
   for (int minute = 0; minute < 2100; ++minute) list.push_back(checkInAt(kNow + minute * 1min).rated(1 + minute % 5));
   ASSERT_TRUE(writeCheckIns(list));
   scratch_.reopen();
-  EXPECT_TRUE(*store().loadCheckIns() == list);
+  EXPECT_TRUE(*store().readCheckIns() == list);
 }
 
 TEST_F(TaviStoreTest, LeavesExactlyTheListAfterAnySeriesOfEdits) {
@@ -89,8 +89,8 @@ TEST_F(TaviStoreTest, SkipsUnreadableRowsAndKeepsThemThroughWrites) {
   ASSERT_TRUE(store().writeNotices(std::vector<Notice>{{.id = "n", .at = kNow}}));
   scratch_.reopen();
 
-  EXPECT_THAT(*store().loadCheckIns(), ElementsAre(noted("a", "fine")));
-  EXPECT_EQ(store().loadNotices()->size(), 1U);
+  EXPECT_THAT(*store().readCheckIns(), ElementsAre(noted("a", "fine")));
+  EXPECT_EQ(store().readNotices()->size(), 1U);
   EXPECT_TRUE(log_.contains("check-in calm skipped"));
   ASSERT_TRUE(writeCheckIns({}));
   ASSERT_TRUE(store().writeNotices({}));
@@ -123,7 +123,7 @@ TEST_F(TaviStoreTest, DropsTheWordsOfAnUnlistedConversationAndRestoresALinkedNot
   }
 
   ASSERT_TRUE(store().writeConversationLogs(listed));
-  EXPECT_EQ(*store().loadConversationLogs(kNow), listed);
+  EXPECT_EQ(*store().readConversationLogs(kNow), listed);
   EXPECT_THAT(*store().transcripts().readTranscript("gone"), IsEmpty());
   EXPECT_THAT(entries(), ElementsAre("kept#0:userTurn:hi"));
 
@@ -132,7 +132,7 @@ TEST_F(TaviStoreTest, DropsTheWordsOfAnUnlistedConversationAndRestoresALinkedNot
 }
 
 TEST_F(TaviStoreTest, ErasesRecordsAndTakesTheSameListAgain) {
-  ASSERT_TRUE(store().saveStartingModel({}));
+  ASSERT_TRUE(store().writeStartingModel({}));
   ASSERT_TRUE(writeCheckIns({noted("a", "private")}));
   ASSERT_TRUE(store().eraseJournalRecords());
   EXPECT_THAT(entries(), IsEmpty());
@@ -141,7 +141,7 @@ TEST_F(TaviStoreTest, ErasesRecordsAndTakesTheSameListAgain) {
   EXPECT_TRUE(*store().hasNoCoreData());
 
   ASSERT_TRUE(writeCheckIns({noted("a", "private")}));
-  EXPECT_EQ(store().loadCheckIns()->size(), 1U);
+  EXPECT_EQ(store().readCheckIns()->size(), 1U);
 }
 
 TEST_F(TaviStoreTest, BoundsTheAccessLogAndTheBellLog) {
@@ -171,12 +171,12 @@ TEST_F(TaviStoreTest, RestoresABackupInPlaceOfTheStoredLists) {
                           .notices = {{.id = "n", .at = kNow}}};
   const auto restored = restoreFullBackup(store(), buildFullBackupBundle(backup, kNow));
   EXPECT_EQ(restored->restoreSummary(), "Restored 2 check-ins, 1 notices, and the starting model.");
-  EXPECT_EQ(*store().loadCheckIns(), backup.checkIns);
-  EXPECT_EQ(*store().loadNotices(), backup.notices);
+  EXPECT_EQ(*store().readCheckIns(), backup.checkIns);
+  EXPECT_EQ(*store().readNotices(), backup.notices);
 
   const Json bare = R"({"bundleFormat": "korvia_full_backup", "desktopTavi": {"check_ins": [3, null]}})"_json;
   EXPECT_EQ(restoreFullBackup(store(), bare)->restoreSummary(), "Restored 0 check-ins, 0 notices.");
-  EXPECT_EQ(*store().loadStartingModel(), backup.startingModel);
+  EXPECT_EQ(*store().readStartingModel(), backup.startingModel);
 }
 
 TEST_F(TaviStoreTest, ChangesNothingWhenARestoreFails) {
@@ -197,7 +197,7 @@ TEST_F(TaviStoreTest, ChangesNothingWhenARestoreFails) {
   };
   for (const auto& [bundle, message] : cases) {
     EXPECT_THAT(restoreFullBackup(store(), bundle).error().message.toStdString(), testing::HasSubstr(message));
-    EXPECT_EQ(*store().loadStartingModel(), std::nullopt);
+    EXPECT_EQ(*store().readStartingModel(), std::nullopt);
     EXPECT_THAT(entries(), ElementsAre("old:checkinNote:before"));
   }
 

@@ -13,7 +13,7 @@ using Switches = std::set<ConsentSwitch>;
 
 struct Sharing : testing::Test, AccountRig {
   Switches active() const { return switches.activeConsentSwitches({}); }
-  JsonObject onDisk() const { return ModelStoreFile::load(settings.path())->values(); }
+  JsonObject onDisk() const { return ModelStoreFile::read(settings.path())->values(); }
 
   // A file where the settings folder should be.
   void breakSettingsFile() const {

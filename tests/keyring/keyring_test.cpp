@@ -43,7 +43,7 @@ TEST_F(KeyringTest, TheJournalIsPrivateFromItsFirstOpenAndComesBackWithTheRecove
   const StorePaths paths;
   const RecoveryKeyService recovery(secrets_, systemClock());
   StoreOpened repository = open();
-  ASSERT_TRUE(repository->store().saveStartingModel({}));
+  ASSERT_TRUE(repository->store().writeStartingModel({}));
   ASSERT_TRUE(repository->settings().setValue("seen", true));
   const QString recoveryKey = *waitFor(recovery.exportKey());
 
@@ -64,7 +64,7 @@ TEST_F(KeyringTest, TheJournalIsPrivateFromItsFirstOpenAndComesBackWithTheRecove
   EXPECT_EQ(waitFor(checkJournalKey(secrets_)), paths.folder);
   EXPECT_EQ(*waitFor(recovery.restore(RecoveryKey::generate().format())), RecoveryRestoreOutcome::wrongKey);
   EXPECT_EQ(*waitFor(recovery.restore(recoveryKey)), RecoveryRestoreOutcome::restored);
-  EXPECT_TRUE(*open()->store().loadStartingModel());
+  EXPECT_TRUE(*open()->store().readStartingModel());
 }
 
 // Last, since nobody is there to unlock the keyring again.

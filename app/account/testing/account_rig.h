@@ -31,7 +31,7 @@ struct AccountRig {
   FakeIdentityProvider& provider = backend.identityProvider();
   platform::FakeSecretStore secrets;
   ScratchFolder folder;
-  ModelStoreFile settings = *ModelStoreFile::load(folder.path("settings/model_store.json"));
+  ModelStoreFile settings = *ModelStoreFile::read(folder.path("settings/model_store.json"));
   std::pair<Messenger, Messenger> messengers = Messenger::connectedPair();
   Messenger& hostSide = messengers.first;
   Messenger& appSide = messengers.second;

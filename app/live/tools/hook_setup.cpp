@@ -74,7 +74,7 @@ bool HookSetup::dismiss(const QString& tool) {
   const HookPackage* package = packageOf(tool);
   if (!package) return true;
   dismissals_[tool] = package->expectedHookSet;
-  const bool saved = Preferences(settings_).saveHookSetDismissals(dismissals_);
+  const bool saved = Preferences(settings_).writeHookSetDismissals(dismissals_);
   notifyListeners();
   return saved;
 }

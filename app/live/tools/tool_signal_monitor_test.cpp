@@ -20,7 +20,7 @@ struct ToolLines : testing::Test {
 
   FakeClock clock{"2025-03-07T12:00"_at};  // A Friday.
   ScratchFolder folder;
-  ModelStoreFile settings = *ModelStoreFile::load(folder.path("settings.json"));
+  ModelStoreFile settings = *ModelStoreFile::read(folder.path("settings.json"));
   ApiResult<std::vector<ConnectedTool>> answer = ApiError::noBackend();
   std::optional<ToolSignalMonitor> monitor;
 };

@@ -64,7 +64,7 @@ TEST_F(CheckInDialogTest, StoresARatingAPointAndANoteThatTheJournalFinds) {
   CheckIn expected = checkInAt(stored().at(0).at).rated(4).mood(28, 3).derailers({}).note("<b>x</b> & flaky migration");
   expected.protectedTargetProvenance = expected.appraisalProvenance = Provenance::suppressedByRule;
   expected.absorptionAskBasis = AbsorptionAskBasis::rule;
-  EXPECT_EQ(rig->repository().store().loadCheckIns()->at(0).toJson(), expected.toJson());
+  EXPECT_EQ(rig->repository().store().readCheckIns()->at(0).toJson(), expected.toJson());
   EXPECT_EQ(rig->repository().store().journalIndex().recall("migration", 5, rig.clock.now())->size(), 1u);
 }
 

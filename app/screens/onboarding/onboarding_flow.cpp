@@ -178,7 +178,7 @@ class OnboardingState final : public State<OnboardingFlow> {
     if (!co_await confirmHistoryStillReading(context(), history())) co_return;
     const std::optional<StartingModel> before = controller().profile().startingModel();
     const Result<> saved =
-        controller().profile().saveStartingModel(completedModel(answers_, before, controller().clock().now()));
+        controller().profile().writeStartingModel(completedModel(answers_, before, controller().clock().now()));
     if (!saved) co_return set(error_, "Your answers could not be saved. " + saved.error().message);
     const auto previousNotch = before ? before->interferenceNotch : std::nullopt;
     if (answers_.interferenceNotch && answers_.interferenceNotch != previousNotch) {
@@ -187,7 +187,7 @@ class OnboardingState final : public State<OnboardingFlow> {
     if (!before) trackOnboardingCompleted(controller().account().usage);
     // The Timeline otherwise opens on check-ins alone, and a newcomer has none: show them the days they imported.
     if (!before && !applied_.empty())
-      controller().repository().preferences().saveTimelineViewMode(TimelineViewMode::summary);
+      controller().repository().preferences().writeTimelineViewMode(TimelineViewMode::summary);
     if (widget().onFinished) widget().onFinished();
   }
 

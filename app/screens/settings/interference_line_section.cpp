@@ -62,7 +62,7 @@ class InterferenceLineState final : public State<InterferenceLineSection> {
 
   bool saveRefined(StartingModel model, const QString& field) {
     model.fieldStatus[field] = FieldStatus::refined;
-    const Result<> saved = controller().profile().saveStartingModel(model);
+    const Result<> saved = controller().profile().writeStartingModel(model);
     reportIfFailed(context(), saved);
     return saved.ok();
   }

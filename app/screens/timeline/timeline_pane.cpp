@@ -183,7 +183,7 @@ class TimelinePaneState final : public State<TimelinePane> {
   void setViewMode(TimelineViewMode mode) {
     if (mode == view_.mode) return;
     set(view_.mode, mode);
-    preferences().saveTimelineViewMode(mode);
+    preferences().writeTimelineViewMode(mode);
   }
 
   void selectDay(Date day) {

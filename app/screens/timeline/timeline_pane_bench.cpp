@@ -30,7 +30,7 @@ struct TimelineYear {
     waitFor(rig->history().runHistoryImport());
     waitFor(rig->history().dayFactsBuilder().factsForDay(rig.clock.today()));
     rig.useHistory(syntheticYear(rig.clock.today()));
-    Preferences(rig->repository().settings()).saveTimelineViewMode(mode);
+    Preferences(rig->repository().settings()).writeTimelineViewMode(mode);
   }
 
   void show(UiDriver& ui, Widget page) { ui.show(TaviControllerScope{rig.controller(), inAppFrame(std::move(page))}); }

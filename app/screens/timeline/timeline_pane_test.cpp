@@ -31,7 +31,7 @@ class Timeline : public testing::Test {
     waitFor(rig->history().dayFactsBuilder().factsForDay(today));
   }
 
-  void openIn(TimelineViewMode mode) { Preferences(rig->repository().settings()).saveTimelineViewMode(mode); }
+  void openIn(TimelineViewMode mode) { Preferences(rig->repository().settings()).writeTimelineViewMode(mode); }
 
   ServicesRig rig;
   const Date today = rig.clock.today();

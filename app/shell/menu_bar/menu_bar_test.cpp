@@ -10,7 +10,7 @@ using testing::ElementsAre;
 qsizetype storedCheckIns(LaunchRig& rig) {
   rig.quit();
   qsizetype count = 0;
-  rig.prepareJournal([&](WorkRecordRepository& journal) { count = std::ssize(*journal.store().loadCheckIns()); });
+  rig.prepareJournal([&](WorkRecordRepository& journal) { count = std::ssize(*journal.store().readCheckIns()); });
   return count;
 }
 

@@ -18,7 +18,7 @@ class RecoveryGateTest : public testing::Test {
 
   // A journal with a record in it and a Recovery Key, on a machine whose Keychain is empty.
   QString moveJournal() {
-    EXPECT_TRUE(open()->store().saveStartingModel({}));
+    EXPECT_TRUE(open()->store().writeStartingModel({}));
     const QString text = *waitFor(service_.exportKey());
     secrets_.items.clear();
     return text;
@@ -63,7 +63,7 @@ TEST_F(RecoveryGateTest, TheGateOpensAMovedJournalOnlyWithItsKey) {
   drainEvents();
   gate.startFresh();
   EXPECT_EQ(starts_, 1);
-  EXPECT_TRUE(*open()->store().loadStartingModel());
+  EXPECT_TRUE(*open()->store().readStartingModel());
 }
 
 TEST_F(RecoveryGateTest, TheGateFindsAManifestOrAKeyThatArrivesLate) {

@@ -39,7 +39,7 @@ void LaunchRig::prepareJournal(const std::function<void(WorkRecordRepository&)>&
 
 void LaunchRig::onboard() {
   prepareJournal([this](WorkRecordRepository& journal) {
-    ASSERT_TRUE(journal.store().saveStartingModel(exampleStartingModel(clock.now())));
+    ASSERT_TRUE(journal.store().writeStartingModel(exampleStartingModel(clock.now())));
   });
 }
 

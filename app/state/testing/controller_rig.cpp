@@ -50,7 +50,7 @@ FakeBackend& ControllerRig::connectBackend() {
   return *backend_;
 }
 
-void ControllerRig::onboard(const StartingModel& model) { require(controller_->profile().saveStartingModel(model)); }
+void ControllerRig::onboard(const StartingModel& model) { require(controller_->profile().writeStartingModel(model)); }
 
 void ControllerRig::storeCheckIns(std::span<const CheckIn> checkIns) {
   require(store.store().writeCheckIns(checkIns));

@@ -91,7 +91,7 @@ Result<> importLegacyModelStore(WorkRecordRepository& repository, DateTime now) 
   const auto conversations = parseList<ConversationSummary>(settings, kConversationsKey, now);
 
   TAVI_TRY(store.runInTransaction([&]() -> Result<> {
-    if (model.isObject()) TAVI_TRY(store.saveStartingModel(StartingModel::fromJson(model)));
+    if (model.isObject()) TAVI_TRY(store.writeStartingModel(StartingModel::fromJson(model)));
     TAVI_TRY(store.writeCheckIns(checkIns.records));
     if (!notices.records.empty()) TAVI_TRY(store.writeNotices(notices.records));
     return importConversations(store, conversations.records, settings[kTranscriptsKey]);

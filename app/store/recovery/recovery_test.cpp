@@ -43,7 +43,7 @@ class RecoveryTest : public testing::Test {
 
   // A journal with a record in it and a Recovery Key, on a machine whose Keychain is empty.
   QString moveJournal() {
-    EXPECT_TRUE(open()->store().saveStartingModel({}));
+    EXPECT_TRUE(open()->store().writeStartingModel({}));
     const QString text = *waitFor(service_.exportKey());
     secrets_.items.clear();
     return text;

@@ -49,7 +49,7 @@ TEST_F(Notices, GiveTwoFindingsOfOnePriorityTheirOwnIdsAndTellEachOnce) {
   ScratchStore journal;
   ASSERT_TRUE(journal.store().writeNotices(inbox));
   journal.reopen();
-  inbox = *journal.store().loadNotices();
+  inbox = *journal.store().readNotices();
   EXPECT_EQ(inbox.size(), 2u);
   EXPECT_THAT(pass(now + 1h), IsEmpty());
 }
