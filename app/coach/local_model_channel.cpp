@@ -9,12 +9,7 @@ Task<AppleIntelligenceStatus> LocalModelChannel::appleIntelligenceStatus() const
     co_return AppleIntelligenceStatus{.reason = error.isNotImplemented() ? "platform_channel_missing" : error.code};
   }
   if (!reply->isObject()) co_return AppleIntelligenceStatus{.reason = "status_unavailable"};
-  const Json& status = *reply;
-  co_return AppleIntelligenceStatus{.available = status["available"].isTrue(),
-                                    .osSupported = status["osSupported"].isTrue(),
-                                    .deviceEligible = status["deviceEligible"].isTrue(),
-                                    .simulated = status["simulated"].isTrue(),
-                                    .reason = status["reason"].isAbsent() ? "unknown" : status["reason"].toText()};
+  co_return AppleIntelligenceStatus::fromJson(*reply);
 }
 
 Task<std::optional<QString>> LocalModelChannel::generate(LocalGeneration request) const {

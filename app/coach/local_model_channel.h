@@ -5,15 +5,7 @@
 namespace tavi {
 
 // What the host says of the system's own on-device model.
-struct AppleIntelligenceStatus {
-  bool available = false;
-  bool osSupported = false;
-  bool deviceEligible = false;
-  bool simulated = false;
-  QString reason;
-
-  bool operator==(const AppleIntelligenceStatus&) const = default;
-};
+using AppleIntelligenceStatus = channels::local_llm::ModelStatus;
 
 // What the host is asked to write.
 struct LocalGeneration {

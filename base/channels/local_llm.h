@@ -46,8 +46,10 @@ struct ModelStatus {
             .osSupported = json["osSupported"].isTrue(),
             .deviceEligible = json["deviceEligible"].isTrue(),
             .simulated = json["simulated"].isTrue(),
-            .reason = json.get<QString>("reason", {})};
+            .reason = json["reason"].isAbsent() ? "unknown" : json["reason"].toText()};
   }
+
+  bool operator==(const ModelStatus&) const = default;
 };
 
 // App to host. A refusal of `generate` carries the ModelStatus as its details.
