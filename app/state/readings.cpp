@@ -30,11 +30,6 @@ Json stripItemPayload(const DemandStripItem& item) {
 
 }  // namespace
 
-Readings::Revision Readings::revisionOfAll() const {
-  return from_.profile.revision() + from_.checkIns.revision() + from_.history.revision() + from_.telemetry.revision() +
-         from_.calendar.revision() + from_.account.revision();
-}
-
 std::int64_t Readings::currentHour() const { return inHours(from_.clock.now() - DateTime()); }
 
 const std::vector<PatternFinding>& Readings::checkInPatterns() const {
@@ -45,11 +40,13 @@ const std::vector<PatternFinding>& Readings::checkInPatterns() const {
 }
 
 const std::optional<WeeklySynthesis>& Readings::weeklySynthesis() const {
-  return synthesis_.get(revisionOfAll(), currentHour(), [this]() -> std::optional<WeeklySynthesis> {
-    const auto& model = from_.profile.startingModel();
-    if (!model) return std::nullopt;
-    return WeeklySynthesisWriter::write(from_.checkIns.earliestFirst(), *model, from_.clock.now(), structuralMove());
-  });
+  return synthesis_.get(from_.profile.revision(), from_.checkIns.revision(), from_.history.revision(),
+                        from_.calendar.revision(), currentHour(), [this]() -> std::optional<WeeklySynthesis> {
+                          const auto& model = from_.profile.startingModel();
+                          if (!model) return std::nullopt;
+                          return WeeklySynthesisWriter::write(from_.checkIns.earliestFirst(), *model, from_.clock.now(),
+                                                              structuralMove());
+                        });
 }
 
 std::optional<QString> Readings::structuralMove() const {
@@ -62,12 +59,14 @@ std::optional<QString> Readings::structuralMove() const {
 }
 
 const DemandExplanations& Readings::demandExplanationsForDay() const {
-  return explanations_.get(revisionOfAll(), currentHour(), [this] {
-    if (!from_.profile.startingModel()) return DemandExplanations();
-    return buildDemandExplanations(buildDemandExplanationInput(
-        from_.telemetry.monthFriction().friction, from_.history.importedHistory(), from_.clock.now(),
-        from_.calendar.monthShape(), from_.profile.protectionTarget(), from_.calendar.todayShape()));
-  });
+  return explanations_.get(
+      from_.profile.revision(), from_.history.revision(), from_.telemetry.revision(), from_.calendar.revision(),
+      currentHour(), [this] {
+        if (!from_.profile.startingModel()) return DemandExplanations();
+        return buildDemandExplanations(buildDemandExplanationInput(
+            from_.telemetry.monthFriction().friction, from_.history.importedHistory(), from_.clock.now(),
+            from_.calendar.monthShape(), from_.profile.protectionTarget(), from_.calendar.todayShape()));
+      });
 }
 
 const StrongestWindowFinding& Readings::moodReadingDetail() const {
@@ -81,7 +80,8 @@ WellbeingEvidence Readings::wellbeingEvidence() const {
 }
 
 const std::optional<ClassifiedState>& Readings::liveReading() const {
-  return liveReading_.get(revisionOfAll(), from_.clock.today(),
+  return liveReading_.get(from_.checkIns.revision(), from_.telemetry.revision(), from_.account.revision(),
+                          from_.clock.today(),
                           [this] { return tavi::liveReading(wellbeingEvidence(), from_.clock.now()); });
 }
 
@@ -108,9 +108,11 @@ const std::optional<QString>& Readings::importWindowLine() const {
 }
 
 const std::optional<Json>& Readings::gaugesPayload() const {
-  return gauges_.get(revisionOfAll(), from_.clock.today(), [this] {
-    return from_.profile.startingModel() ? std::optional<Json>(std::in_place, buildGaugesPayload()) : std::nullopt;
-  });
+  return gauges_.get(from_.profile.revision(), from_.checkIns.revision(), from_.history.revision(),
+                     from_.telemetry.revision(), from_.clock.today(), [this] {
+                       return from_.profile.startingModel() ? std::optional<Json>(std::in_place, buildGaugesPayload())
+                                                            : std::nullopt;
+                     });
 }
 
 Json Readings::buildGaugesPayload() const {

@@ -57,8 +57,6 @@ class Readings {
  private:
   using Revision = std::uint64_t;
 
-  // Revisions only grow, so their sum changes whenever any of them does.
-  Revision revisionOfAll() const;
   std::int64_t currentHour() const;
   WellbeingEvidence wellbeingEvidence() const;
   std::optional<QString> structuralMove() const;
@@ -66,13 +64,14 @@ class Readings {
 
   Sources from_;
   mutable Memo<std::vector<PatternFinding>, Revision, Revision> patterns_;
-  mutable Memo<std::optional<WeeklySynthesis>, Revision, std::int64_t> synthesis_;
-  mutable Memo<DemandExplanations, Revision, std::int64_t> explanations_;
+  // Each memo is keyed on the revisions of the areas that it reads, in the order of `Sources`, and no others.
+  mutable Memo<std::optional<WeeklySynthesis>, Revision, Revision, Revision, Revision, std::int64_t> synthesis_;
+  mutable Memo<DemandExplanations, Revision, Revision, Revision, Revision, std::int64_t> explanations_;
   mutable Memo<StrongestWindowFinding, Revision> moodDetail_;
-  mutable Memo<std::optional<ClassifiedState>, Revision, Date> liveReading_;
+  mutable Memo<std::optional<ClassifiedState>, Revision, Revision, Revision, Date> liveReading_;
   mutable Memo<std::optional<QString>, Revision, Revision> protectionLine_;
   mutable Memo<std::optional<QString>, Revision> windowLine_;
-  mutable Memo<std::optional<Json>, Revision, Date> gauges_;
+  mutable Memo<std::optional<Json>, Revision, Revision, Revision, Revision, Date> gauges_;
 };
 
 }  // namespace tavi

@@ -101,6 +101,18 @@ TEST(Readings, FollowTheCheckIns) {
   EXPECT_TRUE(rig->readings().liveReading());
 }
 
+TEST(Readings, RecomputeOnlyForTheAreasThatTheyRead) {
+  ControllerRig rig;
+  rig.onboard();
+  // The synthesis dates itself from the moment it is written, so a second writing within the hour shows.
+  const DateTime weekOf = rig->readings().weeklySynthesis()->weekOf;
+  rig.clock.advance(20min);
+  rig->telemetry().forget();
+  EXPECT_EQ(rig->readings().weeklySynthesis()->weekOf, weekOf);
+  ASSERT_TRUE(rig->checkIns().addCheckIn({.rating = 4}));
+  EXPECT_EQ(rig->readings().weeklySynthesis()->weekOf, weekOf + 20min);
+}
+
 TEST(Backups, CarryTheJournalToAnotherHome) {
   const Json bundle = [] {
     ControllerRig first;

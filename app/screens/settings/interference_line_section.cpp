@@ -6,6 +6,7 @@
 #include "app/screens/common/screen_services.h"
 #include "app/screens/settings/interference_panel.h"
 #include "app/screens/settings/reflection_cadence_panel.h"
+#include "app/state/profile_state.h"
 
 namespace tavi {
 namespace {
@@ -20,7 +21,9 @@ JsonObject changeProperties(InterferenceNotch previous, InterferenceNotch chosen
 
 class InterferenceLineState final : public State<InterferenceLineSection> {
   Widget build(Context& context) override {
-    const std::optional<StartingModel>& model = TaviControllerScope::of(context).profile().startingModel();
+    const ProfileState& profile = TaviControllerScope::read(context).profile();
+    context.watch(profile);
+    const std::optional<StartingModel>& model = profile.startingModel();
     if (!model) return {};
     return SettingsSection{.icon = Icon::adjust,
                            .title = "How much Tavi interferes",

@@ -3,6 +3,7 @@
 #include "app/checkins/mood.h"
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/state/check_in_state.h"
 #include "base/mood_color.h"
 
 namespace tavi {
@@ -30,7 +31,9 @@ Widget noCheckIns(const Theme& theme) {
 
 Widget TodaysCheckIns::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const auto checkIns = TaviControllerScope::of(context).checkIns().onDay(today);
+  const CheckInState& area = TaviControllerScope::read(context).checkIns();
+  context.watch(area);
+  const auto checkIns = area.onDay(today);
   Widgets rows = each(checkIns, [&](const CheckIn& checkIn) { return checkInRow(checkIn, theme); });
   std::ranges::reverse(rows);
   const Widget button = TonalButton{.label = "Check in", .icon = Icon::add, .onPressed = onCheckIn, .compact = true};
