@@ -5,10 +5,6 @@
 namespace tavi {
 namespace {
 
-constexpr int kSaturday = 6;
-constexpr Duration kWorkdayStart = 9h;
-constexpr Duration kWorkdayEnd = 17h;
-
 std::vector<ActivityMark> mergedByMillisecond(std::vector<ActivityMark> marks) {
   std::ranges::sort(marks, {}, &ActivityMark::millisecond);
   std::vector<ActivityMark> merged;
@@ -51,11 +47,6 @@ QString durationBucket(std::optional<Duration> span) {
     if (inMilliseconds(*span) <= inMilliseconds(limit)) return bucket;
   }
   return "60m+";
-}
-
-bool isAfterHours(DateTime at) {
-  const Duration time = at.toLocal().timeOfDay();
-  return time < kWorkdayStart || time >= kWorkdayEnd || at.localDate().weekday() >= kSaturday;
 }
 
 int countRepromptsWithin(Moments prompts, Duration limit) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/import/active_time.h"
+#include "base/work_hours.h"
 
 // The figures that every store's reader derives from a session's moments.
 namespace tavi {
@@ -10,9 +11,6 @@ using Moments = std::vector<DateTime>;
 // "0-1m", "1-5m", "5-10m", "10-30m", "30-60m" or "60m+", each with its upper bound; "unknown" for no or a negative
 // span.
 QString durationBucket(std::optional<Duration> span);
-
-// A weekend, or a weekday outside 09:00 to 17:00, by the local clock.
-bool isAfterHours(DateTime at);
 
 // The prompts that came less than `limit` after the one before.
 int countRepromptsWithin(Moments prompts, Duration limit);

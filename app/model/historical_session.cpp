@@ -5,6 +5,7 @@
 #include "app/model/duration_bucket.h"
 #include "base/lists.h"
 #include "base/text.h"
+#include "base/work_hours.h"
 
 namespace tavi {
 namespace {
@@ -88,6 +89,8 @@ std::optional<std::int64_t> HistoricalSession::takenInNew() const {
              ? std::numeric_limits<std::int64_t>::max()
              : sum;
 }
+
+bool HistoricalSession::reachedEvening() const { return tavi::reachedEvening(plausibleStart().value_or(at), at); }
 
 DateTime sessionStart(const HistoricalSession& session) {
   const std::optional<DateTime> start = session.plausibleStart();

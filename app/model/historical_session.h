@@ -83,6 +83,8 @@ struct HistoricalSession {
   // The tokens that the model took in new: input plus cache writes, saturating. Unknown while the input is, since
   // the cache writes alone would pass for the whole.
   std::optional<std::int64_t> takenInNew() const;
+  // Whether it ran past 7 pm: its last activity came in an evening, or it ran on past a midnight from its start.
+  bool reachedEvening() const;
 
   // Nothing for a session that cannot be placed in time. Throws JsonError for a text or list of another type.
   static std::optional<HistoricalSession> fromJson(const Json& json, const QString& store);

@@ -4,11 +4,10 @@
 #include "app/metrics/live_projects.h"
 #include "app/metrics/moves/late_evenings.h"
 #include "base/optionals.h"
+#include "base/work_hours.h"
 
 namespace tavi {
 namespace {
-
-constexpr int kAfterHoursFrom = 19;
 
 using Ledger = std::map<Date, DayLedgerEntry>;
 
@@ -35,12 +34,11 @@ Ledger openRows(const DayLedgerSources& sources) {
   return ledger;
 }
 
-void addAfterHoursPrompts(Ledger& ledger, std::span<const DemandBucket> buckets) {
+void addEveningPrompts(Ledger& ledger, std::span<const DemandBucket> buckets) {
   for (const DemandBucket& bucket : buckets) {
     const auto row = ledger.find(bucket.date.date());
     if (!bucket.hourStartUtc || row == ledger.end()) continue;
-    const bool isAfterHours = bucket.hourStartUtc->toLocal().hour() >= kAfterHoursFrom;
-    addIfPresent(row->second.afterHoursPrompts, isAfterHours ? bucket.promptCount : 0);
+    addIfPresent(row->second.eveningPrompts, isEvening(*bucket.hourStartUtc) ? bucket.promptCount : 0);
   }
 }
 
@@ -69,7 +67,7 @@ void addImported(DayLedgerEntry& row, const ImportedHistory& history) {
 std::vector<DayLedgerEntry> dayLedger(const ImportedHistory& history, const DayLedgerSources& sources, Date first,
                                       Date last) {
   Ledger ledger = openRows(sources);
-  addAfterHoursPrompts(ledger, sources.buckets);
+  addEveningPrompts(ledger, sources.buckets);
   std::map<Date, std::vector<HourlyProjectBucket>> liveProjects;
   for (const HourlyProjectBucket& bucket : sources.projects) {
     if (bucket.provenance.isLive()) liveProjects[bucket.start.localDate()].push_back(bucket);

@@ -14,7 +14,7 @@ struct DayLedgerEntry {
   Date day;
   std::optional<int> sessions;  // Imported, from the stores that count compactions.
   std::optional<int> prompts;
-  std::optional<int> afterHoursPrompts;
+  std::optional<int> eveningPrompts;  // From 19:00 (base/work_hours.h), from the live hourly buckets.
   std::optional<int> sessionMinutes;
   std::optional<int> longestUnbrokenBlockMinutes;
   std::optional<int> longestProjectBlockMinutes;

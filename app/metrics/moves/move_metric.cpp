@@ -32,7 +32,7 @@ std::optional<Contribution> contributionOf(WorkTargetMetric metric, const DayLed
     case longestUnbrokenBlockMinutes: return once(day.longestUnbrokenBlockMinutes);
     case projectSwitchesPerDay: return once(day.projectSwitches);
     case longestProjectBlockMinutes: return once(day.longestProjectBlockMinutes);
-    case afterHoursSharePercent: return per(day.afterHoursPrompts, day.prompts);
+    case afterHoursSharePercent: return per(day.eveningPrompts, day.prompts);
     case sessionMinutesPerDay: return once(day.sessionMinutes);
     case retryStormsPerDay: return once(day.retryStorms.value_or(0), day.retryStormsMeasured);
     case lateSessionsPerDay: return once(day.lateSessions, isWorkday(day.day));

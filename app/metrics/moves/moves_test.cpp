@@ -17,7 +17,7 @@ const DateTime kNow = kMonday.at(12);
 const std::vector<DayLedgerEntry> kDays{{.day = kMonday.plusDays(-1),
                                          .sessions = 1,
                                          .prompts = 30,
-                                         .afterHoursPrompts = 10,
+                                         .eveningPrompts = 10,
                                          .longestUnbrokenBlockMinutes = 50,
                                          .switches = 4,
                                          .lateSessions = 9,
@@ -27,7 +27,7 @@ const std::vector<DayLedgerEntry> kDays{{.day = kMonday.plusDays(-1),
                                         {.day = kMonday,
                                          .sessions = 3,
                                          .prompts = 10,
-                                         .afterHoursPrompts = 0,
+                                         .eveningPrompts = 0,
                                          .longestUnbrokenBlockMinutes = 20,
                                          .compactions = 2,
                                          .lateSessions = 1,
@@ -110,7 +110,7 @@ TEST(DayLedger, JoinsTheSourcesThatCoverEachDay) {
 
   ASSERT_THAT(mapped(rows, &DayLedgerEntry::day), ElementsAre(kMonday, tuesday, kMonday.plusDays(3)));
   EXPECT_THAT(mapped(rows, &DayLedgerEntry::compactions), ElementsAre(0, 4, std::nullopt));
-  EXPECT_THAT(mapped(rows, &DayLedgerEntry::afterHoursPrompts), ElementsAre(3, std::nullopt, std::nullopt));
+  EXPECT_THAT(mapped(rows, &DayLedgerEntry::eveningPrompts), ElementsAre(3, std::nullopt, std::nullopt));
   EXPECT_EQ(rows[0].eventCounts.at("commit"), 1);
   EXPECT_EQ(rows[0].projectSwitches, 1);
   EXPECT_EQ(rows[0].longestProjectBlockMinutes, 30);

@@ -31,10 +31,9 @@ void addSession(ProjectStar& star, const HistoricalSession& session) {
   star.lastDay = star.sessions == 0 ? day : std::max(star.lastDay, day);
   ++star.sessions;
   ++star.monthCounts[day.monthStart()];
-  star.afterHoursDenominator += session.afterHoursPrompts.has_value();
-  if (session.afterHoursPrompts > 0) {
-    ++star.afterHoursSessions;
-    ++star.afterHoursMonthCounts[day.monthStart()];
+  if (session.reachedEvening()) {
+    ++star.eveningSessions;
+    ++star.eveningMonthCounts[day.monthStart()];
   }
   star.activeMinutes += session.activeMinutes.value_or(0);
   star.measuredSessions += session.activeMinutes.has_value();
@@ -62,27 +61,27 @@ std::vector<ProjectEra> erasOf(const Stars& stars) {
 
 // Half of its sessions ran late, and that is a fifth more than the others' share. In whole numbers, to hold at the
 // edge.
-bool standsOut(const AfterHoursStandout& month) {
+bool standsOut(const EveningStandout& month) {
   const std::int64_t own = month.sessions;
   const std::int64_t others = month.othersSessions;
-  return own >= kFewestStandoutSessions && others > 0 && 2 * month.afterHoursSessions >= own &&
-         5 * (month.afterHoursSessions * others - month.othersAfterHoursSessions * own) >= own * others;
+  return own >= kFewestStandoutSessions && others > 0 && 2 * month.eveningSessions >= own &&
+         5 * (month.eveningSessions * others - month.othersEveningSessions * own) >= own * others;
 }
 
-std::optional<AfterHoursStandout> standoutOf(const Stars& stars) {
+std::optional<EveningStandout> standoutOf(const Stars& stars) {
   const MonthCounts all = addedUp(stars, &ProjectStar::monthCounts);
-  const MonthCounts allLate = addedUp(stars, &ProjectStar::afterHoursMonthCounts);
-  std::vector<AfterHoursStandout> candidates;
+  const MonthCounts allLate = addedUp(stars, &ProjectStar::eveningMonthCounts);
+  std::vector<EveningStandout> candidates;
   for (const ProjectStar& star : stars) {
-    for (const auto& [month, late] : star.afterHoursMonthCounts) {
+    for (const auto& [month, late] : star.eveningMonthCounts) {
       const int sessions = star.monthCounts.at(month);
-      const AfterHoursStandout candidate{
+      const EveningStandout candidate{
           star.name, month, late, sessions, allLate.at(month) - late, all.at(month) - sessions};
       if (standsOut(candidate)) candidates.push_back(candidate);
     }
   }
   const auto* best =
-      maxBy(candidates, [](const auto& month) { return double(month.afterHoursSessions) / month.sessions; });
+      maxBy(candidates, [](const auto& month) { return double(month.eveningSessions) / month.sessions; });
   return best ? std::optional(*best) : std::nullopt;
 }
 
@@ -133,7 +132,7 @@ ProjectConstellation buildProjectConstellation(std::span<const HistoricalSession
   sortByDescending(constellation.stars, &ProjectStar::sessions);
   if (constellation.stars.size() >= 2) {
     constellation.eras = erasOf(constellation.stars);
-    constellation.afterHoursStandout = standoutOf(constellation.stars);
+    constellation.eveningStandout = standoutOf(constellation.stars);
   }
   return constellation;
 }

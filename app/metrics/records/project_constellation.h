@@ -33,9 +33,8 @@ struct ProjectStar {
   Date firstDay;
   Date lastDay;
   std::map<Date, int> monthCounts;
-  int afterHoursSessions = 0;
-  int afterHoursDenominator = 0;  // The sessions that counted their prompts after hours at all.
-  std::map<Date, int> afterHoursMonthCounts;
+  int eveningSessions = 0;  // That ran past 7 pm (HistoricalSession::reachedEvening).
+  std::map<Date, int> eveningMonthCounts;
   std::int64_t activeMinutes = 0;
   int measuredSessions = 0;
 };
@@ -51,16 +50,16 @@ struct ProjectEra {
   bool operator==(const ProjectEra&) const = default;
 };
 
-// A month in which one project ran late far more often than the others.
-struct AfterHoursStandout {
+// A month in which one project ran past 7 pm far more often than the others.
+struct EveningStandout {
   std::optional<QString> name;
   Date month;
-  int afterHoursSessions = 0;
+  int eveningSessions = 0;
   int sessions = 0;
-  int othersAfterHoursSessions = 0;
+  int othersEveningSessions = 0;
   int othersSessions = 0;
 
-  bool operator==(const AfterHoursStandout&) const = default;
+  bool operator==(const EveningStandout&) const = default;
 };
 
 struct ProjectConstellation {
@@ -68,7 +67,7 @@ struct ProjectConstellation {
   std::vector<ProjectStar> stars;  // Most sessions first, then by key.
   int ungroupedSessions = 0;
   std::vector<ProjectEra> eras;  // In order. Like the standout, only with two stars or more.
-  std::optional<AfterHoursStandout> afterHoursStandout;
+  std::optional<EveningStandout> eveningStandout;
 
   int namedStarCount() const;
   int unnamedStarCount() const { return int(stars.size()) - namedStarCount(); }

@@ -47,11 +47,11 @@ TEST(ProjectConstellation, AnEraSkipsEmptyMonthsButEndsAtOneWithoutALeader) {
 }
 
 TEST(ProjectConstellation, AStandoutNeedsEightSessionsHalfLateAndAGap) {
-  EXPECT_EQ(constellationOf({{"a", 1, 10, 7}, {"b", 1, 2, 1}}).afterHoursStandout,
-            (AfterHoursStandout{"a", Date(2025, 1, 1), 7, 10, 1, 2}));
-  EXPECT_FALSE(constellationOf({{"a", 1, 7, 7}, {"b", 1, 5}}).afterHoursStandout);
-  EXPECT_FALSE(constellationOf({{"a", 1, 8, 4}, {"b", 1, 3, 1}}).afterHoursStandout);
-  EXPECT_FALSE(constellationOf({{"a", 1, 8, 8}, {"b", 2, 3}}).afterHoursStandout);
+  EXPECT_EQ(constellationOf({{"a", 1, 10, 7}, {"b", 1, 2, 1}}).eveningStandout,
+            (EveningStandout{"a", Date(2025, 1, 1), 7, 10, 1, 2}));
+  EXPECT_FALSE(constellationOf({{"a", 1, 7, 7}, {"b", 1, 5}}).eveningStandout);
+  EXPECT_FALSE(constellationOf({{"a", 1, 8, 4}, {"b", 1, 3, 1}}).eveningStandout);
+  EXPECT_FALSE(constellationOf({{"a", 1, 8, 8}, {"b", 2, 3}}).eveningStandout);
 }
 
 TEST(RangeEvidence, SaysWhatTheDaysHeldAndWhatIsNotKnown) {

@@ -6,6 +6,7 @@
 #include "app/readings/load/demand/demand_score.h"
 #include "base/lists.h"
 #include "base/wording.h"
+#include "base/work_hours.h"
 
 namespace tavi {
 namespace {
@@ -28,6 +29,7 @@ struct DayTally {
   void add(const SessionDayPiece& piece, const std::optional<QString>& project) {
     point.prompts = saturateToInt(std::int64_t(point.prompts) + piece.prompts);
     point.afterHoursPrompts = saturateToInt(std::int64_t(point.afterHoursPrompts) + piece.afterHoursPrompts);
+    point.eveningPrompts = saturateToInt(std::int64_t(point.eveningPrompts) + piece.eveningPrompts);
     point.windowMinutes = std::max(point.windowMinutes, piece.minutes);
     ++point.sessions;
     if (project) projects.insert(*project);
@@ -105,13 +107,18 @@ std::vector<SessionDayPiece> sessionDayPieces(const HistoricalSession& session) 
   const DateTime start = sessionStart(session);
   const Date lastDay = session.at.localDate();
   if (days.size() == 1 && days.front().day == lastDay) {
-    return {{lastDay, days.front().prompts, std::min(afterHours, days.front().prompts), start, session.at}};
+    const int prompts = days.front().prompts;
+    return {{lastDay, prompts, std::min(afterHours, prompts), reachedEvening(start, session.at) ? prompts : 0, start,
+             session.at}};
   }
 
   const std::vector<int> shares = spreadAfterHoursPrompts(days, afterHours);
   std::vector<SessionDayPiece> pieces;
   for (std::size_t i = 0; i < days.size(); ++i) {
-    SessionDayPiece& piece = pieces.emplace_back(SessionDayPiece{days[i].day, days[i].prompts, shares[i]});
+    // A day that the session ran on from reached its evening; so did the last, when it ended in one.
+    const bool evening = i + 1 < days.size() || days[i].day < lastDay || isEvening(session.at);
+    SessionDayPiece& piece =
+        pieces.emplace_back(SessionDayPiece{days[i].day, days[i].prompts, shares[i], evening ? days[i].prompts : 0});
     const int active = days[i].activeMinutes.value_or(0);
     if (i == 0 && start.localDate() == piece.day) {
       piece.start = start;

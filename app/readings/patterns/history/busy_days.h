@@ -15,6 +15,7 @@ struct SessionDayPiece {
   Date day;
   int prompts = 0;
   int afterHoursPrompts = 0;
+  int eveningPrompts = 0;  // Those of a piece that ran past 7 pm; the history keeps no hour for a prompt.
   std::optional<DateTime> start;
   std::optional<DateTime> end;
   int minutes = 0;  // Active minutes, given only when the start is unknown.
@@ -33,6 +34,7 @@ struct BusyDayPoint {
   int projects = 0;
   int windowMinutes = 0;  // From the day's first start to its last end.
   int afterHoursPrompts = 0;
+  int eveningPrompts = 0;
   double demand = 0;    // 0..1, saturating at scales taken from the medians of the fitted days.
   double busyRank = 0;  // 0..1, the day's place among them by demand.
 

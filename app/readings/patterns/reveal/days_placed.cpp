@@ -31,8 +31,8 @@ std::vector<PlacedDay> placeDays(const ImportedHistory& history, std::span<const
   for (const BusyDayPoint& point : points) {
     days[point.date] = {.score = point.demand,
                         .prompts = point.prompts,
-                        .late = point.afterHoursPrompts > 0,
-                        .lateShare = point.prompts == 0 ? 0 : double(point.afterHoursPrompts) / point.prompts};
+                        .late = point.eveningPrompts > 0,
+                        .lateShare = point.prompts == 0 ? 0 : double(point.eveningPrompts) / point.prompts};
   }
   for (const ImportBeat& beat : buildImportBeats(history, points)) {
     if (const auto label = labelOf(beat.kind)) days[beat.anchorDate()].beatLabel = label;

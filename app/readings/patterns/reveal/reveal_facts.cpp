@@ -40,14 +40,14 @@ struct ProjectTally {
 struct SessionTally {
   Measured prompts, activeMinutes, afterHoursPrompts;
   int sessions = 0;
-  int lateSessions = 0;
+  int eveningSessions = 0;  // The words say "past 7 pm", so these count from 19:00 on any day.
   std::map<Date, int> sessionsByDay;
   OrderedMap<Date, std::int64_t> promptsByDay;
   OrderedMap<QString, ProjectTally> projects;
 
   void add(const HistoricalSession& session) {
     ++sessions;
-    lateSessions += session.afterHoursPrompts > 0;
+    eveningSessions += session.reachedEvening();
     prompts.add(session.promptCount);
     activeMinutes.add(session.activeMinutes);
     afterHoursPrompts.add(session.afterHoursPrompts);
@@ -189,13 +189,12 @@ Fact activeHoursFact(const SessionTally& tally, const Loads& loads) {
 }
 
 Fact afterHoursFact(const SessionTally& tally) {
-  const Measured& late = tally.afterHoursPrompts;
-  const double share = late.sessions == 0 ? 0 : double(tally.lateSessions) / late.sessions;
+  const double share = tally.sessions == 0 ? 0 : double(tally.eveningSessions) / tally.sessions;
   if (share < kLeastAfterHoursShare) return std::nullopt;
-  return RevealFactLine{
-      Moment::factAfterHours, fractionPhrase(share) + " ran past 7 pm.",
-      fmt("{} of {} sessions · {} prompts after hours", tally.lateSessions, late.sessions, groupThousands(late.sum)),
-      "AFTER-HOURS = PAST 7 PM, LOCAL TIME"};
+  return RevealFactLine{Moment::factAfterHours, fractionPhrase(share) + " ran past 7 pm.",
+                        fmt("{} of {} sessions · {} prompts after hours", tally.eveningSessions, tally.sessions,
+                            groupThousands(tally.afterHoursPrompts.sum)),
+                        "AFTER-HOURS = PAST 7 PM, LOCAL TIME"};
 }
 
 Fact heaviestDayFact(const SessionTally& tally) {
@@ -264,16 +263,16 @@ Fact erasFact(const ProjectNames& names) {
 }
 
 Fact eveningsFact(const ProjectNames& names) {
-  const auto& standout = names.constellation.afterHoursStandout;
+  const auto& standout = names.constellation.eveningStandout;
   if (!standout) return std::nullopt;
   const QString month = shortMonthName(standout->month.month());
   const int othersPercent = standout->othersSessions == 0
                                 ? 0
-                                : roundToInt(100.0 * standout->othersAfterHoursSessions / standout->othersSessions);
+                                : roundToInt(100.0 * standout->othersEveningSessions / standout->othersSessions);
   return RevealFactLine{Moment::factEvenings,
                         fmt("{} took your evenings in {}.", names.orElse(standout->name, "One of them"), month),
                         fmt("{} of its {} {} sessions ran past 7 pm · everything else that month: {}%",
-                            standout->afterHoursSessions, standout->sessions, month, othersPercent),
+                            standout->eveningSessions, standout->sessions, month, othersPercent),
                         "EVENINGS = PAST 7 PM, LOCAL TIME · ONLY THE HOUR IS LOGGED"};
 }
 

@@ -120,11 +120,38 @@ TEST(RevealFacts, ClaimAHeaviestWeekdayOnlyAcrossThreeMonths) {
 }
 
 TEST(RevealFacts, MarkOnlyTheLatestQuarterWhenMostDaysRanLate) {
+  // Each day from the third has an evening session too, and a growing share of its prompts.
   auto sessions = daily({2026, 6, 1}, {2026, 6, 20});
-  for (std::size_t i = 0; i < sessions.size(); ++i) sessions[i].afterHoursPrompts = int(i) / 2;
+  for (int i = 2; i < 20; ++i)
+    sessions.push_back(sessionOf({.start = Date(2026, 6, 1 + i).at(19, 30), .prompts = i / 2}));
+  sortBy(sessions, &HistoricalSession::at);
   const RevealFactLine fact = factOf(RevealFacts::build(*historyOf(sessions)), Moment::factDaysPlaced);
   EXPECT_TRUE(fact.detail.endsWith("Amber is the 6 days with most of the day past 7 pm, of the 18 that ran past it."))
       << fact.detail;
+}
+
+TEST(RevealFacts, SayPastSevenPmOnlyOfWhatRanPastIt) {
+  // Noon every day for four weeks: the weekends count as after hours, but nothing ran past 7 pm.
+  std::vector<HistoricalSession> sessions;
+  for (Date day(2026, 6, 1); day <= Date(2026, 6, 28); ++day) sessions.push_back(sessionOf({.start = day.at(12)}));
+  ASSERT_GT(countWhere(sessions, [](const HistoricalSession& session) { return session.afterHoursPrompts > 0; }), 0);
+  const auto noon = RevealFacts::build(*historyOf(sessions));
+  EXPECT_EQ(factOf(noon, Moment::factAfterHours).headline, "(not told)");
+  const auto& placed = std::get<DaysPlacedFigure>(factOf(noon, Moment::factDaysPlaced).figure);
+  EXPECT_EQ(countWhere(placed.cells, &PlacedDay::late), 0);
+
+  // Every fourth day at 19:30 instead, two of them at a weekend.
+  for (std::size_t i = 0; i < sessions.size(); i += 4) {
+    sessions[i] = sessionOf({.start = sessions[i].startedAt->localDate().at(19, 30)});
+  }
+  const auto evenings = RevealFacts::build(*historyOf(sessions));
+  EXPECT_EQ(
+      countWhere(std::get<DaysPlacedFigure>(factOf(evenings, Moment::factDaysPlaced).figure).cells, &PlacedDay::late),
+      7);
+  const RevealFactLine late = factOf(evenings, Moment::factAfterHours);
+  EXPECT_EQ(late.headline, "One session in every four ran past 7 pm.");
+  EXPECT_EQ(late.detail, "7 of 28 sessions · 65 prompts after hours");
+  EXPECT_EQ(late.method, "AFTER-HOURS = PAST 7 PM, LOCAL TIME");
 }
 
 TEST(RevealMilestones, FillTheArcWithWhatLiesFurthestApart) {

@@ -29,7 +29,7 @@ std::map<Date, WeekTally> tallyWeeks(const ImportedHistory& history, std::span<c
   for (const BusyDayPoint& point : points) {
     WeekTally& week = weeks[point.date.weekStart()];
     ++week.busyDays;
-    week.lateNights += point.afterHoursPrompts > 0;
+    week.lateNights += point.eveningPrompts > 0;
     week.demand += point.demand;
   }
   for (const HistoricalSession& session : history.sessions()) {

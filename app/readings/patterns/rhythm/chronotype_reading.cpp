@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "base/lists.h"
+#include "base/work_hours.h"
 
 namespace tavi {
 namespace {
@@ -88,7 +89,7 @@ void readActivity(std::span<const HistoricalSession> sessions, ChronotypeReading
   reading.centroidHour = moment / total;
   reading.morningShare = share(0, 10);
   reading.afternoonShare = share(13, 17);
-  reading.eveningShare = share(19, 24);
+  reading.eveningShare = share(kEveningStartHour, 24);
 }
 
 void readStarts(const std::map<Date, DaySpan>& days, ChronotypeReading& reading) {

@@ -79,7 +79,7 @@ TEST(Aims, AreOfferedByHowMuchTheirRecentWeeksMoved) {
 TEST(Aims, AreSeededWithTheirRemedysBaseline) {
   DayLedgerEntry day;
   day.prompts = 40;
-  day.afterHoursPrompts = 10;
+  day.eveningPrompts = 10;
   const auto commit = [&](CommittedChangeKind kind) {
     return newCommittedAim(kind, "2026-06-03T10:00"_at, {&day, 1}, "last week");
   };

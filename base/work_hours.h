@@ -1,0 +1,28 @@
+#pragma once
+
+#include "base/date_time.h"
+
+// The hours by which work is read, by the local clock. Two rules with two names, since they count different things:
+// - after hours: outside the working day, before 9:00, from 17:00, or at the weekend;
+// - evening: from 19:00, on any day ("past 7 pm").
+namespace tavi {
+
+inline constexpr int kWorkdayStartHour = 9;
+inline constexpr int kWorkdayEndHour = 17;
+inline constexpr int kEveningStartHour = 19;
+inline constexpr int kFirstWeekendDay = 6;  // Saturday, with Monday = 1.
+
+inline bool isAfterHours(DateTime at) {
+  const DateTime local = at.toLocal();
+  return local.hour() < kWorkdayStartHour || local.hour() >= kWorkdayEndHour ||
+         local.date().weekday() >= kFirstWeekendDay;
+}
+
+inline bool isEvening(DateTime at) { return at.toLocal().hour() >= kEveningStartHour; }
+
+// Whether work from `start` to `end` reached an evening: it ended in one, or ran on past a midnight.
+inline bool reachedEvening(DateTime start, DateTime end) {
+  return isEvening(end) || end.localDate() > start.localDate();
+}
+
+}  // namespace tavi
