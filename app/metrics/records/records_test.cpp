@@ -24,7 +24,7 @@ ProjectConstellation constellationOf(std::initializer_list<ProjectMonth> months)
   std::vector<HistoricalSession> sessions;
   for (const auto& [project, month, count, late] : months) {
     for (int i = 0; i < count; ++i) {
-      sessions.push_back({.at = Date(2025, month, 5).at(9), .projectLabel = project, .afterHoursPrompts = i < late});
+      sessions.push_back({.at = Date(2025, month, 5).at(i < late ? 19 : 9), .projectLabel = project});
     }
   }
   return buildProjectConstellation(sessions);

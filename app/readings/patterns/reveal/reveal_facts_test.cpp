@@ -137,7 +137,7 @@ TEST(RevealFacts, SayPastSevenPmOnlyOfWhatRanPastIt) {
   ASSERT_GT(countWhere(sessions, [](const HistoricalSession& session) { return session.afterHoursPrompts > 0; }), 0);
   const auto noon = RevealFacts::build(*historyOf(sessions));
   EXPECT_EQ(factOf(noon, Moment::factAfterHours).headline, "(not told)");
-  const auto& placed = std::get<DaysPlacedFigure>(factOf(noon, Moment::factDaysPlaced).figure);
+  const DaysPlacedFigure placed = std::get<DaysPlacedFigure>(factOf(noon, Moment::factDaysPlaced).figure);
   EXPECT_EQ(countWhere(placed.cells, &PlacedDay::late), 0);
 
   // Every fourth day at 19:30 instead, two of them at a weekend.
