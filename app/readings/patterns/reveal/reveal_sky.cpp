@@ -58,7 +58,7 @@ SkyLayout layoutConstellations(std::span<const HistoricalSession> sessions, cons
         {.x = positionOf(session.at),
          .hour = localHour(session.at),
          .radius = kSmallestRadius + std::min(kRadiusRange, std::sqrt(session.promptCount.value_or(0)) / 6),
-         .late = session.afterHoursPrompts.value_or(0) > 0,
+         .late = session.reachedEvening(),
          .projectKey = std::move(key)});
     sessionDays.insert(session.at.localDate());
   }

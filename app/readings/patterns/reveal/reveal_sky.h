@@ -17,7 +17,7 @@ struct SkyStar {
   double x = 0;     // 0 at the start of the record's window, 1 at its end.
   double hour = 5;  // The local clock time of the session's `at`, clamped to 5..23.
   double radius = 1.1;
-  bool late = false;  // It had an after-hours prompt.
+  bool late = false;  // It ran past 7 pm (HistoricalSession::reachedEvening).
   std::optional<QString> projectKey;
 };
 

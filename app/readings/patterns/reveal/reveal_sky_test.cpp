@@ -20,7 +20,6 @@ HistoricalSession at(const char* when, std::optional<QString> project = "ledger"
 TEST(RevealSky, PlacesEachSessionByItsTimeHourAndPrompts) {
   std::vector<HistoricalSession> sessions{at("2026-03-01T03:40", "a"), at("2026-03-02T23:50", "a", 36),
                                           at("2026-03-03T12:30", {}, 400)};
-  sessions[1].afterHoursPrompts = 2;
   const SkyLayout sky = layoutConstellations(sessions, buildProjectConstellation(sessions));
   EXPECT_THAT(mapped(sky.stars, &SkyStar::hour), ElementsAre(5.0, 23.0, 12.5));
   EXPECT_THAT(mapped(sky.stars, &SkyStar::radius), ElementsAre(1.1, 1.1 + 1.0, 3.7));
