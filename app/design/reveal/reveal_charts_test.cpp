@@ -5,6 +5,7 @@
 #include "app/design/reveal/heaviest_quietest_chart.h"
 #include "app/design/reveal/reveal_tables.h"
 #include "app/design/reveal/sky_chart.h"
+#include "app/design/widgets/share_caption.h"
 #include "base/testing/scratch.h"
 #include "base/testing/testing.h"
 #include "ui/testing/ui_driver.h"
@@ -159,6 +160,19 @@ TEST(BirdConstellation, LabelsTheHoursThatFit) {
   };
   EXPECT_GT(at({50, 96}).red(), at({50, 96}).blue() + 100);
   EXPECT_LT(std::abs(at({50, 62}).red() - at({50, 62}).blue()), 30);
+}
+
+TEST(ShareCaption, SpacesItsLinesByWhatItHolds) {
+  UiDriver alone(ShareCaption{.title = "A week of work.", .footnote = "KORVIA TAVI"}, {.size = {900, 500}});
+  EXPECT_DOUBLE_EQ(alone.rectOf("KORVIA TAVI").top() - alone.rectOf("A week of work.").bottom(), 18);
+  UiDriver full(
+      ShareCaption{
+          .title = "A week of work.", .subtitle = "Seven days.", .figureLine = "7 SESSIONS", .footnote = "KORVIA TAVI"},
+      {.size = {900, 500}});
+  EXPECT_DOUBLE_EQ(full.rectOf("KORVIA TAVI").top() - full.rectOf("7 SESSIONS").bottom(), 4);
+  const double tall = alone.rectOf("A week of work.").height();
+  UiDriver compact(ShareCaption{.title = "A week of work.", .compact = true}, {.size = {900, 500}});
+  EXPECT_LT(compact.rectOf("A week of work.").height(), tall);
 }
 
 }  // namespace
