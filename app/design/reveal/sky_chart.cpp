@@ -1,7 +1,10 @@
 #include "app/design/reveal/sky_chart.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "ui/animation/curve.h"
 #include "ui/text/text_painter.h"
@@ -34,6 +37,29 @@ struct PlacedLabel {
   const SkyConstellation* constellation;
   QRectF box;
   QPointF centre;
+};
+
+// Discs of a few colours and radii, each drawn once into a small picture at the canvas's pixel scale. Radii are
+// taken to a twentieth of a unit, which no eye can tell apart at these sizes.
+class DiscStamps {
+ public:
+  explicit DiscStamps(double pixelScale) : scale_(pixelScale) {}
+
+  void draw(Canvas& canvas, QPointF center, double radius, Color color) {
+    const int step = int(std::lround(radius * 20));
+    auto [found, added] = stamps_.try_emplace({color.argb(), step});
+    const double r = step / 20.0, side = 2 * (r + kPad);
+    if (added) {
+      found->second = paintImage({side, side}, scale_,
+                                 [&](Canvas& stamp) { stamp.drawCircle({r + kPad, r + kPad}, r, filled(color)); });
+    }
+    canvas.drawImage(found->second, QRectF(center - QPointF(r + kPad, r + kPad), QSizeF(side, side)));
+  }
+
+ private:
+  static constexpr double kPad = 1;
+  double scale_;
+  std::map<std::pair<std::uint32_t, int>, QImage> stamps_;
 };
 
 bool overlaps(const QRectF& a, const QRectF& b) {
@@ -77,9 +103,13 @@ void SkyPainter::operator()(Canvas& canvas, QSizeF size) const {
       canvas.drawLine(starOffset(a.x, a.hour, a.projectKey, size), starOffset(b.x, b.hour, b.projectKey, size), line);
     }
   }
-  const Paint late = filled(kLate.withAlpha(0.55)), early = filled(kInk.withAlpha(0.75));
-  for (const SkyStar& star : sky.stars)
-    canvas.drawCircle(starOffset(star.x, star.hour, star.projectKey, size), star.radius, star.late ? late : early);
+  // Thousands of small discs: each is stamped from a picture drawn once for its colour and size, which costs a
+  // fraction of filling every one anew.
+  DiscStamps stamps(canvas.pixelScale());
+  for (const SkyStar& star : sky.stars) {
+    const Color color = star.late ? kLate.withAlpha(0.55) : kInk.withAlpha(0.75);
+    stamps.draw(canvas, starOffset(star.x, star.hour, star.projectKey, size), star.radius, color);
+  }
   if (reveal < 1) return;
 
   const TextStyle plain = labelStyle(kLabel);
@@ -90,8 +120,9 @@ void SkyPainter::operator()(Canvas& canvas, QSizeF size) const {
     TextPainter("EDIT DAYS · NO SESSION", plain).paint(canvas, {6, rowTop + 9});
   }
   const double lateY = kTop + plotHeight(size) * (kLateHour - kSkyFirstHour) / (kSkyLastHour - kSkyFirstHour);
-  for (double x = kLeft; x < width - kRight; x += 7)
-    canvas.drawLine({x, lateY}, {x + 2, lateY}, stroked(kLate.withAlpha(0.14), 0.7));
+  Path dashes;
+  for (double x = kLeft; x < width - kRight; x += 7) dashes.moveTo(x, lateY).lineTo(x + 2, lateY);
+  canvas.drawPath(dashes, stroked(kLate.withAlpha(0.14), 0.7));
   TextPainter("7 PM", plain).paint(canvas, {6, lateY - 5});
   const TextStyle small = labelStyle(kLabel.withAlpha(0.75), 7.5);
   TextPainter("5 AM", plain).paint(canvas, {6, 17});
