@@ -27,6 +27,8 @@ pkg_check_modules(rsvg REQUIRED IMPORTED_TARGET librsvg-2.0)
 set_target_properties(PkgConfig::rsvg PROPERTIES INTERFACE_COMPILE_OPTIONS "")
 pkg_check_modules(uuid REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(zstd REQUIRED IMPORTED_TARGET libzstd)
+# Markdown of the coach's replies, with the tables, strikethrough and autolinks of its extensions.
+pkg_check_modules(cmark REQUIRED IMPORTED_TARGET libcmark-gfm)
 # The language-model runtime, static and for the CPU alone: `llama` and its `ggml::` libraries.
 find_package(llama CONFIG REQUIRED PATHS ${TAVI_DEPS_DIR}/llama NO_DEFAULT_PATH)
 

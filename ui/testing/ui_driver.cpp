@@ -283,6 +283,12 @@ void UiDriver::type(const QString& text) {
   pump();
 }
 
+void UiDriver::compose(const QString& preedit) {
+  QInputMethodEvent event(preedit, {});
+  if (Node* focused = tree().focus().focused(); focused && focused->input()) focused->input()->inputMethodEvent(event);
+  pump();
+}
+
 void UiDriver::enterText(const Finder& field, const QString& text) {
   Node* control = controlAt(require(field));
   if (!control || !control->input()->editsText()) {

@@ -85,6 +85,8 @@ class UiDriver {
   void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
   // Types into whatever has the focus.
   void type(const QString& text);
+  // Gives whatever has the focus an input method's composition in progress; an empty one ends it.
+  void compose(const QString& preedit);
   // Replaces the text of a field.
   void enterText(const Finder& field, const QString& text);
 

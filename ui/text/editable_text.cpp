@@ -181,6 +181,8 @@ class EditableNode final : public NodeOf<EditableText>, InputTarget {
     if (isSingleLine() && (key == Qt::Key_Up || key == Qt::Key_Down)) return false;
     if (field().obscured && (event.matches(QKeySequence::Copy) || event.matches(QKeySequence::Cut))) return true;
     const bool breaksLine = !isSingleLine() && (!field().onSubmitted || event.modifiers() & Qt::ShiftModifier);
+    // While an input method composes, Enter belongs to the composition: it neither submits nor breaks the line.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && editor_.isComposing()) return true;
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !breaksLine) {
       if (field().onSubmitted) field().onSubmitted();
       return static_cast<bool>(field().onSubmitted);

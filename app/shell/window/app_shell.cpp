@@ -3,6 +3,7 @@
 #include "app/account/account_services.h"
 #include "app/account/usage/screen_events.h"
 #include "app/design/design.h"
+#include "app/screens/coach/coach_chat_screen.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/connections/connections_pane.h"
@@ -23,6 +24,9 @@ struct Place {
   Pane pane = Pane::today;
   bool openDayClose = false;
   std::optional<Date> timelineFocusDay;
+  std::optional<ShellIntent> coachSeed;
+  std::optional<QString> resumeConversationId;
+  bool coachOnboardingLens = false;
 };
 
 class AppShellState final : public State<AppShell> {
@@ -46,7 +50,8 @@ class AppShellState final : public State<AppShell> {
 
   Widget pane() {
     switch (place_.pane) {
-      case Pane::notices: return NoticedPane{};
+      case Pane::notices: return NoticedPane{[this](const WeekIntent& week) { askCoach(week); }};
+      case Pane::conversation: return coach();
       case Pane::timeline: return timeline();
       case Pane::connectors: return ConnectionsPane{connectionsSection_};
       case Pane::settings: return SettingsPane{.onRerunOnboarding = widget().onRerunOnboarding};
@@ -60,7 +65,8 @@ class AppShellState final : public State<AppShell> {
                      .toolSignal = &services().live.toolSignal(),
                      .onCheckIn = widget().onCheckIn,
                      .onOpenDay = [this](Date day) { set(place_, {.pane = Pane::timeline, .timelineFocusDay = day}); },
-                     .onOpenConnections = [this] { navigateTo(Pane::connectors); }};
+                     .onOpenConnections = [this] { navigateTo(Pane::connectors); },
+                     .onChangePlan = [this](const DayIntent& day) { askCoach(day); }};
   }
 
   Widget timeline() {
@@ -70,8 +76,27 @@ class AppShellState final : public State<AppShell> {
     };
     return TimelinePane{.focusDay = place_.timelineFocusDay,
                         .mcpConnections = &services().mcpConnections,
-                        .onOpenConnections = openAgentAccess};
+                        .onOpenConnections = openAgentAccess,
+                        .onResumeConversation = [this](const QString& id) { resumeConversation(id); },
+                        .onChangePlan = [this](const DayIntent& day) { askCoach(day); }};
   }
+
+  Widget coach() {
+    return CoachPage{.onResumeConversation =
+                         [this](const QString& id) {
+                           place_.coachSeed.reset();
+                           set(place_.resumeConversationId, id);
+                         },
+                     .onOpenTimeline = [this] { navigateTo(Pane::timeline); },
+                     .useOnboardingLens = place_.coachOnboardingLens,
+                     .localAi = widget().localAi,
+                     .seed = place_.coachSeed,
+                     .conversationId = place_.resumeConversationId};
+  }
+
+  void askCoach(const ShellIntent& intent) { set(place_, {.pane = Pane::conversation, .coachSeed = intent}); }
+
+  void resumeConversation(const QString& id) { set(place_, {.pane = Pane::conversation, .resumeConversationId = id}); }
 
   void navigateTo(Pane pane) {
     if (pane != place_.pane) paneViews_->setNextTrigger(TelemetryTrigger::navigation);
@@ -91,7 +116,11 @@ class AppShellState final : public State<AppShell> {
         if (!controller().days().todaysShutdownRitual()) return openDayClose();
         return set(place_, {.pane = Pane::timeline, .timelineFocusDay = controller().clock().today()});
       case AppRoute::connections: set(place_, {Pane::connectors}); return refreshToolSignalIfStale();
-      case AppRoute::synthesis: return set(place_, {Pane::notices});
+      case AppRoute::synthesis: {
+        const std::optional<WeeklySynthesis>& week = controller().readings().weeklySynthesis();
+        if (week && week->hasEnoughSignal()) return askCoach(WeekIntent{*week});
+        return set(place_, {Pane::notices});
+      }
     }
   }
 

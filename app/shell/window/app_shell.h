@@ -5,11 +5,14 @@
 
 namespace tavi {
 
+class LocalAiService;
+
 // The main window once onboarding is done: the rail, and one pane at a time, whose state ends when it is left. It takes
 // the routes that arrive from outside, those from before it existed too.
 struct AppShell {
   Callback onCheckIn;
   Callback onRerunOnboarding;
+  LocalAiService* localAi = nullptr;  // The coach's, when it runs on this machine.
 
   static StatePtr createState();
 };

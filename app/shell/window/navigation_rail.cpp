@@ -22,8 +22,11 @@ struct Destination {
 };
 
 constexpr Destination kDestinations[] = {
-    {Pane::today, "Today", Icon::today},          {Pane::notices, "Noticed", Icon::noticed},
-    {Pane::timeline, "Timeline", Icon::timeline}, {Pane::connectors, "Connections", Icon::connections},
+    {Pane::today, "Today", Icon::today},
+    {Pane::notices, "Noticed", Icon::noticed},
+    {Pane::conversation, "Conversation", Icon::conversation},
+    {Pane::timeline, "Timeline", Icon::timeline},
+    {Pane::connectors, "Connections", Icon::connections},
     {Pane::settings, "Settings", Icon::settings},
 };
 constexpr Destination kProfile{Pane::profile, "Profile", Icon::profile};

@@ -3,6 +3,7 @@
 #include "app/checkins/mood.h"
 #include "app/design/design.h"
 #include "app/screens/check_in/check_in_dialog.h"
+#include "app/screens/coach/coach_chat_screen.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/onboarding/onboarding_flow.h"
 #include "app/shell/app_services.h"
@@ -45,7 +46,8 @@ class HomeState final : public State<Home> {
     }
     lockWindowSize(false);
     return AppShell{.onCheckIn = [this] { checkIn(std::nullopt); },
-                    .onRerunOnboarding = [this] { set(onboardingReopened_, true); }};
+                    .onRerunOnboarding = [this] { set(onboardingReopened_, true); },
+                    .localAi = &app().coach.localAi};
   }
 
   Widget onboarding() {
@@ -63,18 +65,26 @@ class HomeState final : public State<Home> {
       if (point) app().menuBar.resolveFloatingCheckInPoint(*point, false);
       return;
     }
-    sheet_.start(point ? checkInFromFloatingPanel(*point) : taskOf(showBlockCheckInSheet(context())));
+    sheet_.start(point ? checkInFromFloatingPanel(*point) : taskOf(showBlockCheckInSheet(context(), withReflection())));
   }
 
   Task<bool> checkInFromFloatingPanel(MoodPoint point) {
     app().controller.settings().setFloatingCheckInMasked(true);
-    const bool captured =
-        co_await showBlockCheckInSheet(context(), {.initialRating = ratingForMoodPoint(point), .initialPoint = point});
+    const bool captured = co_await showBlockCheckInSheet(
+        context(), withReflection({.initialRating = ratingForMoodPoint(point), .initialPoint = point}));
     app().controller.settings().setFloatingCheckInMasked(false);
     app().menuBar.resolveFloatingCheckInPoint(point, captured);
     app().account.usage.track(TelemetryEvent::floatingCheckinEscalated,
                               {{"resolution", captured ? "completed" : "abandoned"}});
     co_return captured;
+  }
+
+  // "Help me reflect" turns the sheet into a conversation about the check-in.
+  BlockCheckInOptions withReflection(BlockCheckInOptions options = {}) {
+    options.reflectionChat = [localAi = &app().coach.localAi](const ReflectionHandoff& seed) -> Widget {
+      return CoachChatScreen::forCheckIn(seed, localAi);
+    };
+    return options;
   }
 
   AppServices& app() const { return widget().services; }

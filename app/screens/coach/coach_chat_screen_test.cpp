@@ -1,0 +1,293 @@
+#include "app/screens/coach/coach_chat_screen.h"
+
+#include "app/coach/local_ai_service.h"
+#include "app/coach/testing/fake_local_model_host.h"
+#include "app/model/testing/check_in_builder.h"
+#include "app/screens/common/testing/services_rig.h"
+#include "app/state/tavi_controller.h"
+#include "base/paths.h"
+
+namespace tavi {
+namespace {
+
+constexpr char kChat[] = "POST /chat/responses";
+
+class CoachChat : public testing::Test {
+ protected:
+  CoachChat() { rig.onboard(); }
+
+  void introSeen() { ASSERT_TRUE(rig->settings().set(AppFlag::conversationIntroSeen, true)); }
+
+  // A machine that answers on its own, through the host's on-device model.
+  LocalAiService& localModel(bool available) {
+    host.status = Json(JsonObject{{"available", available}, {"simulated", false}, {"reason", "ok"}});
+    EXPECT_TRUE(rig.store.settings().setValue(coach_settings::kPreferAppleIntelligence, true));
+    return local.emplace(LocalAiService::Services{.settings = rig.store.settings(),
+                                                  .messenger = rig.appSide,
+                                                  .clock = rig.clock,
+                                                  .modelFolder = homeDirectory() + "/offline_models"});
+  }
+
+  void send(UiDriver& ui, const QString& text) {
+    ui.enterText(byKey("coach-composer"), text);
+    ui.press(Qt::Key_Return);
+    ui.settle();
+  }
+
+  ServicesRig rig;
+  FakeLocalModelHost host{rig.hostSide};
+  std::optional<LocalAiService> local;
+};
+
+TEST_F(CoachChat, TheIntroductionShowsUntilStartTalking) {
+  {
+    UiDriver ui = rig.show(CoachPage{});
+    ui.settle();
+    ASSERT_TRUE(ui.has("Talk to your data"));
+    ui.press(Qt::Key_Escape);
+    ui.settle();
+    EXPECT_FALSE(ui.has("Talk to your data"));
+  }
+  EXPECT_FALSE(rig->settings().isOn(AppFlag::conversationIntroSeen));
+  {
+    UiDriver ui = rig.show(CoachPage{});
+    ui.settle();
+    ui.tap("Start talking");
+    ui.settle();
+  }
+  EXPECT_TRUE(rig->settings().isOn(AppFlag::conversationIntroSeen));
+  UiDriver ui = rig.show(CoachPage{});
+  ui.settle();
+  EXPECT_FALSE(ui.has("Talk to your data"));
+  EXPECT_TRUE(ui.has("Ask about your week, or what to try next."));
+}
+
+TEST_F(CoachChat, EnterSendsShiftEnterBreaksTheLineAndACompositionNeverSends) {
+  introSeen();
+  FakeBackend& backend = rig.connectBackend();
+  backend.answerChat({"Tell me ", "more."});
+  UiDriver ui = rig.show(CoachPage{});
+  ui.settle();
+  ui.enterText(byKey("coach-composer"), "Rough day");
+  ui.compose("ni");
+  ui.press(Qt::Key_Return);
+  ui.compose("");
+  ui.press(Qt::Key_Return, Qt::ShiftModifier);
+  ui.type("really");
+  ui.settle();
+  EXPECT_EQ(backend.count(kChat), 0);
+  ui.press(Qt::Key_Return);
+  ASSERT_TRUE(ui.waitFor("Tell me more."));
+  ASSERT_EQ(backend.count(kChat), 1);
+  const Json sent = backend.last(kChat).json()["messages"];
+  EXPECT_EQ(sent, Json(JsonArray{JsonObject{{"role", "user"}, {"content", "Rough day\nreally"}}}));
+  EXPECT_TRUE(ui.has("Cloud"));
+  EXPECT_EQ(backend.last(kChat).headers.value("X-Purpose"), "Ostel");
+  EXPECT_EQ(rig->checkIns().conversationLogsByTime().size(), 1);
+}
+
+TEST_F(CoachChat, WithNowhereToRunTheMessageWaitsInTheComposer) {
+  introSeen();
+  FakeBackend& backend = rig.connectBackend();
+  UiDriver ui = rig.show(CoachPage{.localAi = &localModel(false)});
+  ui.settle();
+  ASSERT_TRUE(ui.has("Where should this chat run?"));
+  EXPECT_TRUE(ui.has("Download on-device model"));
+  send(ui, "Hello there");
+  EXPECT_TRUE(ui.has("Choose where this chat runs first: on this Mac, or the Coach in the cloud."));
+  EXPECT_TRUE(ui.has("Hello there"));
+  EXPECT_FALSE(ui.has(byKey("coach-messages")));
+  EXPECT_EQ(backend.count(kChat), 0);
+
+  backend.answerChat({"Sure."});
+  ui.tap("Use the Coach");
+  ui.settle();
+  EXPECT_FALSE(ui.has("Where should this chat run?"));
+  ui.press(Qt::Key_Return);
+  ASSERT_TRUE(ui.waitFor("Sure."));
+  EXPECT_EQ(backend.count(kChat), 1);
+}
+
+TEST_F(CoachChat, TheSummaryIsSentOnlyAfterConsentAndShowsWhatWasSent) {
+  introSeen();
+  rig.storeCheckIns(std::vector<CheckIn>{checkInAt(rig.clock.now() - 2h)});
+  FakeBackend& backend = rig.connectBackend();
+  backend.answerChat({"Grounded."});
+  UiDriver ui = rig.show(CoachPage{});
+  ui.settle();
+
+  send(ui, "How was my week?");
+  ASSERT_TRUE(ui.has("Share a summary with the Coach?"));
+  ui.press(Qt::Key_Escape);
+  ui.settle();
+  EXPECT_EQ(backend.count(kChat), 0);
+  EXPECT_FALSE(ui.has(byKey("coach-messages")));
+
+  ui.press(Qt::Key_Return);
+  ui.settle();
+  ui.tap("Send without summary");
+  ASSERT_TRUE(ui.waitFor("Grounded."));
+  EXPECT_TRUE(backend.last(kChat).json()["metadata"].isAbsent());
+  EXPECT_TRUE(ui.has("Cloud"));
+
+  send(ui, "And today?");
+  ui.tap("Allow & send");
+  ASSERT_TRUE(ui.waitFor("Cloud \u00b7 pack sent"));
+  EXPECT_TRUE(rig->consents().switches.cloudCoachGranted());
+  const Json metadata = backend.last(kChat).json()["metadata"];
+  EXPECT_EQ(metadata["source"], "desktop-context-pack");
+  ui.tap("Cloud \u00b7 pack sent");
+  ui.settle();
+  ASSERT_TRUE(ui.has("What this turn sent"));
+  EXPECT_TRUE(ui.has(metadata.dumpText(2)));
+  ui.tap("Done");
+  ui.settle();
+
+  send(ui, "Thanks");
+  EXPECT_FALSE(ui.has("Share a summary with the Coach?"));
+  ASSERT_TRUE(waitUntil([&] { return backend.count(kChat) == 3; }));
+  EXPECT_EQ(backend.last(kChat).json()["metadata"]["source"], "desktop-context-pack");
+}
+
+TEST_F(CoachChat, FailuresKeepTheMessageAndSayWhat) {
+  introSeen();
+  FakeBackend& backend = rig.connectBackend();
+  backend.answerOnce(kChat, JsonObject{{"error", "Too many requests"}}, 429);
+  UiDriver ui = rig.show(CoachPage{});
+  ui.settle();
+  send(ui, "Are you there?");
+  ASSERT_TRUE(ui.waitFor("Can't reach the Coach right now. Your message is still here. Try again in a minute."));
+  EXPECT_TRUE(ui.has("Are you there?"));
+  EXPECT_TRUE(ui.has("Too many requests"));
+
+  backend.answerChat({});
+  send(ui, "Hello?");
+  ASSERT_TRUE(ui.waitFor("(No response.)"));
+}
+
+TEST_F(CoachChat, AReplyShowsMarkupAsTextAndOpensOnlyWebLinksOnATap) {
+  introSeen();
+  FakeBackend& backend = rig.connectBackend();
+  backend.answerChat(
+      {"Try <b>x</b> and ![the chart](https://example.test/chart.png) or [this](javascript:alert(1)) "
+       "and [the guide](https://example.test/guide)."});
+  UiDriver ui = rig.show(CoachPage{});
+  ui.settle();
+  send(ui, "Show me");
+  ASSERT_TRUE(ui.waitFor(byTextPart("<b>x</b>")));
+  EXPECT_TRUE(rig.launcher.opened.isEmpty());
+  ui.tap(byLabel("this"));
+  ui.tap(byLabel("the chart"));
+  ui.tap(byLabel("the guide"));
+  EXPECT_EQ(rig.launcher.opened, (QStringList{"https://example.test/chart.png", "https://example.test/guide"}));
+}
+
+TEST_F(CoachChat, AResumedConversationKeepsItsIdRoutesAndFeedback) {
+  introSeen();
+  FakeBackend& backend = rig.connectBackend();
+  backend.answerChat({"First reply."});
+  QString resumed;
+  {
+    UiDriver ui = rig.show(CoachPage{.onResumeConversation = [&](const QString& id) { resumed = id; }});
+    ui.settle();
+    send(ui, "Hello");
+    ASSERT_TRUE(ui.waitFor("First reply."));
+    ui.tap(byLabel("Helpful"));
+    ui.settle();
+  }
+  const auto logs = rig->checkIns().conversationLogsByTime();
+  ASSERT_EQ(logs.size(), 1);
+  const QString id = logs[0].conversationId;
+  {
+    UiDriver ui = rig.show(CoachPage{.onResumeConversation = [&](const QString& chosen) { resumed = chosen; }});
+    ui.settle();
+    EXPECT_TRUE(ui.has("Your last conversation is kept on this Mac, on your Timeline."));
+    ui.tap("Resume last chat");
+    EXPECT_EQ(resumed, id);
+  }
+  backend.answerChat({"Second reply."});
+  UiDriver ui = rig.show(CoachPage{.conversationId = id});
+  ui.settle();
+  EXPECT_TRUE(ui.has("First reply."));
+  EXPECT_TRUE(ui.has("Cloud"));
+  send(ui, "Again");
+  ASSERT_TRUE(ui.waitFor("Second reply."));
+  ASSERT_EQ(rig->checkIns().conversationLogsByTime().size(), 1);
+  const TurnFeedbackByIndex rows = rig->checkIns().storedTurnRows(id);
+  EXPECT_EQ(rows.at(1), (TurnFeedbackRow{"cloud", true}));
+  EXPECT_EQ(rows.at(3).route, "cloud");
+}
+
+TEST_F(CoachChat, ThePlanFlowRunsOnThisMachineToTheCommittedLine) {
+  introSeen();
+  const DayIntent seed{.currentPlan = "Walk at lunch"};
+  UiDriver ui = rig.show(CoachPage{.localAi = &localModel(true), .seed = ShellIntent{seed}});
+  ui.settle();
+  ui.press(Qt::Key_Return);
+  ui.settle();
+  EXPECT_TRUE(ui.has("Let's take it one thing at a time. What matters most to you now?"));
+  EXPECT_TRUE(ui.has("On this Mac"));
+  send(ui, "My health");
+  send(ui, "Long days");
+  send(ui, QString(141, u'a'));
+  EXPECT_TRUE(ui.has("That is a lot for one plan. Can you say the one small thing in a single line?"));
+  const QString line = "Stretch " + QString(132, u'b');
+  send(ui, line);
+  EXPECT_TRUE(ui.has(byTextPart("Your plan in one line: \"" + line + "\"")));
+  EXPECT_TRUE(host.generations.empty());
+
+  ui.tap("Commit plan\u2026");
+  ui.settle();
+  ui.tap("Commit");
+  ui.settle();
+  EXPECT_TRUE(ui.has("Plan committed: " + line));
+  const std::optional<PlanRecord> plan = rig->plans().activePlan();
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->planText, line);
+  EXPECT_EQ(plan->transitionReason, "Changed via chat");
+}
+
+TEST_F(CoachChat, AReplyOnThisMachineIsLabelledAndCanGoToTheCoach) {
+  introSeen();
+  FakeBackend& backend = rig.connectBackend();
+  host.reply = Json("Here is a thought.");
+  UiDriver ui = rig.show(CoachPage{.localAi = &localModel(true)});
+  ui.settle();
+  send(ui, "How do I rest?");
+  ASSERT_TRUE(ui.waitFor(byTextPart("Here is a thought")));
+  EXPECT_TRUE(ui.has("On this Mac"));
+  EXPECT_EQ(backend.count(kChat), 0);
+
+  backend.answerChat({"From the cloud."});
+  ui.tap("Ask the Coach");
+  ASSERT_TRUE(ui.waitFor("From the cloud."));
+  EXPECT_EQ(backend.last(kChat).json()["messages"].items().at(2)["content"], "How do I rest?");
+}
+
+TEST_F(CoachChat, Screenshots) {
+  introSeen();
+  FakeBackend& backend = rig.connectBackend();
+  rig.saveScreenshots("coach-empty", CoachPage{});
+  const auto held = std::make_shared<Promise<>>();
+  rig.saveScreenshots("coach-mid-stream", CoachPage{}, {.prepare = [&](UiDriver& ui) {
+                        *held = backend.hold(kChat);
+                        send(ui, "What stood out in my week?");
+                      }});
+  held->resolve();
+  backend.answerChat(
+      {"## Your week\n\nThree things stood out:\n\n1. **Mornings** went well.\n2. Meetings took "
+       "two afternoons.\n3. You slept later on *Friday*.\n\n> Keep the mornings clear.\n\n`focus` "
+       "is the word."});
+  rig.saveScreenshots("coach-long", CoachPage{}, {.prepare = [&](UiDriver& ui) {
+                        for (int i = 0; i < 3; ++i) {
+                          send(ui, fmt("Question {} about the week, with a few words more "
+                                       "to wrap onto a second line here.",
+                                       i + 1));
+                          ASSERT_TRUE(ui.waitFor(byKey("coach-send")));
+                        }
+                        ui.settle();
+                      }});
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,186 @@
+#include "app/screens/coach/reply_markdown.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <QUrl>
+
+#include <memory>
+
+#include "app/design/design.h"
+
+namespace tavi {
+namespace {
+
+constexpr double kBlockGap = 8;
+constexpr double kItemGap = 4;
+
+QString literalOf(cmark_node* node) {
+  const char* literal = cmark_node_get_literal(node);
+  return literal ? QString::fromUtf8(literal) : QString();
+}
+
+QString chopNewline(QString text) {
+  while (text.endsWith(u'\n')) text.chop(1);
+  return text;
+}
+
+bool isType(cmark_node* node, const char* extension) {
+  const char* name = cmark_node_get_type_string(node);
+  return name && qstrcmp(name, extension) == 0;
+}
+
+struct Document {
+  std::unique_ptr<cmark_node, decltype(&cmark_node_free)> root{nullptr, &cmark_node_free};
+
+  explicit Document(const QString& text) {
+    cmark_gfm_core_extensions_ensure_registered();
+    std::unique_ptr<cmark_parser, decltype(&cmark_parser_free)> parser(cmark_parser_new(CMARK_OPT_DEFAULT),
+                                                                       &cmark_parser_free);
+    for (const char* name : {"table", "strikethrough", "autolink"}) {
+      if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name))
+        cmark_parser_attach_syntax_extension(parser.get(), extension);
+    }
+    const QByteArray bytes = text.toUtf8();
+    cmark_parser_feed(parser.get(), bytes.constData(), bytes.size());
+    root.reset(cmark_parser_finish(parser.get()));
+  }
+};
+
+class Renderer {
+ public:
+  Renderer(const Theme& theme, std::function<void(const QString&)> onOpenLink)
+      : theme_(theme), onOpenLink_(std::move(onOpenLink)) {}
+
+  Widgets blocks(cmark_node* parent) {
+    Widgets children;
+    for (cmark_node* node = cmark_node_first_child(parent); node; node = cmark_node_next(node))
+      children.push_back(block(node));
+    return children;
+  }
+
+ private:
+  Widget block(cmark_node* node) {
+    switch (cmark_node_get_type(node)) {
+      case CMARK_NODE_PARAGRAPH: return paragraph(node, {});
+      case CMARK_NODE_HEADING: {
+        const int level = cmark_node_get_heading_level(node);
+        const TextStyle style = level <= 2 ? theme_.text.titleMedium : theme_.text.titleSmall.withWeight(600);
+        return paragraph(node, style);
+      }
+      case CMARK_NODE_LIST: return list(node);
+      case CMARK_NODE_BLOCK_QUOTE:
+        return Column{.gap = kBlockGap}(blocks(node)) | padding({.left = 12}) |
+               Box{.border = Border{.color = theme_.line, .only = Insets(3, 0, 0, 0)}};
+      case CMARK_NODE_CODE_BLOCK: return codeBlock(chopNewline(literalOf(node)));
+      case CMARK_NODE_HTML_BLOCK: return Text{chopNewline(literalOf(node))};
+      case CMARK_NODE_THEMATIC_BREAK: return Divider{};
+      default: break;
+    }
+    if (isType(node, "table")) return table(node);
+    return Column{.gap = kBlockGap}(blocks(node));
+  }
+
+  Widget codeBlock(const QString& code) {
+    return Text{code, theme_.mono({.size = theme_.type.compactBody})} | padding(10, 8) |
+           Box{.color = theme_.surfaceRaised, .radius = theme_.radius.control};
+  }
+
+  Widget list(cmark_node* node) {
+    const bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
+    int number = cmark_node_get_list_start(node);
+    Widgets items;
+    for (cmark_node* item = cmark_node_first_child(node); item; item = cmark_node_next(item)) {
+      const QString marker = ordered ? fmt("{}.", number++) : QString(u'\u2022');
+      items.push_back(Row{.gap = 8, .cross = Cross::start}({
+          Text{marker, {.color = theme_.inkSecondary}} | tavi::width(ordered ? 22 : 10),
+          Column{.gap = kItemGap}(blocks(item)) | expanded(),
+      }));
+    }
+    return Column{.gap = kItemGap}(std::move(items));
+  }
+
+  Widget table(cmark_node* node) {
+    Widgets rows;
+    bool header = true;
+    for (cmark_node* row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
+      Widgets cells;
+      for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell))
+        cells.push_back(paragraph(cell, header ? TextStyle{.weight = 600} : TextStyle{}) | expanded());
+      rows.push_back(Row{.gap = 12, .cross = Cross::start}(std::move(cells)));
+      header = false;
+    }
+    return Column{.gap = kItemGap, .cross = Cross::stretch}(std::move(rows));
+  }
+
+  Widget paragraph(cmark_node* node, const TextStyle& style) {
+    std::vector<Span> spans;
+    inlines(node, style, {}, spans);
+    return RichText{.spans = std::move(spans), .style = style};
+  }
+
+  Callback linkTap(const QString& url) {
+    if (!isWebLink(url) || !onOpenLink_) return [] {};
+    return [open = onOpenLink_, url] { open(url); };
+  }
+
+  TextStyle linkStyle(TextStyle style) const { return style.with({.color = theme_.accent, .underline = true}); }
+
+  void inlines(cmark_node* parent, const TextStyle& style, const Callback& onTap, std::vector<Span>& spans) {
+    for (cmark_node* node = cmark_node_first_child(parent); node; node = cmark_node_next(node)) {
+      switch (cmark_node_get_type(node)) {
+        case CMARK_NODE_TEXT:
+        case CMARK_NODE_HTML_INLINE: spans.push_back({literalOf(node), style, onTap}); break;
+        case CMARK_NODE_SOFTBREAK: spans.push_back({" ", style, onTap}); break;
+        case CMARK_NODE_LINEBREAK: spans.push_back({"\n", style, onTap}); break;
+        case CMARK_NODE_CODE:
+          spans.push_back(
+              {literalOf(node),
+               style.with(theme_.mono({.size = theme_.type.compactBody})).with({.background = theme_.surfaceRaised}),
+               onTap});
+          break;
+        case CMARK_NODE_EMPH: inlines(node, style.with({.italic = true}), onTap, spans); break;
+        case CMARK_NODE_STRONG: inlines(node, style.with({.weight = 600}), onTap, spans); break;
+        case CMARK_NODE_LINK: {
+          const QString url = QString::fromUtf8(cmark_node_get_url(node));
+          inlines(node, linkStyle(style), linkTap(url), spans);
+          break;
+        }
+        case CMARK_NODE_IMAGE: {
+          // Its alt text, which links to the picture's address; the picture itself is never loaded.
+          const QString url = QString::fromUtf8(cmark_node_get_url(node));
+          const std::size_t before = spans.size();
+          inlines(node, linkStyle(style), linkTap(url), spans);
+          if (spans.size() == before) spans.push_back({url, linkStyle(style), linkTap(url)});
+          break;
+        }
+        default:
+          if (isType(node, "strikethrough")) {
+            inlines(node, style.with({.strikeThrough = true}), onTap, spans);
+          } else {
+            inlines(node, style, onTap, spans);
+          }
+      }
+    }
+  }
+
+  const Theme& theme_;
+  std::function<void(const QString&)> onOpenLink_;
+};
+
+}  // namespace
+
+bool isWebLink(const QString& link) {
+  const QUrl url(trim(link), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+}
+
+Widget ReplyMarkdown::build(Context& context) const {
+  const Theme& theme = Theme::of(context);
+  const Document document(text);
+  Renderer renderer(theme, onOpenLink);
+  return Column{.gap = kBlockGap, .cross = Cross::stretch}(renderer.blocks(document.root.get()));
+}
+
+}  // namespace tavi
