@@ -130,8 +130,9 @@ Widget filmPage(Widget picture, const QString& title, const QString& figures) {
 
 // A chart in the band right of the text column.
 Widget chartPage(Widget chart, const QString& title, const QString& figures) {
-  return filmPage(chart | padding({.left = 56 + kTextColumn + 24, .right = 32}) | aligned(Alignment::right), title,
-                  figures);
+  return filmPage(chart | padding({.left = 56 + kTextColumn + 24, .top = 56, .right = 32, .bottom = 56}) |
+                      aligned(Alignment::right),
+                  title, figures);
 }
 
 // A table at its own size, scaled down where the band is too small for it.
