@@ -17,8 +17,13 @@ Task<bool> HistorySendGrant::requestHistorySendGrant(QString screenContext, int 
   } catch (const std::exception& error) {
     consents = Error{fmt("grant failed: {}", error.what())};
   }
-  if (!consents) logLine("[history-import] {}", consents.error().message);
-  setAccountConsents(consents.valueOr({}));
+  // A failed read back says nothing about what the account holds, so what was known stays.
+  if (consents) {
+    setAccountConsents(*consents);
+  } else {
+    logLine("[history-import] {}", consents.error().message);
+    services_.onChanged();
+  }
   co_return consents && !lastGrantFailure_ && uncoveredImportSources().empty();
 }
 

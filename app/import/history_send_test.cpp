@@ -48,11 +48,17 @@ TEST_F(HistorySend, ARefusalIsKeptAndChoosesNothing) {
   EXPECT_EQ(chosen, std::nullopt);
 }
 
-TEST_F(HistorySend, AFailedReadBackLeavesNothingCovered) {
+TEST_F(HistorySend, AFailedReadBackKeepsWhatTheAccountWasKnownToHold) {
   covered = Error{"offline"};
   EXPECT_FALSE(request());
-  EXPECT_EQ(grant.accountConsents(), StoreIds());
+  EXPECT_EQ(grant.accountConsents(), std::nullopt);
   EXPECT_TRUE(log.contains("[history-import] grant failed: offline"));
+
+  covered = StoreIds{"codex"};
+  EXPECT_FALSE(request());
+  covered = Error{"offline"};
+  EXPECT_FALSE(request());
+  EXPECT_EQ(grant.accountConsents(), StoreIds{"codex"});
 }
 
 TEST_F(HistorySend, AsksNothingWithoutSourcesOrAUser) {

@@ -26,7 +26,9 @@ HistorySendGrant::Services HistoryUpload::grantServices() {
                                                      request.durationDays);
           },
       .activeSources = [this](QString) -> Task<Result<StoreIds>> {
-        co_return co_await consents().historicalImport.activeSources();
+        auto sources = co_await consents().historicalImport.activeSources();
+        if (!sources) co_return Error{"the active consents could not be read"};
+        co_return std::move(*sources);
       },
       .importSources = [this] { return history_.importSources(); },
       .hasChosenSources = [this] { return !history_.chosenSources().empty(); },
@@ -40,8 +42,11 @@ HistoryCoverage HistoryUpload::coverage() const { return {history_.importSources
 
 bool HistoryUpload::mayAskAccount() const { return account().apiClient.hasBackend(); }
 
-Task<> HistoryUpload::fetchActiveConsents() {
-  grant_.setAccountConsents(co_await consents().historicalImport.activeSources());
+Task<bool> HistoryUpload::fetchActiveConsents() {
+  auto sources = co_await consents().historicalImport.activeSources();
+  if (!sources) co_return false;
+  grant_.setAccountConsents(std::move(sources));
+  co_return true;
 }
 
 Task<bool> HistoryUpload::updateConsent(bool strict) {
@@ -49,8 +54,7 @@ Task<bool> HistoryUpload::updateConsent(bool strict) {
   const bool revoked = co_await consents().historicalImport.revoke(strict);
   notifyListeners();
   if (!revoked) co_return false;
-  co_await fetchActiveConsents();
-  co_return !coverage().coversAny();
+  co_return co_await fetchActiveConsents() && !coverage().coversAny();
 }
 
 void HistoryUpload::resumeStagedUpload() {
@@ -58,8 +62,7 @@ void HistoryUpload::resumeStagedUpload() {
 }
 
 Task<std::optional<ToolEventEndpoint>> HistoryUpload::uploadClient() {
-  co_await fetchActiveConsents();
-  if (!coverage().historySendIsOn()) co_return std::nullopt;
+  if (!co_await fetchActiveConsents() || !coverage().historySendIsOn()) co_return std::nullopt;
   const auto tools = co_await account().connectedTools.list();
   co_return tools ? ToolEventClient().endpointFor(account().config.apiBaseUrl, *tools) : std::nullopt;
 }

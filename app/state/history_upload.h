@@ -19,9 +19,14 @@ class HistoryUpload final : public StateArea {
 
   HistoryCoverage coverage() const;
   HistorySendGrant& sendGrant() { return grant_; }
-  Task<> fetchActiveConsents();
+  // A failed read leaves the sources as they were, so a consent that the account holds stays shown and revocable.
+  // False then.
+  Task<bool> fetchActiveConsents();
   // Stops a send at once and takes the consent back. True when the account covers no store afterwards.
   Task<bool> updateConsent(bool strict = false);
+  // The same, in a scope of this area's own: once the user has confirmed, every revoke goes out even when the view
+  // that asked is closed.
+  Future<bool> withdrawHistorySend() { return withdrawals_.share(updateConsent()); }
 
   // Finishes a send that the last run of the app left open.
   void resumeStagedUpload();
@@ -42,6 +47,7 @@ class HistoryUpload final : public StateArea {
   std::optional<ToolEventSendSummary> lastSummary_;
   Subscription runs_;
   TaskScope sending_;
+  TaskScope withdrawals_;
 };
 
 }  // namespace tavi

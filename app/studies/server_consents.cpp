@@ -54,9 +54,11 @@ Task<std::optional<bool>> WorkSignalsConsentApi::isActive() {
   co_return consents ? std::optional(!consents->empty()) : std::nullopt;
 }
 
-Task<StoreIds> HistoricalImportApi::activeSources() {
+Task<std::optional<StoreIds>> HistoricalImportApi::activeSources() {
+  const auto consents = co_await activeConsents(api_, historicalImport());
+  if (!consents) co_return std::nullopt;
   StoreIds sources;
-  for (const Json& consent : (co_await activeConsents(api_, historicalImport())).valueOr({})) {
+  for (const Json& consent : *consents) {
     const Json metadata = Json::parse(consent.get<QString>("metadataJson", {})).valueOr({});
     for (const Json& source : metadata["sources"].items()) {
       if (const auto id = nonBlank(source.as<QString>())) sources.insert(*id);

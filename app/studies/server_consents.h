@@ -33,8 +33,8 @@ class HistoricalImportApi {
 
   explicit HistoricalImportApi(ApiClient& api) : api_(api) {}
 
-  // Empty when it cannot tell.
-  Task<StoreIds> activeSources();
+  // Nothing when it cannot tell.
+  Task<std::optional<StoreIds>> activeSources();
   // Nothing on success.
   Task<std::optional<HistoryGrantFailure>> grant(QString userId, QString screenContext, StoreIds sources,
                                                  int durationDays = kDefaultDurationDays);

@@ -22,7 +22,7 @@ TEST_F(ServerConsents, ReadsWhatItCanOfTheActiveList) {
   EXPECT_EQ(waitFor(consents.workSignals.isActive()), true);
 
   backend.answer(kActive, JsonObject());
-  EXPECT_EQ(waitFor(history.activeSources()), StoreIds());
+  EXPECT_EQ(waitFor(history.activeSources()), std::nullopt);
   EXPECT_EQ(waitFor(consents.workSignals.isActive()), std::nullopt);
   EXPECT_FALSE(waitFor(history.revoke()));
   EXPECT_EQ(waitFor(consents.studyCards.revoke({"OutcomeAggregation", 9})).error().message,

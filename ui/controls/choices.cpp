@@ -14,24 +14,35 @@ Widget toggle(Widget picture, bool value, const std::function<void(bool)>& onCha
          Pressable{.onPressed = flip, .radius = radius, .label = label, .role = Role::checkbox, .checked = value};
 }
 
+// Where the thumb stands and how far the track has filled: 0 off, 1 on, and between them partly on.
+Widget switchPicture(const ControlStyle& style, double on) {
+  const double thumb = 12 + 4 * on;
+  return Box{.width = thumb,
+             .height = thumb,
+             .color = Color::lerp(style.inkTertiary, style.onAccent, on),
+             .radius = kFullyRound} |
+         Box{.width = 38,
+             .height = 22,
+             .color = Color::lerp(style.surfaceRaised, style.accent, on),
+             .radius = kFullyRound,
+             .border = Border{style.line.faded(1 - on)},
+             .padding = {5 - 2 * on, 0},
+             .alignment = Alignment{2 * on - 1, 0}};
+}
+
 }  // namespace
 
 Widget Switch::build(Context& context) const {
-  const auto picture = [style = ControlStyle::of(context)](double on) {
-    const double thumb = 12 + 4 * on;
-    return Box{.width = thumb,
-               .height = thumb,
-               .color = Color::lerp(style.inkTertiary, style.onAccent, on),
-               .radius = kFullyRound} |
-           Box{.width = 38,
-               .height = 22,
-               .color = Color::lerp(style.surfaceRaised, style.accent, on),
-               .radius = kFullyRound,
-               .border = Border{style.line.faded(1 - on)},
-               .padding = {5 - 2 * on, 0},
-               .alignment = Alignment{2 * on - 1, 0}};
-  };
+  const auto picture = [style = ControlStyle::of(context)](double on) { return switchPicture(style, on); };
   return toggle(Animated{.value = value ? 1.0 : 0.0, .builder = picture}, value, onChanged, label, kFullyRound);
+}
+
+Widget GroupSwitch::build(Context& context) const {
+  constexpr double kPartly = 0.5;
+  const double shown = value == GroupSwitchValue::on ? 1 : value == GroupSwitchValue::partly ? kPartly : 0;
+  const auto picture = [style = ControlStyle::of(context)](double on) { return switchPicture(style, on); };
+  const bool allOn = value == GroupSwitchValue::on;
+  return toggle(Animated{.value = shown, .builder = picture}, allOn, onChanged, label, kFullyRound);
 }
 
 Widget Checkbox::build(Context& context) const {

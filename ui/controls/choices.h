@@ -20,6 +20,15 @@ struct Switch {
   Widget build(Context& context) const;
 };
 
+// A switch over a group of switches: off, partly on, or on. A tap asks to turn the whole group on, unless it is all on.
+enum class GroupSwitchValue { off, partly, on };
+struct GroupSwitch {
+  GroupSwitchValue value = GroupSwitchValue::off;
+  std::function<void(bool)> onChanged;
+  QString label;
+  Widget build(Context& context) const;
+};
+
 struct Checkbox {
   bool value = false;
   std::function<void(bool)> onChanged;

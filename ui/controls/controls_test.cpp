@@ -28,6 +28,17 @@ TEST(Choices, ReportTheValueThatIsWanted) {
   EXPECT_THAT(wanted, ElementsAre(0, 1, 1, 50, 70));
 }
 
+TEST(GroupSwitch, AsksForAllOnUnlessAllIsOn) {
+  for (const auto [value, wanted] :
+       {std::pair{GroupSwitchValue::off, true}, {GroupSwitchValue::partly, true}, {GroupSwitchValue::on, false}}) {
+    std::optional<bool> asked;
+    UiDriver ui(GroupSwitch{value, [&](bool on) { asked = on; }, "Group"});
+    EXPECT_EQ(ui.isChecked(byLabel("Group")), value == GroupSwitchValue::on);
+    ui.tap(byLabel("Group"));
+    EXPECT_EQ(asked, wanted);
+  }
+}
+
 TEST(TextField, TypesSelectsPastesAndUndoes) {
   TextController text("one");
   int submits = 0;
