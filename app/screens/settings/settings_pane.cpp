@@ -5,6 +5,7 @@
 #include "app/readings/patterns/check_ins/insight_priority.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
+#include "app/screens/consent/consent_switch_panel.h"
 #include "app/screens/settings/backup_restore_section.h"
 #include "app/screens/settings/interference_line_section.h"
 #include "app/screens/settings/launch_at_login_row.h"
@@ -63,6 +64,14 @@ Widget outsideTheWindowSection(Context& context, SettingsState& settings) {
       }};
 }
 
+Widget consentSection() {
+  return SettingsSection{.icon = Icon::shield,
+                         .title = "Every consent, in one place",
+                         .subtitle = "What may leave this Mac, and whether it is sending now",
+                         .children = {ConsentSwitchPanel{.surface = "settings"}}} |
+         key("settings-consents");
+}
+
 Widget startingModelSection(const StartingModel& model, const Callback& onEdit) {
   return SettingsSection{.icon = Icon::compass,
                          .title = "Your starting model",
@@ -87,6 +96,7 @@ class SettingsPaneState final : public State<SettingsPane> {
                         {
                             generalSection(context, controller.settings()),
                             outsideTheWindowSection(context, controller.settings()),
+                            consentSection(),
                             RecoveryKeyScreen{},
                             BackupRestoreSection{},
                             when(controller.profile().startingModel(), model),
