@@ -36,6 +36,7 @@ QString formatWeekdayDayMonth(CalendarDay day) {
 }
 
 QString formatDayRange(CalendarDay first, CalendarDay last) {
+  if (first.year() != last.year()) return fmt("{} – {}", formatShortDate(first), formatShortDate(last));
   if (monthSpan(first, last) == 1) return fmt("{}–{}", first.day(), formatDayMonth(last));
   return fmt("{} – {}", formatDayMonth(first), formatDayMonth(last));
 }

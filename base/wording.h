@@ -24,11 +24,12 @@ QString monthName(int month);           // March
 QString shortMonthName(int month);      // Mar
 inline QString weekdayName(CalendarDay day) { return weekdayName(day.weekday()); }
 
-QString formatDayMonth(CalendarDay day);                      // 3 Mar
-QString formatShortDate(CalendarDay day);                     // 3 Mar 2025
-QString formatShortWeekdayDayMonth(CalendarDay day);          // Mon 3 Mar
-QString formatWeekdayDayMonth(CalendarDay day);               // Monday 3 March
-QString formatDayRange(CalendarDay first, CalendarDay last);  // 2–8 Mar, or 30 Mar – 5 Apr
+QString formatDayMonth(CalendarDay day);              // 3 Mar
+QString formatShortDate(CalendarDay day);             // 3 Mar 2025
+QString formatShortWeekdayDayMonth(CalendarDay day);  // Mon 3 Mar
+QString formatWeekdayDayMonth(CalendarDay day);       // Monday 3 March
+// 2–8 Mar, or 30 Mar – 5 Apr, or 29 Dec 2025 – 4 Jan 2026 when the range crosses a year.
+QString formatDayRange(CalendarDay first, CalendarDay last);
 // The weekday for a day of the last seven, else the weekday with its date.
 QString dayLabelSince(CalendarDay day, CalendarDay today);
 QString dayRunPhrase(CalendarDay start, int days);  // 4 days, from 3 March.

@@ -48,6 +48,8 @@ TEST(Wording, ChangesFormAtItsThresholds) {
            {formatCount(21, "hour", CountStyle::words), "twenty-one hours"},
            {formatDayRange(monday, monday.plusDays(6)), "3–9 Mar"},
            {formatDayRange(monday.plusDays(-3), monday), "28 Feb – 3 Mar"},
+           {formatDayRange(Date(2025, 12, 23), Date(2026, 12, 27)), "23 Dec 2025 – 27 Dec 2026"},
+           {formatDayRange(Date(2025, 12, 29), Date(2026, 1, 4)), "29 Dec 2025 – 4 Jan 2026"},
            {dayLabelSince(monday, monday.plusDays(6)), "Monday"},
            {dayLabelSince(monday, monday.plusDays(7)), "Monday 3 March"},
            {listWithAnd({"a", "b", "c"}), "a, b and c"},

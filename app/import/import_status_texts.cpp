@@ -10,7 +10,7 @@ constexpr char kSeparator[] = " · ";
 
 QString reconstructedSessions(const ImportedHistory& history) {
   const std::size_t count = history.sessions().size();
-  return fmt("{} reconstructed {}", count, forCount(count, "session", "sessions"));
+  return fmt("{} reconstructed {}", groupThousands(count), forCount(count, "session", "sessions"));
 }
 
 QString sessionsSentence(const ImportedHistory& history) {
@@ -22,7 +22,8 @@ QString sessionsSentence(const ImportedHistory& history) {
 }
 
 QString detailLine(const ImportedHistory& history, int storesStillReading) {
-  QStringList parts{fmt("{} prompts", history.totalPrompts()), fmt("{} days covered", history.activeDayCount())};
+  QStringList parts{formatCount(history.totalPrompts(), "prompt", CountStyle::grouped),
+                    formatCount(history.activeDayCount(), "day covered", "days covered", CountStyle::grouped)};
   if (storesStillReading > 0) {
     const auto loaded = std::ssize(history.loadedExtractions());
     parts.append(fmt("so far, from {} of {} tools", loaded, loaded + storesStillReading));
@@ -50,9 +51,11 @@ QString importedHistoryStatusLine(const ImportedHistory& history) {
   if (!history.isLoaded()) return "An import is present but this version cannot read it.";
   QStringList parts{reconstructedSessions(history)};
   if (const QString window = history.windowRangeLabel(); !window.isEmpty()) parts.append(window);
-  parts.append(fmt("{} prompts", history.totalPrompts()));
-  if (const auto count = history.editDays().size()) parts.append(fmt("{} edit-day tallies", count));
-  if (const auto count = history.unplaceableEntries()) parts.append(fmt("{} unplaceable", count));
+  parts.append(formatCount(history.totalPrompts(), "prompt", CountStyle::grouped));
+  if (const auto count = history.editDays().size()) {
+    parts.append(formatCount(count, "edit-day tally", "edit-day tallies", CountStyle::grouped));
+  }
+  if (const auto count = history.unplaceableEntries()) parts.append(fmt("{} unplaceable", groupThousands(count)));
   return parts.join(kSeparator);
 }
 

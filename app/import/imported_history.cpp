@@ -132,7 +132,10 @@ std::optional<HistoryWindow> ImportedHistory::window() const {
 QString ImportedHistory::windowRangeLabel() const {
   const auto oldest = oldestWindowEdge();
   const auto newest = newestWindowEdge();
-  return oldest && newest ? fmt("{} – {}", formatDayMonth(*oldest), formatDayMonth(*newest)) : QString();
+  if (!oldest || !newest) return {};
+  // Without its years, a window from one December to the next would read as a few days.
+  if (oldest->localDate().year() != newest->localDate().year()) return formatDayRange(*oldest, *newest);
+  return fmt("{} – {}", formatDayMonth(*oldest), formatDayMonth(*newest));
 }
 
 std::optional<QString> ImportedHistory::storeWithOldestEdge(DateTime edge) const {

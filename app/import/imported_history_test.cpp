@@ -68,7 +68,17 @@ TEST(ImportedHistoryReader, ADamagedStoreLeavesTheOthers) {
   EXPECT_EQ(importedHistoryStatusLine(*history),
             "1 reconstructed session · 3 Mar – 9 Jun · 41 prompts · 1 unplaceable");
   EXPECT_EQ(importStatusTexts(*history, 1).detail,
-            "41 prompts · 1 days covered · so far, from 2 of 3 tools · 1 could not be placed in time");
+            "41 prompts · 1 day covered · so far, from 2 of 3 tools · 1 could not be placed in time");
+}
+
+TEST(ImportedHistory, StatusLineOfAYearGivesItsYearsAndGroupsItsCounts) {
+  const ScratchFolder folder;
+  folder.write("codex.json", R"({"schema": 9, "extractionId": "c", "windowOldest": "2025-12-23",
+      "windowNewest": "2026-12-27", "sessions": [{"at": "2026-12-27", "promptCount": 34172}]})");
+  const auto history = ImportedHistoryReader(folder.path()).loadNow();
+  EXPECT_EQ(history->windowRangeLabel(), "23 Dec 2025 – 27 Dec 2026");
+  EXPECT_EQ(importedHistoryStatusLine(*history),
+            "1 reconstructed session · 23 Dec 2025 – 27 Dec 2026 · 34,172 prompts");
 }
 
 TEST(ImportedHistory, IsSubstantialFromTwentySessionsOnSevenDays) {
