@@ -157,7 +157,7 @@ constexpr char kGolden[] = R"json(
     }
   ],
   "starting_model": {
-    "summary": "You do your best work when deep uninterrupted focus. Your biggest risks right now are context switching between tools. You want to protect deep work and protect deep coding blocks. Tavi will start by looking for focus windows, interruption density and restart cost, then use light reflection to learn what actually helps."
+    "summary": "You do your best work with deep uninterrupted focus. Your biggest risk right now is context switching between tools. You want to protect deep work and protect deep coding blocks. Tavi will start by looking for focus windows, interruption density and restart cost, then use light reflection to learn what actually helps."
   },
   "weekly_synthesis": {
     "headline": "Steadier week",

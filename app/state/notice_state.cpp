@@ -52,11 +52,11 @@ void NoticeState::rescheduleNotices() {
   if (!profile_.startingModel()) return;
   const auto inputs = [this] {
     return NoticeInputs{checkIns_.earliestFirst(), notices_, *profile_.startingModel(),
-                        readings_.importProtectionLine()};
+                        readings_.importProtectionLine(), readings_.importedHistoryIsSubstantial()};
   };
 
   const std::vector<Notice> fresh = WeeklyNotices::build(inputs(), readings_.checkInPatterns(), now());
-  std::vector<Notice> notices = notices_;
+  std::vector<Notice> notices = withAnsweredPromptsRead(notices_, checkIns_.earliestFirst());
   notices.insert(notices.end(), fresh.begin(), fresh.end());
   if (const auto stored = replaceWith(std::move(notices)); !stored) {
     return logLine("[notices] not saved: {}", stored.error().message);

@@ -102,6 +102,8 @@ const std::optional<QString>& Readings::importProtectionLine() const {
   });
 }
 
+bool Readings::importedHistoryIsSubstantial() const { return from_.history.importedHistory().isSubstantial(); }
+
 const std::optional<QString>& Readings::importWindowLine() const {
   return windowLine_.get(from_.history.revision(),
                          [this] { return hintOf(summarizeImportedBuckets(from_.history.importedHistory())); });

@@ -50,6 +50,7 @@ class Readings {
   // What the imported history shows of the protected window, and of the hours in which work concentrated.
   const std::optional<QString>& importProtectionLine() const;
   const std::optional<QString>& importWindowLine() const;
+  bool importedHistoryIsSubstantial() const;
 
   // The week's four tiles and the demand strip, as the gauges panel takes them. Nothing without a starting model.
   const std::optional<Json>& gaugesPayload() const;

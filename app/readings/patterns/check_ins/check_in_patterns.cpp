@@ -14,6 +14,7 @@ constexpr int kStrongRating = 4;
 constexpr int kRoughRating = 2;
 constexpr int kNoon = 12;
 constexpr int kLateHour = 15;
+constexpr int kEveningHour = 18;
 
 struct RatedGroup {
   int count = 0;
@@ -40,7 +41,7 @@ struct Split {
 // All that the rules ask, gathered in one pass.
 struct Tally {
   int total = 0;
-  Split morning, strongInMorning, interrupted, switching, held, late, flaggedLate, threat;
+  Split morning, strongInMorning, strongInEvening, interrupted, switching, held, late, flaggedLate, threat;
 
   explicit Tally(std::span<const CheckIn> checkIns) : total(int(checkIns.size())) {
     for (const CheckIn& checkIn : checkIns) {
@@ -51,6 +52,7 @@ struct Tally {
       interrupted.add(checkIn.hit(TaviDerailer::chatInterruptions), rating);
       switching.add(checkIn.hit(TaviDerailer::contextSwitching), rating);
       if (rating >= kStrongRating) strongInMorning.add(hour < kNoon, rating);
+      if (rating >= kStrongRating && hour >= kNoon) strongInEvening.add(hour >= kEveningHour, rating);
       if (hour >= kLateHour)
         flaggedLate.add(rating <= kRoughRating || checkIn.hit(TaviDerailer::lateDayFatigue), rating);
       if (checkIn.protectedTarget) held.add(*checkIn.protectedTarget, rating);
@@ -71,7 +73,12 @@ QString comparisonSentence(const QString& subject, const PatternEvidence& eviden
 std::optional<PatternFinding> strongBlocks(const Tally& tally) {
   const Split& strong = tally.strongInMorning;
   if (strong.count() == 0) return std::nullopt;
-  const char* when = strong.yes.count >= strong.no.count ? "before lunch" : "in the afternoon";
+  // Blocks after lunch are named for the part of the day that most of them fell in: a block at seven in the evening
+  // is not an afternoon's.
+  const Split& later = tally.strongInEvening;
+  const char* when = strong.yes.count >= strong.no.count ? "before lunch"
+                     : later.yes.count > later.no.count  ? "in the evening"
+                                                         : "in the afternoon";
   return PatternFinding{InsightPriority::focusWindows,
                         "Strong focus windows",
                         strong.count() == 1

@@ -51,13 +51,26 @@ TEST(CheckInPatterns, LeavesOutWhatHasNothingToCompareWith) {
                           "All 2 pressure check-ins framed the load as a challenge. That is the protective pattern."));
 }
 
+TEST(CheckInPatterns, NamesThePartOfTheDayThatTheStrongBlocksFellIn) {
+  const auto body = [](std::vector<CheckIn> checkIns) { return CheckInPatterns::findAll(checkIns, {}).at(0).body; };
+  EXPECT_EQ(body({at(2, 19).rated(4), at(2, 19).rated(5)}), "You logged 2 strong work blocks, mostly in the evening.");
+  EXPECT_EQ(body({at(2, 14).rated(4), at(2, 19).rated(5)}),
+            "You logged 2 strong work blocks, mostly in the afternoon.");
+  EXPECT_EQ(body({at(2, 9).rated(4), at(2, 19).rated(5)}), "You logged 2 strong work blocks, mostly before lunch.");
+  EXPECT_EQ(body({at(2, 20).rated(4), at(3, 9).rated(1)}),
+            "You logged a strong work block in the evening. Worth noticing what made room for it.");
+}
+
 TEST(StartingModelSummary, ReadsTheModelBack) {
   EXPECT_EQ(
       startingModelSummary(kModel),
-      "You do your best work when clear decisions. Your biggest risks right now are interruptions from slack or chat. "
+      "You do your best work with clear decisions. Your biggest risk right now is interruptions from Slack or chat. "
       "You want to reduce fragmentation and protect deep coding blocks. Tavi will start by looking for tool-switch "
       "load, interruption clustering and prompt churn, then use light reflection to learn what actually helps.");
   EXPECT_TRUE(startingModelSummary({}).startsWith("You can say what you want to work on"));
+  EXPECT_TRUE(startingModelSummary({.primaryDerailers = {contextSwitching, promptChurn}})
+                  .startsWith("Your biggest risks right now are context switching between tools and prompt churn "
+                              "with AI tools."));
 }
 
 TEST(WeeklySynthesis, ReadsTheLastSevenDays) {

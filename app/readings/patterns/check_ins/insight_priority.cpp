@@ -35,13 +35,14 @@ std::vector<InsightPriority> intentionPriorities(std::optional<TaviIntention> in
 
 QStringList lowerCaseLabels(const auto& table, const auto& values) {
   QStringList words;
-  for (const auto value : values) words.append(table.label(value).toLower());
+  // Only the first letter: a label may hold a name ("Slack") or an initialism ("AI").
+  for (const auto value : values) words.append(lowercaseFirst(table.label(value)));
   return words;
 }
 
 QString aimSentence(const StartingModel& model) {
-  const auto intention = [&] { return kIntentions.label(*model.currentIntention).toLower(); };
-  const auto target = [&] { return kProtectionTargets.label(*model.protectionTarget).toLower(); };
+  const auto intention = [&] { return lowercaseFirst(kIntentions.label(*model.currentIntention)); };
+  const auto target = [&] { return lowercaseFirst(kProtectionTargets.label(*model.protectionTarget)); };
   if (model.currentIntention && model.protectionTarget)
     return fmt("You want to {} and protect {}.", intention(), target());
   if (model.currentIntention) return fmt("You want to {}.", intention());
@@ -69,13 +70,15 @@ QStringList leadingPriorityWords(const StartingModel& model) {
 
 QString startingModelSummary(const StartingModel& model) {
   QStringList sentences;
+  // The markers' labels are things ("Deep uninterrupted focus"), so they follow "with"; the risks agree with their
+  // count.
   if (!model.bestWorkMarkers.empty()) {
-    sentences << fmt("You do your best work when {}.",
+    sentences << fmt("You do your best work with {}.",
                      listWithAnd(lowerCaseLabels(kBestWorkMarkers, model.bestWorkMarkers)));
   }
-  if (!model.primaryDerailers.empty()) {
-    sentences << fmt("Your biggest risks right now are {}.",
-                     listWithAnd(lowerCaseLabels(kDerailers, model.primaryDerailers)));
+  if (const std::size_t risks = model.primaryDerailers.size()) {
+    sentences << fmt("Your {} right now {} {}.", forCount(risks, "biggest risk", "biggest risks"),
+                     forCount(risks, "is", "are"), listWithAnd(lowerCaseLabels(kDerailers, model.primaryDerailers)));
   }
   sentences << aimSentence(model)
             << fmt("Tavi will start by looking for {}, then use light reflection to learn what actually helps.",

@@ -102,7 +102,8 @@ std::vector<Notice> WeeklyNotices::build(const NoticeInputs& inputs, std::span<c
   };
   const auto hasCome = [&](std::optional<DateTime> due) { return due && *due <= now; };
 
-  if (inputs.checkIns.empty() && !holdsKind(inputs.existing, NoticeKind::pattern)) {
+  // "Give it a day" would be false over an imported record: the history's findings are there already.
+  if (inputs.checkIns.empty() && !inputs.historyImported && !holdsKind(inputs.existing, NoticeKind::pattern)) {
     batch.push_back({"notice-day0", now, NoticeKind::pattern, "Give it a day", dayOneBody(inputs.model)});
   }
   for (const PatternFinding& pattern : patterns) {
@@ -119,6 +120,13 @@ std::vector<Notice> WeeklyNotices::build(const NoticeInputs& inputs, std::span<c
         "Your weekly synthesis is ready. Ask Tavi to unpack what is becoming true about how you work.");
   }
   return batch;
+}
+
+std::vector<Notice> withAnsweredPromptsRead(std::vector<Notice> notices, std::span<const CheckIn> checkIns) {
+  const CheckIn* latest = maxBy(checkIns, &CheckIn::at);
+  if (!latest) return notices;
+  for (Notice& notice : notices) notice.read |= notice.kind == NoticeKind::prompt && notice.at <= latest->at;
+  return notices;
 }
 
 std::optional<DateTime> WeeklyNotices::nextDue(const NoticeInputs& inputs, DateTime now) {

@@ -14,6 +14,7 @@ struct NoticeInputs {
   std::span<const Notice> existing;
   const StartingModel& model;
   std::optional<QString> importLine;  // What the imported history shows of the protected window.
+  bool historyImported = false;       // A substantial imported history, which the first findings come from at once.
 };
 
 // Decides which notices go into the inbox. It neither stores nor delivers, and only what the inbox already holds keeps
@@ -25,6 +26,9 @@ struct WeeklyNotices {
   // When the passing of time alone will next bring a notice, given an inbox that a build has brought up to now.
   static std::optional<DateTime> nextDue(const NoticeInputs& inputs, DateTime now);
 };
+
+// The notices with every prompt to check in that a later check-in has answered marked read.
+std::vector<Notice> withAnsweredPromptsRead(std::vector<Notice> notices, std::span<const CheckIn> checkIns);
 
 // Whether the cadence asks for a check-in on this day, and none has been made on it.
 bool promptDue(ReflectionCadence cadence, Date today, std::span<const CheckIn> checkIns);

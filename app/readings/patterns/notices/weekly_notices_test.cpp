@@ -38,6 +38,20 @@ TEST_F(Notices, SayOnceToGiveItADay) {
   EXPECT_FALSE(nextDue("2026-03-20T08:00"_at));
 }
 
+TEST_F(Notices, SayNothingOfADayToComeOverAnImportedRecord) {
+  const auto added = WeeklyNotices::build({checkIns, inbox, model, std::nullopt, true}, {}, "2026-03-02T08:00"_at);
+  EXPECT_THAT(mapped(added, &Notice::title), IsEmpty());
+}
+
+TEST(AnsweredPrompts, AreMarkedReadByALaterCheckIn) {
+  const std::vector<Notice> inbox{{"asked", "2026-03-02T10:00"_at, NoticeKind::prompt, "A 30-second check-in?"},
+                                  {"later", "2026-03-02T16:00"_at, NoticeKind::prompt, "A 30-second check-in?"},
+                                  {"pattern", "2026-03-02T09:00"_at, NoticeKind::pattern, "Strong focus windows"}};
+  const std::vector<CheckIn> checkIns{checkInAt("2026-03-02T09:30"_at), checkInAt("2026-03-02T11:00"_at)};
+  EXPECT_THAT(mapped(withAnsweredPromptsRead(inbox, checkIns), &Notice::read), ElementsAre(true, false, false));
+  EXPECT_EQ(withAnsweredPromptsRead(inbox, {}), inbox);
+}
+
 TEST_F(Notices, GiveTwoFindingsOfOnePriorityTheirOwnIdsAndTellEachOnce) {
   checkIns = {checkInAt("2026-03-02T09:00"_at).rated(4).held(true),
               checkInAt("2026-03-02T10:00"_at).rated(4).held(true)};
