@@ -29,7 +29,10 @@ QString questionAboutTomorrow(WorkLoadType type) {
 }
 
 Widget factLines(const std::vector<DayActivityLine>& facts, const Theme& theme) {
-  if (facts.empty()) return Text{"Nothing was recorded on this Mac today.", {.size = theme.type.compactBody}};
+  // The lines hold sessions and verification runs only: a day with check-ins but no sessions has been recorded.
+  if (facts.empty()) {
+    return Text{"No sessions or verification runs were recorded on this Mac today.", {.size = theme.type.compactBody}};
+  }
   const auto line = [&](const DayActivityLine& fact) {
     return Row{.cross = Cross::baseline}({
         Text{formatHourMinute(fact.at), theme.monoLabel()} | width(48),

@@ -52,9 +52,12 @@ class DayStagesState final : public State<DayStages> {
 
   Widget build(Context& context) override {
     context.watch(controller());
-    if (days().shutdownRitualFor(widget().today)) return closedNote(Theme::of(context));
-    const SessionIntention* const intention = days().intentionFor(widget().today);
     const Widget checkIns = TodaysCheckIns{widget().today, widget().onCheckIn} | key("check-ins-block");
+    // A closed day keeps its check-ins in sight, and the way to add one more.
+    if (days().shutdownRitualFor(widget().today)) {
+      return Column{.gap = 20, .cross = Cross::stretch}({closedNote(Theme::of(context)), checkIns});
+    }
+    const SessionIntention* const intention = days().intentionFor(widget().today);
     const bool isClosing =
         intention && (request_ == Request::close || (request_ == Request::none && days().closeTheDayDue()));
     return Column{.gap = 20,

@@ -135,7 +135,8 @@ TEST_F(TodayPaneTest, TheProgressLineFollowsAnImport) {
 TEST_F(TodayPaneTest, ClosingStoresOnlyWhatBelongsToTheAnswer) {
   declare("Migrate");
   startClosing();
-  EXPECT_TRUE(ui.has("This morning: Migrate") && ui.has("Nothing was recorded on this Mac today."));
+  EXPECT_TRUE(ui.has("This morning: Migrate") &&
+              ui.has("No sessions or verification runs were recorded on this Mac today."));
   ui.tap("Explore why");
   EXPECT_EQ(walkThrough, DayWalkThrough{"Migrate"});
   ui.tap(byKey("landing-changed"));
@@ -151,7 +152,7 @@ TEST_F(TodayPaneTest, ClosingStoresOnlyWhatBelongsToTheAnswer) {
   EXPECT_EQ(*rig->days().landingFor(today),
             (DayLanding{today, DayLandingAnswer::notToday, rig.clock.now(), std::nullopt, {TookItCause::blocked}}));
   EXPECT_TRUE(ui.has("Today is closed."));
-  EXPECT_FALSE(ui.has("CHECK-INS"));
+  EXPECT_TRUE(ui.has("CHECK-INS") && ui.has(byKey("today-check-in")));
 }
 
 TEST_F(TodayPaneTest, ClosingIsOfferedAfterAQuietSpellAndNeverTakesTypingAway) {
@@ -205,7 +206,17 @@ TEST_F(TodayPaneTest, ListsOnlyTodaysCheckInsNewestFirst) {
   rig.storeCheckIns(std::vector<CheckIn>{checkInAt("2025-03-04T23:50"_at), checkInAt(today.at(7, 5)).rated(1)});
   ASSERT_TRUE(rig->checkIns().addCheckIn(checkInAt({}).mood(31, 0)));
   ui.pump();
-  EXPECT_THAT(ui.textsIn(byKey("today-checkins")), ElementsAre("Looked like flow", "8:30", "Under pressure", "7:05"));
+  EXPECT_THAT(ui.textsIn(byKey("today-checkins")),
+              ElementsAre("Looked like flow", "8:30", "Rated 3/5", "Under pressure", "7:05", "Rated 1/5"));
+}
+
+TEST_F(TodayPaneTest, ACheckInShowsWhatTheUserAnswered) {
+  ASSERT_TRUE(rig->checkIns().addCheckIn(
+      checkInAt({}).rated(4).derailers({TaviDerailer::contextSwitching}).note("  Cut the deploy into two.  ")));
+  ui.pump();
+  EXPECT_THAT(
+      ui.textsIn(byKey("today-checkins")),
+      ElementsAre(testing::_, "8:30", "Rated 4/5 · Context switching between tools", "Cut the deploy into two."));
 }
 
 TEST_F(TodayPaneTest, ThePlanLineRecallsThePlanAndAsksForItsReview) {
@@ -255,7 +266,12 @@ TEST_F(TodayPaneTest, Screenshots) {
   declare("Ship the ledger-api change, reviewed and merged", "Reply to the review comments");
   const Date day = rig.clock.today();
   importWork();
-  rig.storeCheckIns(std::vector<CheckIn>{checkInAt(day.at(9, 40)).mood(27, 5), checkInAt(day.at(13, 5)).mood(22, 20),
+  rig.storeCheckIns(std::vector<CheckIn>{checkInAt(day.at(9, 40)).mood(27, 5),
+                                         checkInAt(day.at(13, 5))
+                                             .mood(22, 20)
+                                             .rated(4)
+                                             .derailers({TaviDerailer::contextSwitching})
+                                             .note("Reviews came in while I was deep in the migration."),
                                          checkInAt(day.at(16, 20)).mood(5, 22)});
   pass(9h);
   rig.saveScreenshots("today-full", pane(),

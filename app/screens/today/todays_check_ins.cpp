@@ -9,12 +9,26 @@
 namespace tavi {
 namespace {
 
+// What the check-in said beyond its mood: the rating the user gave and the derailers they ticked.
+QString answersLine(const CheckIn& checkIn) {
+  QStringList parts;
+  if (!checkIn.ratingIsDerived) parts.append(fmt("Rated {}/5", checkIn.rating));
+  for (const TaviDerailer derailer : checkIn.derailersHit) parts.append(kDerailers.label(derailer));
+  return parts.join(" · ");
+}
+
 Widget checkInRow(const CheckIn& checkIn, const Theme& theme) {
   const MoodPoint point = checkInGridPoint(checkIn);
   const Border strip{.color = Color(moodGridColor(point.x, point.y)), .only = Sides{.left = 4}};
-  return Row{.gap = 12}({
-             oneLine(moodLabelOf(point), theme.text.titleSmall.withWeight(600)) | expanded(),
-             Text{formatHourMinute(checkIn.at), {.size = theme.type.compactBody}},
+  const QString answers = answersLine(checkIn);
+  const QString note = checkIn.note.value_or(QString()).trimmed();
+  return Column{.gap = 4, .cross = Cross::stretch}({
+             Row{.gap = 12}({
+                 oneLine(moodLabelOf(point), theme.text.titleSmall.withWeight(600)) | expanded(),
+                 Text{formatHourMinute(checkIn.at), {.size = theme.type.compactBody}},
+             }),
+             when(!answers.isEmpty(), Text{answers, {.size = theme.type.compactBody}}),
+             when(!note.isEmpty(), Text{note, {.size = theme.type.compactBody, .height = 1.4, .color = theme.ink}}),
          }) |
          Box{.border = strip, .padding = {18, 12, 14, 12}} | SurfaceCard{};
 }
