@@ -21,6 +21,8 @@ namespace tavi {
 namespace {
 
 constexpr int kStarterLimit = 3;
+// Lines of a wide window's whole width would be too long to read.
+constexpr double kChatMaxWidth = 960;
 constexpr Duration kOfferCoachFor = 8s;
 constexpr Duration kCommittedFor = 4s;
 
@@ -114,7 +116,8 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
                when(showsRunLocationPanel(), [&] { return runLocationPanel(); }),
                composerRow(theme),
            }) |
-           padding(widget().inShell ? 24 : 0, widget().inShell ? 20 : 0);
+           padding(widget().inShell ? 24 : 0, widget().inShell ? 20 : 0) | maxWidth(kChatMaxWidth) |
+           aligned(Alignment::top);
   }
 
   // The list and what the empty state offers.

@@ -3,6 +3,8 @@
 #include "app/coach/local_ai_service.h"
 #include "app/coach/testing/fake_local_model_host.h"
 #include "app/model/testing/check_in_builder.h"
+#include "app/screens/check_in/check_in_dialog.h"
+#include "app/screens/coach/reply_markdown.h"
 #include "app/screens/common/testing/services_rig.h"
 #include "app/state/tavi_controller.h"
 #include "base/paths.h"
@@ -11,6 +13,11 @@ namespace tavi {
 namespace {
 
 constexpr char kChat[] = "POST /chat/responses";
+
+QByteArray streamOf(const QString& reply) {
+  const Json delta(JsonObject{{"choices", JsonArray{JsonObject{{"delta", JsonObject{{"content", reply}}}}}}});
+  return "data: " + delta.dump() + "\n\ndata: [DONE]\n\n";
+}
 
 class CoachChat : public testing::Test {
  protected:
@@ -262,6 +269,82 @@ TEST_F(CoachChat, AReplyOnThisMachineIsLabelledAndCanGoToTheCoach) {
   ui.tap("Ask the Coach");
   ASSERT_TRUE(ui.waitFor("From the cloud."));
   EXPECT_EQ(backend.last(kChat).json()["messages"].items().at(2)["content"], "How do I rest?");
+}
+
+TEST_F(CoachChat, AReflectionSendsItsSeedByItselfAndLinksTheCheckIn) {
+  FakeBackend& backend = rig.connectBackend();
+  backend.answerChat({"What stood out?"});
+  UiDriver ui = rig.show(Text{"page"});
+  const Future<bool> captured = showBlockCheckInSheet(
+      ui.contextOf("page"), {.initialRating = 3, .reflectionChat = [](const ReflectionHandoff& seed) -> Widget {
+                               return CoachChatScreen::forCheckIn(seed, nullptr);
+                             }});
+  ui.settle();
+  ui.tap("Held");
+  ui.tap("Help me reflect");
+  ui.tap("Capture");
+  ui.settle();
+  // The check-in just captured is the summary's first.
+  ui.tap("Send without summary");
+  ASSERT_TRUE(ui.waitFor("What stood out?"));
+  ui.settle();
+  EXPECT_FALSE(ui.has("Share a summary with the Coach?"));
+  EXPECT_EQ(backend.count(kChat), 1);
+  EXPECT_FALSE(ui.has("Talk to your data"));
+  EXPECT_TRUE(backend.last(kChat).json()["messages"].items().at(0)["content"].toText().startsWith(
+      "Help me reflect on the work block I just captured. It felt 3 out of 5."));
+  const std::vector<CheckIn>& stored = rig->checkIns().earliestFirst();
+  ASSERT_EQ(stored.size(), 1);
+  ASSERT_EQ(rig->checkIns().conversationLogsByTime().size(), 1);
+  EXPECT_EQ(stored[0].conversationId, rig->checkIns().conversationLogsByTime()[0].conversationId);
+  ui.saveScreenshot("coach-reflection");
+}
+
+TEST_F(CoachChat, WhatTheCoachOffersToKeepIsSavedOnlyWhenChosen) {
+  introSeen();
+  FakeBackend& backend = rig.connectBackend();
+  HttpResponse offer = FakeBackend::eventStream(streamOf("Shall I keep these?"));
+  offer.headers.add("x-onboarding-persistence-required", "true");
+  offer.headers.add("x-onboarding-persistence-proposals", "create_plan, create_goal");
+  offer.headers.add("x-onboarding-persistence-session", "onboarding-1");
+  backend.answerOnce(kChat, offer);
+  HttpResponse receipt = FakeBackend::eventStream(streamOf("Done."));
+  receipt.headers.add("x-onboarding-persistence-created", "create_plan, create_goal");
+  backend.answerOnce(kChat, receipt);
+  UiDriver ui = rig.show(CoachPage{});
+  ui.settle();
+  send(ui, "Help me plan");
+  ASSERT_TRUE(ui.waitFor("Nothing is saved unless you choose it."));
+  EXPECT_TRUE(ui.has("A plan to follow"));
+  ui.tap("Save these 2");
+  ui.settle();
+  ASSERT_TRUE(ui.waitFor("Done."));
+  const Json request = backend.last(kChat).json();
+  EXPECT_EQ(request["messages"].items().back()["content"],
+            "Save these: a plan to follow, what you're working towards.");
+  EXPECT_EQ(request["action"]["payload"]["actions"], Json(JsonArray{"create_plan", "create_goal"}));
+  EXPECT_TRUE(ui.has("Saved 2."));
+}
+
+TEST_F(CoachChat, AFailedModelDownloadSaysWhy) {
+  introSeen();
+  UiDriver ui = rig.show(CoachPage{.localAi = &localModel(false)});
+  ui.settle();
+  ui.tap("Download on-device model");
+  ui.settle();
+  EXPECT_TRUE(ui.has(byTextPart("Offline model URL missing for")));
+  EXPECT_TRUE(ui.has("Where should this chat run?"));
+}
+
+TEST(ReplyLinks, OnlyWebAddressesOpen) {
+  for (const auto& [link, opens] : {std::pair{"https://example.test/a", true},
+                                    {" HTTP://example.test ", true},
+                                    {"javascript:alert(1)", false},
+                                    {"file:///etc/passwd", false},
+                                    {"mailto:a@example.test", false},
+                                    {"https://", false},
+                                    {"/relative", false}})
+    EXPECT_EQ(isWebLink(link), opens) << link;
 }
 
 TEST_F(CoachChat, Screenshots) {

@@ -1,5 +1,6 @@
 #include <sanitizer/allocator_interface.h>
 
+#include "app/model/testing/check_in_builder.h"
 #include "app/shell/testing/launch_rig.h"
 #include "base/channels/notifications.h"
 #include "base/testing/testing.h"
@@ -38,6 +39,36 @@ TEST_F(AppShellTest, TheRailLeadsToEachPaneInNarrowAndWideWindows) {
     EXPECT_EQ(ui.textsIn(byKey("rail-today")).contains("Today"), size.width() >= 1100);
     EXPECT_EQ(ui.rectOf(byKey("rail-logo")).width(), size.width() >= 1100 ? 56 : 28);
   }
+}
+
+TEST_F(AppShellTest, TheTimelinesQuillResumesAConversationInTheConversationPane) {
+  rig.prepareJournal([&](WorkRecordRepository& journal) {
+    TaviStore& store = journal.store();
+    const DateTime at = rig.clock.today().at(10);
+    const std::vector<TranscriptTurn> turns{{kUserRole, "How did the morning go?"}, {kAssistantRole, "It held up."}};
+    ASSERT_TRUE(store.transcripts().replaceTranscript("local-1", turns, at, {{1, {"on_device", true}}}));
+    ASSERT_TRUE(store.writeConversationLogs(std::vector<ConversationSummary>{
+        {.conversationId = "local-1", .startedAt = at, .turnCount = 2, .checkInId = "c1"}}));
+    ASSERT_TRUE(store.writeCheckIns(
+        std::vector<CheckIn>{checkInAt(at).id("c1").set(&CheckIn::conversationId, QString("local-1")).build()}));
+  });
+  UiDriver& ui = rig.launch();
+  ui.tap(byKey("rail-conversation"));
+  rig.settle();
+  ASSERT_TRUE(ui.has("Talk to your data"));
+  ui.tap("Start talking");
+  rig.settle();
+  EXPECT_TRUE(ui.has(pane("conversation")));
+  EXPECT_TRUE(ui.has("Your last conversation is kept on this Mac, on your Timeline."));
+
+  ui.tap(byKey("rail-timeline"));
+  rig.settle();
+  ui.tap("Resume conversation");
+  rig.settle();
+  EXPECT_TRUE(ui.has(pane("conversation")));
+  EXPECT_TRUE(ui.has("It held up."));
+  EXPECT_TRUE(ui.has("On this Mac"));
+  EXPECT_FALSE(ui.has("Talk to your data"));
 }
 
 TEST_F(AppShellTest, RoutesFromOutsideChangeThePaneAndUnknownOnesDoNot) {
