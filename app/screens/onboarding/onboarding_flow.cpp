@@ -82,7 +82,15 @@ class OnboardingState final : public State<OnboardingFlow> {
                           .stepCount = int(steps().size()),
                           .scene = step.scene,
                           .footer = footer(),
-                          .child = body()};
+                          .child = body()} |
+           Focus{.onKey = [this](const KeyEvent& event) { return cancelsOn(event); }};
+  }
+
+  // Escape leaves answers reopened from Settings, as Cancel does; a first run has nowhere to go back to.
+  bool cancelsOn(const KeyEvent& event) {
+    if (event.key != Qt::Key_Escape || !widget().onCancel) return false;
+    widget().onCancel();
+    return true;
   }
 
   Widget body() {

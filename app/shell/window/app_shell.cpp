@@ -32,6 +32,7 @@ struct Place {
 class AppShellState final : public State<AppShell> {
   void init() override {
     paneViews_.emplace(controller().account().usage);
+    if (widget().opensOnSettings) place_ = {Pane::settings};
     listen(services().navigation.pendingRoute, [this] { openPendingRoute(); });
     openPendingRoute();
   }

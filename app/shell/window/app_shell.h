@@ -13,6 +13,7 @@ struct AppShell {
   Callback onCheckIn;
   Callback onRerunOnboarding;
   LocalAiService* localAi = nullptr;  // The coach's, when it runs on this machine.
+  bool opensOnSettings = false;       // On coming back from the answers that Settings reopened.
 
   static StatePtr createState();
 };

@@ -196,5 +196,22 @@ TEST(TaviApp, AFirstRunShowsOnboardingInAWindowOfFixedSize) {
   EXPECT_NEAR(rig.sent("setResizeLocked")[0].require<double>("targetHeight"), 843.6, 0.1);
 }
 
+TEST_F(AppShellTest, ChangedAnswersKeepTheWindowsSizeAndGoBackToSettings) {
+  UiDriver& ui = rig.launch();
+  ui.tap(byKey("rail-settings"));
+  for (const auto& leave :
+       std::vector<std::function<void()>>{[&] { ui.tap("Cancel"); }, [&] { ui.press(Qt::Key_Escape); }}) {
+    ui.tap("Change answers");
+    rig.settle();
+    ASSERT_TRUE(ui.has("Cancel"));
+    leave();
+    rig.settle();
+    EXPECT_TRUE(ui.has(pane("settings")));
+  }
+  const auto locks = rig.sent("setResizeLocked");
+  ASSERT_FALSE(locks.empty());
+  for (const Json& lock : locks) EXPECT_TRUE(lock["targetHeight"].isAbsent());
+}
+
 }  // namespace
 }  // namespace tavi

@@ -41,18 +41,24 @@ class HomeState final : public State<Home> {
       return AppLockScreen{app().appLock, [this] { app().locked.set(false); }};
     }
     if (!isOnboarded() || onboardingReopened_) {
-      lockWindowSize(true, onboardingHeightFor(context.windowSize().width()));
+      // Only the first run sizes the window for its picture; answers changed later keep the size the user gave it.
+      lockWindowSize(true,
+                     isOnboarded() ? std::nullopt : std::optional(onboardingHeightFor(context.windowSize().width())));
       return onboarding();
     }
     lockWindowSize(false);
     return AppShell{.onCheckIn = [this] { checkIn(std::nullopt); },
                     .onRerunOnboarding = [this] { set(onboardingReopened_, true); },
-                    .localAi = &app().coach.localAi};
+                    .localAi = &app().coach.localAi,
+                    .opensOnSettings = answersChanged_};
   }
 
   Widget onboarding() {
     const std::optional<StartingModel>& model = app().controller.profile().startingModel();
-    const Callback leave = [this] { set(onboardingReopened_, false); };
+    const Callback leave = [this] {
+      answersChanged_ = onboardingReopened_;
+      set(onboardingReopened_, false);
+    };
     return OnboardingFlow{.initialModel = model, .onFinished = leave, .onCancel = model ? leave : nullptr};
   }
 
@@ -91,6 +97,7 @@ class HomeState final : public State<Home> {
   bool isOnboarded() const { return app().controller.profile().startingModel().has_value(); }
 
   bool onboardingReopened_ = false;
+  bool answersChanged_ = false;  // The answers were reopened from Settings, which the shell comes back to.
   TaskScope sheet_;
 };
 
