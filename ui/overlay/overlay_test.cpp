@@ -62,6 +62,19 @@ TEST(Dialog, GivesItsResultOrNoneWhenDismissed) {
   }
 }
 
+TEST(Dialog, IsKnownToScreenReadersByItsTitleOrItsOwnLabel) {
+  UiDriver ui(Text{"Page"}, kSmall);
+  showDialog(ui.contextOf("Page"), Dialog{.title = "Pair an agent", .child = Text{"Which?"}});
+  ui.settle();
+  EXPECT_EQ(ui.count(byLabel("Pair an agent")), 2);  // The dialog, and its heading.
+  closeDialog(ui.contextOf("Which?"));
+  ui.settle();
+  showDialog(ui.contextOf("Page"), Dialog{.title = "Pair an agent", .child = Text{"Which?"}}, {.label = "Pairing"});
+  ui.settle();
+  EXPECT_EQ(ui.count(byLabel("Pair an agent")), 1);
+  EXPECT_TRUE(ui.has(byLabel("Pairing")));
+}
+
 TEST(Dialog, HoldsTheFocusAndGivesItBack) {
   UiDriver ui(TextField{.label = "Name", .autofocus = true}, kSmall);
   const auto lower = ask(ui.contextOf("Name"), {.dismissible = false});

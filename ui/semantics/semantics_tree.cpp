@@ -23,6 +23,9 @@ QString tooltipOf(const Node& node) {
   return {};
 }
 
+// A dialog given no name is known by its title, the first heading inside it.
+QString firstHeadingIn(const Node& node);
+
 }  // namespace
 
 void forEachReachable(const Node& node, const std::function<bool(Node&)>& visit) {
@@ -56,6 +59,7 @@ Node* semanticParent(const Node& node) {
 
 QString accessibleName(const Node& node) {
   const SemanticsInfo own = node.semantics().value_or(SemanticsInfo());
+  if (own.label.isEmpty() && own.role == Role::dialog) return firstHeadingIn(node);
   if (!own.label.isEmpty() || !own.takesNameFromChildren) return own.label;
   QStringList texts;
   forEachReachable(node, [&texts](Node& inner) {
@@ -65,5 +69,20 @@ QString accessibleName(const Node& node) {
   });
   return texts.isEmpty() ? tooltipOf(node) : texts.join(", ");
 }
+
+namespace {
+
+QString firstHeadingIn(const Node& node) {
+  QString title;
+  forEachReachable(node, [&title](Node& inner) {
+    if (!title.isEmpty()) return false;
+    const std::optional<SemanticsInfo> info = inner.semantics();
+    if (info && info->role == Role::heading) title = info->label;
+    return title.isEmpty() && (!info || info->role != Role::dialog);
+  });
+  return title;
+}
+
+}  // namespace
 
 }  // namespace tavi

@@ -81,6 +81,8 @@ TEST(WasteCounted, ListsTheLatestWeeksAndNeverCallsTheUncountedZero) {
   EXPECT_EQ(counted().hours[9].failures, 9);
   EXPECT_EQ(weekRowCaption(counted().weeks.at(5)), "Mar 3–9 · 1 failed call · 0 compactions");
   EXPECT_EQ(weeksListedCaption(counted()), "6 weeks listed. There are 3 more before them.");
+  EXPECT_EQ(weeksListedCaption({.weeks = counted().weeks, .earlierWeeks = 1}),
+            "6 weeks listed. There is 1 more before them.");
 
   load.schema = 8;
   EXPECT_EQ(weekRowCaption(counted().weeks.at(4)), "Feb 24 – Mar 2 · 0 compactions");

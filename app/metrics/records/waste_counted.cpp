@@ -117,7 +117,9 @@ QString weekRowCaption(const WasteWeek& week) {
 
 std::optional<QString> weeksListedCaption(const WasteCounted& counted) {
   if (counted.earlierWeeks == 0) return std::nullopt;
-  return fmt("{} weeks listed. There are {} more before them.", counted.weeks.size(), counted.earlierWeeks);
+  const std::int64_t earlier = counted.earlierWeeks;
+  return fmt("{} listed. There {} {} more before them.", formatCount(std::ssize(counted.weeks), "week"),
+             forCount(earlier, "is", "are"), earlier);
 }
 
 QString formatWeekRange(Date monday) {

@@ -12,7 +12,8 @@ Widget ChoicePill::build(Context& context) const {
              .radius = corner,
              .border = Border{selected ? theme.accent : theme.ink.withAlpha(0.16)},
              .padding = {11, 6.5}} |
-         Pressable{.onPressed = onTap, .radius = corner, .role = Role::checkbox, .checked = selected};
+         Pressable{
+             .onPressed = onTap, .radius = corner, .role = single ? Role::radio : Role::checkbox, .checked = selected};
 }
 
 }  // namespace tavi

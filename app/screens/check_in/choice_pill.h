@@ -15,6 +15,7 @@ struct ChoicePill {
   bool selected = false;
   Callback onTap;
   std::optional<double> radius;  // The theme's control radius unless set.
+  bool single = false;           // One of a set of which only one applies, told to screen readers as a radio button.
 
   Widget build(Context& context) const;
 };

@@ -78,7 +78,10 @@ class CloseTheDayState final : public State<CloseTheDay> {
   Widget answerPills() {
     const auto pill = [this](const auto& option) {
       const DayLandingAnswer answer = option.first;
-      return ChoicePill{option.second, answer_ == answer, [this, answer] { choose(answer); }} |
+      return ChoicePill{.label = option.second,
+                        .selected = answer_ == answer,
+                        .onTap = [this, answer] { choose(answer); },
+                        .single = true} |
              key("landing-" + kDayLandingAnswers.id(answer));
     };
     return Wrap{.gap = 8, .runGap = 8, .children = each(kAnswerLabels, pill)};

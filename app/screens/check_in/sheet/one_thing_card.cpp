@@ -13,7 +13,8 @@ Widget pillQuestion(const Theme& theme, const QString& question, const Table& op
     return ChoicePill{.label = options.label(option),
                       .selected = chosen == option,
                       .onTap = std::bind_front(onChanged, toggled(chosen, option)),
-                      .radius = theme.radius.pill};
+                      .radius = theme.radius.pill,
+                      .single = true};
   };
   return Wrap{.gap = 6, .runGap = 6, .children = each(options.values(), pill)} | SheetQuestion{question} |
          padding({.top = 14});
