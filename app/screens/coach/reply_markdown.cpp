@@ -59,7 +59,6 @@ class Renderer {
     return children;
   }
 
- private:
   Widget block(cmark_node* node) {
     switch (cmark_node_get_type(node)) {
       case CMARK_NODE_PARAGRAPH: return paragraph(node, {});
@@ -81,6 +80,7 @@ class Renderer {
     return Column{.gap = kBlockGap}(blocks(node));
   }
 
+ private:
   Widget codeBlock(const QString& code) {
     return Text{code, theme_.mono({.size = theme_.type.compactBody})} | padding(10, 8) |
            Box{.color = theme_.surfaceRaised, .radius = theme_.radius.control};
@@ -176,11 +176,40 @@ bool isWebLink(const QString& link) {
   return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
 }
 
-Widget ReplyMarkdown::build(Context& context) const {
-  const Theme& theme = Theme::of(context);
-  const Document document(text);
-  Renderer renderer(theme, onOpenLink);
-  return Column{.gap = kBlockGap, .cross = Cross::stretch}(renderer.blocks(document.root.get()));
-}
+namespace {
+
+class ReplyMarkdownState final : public State<ReplyMarkdown> {
+  Widget build(Context& context) override {
+    const Theme& theme = Theme::of(context);
+    if (&theme != theme_) blocks_.clear();
+    theme_ = &theme;
+    const QString& text = widget().text;
+    const Document document(text);
+    const QStringList lines = text.split(u'\n');
+    Renderer renderer(theme, widget().onOpenLink);
+    std::map<QString, Widget> kept;
+    Widgets children;
+    for (cmark_node* node = cmark_node_first_child(document.root.get()); node; node = cmark_node_next(node)) {
+      const int first = cmark_node_get_start_line(node) - 1;
+      const int last = cmark_node_get_end_line(node) - 1;
+      const QString source =
+          QString::number(cmark_node_get_type(node)) + u'\n' + lines.mid(first, last - first + 1).join(u'\n');
+      const auto found = blocks_.find(source);
+      const Widget block = found != blocks_.end() ? found->second : renderer.block(node);
+      kept.emplace(source, block);
+      children.push_back(block);
+    }
+    blocks_ = std::move(kept);
+    return Column{.gap = kBlockGap, .cross = Cross::stretch}(std::move(children));
+  }
+
+  const Theme* theme_ = nullptr;
+  // Each block as drawn, by its type and its lines of Markdown.
+  std::map<QString, Widget> blocks_;
+};
+
+}  // namespace
+
+StatePtr ReplyMarkdown::createState() { return std::make_unique<ReplyMarkdownState>(); }
 
 }  // namespace tavi

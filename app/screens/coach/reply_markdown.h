@@ -15,7 +15,8 @@ struct ReplyMarkdown {
   QString text;
   std::function<void(const QString& url)> onOpenLink;
 
-  Widget build(Context& context) const;
+  // A reply that grows as it streams builds again only its last block.
+  static StatePtr createState();
 };
 
 }  // namespace tavi
