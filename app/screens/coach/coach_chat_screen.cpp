@@ -174,27 +174,35 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
 
   Widget emptyState(const Theme& theme) {
     TaviController& controller = this->controller();
-    Widgets starters;
+    Widgets chips;
+    Widgets cards;
     for (const ShellIntent& starter : widget().starters) {
       if (const auto* pattern = std::get_if<PatternIntent>(&starter)) {
-        starters.push_back(CoachPatternCard{.intent = *pattern,
-                                            .reaction = patternReaction_,
-                                            .onReact = [this](bool useful) { react(useful); },
-                                            .onShare = [this, sentence = pattern->said] { sharePattern(sentence); },
-                                            .onAsk = [this, starter] { prefillComposer(starter); }});
+        cards.push_back(CoachPatternCard{.intent = *pattern,
+                                         .reaction = patternReaction_,
+                                         .onReact = [this](bool useful) { react(useful); },
+                                         .onShare = [this, sentence = pattern->said] { sharePattern(sentence); },
+                                         .onAsk = [this, starter] { prefillComposer(starter); }});
       } else {
-        starters.push_back(TonalButton{.label = handOffTextsOf(starter).label,
-                                       .icon = Icon::sparkles,
-                                       .onPressed = [this, starter] { prefillComposer(starter); },
-                                       .compact = true});
+        chips.push_back(TonalButton{.label = handOffTextsOf(starter).label,
+                                    .icon = Icon::sparkles,
+                                    .onPressed = [this, starter] { prefillComposer(starter); },
+                                    .compact = true});
       }
     }
+    const bool offers = !chips.empty() || !cards.empty();
     return Column{.gap = 12}({
                Text{"Ask about your week, or what to try next.", {.size = theme.type.lead, .color = theme.ink}},
                CoachHistoryFooter{controller.checkIns().conversationLogsByTime(), widget().onResumeConversation,
                                   widget().onOpenTimeline},
-               when(!starters.empty(),
-                    [&] { return Wrap{.gap = 8, .runGap = 8}(std::move(starters)) | padding({.top = 16}); }),
+               when(offers,
+                    [&] {
+                      return Column{.gap = 12}({
+                                 when(!chips.empty(), [&] { return Wrap{.gap = 8, .runGap = 8}(std::move(chips)); }),
+                                 Column{.gap = 12}(std::move(cards)),
+                             }) |
+                             padding({.top = 16});
+                    }),
            }) |
            padding(16) | ScrollView{} | key("coach-empty");
   }

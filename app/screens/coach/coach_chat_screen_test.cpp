@@ -351,6 +351,11 @@ TEST_F(CoachChat, Screenshots) {
   introSeen();
   FakeBackend& backend = rig.connectBackend();
   rig.saveScreenshots("coach-empty", CoachPage{});
+  rig.saveScreenshots("coach-starters",
+                      CoachChatScreen{.starters = {YesterdayIntent{},
+                                                   PatternIntent{"Mornings carry your best blocks",
+                                                                 "Four of your five best-rated blocks started before "
+                                                                 "eleven."}}});
   const auto held = std::make_shared<Promise<>>();
   rig.saveScreenshots("coach-mid-stream", CoachPage{}, {.prepare = [&](UiDriver& ui) {
                         *held = backend.hold(kChat);
