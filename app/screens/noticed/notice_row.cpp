@@ -41,16 +41,20 @@ Widget NoticeRow::build(Context& context) const {
   const Widget unpack =
       FilledButton{.label = "Unpack my week", .icon = Icon::chat, .onPressed = onUnpackWeek, .iconSize = 15} |
       padding({.top = 8});
+  const Widget checkIn = TonalButton{.label = "Check in", .icon = Icon::add, .onPressed = onCheckIn, .compact = true} |
+                         key("notice-check-in") | padding({.top = 8});
   // A read notice keeps the dot's room, so that the times line up and no line breaks anew when it is read.
   const Widget dot =
       Box{.width = 8, .height = 8, .color = unread ? theme.accent : Color::transparent, .radius = kFullyRound};
-  const Widget card = Row{.cross = Cross::start}({
-                          Glyph{kKindLooks[notice.kind].icon, 20, unread ? theme.accent : theme.inkSecondary},
-                          Gap{12},
-                          Column{.gap = 4}({heading, Text{notice.body}, when(onUnpackWeek, unpack)}) | expanded(),
-                          dot | padding({.left = 8, .top = 7}),
-                      }) |
-                      padding(16) | SurfaceCard{.radius = kCardRadius};
+  const Widget card =
+      Row{.cross = Cross::start}({
+          Glyph{kKindLooks[notice.kind].icon, 20, unread ? theme.accent : theme.inkSecondary},
+          Gap{12},
+          Column{.gap = 4}({heading, Text{notice.body}, when(onUnpackWeek, unpack), when(onCheckIn, checkIn)}) |
+              expanded(),
+          dot | padding({.left = 8, .top = 7}),
+      }) |
+      padding(16) | SurfaceCard{.radius = kCardRadius};
   if (!unread) return card;
   return card | Pressable{.onPressed = onMarkRead,
                           .radius = kCardRadius,

@@ -15,6 +15,7 @@ struct NoticeRow {
   Date today;
   Callback onMarkRead;    // Runs on a tap while the notice is unread.
   Callback onUnpackWeek;  // Optional.
+  Callback onCheckIn;     // Optional: opens the check-in that a prompt asks for.
 
   Widget build(Context& context) const;
 };

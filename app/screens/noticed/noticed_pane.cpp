@@ -39,6 +39,7 @@ Widget notificationsCard(Context& context, SettingsState& settings) {
 
 struct NoticeList {
   std::function<void(const WeekIntent&)> onUnpackWeek;
+  Callback onCheckIn;
 
   Widget build(Context& context) const {
     TaviController& controller = TaviControllerScope::of(context);
@@ -46,12 +47,17 @@ struct NoticeList {
     const Notice* const synthesis =
         firstWhere(notices, [](const Notice& n) { return n.kind == NoticeKind::synthesis; });
     const Callback unpack = synthesis ? unpackAction(controller) : nullptr;
-    const auto row = [&context, &controller, &notices, synthesis, unpack](Context&, int index) -> Widget {
+    const auto row = [&context, &controller, &notices, synthesis, unpack, onCheckIn = onCheckIn](Context&,
+                                                                                                 int index) -> Widget {
       const Notice& notice = notices.at(index);
       const Callback markRead = [&context, &controller, id = notice.id] {
         reportIfFailed(context, controller.notices().markNoticeRead(id));
       };
-      return inColumn(NoticeRow{notice, controller.clock().today(), markRead, &notice == synthesis ? unpack : nullptr});
+      // A prompt leads to the check-in it asks for; the check-in, once made, marks it read.
+      const Callback checkIn =
+          onCheckIn && notice.kind == NoticeKind::prompt && !notice.read ? onCheckIn : Callback(nullptr);
+      return inColumn(
+          NoticeRow{notice, controller.clock().today(), markRead, &notice == synthesis ? unpack : nullptr, checkIn});
     };
     return LazyList{.count = static_cast<int>(notices.size()),
                     .builder = row,
@@ -77,7 +83,8 @@ Widget NoticedPane::build(Context& context) const {
   return Column{.gap = 16, .cross = Cross::stretch}({
              inColumn(heading(context, controller.notices())),
              inColumn(notificationsCard(context, controller.settings())),
-             when(controller.notices().noticesByTime().empty(), nothingYet, NoticeList{onUnpackWeek}) | expanded(),
+             when(controller.notices().noticesByTime().empty(), nothingYet, NoticeList{onUnpackWeek, onCheckIn}) |
+                 expanded(),
          }) |
          padding({.top = 28});
 }

@@ -44,8 +44,25 @@ class NoticedPaneTest : public testing::Test {
 
   ServicesRig rig;
   std::optional<WeekIntent> unpacked;
-  const NoticedPane pane{[this](const WeekIntent& intent) { unpacked = intent; }};
+  int checkInsAsked = 0;
+  const NoticedPane pane{[this](const WeekIntent& intent) { unpacked = intent; }, [this] { ++checkInsAsked; }};
 };
+
+TEST_F(NoticedPaneTest, APromptToCheckInOpensTheCheckInUntilOneIsMade) {
+  rig.onboard();
+  const std::vector<Notice> prompt{
+      {"ask", rig.clock.now() - 1h, NoticeKind::prompt, "A 30-second check-in?", "How did the last block feel?"}};
+  ASSERT_TRUE(rig->repository().store().writeNotices(prompt));
+  ASSERT_TRUE(rig->notices().load());
+  UiDriver ui = rig.show(pane);
+  ui.tap(byKey("notice-check-in"));
+  EXPECT_EQ(checkInsAsked, 1);
+  ASSERT_TRUE(rig->checkIns().addCheckIn(checkInAt(rig.clock.now())));
+  rig->notices().rescheduleNotices();
+  ui.pump();
+  EXPECT_EQ(rig->notices().unreadNoticeCount(), 0);
+  EXPECT_FALSE(ui.has(byKey("notice-check-in")));
+}
 
 TEST_F(NoticedPaneTest, NoticesAreMarkedReadOneByOneOrAllAtOnce) {
   storeNotices();

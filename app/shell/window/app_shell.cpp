@@ -51,7 +51,9 @@ class AppShellState final : public State<AppShell> {
 
   Widget pane() {
     switch (place_.pane) {
-      case Pane::notices: return NoticedPane{[this](const WeekIntent& week) { askCoach(week); }};
+      case Pane::notices:
+        return NoticedPane{.onUnpackWeek = [this](const WeekIntent& week) { askCoach(week); },
+                           .onCheckIn = widget().onCheckIn};
       case Pane::conversation: return coach();
       case Pane::timeline: return timeline();
       case Pane::connectors: return ConnectionsPane{connectionsSection_};
