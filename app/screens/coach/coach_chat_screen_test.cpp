@@ -347,6 +347,51 @@ TEST(ReplyLinks, OnlyWebAddressesOpen) {
     EXPECT_EQ(isWebLink(link), opens) << link;
 }
 
+TEST_F(CoachChat, ATurnThisMachineWillNotTakeIsOfferedToTheCoach) {
+  introSeen();
+  FakeBackend& backend = rig.connectBackend();
+  UiDriver ui = rig.show(CoachPage{.localAi = &localModel(true)});
+  ui.settle();
+  const QString question = "Can you read back my record over the last few weeks?";
+  send(ui, question);
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump(20ms);
+    return ui.has("The Coach can take this one.");
+  }));
+  EXPECT_FALSE(ui.has("On this Mac"));
+  EXPECT_EQ(backend.count(kChat), 0);
+
+  backend.answerChat({"From the cloud."});
+  ui.tap("Ask the Coach");
+  ui.settle();
+  ui.press(Qt::Key_Return);
+  ASSERT_TRUE(ui.waitFor("From the cloud."));
+  EXPECT_EQ(backend.last(kChat).json()["messages"].items().back()["content"], question);
+}
+
+TEST_F(CoachChat, StartingWithTheCoachLastsForLaterChats) {
+  introSeen();
+  ASSERT_TRUE(rig->consents().switches.grantCloudCoach());
+  FakeBackend& backend = rig.connectBackend();
+  backend.answerChat({"Cloud answer."});
+  LocalAiService& machine = localModel(false);
+  {
+    UiDriver ui = rig.show(CoachPage{.localAi = &machine});
+    ui.settle();
+    ui.tap("Use the Coach");
+    send(ui, "Hello");
+    ASSERT_TRUE(ui.waitFor("Cloud answer."));
+    ui.tap("Start with the Coach from now on");
+    ui.settle();
+    EXPECT_FALSE(ui.has("Start with the Coach from now on"));
+  }
+  UiDriver ui = rig.show(CoachPage{.localAi = &machine});
+  ui.settle();
+  EXPECT_FALSE(ui.has("Where should this chat run?"));
+  send(ui, "Again");
+  ASSERT_TRUE(waitUntil([&] { return backend.count(kChat) == 2; }));
+}
+
 TEST_F(CoachChat, Screenshots) {
   introSeen();
   FakeBackend& backend = rig.connectBackend();
