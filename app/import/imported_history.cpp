@@ -96,9 +96,7 @@ bool ImportedHistory::isSubstantial() const {
   return isLoaded() && sessions_.size() >= kSubstantialSessions && activeDayCount() >= kSubstantialDays;
 }
 
-int ImportedHistory::sessionsAfterHoursCount() const {
-  return countWhere(sessions_, [](const HistoricalSession& session) { return session.afterHoursPrompts > 0; });
-}
+int ImportedHistory::eveningSessionCount() const { return countWhere(sessions_, &HistoricalSession::reachedEvening); }
 
 std::int64_t ImportedHistory::unplaceableEntries() const {
   return sumOf(loads_, &HistoryExtraction::unplaceableEntries);

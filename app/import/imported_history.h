@@ -48,7 +48,8 @@ class ImportedHistory {
   // Large enough for the readings that need a history.
   bool isSubstantial() const;
   std::int64_t totalPrompts() const { return totalPrompts_; }
-  int sessionsAfterHoursCount() const;
+  // The sessions that ran past 7 pm (HistoricalSession::reachedEvening).
+  int eveningSessionCount() const;
   std::int64_t unplaceableEntries() const;
 
   // Of the loaded stores' values (optionals), the first that no later one beats by `wins(later, kept)`.

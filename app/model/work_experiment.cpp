@@ -44,7 +44,7 @@ WorkImpact assessWorkImpact(std::optional<double> current, std::optional<double>
 
 QString formatMetricValue(WorkTargetMetric metric, double value) {
   switch (metric) {
-    case WorkTargetMetric::afterHoursSharePercent: return fmt("{}%", roundToInt64(value));
+    case WorkTargetMetric::eveningSharePercent: return fmt("{}%", roundToInt64(value));
     case WorkTargetMetric::longestUnbrokenBlockMinutes:
     case WorkTargetMetric::longestProjectBlockMinutes:
     case WorkTargetMetric::sessionMinutesPerDay: return fmt("{} min", roundToInt64(value));

@@ -43,7 +43,7 @@ enum class WorkTargetMetric {
   longestUnbrokenBlockMinutes,
   projectSwitchesPerDay,
   longestProjectBlockMinutes,
-  afterHoursSharePercent,
+  eveningSharePercent,
   sessionMinutesPerDay,
   retryStormsPerDay,
   lateSessionsPerDay,
@@ -66,7 +66,8 @@ inline constexpr auto kWorkTargetMetrics = enumTable<WorkTargetMetric, WorkTarge
     {WorkTargetMetric::projectSwitchesPerDay, "project_switches_per_day", false, "moves between projects a day"},
     {WorkTargetMetric::longestProjectBlockMinutes, "longest_project_block_minutes", true,
      "your longest run on one project"},
-    {WorkTargetMetric::afterHoursSharePercent, "after_hours_share_percent", false, "work after hours"},
+    // The share of prompts from 19:00 (base/work_hours.h); the id is the one that stored moves carry.
+    {WorkTargetMetric::eveningSharePercent, "after_hours_share_percent", false, "work past 7pm"},
     {WorkTargetMetric::sessionMinutesPerDay, "session_minutes_per_day", false, "session time a day"},
     {WorkTargetMetric::retryStormsPerDay, "retry_storms_per_day", false, "retry storms a day"},
     {WorkTargetMetric::lateSessionsPerDay, "late_sessions_per_day", false,

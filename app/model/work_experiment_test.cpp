@@ -78,7 +78,7 @@ TEST(MoveResponses, ReadOnlyAnAcceptedMoveWithAKnownMeasure) {
 TEST(CommittedAim, IsDueFromItsReturnUntilReviewed) {
   CommittedAim aim{CommittedChangeKind::stopEarlier, "2026-03-09"_at, "2026-03-04T10:00"_at};
   aim.seededMove = {
-      "close-the-loop-by-eight", aim.kind, "2026-03-02", WorkTargetMetric::afterHoursSharePercent, 23.5, "a week", 5};
+      "close-the-loop-by-eight", aim.kind, "2026-03-02", WorkTargetMetric::eveningSharePercent, 23.5, "a week", 5};
   JsonObject settings = CommittedAim::toSettings(aim);
   const auto read = [&] { return CommittedAim::fromSettings([&](const QString& key) { return settings[key]; }); };
   EXPECT_EQ(read(), aim);

@@ -32,7 +32,7 @@ std::span<const WorkRemedy> workRemedyCatalogue() {
        switchingHigh, switchesPerDay, 10},
       {"close-the-loop-by-eight", "Close the loop before 8pm",
        "Pick a nightly stopping point and write the handoff at it, so the thread is cheap to pick up tomorrow.",
-       afterHoursHigh, afterHoursSharePercent, 5},
+       afterHoursHigh, eveningSharePercent, 5},
       {"stopping-point-before-eight", "Pick a stopping point before 8pm",
        "Pick a stopping point before 8pm and write down where things stand there, so tomorrow starts from your note.",
        afterHoursHigh, lateSessionsPerDay, 3},

@@ -264,10 +264,10 @@ TEST(InSessionMove, IsOfferedOnlyWhenNothingSpeaksAgainstIt) {
   for (const auto& [inputs, reason] : cases)
     EXPECT_EQ(decideInSessionMove(InSessionTrigger::approachChurn, inputs, now).reason, reason);
 
-  const MoveResponse trial{slug, WorkTargetMetric::afterHoursSharePercent, 12.4, 8.6, now, MoveOutcome::kept};
+  const MoveResponse trial{slug, WorkTargetMetric::eveningSharePercent, 12.4, 8.6, now, MoveOutcome::kept};
   const InSessionMoveInputs clear{line, false, std::vector<WorkExperiment>(), {trial}};
   EXPECT_EQ(decideInSessionMove(InSessionTrigger::approachChurn, clear, now).lastTime,
-            "Last time you tried this, work after hours went from 12% to 9% the week you ran it. You kept it.");
+            "Last time you tried this, work past 7pm went from 12% to 9% the week you ran it. You kept it.");
   for (const InSessionTriggerRow& row : kInSessionTriggers)
     EXPECT_EQ(decideInSessionMove(row.value, clear, now).toJson()["move"]["slug"], row.remedySlug);
 }

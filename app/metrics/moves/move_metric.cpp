@@ -32,7 +32,7 @@ std::optional<Contribution> contributionOf(WorkTargetMetric metric, const DayLed
     case longestUnbrokenBlockMinutes: return once(day.longestUnbrokenBlockMinutes);
     case projectSwitchesPerDay: return once(day.projectSwitches);
     case longestProjectBlockMinutes: return once(day.longestProjectBlockMinutes);
-    case afterHoursSharePercent: return per(day.eveningPrompts, day.prompts);
+    case eveningSharePercent: return per(day.eveningPrompts, day.prompts);
     case sessionMinutesPerDay: return once(day.sessionMinutes);
     case retryStormsPerDay: return once(day.retryStorms.value_or(0), day.retryStormsMeasured);
     case lateSessionsPerDay: return once(day.lateSessions, isWorkday(day.day));
@@ -46,7 +46,7 @@ double valueOf(WorkTargetMetric metric, const std::vector<Contribution>& days) {
     return maxBy(days, &Contribution::amount)->amount;
   }
   const double ratio = double(sumOf(days, &Contribution::amount)) / double(sumOf(days, &Contribution::weight));
-  return metric == afterHoursSharePercent ? ratio * 100 : ratio;
+  return metric == eveningSharePercent ? ratio * 100 : ratio;
 }
 
 }  // namespace

@@ -35,10 +35,10 @@ const std::vector<DayLedgerEntry> kDays{{.day = kMonday.plusDays(-1),
 
 TEST(MoveMetric, ReadsOnlyTheDaysThatCarryIt) {
   const std::pair<WorkTargetMetric, std::optional<double>> cases[] = {
-      {commitsPerDay, 1.5},         {compactionsPerSession, 0.5},
-      {switchesPerDay, 4},          {longestUnbrokenBlockMinutes, 50},
-      {afterHoursSharePercent, 25}, {lateSessionsPerDay, 1},
-      {retryStormsPerDay, {}},      {sessionMinutesPerDay, {}}};
+      {commitsPerDay, 1.5},      {compactionsPerSession, 0.5},
+      {switchesPerDay, 4},       {longestUnbrokenBlockMinutes, 50},
+      {eveningSharePercent, 25}, {lateSessionsPerDay, 1},
+      {retryStormsPerDay, {}},   {sessionMinutesPerDay, {}}};
   for (const auto& [metric, expected] : cases) {
     const auto read = moveMetricDays(metric, kDays, "last week");
     EXPECT_EQ(read ? std::optional(read->value) : std::nullopt, expected);

@@ -44,10 +44,11 @@ std::optional<Measurement> projectsADay(const Sample& sample) {
   return Measurement{*meanOf(projects, [](const auto& day) { return day.second.size(); }), int(projects.size())};
 }
 
-std::optional<Measurement> shareAfterHours(const Sample& sample) {
-  const int counted = countWhere(sample.sessions, &HistoricalSession::afterHoursPrompts);
+// Every session counts: its hours are those of its start and its last activity.
+std::optional<Measurement> shareInTheEvening(const Sample& sample) {
+  const int counted = int(sample.sessions.size());
   if (counted < sample.floor.sessions) return std::nullopt;
-  const int late = countWhere(sample.sessions, [](const auto* session) { return session->afterHoursPrompts > 0; });
+  const int late = countWhere(sample.sessions, [](const auto* session) { return session->reachedEvening(); });
   return Measurement{double(late) / counted, counted};
 }
 
@@ -72,7 +73,7 @@ struct Figure {
 constexpr Figure kFigures[] = {
     {"Projects a day", "days with named projects", false, 5, projectsADay,
      [](double projects) { return formatFixed(projects, 1); }},
-    {"Sessions past 7pm", "sessions that counted them", false, 1, shareAfterHours,
+    {"Sessions past 7pm", "sessions that counted them", false, 1, shareInTheEvening,
      [](double share) { return fmt("{}%", roundToInt(share * 100)); }},
     {"Session length", "sessions with measured minutes", true, 120, sessionLength,
      [](double minutes) { return formatMinutes(roundToInt(minutes), MinutesStyle::compact); }},

@@ -49,18 +49,20 @@ TEST(ElevatedRuns, EndAtAnUnrecordedDay) {
                           ElevatedRun{kToday.plusDays(-2), kToday, 3}));
 }
 
-// One session each morning, of 40 minutes and with a late prompt; in the last 30 days, of 65 and without.
-std::vector<HistoricalSession> everyDay(int days) {
+// One session each morning at 9, of 40 minutes; in the last 30 days, of 65. The older ones may begin at another hour.
+std::vector<HistoricalSession> everyDay(int days, int olderHour = 9, int olderMinute = 0) {
   std::vector<HistoricalSession> sessions;
   for (int back = 0; back < days; ++back) {
-    sessions.push_back(sessionOf({.start = kToday.plusDays(-back).at(9), .minutes = back < 30 ? 65 : 40}));
-    sessions.back().afterHoursPrompts = back >= 30;
+    const Date day = kToday.plusDays(-back);
+    sessions.push_back(back < 30 ? sessionOf({.start = day.at(9), .minutes = 65})
+                                 : sessionOf({.start = day.at(olderHour, olderMinute), .minutes = 40}));
   }
   return sessions;
 }
 
+// Past 7 pm is read from the clock: the recent weekend mornings count as after hours on import, and not here.
 TEST(HistoryMedians, LeaveOutAStoreThatWasHardlyUsed) {
-  auto sessions = everyDay(125);
+  auto sessions = everyDay(125, 19, 30);
   sessions.push_back(sessionOf({.start = kToday.at(20), .project = "other", .store = "codex"}));
   const auto history = historyOf(sessions);
 

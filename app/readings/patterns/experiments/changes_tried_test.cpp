@@ -10,10 +10,9 @@ TEST(ChangesTried, ListsEachTryOnceAndNewestFirst) {
   using enum WorkTargetMetric;
   const DateTime now = "2026-01-20T12:00"_at;
   const auto ago = [&](int days) { return now - elapsedDays(days); };
-  const MoveResponse moves[] = {
-      {"close-the-loop-by-eight", afterHoursSharePercent, 23.4, 12, ago(20), MoveOutcome::kept},
-      {"unknown", commitsPerDay, 2.5, {}, ago(13)},
-      {"unknown", commitsPerDay, 1, {}, ago(14)}};
+  const MoveResponse moves[] = {{"close-the-loop-by-eight", eveningSharePercent, 23.4, 12, ago(20), MoveOutcome::kept},
+                                {"unknown", commitsPerDay, 2.5, {}, ago(13)},
+                                {"unknown", commitsPerDay, 1, {}, ago(14)}};
   const MoveResolution outcomes[] = {{"Twice", ago(20), {}, "You kept it."},
                                      {"Mute chat", ago(14), {}, "You dropped it."}};
   const WorkExperiment history[] = {
@@ -24,7 +23,7 @@ TEST(ChangesTried, ListsEachTryOnceAndNewestFirst) {
   EXPECT_THAT(
       mapped(entries, &ChangeEntry::detail),
       testing::ElementsAre("Commits a day: 2.5 before. You’re trying it now.", "You dropped it.",
-                           "Work after hours: 23% before, 12% the week after. You kept it.",
+                           "Work past 7pm: 23% before, 12% the week after. You kept it.",
                            "Session time a day: 100 min before, 130 min after. You haven’t said how it went yet."));
   EXPECT_EQ(changesHeading(entries, now), "4 tries since 21 Dec 2025, newest first.");
   EXPECT_EQ(changesSummary(entries, 30),

@@ -9,6 +9,7 @@
 #include "base/lists.h"
 #include "base/text.h"
 #include "base/wording.h"
+#include "base/work_hours.h"
 
 namespace tavi {
 namespace {
@@ -17,7 +18,7 @@ using enum TaviDerailer;
 
 constexpr std::size_t kLeastDays = 7;
 constexpr int kLeastSessions = 20;
-constexpr double kLeastAfterHoursShare = 0.25;
+constexpr double kLeastLateOrEarlyShare = 0.25;
 constexpr std::size_t kLeastMeetingDays = 10;
 constexpr int kSaturday = 6;
 
@@ -45,10 +46,10 @@ std::optional<DerailerFinding> projectsFinding(std::span<const DayDemandRow> day
                        formatCount(std::ssize(placed), "day")));
 }
 
-std::optional<DerailerFinding> afterHoursFinding(std::span<const DayDemandRow> days) {
-  const std::int64_t counted = sumOf(days, &DayDemandRow::countedSessions);
-  const std::int64_t late = sumOf(days, &DayDemandRow::afterHoursSessions);
-  if (counted < kLeastSessions || double(late) / double(counted) < kLeastAfterHoursShare) return std::nullopt;
+std::optional<DerailerFinding> lateOrEarlyFinding(std::span<const DayDemandRow> days) {
+  const std::int64_t counted = sumOf(days, &DayDemandRow::sessions);
+  const std::int64_t late = sumOf(days, &DayDemandRow::lateOrEarlySessions);
+  if (counted < kLeastSessions || double(late) / double(counted) < kLeastLateOrEarlyShare) return std::nullopt;
   return DerailerFinding{lateDayFatigue,
                          fmt("{} of the {} counted sessions ran after hours: past 7pm or before 7am.", late, counted),
                          SeedConfidence::moderate};
@@ -98,8 +99,7 @@ std::vector<DayDemandRow> dayRows(std::span<const HistoricalSession> sessions) {
     const Date day = session.at.localDate();
     DayDemandRow& row = rows[day];
     ++row.sessions;
-    row.countedSessions += session.afterHoursPrompts.has_value();
-    row.afterHoursSessions += session.afterHoursPrompts > 0;
+    row.lateOrEarlySessions += session.reachedEvening() || isEarly(sessionStart(session));
     if (session.projectLabel) row.projectCount += projectDays.emplace(day, *session.projectLabel).second;
   }
   return mapped(rows, [](const auto& entry) { return entry.second; });
@@ -143,7 +143,7 @@ DemandExplanations buildDemandExplanations(const DemandExplanationInput& input) 
   const int sessions = saturateToInt(sumOf(input.days, &DayDemandRow::sessions));
   if (input.days.size() < kLeastDays || sessions < kLeastSessions) return result;
 
-  for (const auto& finding : {projectsFinding(input.days), afterHoursFinding(input.days),
+  for (const auto& finding : {projectsFinding(input.days), lateOrEarlyFinding(input.days),
                               retryStormFinding(input.friction), meetingsFinding(input.calendar)}) {
     if (finding) result.findings.push_back(*finding);
   }

@@ -13,8 +13,7 @@ namespace tavi {
 
 struct DayDemandRow {
   int sessions = 0;
-  int afterHoursSessions = 0;
-  int countedSessions = 0;  // Those whose after-hours prompts are known.
+  int lateOrEarlySessions = 0;  // That ran past 7 pm or began before 7 am (base/work_hours.h).
   int projectCount = 0;
 };
 

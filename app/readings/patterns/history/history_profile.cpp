@@ -23,7 +23,7 @@ constexpr double kMostDays = 0.6;
 // Days are those of each session's last activity.
 struct HistoryProfileStats {
   int sessions = 0;
-  int lateSessions = 0;
+  int lateSessions = 0;  // That ran past 7 pm.
   int repoCount = 0;
   int activeDays = 0;
   int spanDays = 0;
@@ -44,7 +44,7 @@ HistoryProfileStats historyProfileStats(const ImportedHistory& history) {
     projectDays.emplace(day, *session.projectLabel);
   }
   return {.sessions = int(history.sessions().size()),
-          .lateSessions = history.sessionsAfterHoursCount(),
+          .lateSessions = history.eveningSessionCount(),
           .repoCount = int(projects.size()),
           .activeDays = int(days.size()),
           .spanDays = *days.rbegin() - *days.begin() + 1,

@@ -67,5 +67,26 @@ TEST(DemandExplanations, PutTheStrongestEvidenceFirstAndNameWhatIsUnseen) {
                           "150 committed minutes on a typical weekday, across 10 weekdays with meetings."));
 }
 
+// The import counts a weekend noon as after hours; what ran past 7 pm is read from the clock.
+TEST(HistoryProfile, CountWhatRanPast7pmByTheClock) {
+  const ScopedTimeZone berlin("Europe/Berlin");
+  const Date first(2026, 3, 20);  // A Friday: the fortnight holds two weekends.
+  std::vector<HistoricalSession> sessions;
+  for (Date day = first; day < first.plusDays(14); ++day) {
+    sessions.push_back(sessionOf({.start = day.at(12), .project = "noon"}));
+    sessions.push_back(sessionOf({.start = day.at(19, 30), .project = "evening"}));
+  }
+  const auto history = historyOf(sessions);
+  EXPECT_EQ(countWhere(history->sessions(), [](const auto& session) { return session.afterHoursPrompts > 0; }), 18);
+
+  EXPECT_THAT(mapped(buildHistoryProfileSummary(*history).derailerFindings, &DerailerFinding::text),
+              testing::Contains("14 of 28 sessions ran past 7pm."));
+  const Date last = first.plusDays(13);
+  const DemandExplanations explained = buildDemandExplanations(
+      buildDemandExplanationInput({}, *history, last.at(23), {}, ProtectionTarget::morningFocus, {}));
+  EXPECT_THAT(mapped(explained.findings, &DerailerFinding::text),
+              testing::Contains("14 of the 28 counted sessions ran after hours: past 7pm or before 7am."));
+}
+
 }  // namespace
 }  // namespace tavi

@@ -90,7 +90,7 @@ std::vector<CommittedChangeMeasure> committedChangeMeasures(const ImportedHistor
     measure.recentWeeks = weeklyAimValues(days, aggregate);
     measures.push_back(std::move(measure));
   };
-  add({CommittedChangeKind::stopEarlier, "Past seven", percentValue, "of prompts"}, afterHoursShares,
+  add({CommittedChangeKind::stopEarlier, "After hours", percentValue, "of prompts"}, afterHoursShares,
       AimAggregate::mean);
   if (chronotype)
     add({CommittedChangeKind::startEarlier, "First prompt", clockValue}, firstHours, AimAggregate::upperMedian);

@@ -67,7 +67,7 @@ TEST(Aims, AreOfferedByHowMuchTheirRecentWeeksMoved) {
   const auto history = daily(52, [](int day) { return day < 42 ? std::vector{8, 20} : std::vector{10}; });
   const auto chronotype = readChronotype(*history);
   EXPECT_THAT(mapped(measureCommittedChange(*history, chronotype), &AimCandidate::evidence),
-              ElementsAre("Past seven, the last six weeks: 50%, 50%, 50%, 50%, 0%, 0% of prompts",
+              ElementsAre("After hours, the last six weeks: 50%, 50%, 50%, 50%, 0%, 0% of prompts",
                           "First prompt, the last six weeks: 08:00, 08:00, 08:00, 08:00, 10:00, 10:00"));
   EXPECT_EQ(listedWeeksCaption(*aimReadoutFor(*history, CommittedChangeKind::fewerProjects, {})->series),
             "the last six weeks, listed");
@@ -86,7 +86,7 @@ TEST(Aims, AreSeededWithTheirRemedysBaseline) {
   const CommittedAim aim = commit(CommittedChangeKind::stopEarlier);
   EXPECT_EQ(aim.returnDate, "2026-06-08"_at);
   EXPECT_EQ(aim.seededMove, (CommittedChangeRecord{"close-the-loop-by-eight", aim.kind, "2026-06-01",
-                                                   WorkTargetMetric::afterHoursSharePercent, 25, "last week", 1}));
+                                                   WorkTargetMetric::eveningSharePercent, 25, "last week", 1}));
   EXPECT_FALSE(commit(CommittedChangeKind::startEarlier).seededMove);
   EXPECT_FALSE(commit(CommittedChangeKind::fewerProjects).seededMove);
 }
