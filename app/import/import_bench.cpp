@@ -102,7 +102,7 @@ void LoadImportedHistory(benchmark::State& state) {
   runner->importDirectory = qEnvironmentVariable("TAVI_BENCH_DOCUMENTS", runner->importDirectory);
   if (!folderExists(runner->importDirectory) && !runner->runStores()) return;
   const ImportedHistoryReader reader(runner->importDirectory);
-  for (auto _ : state) state.counters["sessions"] = double(reader.loadNow()->sessions().size());
+  for (auto _ : state) state.counters["sessions"] = double(reader.readNow()->sessions().size());
 }
 BENCHMARK(LoadImportedHistory)->Unit(benchmark::kMillisecond);
 

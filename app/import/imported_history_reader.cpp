@@ -23,11 +23,11 @@ QString storeDocumentPath(const QString& directory, const QString& store) {
 
 QString crossStoreDocumentPath(const QString& directory) { return directory + "/elapsed/cross-store.json"; }
 
-Task<std::shared_ptr<const ImportedHistory>> ImportedHistoryReader::load() const {
-  return runInBackground([reader = *this](const WorkerLink&) { return reader.loadNow(); });
+Task<std::shared_ptr<const ImportedHistory>> ImportedHistoryReader::read() const {
+  return runInBackground([reader = *this](const WorkerLink&) { return reader.readNow(); });
 }
 
-std::shared_ptr<const ImportedHistory> ImportedHistoryReader::loadNow() const {
+std::shared_ptr<const ImportedHistory> ImportedHistoryReader::readNow() const {
   // These three show as not imported when they have no document; any other store only appears with one.
   QStringList stores =
       kHistoryStores.ids(std::array{HistoryStore::claudeCode, HistoryStore::cursor, HistoryStore::vsCode});
@@ -37,7 +37,7 @@ std::shared_ptr<const ImportedHistory> ImportedHistoryReader::loadNow() const {
   // The documents are read side by side, since the first screen waits for them.
   std::vector<std::future<HistoryExtraction>> reads;
   for (const QString& store : stores) reads.push_back(std::async([this, store] { return readStore(store); }));
-  auto crossStore = loadCrossStore();
+  auto crossStore = readCrossStore();
   std::vector<HistoryExtraction> loads;
   for (auto& read : reads) loads.push_back(read.get());
   return ImportedHistory::fromLoads(std::move(loads), std::move(crossStore));
@@ -60,7 +60,7 @@ HistoryExtraction ImportedHistoryReader::readStore(const QString& store) const {
   return HistoryExtraction::parse(bytesOf(readFile(path).valueOr({})), store);
 }
 
-std::optional<CrossStoreProjects> ImportedHistoryReader::loadCrossStore() const {
+std::optional<CrossStoreProjects> ImportedHistoryReader::readCrossStore() const {
   return CrossStoreProjects::fromJson(readJsonFile(crossStoreDocumentPath(directory_)).valueOr({}));
 }
 

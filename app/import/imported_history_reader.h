@@ -10,19 +10,19 @@ QString historyImportDirectory();
 QString storeDocumentPath(const QString& directory, const QString& store);
 QString crossStoreDocumentPath(const QString& directory);
 
-// Loads the documents that import runs left. It never fails: a missing document is a store that is not imported, and a
+// Reads the documents that import runs left. It never fails: a missing document is a store that is not imported, and a
 // damaged one is a store that is unreadable.
 class ImportedHistoryReader {
  public:
   explicit ImportedHistoryReader(QString directory = historyImportDirectory()) : directory_(std::move(directory)) {}
 
   // On a thread of its own. The task does not need this reader.
-  Task<std::shared_ptr<const ImportedHistory>> load() const;
-  std::shared_ptr<const ImportedHistory> loadNow() const;
+  Task<std::shared_ptr<const ImportedHistory>> read() const;
+  std::shared_ptr<const ImportedHistory> readNow() const;
 
   QStringList listStoreIds() const;
   HistoryExtraction readStore(const QString& store) const;
-  std::optional<CrossStoreProjects> loadCrossStore() const;
+  std::optional<CrossStoreProjects> readCrossStore() const;
 
  private:
   QString directory_;

@@ -49,16 +49,16 @@ TEST(HistoryDocument, DropsTheEntriesThatCannotBePlaced) {
 TEST(ImportedHistoryReader, ADamagedStoreLeavesTheOthers) {
   const ScratchFolder folder;
   const ImportedHistoryReader reader(folder.path());
-  EXPECT_EQ(partialSynthesisKey(*reader.loadNow()), "claude_code:|cursor:|vscode:");
-  EXPECT_EQ(importedHistoryStatusLine(*reader.loadNow()), "No imported history on this Mac.");
+  EXPECT_EQ(partialSynthesisKey(*reader.readNow()), "claude_code:|cursor:|vscode:");
+  EXPECT_EQ(importedHistoryStatusLine(*reader.readNow()), "No imported history on this Mac.");
 
   folder.write("claude_code.json", R"({"schema": 9, "extractionId": 7, "sessions": []})");
-  EXPECT_EQ(reader.loadNow()->status(), unreadable);
+  EXPECT_EQ(reader.readNow()->status(), unreadable);
 
   folder.write("zeta.json", R"({"schema": 7, "extractionId": "z", "partial": true, "sessions": [1]})");
   folder.write("codex.json", R"({"schema": 9, "extractionId": "c", "windowOldest": "2025-03-03",
       "windowNewest": "2025-06-09", "sessions": [{"at": "2025-06-09", "promptCount": 41}]})");
-  const auto history = waitFor(reader.load());
+  const auto history = waitFor(reader.read());
   EXPECT_EQ(partialSynthesisKey(*history), "claude_code:|cursor:|vscode:|codex:c|zeta:z:partial");
   EXPECT_EQ(history->loadedStoreNames(), "Codex and zeta");
   EXPECT_EQ(history->unreadableExtractions().size(), 1U);

@@ -24,16 +24,16 @@ QStringList errorsOf(const Result<ImportRunResult>& result) {
 HistoryState::HistoryState(const StateServices& services)
     : StateArea(services), workContexts_(userHomeDirectory(), clock()), dayFacts_(repository(), clock()) {}
 
-Future<> HistoryState::refreshImportedHistory() { return tasks_.share(reload()); }
+Future<> HistoryState::refreshImportedHistory() { return tasks_.share(reread()); }
 
-Task<> HistoryState::reload() {
-  const std::uint64_t load = ++loadsStarted_;
-  const auto fresh = co_await ImportedHistoryReader().load();
-  if (load < loadShown_) co_return;  // Overtaken by one that read newer documents.
-  loadShown_ = load;
+Task<> HistoryState::reread() {
+  const std::uint64_t read = ++readsStarted_;
+  const auto fresh = co_await ImportedHistoryReader().read();
+  if (read < readShown_) co_return;  // Overtaken by one that read newer documents.
+  readShown_ = read;
   const bool isSame =
       fresh->status() == history_->status() && partialSynthesisKey(*fresh) == partialSynthesisKey(*history_);
-  if (!hasLoaded_ || !isSame) {
+  if (!hasRead_ || !isSame) {
     show(fresh);
     recordProjectDaysWhenRead();
   }
@@ -52,7 +52,7 @@ void HistoryState::recordProjectDaysWhenRead() {
 
 void HistoryState::show(std::shared_ptr<const ImportedHistory> history) {
   history_ = std::move(history);
-  hasLoaded_ = true;
+  hasRead_ = true;
   workContexts_ = WorkContextDirectory(userHomeDirectory(), clock());
   notifyListeners();
 }
@@ -88,7 +88,7 @@ Task<> HistoryState::import() {
 
   const HistoryImportRunner runner{.sources = runSources_, .clock = &clock()};
   const auto result = co_await runner.run([this](const StoreReadProgress& progress) { onImportProgress(progress); });
-  co_await reload();
+  co_await reread();
   lastImportErrors_ = errorsOf(result);
   recordWeeklyRead();
   importRunning_ = false;
@@ -146,7 +146,7 @@ Result<> HistoryState::setWeeklyReadEnabled(bool enabled) {
 }
 
 void HistoryState::maybeRefreshHistory() {
-  if (hasLoaded_ && weeklyRead().isDue()) runHistoryImport();
+  if (hasRead_ && weeklyRead().isDue()) runHistoryImport();
 }
 
 Result<> HistoryState::nameWorkContext(const QString& digest, const QString& name) {

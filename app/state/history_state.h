@@ -16,10 +16,10 @@ class HistoryState final : public StateArea {
  public:
   explicit HistoryState(const StateServices& services);
 
-  // Empty until the first load. It is replaced whole; `shared` keeps one alive across a wait.
+  // Empty until the documents are first read. It is replaced whole; `shared` keeps one alive across a wait.
   const ImportedHistory& importedHistory() const { return *history_; }
   std::shared_ptr<const ImportedHistory> shared() const { return history_; }
-  bool hasLoaded() const { return hasLoaded_; }
+  bool hasRead() const { return hasRead_; }
   Future<> refreshImportedHistory();
   void show(std::shared_ptr<const ImportedHistory> history);
 
@@ -30,7 +30,7 @@ class HistoryState final : public StateArea {
 
   bool importRunning() const { return importRunning_; }
   bool importRunAllowed() const { return !importRunning_ && !importSources().empty(); }
-  // Reads the import sources and reloads. While a run is under way, this gives that one.
+  // Reads the import sources and reads the documents again. While a run is under way, this gives that one.
   Future<> runHistoryImport();
   // The labels of the run's stores that have not loaded yet; empty without a run.
   QStringList unloadedHistoryStores() const;
@@ -55,16 +55,16 @@ class HistoryState final : public StateArea {
   Signal<ImportEvents> imported;
 
  private:
-  Task<> reload();
+  Task<> reread();
   Task<> import();
   void onImportProgress(const StoreReadProgress& progress);
   void recordWeeklyRead();
   void recordProjectDaysWhenRead();
 
   std::shared_ptr<const ImportedHistory> history_ = std::make_shared<const ImportedHistory>();
-  bool hasLoaded_ = false;
-  std::uint64_t loadsStarted_ = 0;
-  std::uint64_t loadShown_ = 0;
+  bool hasRead_ = false;
+  std::uint64_t readsStarted_ = 0;
+  std::uint64_t readShown_ = 0;
   bool importRunning_ = false;
   StoreIds runSources_;
   Future<> run_;

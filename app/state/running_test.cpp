@@ -11,7 +11,7 @@ using testing::IsEmpty;
 
 void start(ControllerRig& rig) {
   rig->start();
-  ASSERT_TRUE(waitUntil([&] { return rig->history().hasLoaded(); }));
+  ASSERT_TRUE(waitUntil([&] { return rig->history().hasRead(); }));
   drainEvents();
   ASSERT_TRUE(waitUntil([&] { return !rig->history().importRunning(); }));
 }

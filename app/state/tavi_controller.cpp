@@ -14,7 +14,7 @@ TaviController::TaviController(StateServices services) : services_(std::move(ser
            &settings_, &profile_, &checkIns_, &history_, &historyUpload_, &telemetry_, &calendar_, &accountReadings_,
            &days_, &plans_, &notices_, &consents().switches}) {
     subscriptions_.push_back(area->listen([this] {
-      shownMarks_ = timeMarks();
+      updateTimeMarks();
       notifyListeners();
     }));
   }
@@ -55,9 +55,17 @@ void TaviController::heartbeat() {
   sync_.syncNow();
   notices_.rescheduleNotices();
   dayNotices_.reschedule();
+  const Date before = shownMarks_.today;
+  if (!updateTimeMarks()) return;
+  if (before != shownMarks_.today) tasks_.start(calendar_.refresh());
+  notifyListeners();
+}
+
+bool TaviController::updateTimeMarks() {
   const TimeMarks before = std::exchange(shownMarks_, timeMarks());
-  if (before.today != shownMarks_.today) tasks_.start(calendar_.refresh());
-  if (before != shownMarks_) notifyListeners();
+  if (before == shownMarks_) return false;
+  clockDay_.notifyListeners();
+  return true;
 }
 
 void TaviController::waitForMidnight() {

@@ -49,6 +49,9 @@ class TaviController final : public ChangeNotifier {
   SyncState& sync() { return sync_; }
 
   Clock& clock() const { return services_.clock; }
+  // Notifies when what screens show changes with the time alone: the day, and whether it is due to close. A view that
+  // reads `clock().today()` watches it.
+  const ChangeNotifier& clockDay() const { return clockDay_; }
   WorkRecordRepository& repository() const { return services_.repository; }
   AccountServices& account() const { return services_.account; }
   ConsentServices& consents() const { return services_.consents; }
@@ -63,6 +66,8 @@ class TaviController final : public ChangeNotifier {
   };
 
   void heartbeat();
+  // Takes the marks anew; true when they changed, and then `clockDay` has notified.
+  bool updateTimeMarks();
   void waitForMidnight();
   TimeMarks timeMarks() const { return {clock().today(), days_.closeTheDayDue()}; }
 
@@ -83,6 +88,7 @@ class TaviController final : public ChangeNotifier {
   SyncState sync_{services_, checkIns_, telemetry_, accountReadings_};
 
   TimeMarks shownMarks_;
+  ChangeNotifier clockDay_;
   Timer heartbeat_{services_.clock};
   Timer midnight_{services_.clock};
   std::vector<Subscription> subscriptions_;

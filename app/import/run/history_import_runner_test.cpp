@@ -79,7 +79,7 @@ TEST_F(HistoryImport, BringsInAllFourStoresAndChangesNoneOfTheirFiles) {
       {"store": "cursor", "sessions": 2, "events": 14, "found": true, "consented": true},
       {"store": "vscode", "sessions": 2, "events": 16, "found": true, "consented": true}])"_json);
 
-  const auto history = ImportedHistoryReader().loadNow();
+  const auto history = ImportedHistoryReader().readNow();
   EXPECT_EQ(history->totalPrompts(), 24);
   EXPECT_EQ(history->editDays().size(), 2U);
   ASSERT_TRUE(history->crossStoreProjectsIfConsistent());

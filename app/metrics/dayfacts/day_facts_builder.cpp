@@ -147,7 +147,7 @@ Task<DayFactsBuilder::Built> DayFactsBuilder::build(Date day, QString stamp) {
 Future<DayFactsBuilder::History> DayFactsBuilder::historyUnder(const QString& stamp) {
   if (historyStamp_ != stamp) {
     historyStamp_ = stamp;
-    history_ = scope_.share(ImportedHistoryReader(home_ + "/.korvia/history-import").load());
+    history_ = scope_.share(ImportedHistoryReader(home_ + "/.korvia/history-import").read());
   }
   return history_;
 }

@@ -202,7 +202,10 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
   }
 
   Widget build(Context& context) override {
-    TaviController& state = TaviControllerScope::of(context);
+    TaviController& state = TaviControllerScope::read(context);
+    context.watch(state.historyUpload());
+    context.watch(state.history());
+    context.watch(switches());
     const Theme& theme = Theme::of(context);
     const HistoryCoverage coverage = state.historyUpload().coverage();
     const std::set<ConsentSwitch> active = switches().activeConsentSwitches(coverage);

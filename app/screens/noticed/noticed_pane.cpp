@@ -42,7 +42,13 @@ struct NoticeList {
   Callback onCheckIn;
 
   Widget build(Context& context) const {
-    TaviController& controller = TaviControllerScope::of(context);
+    TaviController& controller = TaviControllerScope::read(context);
+    // The notices, the day that dates them, and what the weekly synthesis reads.
+    for (const ChangeNotifier* area : std::initializer_list<const ChangeNotifier*>{
+             &controller.notices(), &controller.clockDay(), &controller.profile(), &controller.checkIns(),
+             &controller.history(), &controller.calendar()}) {
+      context.watch(*area);
+    }
     const std::vector<Notice>& notices = controller.notices().noticesByTime();
     const Notice* const synthesis =
         firstWhere(notices, [](const Notice& n) { return n.kind == NoticeKind::synthesis; });
@@ -77,7 +83,9 @@ struct NoticeList {
 }  // namespace
 
 Widget NoticedPane::build(Context& context) const {
-  TaviController& controller = TaviControllerScope::of(context);
+  TaviController& controller = TaviControllerScope::read(context);
+  context.watch(controller.notices());
+  context.watch(controller.settings());
   const Widget nothingYet =
       EmptyPane{.message = "Nothing yet. The first noticing usually lands within a day of normal work."};
   return Column{.gap = 16, .cross = Cross::stretch}({

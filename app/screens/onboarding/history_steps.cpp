@@ -115,8 +115,10 @@ Widget HistorySourcesStep::build(Context& context) const {
 }
 
 Widget OnboardingImportStep::build(Context& context) const {
-  TaviController& controller = TaviControllerScope::of(context);
+  TaviController& controller = TaviControllerScope::read(context);
   HistoryState& history = controller.history();
+  context.watch(history);
+  context.watch(controller.clockDay());
   const bool running = history.importRunning();
   return Column{.gap = 12, .cross = Cross::stretch}({
       when(running, progressCard(history, Theme::of(context))),

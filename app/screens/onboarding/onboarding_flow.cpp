@@ -74,7 +74,7 @@ class OnboardingState final : public State<OnboardingFlow> {
   }
 
   Widget build(Context& context) override {
-    TaviControllerScope::of(context);
+    context.watch(history());
     const StepRow& step = kSteps[step_];
     return OnboardingPage{.title = step.title,
                           .subtitle = step.subtitle,

@@ -87,7 +87,9 @@ class SettingsPaneState final : public State<SettingsPane> {
   }
 
   Widget build(Context& context) override {
-    TaviController& controller = TaviControllerScope::of(context);
+    TaviController& controller = TaviControllerScope::read(context);
+    context.watch(controller.settings());
+    context.watch(controller.profile());
     const auto model = [this](const StartingModel& shown) {
       return startingModelSection(shown, widget().onRerunOnboarding);
     };

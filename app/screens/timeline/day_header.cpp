@@ -17,8 +17,12 @@ Box bar(double height) { return {.height = height, .padding = {16, 0, 4, 0}, .al
 }  // namespace
 
 Widget TimelineDayHeader::build(Context& context) const {
-  TaviController& controller = TaviControllerScope::of(context);
+  TaviController& controller = TaviControllerScope::read(context);
   PlanState& plans = controller.plans();
+  context.watch(plans);
+  context.watch(controller.profile());  // The plan is the starting model's.
+  context.watch(controller.clockDay());
+  context.watch(controller.accountReadings());
   const Theme& theme = Theme::of(context);
   const TextStyle label = theme.monoLabel({.size = theme.type.monoHeader});
   const Date today = controller.clock().today();

@@ -61,7 +61,9 @@ class TimelinePaneState final : public State<TimelinePane> {
   }
 
   Widget build(Context& context) override {
-    context.watch(controller());
+    for (const ChangeNotifier* area : timelineAreas(controller())) context.watch(*area);
+    context.watch(controller().settings());
+    context.watch(controller().clockDay());
     const Theme& theme = Theme::of(context);
     const bool showsReadings = view_.mode == TimelineViewMode::wellbeing;
     if (showsReadings && !std::exchange(readingsRequested_, true))

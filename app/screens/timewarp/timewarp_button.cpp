@@ -19,7 +19,9 @@ int countRecentCheckIns(std::span<const CheckIn> earliestFirst, DateTime now) {
 }  // namespace
 
 Widget TimewarpButton::build(Context& context) const {
-  TaviController& controller = TaviControllerScope::of(context);
+  TaviController& controller = TaviControllerScope::read(context);
+  context.watch(controller.checkIns());
+  context.watch(controller.clockDay());
   const int count = countRecentCheckIns(controller.checkIns().earliestFirst(), controller.clock().now());
   const bool enabled = count >= kCheckInsNeeded;
   const Callback open = [&context, &controller, onUnpack = onUnpack] {

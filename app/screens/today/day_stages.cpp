@@ -51,7 +51,8 @@ class DayStagesState final : public State<DayStages> {
   }
 
   Widget build(Context& context) override {
-    context.watch(controller());
+    context.watch(days());
+    context.watch(controller().clockDay());
     const Widget checkIns = TodaysCheckIns{widget().today, widget().onCheckIn} | key("check-ins-block");
     // A closed day keeps its check-ins in sight, and the way to add one more.
     if (days().shutdownRitualFor(widget().today)) {

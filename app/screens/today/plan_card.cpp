@@ -7,7 +7,10 @@ namespace tavi {
 
 Widget PlanCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  PlanState& plans = TaviControllerScope::of(context).plans();
+  TaviController& controller = TaviControllerScope::read(context);
+  PlanState& plans = controller.plans();
+  context.watch(plans);
+  context.watch(controller.profile());  // The plan is the starting model's.
   const DayIntent intent = plans.dayIntent(today);
   const QString summary = plans.planSummary(today);
   const Callback confirm = [&context, &plans] { reportIfFailed(context, plans.confirmActivePlan()); };

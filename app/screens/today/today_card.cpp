@@ -28,7 +28,9 @@ class ProgressLineState final : public State<ProgressLine> {
 
   Widget build(Context& context) override {
     if (!facts_) return {};
-    const DateTime now = TaviControllerScope::of(context).clock().now();
+    const TaviController& controller = TaviControllerScope::read(context);
+    context.watch(controller.clockDay());
+    const DateTime now = controller.clock().now();
     const double size = Theme::of(context).type.compactBody;
     return when(sinceLine(*facts_, focus_, now, widget().intention.declaredAt), [size](const QString& line) {
       return Text{line, {.size = size}} | key("today-live-facts") | padding({.top = 6});

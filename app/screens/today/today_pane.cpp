@@ -14,7 +14,9 @@ constexpr double kColumnWidth = 680;
 }  // namespace
 
 Widget TodayPane::build(Context& context) const {
-  const Date today = TaviControllerScope::of(context).clock().today();
+  const TaviController& controller = TaviControllerScope::read(context);
+  context.watch(controller.clockDay());
+  const Date today = controller.clock().today();
   return Column{.cross = Cross::stretch}({
              PaneHeading{formatWeekdayDayMonth(today)},
              Gap{10},

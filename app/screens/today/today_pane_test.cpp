@@ -219,6 +219,18 @@ TEST_F(TodayPaneTest, ACheckInShowsWhatTheUserAnswered) {
       ElementsAre(testing::_, "8:30", "Rated 4/5 · Context switching between tools", "Cut the deploy into two."));
 }
 
+// Each view watches the areas that it reads: a change elsewhere asks for no frame.
+TEST_F(TodayPaneTest, RebuildsOnlyForTheAreasThatItReads) {
+  ui.settle();
+  rig->telemetry().forget();
+  ASSERT_TRUE(rig->settings().set(AppFlag::importRevealSeen, true));
+  EXPECT_TRUE(ui.isIdle());
+  ASSERT_TRUE(rig->checkIns().addCheckIn(checkInAt({}).mood(31, 0)));
+  EXPECT_FALSE(ui.isIdle());
+  ui.pump();
+  EXPECT_THAT(ui.textsIn(byKey("today-checkins")), ElementsAre("Looked like flow", "8:30"));
+}
+
 TEST_F(TodayPaneTest, ThePlanLineRecallsThePlanAndAsksForItsReview) {
   const Finder line = byKey("today-plan-reminder");
   EXPECT_THAT(ui.textsIn(line), ElementsAre("PLAN", "No plan", "Set"));

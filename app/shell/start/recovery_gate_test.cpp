@@ -2,38 +2,19 @@
 
 #include "app/store/open_journal_store.h"
 #include "app/store/opening/cipher_key.h"
+#include "app/store/testing/journal_key_fixture.h"
 #include "base/files.h"
 #include "base/testing/testing.h"
-#include "platform/testing/fake_secret_store.h"
 
 namespace tavi {
 namespace {
 
-// The key of the bytes 0 to 15.
-const QString kKeyText = "KT-000G4-0R40M-30E20-9185G-R38E1-WQS2W";
-
-class RecoveryGateTest : public testing::Test {
+class RecoveryGateTest : public JournalKeyTest {
  protected:
-  StoreOpened open() { return *waitFor(openJournalStore(secrets_, clock_, paths_)); }
-
-  // A journal with a record in it and a Recovery Key, on a machine whose Keychain is empty.
-  QString moveJournal() {
-    EXPECT_TRUE(open()->store().writeStartingModel({}));
-    const QString text = *waitFor(service_.exportKey());
-    secrets_.items.clear();
-    return text;
-  }
-
   RecoveryGate makeGate() {
     return {waitFor(checkJournalKey(secrets_, paths_)).value(), secrets_, clock_, [this] { ++starts_; }};
   }
 
-  const CapturedLog log_;
-  const ScratchFolder folder_;
-  const StorePaths paths_{folder_.path()};
-  FakeClock clock_;
-  platform::FakeSecretStore secrets_;
-  const RecoveryKeyService service_{secrets_, clock_, paths_};
   int starts_ = 0;
 };
 

@@ -1,15 +1,12 @@
 #include "app/store/open_journal_store.h"
 #include "app/store/opening/cipher_key.h"
 #include "app/store/recovery/recovery_key_service.h"
+#include "app/store/testing/journal_key_fixture.h"
 #include "base/files.h"
 #include "base/testing/testing.h"
-#include "platform/testing/fake_secret_store.h"
 
 namespace tavi {
 namespace {
-
-// The key of the bytes 0 to 15.
-const QString kKeyText = "KT-000G4-0R40M-30E20-9185G-R38E1-WQS2W";
 
 TEST(RecoveryKey, ReadsItsTextHoweverItIsTyped) {
   const RecoveryKey key = RecoveryKey::parse(kKeyText).value();
@@ -37,25 +34,7 @@ TEST(SealedDataKey, OpensASealMadeByAnotherImplementationAndNoAlteredOne) {
   EXPECT_EQ(*unwrapDataKey({sealed.nonce, sealed.cipherText, sealed.mac.first(4)}, key), std::nullopt);
 }
 
-class RecoveryTest : public testing::Test {
- protected:
-  StoreOpened open() { return *waitFor(openJournalStore(secrets_, clock_, paths_)); }
-
-  // A journal with a record in it and a Recovery Key, on a machine whose Keychain is empty.
-  QString moveJournal() {
-    EXPECT_TRUE(open()->store().writeStartingModel({}));
-    const QString text = *waitFor(service_.exportKey());
-    secrets_.items.clear();
-    return text;
-  }
-
-  const CapturedLog log_;
-  const ScratchFolder folder_;
-  const StorePaths paths_{folder_.path()};
-  FakeClock clock_;
-  platform::FakeSecretStore secrets_;
-  const RecoveryKeyService service_{secrets_, clock_, paths_};
-};
+using RecoveryTest = JournalKeyTest;
 
 TEST_F(RecoveryTest, GoesFromUnavailableToConfirmedAndBackWithEachNewKey) {
   const auto status = [&] { return *waitFor(service_.status()); };

@@ -74,7 +74,8 @@ std::function<Widget(std::function<void(bool)>)> supportDialog(const Theme& them
 
 class CareOfferCardState final : public State<CareOfferCard> {
   Widget build(Context& context) override {
-    TaviController& controller = TaviControllerScope::of(context);
+    TaviController& controller = TaviControllerScope::read(context);
+    context.watch(controller.accountReadings());
     const auto& offer = controller.accountReadings().careBridgeOffer();
     if (!offer || !offer->isShowable()) return {};
     const DateTime now = controller.clock().now();

@@ -120,9 +120,15 @@ TimelineData gatherTimelineData(TaviController& controller, const TimelineView& 
   return data;
 }
 
+std::array<const ChangeNotifier*, 6> timelineAreas(TaviController& controller) {
+  return {&controller.checkIns(), &controller.history(),  &controller.telemetry(),
+          &controller.profile(),  &controller.calendar(), &controller.plans()};
+}
+
 std::uint64_t timelineRevision(TaviController& controller) {
-  return controller.checkIns().revision() + controller.history().revision() + controller.telemetry().revision() +
-         controller.profile().revision() + controller.calendar().revision() + controller.plans().revision();
+  std::uint64_t sum = 0;
+  for (const ChangeNotifier* area : timelineAreas(controller)) sum += area->revision();
+  return sum;
 }
 
 std::vector<DemandEvent> milestonesForTimeline(std::span<const DemandEvent> events) {

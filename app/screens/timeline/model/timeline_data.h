@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <variant>
 
 #include "app/model/check_in.h"
@@ -66,7 +67,8 @@ struct TimelineData {
 
 // Without any record there are no days at all, not even the focus day.
 TimelineData gatherTimelineData(TaviController& controller, const TimelineView& view);
-// Changes whenever something that `gatherTimelineData` reads does.
+// The areas that `gatherTimelineData` reads, and a revision that changes whenever one of them does.
+std::array<const ChangeNotifier*, 6> timelineAreas(TaviController& controller);
 std::uint64_t timelineRevision(TaviController& controller);
 
 // Leaves out the green runs that follow closely on one that is kept.
