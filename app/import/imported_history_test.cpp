@@ -75,7 +75,7 @@ TEST(ImportedHistory, StatusLineOfAYearGivesItsYearsAndGroupsItsCounts) {
   const ScratchFolder folder;
   folder.write("codex.json", R"({"schema": 9, "extractionId": "c", "windowOldest": "2025-12-23",
       "windowNewest": "2026-12-27", "sessions": [{"at": "2026-12-27", "promptCount": 34172}]})");
-  const auto history = ImportedHistoryReader(folder.path()).loadNow();
+  const auto history = ImportedHistoryReader(folder.path()).readNow();
   EXPECT_EQ(history->windowRangeLabel(), "23 Dec 2025 – 27 Dec 2026");
   EXPECT_EQ(importedHistoryStatusLine(*history),
             "1 reconstructed session · 23 Dec 2025 – 27 Dec 2026 · 34,172 prompts");
