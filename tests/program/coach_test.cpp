@@ -1,4 +1,9 @@
+#include <QFile>
+
+#include "base/files.h"
+#include "base/paths.h"
 #include "base/testing/testing.h"
+#include "host/local_model/testing/tiny_model.h"
 #include "tests/fakes/fake_backend.h"
 #include "tests/program/testing/running_program.h"
 #include "tests/program/testing/scratch_desktop.h"
@@ -14,6 +19,19 @@ class Coaching : public testing::Test {
   void start(const Json& settings, const RunningProgram::Options& options = {}) {
     writeProgramSettings(settingsOfAReturningUser().merge(settings.members()));
     ASSERT_TRUE(program.emplace(options).waitUntilUp());
+  }
+
+  // The small model in place of the downloaded one: sound as far as the app can tell, and run by the real runtime.
+  static JsonObject withTheSmallModel() {
+    const QString model = homeDirectory() + "/offline_models/qwen3_5_2b_q4.gguf";
+    EXPECT_TRUE(createFolder(homeDirectory() + "/offline_models"));
+    EXPECT_TRUE(host::writeTinyModel(model, host::ChatTemplate::chatMarkup));
+    QFile file(model);
+    EXPECT_TRUE(file.resize(209715200));
+    return {{"conversation_intro_seen", true},
+            {"kOfflineAiModelPath", model},
+            {"kOfflineAiModelDownloaded", true},
+            {"kOfflineAiModelVersion", "qwen-3.5-2b-instruct-q4"}};
   }
 
   const ScratchHome home;
@@ -50,6 +68,37 @@ TEST_F(Coaching, WithNoBackendAndNoModelAMessageWaitsInTheComposer) {
   ASSERT_TRUE(program->enter("Message", "Hello there") && pressKey("Return"));
   EXPECT_TRUE(program->waitFor("Choose where this chat runs first: on this Mac, or the Coach in the cloud."));
   EXPECT_TRUE(program->waitFor("Download on-device model"));
+}
+
+TEST_F(Coaching, TheDownloadedModelAnswersOnThisMachineAndTheChatIsKept) {
+  ASSERT_NO_FATAL_FAILURE(start(withTheSmallModel()));
+  ASSERT_TRUE(program->press("Conversation"));
+  ASSERT_TRUE(program->enter("Message", "How did today go?") && pressKey("Return"));
+  // Through the file's chat template the model answers "USER: more", which the reply's cleaner makes "more".
+  ASSERT_TRUE(program->waitFor("more") && program->waitFor("On this Mac"));
+  ASSERT_TRUE(program->press("Today") && program->press("Conversation"));
+  EXPECT_TRUE(program->waitFor("Your last conversation is kept on this Mac, on your Timeline."));
+}
+
+TEST_F(Coaching, ThePlanFlowFromTodaysPlanCardChangesThePlanInOneLine) {
+  ASSERT_NO_FATAL_FAILURE(start(withTheSmallModel()));
+  ASSERT_TRUE(program->press("Change") && program->waitFor("Commit plan\u2026"));
+  ASSERT_TRUE(pressKey("Return"));
+  ASSERT_TRUE(program->waitFor("Let's take it one thing at a time. What matters most to you now?"));
+  EXPECT_TRUE(program->waitFor("On this Mac"));
+  ASSERT_TRUE(program->enter("Message", "My health") && pressKey("Return"));
+  ASSERT_TRUE(program->waitFor("Got it. What's really been going on, including the bits you'd rather skip?"));
+  ASSERT_TRUE(program->enter("Message", "Long days") && pressKey("Return"));
+  ASSERT_TRUE(program->waitForPart("Thanks. What's one small thing"));
+  ASSERT_TRUE(program->enter("Message", QString(141, u'a')) && pressKey("Return"));
+  ASSERT_TRUE(program->waitFor("That is a lot for one plan. Can you say the one small thing in a single line?"));
+  const QString line = "Walk after lunch " + QString(123, u'b');
+  ASSERT_TRUE(program->enter("Message", line) && pressKey("Return"));
+  ASSERT_TRUE(program->waitForPart("Your plan in one line: \"" + line + "\""));
+  ASSERT_TRUE(program->press("Commit plan\u2026") && program->press("Commit"));
+  EXPECT_TRUE(program->waitFor("Plan committed: " + line));
+  ASSERT_TRUE(program->press("Today"));
+  EXPECT_TRUE(program->waitFor(line));
 }
 
 }  // namespace
