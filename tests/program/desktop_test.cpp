@@ -1,4 +1,8 @@
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 
 #include "app/live/testing/live_rig.h"
 #include "app/mcp/grants/mcp_agent_grant.h"
@@ -93,6 +97,55 @@ TEST_F(OnTheDesktop, APairingLinkGoesToTheRunningCopyAndWaitsThereForTheUser) {
   EXPECT_EQ(messenger.waitForExit(), 0);
   EXPECT_TRUE(program->waitFor("This is a pairing link. Pair only if you have just asked for it yourself."));
   EXPECT_FALSE(program->log().contains("hush"));
+}
+
+// The whole screen, as a user would see it, beside the screens of the views.
+void saveScreen(const QString& name) {
+  const QString path = fmt("{}/../screens/{}.png", QCoreApplication::applicationDirPath(), name);
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(path));
+}
+
+// A tray host of the desktop's own, which docks the icon as an XEmbed client, and the program's menu in it.
+TEST_F(OnTheDesktop, TheTrayIconInARealTrayHostOpensThePanelAndItsMenuOpensTodayTheCheckInAndQuits) {
+  QProcess trayHost;
+  trayHost.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
+                            "--SetDockType", "true", "--transparent", "false", "--tint", "0x404040"});
+  ASSERT_TRUE(trayHost.waitForStarted() && waitUntil([] { return windowFrame("trayer").has_value(); }));
+  ASSERT_NO_FATAL_FAILURE(start(R"({"floating_checkin_intro_seen": true})"_json));
+
+  // The host widens to hold the icon once it has docked.
+  std::optional<QRect> icon;
+  ASSERT_TRUE(waitUntil([&] { return (icon = windowFrame("trayer")) && icon->width() >= 16; }));
+  // The menu is the desktop's own window, worked by keys as a user without a pointer would.
+  const auto choose = [&](int position) {
+    if (!clickAt(icon->center(), 3)) return false;
+    EXPECT_FALSE(waitUntil([] { return false; }, 1s));
+    for (int step = 0; step < position; ++step) {
+      if (!pressKey("Down")) return false;
+    }
+    return pressKey("Return");
+  };
+
+  ASSERT_TRUE(clickAt(icon->center()));
+  EXPECT_TRUE(program->waitFor("Mood grid"));
+
+  ASSERT_TRUE(clickAt(icon->center(), 3));
+  EXPECT_FALSE(waitUntil([] { return false; }, 1s));
+  saveScreen("tray-menu");
+  ASSERT_TRUE(pressKey("Escape"));
+
+  ASSERT_TRUE(program->press("Settings"));
+  ASSERT_TRUE(choose(4));  // Open Today.
+  EXPECT_TRUE(program->waitFor("CHECK-INS"));
+  ASSERT_TRUE(choose(1));  // Check in.
+  EXPECT_TRUE(program->waitFor("30-second check-in"));
+  saveScreen("tray-check-in");
+  ASSERT_TRUE(pressKey("Escape"));
+  ASSERT_TRUE(choose(7));  // Quit Korvia Tavi.
+  EXPECT_EQ(program->waitForExit(), 0);
+
+  trayHost.terminate();
+  trayHost.waitForFinished();
 }
 
 }  // namespace

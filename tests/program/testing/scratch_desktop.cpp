@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <map>
+
 #include "base/process.h"
 #include "base/testing/testing.h"
 
@@ -34,8 +36,25 @@ bool waitForActiveWindow(const QString& title) {
   return waitUntil([&] { return xdotool({"getactivewindow", "getwindowname"}) == title; });
 }
 
-bool clickAt(QPoint onScreen) {
-  return xdotool({"mousemove", QString::number(onScreen.x()), QString::number(onScreen.y()), "click", "1"}).has_value();
+std::optional<QRect> windowFrame(const QString& windowClass) {
+  const std::optional<QString> found = xdotool({"search", "--class", windowClass});
+  if (!found || found->isEmpty()) return std::nullopt;
+  std::optional<QRect> largest;
+  for (const QString& window : found->split('\n')) {
+    const std::optional<QString> shell = xdotool({"getwindowgeometry", "--shell", window});
+    if (!shell) continue;
+    std::map<QString, int> values;
+    for (const QString& line : shell->split('\n')) values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+    const QRect frame(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+    if (!largest || frame.width() * frame.height() > largest->width() * largest->height()) largest = frame;
+  }
+  return largest;
+}
+
+bool clickAt(QPoint onScreen, int button) {
+  return xdotool({"mousemove", QString::number(onScreen.x()), QString::number(onScreen.y()), "click",
+                  QString::number(button)})
+      .has_value();
 }
 
 bool typeText(const QString& text) { return xdotool({"type", "--", text}).has_value(); }

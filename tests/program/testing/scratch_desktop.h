@@ -2,6 +2,9 @@
 
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
+
+#include <optional>
 
 #include "base/testing/scratch.h"
 
@@ -23,8 +26,11 @@ class ScratchDesktop {
 // Waits until a window of that title has the keyboard.
 [[nodiscard]] bool waitForActiveWindow(const QString& title);
 
-// Real input, sent through the X server.
-[[nodiscard]] bool clickAt(QPoint onScreen);
+// The frame of the largest window of that X class, once there is one: a program's unseen helper windows are small.
+std::optional<QRect> windowFrame(const QString& windowClass);
+
+// Real input, sent through the X server; button 1 is the left, 3 the right.
+[[nodiscard]] bool clickAt(QPoint onScreen, int button = 1);
 [[nodiscard]] bool typeText(const QString& text);
 [[nodiscard]] bool pressKey(const QString& keysym);
 
