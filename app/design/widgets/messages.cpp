@@ -12,24 +12,30 @@ struct ConfirmDialog {
 
   Widget build(Context& context) const {
     const Theme& theme = Theme::of(context);
+    const Color alert = theme.status.orange;
     const auto answer = [this](bool confirmed) { return [close = close, confirmed] { close(confirmed); }; };
     // Enter must never be what destroys something.
     const Widget buttons = Row{.gap = 10}({
         OutlinedButton{.label = question.cancelLabel, .onPressed = answer(false), .autofocus = question.destructive} |
             expanded(),
-        FilledButton{.label = question.confirmLabel, .onPressed = answer(true), .autofocus = !question.destructive} |
+        // What destroys something is told apart from an ordinary yes by the colour of an alert.
+        FilledButton{.label = question.confirmLabel,
+                     .onPressed = answer(true),
+                     .color = question.destructive ? std::optional(alert) : std::nullopt,
+                     .autofocus = !question.destructive} |
             expanded(),
     });
-    return Dialog{.width = 380,
-                  .child = Column{.cross = Cross::center}({
-                      Glyph{question.destructive ? Icon::warning : Icon::help, 48, theme.accent},
-                      Gap{16},
-                      Text{question.title, theme.text.titleMedium, 0, TextAlign::center},
-                      Gap{8},
-                      Text{question.message, {.size = 13}, 0, TextAlign::center},
-                      Gap{20},
-                      buttons,
-                  })};
+    return Dialog{
+        .width = 380,
+        .child = Column{.cross = Cross::center}({
+            Glyph{question.destructive ? Icon::warning : Icon::help, 48, question.destructive ? alert : theme.accent},
+            Gap{16},
+            Text{question.title, theme.text.titleMedium, 0, TextAlign::center},
+            Gap{8},
+            Text{question.message, {.size = 13}, 0, TextAlign::center},
+            Gap{20},
+            buttons,
+        })};
   }
 };
 
