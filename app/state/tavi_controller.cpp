@@ -38,6 +38,7 @@ void TaviController::start() {
   subscriptions_.push_back(checkIns_.listen(replan));
   subscriptions_.push_back(settings_.listen([this] { dayNotices_.reschedule(); }));
 
+  if (account().apiClient.hasBackend()) tasks_.start(taskOf(consents().research.loadResearchLeases()));
   heartbeat_.every(kHeartbeat, [this] { heartbeat(); });
   waitForMidnight();
   tasks_.start([this]() -> Task<> {

@@ -1,6 +1,5 @@
 #include "app/studies/consent_presentation.h"
 
-#include "app/model/history_store.h"
 #include "base/lists.h"
 #include "base/text.h"
 #include "base/wording.h"
@@ -8,9 +7,18 @@
 namespace tavi {
 
 QString historySourcesPhrase(QStringList storeIds) {
+  // Only these have a name in the consent screens' words; any other id, a store known elsewhere included, is shown as
+  // it is sent.
+  constexpr std::pair<const char*, const char*> kLabels[]{
+      {"claude_code", "Claude Code"}, {"codex", "Codex"}, {"cursor", "Cursor"}, {"vscode", "VS Code"}, {"git", "Git"}};
   if (storeIds.isEmpty()) return "nothing";
   storeIds.sort();
-  return listWithAnd(mapped(storeIds, historyStoreLabel));
+  return listWithAnd(mapped(storeIds, [&](const QString& id) {
+    for (const auto& [known, label] : kLabels) {
+      if (id == QLatin1String(known)) return QString(label);
+    }
+    return id;
+  }));
 }
 
 std::optional<QString> historyRefusalMessage(const std::optional<HistoryGrantFailure>& failure) {

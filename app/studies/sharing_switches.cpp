@@ -112,6 +112,19 @@ bool SharingSwitches::expressHistoryCounts() {
   return !historyCountsPresumed() || notifying(saveCountsBasis(settings_, CountsRow::history, ConsentBasis::expressed));
 }
 
+bool SharingSwitches::benchmarkOffer(bool accepted) {
+  if (benchmarkOfferAccepted() == accepted) return true;
+  return notifying(writeBenchmarkInviteAcceptedAt(settings_, accepted ? std::optional(clock_.now()) : std::nullopt));
+}
+
+bool SharingSwitches::benchmarkOfferAccepted() const { return readBenchmarkInviteAcceptedAt(settings_).has_value(); }
+
+bool SharingSwitches::benchmarkInvite() {
+  constexpr char kOfferSeenAt[] = "benchmark_offer_seen_at";
+  if (!settings_.valueOf(kOfferSeenAt).isNull()) return true;
+  return notifying(settings_.setValue(kOfferSeenAt, clock_.now().toIso()));
+}
+
 bool SharingSwitches::notifying(bool stored) {
   notifyListeners();
   return stored;

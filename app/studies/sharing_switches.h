@@ -21,6 +21,8 @@ struct HistoryCoverage {
   // Empty before the account has been asked.
   StoreIds uncoveredSources() const;
   bool historySendIsOn() const { return coversAny() && uncoveredSources().empty(); }
+  // Whether the history row counts: it is fully sent, or there is something to send.
+  bool studyConsentActive() const { return historySendIsOn() || !importSources.empty(); }
 };
 
 // The two-letter region of the system's locale; empty when it names none.
@@ -57,6 +59,11 @@ class SharingSwitches : public ChangeNotifier {
   [[nodiscard]] bool expressUsageConsent(bool allowed);
   // Turns the presumed history row off. Sends and deletes nothing.
   [[nodiscard]] bool expressHistoryCounts();
+  // Records the yes to the benchmark's invitation, or takes it back. Sends nothing and joins nothing.
+  [[nodiscard]] bool benchmarkOffer(bool accepted);
+  bool benchmarkOfferAccepted() const;
+  // Notes when the benchmark was first offered; later calls keep that time.
+  [[nodiscard]] bool benchmarkInvite();
 
   // Notifies after a grant that calls for a sync pass.
   const ChangeNotifier& syncWanted() const { return syncWanted_; }

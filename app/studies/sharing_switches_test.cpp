@@ -89,8 +89,28 @@ TEST_F(Sharing, PartlyCoveredHistoryShowsOnButIsNotFullyOn) {
   EXPECT_TRUE(switches.historyRowOn(history));
 }
 
+TEST_F(Sharing, TheBenchmarkYesAndItsOfferAreOnlyRecorded) {
+  ASSERT_TRUE(switches.benchmarkOffer(true));
+  const Json acceptedAt = onDisk()["benchmark_invite_accepted_at"];
+  EXPECT_EQ(acceptedAt, Json("2025-03-05T12:00:00.000"));
+  clock.advance(1h);
+  ASSERT_TRUE(switches.benchmarkOffer(true));
+  EXPECT_EQ(onDisk()["benchmark_invite_accepted_at"], acceptedAt);
+  EXPECT_EQ(switches.revision(), 1u);
+  ASSERT_TRUE(switches.benchmarkOffer(false));
+  EXPECT_FALSE(onDisk().contains("benchmark_invite_accepted_at"));
+
+  ASSERT_TRUE(switches.benchmarkInvite());
+  clock.advance(1h);
+  ASSERT_TRUE(switches.benchmarkInvite());
+  EXPECT_EQ(onDisk()["benchmark_offer_seen_at"], Json("2025-03-05T13:00:00.000"));
+  EXPECT_EQ(switches.revision(), 3u);
+  EXPECT_TRUE(backend.requests().empty());
+}
+
 TEST(ConsentPresentation, WordsRefusalsAndPlacesSwitches) {
   EXPECT_EQ(historySourcesPhrase({}), "nothing");
+  EXPECT_EQ(historySourcesPhrase({"git", "copilot_cli", "vscode"}), "copilot_cli, Git and VS Code");
   EXPECT_EQ(historyRefusalMessage({{.status = 422, .unknownStores = {"zed", "cursor", "claude_code"}}}),
             "Korvia cannot take Claude Code, Cursor and zed history yet, so nothing was sent.");
   EXPECT_EQ(historyRefusalMessage({{.status = 400}}), "Korvia turned this down, so nothing was sent.");

@@ -29,13 +29,9 @@ struct CloudGroupCounts {
 
 BoundaryDotState dotFor(bool on) { return on ? BoundaryDotState::sending : BoundaryDotState::wouldSend; }
 
-bool historyRowApplies(const HistoryCoverage& coverage) {
-  return coverage.historySendIsOn() || !coverage.importSources.empty();
-}
-
 CloudGroupCounts cloudGroupCounts(const SharingSwitches& switches, const HistoryCoverage& coverage) {
   CloudGroupCounts counts{.on = int(switches.cloudSyncGranted()) + int(switches.cloudCoachGranted())};
-  if (historyRowApplies(coverage)) {
+  if (coverage.studyConsentActive()) {
     counts.total = 3;
     counts.on += int(switches.historyRowOn(coverage));
   }
@@ -251,8 +247,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
                  "These two help Korvia, not your own dashboard. Turning either off takes nothing away from "
                  "you."),
         }) | key("consent-for-korvia"),
-        when(readBenchmarkInviteAcceptedAt(state.account().settings).has_value(),
-             [&] { return benchmarkIntentNote(context); }),
+        when(switches().benchmarkOfferAccepted(), [&] { return benchmarkIntentNote(context); }),
         when(!widget().alwaysExpanded,
              [&] {
                return disclosureLink(
@@ -469,10 +464,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
                   "setup call."
                 : "Your team’s study: you said yes. It needs an account, so link one in Profile. Nothing is sent until "
                   "the team’s code finishes the join, after the setup call.";
-    const auto withdraw = [this] {
-      std::ignore = writeBenchmarkInviteAcceptedAt(controller().account().settings, std::nullopt);
-      controller().notifyListeners();
-    };
+    const auto withdraw = [this] { std::ignore = switches().benchmarkOffer(false); };
     return Row{.gap = 10, .cross = Cross::start}({
                Glyph{Icon::study, 16, theme.inkSecondary},
                note(context, text) | expanded(),
@@ -573,7 +565,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
     }
     const TurnOnPlan plan{.sync = !switches().cloudSyncGranted(),
                           .coach = !switches().cloudCoachGranted(),
-                          .history = historyRowApplies(coverage) && !switches().historyRowOn(coverage)};
+                          .history = coverage.studyConsentActive() && !switches().historyRowOn(coverage)};
     if (plan.count() == 0 || !co_await confirmTurnOn(context(), state, plan)) co_return;
     if (plan.coach)
       std::ignore = switches().grantCloudCoach();

@@ -5,20 +5,25 @@
 #include "app/design/design.h"
 #include "app/import/import_status_texts.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/screens/common/screen_services.h"
+#include "app/screens/consent/benchmark_invitation.h"
+#include "app/screens/consent/consent_switch_panel.h"
 #include "app/screens/onboarding/history_steps.h"
 #include "app/screens/onboarding/onboarding_answers.h"
 #include "app/screens/onboarding/onboarding_page.h"
 #include "app/screens/onboarding/question_steps.h"
+#include "app/screens/profile/account_section.h"
 #include "app/screens/settings/interference_line_section.h"
 #include "app/screens/settings/interference_panel.h"
 #include "app/screens/settings/reflection_cadence_panel.h"
+#include "app/studies/consent_services.h"
 #include "base/lists.h"
 #include "base/wording.h"
 
 namespace tavi {
 namespace {
 
-enum class Step { sources, import, bestWork, intention, interference, cadence, summary };
+enum class Step { consents, sources, import, bestWork, intention, interference, cadence, summary, benchmark, account };
 
 struct StepRow {
   Step value;
@@ -29,6 +34,8 @@ struct StepRow {
 };
 
 constexpr auto kSteps = enumTable<Step, StepRow>({
+    {Step::consents, "consents", OnboardingScene::towerPerimeter, "What may leave this Mac",
+     "Nothing does until you say so. Each switch says what it would send, and Settings can change any of them."},
     {Step::sources, "history_sources", OnboardingScene::towerLights, "Your days, beside your agents",
      "Tavi keeps a private record of how your work goes, and shows you what it sees."},
     {Step::import, "history_import", OnboardingScene::apronStands, "The record you already have",
@@ -43,6 +50,10 @@ constexpr auto kSteps = enumTable<Step, StepRow>({
      "Your history says what happened. Only you can say how it felt."},
     {Step::summary, "summary", OnboardingScene::checklist, "Your starting point",
      "A first sketch. It sharpens as your record grows, and Settings can change all of it."},
+    {Step::benchmark, "benchmark_invite", OnboardingScene::flightLine, kBenchmarkInvitationTitle,
+     kBenchmarkInvitationSubtitle},
+    {Step::account, "account", OnboardingScene::apronStands, "Keep your record beyond this Mac",
+     "An account lets your history outlive this computer. Tavi works without one, and Profile can link one later."},
 });
 
 // True when nothing is being read, or the user carries on all the same.
@@ -61,6 +72,7 @@ Task<bool> confirmHistoryStillReading(Context& context, const HistoryState& hist
 class OnboardingState final : public State<OnboardingFlow> {
   void init() override {
     answers_ = openingAnswers(widget().initialModel, controller().profile().websiteStepperSeed());
+    step_ = steps().front();
     found_ = foundStores();
     ticked_ = found_;
     if (widget().initialModel || !history().chosenSources().empty()) {
@@ -76,11 +88,16 @@ class OnboardingState final : public State<OnboardingFlow> {
   Widget build(Context& context) override {
     context.watch(history());
     const StepRow& step = kSteps[step_];
+    SharingSwitches& switches = controller().consents().switches;
     return OnboardingPage{.title = step.title,
                           .subtitle = step.subtitle,
                           .position = position(),
                           .stepCount = int(steps().size()),
                           .scene = step.scene,
+                          .joined = step_ == Step::benchmark && switches.benchmarkOfferAccepted(),
+                          .switchesOn = step_ == Step::consents
+                                            ? switches.activeConsentSwitches(controller().historyUpload().coverage())
+                                            : std::set<ConsentSwitch>(),
                           .footer = footer(),
                           .child = body()} |
            Focus{.onKey = [this](const KeyEvent& event) { return cancelsOn(event); }};
@@ -97,6 +114,7 @@ class OnboardingState final : public State<OnboardingFlow> {
     const ImportedHistory& imported = history().importedHistory();
     const AnswersHandler onChanged = [this](const StartingModel& answers) { set(answers_, answers); };
     switch (step_) {
+      case Step::consents: return ConsentSwitchPanel{.surface = "onboarding", .alwaysExpanded = true};
       case Step::sources:
         return HistorySourcesStep{found_, ticked_, [this](StoreIds ticked) { set(ticked_, std::move(ticked)); }};
       case Step::import: return OnboardingImportStep{storesAtRisk_};
@@ -113,6 +131,15 @@ class OnboardingState final : public State<OnboardingFlow> {
       case Step::summary:
         return SummaryStep{answers_,
                            history().importRunning() ? "Still being read." : importedHistoryStatusLine(imported)};
+      case Step::benchmark: {
+        SharingSwitches& switches = controller().consents().switches;
+        return BenchmarkInvitation{
+            .accepted = switches.benchmarkOfferAccepted(),
+            .onChanged =
+                [this](bool accepted) { sayIfUnsaved(controller().consents().switches.benchmarkOffer(accepted)); },
+            .onReadMore = benchmarkPageOpener()};
+      }
+      case Step::account: return AccountSection{};
     }
     return {};
   }
@@ -120,8 +147,8 @@ class OnboardingState final : public State<OnboardingFlow> {
   Widget footer() {
     const Widget back = TextButton{.label = "Back", .icon = Icon::back, .onPressed = [this] { moveBy(-1); }};
     const Widget cancel = TextButton{.label = "Cancel", .onPressed = widget().onCancel};
-    const Widget forward = FilledButton{
-        .label = step_ == Step::summary ? "Finish" : "Continue", .onPressed = [this] { goOn(); }, .autofocus = true};
+    const Widget forward =
+        FilledButton{.label = isLastStep() ? "Finish" : "Continue", .onPressed = [this] { goOn(); }, .autofocus = true};
     return Column{.gap = 12, .cross = Cross::stretch}({
         when(!error_.isEmpty(), ErrorLine{error_}),
         Row{.gap = 8}({
@@ -134,11 +161,31 @@ class OnboardingState final : public State<OnboardingFlow> {
   }
 
   TaviController& controller() const { return TaviControllerScope::read(context()); }
+
+  void sayIfUnsaved(bool stored) {
+    if (!stored) showSnackMessage(context(), "That was not saved.");
+  }
+
+  // Nothing where the maker's web address is not set.
+  Callback benchmarkPageOpener() {
+    const QString host = controller().account().config.webAppHost;
+    if (host.isEmpty()) return nullptr;
+    return [this, url = "https://" + host + "/benchmark"] {
+      std::ignore = ScreenServicesScope::of(context()).launcher.openUrl(url);
+    };
+  }
   HistoryState& history() const { return controller().history(); }
 
   std::vector<Step> steps() const {
-    return filtered(kSteps.values(), [this](Step step) { return step != Step::import || !ticked_.empty(); });
+    // A reopened flow edits the starting model; the consents, the benchmark and the account have their own places.
+    const bool firstRun = !widget().initialModel;
+    return filtered(kSteps.values(), [this, firstRun](Step step) {
+      if (step == Step::import) return !ticked_.empty();
+      return firstRun || (step != Step::consents && step != Step::benchmark && step != Step::account);
+    });
   }
+
+  bool isLastStep() const { return step_ == steps().back(); }
 
   int position() const {
     return countWhere(steps(), [this](Step step) { return step < step_; });
@@ -154,10 +201,11 @@ class OnboardingState final : public State<OnboardingFlow> {
     const std::vector<Step> shown = steps();
     error_.clear();
     set(step_, shown[std::clamp(position() + distance, 0, int(shown.size()) - 1)]);
+    if (step_ == Step::benchmark) sayIfUnsaved(controller().consents().switches.benchmarkInvite());
   }
 
   void goOn() {
-    if (step_ == Step::summary) return tasks().start(finish());
+    if (isLastStep()) return tasks().start(finish());
     if (step_ == Step::sources) {
       if (const Result<> applied = applySources(); !applied)
         return set(error_, "Your choice could not be saved. " + applied.error().message);
@@ -199,7 +247,7 @@ class OnboardingState final : public State<OnboardingFlow> {
     if (widget().onFinished) widget().onFinished();
   }
 
-  Step step_ = Step::sources;
+  Step step_ = Step::consents;  // The first of `steps()`.
   StartingModel answers_;
   StoreIds found_;
   StoreIds ticked_;

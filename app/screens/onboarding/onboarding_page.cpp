@@ -28,8 +28,11 @@ Widget progressMarks(int position, int count, const Theme& theme) {
          announcedAs(fmt("Step {} of {}", position + 1, count));
 }
 
-Widget picture(OnboardingScene scene, const Theme& theme) {
-  const Painter painter = onboardingScenePainterFor(scene, OnboardingScenePalette::of(theme), {.insets = kSceneInsets});
+Widget picture(const OnboardingPage& page, const Theme& theme) {
+  const OnboardingScene scene = page.scene;
+  const Painter painter =
+      onboardingScenePainterFor(scene, OnboardingScenePalette::of(theme),
+                                {.insets = kSceneInsets, .joined = page.joined, .switchesOn = page.switchesOn});
   return CustomPaint{.painter = painter, .bleed = 0} |
          CrossFade{.id = QString::number(int(scene)), .duration = kSceneFade, .expand = true} |
          Box{.gradient = Gradient{.colors = {theme.accent.withAlpha(0.04), theme.accent.withAlpha(0.16)}},
@@ -64,7 +67,7 @@ Widget OnboardingPage::build(Context& context) const {
   });
   return Row{.cross = Cross::stretch}({
              words | (roomy ? padding(72, 36, 58, 36) : padding(28, 20, 14, 16)) | expanded(),
-             picture(scene, theme) | width(pictureWidth) | padding(0, kPictureMargin, kPictureMargin, kPictureMargin),
+             picture(*this, theme) | width(pictureWidth) | padding(0, kPictureMargin, kPictureMargin, kPictureMargin),
          }) |
          fullSize();
 }

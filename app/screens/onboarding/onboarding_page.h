@@ -12,6 +12,9 @@ struct OnboardingPage {
   int position = 0;
   int stepCount = 1;
   OnboardingScene scene = OnboardingScene::towerLights;
+  // Whether the user's aircraft stands on the flight line, and which switches stand outside the perimeter.
+  bool joined = false;
+  std::set<ConsentSwitch> switchesOn;
   Widget footer;
   Widget child;
 

@@ -1,6 +1,8 @@
 #include "app/import/testing/agent_home.h"
 #include "app/screens/common/testing/services_rig.h"
+#include "app/screens/consent/benchmark_invitation.h"
 #include "app/screens/onboarding/onboarding_flow.h"
+#include "app/studies/consent_services.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -9,8 +11,8 @@ namespace {
 constexpr QSizeF kUsualSize{1200, 840};
 constexpr QSizeF kSmallestSize{880, 600};
 
-void goToSummary(UiDriver& ui) {
-  for (int step = 0; step < 7 && ui.has("Continue"); ++step) ui.tap("Continue");
+void goToTheEnd(UiDriver& ui) {
+  for (int step = 0; step < 10 && ui.has("Continue"); ++step) ui.tap("Continue");
 }
 
 void awaitImport(ServicesRig& rig, UiDriver& ui) {
@@ -23,9 +25,11 @@ TEST(Onboarding, GetsToTheEndWithNoHistoryAndNoChoice) {
   int finished = 0;
   UiDriver ui = rig.show(OnboardingFlow{.onFinished = [&] { ++finished; }}, kUsualSize);
   ui.settle();
+  EXPECT_TRUE(ui.has("What may leave this Mac"));
+  ui.tap("Continue");
   EXPECT_TRUE(ui.has("No agent history here yet"));
   ui.saveScreenshot("onboarding-empty");
-  for (int step = 0; step < 5; ++step) ui.press(Qt::Key_Return);
+  for (int step = 0; step < 7; ++step) ui.press(Qt::Key_Return);
   ui.settle();
   EXPECT_TRUE(ui.isIdle());
   EXPECT_FALSE(rig->profile().startingModel());
@@ -39,6 +43,7 @@ TEST(Onboarding, ReadsOnlyWhatIsTickedAndOnlyOnceTheUserGoesOn) {
   ServicesRig rig;
   writeSampleHistories(rig.clock.today().plusDays(-1));
   UiDriver ui = rig.show(OnboardingFlow{}, kUsualSize);
+  ui.tap("Continue");
   ui.tap("Cursor");
   EXPECT_FALSE(rig->history().importRunning());
   ui.tap("Continue");
@@ -64,15 +69,18 @@ TEST(Onboarding, StoresTheAnswersOfEveryStep) {
     const std::vector<QStringList> taps{
         {},
         {},
+        {},
         {"Clear decisions", "Mental fatigue", "Context switching between tools", "Mental fatigue"},
         {"Protect deep work", "Reduce fragmentation", "Focus block"},
         {"Tell me when something looks off."},
         {"Weekly review only"},
+        {},
+        {"Count me in"},
         {}};
     for (std::size_t step = 0; step < taps.size(); ++step) {
       for (const QString& answer : taps[step]) ui.tap(answer);
       awaitImport(rig, ui);
-      if (step == 2) EXPECT_TRUE(ui.has(byTextPart("different projects on a typical day")));
+      if (step == 3) EXPECT_TRUE(ui.has(byTextPart("different projects on a typical day")));
       ui.saveScreenshot(fmt("onboarding-{}-{}", name, step));
       ui.tap(byKey("onboarding-forward"));
     }
@@ -84,6 +92,7 @@ TEST(Onboarding, StoresTheAnswersOfEveryStep) {
     EXPECT_EQ(model.interferenceNotch, InterferenceNotch::interrupt);
     EXPECT_EQ(model.reflectionCadence, ReflectionCadence::weeklyOnly);
     EXPECT_TRUE(rig->settings().isOn(AppFlag::systemNotificationsEnabled));
+    EXPECT_TRUE(rig->consents().switches.benchmarkOfferAccepted());
   }
 }
 
@@ -96,7 +105,7 @@ TEST(Onboarding, ReopenedItRefinesTheModelAndReadsNothingNew) {
   ui.tap("Continue");
   EXPECT_FALSE(rig->history().importRunning());
   ui.tap("Steady energy");
-  goToSummary(ui);
+  goToTheEnd(ui);
   ui.tap("Finish");
   model.bestWorkMarkers.push_back(BestWorkMarker::steadyEnergy);
   model.fieldStatus["best_work_markers"] = FieldStatus::refined;
@@ -104,15 +113,49 @@ TEST(Onboarding, ReopenedItRefinesTheModelAndReadsNothingNew) {
   EXPECT_EQ(rig->profile().startingModel(), model);
 }
 
+TEST(Onboarding, AFirstRunAsksForConsentsFirstAndEndsWithTheBenchmarkAndTheAccount) {
+  ServicesRig rig;
+  UiDriver ui = rig.show(OnboardingFlow{}, kUsualSize);
+  EXPECT_TRUE(ui.has("Everything is off until you turn it on."));
+  EXPECT_FALSE(ui.has("Choose what to share"));
+  EXPECT_FALSE(ui.has("What your paired tools send, and what lives on your phone"));
+  EXPECT_TRUE(ui.has("Include my journal"));
+  EXPECT_TRUE(ui.has("What your paired tools send"));
+  ui.tap(byLabel("Cloud sync"));
+  ASSERT_TRUE(ui.waitFor("Turn on cloud sync?"));
+  ui.press(Qt::Key_Escape);
+  ui.settle();
+  EXPECT_FALSE(rig->consents().switches.cloudSyncGranted());
+
+  goToTheEnd(ui);
+  EXPECT_TRUE(ui.has("Keep your record beyond this Mac"));
+  EXPECT_TRUE(ui.has("Finish"));
+  ui.tap("Back");
+  EXPECT_TRUE(ui.has(kBenchmarkInvitationTitle));
+  EXPECT_FALSE(ui.has("Read about the benchmark"));
+  EXPECT_TRUE(rig.store.settings().valueOf("benchmark_offer_seen_at").isString());
+  ui.tap("Count me in");
+  EXPECT_TRUE(rig->consents().switches.benchmarkOfferAccepted());
+  ui.tap("Count me in");
+  EXPECT_FALSE(rig->consents().switches.benchmarkOfferAccepted());
+  ui.tap("Count me in");
+  ui.saveScreenshot("onboarding-benchmark");
+  ui.tap("Continue");
+  ui.saveScreenshot("onboarding-account");
+}
+
 TEST(Onboarding, AFailedSaveKeepsTheAnswersAndSaysSo) {
   ServicesRig rig;
   UiDriver ui = rig.show(OnboardingFlow{.onFinished = [] { ADD_FAILURE(); }}, kUsualSize);
   ui.tap("Continue");
+  ui.tap("Continue");
   ui.tap("Steady energy");
-  goToSummary(ui);
+  goToTheEnd(ui);
   rig.breakJournal();
   ui.tap("Finish");
   EXPECT_TRUE(ui.has(byTextPart("Your answers could not be saved.")));
+  ui.tap("Back");
+  ui.tap("Back");
   EXPECT_TRUE(ui.has(byTextPart("steady energy")));
 }
 
