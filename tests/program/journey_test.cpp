@@ -37,18 +37,25 @@ class Journey : public testing::Test {
       ASSERT_TRUE(program->waitFor(fmt("Step {} of {}", step, steps)) && program->press("Continue")) << step;
   }
 
+  // Nothing may leave without a switch, so the first step is the consents; the benchmark and the account close it.
+  void passTheConsents() {
+    ASSERT_TRUE(program->waitFor("Everything is off until you turn it on.") && program->press("Continue"));
+  }
+
   void onboardAndImport() {
+    ASSERT_NO_FATAL_FAILURE(passTheConsents());
     for (const char* agent : {"Claude Code", "Codex", "Cursor", "VS Code"}) ASSERT_TRUE(program->waitFor(agent));
     EXPECT_FALSE(folderExists(historyImportDirectory()));
     ASSERT_TRUE(program->press("Continue") && program->waitFor("Your history is here"));
     ASSERT_TRUE(program->waitForPart("40 reconstructed sessions"));
-    ASSERT_NO_FATAL_FAILURE(goOn(2, 7, 7));
+    ASSERT_NO_FATAL_FAILURE(goOn(3, 10, 10));
     ASSERT_TRUE(program->press("Finish") && program->waitFor("No check-ins yet today."));
   }
 
   void onboardWithoutHistory() {
+    ASSERT_NO_FATAL_FAILURE(passTheConsents());
     ASSERT_TRUE(program->waitFor("No agent history here yet"));
-    ASSERT_NO_FATAL_FAILURE(goOn(1, 6, 6));
+    ASSERT_NO_FATAL_FAILURE(goOn(2, 9, 9));
     ASSERT_TRUE(program->press("Finish") && program->waitFor("No check-ins yet today."));
   }
 
