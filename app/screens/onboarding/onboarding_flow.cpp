@@ -87,8 +87,11 @@ class OnboardingState final : public State<OnboardingFlow> {
 
   Widget build(Context& context) override {
     context.watch(history());
-    const StepRow& step = kSteps[step_];
     SharingSwitches& switches = controller().consents().switches;
+    // The benchmark's tick and the picture of what leaves follow the switches.
+    context.watch(switches);
+    context.watch(controller().historyUpload());
+    const StepRow& step = kSteps[step_];
     return OnboardingPage{.title = step.title,
                           .subtitle = step.subtitle,
                           .position = position(),
