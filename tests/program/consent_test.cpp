@@ -1,0 +1,60 @@
+#include <signal.h>
+
+#include <QProcess>
+
+#include "base/files.h"
+#include "base/testing/testing.h"
+#include "tests/program/testing/running_program.h"
+
+namespace tavi {
+namespace {
+
+// The sockets that the program opened to another machine, as the system saw them.
+QStringList outsideConnections(const QString& trace) {
+  QStringList outside;
+  for (const QString& line : QString::fromUtf8(readFile(trace).valueOr({})).split('\n')) {
+    const bool inet = line.contains("AF_INET");
+    const bool loopback = line.contains("127.0.0.1") || line.contains("\"::1\"");
+    if (inet && !loopback) outside.append(line);
+  }
+  return outside;
+}
+
+TEST(Consents, NothingLeavesWithoutABackendWhenTheSwitchesAreTurned) {
+  const ScratchHome home;
+  writeProgramSettings(settingsOfAReturningUser());
+  RunningProgram program;
+  ASSERT_TRUE(program.waitFor("Check in now"));
+
+  const QString trace = home.path("connections.trace");
+  QProcess strace;
+  strace.setProcessChannelMode(QProcess::MergedChannels);
+  strace.start("strace",
+               {"-f", "-e", "trace=connect,sendto,sendmsg", "-o", trace, "-p", QString::number(program.processId())});
+  ASSERT_TRUE(strace.waitForStarted());
+  ASSERT_TRUE(waitUntil([&] {
+    strace.waitForReadyRead(100);
+    return strace.peek(4096).contains("attached");
+  }));
+
+  ASSERT_TRUE(program.press("Settings"));
+  ASSERT_TRUE(program.waitFor("Every consent, in one place"));
+  for (const char* shown : {"Everything is off until you turn it on.", "Cloud features", "How you use Tavi",
+                            "Help build the benchmark", "Would send if you turn it on"})
+    EXPECT_TRUE(program.waitFor(shown)) << shown;
+  ASSERT_TRUE(program.press("Choose what to share") && program.waitFor("Cloud sync"));
+  ASSERT_TRUE(program.press("How you use Tavi") && program.waitUntilChecked("How you use Tavi"));
+  ASSERT_TRUE(program.press("Cloud sync") && program.waitFor("Turn on cloud sync?"));
+  ASSERT_TRUE(program.press("Turn on") && program.waitUntilChecked("Cloud sync"));
+  ASSERT_TRUE(program.press("Cloud sync"));
+
+  strace.terminate();
+  ASSERT_TRUE(strace.waitForFinished());
+  // The accessibility bus alone makes the trace non-empty, which shows that it was taken.
+  EXPECT_FALSE(readFile(trace).valueOr({}).isEmpty());
+  EXPECT_THAT(outsideConnections(trace), testing::IsEmpty());
+  EXPECT_EQ(program.endWith(SIGTERM), 0);
+}
+
+}  // namespace
+}  // namespace tavi
