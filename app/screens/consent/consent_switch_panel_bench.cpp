@@ -1,0 +1,24 @@
+#include <benchmark/benchmark.h>
+
+#include "app/import/testing/history_builder.h"
+#include "app/screens/common/testing/screen_rig.h"
+#include "app/screens/consent/consent_switch_panel.h"
+#include "tests/fakes/fake_backend.h"
+
+namespace tavi {
+namespace {
+
+// The panel's first frame while every read it starts is still held by the backend.
+void consent_panel_first_frame(benchmark::State& state) {
+  ScreenRig rig;
+  rig.onboard();
+  rig.useHistory(syntheticYear(rig.clock.today()));
+  FakeBackend& backend = rig.connectBackend();
+  const Promise<> consents = backend.hold("GET /api/consent/active");
+  const Promise<> leases = backend.hold("GET /api/user/leases");
+  for (auto _ : state) rig.show(ConsentSwitchPanel{.surface = "settings"} | ScrollView{}, {900, 1400});
+}
+BENCHMARK(consent_panel_first_frame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tavi
