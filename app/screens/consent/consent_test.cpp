@@ -148,6 +148,16 @@ TEST_F(ConsentPanelOnline, AConfirmedWithdrawalSendsEveryRevokeAfterThePanelHasG
   EXPECT_TRUE(waitUntil([&] { return backend.count("POST /api/consent/c/revoke") == 1; }));
 }
 
+TEST_F(ConsentPanelOnline, ReadsEachListOnceHowEverOftenItIsBuilt) {
+  UiDriver ui = showPanel();
+  ui.tap("Choose what to share");
+  ASSERT_TRUE(ui.waitFor("Add 1 more source"));
+  ui.tap("Hide these");
+  ui.tap("Choose what to share");
+  ui.settle();
+  EXPECT_EQ(backend.count(kActive), 1);
+}
+
 TEST_F(ConsentPanelOnline, AFailedReadKeepsTheHistoryRowOnAndRevocable) {
   UiDriver ui = showPanel();
   ui.tap("Choose what to share");
