@@ -24,9 +24,12 @@ inline bool isEvening(DateTime at) { return at.toLocal().hour() >= kEveningStart
 
 inline bool isEarly(DateTime at) { return at.toLocal().hour() < kMorningStartHour; }
 
-// Whether work from `start` to `end` reached an evening: it ended in one, or ran on past a midnight.
+// Whether work from `start` to `end` reached an evening: it ended in one, or ran on past a midnight. The end's local
+// clock is read as a UTC value, so that its hour and date take one look-up of the zone rather than two.
 inline bool reachedEvening(DateTime start, DateTime end) {
-  return isEvening(end) || end.localDate() > start.localDate();
+  const DateTime local = end.toLocal();
+  const DateTime clock = (local + local.utcOffset()).toUtc();
+  return clock.hour() >= kEveningStartHour || clock.date() > start.localDate();
 }
 
 }  // namespace tavi
