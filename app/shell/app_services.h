@@ -40,9 +40,17 @@ class AppServices {
                                     account.usage, environment.clock};
   const std::unique_ptr<platform::PictureSharing> pictureSharing =
       platform::systemPictureSharing(messenger, environment.launcher);
-  const ScreenServices forScreens{environment.launcher, environment.secrets, messenger, navigation,
-                                  notifications,        loginItem,           appLock,   live,
-                                  mcpConnections,       *pictureSharing};
+  const ScreenServices forScreens{environment.launcher,
+                                  environment.secrets,
+                                  messenger,
+                                  navigation,
+                                  notifications,
+                                  loginItem,
+                                  appLock,
+                                  live,
+                                  mcpConnections,
+                                  *pictureSharing,
+                                  &environment.inForeground};
 
   // Engaged at launch only, and until the user has proved who they are.
   ValueNotifier<bool> locked{true};

@@ -38,6 +38,10 @@ class AccountReadings final : public StateArea {
   // The axes that the user's other devices filled.
   const std::vector<SustainAxisPayload>& pulledAxes() const { return held_.pulledAxes; }
   const std::optional<SustainSyncReport>& lastSustainSync() const { return held_.lastSustainSync; }
+  // Why Recovery, which only another device fills, has no value now.
+  SustainWireAbsence recoveryAbsence() const {
+    return tavi::recoveryAbsence(isSyncing(), pulledAxes(), lastSustainSync());
+  }
 
   // The account has inferred this week's workload, and the user has neither corrected it nor skipped that.
   bool tlxSelfReportDue() const;

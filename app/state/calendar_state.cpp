@@ -27,4 +27,11 @@ Task<> CalendarState::refresh() {
   notifyListeners();
 }
 
+Task<bool> CalendarState::connectCalendarSource() {
+  const bool granted = co_await account().calendar.requestAccess() == CalendarAuth::fullAccess;
+  notifyListeners();
+  if (granted) co_await refresh();
+  co_return granted;
+}
+
 }  // namespace tavi

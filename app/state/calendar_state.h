@@ -19,6 +19,8 @@ class CalendarState final : public StateArea {
 
   // Reads the calendar again, and notifies if it has changed.
   Task<> refresh();
+  // Asks the desktop for the calendar and, once it is given, reads it. True when it was given.
+  Task<bool> connectCalendarSource();
 
  private:
   CalendarShape week_;

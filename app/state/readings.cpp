@@ -91,9 +91,13 @@ LoadBand Readings::loadBand() const {
   return loadBandFor(liveReading(), from_.telemetry.ringSignals(), evidenceTier());
 }
 
-SustainAxesSnapshot Readings::sustainAxesNow(DashboardRange range) const {
-  return sustainAxesFor(range, from_.checkIns.earliestFirst(), from_.telemetry.demandBucketsByTime(),
-                        from_.account.pulledAxes(), from_.clock.now());
+const SustainAxesSnapshot& Readings::sustainAxesNow(DashboardRange range) const {
+  const std::int64_t minute = inMinutes(from_.clock.now() - DateTime());
+  return sustainAxes_[static_cast<std::size_t>(range)].get(
+      from_.checkIns.revision(), from_.telemetry.revision(), from_.account.revision(), minute, [&] {
+        return sustainAxesFor(range, from_.checkIns.earliestFirst(), from_.telemetry.demandBucketsByTime(),
+                              from_.account.pulledAxes(), from_.clock.now());
+      });
 }
 
 const std::optional<QString>& Readings::importProtectionLine() const {

@@ -45,7 +45,7 @@ class Readings {
   LoadEvidenceTier evidenceTier() const;
   LoadBand loadBand() const;
 
-  SustainAxesSnapshot sustainAxesNow(DashboardRange range) const;
+  const SustainAxesSnapshot& sustainAxesNow(DashboardRange range) const;
 
   // What the imported history shows of the protected window, and of the hours in which work concentrated.
   const std::optional<QString>& importProtectionLine() const;
@@ -73,6 +73,8 @@ class Readings {
   mutable Memo<std::optional<QString>, Revision, Revision> protectionLine_;
   mutable Memo<std::optional<QString>, Revision> windowLine_;
   mutable Memo<std::optional<Json>, Revision, Revision, Revision, Revision, Date> gauges_;
+  mutable std::array<Memo<SustainAxesSnapshot, Revision, Revision, Revision, std::int64_t>, kDashboardRanges.size()>
+      sustainAxes_;
 };
 
 }  // namespace tavi

@@ -3,6 +3,7 @@
 #include "app/state/account_readings.h"
 #include "app/state/calendar_state.h"
 #include "app/state/check_in_state.h"
+#include "app/state/dashboard_state.h"
 #include "app/state/day_notice_scheduler.h"
 #include "app/state/day_state.h"
 #include "app/state/history_state.h"
@@ -47,6 +48,7 @@ class TaviController final : public ChangeNotifier {
   NoticeState& notices() { return notices_; }
   DayNoticeScheduler& dayNotices() { return dayNotices_; }
   SyncState& sync() { return sync_; }
+  DashboardState& dashboard() { return dashboard_; }
 
   Clock& clock() const { return services_.clock; }
   // Notifies when what screens show changes with the time alone: the day, and whether it is due to close. A view that
@@ -86,6 +88,7 @@ class TaviController final : public ChangeNotifier {
   NoticeState notices_{services_, settings_, profile_, checkIns_, readings_};
   DayNoticeScheduler dayNotices_{services_, settings_, profile_, days_, history_};
   SyncState sync_{services_, checkIns_, telemetry_, accountReadings_};
+  DashboardState dashboard_{services_, {profile_, checkIns_, notices_, plans_, days_, readings_}};
 
   TimeMarks shownMarks_;
   ChangeNotifier clockDay_;

@@ -59,6 +59,16 @@ class Journey : public testing::Test {
     ASSERT_TRUE(program->press("Finish") && program->waitFor("No check-ins yet today."));
   }
 
+  // Once, after onboarding: the sustain intro on the Dashboard, the rail's tour, the floating check-in, and the offer
+  // to launch at login.
+  void takeTheTour() {
+    ASSERT_TRUE(program->waitFor("Your week, as five dimensions") && program->press("Show me"));
+    for (int step = 1; step < 6; ++step)
+      ASSERT_TRUE(program->waitFor(fmt("STEP {} OF 6", step)) && program->press("Next")) << step;
+    ASSERT_TRUE(program->press("Done") && program->waitFor("Your floating check-in") && program->press("Keep it"));
+    ASSERT_TRUE(program->waitFor("Launch at login") && program->press("Don't ask again"));
+  }
+
   void seeTheImportedDays() {
     ASSERT_TRUE(program->press("Timeline"));
     for (const int back : {1, kDaysOfHistory})
@@ -138,6 +148,7 @@ TEST_F(Journey, FromTheFirstRunToASecondHome) {
   writeSampleHistories(today.plusDays(-1), kDaysOfHistory);
   startInAnEmptyHome();
   ASSERT_NO_FATAL_FAILURE(onboardAndImport());
+  ASSERT_NO_FATAL_FAILURE(takeTheTour());
   ASSERT_NO_FATAL_FAILURE(seeTheImportedDays());
   ASSERT_NO_FATAL_FAILURE(checkIn());
   ASSERT_NO_FATAL_FAILURE(seeTheCheckIn());
@@ -161,6 +172,7 @@ TEST_F(Journey, FromTheFirstRunToASecondHome) {
   const ScratchHome secondHome;
   startInAnEmptyHome();
   ASSERT_NO_FATAL_FAILURE(onboardWithoutHistory());
+  ASSERT_NO_FATAL_FAILURE(takeTheTour());
   ASSERT_NO_FATAL_FAILURE(restoreTheBackup());
   ASSERT_NO_FATAL_FAILURE(seeTheCheckIn());
 

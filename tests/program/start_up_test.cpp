@@ -50,6 +50,22 @@ TEST_F(StartUp, OpensOnTodayImportsByItselfAndNotAgainAtTheNextStart) {
   EXPECT_EQ(fileStatus(document("claude_code")).value().modified, written);
 }
 
+TEST_F(StartUp, TheRailHoldsThePanesInTheirOrder) {
+  const QStringList panes{"Today", "Dashboard", "Noticed", "Timeline", "Context", "Connections", "Settings"};
+  RunningProgram program;
+  ASSERT_TRUE(program.waitFor(kCheckInButton));
+  QStringList rail;
+  for (const QString& name : program.names()) {
+    if (panes.contains(name) && !rail.contains(name)) rail << name;
+  }
+  // The conversation's place, between Noticed and Timeline, stays empty until there is one.
+  EXPECT_EQ(rail, panes);
+  ASSERT_TRUE(program.press("Dashboard") && program.waitForPart("7D · THROUGH"));
+  ASSERT_TRUE(program.waitFor("Check-in 0 of 6. Patterns start reading at 6."));
+  ASSERT_TRUE(program.press("Context") && program.waitFor("Replay the tour"));
+  EXPECT_EQ(program.endWith(SIGTERM), 0);
+}
+
 TEST_F(StartUp, TheEndpointAnswersOnceItIsUp) {
   RunningProgram program;
   ASSERT_TRUE(program.waitUntilUp());

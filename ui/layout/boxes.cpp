@@ -31,6 +31,15 @@ class AlignNode final : public NodeOf<Align> {
   }
 };
 
+class PlacedByNode final : public NodeOf<PlacedBy> {
+  QSizeF performLayout(const Constraints& constraints) override {
+    const QSizeF inner = Node::performLayout(constraints.loosened());
+    const QSizeF size = constraints.biggest(inner);
+    if (child()) child()->setOffset(widget().place ? widget().place(size, inner) : QPointF());
+    return size;
+  }
+};
+
 class ConstrainedNode final : public NodeOf<Constrained> {
   QSizeF performLayout(const Constraints& constraints) override {
     return Node::performLayout(widget().constraints.within(constraints));
@@ -73,6 +82,7 @@ class IntrinsicNode final : public NodeOf<Intrinsic> {
 
 NodePtr Padding::createNode() { return std::make_unique<PaddingNode>(); }
 NodePtr Align::createNode() { return std::make_unique<AlignNode>(); }
+NodePtr PlacedBy::createNode() { return std::make_unique<PlacedByNode>(); }
 NodePtr Constrained::createNode() { return std::make_unique<ConstrainedNode>(); }
 NodePtr FractionallySized::createNode() { return std::make_unique<FractionallySizedNode>(); }
 NodePtr AspectRatio::createNode() { return std::make_unique<AspectRatioNode>(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "ui/core/geometry.h"
@@ -33,6 +34,14 @@ struct Align {
 
 Align aligned(Alignment alignment);
 Align centered();
+
+// Takes all the room there is and puts its child, at the child's own size, where `place` says: it is given the room
+// and the child's size and answers the child's top-left corner.
+struct PlacedBy {
+  std::function<QPointF(QSizeF room, QSizeF child)> place;
+  Widget child;
+  static NodePtr createNode();
+};
 
 // Limits its child's size, as far as its own constraints allow.
 struct Constrained {

@@ -52,6 +52,9 @@ TEST(Layout, PlacesTheMarkedBox) {
       {"fitted", block(400, 40, "mark") | Fitted{}, {0, 0, 200, 20}},
       {"quarter turn", mark | QuarterTurned{3}, {0, 0, 10, 20}},
       {"positioned", Stack{.children = {mark | Positioned{.right = 5, .bottom = 5}}}, {175, 85, 20, 10}},
+      {"placed by its size",
+       mark | PlacedBy{[](QSizeF room, QSizeF child) { return QPointF(room.width() - child.width() - 1, 3); }},
+       {179, 3, 20, 10}},
       {"centred at", Stack{.children = {mark | centeredAt({50, 50})}}, {40, 45, 20, 10}},
       {"table", Table{.columnGap = 4, .rowGap = 2, .rows = {{block(30, 8)}, {block(10, 8), mark}}}, {34, 10, 20, 10}},
   };

@@ -38,6 +38,12 @@ void trackIdentityBackupOffered(UsageAnalytics& usage) {
   usage.track(TelemetryEvent::identityBackupOffered, {{"reason", "baseline_met"}});
 }
 
+void trackPanelFeedback(UsageAnalytics& usage, DashboardPanel panel, PanelReaction reaction, DashboardRange range) {
+  usage.track(TelemetryEvent::panelFeedback, {{"panel", kDashboardPanels.id(panel)},
+                                              {"reaction", kPanelReactions.id(reaction)},
+                                              {"range", kDashboardRanges.id(range)}});
+}
+
 void PaneViewLog::logPaneView(TelemetryPane pane) {
   if (std::exchange(lastPane_, pane) == pane) return;
   const TelemetryTrigger trigger = std::exchange(nextTrigger_, TelemetryTrigger::deepLink);

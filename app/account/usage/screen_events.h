@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "app/account/usage/usage_analytics.h"
+#include "app/model/dashboard_panel.h"
+#include "app/model/dashboard_range.h"
 
 // The usage events that screens send as they show things.
 namespace tavi {
@@ -23,6 +25,7 @@ bool trackInsightSurfaced(UsageAnalytics& usage, ModelStoreFile& settings, const
 void trackOnboardingCompleted(UsageAnalytics& usage);
 void trackSustainTeaserShown(UsageAnalytics& usage, int liveAxes);
 void trackIdentityBackupOffered(UsageAnalytics& usage);
+void trackPanelFeedback(UsageAnalytics& usage, DashboardPanel panel, PanelReaction reaction, DashboardRange range);
 
 // Reports each change of the main window's pane with its cause, which is a deep link unless one was named beforehand.
 class PaneViewLog {

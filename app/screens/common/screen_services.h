@@ -24,6 +24,8 @@ struct ScreenServices {
   LiveServices& live;
   McpConnectionStore& mcpConnections;
   platform::PictureSharing& sharing;
+  // Whether the app is the one in front. Without it, it is.
+  const ValueNotifier<bool>* inForeground = nullptr;
 };
 
 // Places the services in the tree, above the overlay, so that dialogs find them too.

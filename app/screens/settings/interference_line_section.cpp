@@ -76,11 +76,10 @@ class InterferenceLineState final : public State<InterferenceLineSection> {
   }
 
   Task<> grantCalendar() {
-    const bool granted = co_await controller().account().calendar.requestAccess() == CalendarAuth::fullAccess;
+    const bool granted = co_await controller().calendar().connectCalendarSource();
     showSnackMessage(
         context(), granted ? "Tavi can see when your meetings are." : "No calendar could be reached on this desktop.");
     setState();
-    if (granted) co_await controller().calendar().refresh();
   }
 };
 

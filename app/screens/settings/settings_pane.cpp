@@ -80,6 +80,14 @@ Widget startingModelSection(const StartingModel& model, const Callback& onEdit) 
                          .children = {Text{startingModelSummary(model)}}};
 }
 
+Widget tourSection(const Callback& replayTour) {
+  return SettingsSection{
+      .icon = Icon::replay,
+      .title = "The tour",
+      .subtitle = "The sustain intro, the rail and the floating check-in, once more",
+      .trailing = OutlinedButton{.label = "Replay the tour", .onPressed = replayTour} | key("settings-replay-tour")};
+}
+
 class SettingsPaneState final : public State<SettingsPane> {
   void didUpdate(const SettingsPane& previous) override {
     if (widget().settingsFocusRequests == previous.settingsFocusRequests) return;
@@ -102,6 +110,7 @@ class SettingsPaneState final : public State<SettingsPane> {
                             RecoveryKeyScreen{},
                             BackupRestoreSection{},
                             when(controller.profile().startingModel(), model),
+                            when(widget().replayTour, [&] { return tourSection(widget().replayTour); }),
                             InterferenceLineSection{widget().onConnectChat} | key(kFocusSectionKey),
                         }};
   }

@@ -11,6 +11,7 @@ struct SettingsPane {
   int settingsFocusRequests = 0;
   Callback onRerunOnboarding;
   Callback onConnectChat;
+  Callback replayTour;
 
   static StatePtr createState();
 };

@@ -37,9 +37,10 @@ void LaunchRig::prepareJournal(const std::function<void(WorkRecordRepository&)>&
   change(**opened);
 }
 
-void LaunchRig::onboard() {
-  prepareJournal([this](WorkRecordRepository& journal) {
+void LaunchRig::onboard(bool tourSeen) {
+  prepareJournal([this, tourSeen](WorkRecordRepository& journal) {
     ASSERT_TRUE(journal.store().writeStartingModel(exampleStartingModel(clock.now())));
+    if (tourSeen) journal.settings().setValue("shell_tour_seen", true);
   });
 }
 

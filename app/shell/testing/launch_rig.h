@@ -21,7 +21,8 @@ class LaunchRig {
 
   // Works on the journal as an earlier launch would have. Not while the App runs.
   void prepareJournal(const std::function<void(WorkRecordRepository&)>& change);
-  void onboard();
+  // As a user who has seen the window's first-run tour, unless asked otherwise.
+  void onboard(bool tourSeen = true);
 
   // Each returns once the App has nothing more to do.
   UiDriver& launch() { return launchWith(secrets); }

@@ -7,11 +7,14 @@
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/connections/connections_pane.h"
+#include "app/screens/context/context_pane.h"
+#include "app/screens/dashboard/dashboard_pane.h"
 #include "app/screens/noticed/noticed_pane.h"
 #include "app/screens/profile/profile_pane.h"
 #include "app/screens/settings/settings_pane.h"
 #include "app/screens/timeline/timeline_pane.h"
 #include "app/screens/today/today_pane.h"
+#include "app/shell/window/first_run.h"
 #include "app/shell/window/navigation_rail.h"
 
 namespace tavi {
@@ -39,25 +42,35 @@ class AppShellState final : public State<AppShell> {
 
   Widget build(Context&) override {
     paneViews_->logPaneView(place_.pane);
-    return Row{.cross = Cross::stretch}({
-        NavigationRail{.selected = place_.pane,
-                       .onSelect = [this](Pane pane) { navigateTo(pane); },
-                       .onOpenProfile = [this] { set(place_, {Pane::profile}); },
-                       .onCheckIn = widget().onCheckIn},
-        Divider{Axis::vertical},
-        pane() | clipped() | expanded() | key(fmt("pane-{}", kTelemetryPanes.id(place_.pane))),
-    });
+    return FirstRunSequence{.showDashboard = [this] { set(place_, {Pane::dashboard}); },
+                            .replays = tourReplays_,
+                            .child = Row{.cross = Cross::stretch}({
+                                NavigationRail{.selected = place_.pane,
+                                               .onSelect = [this](Pane pane) { navigateTo(pane); },
+                                               .onOpenProfile = [this] { set(place_, {Pane::profile}); },
+                                               .onCheckIn = widget().onCheckIn},
+                                Divider{Axis::vertical},
+                                pane() | clipped() | expanded() | key(fmt("pane-{}", kTelemetryPanes.id(place_.pane))),
+                            })};
   }
 
   Widget pane() {
     switch (place_.pane) {
+      case Pane::dashboard: return dashboard();
+      case Pane::context:
+        return ContextPane{.onRerunOnboarding = widget().onRerunOnboarding,
+                           .replayTour = replayTour(),
+                           .onOpenConnections = [this] { set(place_, {Pane::connectors}); }};
       case Pane::notices:
         return NoticedPane{.onUnpackWeek = [this](const WeekIntent& week) { askCoach(week); },
                            .onCheckIn = widget().onCheckIn};
       case Pane::conversation: return coach();
       case Pane::timeline: return timeline();
       case Pane::connectors: return ConnectionsPane{connectionsSection_};
-      case Pane::settings: return SettingsPane{.onRerunOnboarding = widget().onRerunOnboarding};
+      case Pane::settings:
+        return SettingsPane{.settingsFocusRequests = settingsFocusRequests_,
+                            .onRerunOnboarding = widget().onRerunOnboarding,
+                            .replayTour = replayTour()};
       case Pane::profile: return ProfilePane{};
       default: return today();
     }
@@ -70,6 +83,35 @@ class AppShellState final : public State<AppShell> {
                      .onOpenDay = [this](Date day) { set(place_, {.pane = Pane::timeline, .timelineFocusDay = day}); },
                      .onOpenConnections = [this] { navigateTo(Pane::connectors); },
                      .onChangePlan = [this](const DayIntent& day) { askCoach(day); }};
+  }
+
+  Widget dashboard() {
+    return DashboardPane{DashboardActions{
+        .showPane = [this](Pane pane) { set(place_, {pane}); },
+        .openTimeline = [this] { set(place_, {Pane::timeline}); },
+        .openTimelineAt = [this](Date day) { set(place_, {.pane = Pane::timeline, .timelineFocusDay = day}); },
+        .openConnections =
+            [this](bool showAgentAccess) {
+              connectionsSection_ = showAgentAccess ? ConnectionsSection::agentAccess : ConnectionsSection::ingest;
+              set(place_, {Pane::connectors});
+            },
+        .openAgentAccess =
+            [this] {
+              connectionsSection_ = ConnectionsSection::agentAccess;
+              set(place_, {Pane::connectors});
+            },
+        .openSettingsFocus =
+            [this] {
+              ++settingsFocusRequests_;
+              set(place_, {Pane::settings});
+            },
+        .replayTour = replayTour(),
+        .checkIn = widget().onCheckIn,
+    }};
+  }
+
+  Callback replayTour() {
+    return [this] { set(tourReplays_, tourReplays_ + 1); };
   }
 
   Widget timeline() {
@@ -144,6 +186,8 @@ class AppShellState final : public State<AppShell> {
 
   Place place_;
   ConnectionsSection connectionsSection_ = ConnectionsSection::ingest;  // Lasts from one visit to the next.
+  int settingsFocusRequests_ = 0;
+  int tourReplays_ = 0;
   std::optional<PaneViewLog> paneViews_;
 };
 

@@ -21,11 +21,14 @@ struct Destination {
   Icon icon;
 };
 
+// In the panes' order.
 constexpr Destination kDestinations[] = {
     {Pane::today, "Today", Icon::today},
+    {Pane::dashboard, "Dashboard", Icon::dashboard},
     {Pane::notices, "Noticed", Icon::noticed},
     {Pane::conversation, "Conversation", Icon::conversation},
     {Pane::timeline, "Timeline", Icon::timeline},
+    {Pane::context, "Context", Icon::context},
     {Pane::connectors, "Connections", Icon::connections},
     {Pane::settings, "Settings", Icon::settings},
 };

@@ -18,7 +18,10 @@ std::optional<DashboardHeadline> synthesisHeadline(std::span<const Notice> notic
 QString noPatternBody(const StartingModel& startingModel, int checkIns, DashboardRange range) {
   const QString priority = leadingPriorityWords(startingModel).first();
   const char* phrase = kDashboardRanges[range].phrase;
-  if (checkIns == 0) return fmt("Nothing recorded in {} yet. A few check-ins and {} start to show.", phrase, priority);
+  if (checkIns == 0) {
+    const QString when = range == DashboardRange::today ? QString(phrase) : "in " + QString(phrase);
+    return fmt("Nothing recorded {} yet. A few check-ins and {} start to show.", when, priority);
+  }
   const QString count = formatCount(checkIns, "check-in");
   if (range <= DashboardRange::week) return fmt("{} in. {} need a few more days to show.", count, priority);
   return fmt("{} across {}, and nothing has held steadily enough to read yet.", count, phrase);

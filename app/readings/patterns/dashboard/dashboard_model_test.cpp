@@ -16,6 +16,8 @@ TEST(DashboardModel, SaysWhatItIsWaitingForWithoutAPattern) {
   const QString priority = leadingPriorityWords({}).first();
   EXPECT_EQ(body({}, DashboardRange::month),
             "Nothing recorded in these 30 days yet. A few check-ins and " + priority + " start to show.");
+  EXPECT_EQ(body({}, DashboardRange::today),
+            "Nothing recorded today yet. A few check-ins and " + priority + " start to show.");
   EXPECT_EQ(body(one, DashboardRange::week), "1 check-in in. " + priority + " need a few more days to show.");
   EXPECT_EQ(body(one, DashboardRange::year),
             "1 check-in across these 12 months, and nothing has held steadily enough to read yet.");

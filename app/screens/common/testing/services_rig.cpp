@@ -16,8 +16,8 @@ struct ServicesRig::Built {
   McpToolContext mcpTools{controller};
   McpConnectionStore mcp{rig.store.settings(), rig.store.store().accessLog(), mcpTools, controller.account().usage,
                          rig.clock};
-  ScreenServices services{rig.launcher, rig.secrets, rig.appSide, navigation, notifications,
-                          loginItem,    appLock,     live,        mcp,        rig.sharing};
+  ScreenServices services{rig.launcher, rig.secrets, rig.appSide, navigation,  notifications,    loginItem,
+                          appLock,      live,        mcp,         rig.sharing, &rig.inForeground};
 };
 
 ServicesRig::ServicesRig(DateTime now) : ScreenRig(now) {

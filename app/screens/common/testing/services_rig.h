@@ -28,6 +28,7 @@ class ServicesRig : public ScreenRig {
   platform::FakeFolderWatcher folders;
   platform::FakeScreenSaver screenSaver;
   platform::FakePictureSharing sharing;
+  ValueNotifier<bool> inForeground{true};
 
  private:
   struct Built;

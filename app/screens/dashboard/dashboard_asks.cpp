@@ -1,0 +1,96 @@
+#include "app/screens/dashboard/dashboard_asks.h"
+
+#include "app/design/design.h"
+#include "app/screens/common/controller_scope.h"
+#include "app/screens/dashboard/expandable_row_list.h"
+
+namespace tavi {
+namespace {
+
+ExpandableRow rowOf(const DashboardAsk& ask) {
+  return {.kind = kDashboardAskKinds.id(ask.kind),
+          .label = kDashboardAskKinds.label(ask.kind),
+          .title = ask.title,
+          .detail = ask.subtitle,
+          .instanceKey = ask.targetId};
+}
+
+struct AskAction {
+  QString label;
+  Callback run;
+};
+
+class DashboardAskStackState final : public State<DashboardAskStack> {
+  Widget build(Context& context) override {
+    const std::vector<DashboardAsk>& asks = TaviControllerScope::of(context).dashboard().asks(widget().range);
+    std::vector<ExpandableRow> rows;
+    for (const DashboardAsk& ask : asks) rows.push_back(rowOf(ask));
+    return ExpandableRowList{
+        .rows = std::move(rows),
+        .selectedKind = selectedKind_,
+        .onSelect = [this](const QString& kind) { set(selectedKind_, kind); },
+        .leadBuilder = [this, asks](const ExpandableRow&, std::size_t index) { return leadCard(asks[index]); },
+    };
+  }
+
+  std::optional<AskAction> actionFor(const DashboardAsk& ask) {
+    TaviController& controller = TaviControllerScope::read(context());
+    const auto& showPane = widget().actions.showPane;
+    switch (ask.kind) {
+      case DashboardAskKind::intention:
+        if (showPane) return AskAction{"Set it on Today", [showPane] { showPane(TelemetryPane::today); }};
+        break;
+      case DashboardAskKind::synthesis:
+        if (showPane) return AskAction{"Read it in Noticed", [showPane] { showPane(TelemetryPane::notices); }};
+        break;
+      case DashboardAskKind::importRefresh:
+        if (controller.history().importRunAllowed())
+          return AskAction{"Read it again", [&controller] { controller.history().runHistoryImport(); }};
+        break;
+      default: break;
+    }
+    return std::nullopt;
+  }
+
+  Widget leadCard(const DashboardAsk& ask) {
+    const Theme& theme = Theme::of(context());
+    const std::optional<AskAction> action = actionFor(ask);
+    const auto dismiss = [this, ask] {
+      if (const Result<> dismissed = TaviControllerScope::read(context()).dashboard().dismissAsk(ask); !dismissed)
+        showSnackBar(context(), {dismissed.error().message});
+    };
+    return Column{.cross = Cross::stretch,
+                  .children =
+                      {
+                          Eyebrow{kDashboardAskKinds.label(ask.kind), theme.accent},
+                          Gap{8},
+                          Text{ask.title, theme.text.titleMedium},
+                          when(ask.subtitle,
+                               [&](const QString& subtitle) {
+                                 return Text{subtitle, {.size = 13, .color = theme.inkSecondary}} | padding({.top = 4});
+                               }),
+                          Gap{12},
+                          Wrap{.gap = 8,
+                               .runGap = 8,
+                               .children = {when(action,
+                                                 [](const AskAction& chosen) {
+                                                   return FilledButton{.label = chosen.label, .onPressed = chosen.run};
+                                                 }),
+                                            TextButton{.label = "Not now", .onPressed = dismiss} | key("ask-not-now")}},
+                      }} |
+           padding(18) | SurfaceCard{} | key("ask-" + kDashboardAskKinds.id(ask.kind));
+  }
+
+  std::optional<QString> selectedKind_;
+};
+
+}  // namespace
+
+StatePtr DashboardAskStack::createState() { return std::make_unique<DashboardAskStackState>(); }
+
+Widget dashboardAskCards(const DashboardBuild& build) {
+  if (build.controller.dashboard().asks(build.range).empty()) return {};
+  return DashboardAskStack{build.range, build.actions};
+}
+
+}  // namespace tavi

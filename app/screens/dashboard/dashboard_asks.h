@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/screens/dashboard/dashboard_stack.h"
+
+namespace tavi {
+
+// The cards that ask, offer and remind: the one chosen in full, the others as rows under it. Each can be set aside.
+struct DashboardAskStack {
+  DashboardRange range = DashboardRange::week;
+  DashboardActions actions;
+
+  static StatePtr createState();
+};
+
+// Nothing while the range has no asks.
+Widget dashboardAskCards(const DashboardBuild& build);
+
+}  // namespace tavi

@@ -1,0 +1,100 @@
+#include "app/screens/dashboard/dashboard_pane.h"
+
+#include "app/design/design.h"
+#include "app/screens/common/controller_scope.h"
+#include "app/screens/common/screen_services.h"
+#include "app/screens/dashboard/panel_frame.h"
+#include "app/screens/dashboard/panels_header.h"
+#include "app/screens/timeline/ideas/mcp_ideas_section.h"
+
+namespace tavi {
+namespace {
+
+constexpr double kColumnWidth = 760;
+constexpr double kEntranceRise = 12;
+constexpr Duration kEntrance = 320ms;
+
+class DashboardPaneState final : public State<DashboardPane> {
+  // Once for the pane's life: coming back from the MCP view or another range does not replay it.
+  void init() override { entrance_.animateTo(1, kEntrance, Curve::easeOutCubic); }
+
+  Widget build(Context& context) override {
+    TaviController& controller = TaviControllerScope::of(context);
+    const DashboardBuild build{controller, range_, widget().actions, controller.clock().today()};
+    Widgets cards;
+    for (const DashboardPiece piece : dashboardCardStack()) {
+      if (Widget card = piece(build)) cards.push_back(std::move(card));
+    }
+    const Widget page =
+        Column{
+            .gap = 18,
+            .cross = Cross::stretch,
+            .children =
+                {
+                    when(!cards.empty(), [&] { return Column{.gap = 12, .cross = Cross::stretch, .children = cards}; }),
+                    header(build),
+                    mcpMode_ ? mcpView() : panelGrid(build),
+                }} |
+        maxWidth(kColumnWidth) | aligned(Alignment::top) | ScrollView{.padding = {28, 28, 28, 40}};
+    return Watch{entrance_,
+                 [this, page] {
+                   const double shown = entrance_.value();
+                   return page | translated(0, kEntranceRise * (1 - shown)) | Opacity{shown};
+                 }} |
+           key("dashboard");
+  }
+
+  Widget header(const DashboardBuild& build) {
+    const auto& model = build.controller.dashboard().dashboardModel(range_);
+    const int checkIns = int(build.controller.checkIns().earliestFirst().size());
+    return DashboardPanelsHeader{
+        .mcpMode = mcpMode_,
+        .onOpenMcp = [this] { set(mcpMode_, true); },
+        .headline =
+            model ? model->headline : DashboardHeadline{"No pattern yet", "Readings start with your check-ins."},
+        .range = range_,
+        .onSelectRange = [this](DashboardRange range) { selectRange(range); },
+        .through = build.through,
+        .onCheckIn = widget().actions.checkIn,
+        .progressNote = checkInProgressNote(checkIns),
+        .onTour = widget().actions.replayTour,
+        .pendingRanges = build.controller.dashboard().rangesWithLabourAsks(),
+    };
+  }
+
+  void selectRange(DashboardRange range) {
+    mcpMode_ = false;
+    set(range_, range);
+    // Today's panels read the calendar and the hour's friction as they are now.
+    if (range == DashboardRange::today)
+      tasks().start(taskOf(TaviControllerScope::read(context()).refreshDayAroundSession()));
+  }
+
+  Widget panelGrid(const DashboardBuild& build) {
+    Widgets panels;
+    for (const DashboardPanelSlot& slot : dashboardPanels()) {
+      Widget content = slot.build(build);
+      if (!content) continue;
+      panels.push_back(DashboardPanelFrame{
+          .panel = slot.panel, .range = range_, .about = QString::fromUtf8(slot.about), .child = std::move(content)});
+    }
+    return Column{.gap = 16, .cross = Cross::stretch, .children = std::move(panels)} | key("dashboard-panels");
+  }
+
+  Widget mcpView() {
+    const ScreenServices& services = ScreenServicesScope::of(context());
+    return McpIdeasSection{timelineMcpIdeas(), "Ask your own AI about your readings, and see them your way.",
+                           &services.mcpConnections, widget().actions.openAgentAccess} |
+           key("dashboard-mcp");
+  }
+
+  DashboardRange range_ = DashboardRange::week;
+  bool mcpMode_ = false;
+  AnimationController entrance_{*this, kEntrance};
+};
+
+}  // namespace
+
+StatePtr DashboardPane::createState() { return std::make_unique<DashboardPaneState>(); }
+
+}  // namespace tavi

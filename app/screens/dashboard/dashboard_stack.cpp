@@ -1,0 +1,26 @@
+#include "app/screens/dashboard/dashboard_stack.h"
+
+#include "app/screens/dashboard/dashboard_asks.h"
+#include "app/screens/dashboard/sustain_card.h"
+
+namespace tavi {
+namespace {
+
+constexpr DashboardPiece kCardStack[] = {
+    dashboardAskCards,
+};
+
+constexpr DashboardPanelSlot kPanels[] = {
+    {DashboardPanel::sustainPentagon, sustainPanel,
+     "Five readings of whether this way of working can be kept up: how clear the work felt, how often you were in "
+     "flow, how little your tools strained, how much say you had, and how you recovered. The filled shape is the range "
+     "above; the outline is your usual, from the periods before it. An axis without enough evidence stays dark rather "
+     "than guess."},
+};
+
+}  // namespace
+
+std::span<const DashboardPiece> dashboardCardStack() { return kCardStack; }
+std::span<const DashboardPanelSlot> dashboardPanels() { return kPanels; }
+
+}  // namespace tavi

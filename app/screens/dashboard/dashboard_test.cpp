@@ -1,0 +1,228 @@
+#include "app/design/charts/sustain_pentagon.h"
+#include "app/model/testing/check_in_builder.h"
+#include "app/model/testing/check_in_year.h"
+#include "app/screens/common/testing/services_rig.h"
+#include "app/screens/dashboard/dashboard_pane.h"
+#include "app/screens/dashboard/expandable_row_list.h"
+#include "app/screens/dashboard/panels_header.h"
+#include "tests/fakes/fake_backend.h"
+
+namespace tavi {
+namespace {
+
+using testing::ElementsAre;
+
+class Dashboard : public testing::Test {
+ protected:
+  Dashboard() { rig.onboard(); }
+
+  Widget pane() {
+    return DashboardPane{{.showPane = [this](TelemetryPane pane) { shownPanes.push_back(pane); },
+                          .replayTour = [this] { ++tours; },
+                          .checkIn = [] {}}};
+  }
+
+  void storeCheckIns(int count) {
+    std::vector<CheckIn> checkIns;
+    for (int i = 0; i < count; ++i)
+      checkIns.push_back(checkInAt(today.plusDays(-i).at(10)).rated(3).mood(20, 10).build());
+    rig.storeCheckIns(checkIns);
+  }
+
+  ServicesRig rig{"2025-03-05T12:00"_at};
+  const Date today = rig.clock.today();
+  std::vector<TelemetryPane> shownPanes;
+  int tours = 0;
+};
+
+TEST_F(Dashboard, CountsTheCheckInsUntilPatternsRead) {
+  for (const auto [count, shown] : {std::pair{5, true}, {6, false}}) {
+    storeCheckIns(count);
+    UiDriver ui = rig.show(pane());
+    ui.settle();
+    EXPECT_EQ(ui.has("Check-in 5 of 6. Patterns start reading at 6."), shown) << count;
+    EXPECT_FALSE(ui.has(byTextPart("Patterns start reading")) && !shown) << count;
+  }
+}
+
+TEST(DashboardCaption, NamesTheRangeAndItsLastDay) {
+  const Date day = "2025-03-05T00:00"_at.date();
+  EXPECT_EQ(dashboardShareCaption(day, DashboardRange::week), "7D · THROUGH 5 Mar");
+  EXPECT_EQ(dashboardShareCaption(day, DashboardRange::quarter), "QUARTER · THROUGH 5 Mar");
+}
+
+TEST(DashboardHeader, DotsTheWaitingRangesButNeverTheSelectedOne) {
+  const std::set<DashboardRange> waiting{DashboardRange::today, DashboardRange::week};
+  const auto shown = [&](bool mcp) {
+    UiDriver ui(DashboardPanelsHeader{.mcpMode = mcp,
+                                      .headline = {"A title", "A body"},
+                                      .range = DashboardRange::week,
+                                      .through = "2025-03-05T00:00"_at.date(),
+                                      .onTour = [] {},
+                                      .pendingRanges = waiting} |
+                    ControlTheme{},
+                {.size = {700, 300}});
+    return std::tuple{ui.has(byKey("pending-Today")), ui.has(byKey("pending-7d")), ui.has("A title"),
+                      ui.isChecked(byKey("mcp-tab"))};
+  };
+  EXPECT_EQ(shown(false), std::tuple(true, false, true, false));
+  EXPECT_EQ(shown(true), std::tuple(true, true, false, true));
+}
+
+TEST_F(Dashboard, SwitchesRangesAndLeadsToTheTourAndTheMcpView) {
+  rig.storeCheckIns(yearOfCheckIns(today, 400));
+  UiDriver ui = rig.show(pane());
+  ui.settle();
+  EXPECT_TRUE(ui.isChecked(byKey("range-week")));
+  ui.tap(byKey("range-quarter"));
+  EXPECT_TRUE(ui.isChecked(byKey("range-quarter")));
+  EXPECT_TRUE(ui.has(byTextPart("QUARTER · THROUGH")));
+  ui.tap(byKey("mcp-tab"));
+  EXPECT_TRUE(ui.has(byKey("dashboard-mcp")));
+  EXPECT_FALSE(ui.has(byKey("dashboard-panels")));
+  ui.tap(byKey("range-today"));
+  EXPECT_TRUE(ui.has(byKey("dashboard-panels")));
+  ui.tap(byKey("dashboard-tour"));
+  EXPECT_EQ(tours, 1);
+}
+
+TEST_F(Dashboard, SendsEachReactionWithItsPanelAndRange) {
+  rig.store.settings().setValue("consent_analytics", true);
+  FakeBackend& backend = rig.connectBackend();
+  rig.onboard();
+  UiDriver ui = rig.show(pane());
+  ui.settle();
+  ui.tap(byKey("range-month"));
+  ui.tap(byKey("react-sustainPentagon-up"));
+  ui.tap(byKey("react-sustainPentagon-unclear"));
+  EXPECT_TRUE(ui.has(byTextPart("Five readings of whether this way of working can be kept up")));
+  ui.saveScreenshot("dashboard-panel-unclear");
+
+  QStringList sent;
+  ASSERT_TRUE(waitUntil([&] {
+    rig.clock.advance(1min);
+    ui.pump();
+    sent.clear();
+    for (const auto& request : backend.requests("POST /batch/")) {
+      const Json body = request.json();
+      for (const Json& event : body["batch"].items()) {
+        const Json& properties = event["properties"];
+        if (event["event"] == "panel_feedback")
+          sent << properties.require<QString>("panel") + ' ' + properties.require<QString>("reaction") + ' ' +
+                      properties.require<QString>("range");
+      }
+    }
+    return sent.size() >= 2;
+  }));
+  EXPECT_THAT(sent, ElementsAre("sustainPentagon up month", "sustainPentagon unclear month"));
+}
+
+TEST_F(Dashboard, GathersABaselineUntilThereIsOneAndPulsesOnlyInFront) {
+  UiDriver ui = rig.show(pane());
+  ui.settle();
+  EXPECT_TRUE(ui.has("Gathering baseline . . ."));
+  EXPECT_EQ(ui.textsIn(byKey("sustain-live")), QStringList{"0 of 5"});
+  ui.pump(700ms);
+  EXPECT_FALSE(ui.isIdle());
+  rig.inForeground.set(false);
+  ui.pump(100ms);
+  EXPECT_TRUE(ui.isIdle());
+
+  rig.storeCheckIns(yearOfCheckIns(today, 400));
+  ui.settle();
+  EXPECT_FALSE(ui.has("Gathering baseline . . ."));
+  EXPECT_TRUE(ui.has(byTextPart("vs the four periods before")));
+}
+
+TEST_F(Dashboard, ExplainsAnAxisBesideItsPoint) {
+  rig.storeCheckIns(yearOfCheckIns(today, 400));
+  UiDriver ui = rig.show(pane());
+  ui.settle();
+  ui.tap(byKey("sustain-axis-flowState"));
+  ASSERT_TRUE(ui.has(byKey("sustain-callout")));
+  const QRectF callout = ui.rectOf(byKey("sustain-callout"));
+  const QRectF panel = ui.rectOf(byKey("panel-sustainPentagon"));
+  EXPECT_TRUE(panel.contains(callout)) << callout.x() << " " << callout.y();
+  ui.saveScreenshot("dashboard-sustain-explainer");
+  ui.tap(byKey("sustain-callout"));
+  EXPECT_FALSE(ui.has(byKey("sustain-callout")));
+}
+
+TEST(SustainExplainerDelegate, KeepsTheCalloutBesideThePointAndInsideTheCard) {
+  const QSizeF card(400, 300);
+  const QSizeF callout(100, 50);
+  struct Case {
+    const char* name;
+    QPointF anchor;
+    QSizeF callout;
+    QPointF expected;
+  };
+  for (const auto& [name, anchor, size, expected] : {
+           Case{"in the middle", {200, 150}, callout, {214, 86}},
+           Case{"near the right edge", {350, 150}, callout, {236, 86}},
+           Case{"near the top", {200, 30}, callout, {214, 44}},
+           Case{"wider than the card", {200, 150}, {390, 50}, {8, 86}},
+           Case{"taller than the card", {200, 150}, {100, 295}, {214, 8}},
+       }) {
+    EXPECT_EQ(SustainExplainerDelegate{anchor}.positionFor(card, size), expected) << name;
+  }
+}
+
+TEST(SustainSamplePentagon, DrawsNothingWhereTheLabelsHaveNoRoom) {
+  const auto inked = [](double side) {
+    UiDriver ui(SustainSamplePentagon{1} | sized(side, side) | ControlTheme{}, {.size = {side, side}});
+    const QImage image = ui.image();
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, y).alpha() > 0) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_FALSE(inked(144));
+  EXPECT_TRUE(inked(360));
+}
+
+TEST(ExpandableRowList, ShowsTwoCompactRowsAndLinksTheRest) {
+  const auto rowsOf = [](int count) {
+    std::vector<ExpandableRow> rows;
+    for (int i = 0; i < count; ++i) rows.push_back({.kind = fmt("k{}", i), .label = "KIND", .title = fmt("Row {}", i)});
+    return rows;
+  };
+  for (const auto [count, compact, more] : {std::tuple{1, 0, false}, {3, 2, false}, {5, 2, true}}) {
+    std::optional<QString> selected;
+    UiDriver ui(ExpandableRowList{.rows = rowsOf(count),
+                                  .onSelect = [&](const QString& kind) { selected = kind; },
+                                  .leadBuilder = [](const ExpandableRow& row, std::size_t) -> Widget {
+                                    return Text{"Lead " + row.title};
+                                  }} |
+                    ControlTheme{},
+                {.size = {600, 400}});
+    EXPECT_TRUE(ui.has("Lead Row 0")) << count;
+    EXPECT_EQ(ui.count(byTextPart("Row ")) - 1, compact) << count;
+    EXPECT_EQ(ui.has("2 more"), more) << count;
+    if (more) {
+      ui.tap("2 more");
+      EXPECT_EQ(selected, "k3");
+    }
+  }
+}
+
+TEST_F(Dashboard, EveryRangeFitsEmptyAndFull) {
+  const auto picture = [&](const QString& fill) {
+    for (const auto& range : kDashboardRanges) {
+      rig.saveScreenshots(fmt("dashboard-{}-{}", fill, range.id), pane(),
+                          {.height = 1500, .prepare = [&](UiDriver& ui) {
+                             ui.settle();
+                             ui.tap(byKey(fmt("range-{}", range.id)));
+                             ui.settle();
+                           }});
+    }
+  };
+  picture("empty");
+  rig.storeCheckIns(yearOfCheckIns(today, 10'000));
+  picture("full");
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,178 @@
+#include "app/shell/window/first_run.h"
+
+#include "app/design/design.h"
+#include "app/design/widgets/tour.h"
+#include "app/screens/common/controller_scope.h"
+#include "app/screens/common/screen_services.h"
+#include "app/screens/dashboard/sustain_card.h"
+#include "base/lists.h"
+
+namespace tavi {
+namespace {
+
+constexpr Duration kTourDelay = 400ms;
+constexpr Duration kNudgeDelay = 700ms;
+constexpr Duration kNudgeAfterIntro = 500ms;
+constexpr Duration kSettleOnDashboard = 60ms;
+
+std::vector<TourStep> railTourSteps(bool offerCheckIn) {
+  std::vector<TourStep> steps{
+      {"rail-logo", "Everything, one click away",
+       "Tavi stays in the menu bar as well. Its menu opens this window, the floating check-in and the gauges."}};
+  if (offerCheckIn) {
+    steps.push_back({"rail-check-in", "Check in any time",
+                     "One press opens a check-in: a point on the mood map, and a few words if you like."});
+  }
+  steps.insert(steps.end(),
+               {
+                   {"rail-dashboard", "Dashboard",
+                    "Your readings over a day, a week, a month, a quarter or a year, with the questions worth a "
+                    "minute."},
+                   {"rail-notices", "Noticed", "What Tavi noticed in your record, newest first."},
+                   {"rail-connectors", "Connections",
+                    "The coding tools whose histories and live signals Tavi reads, and the agents that may ask it."},
+                   {"rail-profile", "Profile", "Your account, the app lock and what you share."},
+               });
+  return steps;
+}
+
+Future<std::optional<bool>> runFloatingCheckInIntro(Context& context) {
+  return showDialog<bool>(
+      context,
+      [](std::function<void(bool)> close) -> Widget {
+        return Dialog{
+            .title = "Your floating check-in",
+            .width = 440,
+            .child = Text{"A small mood map now floats above your other windows. Mark how the work feels with one "
+                          "click whenever you like; it moves to a free corner when the pointer comes near. You can "
+                          "hide it here or in Settings at any time."},
+            .actions = {TextButton{.label = "Hide it", .onPressed = [close] { close(false); }},
+                        FilledButton{.label = "Keep it", .onPressed = [close] { close(true); }} |
+                            key("floating-intro-keep")},
+        };
+      },
+      {.dismissible = false});
+}
+
+Future<std::optional<NudgeChoice>> showLaunchAtLoginDialog(Context& context) {
+  return showDialog<NudgeChoice>(context, [](std::function<void(NudgeChoice)> close) -> Widget {
+    return Dialog{
+        .title = "Launch at login",
+        .width = 440,
+        .child = Text{"Launch Korvia Tavi automatically when you sign in, so your daily check-in is one glance away "
+                      "instead of an app to remember to open. You can turn this off any time in Settings."},
+        .actions = {TextButton{.label = "Don't ask again", .onPressed = [close] { close(NudgeChoice::silence); }},
+                    TextButton{.label = "Not now", .onPressed = [close] { close(NudgeChoice::notNow); }},
+                    FilledButton{.label = "Turn on", .onPressed = [close] { close(NudgeChoice::turnOn); }}},
+    };
+  });
+}
+
+class FirstRunSequenceState final : public State<FirstRunSequence> {
+  void init() override {
+    afterFrame([this] { scheduleFirstRun(); });
+  }
+
+  void didUpdate(const FirstRunSequence& previous) override {
+    if (widget().replays != previous.replays) replayShellTour();
+  }
+
+  Widget build(Context&) override { return widget().child; }
+
+  SettingsState& settings() const { return TaviControllerScope::read(context()).settings(); }
+  bool seen(AppFlag flag) const { return settings().isOn(flag); }
+  // A flag that cannot be stored lasts until the app quits; the sequence goes on either way.
+  void remember(AppFlag flag, bool on) { (void)settings().set(flag, on); }
+  bool shellIsCovered() const { return isCoveredByRoute(context()); }
+
+  void scheduleFirstRun() {
+    if (seen(AppFlag::shellTourSeen)) {
+      nudgeTimer_.once(kNudgeDelay, [this] { maybeNudgeLaunchAtLogin(); });
+      return;
+    }
+    if (shellIsCovered()) return;
+    tourTimer_.once(kTourDelay, [this] {
+      if (!shellIsCovered()) tasks().start(startShellTour());
+    });
+  }
+
+  void replayShellTour() {
+    remember(AppFlag::shellTourSeen, false);
+    remember(AppFlag::pentagonIntroSeen, false);
+    remember(AppFlag::floatingCheckInIntroSeen, false);
+    tasks().start(startShellTour());
+  }
+
+  // The state's task scope ends with it, so nothing below resumes once the window has gone.
+  Task<> startShellTour() {
+    if (widget().showDashboard) widget().showDashboard();
+    co_await delay(context().clock(), kSettleOnDashboard);
+    if (!seen(AppFlag::pentagonIntroSeen)) {
+      const bool goOn = (co_await showSustainIntro(context())).value_or(false);
+      remember(AppFlag::pentagonIntroSeen, true);
+      if (!goOn) {
+        remember(AppFlag::shellTourSeen, true);
+        co_return;
+      }
+    }
+    showRailTour();
+  }
+
+  void showRailTour() {
+    const auto& checkIns = TaviControllerScope::read(context()).checkIns().earliestFirst();
+    const bool anyMoodPoint =
+        std::ranges::any_of(checkIns, [](const CheckIn& checkIn) { return checkIn.moodPoint().has_value(); });
+    // The tour's route may outlive this state.
+    showTour(context(), railTourSteps(!anyMoodPoint), [this, life = std::weak_ptr(life_)](bool finished) {
+      if (!life.expired()) onRailTourFinished(finished);
+    });
+  }
+
+  void onRailTourFinished(bool completed) {
+    if (!completed || seen(AppFlag::floatingCheckInIntroSeen)) {
+      remember(AppFlag::shellTourSeen, true);
+      return;
+    }
+    remember(AppFlag::floatingCheckInHudVisible, true);
+    tasks().start([this]() -> Task<> {
+      const bool kept = (co_await runFloatingCheckInIntro(context())).value_or(true);
+      if (!kept) remember(AppFlag::floatingCheckInHudVisible, false);
+      remember(AppFlag::floatingCheckInIntroSeen, true);
+      remember(AppFlag::shellTourSeen, true);
+      nudgeTimer_.once(kNudgeAfterIntro, [this] { maybeNudgeLaunchAtLogin(); });
+    });
+  }
+
+  void maybeNudgeLaunchAtLogin() {
+    if (!shellIsCovered()) tasks().start(offerLaunchAtLogin());
+  }
+
+  Task<> offerLaunchAtLogin() {
+    if (seen(AppFlag::launchAtLoginNudgeSilenced)) co_return;
+    LoginItemClient& loginItem = ScreenServicesScope::of(context()).loginItem;
+    const LoginItemStatus status = co_await loginItem.readLoginItemStatus();
+    if (status != LoginItemStatus::disabled && status != LoginItemStatus::notFound) co_return;
+    const std::optional<NudgeChoice> choice = co_await showLaunchAtLoginDialog(context());
+    if (choice == NudgeChoice::silence) remember(AppFlag::launchAtLoginNudgeSilenced, true);
+    if (choice != NudgeChoice::turnOn) co_return;
+    const Result<LoginItemStatus> turned = co_await loginItem.setLoginItemEnabled(true);
+    if (turned && *turned == LoginItemStatus::requiresApproval) {
+      showSnackMessage(context(),
+                       "Almost there — allow Korvia Tavi in System Settings › General › Login Items to "
+                       "finish turning this on.");
+    } else if (!turned) {
+      const QString message = turned.error().message;
+      showSnackMessage(context(), message.isEmpty() ? QString("Could not turn this on.") : message);
+    }
+  }
+
+  std::shared_ptr<int> life_ = std::make_shared<int>();
+  StateTimer tourTimer_{*this};
+  StateTimer nudgeTimer_{*this};
+};
+
+}  // namespace
+
+StatePtr FirstRunSequence::createState() { return std::make_unique<FirstRunSequenceState>(); }
+
+}  // namespace tavi

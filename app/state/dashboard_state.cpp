@@ -1,0 +1,96 @@
+#include "app/state/dashboard_state.h"
+
+#include "app/state/check_in_state.h"
+#include "app/state/day_state.h"
+#include "app/state/notice_state.h"
+#include "app/state/plan_state.h"
+#include "app/state/profile_state.h"
+#include "app/state/readings.h"
+
+namespace tavi {
+namespace {
+
+std::size_t slotOf(DashboardRange range) { return static_cast<std::size_t>(range); }
+
+// The moves the user answered in this week, accepted or not.
+std::set<QString> movesAnsweredInWeekOf(const JsonObject& responses, Date today) {
+  std::set<QString> titles;
+  for (const auto& [key, response] : responses) {
+    const auto at = response.get<DateTime>("at");
+    const auto title = response.get<QString>("title");
+    if (at && title && at->localDate().weekStart() == today.weekStart()) titles.insert(*title);
+  }
+  return titles;
+}
+
+}  // namespace
+
+DashboardState::DashboardState(const StateServices& services, const Sources& sources)
+    : StateArea(services), from_(sources) {}
+
+DashboardState::Revision DashboardState::revisionOfSources() const {
+  return revision() + from_.profile.revision() + from_.checkIns.revision() + from_.notices.revision() +
+         from_.plans.revision() + from_.days.revision();
+}
+
+const std::optional<DashboardModel>& DashboardState::dashboardModel(DashboardRange range) const {
+  return models_[slotOf(range)].get(revisionOfSources(), today(), [&]() -> std::optional<DashboardModel> {
+    const auto& startingModel = from_.profile.startingModel();
+    if (!startingModel) return std::nullopt;
+    const std::vector<AcceptedMove> moves = from_.plans.committedMoves();
+    const DashboardInputs inputs{
+        .checkIns = from_.checkIns.earliestFirst(),
+        .notices = from_.notices.all(),
+        .lastMove = moves.empty() ? std::nullopt : std::optional(moves.back()),
+        .respondedMoveTitles = movesAnsweredInWeekOf(from_.plans.moveResponses(), today()),
+        .windowHint = from_.readings.importWindowLine(),
+        .protectionHint = from_.readings.importProtectionLine(),
+    };
+    return buildDashboardModel(*startingModel, inputs, range, today());
+  });
+}
+
+std::vector<AskEvent> DashboardState::askEvents() const {
+  std::vector<AskEvent> events;
+  for (const Json& item : setting(AskEvent::kSettingsKey).items()) {
+    try {
+      if (auto event = AskEvent::fromJson(item)) events.push_back(std::move(*event));
+    } catch (const JsonError&) {
+      // One damaged entry costs only itself.
+    }
+  }
+  return events;
+}
+
+DashboardAskInputs DashboardState::askInputs() const {
+  const auto& synthesis = from_.readings.weeklySynthesis();
+  return {
+      .intentionDue = from_.days.morningIntentionDue(),
+      .synthesisHeadline = synthesis ? std::optional(synthesis->headline) : std::nullopt,
+      .askEvents = askEvents(),
+      .protectedHours = from_.profile.protectedHours(),
+  };
+}
+
+const std::vector<DashboardAsk>& DashboardState::asks(DashboardRange range) const {
+  // The protected window opens and closes on the minute.
+  const std::int64_t minute = inMinutes(now() - DateTime());
+  return asks_[slotOf(range)].get(revisionOfSources(), minute,
+                                  [&] { return buildDashboardAsk(askInputs(), now(), range); });
+}
+
+std::set<DashboardRange> DashboardState::rangesWithLabourAsks() const {
+  return tavi::rangesWithLabourAsks(askInputs(), now());
+}
+
+Result<> DashboardState::dismissAsk(const DashboardAsk& ask) {
+  JsonArray dismissals = setting(AskEvent::kSettingsKey).items();
+  dismissals.push_back(AskEvent{.kind = ask.kind,
+                                .at = now(),
+                                .targetId = ask.targetId,
+                                .title = ask.title,
+                                .checkInCount = int(from_.checkIns.earliestFirst().size())});
+  return changeSetting(AskEvent::kSettingsKey, std::move(dismissals));
+}
+
+}  // namespace tavi

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+
+#include "app/readings/patterns/asks/dashboard_ask.h"
+#include "app/readings/patterns/dashboard/dashboard_model.h"
+#include "app/state/state_area.h"
+#include "base/memo.h"
+
+namespace tavi {
+
+class CheckInState;
+class DayState;
+class NoticeState;
+class PlanState;
+class ProfileState;
+class Readings;
+
+// What the dashboard reads beyond the other areas: its model for each range and the asks of its card stack. Both are
+// remembered for the revisions and the day, so switching ranges back and forth costs nothing.
+class DashboardState final : public StateArea {
+ public:
+  struct Sources {
+    const ProfileState& profile;
+    const CheckInState& checkIns;
+    const NoticeState& notices;
+    const PlanState& plans;
+    const DayState& days;
+    const Readings& readings;
+  };
+
+  DashboardState(const StateServices& services, const Sources& sources);
+
+  // Nothing before the starting model exists.
+  const std::optional<DashboardModel>& dashboardModel(DashboardRange range) const;
+
+  // In display order.
+  const std::vector<DashboardAsk>& asks(DashboardRange range) const;
+  // The ranges whose asks want something of the user.
+  std::set<DashboardRange> rangesWithLabourAsks() const;
+
+  // Sets the ask aside, as `tavi_ask_dismissals` records.
+  Result<> dismissAsk(const DashboardAsk& ask);
+
+ private:
+  using Revision = std::uint64_t;
+
+  Revision revisionOfSources() const;
+  DashboardAskInputs askInputs() const;
+  std::vector<AskEvent> askEvents() const;
+
+  Sources from_;
+  mutable std::array<Memo<std::optional<DashboardModel>, Revision, Date>, kDashboardRanges.size()> models_;
+  mutable std::array<Memo<std::vector<DashboardAsk>, Revision, std::int64_t>, kDashboardRanges.size()> asks_;
+};
+
+}  // namespace tavi
