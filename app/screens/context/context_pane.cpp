@@ -48,27 +48,20 @@ class ContextPaneState final : public State<ContextPane> {
                        .subtitle = "Their histories, live signals and agent access are in Connections.",
                        .trailing = TextButton{.label = "Open Connections", .onPressed = widget().onOpenConnections}};
                  }),
-            SettingsSection{
-                .icon = Icon::compass,
-                .title = "Getting around",
-                .subtitle = "See the window's tour again, or answer the first questions afresh.",
-                .children = {Wrap{.gap = 8,
-                                  .runGap = 8,
-                                  .children =
-                                      {
-                                          when(widget().replayTour,
-                                               [&] {
-                                                 return OutlinedButton{.label = "Replay the tour",
-                                                                       .icon = Icon::replay,
-                                                                       .onPressed = widget().replayTour};
-                                               }),
-                                          when(widget().onRerunOnboarding,
-                                               [&] {
-                                                 return TextButton{.label = "Run onboarding again",
-                                                                   .onPressed = widget().onRerunOnboarding};
-                                               }),
-                                      }}},
-            },
+            SettingsSection{.icon = Icon::compass,
+                            .title = "Getting around",
+                            .subtitle = "See the window's tour again, or answer the first questions afresh."}(
+                {Wrap{.gap = 8, .runGap = 8}({
+                    when(widget().replayTour,
+                         [&] {
+                           return OutlinedButton{
+                               .label = "Replay the tour", .icon = Icon::replay, .onPressed = widget().replayTour};
+                         }),
+                    when(widget().onRerunOnboarding,
+                         [&] {
+                           return TextButton{.label = "Run onboarding again", .onPressed = widget().onRerunOnboarding};
+                         }),
+                })}),
         }};
   }
 

@@ -59,25 +59,22 @@ class DashboardAskStackState final : public State<DashboardAskStack> {
       if (const Result<> dismissed = TaviControllerScope::read(context()).dashboard().dismissAsk(ask); !dismissed)
         showSnackBar(context(), {dismissed.error().message});
     };
-    return Column{.cross = Cross::stretch,
-                  .children =
-                      {
-                          Eyebrow{kDashboardAskKinds.label(ask.kind), theme.accent},
-                          Gap{8},
-                          Text{ask.title, theme.text.titleMedium},
-                          when(ask.subtitle,
-                               [&](const QString& subtitle) {
-                                 return Text{subtitle, {.size = 13, .color = theme.inkSecondary}} | padding({.top = 4});
-                               }),
-                          Gap{12},
-                          Wrap{.gap = 8,
-                               .runGap = 8,
-                               .children = {when(action,
+    return Column{.cross = Cross::stretch}({
+               Eyebrow{kDashboardAskKinds.label(ask.kind), theme.accent},
+               Gap{8},
+               Heading{ask.title, theme.text.titleMedium},
+               when(ask.subtitle,
+                    [&](const QString& subtitle) {
+                      return Text{subtitle, {.size = theme.type.compactBody, .color = theme.inkSecondary}} |
+                             padding({.top = 4});
+                    }),
+               Gap{12},
+               Wrap{.gap = 8, .runGap = 8}({when(action,
                                                  [](const AskAction& chosen) {
                                                    return FilledButton{.label = chosen.label, .onPressed = chosen.run};
                                                  }),
-                                            TextButton{.label = "Not now", .onPressed = dismiss} | key("ask-not-now")}},
-                      }} |
+                                            TextButton{.label = "Not now", .onPressed = dismiss} | key("ask-not-now")}),
+           }) |
            padding(18) | SurfaceCard{} | key("ask-" + kDashboardAskKinds.id(ask.kind));
   }
 

@@ -25,17 +25,12 @@ class DashboardPaneState final : public State<DashboardPane> {
     for (const DashboardPiece piece : dashboardCardStack()) {
       if (Widget card = piece(build)) cards.push_back(std::move(card));
     }
-    const Widget page =
-        Column{
-            .gap = 18,
-            .cross = Cross::stretch,
-            .children =
-                {
-                    when(!cards.empty(), [&] { return Column{.gap = 12, .cross = Cross::stretch, .children = cards}; }),
-                    header(build),
-                    mcpMode_ ? mcpView() : panelGrid(build),
-                }} |
-        maxWidth(kColumnWidth) | aligned(Alignment::top) | ScrollView{.padding = {28, 28, 28, 40}};
+    const Widget page = Column{.gap = 18, .cross = Cross::stretch}({
+                            when(!cards.empty(), [&] { return Column{.gap = 12, .cross = Cross::stretch}(cards); }),
+                            header(build),
+                            mcpMode_ ? mcpView() : panelGrid(build),
+                        }) |
+                        maxWidth(kColumnWidth) | aligned(Alignment::top) | ScrollView{.padding = {28, 28, 28, 40}};
     return Watch{entrance_,
                  [this, page] {
                    const double shown = entrance_.value();
@@ -78,7 +73,7 @@ class DashboardPaneState final : public State<DashboardPane> {
       panels.push_back(DashboardPanelFrame{
           .panel = slot.panel, .range = range_, .about = QString::fromUtf8(slot.about), .child = std::move(content)});
     }
-    return Column{.gap = 16, .cross = Cross::stretch, .children = std::move(panels)} | key("dashboard-panels");
+    return Column{.gap = 16, .cross = Cross::stretch}(std::move(panels)) | key("dashboard-panels");
   }
 
   Widget mcpView() {

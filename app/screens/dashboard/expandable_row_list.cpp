@@ -37,25 +37,23 @@ Widget ExpandableRowList::build(Context&) const {
     const int hidden = int(others.size() - shown);
     children.push_back(MoreLink{hidden, select(rows[others[shown]].kind)});
   }
-  return Column{.gap = 8, .cross = Cross::stretch, .children = std::move(children)};
+  return Column{.gap = 8, .cross = Cross::stretch}(std::move(children));
 }
 
 Widget CompactListRow::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const TextStyle title{.size = 13, .weight = 600, .color = theme.ink};
+  const TextStyle title{.size = theme.type.compactBody, .weight = 600, .color = theme.ink};
   std::vector<Span> spans{{.text = row.title, .style = title}};
   if (row.detail) {
     spans.push_back({.text = "  ·  " + *row.detail, .style = title.with({.weight = 400, .color = theme.inkSecondary})});
   }
   const Widget badge = Text{row.label, theme.monoLabel({.color = theme.accent, .size = 9.5})} | padding(7, 2) |
                        Box{.radius = 4, .border = Border{theme.accent.faded(0.4)}};
-  return Row{.gap = 12,
-             .children =
-                 {
-                     badge,
-                     RichText{.spans = std::move(spans), .maxLines = 1} | expanded(),
-                     Glyph{.icon = Icon::chevronRight, .size = 13, .color = theme.inkSecondary},
-                 }} |
+  return Row{.gap = 12}({
+             badge,
+             RichText{.spans = std::move(spans), .maxLines = 1} | expanded(),
+             Glyph{.icon = Icon::chevronRight, .size = 13, .color = theme.inkSecondary},
+         }) |
          padding(14, 10) | Pressable{.onPressed = onTap, .radius = 8, .label = row.title} |
          SurfaceCard{.border = Border{theme.line}};
 }

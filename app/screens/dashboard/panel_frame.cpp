@@ -43,13 +43,11 @@ class DashboardPanelFrameState final : public State<DashboardPanelFrame> {
                                      .filled = chosen} |
                           key(fmt("react-{}-{}", id, row.id)));
     }
-    return Column{.cross = Cross::stretch,
-                  .children =
-                      {
-                          widget().child,
-                          Gap{6},
-                          Row{.gap = 2, .justify = Justify::end, .children = std::move(reactions)},
-                      }} |
+    return Column{.cross = Cross::stretch}({
+               widget().child,
+               Gap{6},
+               Row{.gap = 2, .justify = Justify::end}(std::move(reactions)),
+           }) |
            padding(18, 16, 18, 10) | SurfaceCard{} | key("panel-" + id);
   }
 

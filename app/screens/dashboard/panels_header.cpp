@@ -25,7 +25,7 @@ Widget segment(Context& context, Widget label, bool selected, Callback onPressed
 
 Widget segmentGroup(Context& context, Widgets segments) {
   const Theme& theme = Theme::of(context);
-  return Row{.gap = 2, .shrink = true, .children = std::move(segments)} | padding(2) |
+  return Row{.gap = 2, .shrink = true}(std::move(segments)) | padding(2) |
          Box{.radius = kSegmentRadius, .border = Border{theme.line}};
 }
 
@@ -43,12 +43,11 @@ std::optional<QString> checkInProgressNote(int checkIns) {
 
 Widget RangeSegmentLabel::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const TextStyle style{.size = 13, .weight = 500, .color = theme.ink};
+  const TextStyle style{.size = theme.type.compactBody, .weight = 500, .color = theme.ink};
   if (!pending) return oneLine(label, style);
-  return Row{.gap = 5,
-             .shrink = true,
-             .children = {oneLine(label, style), Box{.width = 5, .height = 5, .color = theme.accent, .radius = 2.5} |
-                                                     key("pending-" + label)}} |
+  return Row{.gap = 5, .shrink = true}(
+             {oneLine(label, style),
+              Box{.width = 5, .height = 5, .color = theme.accent, .radius = 2.5} | key("pending-" + label)}) |
          announcedAs(label + ", something waiting");
 }
 
@@ -68,48 +67,43 @@ Widget DashboardPanelsHeader::build(Context& context) const {
                      key(fmt("range-{}", row.id)));
   }
   const Widget mcp = segment(context,
-                             Row{.gap = 6,
-                                 .shrink = true,
-                                 .children = {Glyph{Icon::agent, 15, theme.ink},
-                                              oneLine("MCP", {.size = 13, .weight = 500, .color = theme.ink})}},
+                             Row{.gap = 6, .shrink = true}(
+                                 {Glyph{Icon::agent, 15, theme.ink},
+                                  oneLine("MCP", {.size = theme.type.compactBody, .weight = 500, .color = theme.ink})}),
                              mcpMode, onOpenMcp, "MCP, build your own view") |
                      key("mcp-tab");
 
   const Widget switches =
-      Wrap{.gap = 8, .runGap = 8, .children = {segmentGroup(context, std::move(ranges)), segmentGroup(context, {mcp})}};
+      Wrap{.gap = 8, .runGap = 8}({segmentGroup(context, std::move(ranges)), segmentGroup(context, {mcp})});
   const Widget caption = Text{dashboardShareCaption(through, range), theme.monoLabel()};
-  if (mcpMode) return Column{.children = {caption, Gap{10}, switches, Gap{4}}};
+  if (mcpMode) return Column{}({caption, Gap{10}, switches, Gap{4}});
 
   const TextStyle titleStyle = theme.display(28).with({.weight = 500, .height = 1.25, .color = theme.ink});
   const Widget title = CrossFade{.id = headline.title,
                                  .duration = kTitleFade,
                                  .alignment = Alignment::left,
-                                 .child = Text{headline.title, titleStyle} | key(headline.title)} |
+                                 .child = Heading{headline.title, titleStyle} | key(headline.title)} |
                        clipped() | maxWidth(kTitleWidth);
-  const Widget actions = Wrap{
-      .gap = 8,
-      .runGap = 8,
-      .children = {
-          when(headerNudge, TextButton{.label = "Check in", .onPressed = onCheckIn}),
-          when(actionLabel && bool(onAction), [&] { return TextButton{.label = *actionLabel, .onPressed = onAction}; }),
-          TextButton{.label = "Tour", .icon = Icon::compass, .onPressed = onTour, .iconSize = 18} |
-              key("dashboard-tour"),
-      }};
-  return Column{.children = {
-                    caption,
-                    Gap{10},
-                    switches,
-                    Gap{16},
-                    title,
-                    Gap{8},
-                    Text{headline.body, {.size = 13.5, .color = theme.inkSecondary}} | maxWidth(kTitleWidth),
-                    when(progressNote,
-                         [&](const QString& note) {
-                           return Text{note, {.size = 12.5, .color = theme.inkSecondary}} | padding({.top = 4});
-                         }),
-                    Gap{4},
-                    actions,
-                }};
+  const Widget actions = Wrap{.gap = 8, .runGap = 8}({
+      when(headerNudge, TextButton{.label = "Check in", .onPressed = onCheckIn}),
+      when(actionLabel && bool(onAction), [&] { return TextButton{.label = *actionLabel, .onPressed = onAction}; }),
+      TextButton{.label = "Tour", .icon = Icon::compass, .onPressed = onTour, .iconSize = 18} | key("dashboard-tour"),
+  });
+  return Column{}({
+      caption,
+      Gap{10},
+      switches,
+      Gap{16},
+      title,
+      Gap{8},
+      Text{headline.body, {.size = 13.5, .color = theme.inkSecondary}} | maxWidth(kTitleWidth),
+      when(progressNote,
+           [&](const QString& note) {
+             return Text{note, {.size = theme.type.caption, .color = theme.inkSecondary}} | padding({.top = 4});
+           }),
+      Gap{4},
+      actions,
+  });
 }
 
 }  // namespace tavi

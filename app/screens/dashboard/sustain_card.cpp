@@ -32,28 +32,20 @@ QString percentOf(const std::optional<double>& value) {
   return value ? QString::number(roundToInt(*value * 100)) : QString("—");
 }
 
+// The 14 × 2 mark and its words.
+Widget legendEntry(Color mark, const QString& words, const TextStyle& style) {
+  return Row{.gap = 6, .shrink = true}({legendMark(mark), oneLine(words, style)});
+}
+
 Widget legend(const Theme& theme, const SustainAxesSnapshot& snapshot) {
-  const TextStyle style{.size = 12, .color = theme.inkSecondary};
+  const TextStyle style{.size = theme.type.small, .color = theme.inkSecondary};
   const QString period = sustainRangeLabel(snapshot);
-  const Widget now =
-      Row{.gap = 6,
-          .shrink = true,
-          .children = {legendMark(theme.accent), oneLine(period.front().toUpper() + period.mid(1), style)}};
-  if (!snapshot.hasBaseline()) {
-    return Row{.gap = 14,
-               .shrink = true,
-               .children = {now, SustainBaselinePulse{Row{.gap = 6,
-                                                          .shrink = true,
-                                                          .children = {legendMark(theme.inkTertiary),
-                                                                       oneLine("Gathering baseline . . .", style)}}} |
-                                     key("sustain-gathering")}};
-  }
-  return Row{
-      .gap = 14,
-      .shrink = true,
-      .children = {now, Row{.gap = 6,
-                            .shrink = true,
-                            .children = {legendMark(theme.inkTertiary), oneLine(baselinePhrase(snapshot), style)}}}};
+  const Widget now = legendEntry(theme.accent, period.front().toUpper() + period.mid(1), style);
+  const Widget before = snapshot.hasBaseline()
+                            ? legendEntry(theme.inkTertiary, baselinePhrase(snapshot), style)
+                            : SustainBaselinePulse{legendEntry(theme.inkTertiary, "Gathering baseline . . .", style)} |
+                                  key("sustain-gathering");
+  return Row{.gap = 14, .shrink = true}({now, before});
 }
 
 class SustainCardState final : public State<SustainCard> {
@@ -73,40 +65,35 @@ class SustainCardState final : public State<SustainCard> {
       chart.current[axis] = snapshot.readings[axis].current;
       chart.baseline[axis] = snapshot.readings[axis].baseline;
     }
-    return Column{
-        .cross = Cross::stretch,
-        .children = {
-            Row{.children = {Eyebrow{"SUSTAIN"}, spacer(),
-                             Text{fmt("{} of 5", snapshot.liveAxisCount()), theme.mono()} | key("sustain-live")}},
-            Gap{10},
-            legend(theme, snapshot),
-            Stack{.children = {chart, callout(theme, snapshot)}},
-            Column{.gap = 2,
-                   .cross = Cross::stretch,
-                   .children = each(snapshot.readings, [&](const auto& reading) { return axisRow(theme, reading); })},
-            when(note, [&](const SustainDimensionStatus& status) { return availabilityNote(theme, status); }),
-            Gap{8},
-            AxisSyncStatusLine{controller.accountReadings().lastSustainSync()},
-        }};
+    return Column{.cross = Cross::stretch}({
+        Row{}({Eyebrow{"SUSTAIN"}, spacer(),
+               Text{fmt("{} of 5", snapshot.liveAxisCount()), theme.mono()} | key("sustain-live")}),
+        Gap{10},
+        legend(theme, snapshot),
+        Stack{}({chart, callout(theme, snapshot)}),
+        Column{.gap = 2, .cross = Cross::stretch}(
+            each(snapshot.readings, [&](const auto& reading) { return axisRow(theme, reading); })),
+        when(note, [&](const SustainDimensionStatus& status) { return availabilityNote(theme, status); }),
+        Gap{8},
+        AxisSyncStatusLine{controller.accountReadings().lastSustainSync()},
+    });
   }
 
   Widget axisRow(const Theme& theme, const SustainAxisReading& reading) {
     const bool live = reading.current.has_value();
     const QString label = kSustainAxes.label(reading.axis);
-    const TextStyle figure = theme.mono({.color = live ? theme.ink : theme.inkTertiary, .size = 12.5});
+    const TextStyle figure = theme.mono({.color = live ? theme.ink : theme.inkTertiary, .size = theme.type.caption});
     const bool open = explained_ == reading.axis;
-    return Row{.gap = 10,
-               .children =
-                   {
-                       oneLine(
-                           label,
-                           {.size = 13, .weight = open ? 600 : 500, .color = live ? theme.ink : theme.inkSecondary}) |
-                           expanded(),
-                       oneLine(live ? percentOf(reading.current) : QString("not live"), figure),
-                       when(live && reading.baseline,
-                            [&] { return oneLine("vs " + percentOf(reading.baseline), theme.mono({.size = 12})); }),
-                       Glyph{Icon::info, 13, open ? theme.accent : theme.inkTertiary},
-                   }} |
+    return Row{.gap = 10}({
+               oneLine(label, {.size = theme.type.compactBody,
+                               .weight = open ? 600 : 500,
+                               .color = live ? theme.ink : theme.inkSecondary}) |
+                   expanded(),
+               oneLine(live ? percentOf(reading.current) : QString("not live"), figure),
+               when(live && reading.baseline,
+                    [&] { return oneLine("vs " + percentOf(reading.baseline), theme.mono({.size = 12})); }),
+               Glyph{Icon::info, 13, open ? theme.accent : theme.inkTertiary},
+           }) |
            padding(8, 6) |
            Pressable{.onPressed =
                          [this, axis = reading.axis] {
@@ -121,12 +108,13 @@ class SustainCardState final : public State<SustainCard> {
     const SustainAxis axis = *explained_;
     const double share = std::clamp(snapshot[axis].current.value_or(1.0), 0.0, 1.0);
     const Widget box =
-        Column{.gap = 4,
-               .children = {Text{kSustainAxes.label(axis), theme.text.labelLarge},
-                            Text{sustainAxisExplainer(axis), {.size = 12.5, .color = theme.inkSecondary}}}} |
+        Column{.gap =
+                   4}({Text{kSustainAxes.label(axis), theme.text.labelLarge},
+                       Text{sustainAxisExplainer(axis), {.size = theme.type.caption, .color = theme.inkSecondary}}}) |
         padding(12) | width(kCalloutWidth) |
-        Box{.color = theme.surfaceRaised, .radius = 10, .border = Border{theme.line}} |
-        Pressable{.onPressed = [this] { set(explained_, std::nullopt); }, .radius = 10} | key("sustain-callout");
+        Box{.color = theme.surfaceRaised, .radius = theme.radius.banner, .border = Border{theme.line}} |
+        Pressable{.onPressed = [this] { set(explained_, std::nullopt); }, .radius = theme.radius.banner} |
+        key("sustain-callout");
     return box | PlacedBy{[axis, share](QSizeF room, QSizeF callout) {
              return SustainExplainerDelegate{sustainAxisPoint(room, axis, share)}.positionFor(room, callout);
            }} |
@@ -136,14 +124,13 @@ class SustainCardState final : public State<SustainCard> {
   Widget availabilityNote(const Theme& theme, const SustainDimensionStatus& status) {
     const Callback open =
         status.action == SustainNoteAction::turnOnSync ? widget().onTurnOnSync : widget().onConnectTool;
-    return Column{.gap = 4,
-                  .children = {Text{status.message, {.size = 12.5, .color = theme.inkSecondary}},
-                               when(status.action && bool(open),
-                                    [&] {
-                                      return TextButton{.label = kSustainNoteActions.label(*status.action),
-                                                        .onPressed = open,
-                                                        .compact = true};
-                                    })}} |
+    return Column{.gap = 4}({Text{status.message, {.size = theme.type.caption, .color = theme.inkSecondary}},
+                             when(status.action && bool(open),
+                                  [&] {
+                                    return TextButton{.label = kSustainNoteActions.label(*status.action),
+                                                      .onPressed = open,
+                                                      .compact = true};
+                                  })}) |
            padding({.top = 10}) | key("sustain-note");
   }
 
@@ -229,13 +216,12 @@ Future<std::optional<bool>> showSustainIntro(Context& context) {
     return Dialog{
         .title = "Your week, as five dimensions",
         .width = 460,
-        .child = Column{.gap = 12,
-                        .cross = Cross::center,
-                        .children = {GrowingSamplePentagon{},
-                                     Text{"Sustain reads five things that together say whether a way of working can be "
-                                          "kept up. Four come from this machine, from your check-ins and your coding "
-                                          "tools; Recovery comes from your phone once it shares through your account. "
-                                          "The shape above is a sample, not your data."}}},
+        .child = Column{.gap = 12, .cross = Cross::center}(
+            {GrowingSamplePentagon{},
+             Text{"Sustain reads five things that together say whether a way of working can be "
+                  "kept up. Four come from this machine, from your check-ins and your coding "
+                  "tools; Recovery comes from your phone once it shares through your account. "
+                  "The shape above is a sample, not your data."}}),
         .actions = {TextButton{.label = "Not now", .onPressed = [close] { close(false); }},
                     FilledButton{.label = "Show me", .onPressed = [close] { close(true); }} | key("sustain-intro-go")},
     };
