@@ -48,10 +48,11 @@ class ContextPaneState final : public State<ContextPane> {
                        .subtitle = "Their histories, live signals and agent access are in Connections.",
                        .trailing = TextButton{.label = "Open Connections", .onPressed = widget().onOpenConnections}};
                  }),
-            SettingsSection{.icon = Icon::compass,
-                            .title = "Getting around",
-                            .subtitle = "See the window's tour again, or answer the first questions afresh."}(
-                {Wrap{.gap = 8, .runGap = 8}({
+            SettingsSection{
+                .icon = Icon::compass,
+                .title = "Getting around",
+                .subtitle = "See the window's tour again, or answer the first questions afresh.",
+                .children = {Wrap{.gap = 8, .runGap = 8}({
                     when(widget().replayTour,
                          [&] {
                            return OutlinedButton{
@@ -61,7 +62,7 @@ class ContextPaneState final : public State<ContextPane> {
                          [&] {
                            return TextButton{.label = "Run onboarding again", .onPressed = widget().onRerunOnboarding};
                          }),
-                })}),
+                })}},
         }};
   }
 

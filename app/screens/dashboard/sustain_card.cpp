@@ -70,7 +70,7 @@ class SustainCardState final : public State<SustainCard> {
                Text{fmt("{} of 5", snapshot.liveAxisCount()), theme.mono()} | key("sustain-live")}),
         Gap{10},
         legend(theme, snapshot),
-        Stack{}({chart, callout(theme, snapshot)}),
+        Stack{.children = {chart, callout(theme, snapshot)}},
         Column{.gap = 2, .cross = Cross::stretch}(
             each(snapshot.readings, [&](const auto& reading) { return axisRow(theme, reading); })),
         when(note, [&](const SustainDimensionStatus& status) { return availabilityNote(theme, status); }),

@@ -71,6 +71,109 @@ TEST_F(AppShellTest, TheTimelinesQuillResumesAConversationInTheConversationPane)
   EXPECT_FALSE(ui.has("Talk to your data"));
 }
 
+TEST_F(AppShellTest, TheRailListsThePanesInTheirOrder) {
+  UiDriver& ui = rig.launch();
+  double above = 0;
+  for (const char* id : {"today", "dashboard", "notices", "timeline", "context", "connectors", "settings"}) {
+    const double top = ui.rectOf(byKey(fmt("rail-{}", id))).top();
+    EXPECT_GT(top, above) << id;
+    above = top;
+  }
+  ui.tap(byKey("rail-dashboard"));
+  EXPECT_TRUE(ui.has(pane("dashboard")));
+  ui.tap(byKey("rail-context"));
+  EXPECT_TRUE(ui.has(pane("context")));
+}
+
+class FirstRun : public testing::Test {
+ protected:
+  FirstRun() { rig.onboard(false); }
+
+  std::map<QString, bool> flags() {
+    std::map<QString, bool> values;
+    rig.quit();
+    rig.prepareJournal([&](WorkRecordRepository& journal) {
+      for (const char* flag :
+           {"pentagon_intro_seen", "shell_tour_seen", "floating_checkin_intro_seen", "floating_checkin_hud_visible"})
+        values[flag] = journal.settings().valueOf(flag).isTrue();
+    });
+    return values;
+  }
+
+  // From the Dashboard's intro to the floating check-in's.
+  void walkTheTour(UiDriver& ui) {
+    ASSERT_TRUE(ui.has("Your week, as five dimensions"));
+    ui.tap("Show me");
+    rig.settle();
+    for (int step = 1; step < 6; ++step) {
+      ASSERT_TRUE(ui.has(fmt("STEP {} OF 6", step))) << step;
+      ui.tap("Next");
+      rig.settle();
+    }
+    ui.tap("Done");
+    rig.settle();
+    ASSERT_TRUE(ui.has("Your floating check-in"));
+  }
+
+  LaunchRig rig;
+};
+
+TEST_F(FirstRun, RunsOnceAfterOnboardingAndAgainWhenReplayed) {
+  UiDriver& ui = rig.launch();
+  rig.clock.advance(500ms);
+  rig.settle();
+  ASSERT_NO_FATAL_FAILURE(walkTheTour(ui));
+  ui.saveScreenshot("first-run-floating-intro");
+  ui.tap("Keep it");
+  rig.settle();
+  EXPECT_TRUE(ui.has(pane("dashboard")));
+  const std::map<QString, bool> all{{"pentagon_intro_seen", true},
+                                    {"shell_tour_seen", true},
+                                    {"floating_checkin_intro_seen", true},
+                                    {"floating_checkin_hud_visible", true}};
+  EXPECT_EQ(flags(), all);
+
+  UiDriver& again = rig.launch();
+  rig.clock.advance(1s);
+  rig.settle();
+  EXPECT_FALSE(again.has("Your week, as five dimensions"));
+  again.tap(byKey("rail-context"));
+  again.tap("Replay the tour");
+  rig.clock.advance(100ms);
+  rig.settle();
+  ASSERT_NO_FATAL_FAILURE(walkTheTour(again));
+  again.tap("Hide it");
+  rig.settle();
+  EXPECT_FALSE(flags()["floating_checkin_hud_visible"]);
+}
+
+TEST_F(FirstRun, DecliningTheIntroEndsTheTour) {
+  UiDriver& ui = rig.launch();
+  rig.clock.advance(500ms);
+  rig.settle();
+  ui.saveScreenshot("first-run-sustain-intro");
+  ui.tap("Not now");
+  rig.settle();
+  EXPECT_FALSE(ui.has(byTextPart("STEP 1")));
+  EXPECT_EQ(flags(), (std::map<QString, bool>{{"pentagon_intro_seen", true},
+                                              {"shell_tour_seen", true},
+                                              {"floating_checkin_intro_seen", false},
+                                              {"floating_checkin_hud_visible", false}}));
+}
+
+TEST_F(FirstRun, LeavesOutTheCheckInStepOnceAMoodIsMarked) {
+  rig.prepareJournal([&](WorkRecordRepository& journal) {
+    ASSERT_TRUE(journal.store().writeCheckIns(std::vector{checkInAt(rig.clock.now() - 1h).mood(20, 10).build()}));
+  });
+  UiDriver& ui = rig.launch();
+  rig.clock.advance(500ms);
+  rig.settle();
+  ui.tap("Show me");
+  rig.settle();
+  EXPECT_TRUE(ui.has("STEP 1 OF 5"));
+  EXPECT_FALSE(ui.has("Check in any time"));
+}
+
 TEST_F(AppShellTest, RoutesFromOutsideChangeThePaneAndUnknownOnesDoNot) {
   UiDriver& ui = rig.launch();
   for (const auto [route, id] : {std::pair{"connections", "connectors"},

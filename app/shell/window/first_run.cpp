@@ -44,8 +44,7 @@ Future<std::optional<bool>> runFloatingCheckInIntro(Context& context) {
             .title = "Your floating check-in",
             .width = 440,
             .child = Text{"A small mood map now floats above your other windows. Mark how the work feels with one "
-                          "click whenever you like; it moves to a free corner when the pointer comes near. You can "
-                          "hide it here or in Settings at any time."},
+                          "click whenever you like. You can hide it here or in Settings at any time."},
             .actions = {TextButton{.label = "Hide it", .onPressed = [close] { close(false); }},
                         FilledButton{.label = "Keep it", .onPressed = [close] { close(true); }} |
                             key("floating-intro-keep")},

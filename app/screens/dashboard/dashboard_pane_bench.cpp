@@ -1,0 +1,80 @@
+#include <benchmark/benchmark.h>
+
+#include "app/import/testing/history_builder.h"
+#include "app/model/testing/check_in_builder.h"
+#include "app/screens/common/testing/services_rig.h"
+#include "app/screens/dashboard/dashboard_pane.h"
+
+namespace tavi {
+namespace {
+
+constexpr QSizeF kWindow{1280, 800};
+
+struct HeavyUser : ServicesRig {
+  HeavyUser() {
+    std::vector<CheckIn> checkIns;
+    for (int age = 10'000; age > 0; --age)
+      checkIns.push_back(checkInAt(clock.now() - 52min * age).rated(1 + age % 5).mood(age % 32, age % 31));
+    onboard();
+    storeCheckIns(checkIns);
+    useHistory(syntheticYear(clock.today()));
+  }
+
+  UiDriver showDashboard() {
+    return show(DashboardPane{{.showPane = [](TelemetryPane) {}, .replayTour = [] {}}}, kWindow);
+  }
+};
+
+// Each after a new check-in, so that no reading is remembered.
+void dashboard_first_frame_cold(benchmark::State& state) {
+  HeavyUser rig;
+  for (auto _ : state) {
+    state.PauseTiming();
+    static_cast<void>(rig->checkIns().addCheckIn({}));
+    state.ResumeTiming();
+    rig.showDashboard();
+  }
+}
+BENCHMARK(dashboard_first_frame_cold)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void dashboard_first_frame_warm(benchmark::State& state) {
+  HeavyUser rig;
+  rig.showDashboard();
+  for (auto _ : state) rig.showDashboard();
+}
+BENCHMARK(dashboard_first_frame_warm)->Unit(benchmark::kMillisecond);
+
+// From the press on a range to its frame, the first time each range is read.
+void dashboard_range_switch(benchmark::State& state) {
+  HeavyUser rig;
+  for (auto _ : state) {
+    state.PauseTiming();
+    static_cast<void>(rig->checkIns().addCheckIn({}));
+    UiDriver ui = rig.showDashboard();
+    ui.settle();
+    state.ResumeTiming();
+    for (const char* range : {"range-today", "range-month", "range-quarter", "range-year", "range-week"})
+      ui.tap(byKey(range));
+  }
+  state.SetItemsProcessed(state.iterations() * 5);
+}
+BENCHMARK(dashboard_range_switch)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Ten seconds with nothing happening, once the pane has come in.
+void dashboard_at_rest(benchmark::State& state) {
+  HeavyUser rig;
+  UiDriver ui = rig.showDashboard();
+  ui.settle();
+  int busy = 0;
+  for (auto _ : state) {
+    for (int tenth = 0; tenth < 100; ++tenth) {
+      ui.pump(100ms);
+      busy += ui.isIdle() ? 0 : 1;
+    }
+  }
+  state.counters["frames_wanted"] = busy;
+}
+BENCHMARK(dashboard_at_rest)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace tavi
