@@ -51,15 +51,15 @@ TEST_F(StartUp, OpensOnTodayImportsByItselfAndNotAgainAtTheNextStart) {
 }
 
 TEST_F(StartUp, TheRailHoldsThePanesInTheirOrder) {
-  const QStringList panes{"Today", "Dashboard", "Noticed", "Timeline", "Context", "Connections", "Settings"};
+  const QStringList panes{"Today",    "Dashboard", "Noticed",     "Conversation",
+                          "Timeline", "Context",   "Connections", "Settings"};
   RunningProgram program;
   ASSERT_TRUE(program.waitFor(kCheckInButton));
   QStringList rail;
   for (const QString& name : program.names()) {
     if (panes.contains(name) && !rail.contains(name)) rail << name;
   }
-  // The conversation's place, between Noticed and Timeline, stays empty until there is one.
-  EXPECT_EQ(rail, panes);
+  EXPECT_EQ(rail, panes);  // Dashboard second, Context sixth.
   ASSERT_TRUE(program.press("Dashboard") && program.waitForPart("7D · THROUGH"));
   ASSERT_TRUE(program.waitFor("Check-in 0 of 6. Patterns start reading at 6."));
   ASSERT_TRUE(program.press("Context") && program.waitFor("Replay the tour"));

@@ -74,7 +74,8 @@ TEST_F(AppShellTest, TheTimelinesQuillResumesAConversationInTheConversationPane)
 TEST_F(AppShellTest, TheRailListsThePanesInTheirOrder) {
   UiDriver& ui = rig.launch();
   double above = 0;
-  for (const char* id : {"today", "dashboard", "notices", "timeline", "context", "connectors", "settings"}) {
+  for (const char* id :
+       {"today", "dashboard", "notices", "conversation", "timeline", "context", "connectors", "settings"}) {
     const double top = ui.rectOf(byKey(fmt("rail-{}", id))).top();
     EXPECT_GT(top, above) << id;
     above = top;
