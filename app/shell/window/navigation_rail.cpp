@@ -13,7 +13,7 @@ namespace {
 constexpr double kExtendsFromWidth = 1100;
 constexpr double kExtendedWidth = 196;
 constexpr double kCollapsedWidth = 80;
-constexpr double kLeastHeight = 620;
+constexpr double kLeastHeight = 640;  // Below it the rail scrolls: eight panes, the badge and Profile need it.
 
 struct Destination {
   Pane pane;
