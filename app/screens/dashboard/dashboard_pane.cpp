@@ -3,6 +3,7 @@
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
+#include "app/screens/dashboard/cards/share_pattern_sheet.h"
 #include "app/screens/dashboard/panel_frame.h"
 #include "app/screens/dashboard/panels_header.h"
 #include "app/screens/timeline/ideas/mcp_ideas_section.h"
@@ -53,8 +54,14 @@ class DashboardPaneState final : public State<DashboardPane> {
         .onCheckIn = widget().actions.checkIn,
         .progressNote = checkInProgressNote(checkIns),
         .onTour = widget().actions.replayTour,
+        .onShare = model && model->headline.source == HeadlineSource::pattern ? shareHeadline(model->headline.title)
+                                                                              : Callback(),
         .pendingRanges = build.controller.dashboard().rangesWithLabourAsks(),
     };
+  }
+
+  Callback shareHeadline(QString sentence) {
+    return [this, sentence] { tasks().start(showSharePatternSheet(context(), sentence, "pattern", "shell")); };
   }
 
   void selectRange(DashboardRange range) {

@@ -1,13 +1,14 @@
 #include "app/screens/dashboard/dashboard_stack.h"
 
 #include "app/screens/dashboard/dashboard_asks.h"
+#include "app/screens/dashboard/dashboard_cards.h"
 #include "app/screens/dashboard/sustain_card.h"
 
 namespace tavi {
 namespace {
 
 constexpr DashboardPiece kCardStack[] = {
-    dashboardAskCards,
+    whatsNewCards, careOfferCard, dashboardAskCards, daySoFarCard, weekNoticeCard, careRequestCard,
 };
 
 constexpr DashboardPanelSlot kPanels[] = {

@@ -38,7 +38,8 @@ struct DashboardBuild {
 using DashboardPiece = Widget (*)(const DashboardBuild&);
 
 // The card stack, top to bottom: what is new, care, the asks, the day so far, the week notice, then the week's demand,
-// workload, the week in flight, the move you set, reflection questions, the run's heading and organisation questions.
+// workload, the week in flight, the move you set, reflection questions, the run's heading and organisation questions;
+// last, the request for care with the crisis lines, which is there in every state.
 std::span<const DashboardPiece> dashboardCardStack();
 
 struct DashboardPanelSlot {

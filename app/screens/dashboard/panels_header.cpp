@@ -88,6 +88,8 @@ Widget DashboardPanelsHeader::build(Context& context) const {
       when(headerNudge, TextButton{.label = "Check in", .onPressed = onCheckIn}),
       when(actionLabel && bool(onAction), [&] { return TextButton{.label = *actionLabel, .onPressed = onAction}; }),
       TextButton{.label = "Tour", .icon = Icon::compass, .onPressed = onTour, .iconSize = 18} | key("dashboard-tour"),
+      when(bool(onShare),
+           TextButton{.label = "Share", .icon = Icon::share, .onPressed = onShare} | key("dashboard-share")),
   });
   return Column{}({
       caption,

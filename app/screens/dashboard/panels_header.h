@@ -35,6 +35,7 @@ struct DashboardPanelsHeader {
   std::optional<QString> actionLabel;
   Callback onAction;
   Callback onTour;
+  Callback onShare;  // Shares the headline as a picture; only a pattern's.
   std::set<DashboardRange> pendingRanges;
 
   Widget build(Context& context) const;

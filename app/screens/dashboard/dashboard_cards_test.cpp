@@ -1,0 +1,75 @@
+#include "app/screens/common/testing/services_rig.h"
+#include "app/screens/dashboard/dashboard_pane.h"
+#include "tests/fakes/fake_backend.h"
+
+namespace tavi {
+namespace {
+
+class DashboardCards : public testing::Test {
+ protected:
+  DashboardCards() { rig.onboard(); }
+
+  Widget pane() {
+    return DashboardPane{{.showPane = [this](TelemetryPane pane) { shownPanes.push_back(pane); }, .checkIn = [] {}}};
+  }
+
+  int indexOf(const QStringList& texts, const QString& part) const {
+    for (int i = 0; i < texts.size(); ++i) {
+      if (texts[i].contains(part)) return i;
+    }
+    return -1;
+  }
+
+  ServicesRig rig{"2025-03-05T12:00"_at};
+  std::vector<TelemetryPane> shownPanes;
+};
+
+TEST_F(DashboardCards, StackWhatsNewCareAndTheWeekInTheirOrderAndGoOnceAnswered) {
+  FakeBackend& backend = rig.connectBackend();
+  backend.answerOnce("GET /v1/care-bridge/current", R"({"offerId": "a/b", "kind": "disclosure_check",
+      "quotedLines": [{"text": "I can't switch off at night", "saidAt": "2025-03-04T21:10:00"}]})"_json);
+  backend.answer("POST /v1/care-bridge/a%2Fb/respond", {});
+  ASSERT_TRUE(waitFor(rig->accountReadings().refreshCareBridge()));
+  rig->settings().checkReleaseNote(ReleaseNote{"0.0.9", {"Older"}});
+  rig->settings().checkReleaseNote(ReleaseNote{"0.1.0", {"The Dashboard reads the record."}});
+  ASSERT_TRUE(rig->repository().store().writeNotices(std::vector<Notice>{
+      {"n1", "2025-03-05T09:00"_at, NoticeKind::pattern, "Switching keeps turning up", "In four of six check-ins."}}));
+  ASSERT_TRUE(rig->notices().load());
+
+  UiDriver ui = rig.show(pane(), {1100, 1600});
+  ui.settle();
+  const QStringList texts = ui.texts();
+  const int whatsNew = indexOf(texts, "WHAT’S NEW · 0.1.0");
+  const int care = indexOf(texts, "I can't switch off at night");
+  const int notice = indexOf(texts, "Switching keeps turning up");
+  const int request = indexOf(texts, "Crisis support, always available");
+  EXPECT_GE(whatsNew, 0);
+  EXPECT_LT(whatsNew, care);
+  EXPECT_LT(care, notice);
+  EXPECT_LT(notice, request);
+  rig.saveScreenshots("dashboard-cards-stack", pane(), {.height = 1600, .prepare = [](UiDriver& d) { d.settle(); }});
+
+  ui.tap("Yes");
+  EXPECT_FALSE(ui.has("I can't switch off at night"));
+  ASSERT_TRUE(waitUntil([&] { return backend.count("POST /v1/care-bridge/a%2Fb/respond") == 1; }));
+  ui.tap("Done");
+  EXPECT_FALSE(ui.has("WHAT’S NEW · 0.1.0"));
+  EXPECT_EQ(rig.store.settings().valueOf("last_seen_release_version"), Json("0.1.0"));
+  ui.tap("Switching keeps turning up");
+  EXPECT_EQ(rig->notices().unreadNoticeCount(), 0);
+  EXPECT_THAT(shownPanes, testing::ElementsAre(TelemetryPane::notices));
+}
+
+TEST_F(DashboardCards, WithNoBackendTheCareCardKeepsItsCrisisLines) {
+  UiDriver ui = rig.show(pane(), {1100, 1600});
+  ui.settle();
+  const QStringList texts = ui.texts();
+  const int unreachable = indexOf(texts, "The request service can’t be reached right now.");
+  ASSERT_GE(unreachable, 0);
+  EXPECT_LT(unreachable, indexOf(texts, "Lifeline"));
+  EXPECT_LT(indexOf(texts, "Lifeline"), indexOf(texts, "Beyond Blue"));
+  EXPECT_LT(indexOf(texts, "Beyond Blue"), indexOf(texts, "Suicide Call Back Service"));
+}
+
+}  // namespace
+}  // namespace tavi
