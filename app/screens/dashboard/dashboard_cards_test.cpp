@@ -1,3 +1,4 @@
+#include "app/model/testing/check_in_year.h"
 #include "app/screens/common/testing/services_rig.h"
 #include "app/screens/dashboard/dashboard_pane.h"
 #include "tests/fakes/fake_backend.h"
@@ -69,6 +70,18 @@ TEST_F(DashboardCards, WithNoBackendTheCareCardKeepsItsCrisisLines) {
   EXPECT_LT(unreachable, indexOf(texts, "Lifeline"));
   EXPECT_LT(indexOf(texts, "Lifeline"), indexOf(texts, "Beyond Blue"));
   EXPECT_LT(indexOf(texts, "Beyond Blue"), indexOf(texts, "Suicide Call Back Service"));
+}
+
+TEST_F(DashboardCards, ShareTheHeadlinePatternAsAPicture) {
+  rig.storeCheckIns(yearOfCheckIns(rig.clock.today(), 500));
+  UiDriver ui = rig.show(pane(), {1100, 1600});
+  ui.settle();
+  ui.tap(byKey("dashboard-share"));
+  ui.settle();
+  EXPECT_TRUE(ui.has("Share this pattern"));
+  ui.tap("Copy image");
+  ASSERT_TRUE(ui.waitFor("The image is on the clipboard."));
+  EXPECT_EQ(QImage::fromData(rig.sharing.copiedImages.at(0), "PNG").size(), QSize(1200, 630));
 }
 
 }  // namespace
