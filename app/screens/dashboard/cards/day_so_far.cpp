@@ -148,8 +148,8 @@ Widget buildAnswerAnotherDayPrompt(CalibrationAsk ask, Callback onTap) {
 
 Widget AmbientPanelsNotice::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const QString text = fmt("State cards, zones and mood field · {} check-in{} in {}. They fill in as you check in.",
-                           count, count == 1 ? "" : "s", kDashboardRanges[range].phrase);
+  const QString text = fmt("State cards, zones and mood field · {} in {}. They fill in as you check in.",
+                           formatCount(count, "check-in"), kDashboardRanges[range].phrase);
   return Row{.gap = 12}({Text{text, {.size = theme.type.caption, .color = theme.inkSecondary}} | expanded(),
                          TextButton{.label = "Show", .onPressed = onShow} | key("ambient-show")}) |
          padding({.left = 16, .top = 10, .right = 16, .bottom = 10}) | SurfaceCard{};
