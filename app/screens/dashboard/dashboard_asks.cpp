@@ -40,9 +40,13 @@ class DashboardAskStackState final : public State<DashboardAskStack> {
       case DashboardAskKind::intention:
         if (showPane) return AskAction{"Set it on Today", [showPane] { showPane(TelemetryPane::today); }};
         break;
-      case DashboardAskKind::synthesis:
+      case DashboardAskKind::synthesis: {
+        const std::optional<WeeklySynthesis>& week = controller.readings().weeklySynthesis();
+        if (const AskCoach& askCoach = widget().actions.askCoach; askCoach && week && week->hasEnoughSignal())
+          return AskAction{"Unpack my week", [askCoach, intent = WeekIntent{*week}] { askCoach(intent); }};
         if (showPane) return AskAction{"Read it in Noticed", [showPane] { showPane(TelemetryPane::notices); }};
         break;
+      }
       case DashboardAskKind::importRefresh:
         if (controller.history().importRunAllowed())
           return AskAction{"Read it again", [&controller] { controller.history().runHistoryImport(); }};

@@ -6,6 +6,7 @@
 #include "app/model/dashboard_panel.h"
 #include "app/model/dashboard_range.h"
 #include "app/model/telemetry_vocabulary.h"
+#include "app/screens/common/shell_intent.h"
 #include "base/notifier.h"
 #include "ui/core/widget.h"
 
@@ -23,6 +24,7 @@ struct DashboardActions {
   Callback openSettingsFocus;  // At the cloud-sync switch.
   Callback replayTour;
   Callback checkIn;
+  AskCoach askCoach;  // Opens the Conversation pane on what a card is about.
 };
 
 // What every card and panel is built with. It lasts for one build of the dashboard only.

@@ -107,6 +107,7 @@ class AppShellState final : public State<AppShell> {
             },
         .replayTour = replayTour(),
         .checkIn = widget().onCheckIn,
+        .askCoach = [this](const ShellIntent& intent) { askCoach(intent); },
     }};
   }
 
