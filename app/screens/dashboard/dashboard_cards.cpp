@@ -47,16 +47,20 @@ Widget careOfferCard(const DashboardBuild& build) {
   return CareOfferCard{} | key("care-offer");
 }
 
-Widget daySoFarCard(const DashboardBuild& build) {
+std::optional<CheckInSurface> dashboardCheckInSurface(const DashboardBuild& build) {
   TaviController& controller = build.controller;
-  const CheckInSurfaceChoice choice{
+  return checkInSurfaceFor({
       .range = build.range,
       .checkedInToday = controller.checkIns().hasCheckInOnDay(controller.clock().today()),
       .suggestionsAllowed = controller.profile().interferenceLine().notch >= InterferenceNotch::suggest,
       .promptDue = controller.days().workSelfReportDue(),
       .otherAskPending = !controller.dashboard().asks(build.range).empty(),
-  };
-  if (checkInSurfaceFor(choice) != CheckInSurface::card) return {};
+  });
+}
+
+Widget daySoFarCard(const DashboardBuild& build) {
+  TaviController& controller = build.controller;
+  if (dashboardCheckInSurface(build) != CheckInSurface::card) return {};
   return DaySoFarCheck{[&controller](int confidence, int clarity) {
                          static_cast<void>(controller.days().saveWorkSelfReport(confidence, clarity));
                        },

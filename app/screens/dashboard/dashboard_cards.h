@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/screens/dashboard/cards/check_in_surface.h"
 #include "app/screens/dashboard/dashboard_stack.h"
 
 // The cards of the stack that tell or ask one thing each. Each is nothing while it has nothing to say.
@@ -9,6 +10,8 @@ namespace tavi {
 Widget whatsNewCards(const DashboardBuild& build);
 // The care programme's offer: the disclosure check, else the bridge card.
 Widget careOfferCard(const DashboardBuild& build);
+// Where the day's check-in is offered for the range being built, if anywhere.
+std::optional<CheckInSurface> dashboardCheckInSurface(const DashboardBuild& build);
 // The day so far, where the check-in surface is the card.
 Widget daySoFarCard(const DashboardBuild& build);
 Widget weekNoticeCard(const DashboardBuild& build);

@@ -4,6 +4,7 @@
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/dashboard/cards/share_pattern_sheet.h"
+#include "app/screens/dashboard/dashboard_cards.h"
 #include "app/screens/dashboard/panel_frame.h"
 #include "app/screens/dashboard/panels_header.h"
 #include "app/screens/timeline/ideas/mcp_ideas_section.h"
@@ -51,6 +52,7 @@ class DashboardPaneState final : public State<DashboardPane> {
         .range = range_,
         .onSelectRange = [this](DashboardRange range) { selectRange(range); },
         .through = build.through,
+        .headerNudge = dashboardCheckInSurface(build) == CheckInSurface::headerNudge,
         .onCheckIn = widget().actions.checkIn,
         .progressNote = checkInProgressNote(checkIns),
         .onTour = widget().actions.replayTour,

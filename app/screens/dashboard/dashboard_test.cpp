@@ -18,6 +18,7 @@ class Dashboard : public testing::Test {
 
   Widget pane() {
     return DashboardPane{{.showPane = [this](TelemetryPane pane) { shownPanes.push_back(pane); },
+                          .openSettingsFocus = [this] { ++settingsOpened; },
                           .replayTour = [this] { ++tours; },
                           .checkIn = [] {}}};
   }
@@ -33,6 +34,7 @@ class Dashboard : public testing::Test {
   const Date today = rig.clock.today();
   std::vector<TelemetryPane> shownPanes;
   int tours = 0;
+  int settingsOpened = 0;
 };
 
 TEST_F(Dashboard, CountsTheCheckInsUntilPatternsRead) {
@@ -43,6 +45,31 @@ TEST_F(Dashboard, CountsTheCheckInsUntilPatternsRead) {
     EXPECT_EQ(ui.has("Check-in 5 of 6. Patterns start reading at 6."), shown) << count;
     EXPECT_FALSE(ui.has(byTextPart("Patterns start reading")) && !shown) << count;
   }
+}
+
+TEST_F(Dashboard, NudgesTheDaysCheckInFromTheHeaderUntilThereIsOne) {
+  struct Case {
+    const char* range;
+    bool checkedInToday;
+    bool nudged;
+  };
+  for (const auto [range, checkedInToday, nudged] : {Case{"week", false, true}, Case{"today", false, true},
+                                                     Case{"month", false, false}, Case{"week", true, false}}) {
+    if (checkedInToday) storeCheckIns(1);
+    UiDriver ui = rig.show(pane());
+    ui.settle();
+    ui.tap(byKey(fmt("range-{}", range)));
+    ui.settle();
+    EXPECT_EQ(ui.has(byKey("dashboard-check-in")), nudged) << range << ' ' << checkedInToday;
+  }
+}
+
+TEST_F(Dashboard, LeadsFromTheSustainNoteToTheSyncSwitch) {
+  rig.storeCheckIns(yearOfCheckIns(today, 400));
+  UiDriver ui = rig.show(pane());
+  ui.settle();
+  ui.tap("Turn on sync");
+  EXPECT_EQ(settingsOpened, 1);
 }
 
 TEST(DashboardCaption, NamesTheRangeAndItsLastDay) {

@@ -85,7 +85,7 @@ Widget DashboardPanelsHeader::build(Context& context) const {
                                  .child = Heading{headline.title, titleStyle} | key(headline.title)} |
                        clipped() | maxWidth(kTitleWidth);
   const Widget actions = Wrap{.gap = 8, .runGap = 8}({
-      when(headerNudge, TextButton{.label = "Check in", .onPressed = onCheckIn}),
+      when(headerNudge, TextButton{.label = "Check in", .onPressed = onCheckIn} | key("dashboard-check-in")),
       when(actionLabel && bool(onAction), [&] { return TextButton{.label = *actionLabel, .onPressed = onAction}; }),
       TextButton{.label = "Tour", .icon = Icon::compass, .onPressed = onTour, .iconSize = 18} | key("dashboard-tour"),
       when(bool(onShare),

@@ -193,6 +193,7 @@ Widget sustainPanel(const DashboardBuild& build) {
   const auto& openConnections = build.actions.openConnections;
   return SustainCard{
       .range = build.range,
+      .onTurnOnSync = build.actions.openSettingsFocus,
       .onConnectTool = openConnections ? Callback([openConnections] { openConnections(false); }) : Callback(),
   };
 }

@@ -14,7 +14,8 @@
 namespace tavi {
 namespace {
 
-constexpr char kFocusSectionKey[] = "settings-interference";
+// Where a request to open Settings lands: the cloud-sync switch, among the consents.
+constexpr char kFocusSectionKey[] = "settings-consents";
 
 Widget themeRow(Context& context, SettingsState& settings) {
   const auto choose = [&context, &settings](std::optional<int> index) {
@@ -69,7 +70,7 @@ Widget consentSection() {
                          .title = "Every consent, in one place",
                          .subtitle = "What may leave this Mac, and whether it is sending now",
                          .children = {ConsentSwitchPanel{.surface = "settings"}}} |
-         key("settings-consents");
+         key(kFocusSectionKey);
 }
 
 Widget startingModelSection(const StartingModel& model, const Callback& onEdit) {
@@ -111,7 +112,7 @@ class SettingsPaneState final : public State<SettingsPane> {
                             BackupRestoreSection{},
                             when(controller.profile().startingModel(), model),
                             when(widget().replayTour, [&] { return tourSection(widget().replayTour); }),
-                            InterferenceLineSection{widget().onConnectChat} | key(kFocusSectionKey),
+                            InterferenceLineSection{widget().onConnectChat} | key("settings-interference"),
                         }};
   }
 };

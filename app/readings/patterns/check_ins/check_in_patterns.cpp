@@ -4,6 +4,7 @@
 
 #include "base/lists.h"
 #include "base/text.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
@@ -83,7 +84,7 @@ std::optional<PatternFinding> strongBlocks(const Tally& tally) {
                         "Strong focus windows",
                         strong.count() == 1
                             ? fmt("You logged a strong work block {}. Worth noticing what made room for it.", when)
-                            : fmt("You logged {} strong work blocks, mostly {}.", strong.count(), when),
+                            : fmt("You logged {} strong work blocks, mostly {}.", groupThousands(strong.count()), when),
                         share(strong.count(), tally.total),
                         {strong.count(), tally.total}};
 }
@@ -91,10 +92,11 @@ std::optional<PatternFinding> strongBlocks(const Tally& tally) {
 std::optional<PatternFinding> interruptions(const Tally& tally) {
   const PatternEvidence evidence = tally.interrupted.evidence();
   if (evidence.matchedCount == 0) return std::nullopt;
-  return PatternFinding{InsightPriority::interruptionDensity, "Interruptions showing up",
-                        fmt("Interruptions appeared in {} of {} recent check-ins.{}", evidence.matchedCount,
-                            tally.total, comparisonSentence("blocks without them", evidence)),
-                        share(evidence.matchedCount, tally.total), evidence};
+  return PatternFinding{
+      InsightPriority::interruptionDensity, "Interruptions showing up",
+      fmt("Interruptions appeared in {} of {} recent check-ins.{}", groupThousands(evidence.matchedCount),
+          groupThousands(tally.total), comparisonSentence("blocks without them", evidence)),
+      share(evidence.matchedCount, tally.total), evidence};
 }
 
 std::optional<PatternFinding> timeOfDay(const Tally& tally) {
@@ -124,8 +126,9 @@ std::optional<PatternFinding> protectionHolding(const Tally& tally, std::optiona
   return PatternFinding{
       InsightPriority::focusWindows, fmt("How your {} {} holding", label, plural ? "are" : "is"),
       broke.count == 0
-          ? fmt("Your {} held in all {} check-ins that touched {}.", label, held.count, plural ? "them" : "it")
-          : fmt("Your {} held in {} of {} check-ins.{}", label, held.count, touched,
+          ? fmt("Your {} held in all {} check-ins that touched {}.", label, groupThousands(held.count),
+                plural ? "them" : "it")
+          : fmt("Your {} held in {} of {} check-ins.{}", label, groupThousands(held.count), groupThousands(touched),
                 comparisonSentence(plural ? "days they held" : "days it held", evidence)),
       share(touched, tally.total), evidence};
 }
@@ -133,22 +136,23 @@ std::optional<PatternFinding> protectionHolding(const Tally& tally, std::optiona
 std::optional<PatternFinding> contextSwitching(const Tally& tally) {
   const PatternEvidence evidence = tally.switching.evidence();
   if (evidence.matchedCount == 0) return std::nullopt;
-  return PatternFinding{InsightPriority::toolSwitchLoad, "Context switching load",
-                        fmt("Context switching showed up in {} of {} check-ins.{}", evidence.matchedCount, tally.total,
-                            comparisonSentence("blocks without it", evidence)),
-                        share(evidence.matchedCount, tally.total), evidence};
+  return PatternFinding{
+      InsightPriority::toolSwitchLoad, "Context switching load",
+      fmt("Context switching showed up in {} of {} check-ins.{}", groupThousands(evidence.matchedCount),
+          groupThousands(tally.total), comparisonSentence("blocks without it", evidence)),
+      share(evidence.matchedCount, tally.total), evidence};
 }
 
 std::optional<PatternFinding> lateDayDecline(const Tally& tally) {
   const auto& [late, earlier] = tally.late;
   const int flagged = tally.flaggedLate.yes.count;
   if (late.count < 2 || flagged == 0) return std::nullopt;
-  return PatternFinding{
-      InsightPriority::endOfDayDecline,
-      "Late-day decline",
-      fmt("Late-afternoon blocks are rating lower ({} of {} flagged fatigue or a rough block).", flagged, late.count),
-      share(flagged, late.count),
-      {flagged, late.count, late.mean(), earlier.mean()}};
+  return PatternFinding{InsightPriority::endOfDayDecline,
+                        "Late-day decline",
+                        fmt("Late-afternoon blocks are rating lower ({} of {} flagged fatigue or a rough block).",
+                            groupThousands(flagged), groupThousands(late.count)),
+                        share(flagged, late.count),
+                        {flagged, late.count, late.mean(), earlier.mean()}};
 }
 
 std::optional<PatternFinding> pressure(const Tally& tally) {
@@ -158,16 +162,17 @@ std::optional<PatternFinding> pressure(const Tally& tally) {
   if (threat.count == 0) {
     return PatternFinding{
         InsightPriority::recoveryDebt, "Pressure is reading as challenge",
-        fmt("All {} pressure check-ins framed the load as a challenge. That is the protective pattern.", pressured),
+        fmt("All {} pressure check-ins framed the load as a challenge. That is the protective pattern.",
+            groupThousands(pressured)),
         share(pressured, tally.total), tally.threat.evidence()};
   }
   const QString comparison = challenge.count == 0 ? "No blocks read as challenge yet for comparison."
                                                   : fmt("Challenge-framed blocks rated {} vs {} under threat.",
                                                         challenge.meanText(), threat.meanText());
-  return PatternFinding{
-      InsightPriority::recoveryDebt, "Pressure reading as threat",
-      fmt("Pressure felt like a threat in {} of {} check-ins that touched it. {}", threat.count, pressured, comparison),
-      share(threat.count, pressured), tally.threat.evidence()};
+  return PatternFinding{InsightPriority::recoveryDebt, "Pressure reading as threat",
+                        fmt("Pressure felt like a threat in {} of {} check-ins that touched it. {}",
+                            groupThousands(threat.count), groupThousands(pressured), comparison),
+                        share(threat.count, pressured), tally.threat.evidence()};
 }
 
 }  // namespace

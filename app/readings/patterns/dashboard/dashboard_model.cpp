@@ -22,7 +22,7 @@ QString noPatternBody(const StartingModel& startingModel, int checkIns, Dashboar
     const QString when = range == DashboardRange::today ? QString(phrase) : "in " + QString(phrase);
     return fmt("Nothing recorded {} yet. A few check-ins and {} start to show.", when, priority);
   }
-  const QString count = formatCount(checkIns, "check-in");
+  const QString count = formatCount(checkIns, "check-in", CountStyle::grouped);
   if (range <= DashboardRange::week) return fmt("{} in. {} need a few more days to show.", count, priority);
   return fmt("{} across {}, and nothing has held steadily enough to read yet.", count, phrase);
 }
