@@ -1,6 +1,7 @@
 #include "app/state/tavi_controller.h"
 
 #include "app/studies/consent_services.h"
+#include "app/studies/org_studies.h"
 
 namespace tavi {
 namespace {
@@ -18,6 +19,34 @@ TaviController::TaviController(StateServices services) : services_(std::move(ser
       notifyListeners();
     }));
   }
+}
+
+struct TaviController::OrgStudies {
+  OrgStudies(ApiClient& api, StudyCardConsentService& consents, std::function<Task<std::optional<QString>>()> userId,
+             StudyHistoryConsent history)
+      : client(api), rows(client, consents, std::move(userId), std::move(history)) {}
+
+  OrgStudiesClient client;
+  StudyCardRows rows;
+  OrgStudiesModel model{rows};
+};
+
+TaviController::~TaviController() = default;
+
+OrgStudiesModel& TaviController::orgStudies() {
+  if (!orgStudies_) {
+    StudyHistoryConsent history{
+        .grant = [this](int days) { return historyUpload_.sendGrant().requestHistorySendGrant("study_card", days); },
+        .revoke = [this](bool strict) { return historyUpload_.updateConsent(strict); },
+        .blockReason = [this]() -> std::optional<QString> {
+          if (history_.importSources().empty()) return QString("Nothing imported yet.");
+          return std::nullopt;
+        }};
+    orgStudies_ = std::make_unique<OrgStudies>(
+        account().apiClient, consents().studyCards, [this] { return account().session.readUserId(); },
+        std::move(history));
+  }
+  return orgStudies_->model;
 }
 
 Result<> TaviController::load() {

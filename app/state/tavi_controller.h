@@ -18,11 +18,14 @@
 
 namespace tavi {
 
+class OrgStudiesModel;
+
 // The central state: a thin owner of its areas, made once at start-up. It notifies whenever one of them does, and when
 // the passing of time changes what a screen would show. Main thread only.
 class TaviController final : public ChangeNotifier {
  public:
   explicit TaviController(StateServices services);
+  ~TaviController();
 
   // Reads the journal's records. On a failure nothing must be written, since a list that was not read would be stored
   // as empty.
@@ -49,6 +52,8 @@ class TaviController final : public ChangeNotifier {
   DayNoticeScheduler& dayNotices() { return dayNotices_; }
   SyncState& sync() { return sync_; }
   DashboardState& dashboard() { return dashboard_; }
+  // Made the first time it is asked for, and kept; it reads nothing until a screen asks it to.
+  OrgStudiesModel& orgStudies();
 
   Clock& clock() const { return services_.clock; }
   // Notifies when what screens show changes with the time alone: the day, and whether it is due to close. A view that
@@ -89,6 +94,9 @@ class TaviController final : public ChangeNotifier {
   DayNoticeScheduler dayNotices_{services_, settings_, profile_, days_, history_};
   SyncState sync_{services_, checkIns_, telemetry_, accountReadings_};
   DashboardState dashboard_{services_, {profile_, checkIns_, notices_, plans_, days_, readings_}};
+
+  struct OrgStudies;
+  std::unique_ptr<OrgStudies> orgStudies_;
 
   TimeMarks shownMarks_;
   ChangeNotifier clockDay_;

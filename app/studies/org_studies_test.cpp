@@ -65,10 +65,7 @@ TEST(NoticedPurposeJson, KeepsOnlyNoticeableCodesAndDerivesTheBasis) {
 }
 
 struct Studies : testing::Test, AccountRig {
-  Studies() {
-    backend.answer(kStudies, JsonArray{study("s-1")});
-    backend.answer(kNoticed, JsonArray());
-  }
+  Studies() { backend.enrolInStudies({study("s-1")}); }
 
   Task<std::optional<QString>> userId() { co_return QString("user-ada"); }
 

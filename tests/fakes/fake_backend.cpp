@@ -40,6 +40,11 @@ HttpResponse FakeBackend::eventStream(QByteArray body) {
   return {.status = 200, .headers = {{"Content-Type", "text/event-stream"}}, .body = std::move(body)};
 }
 
+void FakeBackend::enrolInStudies(const JsonArray& studies, const JsonArray& noticedPurposes) {
+  answer("GET /api/me/org-studies", studies);
+  answer("GET /api/me/noticed-purposes", noticedPurposes);
+}
+
 void FakeBackend::publishPersona(const QString& key, const Json& body, const QString& version, const QString& etag) {
   answerWith("GET /v1/bot-purposes/version", [=](const SeenRequest& request) {
     if (request.headers.value("If-None-Match") == etag) return HttpResponse{.status = 304};

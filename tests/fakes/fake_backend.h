@@ -26,6 +26,8 @@ class FakeBackend : public ScriptedServer {
   // The coach's chat answers each turn with these deltas as server-sent events, then "[DONE]".
   void answerChat(const QStringList& deltas);
   static HttpResponse eventStream(QByteArray body);
+  // The organisation studies the user is enrolled in, and the purposes that organisations gave notice of.
+  void enrolInStudies(const JsonArray& studies, const JsonArray& noticedPurposes = {});
   // Publishes a persona: the version endpoint answers with this version and ETag, or 304 to that ETag, and the
   // persona endpoint with the body.
   void publishPersona(const QString& key, const Json& body, const QString& version, const QString& etag);

@@ -7,6 +7,7 @@
 #include "app/studies/consent_presentation.h"
 #include "app/studies/consent_services.h"
 #include "app/studies/grant_records.h"
+#include "app/studies/org_studies.h"
 
 namespace tavi {
 namespace {
@@ -189,6 +190,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
     TaviController& state = controller();
     tasks().start(state.historyUpload().fetchActiveConsents());
     tasks().start(taskOf(consents().research.loadResearchLeases()));
+    tasks().start(taskOf(state.orgStudies().refresh()));
     tasks().start(readLinked());
   }
 

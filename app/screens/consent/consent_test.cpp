@@ -125,6 +125,7 @@ struct ConsentPanelOnline : ConsentPanel {
                                  "metadataJson": "{\"sources\": [\"codex\"]}"}])"_json);
     backend.answer("POST /api/consent/a%2Fb/revoke", JsonObject());
     backend.answer("POST /api/consent/c/revoke", JsonObject());
+    backend.enrolInStudies({});
     EXPECT_TRUE(rig->history().saveHistoryImportSources({"claude_code", "codex", "cursor"}));
   }
 
@@ -156,6 +157,8 @@ TEST_F(ConsentPanelOnline, ReadsEachListOnceHowEverOftenItIsBuilt) {
   ui.tap("Choose what to share");
   ui.settle();
   EXPECT_EQ(backend.count(kActive), 1);
+  EXPECT_EQ(backend.count("GET /api/me/org-studies"), 1);
+  EXPECT_EQ(backend.count("GET /api/me/noticed-purposes"), 1);
 }
 
 TEST_F(ConsentPanelOnline, AFailedReadKeepsTheHistoryRowOnAndRevocable) {
