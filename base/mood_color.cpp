@@ -78,10 +78,22 @@ RgbFractions oklchToRgb(const Oklch& color) {
           .blue = encodeSrgb(-0.0041960863 * l - 0.7034186147 * m + 1.707614701 * s)};
 }
 
-std::uint32_t moodGridColor(int column, int row) {
+std::uint32_t moodGridColor(int column, int row) { return moodFieldColor(column, row); }
+
+std::uint32_t moodFieldColor(double column, double row) {
   constexpr double kLast = kMoodGridLast;
   const RgbFractions rgb = oklchToRgb(radialMoodOklch(column / kLast, (kLast - row) / kLast));
   return 0xFF000000U | toByte(rgb.red) << 16U | toByte(rgb.green) << 8U | toByte(rgb.blue);
+}
+
+void fillMoodField(std::span<std::uint32_t> pixels, int side) {
+  const double cellsPerPixel = static_cast<double>(kMoodGridSize) / side;
+  const auto inCells = [&](int pixel) { return (pixel + 0.5) * cellsPerPixel - 0.5; };
+  for (int row = 0; row < side; ++row) {
+    for (int column = 0; column < side; ++column) {
+      pixels[static_cast<std::size_t>(row) * side + column] = moodFieldColor(inCells(column), inCells(row));
+    }
+  }
 }
 
 }  // namespace tavi

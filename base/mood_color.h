@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 // The colour of a place on the mood map, shared by the app's marks and the host's floating panel so that a cell looks
 // the same in both. Four corner colours are blended in OKLCH, each pulling less the farther away it is.
@@ -30,5 +31,13 @@ RgbFractions oklchToRgb(const Oklch& color);
 
 // The opaque colour of a cell as 0xAARRGGBB. Row 0 is the top row.
 std::uint32_t moodGridColor(int column, int row);
+
+// The colour of any point of the map, counted in cells: at a cell's centre (a whole column and row) it is that cell's
+// colour, and between centres it shades on, so that the map can be drawn as a smooth field at any size.
+std::uint32_t moodFieldColor(double column, double row);
+
+// The whole map as `side` × `side` opaque 0xAARRGGBB pixels, row by row from the top, each pixel taking the colour at
+// its centre.
+void fillMoodField(std::span<std::uint32_t> pixels, int side);
 
 }  // namespace tavi

@@ -11,16 +11,15 @@
 namespace tavi {
 namespace {
 
-// One pixel for each cell.
-const QImage& cellImage() {
-  static const QImage cells = [] {
-    QImage image(kMoodGridSize, kMoodGridSize, QImage::Format_RGB32);
-    for (int row = 0; row < kMoodGridSize; ++row) {
-      for (int column = 0; column < kMoodGridSize; ++column) image.setPixel(column, row, moodGridColor(column, row));
-    }
+// The colour field, fine enough that drawn smoothly at any size it shows neither cells nor steps.
+const QImage& moodField() {
+  static const QImage field = [] {
+    constexpr int kSide = 256;
+    QImage image(kSide, kSide, QImage::Format_RGB32);
+    fillMoodField({reinterpret_cast<std::uint32_t*>(image.bits()), static_cast<std::size_t>(kSide) * kSide}, kSide);
     return image;
   }();
-  return cells;
+  return field;
 }
 
 QRectF boxOf(MoodPoint cell, QSizeF mapSize) {
@@ -49,7 +48,7 @@ double MoodMapRipple::progressAt(DateTime now) const {
 
 void MoodMapPainter::operator()(Canvas& canvas, QSizeF size) const {
   constexpr double kGroundThroughSelectedCell = 20.0 / 255;
-  canvas.drawImage(cellImage(), QRectF({0, 0}, size), false);
+  canvas.drawImage(moodField(), QRectF({0, 0}, size));
   if (selected) canvas.drawRect(boxOf(*selected, size), filled(kMoodMapGround.withAlpha(kGroundThroughSelectedCell)));
   for (const MoodMapRipple& ripple : ripples) {
     const double progress = ripple.progressAt(clock.now());

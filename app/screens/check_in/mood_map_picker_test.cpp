@@ -1,5 +1,7 @@
 #include "app/screens/check_in/mood_map_picker.h"
 
+#include <set>
+
 #include "app/design/testing/screen_driver.h"
 #include "base/mood_color.h"
 
@@ -23,7 +25,27 @@ TEST(MoodMapPicker, ReportsEachNewCellOnceAndThenRests) {
   EXPECT_EQ(std::ranges::adjacent_find(reported), reported.end());
   ui.pump(700ms);
   EXPECT_TRUE(ui.isIdle());
-  EXPECT_EQ(ui.pixelAt(map.topRight() + QPointF(-3, 3)), Color(moodGridColor(31, 0)));
+  const double halfCell = map.width() / kMoodGridSize / 2;
+  EXPECT_EQ(ui.pixelAt(map.topRight() + QPointF(-halfCell, halfCell)), Color(moodGridColor(31, 0)));
+}
+
+// Answers keep their cells, but the colour shades on from pixel to pixel, with no steps at the cells' edges.
+TEST(MoodMapPicker, TheColourFieldHasNoSteps) {
+  UiDriver ui(inAppFrame(MoodMapPicker{}));
+  const QRectF map = ui.rectOf(byKey("mood-map"));
+  for (const double y : {map.top() + 20, map.bottom() - 20}) {
+    std::set<std::uint32_t> colors;
+    int largestStep = 0;
+    for (double x = map.left() + 2; x < map.right() - 3; ++x) {
+      const Color left = ui.pixelAt({x, y});
+      const Color right = ui.pixelAt({x + 1, y});
+      colors.insert(left.argb());
+      largestStep = std::max({largestStep, std::abs(left.red() - right.red()), std::abs(left.green() - right.green()),
+                              std::abs(left.blue() - right.blue())});
+    }
+    EXPECT_GT(colors.size(), 2 * kMoodGridSize) << y;
+    EXPECT_LE(largestStep, 4) << y;
+  }
 }
 
 TEST(MoodMapPicker, TheArrowKeysMoveThePointAsFarAsTheEdge) {

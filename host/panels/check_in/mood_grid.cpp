@@ -21,22 +21,21 @@ QPoint cellAt(const PointerEvent& pointer) {
   return {clampTo(truncateToInt(inCells.x()), 0, kMoodGridLast), clampTo(truncateToInt(inCells.y()), 0, kMoodGridLast)};
 }
 
-// One pixel a cell.
-const QImage& cellColors() {
-  static const QImage colors = [] {
-    QImage image(kMoodGridSize, kMoodGridSize, QImage::Format_RGB32);
-    for (int row = 0; row < kMoodGridSize; ++row) {
-      for (int column = 0; column < kMoodGridSize; ++column) image.setPixel(column, row, moodGridColor(column, row));
-    }
+// The colour field, fine enough that drawn smoothly at any size it shows neither cells nor steps.
+const QImage& moodField() {
+  static const QImage field = [] {
+    constexpr int kSide = 256;
+    QImage image(kSide, kSide, QImage::Format_RGB32);
+    fillMoodField({reinterpret_cast<std::uint32_t*>(image.bits()), static_cast<std::size_t>(kSide) * kSide}, kSide);
     return image;
   }();
-  return colors;
+  return field;
 }
 
 // The bottom left corner, where the two waters meet, stays square.
 Widget paintedGrid(const MoodImprints& imprints) {
   const auto painter = [&imprints](Canvas& canvas, QSizeF size) {
-    canvas.drawImage(cellColors(), canvas.snapped({{0, 0}, size}), false);
+    canvas.drawImage(moodField(), canvas.snapped({{0, 0}, size}));
     for (const MoodImprints::Imprint& imprint : imprints.all()) {
       const QPointF center = centerOf(imprint.cell, size.width());
       canvas.drawCircle(center, kMarkDiameter / 2, filled(Color::white.withAlpha(imprint.opacity)));
