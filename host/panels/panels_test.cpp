@@ -73,6 +73,19 @@ TEST_F(FloatingCheckIn, EscapeDropsTheMark) {
   EXPECT_EQ(takeHeard(), "[]"_json);
 }
 
+TEST_F(FloatingCheckIn, TheKeyboardMarksTheGridAsATapDoes) {
+  ui.press(Qt::Key_Tab);
+  EXPECT_EQ(ui.focusedLabel(), "Mood grid, from strained to clear and from drained to activated");
+  for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Up}) ui.press(key);
+  EXPECT_EQ(stores.mark.selected(), QPoint(20, 14));
+  ui.pump(5900ms);
+  ui.press(Qt::Key_Space);
+  ui.pump(5900ms);
+  EXPECT_EQ(takeHeard(), "[]"_json);
+  ui.pump(200ms);
+  EXPECT_EQ(takeHeard(), R"([{"moodSelected":{"x":20,"y":14}}])"_json);
+}
+
 TEST_F(FloatingCheckIn, TheOfferHandsTheMarkToTheApp) {
   ui.tapAt({120, 120});
   ui.pump(1s);

@@ -18,6 +18,8 @@
 namespace tavi {
 namespace {
 
+constexpr char kMoodGrid[] = "Mood grid, from strained to clear and from drained to activated";
+
 using testing::SizeIs;
 
 // What passes between the desktop, the host and the App. Each of them has its own tests for the rest.
@@ -40,7 +42,7 @@ TEST_F(OnTheDesktop, AClickOnTheFloatingGridBecomesOneCheckInThatAnAgentReads) {
                                            {"mcp_local_agent_grants", JsonArray{grant.toJson()}}}));
   QElapsedTimer sinceClick;
   sinceClick.start();
-  ASSERT_TRUE(program->click("Mood grid", {0.8, 0.2}));
+  ASSERT_TRUE(program->click(kMoodGrid, {0.8, 0.2}));
   ASSERT_TRUE(program->press("Timeline") && program->waitForPart(" · 1 check-in"));
   EXPECT_GE(sinceClick.elapsed(), 5'500);
 
@@ -53,7 +55,7 @@ TEST_F(OnTheDesktop, AClickOnTheFloatingGridBecomesOneCheckInThatAnAgentReads) {
 TEST_F(OnTheDesktop, TheFloatingPanelCountsTheAgentsThatWait) {
   ASSERT_NO_FATAL_FAILURE(start(R"({"floating_checkin_hud_visible": true, "floating_checkin_intro_seen": true})"_json));
   const QString socket = home.path(".korvia/live.sock");
-  ASSERT_TRUE(program->waitFor("Mood grid") && waitUntil([&] { return fileStatus(socket).has_value(); }));
+  ASSERT_TRUE(program->waitFor(kMoodGrid) && waitUntil([&] { return fileStatus(socket).has_value(); }));
   for (const char* session : {"one", "two"})
     sendToLiveSocket(socket,
                      Json(JsonObject{{"event", "awaiting"}, {"tool", "claude_code"}, {"session", session}}).dump());
@@ -127,7 +129,7 @@ TEST_F(OnTheDesktop, TheTrayIconInARealTrayHostOpensThePanelAndItsMenuOpensToday
   };
 
   ASSERT_TRUE(clickAt(icon->center()));
-  EXPECT_TRUE(program->waitFor("Mood grid"));
+  EXPECT_TRUE(program->waitFor(kMoodGrid));
 
   ASSERT_TRUE(clickAt(icon->center(), 3));
   EXPECT_FALSE(waitUntil([] { return false; }, 1s));

@@ -1,5 +1,6 @@
 #include "host/panels/check_in/mood_grid.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "base/mood_color.h"
@@ -13,6 +14,8 @@ constexpr double kMarkDiameter = 14;
 constexpr double kRippleDiameter = 56;
 constexpr Duration kRippleTime = 600ms;
 constexpr Duration kDemoDotHold = 1400ms;
+constexpr int kCellsPerKey = 2;
+constexpr QPoint kMiddle{kMoodGridSize / 2, kMoodGridSize / 2};
 
 QPointF centerOf(QPoint cell, double side) { return (QPointF(cell) + QPointF(0.5, 0.5)) * side / kMoodGridSize; }
 
@@ -95,7 +98,28 @@ class MoodGridState final : public State<MoodGridSquare> {
     return Stack{.expand = true,
                  .children = {grid_, each(ripples_, ring), demoDot(), when(mark.selected(), selection)}} |
            GestureDetector{.onTapDown = press, .onTap = release, .onDragUpdate = press, .onDragEnd = release} |
-           Semantics{.label = "Mood grid", .role = Role::image};
+           Pressable{.onPressed = [this] { markAt(widget().stores.mark.selected().value_or(kMiddle)); },
+                     .radius = 0,
+                     .wash = Color::transparent,
+                     .label = "Mood grid, from strained to clear and from drained to activated"} |
+           Focus{.onKey = [this](const KeyEvent& event) { return moveWith(event.key); }};
+  }
+
+  // The keyboard marks as a tap does: each step is a tap on the next cell, committed when the keys rest.
+  bool moveWith(Qt::Key key) {
+    const int across = (key == Qt::Key_Right) - (key == Qt::Key_Left);
+    const int down = (key == Qt::Key_Down) - (key == Qt::Key_Up);
+    if (across == 0 && down == 0) return false;
+    const QPoint from = widget().stores.mark.selected().value_or(kMiddle);
+    markAt({std::clamp(from.x() + across * kCellsPerKey, 0, kMoodGridLast),
+            std::clamp(from.y() + down * kCellsPerKey, 0, kMoodGridLast)});
+    return true;
+  }
+
+  void markAt(QPoint cell) {
+    MoodMark& mark = widget().stores.mark;
+    mark.press(cell);
+    mark.release();
   }
 
   Widget demoDot() const {
