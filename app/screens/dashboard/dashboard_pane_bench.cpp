@@ -1,9 +1,14 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <fstream>
+#include <string>
 
 #include "app/import/testing/history_builder.h"
 #include "app/model/testing/check_in_builder.h"
 #include "app/screens/common/testing/services_rig.h"
 #include "app/screens/dashboard/dashboard_pane.h"
+#include "app/screens/today/today_pane.h"
 
 namespace tavi {
 namespace {
@@ -20,6 +25,7 @@ struct HeavyUser : ServicesRig {
     useHistory(syntheticYear(clock.today()));
   }
 
+  UiDriver showToday() { return show(TodayPane{}, kWindow); }
   UiDriver showDashboard() {
     return show(DashboardPane{{.showPane = [](TelemetryPane) {}, .replayTour = [] {}}}, kWindow);
   }
@@ -30,7 +36,7 @@ void dashboard_first_frame_cold(benchmark::State& state) {
   HeavyUser rig;
   for (auto _ : state) {
     state.PauseTiming();
-    static_cast<void>(rig->checkIns().addCheckIn({}));
+    if (!rig->checkIns().addCheckIn({})) state.SkipWithError("the check-in was not stored");
     state.ResumeTiming();
     rig.showDashboard();
   }
@@ -75,6 +81,33 @@ void dashboard_at_rest(benchmark::State& state) {
   state.counters["frames_wanted"] = busy;
 }
 BENCHMARK(dashboard_at_rest)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+double residentMegabytes() {
+  malloc_trim(0);
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+// What the Dashboard, come in and settled, holds beyond Today settled on the same record.
+void dashboard_resident_over_today(benchmark::State& state) {
+  HeavyUser rig;
+  double added = 0;
+  for (auto _ : state) {
+    {
+      UiDriver today = rig.showToday();
+      today.settle();
+    }
+    const double before = residentMegabytes();
+    UiDriver ui = rig.showDashboard();
+    ui.settle();
+    added = residentMegabytes() - before;
+  }
+  state.counters["added_MB"] = added;
+}
+BENCHMARK(dashboard_resident_over_today)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace tavi
