@@ -29,6 +29,12 @@ bool NoticeState::synthesisAskPending() const {
   return synthesis && setting("dismissed_ask_tavi_notice_id").as<QString>() != synthesis->id;
 }
 
+std::optional<Notice> NoticeState::workSignalNotice() const {
+  const Notice* notice =
+      firstWhere(newestFirst_, [](const Notice& each) { return !each.read && drawsOnWorkSignals(each); });
+  return notice ? std::optional(*notice) : std::nullopt;
+}
+
 Result<> NoticeState::markNoticeRead(const QString& id) {
   auto notices = notices_;
   for (Notice& notice : notices) notice.read |= notice.id == id;

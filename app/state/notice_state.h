@@ -29,6 +29,9 @@ class NoticeState final : public StateArea {
   // There is a weekly synthesis notice, and the user has not put its ask to the coach aside.
   bool synthesisAskPending() const;
 
+  // The newest unread notice drawn from the paired tools' work, if any.
+  std::optional<Notice> workSignalNotice() const;
+
   Result<> markNoticeRead(const QString& id);
   Result<> markAllNoticesRead();
 

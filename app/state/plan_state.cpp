@@ -124,6 +124,12 @@ Result<> PlanState::confirmActivePlan() {
 
 JsonObject PlanState::moveResponses() const { return loadMoveResponses(setting(kMoveResponsesKey)); }
 
+std::optional<Json> PlanState::moveResponseFor(const QString& moveId) const {
+  const JsonObject responses = moveResponses();
+  const Json& response = responses[moveId];
+  return response.isNull() ? std::nullopt : std::optional(response);
+}
+
 std::vector<AcceptedMove> PlanState::committedMoves() const {
   std::vector<AcceptedMove> moves;
   for (const auto& [key, response] : moveResponses()) {

@@ -35,6 +35,8 @@ class PlanState final : public StateArea {
 
   // By move key.
   JsonObject moveResponses() const;
+  // Absent while the user has not answered that move.
+  std::optional<Json> moveResponseFor(const QString& moveId) const;
   // Oldest first.
   std::vector<AcceptedMove> committedMoves() const;
   // The title of the last one taken on in that day's week.

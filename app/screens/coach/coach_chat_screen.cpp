@@ -692,8 +692,15 @@ std::vector<ShellIntent> coachStarters(TaviController& controller) {
   const std::optional<WeeklySynthesis>& week = controller.readings().weeklySynthesis();
   if (week && week->checkInCount >= 3 && controller.notices().synthesisAskPending())
     starters.emplace_back(WeekIntent{*week});
+  const std::optional<DashboardModel>& dashboard = controller.dashboard().dashboardModel(DashboardRange::week);
+  if (dashboard && dashboard->nextMove && !controller.plans().moveResponseFor(dashboard->nextMove->id)) {
+    const NextMove& move = *dashboard->nextMove;
+    starters.emplace_back(MoveIntent{move.id, move.title, move.body});
+  }
   const std::vector<PatternFinding>& patterns = controller.readings().checkInPatterns();
   if (!patterns.empty()) starters.emplace_back(PatternIntent{patterns.front().title, patterns.front().body});
+  if (const std::optional<Notice> notice = controller.notices().workSignalNotice())
+    starters.emplace_back(NoticeIntent{notice->body});
   if (starters.size() > kStarterLimit) starters.resize(kStarterLimit);
   return starters;
 }

@@ -392,6 +392,46 @@ TEST_F(CoachChat, StartingWithTheCoachLastsForLaterChats) {
   ASSERT_TRUE(waitUntil([&] { return backend.count(kChat) == 2; }));
 }
 
+TEST_F(CoachChat, StartersShowWhileTheyHoldAndAtMostThreeInOrder) {
+  const Date today = rig.clock.now().localDate();
+  for (int back = 1; back <= 10; ++back) {
+    for (const int hour : {9, 10}) {
+      const DateTime at = today.plusDays(-back).at(hour);
+      ASSERT_TRUE(rig->checkIns().addCheckIn(checkInAt(at).rated(5).held(true), {.at = at}));
+    }
+  }
+  const auto& dashboard = rig->dashboard().dashboardModel(DashboardRange::week);
+  ASSERT_TRUE(dashboard && dashboard->nextMove);
+  const NextMove move = *dashboard->nextMove;
+  const MoveIntent moveIntent{move.id, move.title, move.body};
+  const PatternFinding pattern = rig->readings().checkInPatterns().front();
+  const PatternIntent patternIntent{pattern.title, pattern.body};
+  const Notice weekAhead{"notice-protection-1", rig.clock.now(), NoticeKind::pattern, "The week ahead", "Kept."};
+  const Notice other{"notice-prompt-2", rig.clock.now(), NoticeKind::prompt, "A 30-second check-in?", "Half."};
+  // Each starter by the message it opens with, which carries its kind and what it is about.
+  const auto starters = [&] {
+    std::vector<QString> prompts;
+    for (const ShellIntent& starter : coachStarters(rig.controller())) prompts.push_back(promptText(starter));
+    return prompts;
+  };
+  const auto expected = [](std::initializer_list<ShellIntent> intents) {
+    std::vector<QString> prompts;
+    for (const ShellIntent& intent : intents) prompts.push_back(promptText(intent));
+    return prompts;
+  };
+
+  // Four apply; the notice, last, is left out.
+  rig->notices().hold({weekAhead, other});
+  EXPECT_EQ(starters(), expected({YesterdayIntent{}, moveIntent, patternIntent}));
+
+  ASSERT_TRUE(rig.store.settings().setValue(kMoveResponsesKey,
+                                            Json(JsonObject{{move.id, JsonObject{{"response", "dismissed"}}}})));
+  EXPECT_EQ(starters(), expected({YesterdayIntent{}, patternIntent, NoticeIntent{"Kept."}}));
+
+  ASSERT_TRUE(rig->notices().markNoticeRead(weekAhead.id));
+  EXPECT_EQ(starters(), expected({YesterdayIntent{}, patternIntent}));
+}
+
 TEST_F(CoachChat, Screenshots) {
   introSeen();
   FakeBackend& backend = rig.connectBackend();

@@ -122,6 +122,10 @@ std::vector<Notice> WeeklyNotices::build(const NoticeInputs& inputs, std::span<c
   return batch;
 }
 
+bool drawsOnWorkSignals(const Notice& notice) {
+  return notice.kind == NoticeKind::pattern && notice.title == kWeekAheadTitle;
+}
+
 std::vector<Notice> withAnsweredPromptsRead(std::vector<Notice> notices, std::span<const CheckIn> checkIns) {
   const CheckIn* latest = maxBy(checkIns, &CheckIn::at);
   if (!latest) return notices;

@@ -27,6 +27,9 @@ struct WeeklyNotices {
   static std::optional<DateTime> nextDue(const NoticeInputs& inputs, DateTime now);
 };
 
+// The week-ahead notice, the one that speaks of what the paired tools' work shows of the protected window.
+bool drawsOnWorkSignals(const Notice& notice);
+
 // The notices with every prompt to check in that a later check-in has answered marked read.
 std::vector<Notice> withAnsweredPromptsRead(std::vector<Notice> notices, std::span<const CheckIn> checkIns);
 
