@@ -2,12 +2,6 @@
 
 namespace tavi {
 
-TaviController& TaviControllerScope::of(Context& context) {
-  TaviController& controller = read(context);
-  context.watch(controller);
-  return controller;
-}
-
 TaviController& TaviControllerScope::read(const Context& context) {
   const auto* const provided = context.find<TaviController*>();
   if (!provided) throw std::logic_error("There is no TaviControllerScope above this view");

@@ -10,9 +10,7 @@ struct TaviControllerScope {
   TaviController& controller;
   Widget child;
 
-  // While building: the controller, and a rebuild whenever it notifies.
-  static TaviController& of(Context& context);
-  // For handlers, and for views that watch a single area.
+  // The controller, without watching it: views watch the areas that they read.
   static TaviController& read(const Context& context);
 
   Widget build(Context&) const { return child | provide(&controller); }

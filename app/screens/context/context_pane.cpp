@@ -22,7 +22,8 @@ QString calendarLine(const CalendarEventReader& reader, const CalendarShape& wee
 
 class ContextPaneState final : public State<ContextPane> {
   Widget build(Context& context) override {
-    TaviController& controller = TaviControllerScope::of(context);
+    TaviController& controller = TaviControllerScope::read(context);
+    context.watch(controller.calendar());
     const CalendarEventReader& reader = controller.account().calendar;
     const bool connected = reader.isConnected();
     return SettingsPage{

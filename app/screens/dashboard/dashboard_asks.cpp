@@ -22,7 +22,9 @@ struct AskAction {
 
 class DashboardAskStackState final : public State<DashboardAskStack> {
   Widget build(Context& context) override {
-    const std::vector<DashboardAsk>& asks = TaviControllerScope::of(context).dashboard().asks(widget().range);
+    TaviController& controller = TaviControllerScope::read(context);
+    context.watch(controller.dashboard());
+    const std::vector<DashboardAsk>& asks = controller.dashboard().asks(widget().range);
     std::vector<ExpandableRow> rows;
     for (const DashboardAsk& ask : asks) rows.push_back(rowOf(ask));
     return ExpandableRowList{

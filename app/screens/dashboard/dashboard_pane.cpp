@@ -8,6 +8,7 @@
 #include "app/screens/dashboard/panel_frame.h"
 #include "app/screens/dashboard/panels_header.h"
 #include "app/screens/timeline/ideas/mcp_ideas_section.h"
+#include "app/studies/consent_services.h"
 
 namespace tavi {
 namespace {
@@ -21,7 +22,14 @@ class DashboardPaneState final : public State<DashboardPane> {
   void init() override { entrance_.animateTo(1, kEntrance, Curve::easeOutCubic); }
 
   Widget build(Context& context) override {
-    TaviController& controller = TaviControllerScope::of(context);
+    TaviController& controller = TaviControllerScope::read(context);
+    // The cards and panels between them read all of these.
+    for (const ChangeNotifier* area : std::initializer_list<const ChangeNotifier*>{
+             &controller.settings(), &controller.profile(), &controller.checkIns(), &controller.history(),
+             &controller.telemetry(), &controller.calendar(), &controller.accountReadings(), &controller.days(),
+             &controller.plans(), &controller.notices(), &controller.dashboard(), &controller.consents().switches,
+             &controller.clockDay()})
+      context.watch(*area);
     const DashboardBuild build{controller, range_, widget().actions, controller.clock().today()};
     Widgets cards;
     for (const DashboardPiece piece : dashboardCardStack()) {

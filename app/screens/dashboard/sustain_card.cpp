@@ -55,7 +55,12 @@ class SustainCardState final : public State<SustainCard> {
 
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
-    TaviController& controller = TaviControllerScope::of(context);
+    TaviController& controller = TaviControllerScope::read(context);
+    // What the sustain axes are read from, and the notes about the dark ones.
+    for (const ChangeNotifier* area : std::initializer_list<const ChangeNotifier*>{
+             &controller.profile(), &controller.checkIns(), &controller.history(), &controller.telemetry(),
+             &controller.calendar(), &controller.accountReadings(), &controller.clockDay()})
+      context.watch(*area);
     const SustainAxesSnapshot& snapshot = controller.readings().sustainAxesNow(widget().range);
     const auto note = sustainAvailabilityNote(snapshot, controller.telemetry().demandAvailability(),
                                               controller.accountReadings().recoveryAbsence());
