@@ -52,7 +52,8 @@ ImportedHistory::ImportedHistory(std::vector<HistoryExtraction> loads, std::opti
       sessions_(gathered(loads_, &HistoryExtraction::sessions, &HistoricalSession::at)),
       editDays_(gathered(loads_, &HistoryExtraction::editDays, &HistoricalEditDay::date)),
       crossStore_(std::move(crossStore)) {
-  for (const HistoricalSession& session : sessions_) {
+  for (HistoricalSession& session : sessions_) {
+    session.eveningReached = session.reachedEvening();
     totalPrompts_ += session.promptCount.value_or(0);
     for (const SessionDay& entry : session.dayEntries()) activeDays_.insert(entry.day);
   }

@@ -90,7 +90,9 @@ std::optional<std::int64_t> HistoricalSession::takenInNew() const {
              : sum;
 }
 
-bool HistoricalSession::reachedEvening() const { return tavi::reachedEvening(plausibleStart().value_or(at), at); }
+bool HistoricalSession::reachedEvening() const {
+  return eveningReached ? *eveningReached : tavi::reachedEvening(plausibleStart().value_or(at), at);
+}
 
 DateTime sessionStart(const HistoricalSession& session) {
   const std::optional<DateTime> start = session.plausibleStart();

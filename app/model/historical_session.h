@@ -73,6 +73,9 @@ struct HistoricalSession {
   std::optional<std::int64_t> contextWindowPeakTokens;
   std::optional<std::int64_t> subagentTokensTotal;
   std::optional<int> interruptedRuns;
+  // Whether it reached the evening, worked out once where a history gathers its sessions, by the zone that its
+  // readings use; missing on a session outside one, which works it out on each ask.
+  std::optional<bool> eveningReached;
 
   // `days`, or for a session without any, one day on the date of `at` that carries the session's own figures.
   SessionDayRange dayEntries() const;

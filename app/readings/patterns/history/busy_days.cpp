@@ -108,8 +108,9 @@ std::vector<SessionDayPiece> sessionDayPieces(const HistoricalSession& session) 
   const Date lastDay = session.at.localDate();
   if (days.size() == 1 && days.front().day == lastDay) {
     const int prompts = days.front().prompts;
-    return {{lastDay, prompts, std::min(afterHours, prompts), reachedEvening(start, session.at) ? prompts : 0, start,
-             session.at}};
+    // Without a plausible start, the start that the duration implies may lie on an earlier day.
+    const bool evening = session.reachedEvening() || (!session.plausibleStart() && start.localDate() < lastDay);
+    return {{lastDay, prompts, std::min(afterHours, prompts), evening ? prompts : 0, start, session.at}};
   }
 
   const std::vector<int> shares = spreadAfterHoursPrompts(days, afterHours);
