@@ -9,6 +9,8 @@ constexpr char kThemeModeKey[] = "theme_mode";
 constexpr char kInstalledAtKey[] = "installed_at";
 constexpr char kLastSeenReleaseKey[] = "last_seen_release_version";
 constexpr char kAttributionSettledKey[] = "attribution_settled";
+constexpr char kFmiReachedAtKey[] = "fmi_reached_at";
+constexpr char kShowProjectNamesKey[] = "reveal_show_repo_names";
 
 constexpr auto kFlagKeys = enumTable<AppFlag>({
     {AppFlag::menuBarEnabled, "menu_bar_enabled"},
@@ -47,7 +49,30 @@ void SettingsState::setFloatingCheckInMasked(bool masked) {
 
 std::optional<DateTime> SettingsState::installedAt() const { return setting(kInstalledAtKey).as<DateTime>(); }
 
-std::optional<DateTime> SettingsState::fmiReachedAt() const { return setting("fmi_reached_at").as<DateTime>(); }
+std::optional<DateTime> SettingsState::fmiReachedAt() const { return setting(kFmiReachedAtKey).as<DateTime>(); }
+
+Result<> SettingsState::ensureFmiReachedAt() {
+  if (fmiReachedAt()) return {};
+  return changeSetting(kFmiReachedAtKey, now());
+}
+
+std::optional<double> SettingsState::hoursSinceInstall() const {
+  const std::optional<DateTime> installed = installedAt();
+  if (!installed) return std::nullopt;
+  return std::max(0.0, double(std::chrono::duration_cast<std::chrono::seconds>(now() - *installed).count()) / 3600);
+}
+
+Result<> SettingsState::markRevealSeen(bool seen) {
+  if (isOn(AppFlag::importRevealSeen) == seen) return {};
+  return set(AppFlag::importRevealSeen, seen);
+}
+
+bool SettingsState::showProjectNames() const { return setting(kShowProjectNamesKey).as<bool>().value_or(true); }
+
+Result<> SettingsState::setShowProjectNames(bool shown) {
+  if (showProjectNames() == shown) return {};
+  return changeSetting(kShowProjectNamesKey, shown);
+}
 
 void SettingsState::checkReleaseNote(const std::optional<ReleaseNote>& current) {
   if (!current) return;

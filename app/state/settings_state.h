@@ -47,6 +47,16 @@ class SettingsState final : public StateArea {
   // When the app first ran here, which is when recording started.
   std::optional<DateTime> installedAt() const;
   std::optional<DateTime> fmiReachedAt() const;
+  // Stores now as the moment the first insight was reached, unless one is stored.
+  Result<> ensureFmiReachedAt();
+  // Whole and fractional hours since `installedAt`; nothing before it is known.
+  std::optional<double> hoursSinceInstall() const;
+
+  // The first-run reveal counts as seen once it has opened. Stores and notifies only a change.
+  Result<> markRevealSeen(bool seen);
+  // Whether the reveal's sky shows project names; on until the user says otherwise.
+  bool showProjectNames() const;
+  Result<> setShowProjectNames(bool shown);
 
   // Run once at start with the notes of the running version, or nothing when it has none. They become pending when
   // another version's notes were last seen; on a first launch this version is taken as seen and none are shown.

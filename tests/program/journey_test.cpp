@@ -49,7 +49,20 @@ class Journey : public testing::Test {
     ASSERT_TRUE(program->press("Continue") && program->waitFor("Your history is here"));
     ASSERT_TRUE(program->waitForPart("40 reconstructed sessions"));
     ASSERT_NO_FATAL_FAILURE(goOn(3, 10, 10));
-    ASSERT_TRUE(program->press("Finish") && program->waitFor("No check-ins yet today."));
+    ASSERT_TRUE(program->press("Finish"));
+    ASSERT_NO_FATAL_FAILURE(watchTheFilm());
+  }
+
+  // Onboarding ends in the film of the imported history. Ctrl with an arrow moves it on, the arrow alone does not, and
+  // Escape leaves it for the window. It counts as seen from then on.
+  void watchTheFilm() {
+    constexpr char kIntro[] = "Your AI tools have been keeping a log.";
+    ASSERT_TRUE(program->waitForPart(kIntro) && waitForActiveWindow("Korvia Tavi"));
+    ASSERT_TRUE(pressKey("Right"));
+    EXPECT_FALSE(program->names().join('\n').contains("YOUR RECORD · 2 OF"));
+    ASSERT_TRUE(pressKey("ctrl+Right") && program->waitForPart("YOUR RECORD · 2 OF"));
+    ASSERT_TRUE(pressKey("Escape") && program->waitFor("No check-ins yet today."));
+    EXPECT_EQ((*readJsonFile(StorePaths{}.settings()))["import_reveal_seen"], Json(true));
   }
 
   void onboardWithoutHistory() {

@@ -21,7 +21,8 @@ bool trackInsightSurfaced(UsageAnalytics& usage, ModelStoreFile& settings, const
                                                 {"surface", insight.surface},
                                                 {"is_first", isFirst},
                                                 {"asked", omitIfNull(insight.asked)},
-                                                {"hours_since_install", omitIfNull(insight.hoursSinceInstall)}});
+                                                {"hours_since_install", omitIfNull(insight.hoursSinceInstall)},
+                                                {"tier", omitIfNull(insight.tier)}});
   if (isFirst) settings.setValue(surfacedKey(insight.type), true);
   return isFirst;
 }

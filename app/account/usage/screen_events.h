@@ -14,6 +14,7 @@ struct InsightSurfacing {
   QString surface;
   std::optional<bool> asked;
   std::optional<double> hoursSinceInstall;
+  std::optional<QString> tier;  // "guest" before an account is linked.
 };
 
 bool isFirstInsightSurfacing(const ModelStoreFile& settings, const QString& type);

@@ -33,7 +33,7 @@ constexpr auto kCatalogue = enumTable<TelemetryEvent, Declaration>({
     {identityBackupResponded, "identity backup responded", "accepted"},
     {baselineFloorReached, "baseline floor reached", "days_since_onboarding"},
     {telemetryDayActive, "telemetry day active", ""},
-    {insightSurfaced, "insight_surfaced", "insight_type surface is_first asked hours_since_install"},
+    {insightSurfaced, "insight_surfaced", "insight_type surface is_first asked hours_since_install tier"},
     {insightMoveShown, "insight_move_shown", "surface remedy_slug has_last_time"},
     {insightMoveAccepted, "insight_move_accepted", "surface remedy_slug has_last_time"},
     {insightReaction, "insight_reaction", "reaction insight_type surface is_first"},

@@ -77,6 +77,12 @@ TEST_F(Usage, AnInsightIsFirstOnlyOnceEvenWhenThatWentUnreported) {
   EXPECT_EQ(sent[1]["properties"]["is_first"], true);
 }
 
+TEST_F(Usage, AnInsightKeepsItsTier) {
+  usage().applyUsageConsent(true);
+  trackInsightSurfaced(usage(), settings, {.type = "import_reveal", .surface = "import_reveal", .tier = "guest"});
+  EXPECT_EQ(eventsOnceThereAre(1).at(0)["properties"]["tier"], "guest");
+}
+
 TEST_F(Usage, APaneIsReportedWhenItChangesAndItsTriggerServesOnce) {
   usage().applyUsageConsent(true);
   PaneViewLog panes(usage());

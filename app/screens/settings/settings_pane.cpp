@@ -73,6 +73,27 @@ Widget consentSection() {
          key(kFocusSectionKey);
 }
 
+// The first-run film of the imported history: whether its sky names projects, and a way to be offered it again.
+Widget revealSection(Context& context, SettingsState& settings) {
+  const auto offerAgain = [&context, &settings] { reportIfFailed(context, settings.markRevealSeen(false)); };
+  const bool seen = settings.isOn(AppFlag::importRevealSeen);
+  return SettingsSection{
+      .icon = Icon::film,
+      .title = "Your record, as a film",
+      .subtitle = "The walk through your imported history",
+      .trailing = when(seen, OutlinedButton{.label = "Offer it again", .onPressed = offerAgain} |
+                                 key("settings-reveal-offer-again")),
+      .children = {
+          SettingsToggleRow{
+              .title = "Show project names",
+              .explanation = "Names in the film's sky are readable on this screen; off, they are blurred. Cards you "
+                             "share never carry them.",
+              .value = settings.showProjectNames(),
+              .onChanged = [&context,
+                            &settings](bool on) { reportIfFailed(context, settings.setShowProjectNames(on)); }} |
+          key("settings-reveal-names")}};
+}
+
 Widget startingModelSection(const StartingModel& model, const Callback& onEdit) {
   return SettingsSection{.icon = Icon::compass,
                          .title = "Your starting model",
@@ -112,6 +133,7 @@ class SettingsPaneState final : public State<SettingsPane> {
                             BackupRestoreSection{},
                             when(controller.profile().startingModel(), model),
                             when(widget().replayTour, [&] { return tourSection(widget().replayTour); }),
+                            revealSection(context, controller.settings()),
                             InterferenceLineSection{widget().onConnectChat} | key("settings-interference"),
                         }};
   }

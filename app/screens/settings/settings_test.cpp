@@ -36,6 +36,20 @@ TEST_F(Settings, SwitchesAreStoredAndAFailureIsSaid) {
   EXPECT_TRUE(ui.waitFor("Could not change this setting."));
 }
 
+TEST_F(Settings, TheFilmsNamesAreSwitchedAndTheFilmCanBeOfferedAgain) {
+  UiDriver ui = rig.show(SettingsPane{});
+  EXPECT_FALSE(ui.has(byKey("settings-reveal-offer-again")));
+  ui.tap("Show project names");
+  EXPECT_FALSE(rig->settings().showProjectNames());
+  EXPECT_EQ(rig.store.settings().valueOf("reveal_show_repo_names"), Json(false));
+
+  ASSERT_TRUE(rig->settings().markRevealSeen(true));
+  ui.pump();
+  ui.tap("Offer it again");
+  EXPECT_FALSE(rig->settings().isOn(AppFlag::importRevealSeen));
+  EXPECT_FALSE(ui.has(byKey("settings-reveal-offer-again")));
+}
+
 TEST_F(Settings, MovingTheLineRefinesTheModelAndRewritesTheWording) {
   writeSampleHistories(rig.clock.today());
   ASSERT_TRUE(rig->history().saveHistoryImportSources({"claude_code", "codex", "cursor"}));

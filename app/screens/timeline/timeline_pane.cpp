@@ -105,9 +105,7 @@ class TimelinePaneState final : public State<TimelinePane> {
         !controller().history().importedHistory().isSubstantial()) {
       return {};
     }
-    const auto dismiss = [this] {
-      reportIfFailed(context(), controller().settings().set(AppFlag::importRevealSeen, true));
-    };
+    const auto dismiss = [this] { reportIfFailed(context(), controller().settings().markRevealSeen(true)); };
     return Row{.gap = 8}({
                Text{"Your import is ready to see.", {.color = theme.ink}} | expanded(),
                TextButton{.label = "Watch the reveal (20 s)", .onPressed = widget().onWatchReveal, .compact = true},

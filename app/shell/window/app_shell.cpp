@@ -11,6 +11,7 @@
 #include "app/screens/dashboard/dashboard_pane.h"
 #include "app/screens/noticed/noticed_pane.h"
 #include "app/screens/profile/profile_pane.h"
+#include "app/screens/reveal/reveal_film.h"
 #include "app/screens/settings/settings_pane.h"
 #include "app/screens/timeline/timeline_pane.h"
 #include "app/screens/today/today_pane.h"
@@ -123,6 +124,7 @@ class AppShellState final : public State<AppShell> {
     return TimelinePane{.focusDay = place_.timelineFocusDay,
                         .mcpConnections = &services().mcpConnections,
                         .onOpenConnections = openAgentAccess,
+                        .onWatchReveal = [this] { openReveal(TelemetryRevealEntry::timeline); },
                         .onResumeConversation = [this](const QString& id) { resumeConversation(id); },
                         .onChangePlan = [this](const DayIntent& day) { askCoach(day); }};
   }
@@ -162,12 +164,17 @@ class AppShellState final : public State<AppShell> {
         if (!controller().days().todaysShutdownRitual()) return openDayClose();
         return set(place_, {.pane = Pane::timeline, .timelineFocusDay = controller().clock().today()});
       case AppRoute::connections: set(place_, {Pane::connectors}); return refreshToolSignalIfStale();
+      case AppRoute::reveal: return openReveal(TelemetryRevealEntry::notification);  // Over the pane that shows.
       case AppRoute::synthesis: {
         const std::optional<WeeklySynthesis>& week = controller().readings().weeklySynthesis();
         if (week && week->hasEnoughSignal()) return askCoach(WeekIntent{*week});
         return set(place_, {Pane::notices});
       }
     }
+  }
+
+  void openReveal(TelemetryRevealEntry entry) {
+    if (reveal_.isIdle()) reveal_.start(openRevealFilm(context(), controller(), entry));
   }
 
   // Asked for one frame only: Today may stay in view for days, and must hear the next evening's request as a new one.
@@ -190,6 +197,7 @@ class AppShellState final : public State<AppShell> {
   int settingsFocusRequests_ = 0;
   int tourReplays_ = 0;
   std::optional<PaneViewLog> paneViews_;
+  TaskScope reveal_;  // One film at a time.
 };
 
 }  // namespace

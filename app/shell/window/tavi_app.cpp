@@ -6,6 +6,7 @@
 #include "app/screens/coach/coach_chat_screen.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/onboarding/onboarding_flow.h"
+#include "app/screens/reveal/reveal_film.h"
 #include "app/shell/app_services.h"
 #include "app/shell/start/gate_screens.h"
 #include "app/shell/window/app_frame.h"
@@ -59,7 +60,20 @@ class HomeState final : public State<Home> {
       answersChanged_ = onboardingReopened_;
       set(onboardingReopened_, false);
     };
-    return OnboardingFlow{.initialModel = model, .onFinished = leave, .onCancel = model ? leave : nullptr};
+    const Callback finish = [this, leave] {
+      leave();
+      if (revealDoor_.isIdle()) revealDoor_.start(openRevealDoor());
+    };
+    return OnboardingFlow{.initialModel = model, .onFinished = finish, .onCancel = model ? leave : nullptr};
+  }
+
+  // Once onboarding is done, the imported history is shown back as a film, unless it was seen or is still being read.
+  Task<> openRevealDoor() {
+    TaviController& controller = app().controller;
+    if (controller.settings().isOn(AppFlag::importRevealSeen)) co_return;
+    if (revealFilmVerdict(controller) != RevealDoorVerdict::play) co_return;
+    co_await delay(controller.clock(), 400ms);
+    co_await openRevealFilm(context(), controller, TelemetryRevealEntry::endDoor);
   }
 
   void lockWindowSize(bool locked, std::optional<double> targetHeight = {}) {
@@ -99,6 +113,7 @@ class HomeState final : public State<Home> {
   bool onboardingReopened_ = false;
   bool answersChanged_ = false;  // The answers were reopened from Settings, which the shell comes back to.
   TaskScope sheet_;
+  TaskScope revealDoor_;
 };
 
 StatePtr Home::createState() { return std::make_unique<HomeState>(); }

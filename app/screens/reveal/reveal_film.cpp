@@ -1,0 +1,582 @@
+#include "app/screens/reveal/reveal_film.h"
+
+#include <QRandomGenerator>
+
+#include "app/account/account_services.h"
+#include "app/account/usage/screen_events.h"
+#include "app/design/design.h"
+#include "app/design/reveal/day_strip.h"
+#include "app/design/reveal/heaviest_quietest_chart.h"
+#include "app/design/reveal/reveal_tables.h"
+#include "app/design/reveal/sky_chart.h"
+#include "app/design/scenes/reveal/data_scenes.h"
+#include "app/design/scenes/reveal/reveal_scene.h"
+#include "app/design/scenes/reveal/still_scenes.h"
+#include "app/readings/patterns/reveal/crossings.h"
+#include "app/readings/patterns/reveal/reveal_sky.h"
+#include "app/screens/common/controller_scope.h"
+#include "app/state/tavi_controller.h"
+#include "base/wording.h"
+
+namespace tavi {
+namespace {
+
+constexpr Color kGround = sceneNight;
+constexpr Color kInk = sceneInk;
+constexpr Color kInkSecondary = sceneMist;
+constexpr Color kButton = sceneCobalt;
+
+constexpr Duration kIntroLength = 18s;
+
+TextStyle headlineStyle(double size) {
+  return {.family = FontFamily::display, .size = size, .weight = 500, .height = 1.28, .color = kInk};
+}
+TextStyle bodyStyle() { return {.family = FontFamily::sans, .size = 14.5, .height = 1.55, .color = kInkSecondary}; }
+TextStyle captionStyle(double size = 11.5, double spacing = 1.6) {
+  return {.family = FontFamily::mono, .size = size, .letterSpacing = spacing, .color = kInkSecondary};
+}
+
+QString readFromStoresLine(const RevealFacts& facts) {
+  return "READ FROM " + listWithAnd(facts.storeLabels).toUpper() + "'S OWN " +
+         (facts.storeLabels.size() == 1 ? "STORE" : "STORES");
+}
+
+std::optional<QString> unreadableStoresSentence(const RevealFacts& facts) {
+  const auto& stores = facts.unreadableStoreLabels;
+  if (stores.isEmpty()) return std::nullopt;
+  const bool one = stores.size() == 1;
+  return listWithAnd(stores) + (one ? " is" : " are") + " on this Mac but could not be read — what follows leaves " +
+         (one ? "it" : "them") + " out.";
+}
+
+std::vector<double> projectShares(const RevealFacts& facts) {
+  std::vector<double> shares;
+  for (const ProjectStar& star : skyProjects(facts.constellation)) {
+    shares.push_back(facts.sessionCount == 0 ? 0 : double(star.sessions) / facts.sessionCount);
+  }
+  return shares;
+}
+
+// The picture of a fact; none for a fact that draws its own chart.
+RevealScenePtr factPicture(const RevealFactLine& fact, const RevealFacts& facts) {
+  if (!std::holds_alternative<std::monostate>(fact.figure)) return nullptr;
+  using enum TelemetryRevealMoment;
+  switch (fact.moment) {
+    case factWindow: return stillRevealScene(RevealSceneId::window);
+    case factStores: {
+      auto scene = std::make_shared<StoresScene>();
+      scene->storeCount = int(facts.storeLabels.size());
+      return scene;
+    }
+    case factCadence: return stillRevealScene(RevealSceneId::cadence);
+    case factEditDays: return stillRevealScene(RevealSceneId::editDays);
+    case factActiveHours: return stillRevealScene(RevealSceneId::activeHours);
+    case factAfterHours: return stillRevealScene(RevealSceneId::afterHours);
+    case factHeaviestDay: {
+      if (facts.promptsByDay.empty()) return nullptr;
+      const auto heaviest =
+          std::ranges::max_element(facts.promptsByDay, {}, [](const auto& day) { return day.second; });
+      return buildHeaviestDayScene(facts.promptsByDay, heaviest->first, facts.window.start, facts.window.end);
+    }
+    case factProjects: {
+      auto scene = std::make_shared<ProjectsScene>();
+      scene->shares = projectShares(facts);
+      return scene;
+    }
+    case factLongestStretch: return stillRevealScene(RevealSceneId::longestStretch);
+    case factEras: {
+      auto scene = std::make_shared<ErasScene>();
+      scene->hasLaterEra = facts.constellation.eras.size() > 1;
+      return scene;
+    }
+    case factEvenings: return stillRevealScene(RevealSceneId::evenings);
+    case factConstellationHours: return stillRevealScene(RevealSceneId::oneProject);
+    default: return nullptr;
+  }
+}
+
+Widget continueButton(Callback onPressed) {
+  return FilledButton{.label = "Continue",
+                      .onPressed = std::move(onPressed),
+                      .color = kButton,
+                      .style = {.color = Color::white}} |
+         key("reveal-continue");
+}
+
+// The switch that shows or blurs the project names in the sky.
+Widget projectNamesToggle(bool value, std::function<void(bool)> onChanged) {
+  const Widget box = value
+                         ? Widget{Box{.width = 14,
+                                      .height = 14,
+                                      .color = kButton,
+                                      .radius = 4,
+                                      .border = Border{kButton},
+                                      .alignment = Alignment::center,
+                                      .child = Glyph{Icon::check, 11, Color::white}}}
+                         : Widget{Box{.width = 14, .height = 14, .radius = 4, .border = Border{kInk.withAlpha(0.34)}}};
+  return Row{.gap = 8, .shrink = true}({
+             box,
+             Text{"Show project names", {.family = FontFamily::sans, .size = 12, .color = kInkSecondary}},
+             Text{value ? "readable on this screen" : "blurred",
+                  {.family = FontFamily::mono, .size = 10, .color = kInkSecondary}},
+         }) |
+         padding({.left = 2, .top = 4, .right = 2, .bottom = 4}) |
+         Pressable{.onPressed = [=] { onChanged(!value); }, .label = "Show project names", .checked = value} |
+         key("reveal-project-names");
+}
+
+class ImportRevealFilmState final : public State<ImportRevealFilm> {
+  // The closing moments, in their order, each only when it has something to show.
+  enum class Closing { crossing };
+
+  void init() override {
+    facts_ = widget().facts;
+    beginMoment();
+    listen(controller().history(), [this] { recordChanged(); });
+    listen(skyRise_, [this] { skyMotion_.notifyListeners(); });
+    listen(skySway_, [this] { skyMotion_.notifyListeners(); });
+    afterFrame([this] {
+      if (!context().reducedMotion()) intro_.forward([this] { advance(TelemetryRevealExit::playedOut); });
+      focus_.requestFocus();
+    });
+  }
+
+  void dispose() override { endMoment(TelemetryRevealExit::abandoned); }
+
+  Widget build(Context&) override {
+    const int index = sceneIndex_;
+    const bool chrome = index != 0 && index != skyIndex();
+    return Stack{.expand = true,
+                 .children =
+                     {
+                         Box{.color = kGround},
+                         when(momentPicture(index) != nullptr,
+                              [&] {
+                                return RevealSceneView{momentPicture(index), index == 0 ? &intro_ : nullptr} |
+                                       positionedFill();
+                              }),
+                         Column{.cross = Cross::stretch}({
+                             header(chrome),
+                             scene(index) | expanded(),
+                         }),
+                     }} |
+           Focus{
+               .onKey = [this](const KeyEvent& event) { return onKey(event); }, .autofocus = true, .handle = &focus_} |
+           textStyle({.color = kInk}) | key("reveal-film") | announcedAs("Your record");
+  }
+
+  // The title and Skip; the title is hidden at the intro and the sky.
+  Widget header(bool chrome) {
+    return Row{.gap = 12}({
+               when(chrome, [&] { return Text{title(), captionStyle(10.5, 1.4)} | key("reveal-title"); }),
+               Gap{} | expanded(),
+               TextButton{.label = "Skip",
+                          .onPressed = [this] { finish(TelemetryRevealExit::skipped); },
+                          .color = kInkSecondary,
+                          .compact = true} |
+                   key("reveal-skip"),
+           }) |
+           padding({.left = 32, .top = 18, .right = 24});
+  }
+
+  QString title() const { return fmt("YOUR RECORD · {} OF {}", sceneIndex_ + 1, sceneCount()); }
+
+  Widget scene(int index) {
+    if (index == 0) return intro();
+    if (index == skyIndex()) return sky();
+    if (const std::optional<Closing> closing = closingAt(index)) return closingScene(*closing);
+    return factScene(facts_->facts[index - 1]);
+  }
+
+  // Opening: where the record was read from, a strip of its days and the days each tool arrived.
+  Widget intro() {
+    const RevealFacts& facts = *facts_;
+    std::vector<Date> arrivals;
+    std::vector<RevealMilestone> chips;
+    for (const RevealMilestone& milestone : facts.milestones) {
+      if (milestone.kind == RevealMilestoneKind::storeArrival || milestone.kind == RevealMilestoneKind::origin) {
+        arrivals.push_back(milestone.date);
+        chips.push_back(milestone);
+      }
+    }
+    auto sessions = std::make_shared<const std::map<Date, int>>(facts.sessionsByDay);
+    auto edits = std::make_shared<const std::set<Date>>(facts.editOnlyDays);
+    const Date first = facts.window.start;
+    const Date last = facts.window.end;
+    const AnimationController* intro = &intro_;
+    const auto painter = [=](Canvas& canvas, QSizeF size) {
+      DaySessionsStripPainter{sessions, edits, arrivals, first, last, Curve::easeInOutCubic(intro->value())}(canvas,
+                                                                                                             size);
+    };
+    const int span = last - first;
+    return Column{}({
+               Column{}({
+                   Heading{"Your AI tools have been keeping a log.", headlineStyle(34)},
+                   Gap{14},
+                   Text{"Tavi reads how heavy your days have been from the tools you already use. They can't say "
+                        "how those days felt, so Tavi asks you.",
+                        bodyStyle()} |
+                       maxWidth(900),
+                   Gap{18},
+                   Text{readFromStoresLine(facts) + " · THIS MAC ONLY · NOTHING LEFT THIS MACHINE",
+                        captionStyle(10, 1.1)},
+               }) | key("film-title"),
+               when(unreadableStoresSentence(facts),
+                    [](const QString& line) { return Text{line, captionStyle()} | padding({.top = 8}); }),
+               Gap{28},
+               CustomPaint{.height = 140, .painter = painter, .repaint = &intro_} | maxWidth(900),
+               Gap{18},
+               Watch{intro_,
+                     [=] {
+                       const double p = Curve::easeInOutCubic(intro->value());
+                       Widgets row;
+                       for (const RevealMilestone& chip : chips) {
+                         const double at = span <= 0 ? 0 : double(chip.date - first) / span;
+                         row.push_back(arrivalChip(chip) | opacity(p >= at ? 1 : 0));
+                       }
+                       return Wrap{.gap = 8, .runGap = 8, .children = std::move(row)};
+                     }},
+           }) |
+           padding({.left = 56, .top = 72, .right = 56, .bottom = 44}) | ScrollView{.fillViewport = true} |
+           onTap([this] { advance(TelemetryRevealExit::clickedThrough); });
+  }
+
+  static Widget arrivalChip(const RevealMilestone& arrival) {
+    const TextStyle style{.family = FontFamily::mono, .size = 10, .color = kInkSecondary};
+    return RichText{{{fmt("{} {} ", arrival.date.day(), shortMonthName(arrival.date.month()).toUpper()),
+                      style.with({.weight = 600, .color = kInk})},
+                     {arrival.label, style}}} |
+           Box{.radius = 8, .border = Border{kInk.withAlpha(0.14)}, .padding = Insets{9, 5}};
+  }
+
+  Widget factScene(const RevealFactLine& fact) {
+    const bool charted = !std::holds_alternative<std::monostate>(fact.figure);
+    Widget chart;
+    if (const auto* placed = std::get_if<DaysPlacedFigure>(&fact.figure)) {
+      chart = HeaviestQuietestChart{std::make_shared<const DaysPlacedFigure>(*placed)};
+    } else if (const auto* climb = std::get_if<ClimbFigure>(&fact.figure)) {
+      // A year holds some fifty weeks: the table scrolls within the room the film leaves it.
+      chart = WeeksClimbTable{std::make_shared<const ClimbFigure>(*climb)} | ScrollView{} | maxHeight(360);
+    }
+    Widget detail;
+    if (fact.moment == TelemetryRevealMoment::factStores && !fact.receipts.empty()) {
+      detail = StoreReceiptsTable{fact.receipts, storeSwatchColours(int(fact.receipts.size())), fact.detail};
+    } else {
+      detail = Text{fact.detail, captionStyle()};
+    }
+    return Column{}({
+               Heading{fact.headline, headlineStyle(charted ? 26 : 34)},
+               when(fact.note,
+                    [](const QString& body) -> Widget {
+                      return Text{body, bodyStyle()} | maxWidth(720) | padding({.top = 12});
+                    }),
+               when(charted, [&] { return chart | maxWidth(900) | padding({.top = 26}); }),
+               Gap{22},
+               detail,
+               Gap{4},
+               Text{fact.method, captionStyle(10, 1.1)},
+           }) |
+           maxWidth(charted ? 860 : 640) | padding({.left = 56, .top = 40, .right = 56, .bottom = 44}) |
+           aligned(Alignment::left) | ScrollView{.fillViewport = true} |
+           onTap([this] { advance(TelemetryRevealExit::clickedThrough); }) |
+           key(fmt("reveal-fact-{}", sceneIndex_ - 1));
+  }
+
+  // Every session as a star, grouped by project.
+  Widget sky() {
+    const RevealFacts& facts = *facts_;
+    const bool names = controller().settings().showProjectNames();
+    const SkyPainter painter{.layout = skyLayout(), .names = names ? SkyNames::shown : SkyNames::blurred};
+    const AnimationController* rise = &skyRise_;
+    const AnimationController* sway = &skySway_;
+    const auto paint = [=](Canvas& canvas, QSizeF size) {
+      SkyPainter moving = painter;
+      moving.reveal = Curve::easeOutCubic(rise->value());
+      moving.sway = skySway(sway->value());
+      moving(canvas, size);
+    };
+    const int unnamed = facts.constellation.unnamedStarCount();
+    const QString caption = fmt(
+        "{} stars · {} projects{} · {} · amber = ran past 7 pm", facts.sessionCount, facts.constellation.stars.size(),
+        unnamed > 0 ? fmt(", {} without a name", unnamed) : QString(), listWithAnd(facts.storeLabels));
+    const std::optional<QString> editNote =
+        facts.editOnlyDays.empty()
+            ? std::nullopt
+            : std::optional(fmt("The strip below marks the {} days your editor logged edits but no session ran. There "
+                                "is no clock time to place them by, so they sit outside the hours.",
+                                facts.editOnlyDays.size()));
+    return Column{.cross = Cross::stretch}({
+               CustomPaint{
+                   .height = std::max(SkyPainter::chartHeight, 320.0), .painter = paint, .repaint = &skyMotion_} |
+                   key("reveal-sky-chart"),
+               Gap{20},
+               Column{.gap = 6}({
+                   Heading{"Every session, as a star. Stars group by project.", headlineStyle(22)},
+                   Gap{4},
+                   Text{caption, captionStyle()},
+                   Text{"Left to right is time. Lower down is later in the day, 5 am at the top to 11 pm at the "
+                        "bottom. Sessions outside those hours sit on the nearest edge, which is why the top and "
+                        "bottom rows are crowded.",
+                        captionStyle(10.5)},
+                   when(editNote, [](const QString& note) { return Text{note, captionStyle(10.5)}; }),
+                   when(unreadableStoresSentence(facts),
+                        [](const QString& line) { return Text{line, captionStyle(10.5)}; }),
+                   Text{
+                       facts.storeLabels.size() == 1 ? "RECONSTRUCTED FROM THE STORE" : "RECONSTRUCTED FROM THE STORES",
+                       captionStyle(10, 1.1)},
+                   Gap{8},
+                   projectNamesToggle(names, [this](bool shown) { setShowProjectNames(shown); }),
+                   Gap{8},
+                   Row{.shrink = true}({continueButton([this] { advance(TelemetryRevealExit::advanced); })}),
+               }) | padding({.left = 32, .right = 32}),
+           }) |
+           padding({.left = 24, .top = 56, .right = 24, .bottom = 28}) | ScrollView{.fillViewport = true} |
+           key("reveal-sky");
+  }
+
+  void setShowProjectNames(bool shown) {
+    reportIfFailed(context(), controller().settings().setShowProjectNames(shown));
+    refreshRevealNames();
+  }
+
+  // The names changed: the facts and the sky that carry them are built again; everything else stays.
+  void refreshRevealNames() {
+    if (auto rebuilt = RevealFacts::build(history(), {}, controller().settings().showProjectNames())) {
+      facts_ = std::make_shared<const RevealFacts>(std::move(*rebuilt));
+    }
+    skyLayout_.reset();
+    setState();
+  }
+
+  Widget closingScene(Closing closing) {
+    switch (closing) {
+      case Closing::crossing: return crossingPanel();
+    }
+    return {};
+  }
+
+  // Two sides of the same days, and what they showed.
+  Widget crossingPanel() {
+    const CrossingComparison& crossing = *crossing_;
+    return Column{.gap = 12}({
+               Text{"A PAIRING, NOT A CAUSE", captionStyle(10.5, 1.6)},
+               Heading{crossing.headline, headlineStyle(30)},
+               Text{crossing.caption, bodyStyle()} | maxWidth(720),
+               Text{crossing.detail, captionStyle()},
+               when(crossing.crossing.research,
+                    [](const CrossingResearch& research) -> Widget {
+                      const QString source = research.citation ? " · " + *research.citation : QString();
+                      return Text{research.name + source, captionStyle(10, 1.1)};
+                    }),
+               Gap{10},
+               Row{.shrink = true}({continueButton([this] { advance(TelemetryRevealExit::advanced); })}),
+           }) |
+           maxWidth(760) | padding({.left = 56, .top = 40, .right = 56, .bottom = 44}) | aligned(Alignment::left) |
+           onTap([this] { advance(TelemetryRevealExit::clickedThrough); }) | key("reveal-crossing");
+  }
+
+  // The scenes, by index: the intro, the facts, the sky, then the closing moments.
+  int factCount() const { return int(facts_->facts.size()); }
+  int skyIndex() const { return factCount() + 1; }
+  int sceneCount() const { return factCount() + 2 + int(closings().size()); }
+
+  std::vector<Closing> closings() const {
+    std::vector<Closing> present;
+    if (crossing()) present.push_back(Closing::crossing);
+    return present;
+  }
+
+  std::optional<Closing> closingAt(int index) const {
+    const std::vector<Closing> present = closings();
+    const int position = index - skyIndex() - 1;
+    if (position < 0 || position >= int(present.size())) return std::nullopt;
+    return present[position];
+  }
+
+  TelemetryRevealMoment momentAt(int index) const {
+    if (index == 0) return TelemetryRevealMoment::film;
+    if (index == skyIndex()) return TelemetryRevealMoment::sky;
+    if (const std::optional<Closing> closing = closingAt(index)) {
+      switch (*closing) {
+        case Closing::crossing: return TelemetryRevealMoment::crossing;
+      }
+    }
+    return facts_->facts[index - 1].moment;
+  }
+
+  RevealScenePtr momentPicture(int index) const {
+    if (index == 0) return stillRevealScene(RevealSceneId::film);
+    if (index == skyIndex()) return stillRevealScene(RevealSceneId::sky);
+    if (closingAt(index)) return stillRevealScene(RevealSceneId::crossing);
+    return factPicture(facts_->facts[index - 1], *facts_);
+  }
+
+  bool onKey(const KeyEvent& event) {
+    if (event.key == Qt::Key_Escape) {
+      finish(TelemetryRevealExit::esc);
+      return true;
+    }
+    if (!(event.modifiers & Qt::ControlModifier)) return false;
+    if (event.key == Qt::Key_Left) {
+      stepBack();
+      return true;
+    }
+    if (event.key == Qt::Key_Right) {
+      advance(TelemetryRevealExit::advanced);
+      return true;
+    }
+    return false;
+  }
+
+  // Past the last scene the film ends.
+  void advance(TelemetryRevealExit exit) {
+    if (sceneIndex_ == 0) intro_.stop();
+    if (sceneIndex_ + 1 >= sceneCount()) return finish(exit);
+    goTo(sceneIndex_ + 1, exit);
+  }
+
+  void stepBack() {
+    if (sceneIndex_ == 0) return;
+    goTo(sceneIndex_ - 1, TelemetryRevealExit::steppedBack);
+  }
+
+  void goTo(int index, TelemetryRevealExit exit) {
+    endMoment(exit);
+    set(sceneIndex_, index);
+    beginMoment();
+    if (index == skyIndex() && !context().reducedMotion()) {
+      skyRise_.restart();
+      skySway_.repeat(true);
+    } else {
+      if (index == skyIndex()) skyRise_.setValue(1);
+      skySway_.stop();
+    }
+  }
+
+  void finish(TelemetryRevealExit exit) {
+    endMoment(exit);
+    if (widget().onClose) widget().onClose();
+  }
+
+  void beginMoment() { moment_ = {controller().clock().now(), sceneIndex_, momentAt(sceneIndex_)}; }
+
+  // Each moment shown is reported once, when it ends.
+  void endMoment(TelemetryRevealExit exit) {
+    if (!moment_) return;
+    const auto [startedAt, index, moment] = *std::exchange(moment_, std::nullopt);
+    const auto dwell = std::chrono::duration_cast<std::chrono::milliseconds>(controller().clock().now() - startedAt);
+    controller().account().usage.track(TelemetryEvent::revealMoment,
+                                       {{"moment", kTelemetryRevealMoments.id(moment)},
+                                        {"moment_index", index},
+                                        {"dwell_ms", std::int64_t(dwell.count())},
+                                        {"left_by", kTelemetryRevealExits.id(exit)},
+                                        {"entry", kTelemetryRevealEntries.id(widget().entry)},
+                                        {"reveal_id", widget().revealId}});
+  }
+
+  // A new record is told again only when it differs from the one on screen.
+  void recordChanged() {
+    const ImportedHistory& now = history();
+    if (&now == history_ && now.sessions().size() == sessionCount_) return;
+    history_ = &now;
+    sessionCount_ = now.sessions().size();
+    if (auto rebuilt = RevealFacts::build(now, {}, controller().settings().showProjectNames())) {
+      facts_ = std::make_shared<const RevealFacts>(std::move(*rebuilt));
+      skyLayout_.reset();
+      crossing_.reset();
+      crossingRead_ = false;
+      set(sceneIndex_, std::min(sceneIndex_, sceneCount() - 1));
+    }
+  }
+
+  std::shared_ptr<const SkyLayout> skyLayout() {
+    if (!skyLayout_) {
+      const std::vector<Date> edits(facts_->editOnlyDays.begin(), facts_->editOnlyDays.end());
+      skyLayout_ = std::make_shared<const SkyLayout>(layoutConstellations(history().sessions(), facts_->constellation,
+                                                                          edits, facts_->window.start.midnight(),
+                                                                          facts_->window.end.midnight()));
+    }
+    return skyLayout_;
+  }
+
+  const std::optional<CrossingComparison>& crossing() const {
+    if (!crossingRead_) {
+      crossing_ = pickRevealCrossing(history());
+      crossingRead_ = true;
+    }
+    return crossing_;
+  }
+
+  const ImportedHistory& history() const { return controller().history().importedHistory(); }
+  TaviController& controller() const { return TaviControllerScope::read(context()); }
+
+  std::shared_ptr<const RevealFacts> facts_;
+  int sceneIndex_ = 0;
+  AnimationController intro_{*this, kIntroLength};
+  AnimationController skyRise_{*this, 1800ms};
+  AnimationController skySway_{*this, 11s};
+  ChangeNotifier skyMotion_;  // Either of the two above.
+  std::shared_ptr<const SkyLayout> skyLayout_;
+  mutable std::optional<CrossingComparison> crossing_;
+  mutable bool crossingRead_ = false;
+  const ImportedHistory* history_ = nullptr;
+  std::size_t sessionCount_ = 0;
+  FocusHandle focus_;
+  std::optional<std::tuple<DateTime, int, TelemetryRevealMoment>> moment_;
+};
+
+}  // namespace
+
+StatePtr ImportRevealFilm::createState() { return std::make_unique<ImportRevealFilmState>(); }
+
+QString makeRevealId() {
+  QString id;
+  for (int i = 0; i < 8; ++i) id += QString::asprintf("%02x", QRandomGenerator::system()->bounded(256));
+  return id;
+}
+
+RevealDoorVerdict revealFilmVerdict(TaviController& controller) {
+  if (!controller.history().unloadedHistoryStores().isEmpty()) return RevealDoorVerdict::unfinished;
+  if (!controller.history().importedHistory().isSubstantial()) return RevealDoorVerdict::declare;
+  return RevealDoorVerdict::play;
+}
+
+Task<> openRevealFilm(Context& context, TaviController& controller, TelemetryRevealEntry entry) {
+  const RevealDoorVerdict verdict = revealFilmVerdict(controller);
+  if (verdict == RevealDoorVerdict::declare || verdict == RevealDoorVerdict::skip) co_return;
+  if (verdict == RevealDoorVerdict::unfinished) {
+    // Only an explicit yes opens a film of part of the record; a dismissal waits.
+    const bool openNow = co_await showConfirmDialog(
+        context, {.title = "Still reading your record.",
+                  .message = "Tavi has not finished reading this Mac, so this would be a film about part of your "
+                             "history. Wait and it plays whole; open it now and it fills in as the rest arrives.",
+                  .confirmLabel = "Open it now",
+                  .cancelLabel = "Wait"});
+    if (!openNow) co_return;
+  }
+  SettingsState& settings = controller.settings();
+  std::optional<RevealFacts> facts =
+      RevealFacts::build(controller.history().importedHistory(), {}, settings.showProjectNames());
+  if (!facts) co_return;
+  trackInsightSurfaced(controller.account().usage, controller.account().settings,
+                       {.type = "import_reveal",
+                        .surface = "import_reveal",
+                        .hoursSinceInstall = settings.fmiReachedAt() ? std::nullopt : settings.hoursSinceInstall(),
+                        .tier = "guest"});
+  reportIfFailed(context, settings.ensureFmiReachedAt());
+  reportIfFailed(context, settings.markRevealSeen(true));
+
+  Promise<void> closed;
+  auto shared = std::make_shared<const RevealFacts>(std::move(*facts));
+  const QString revealId = makeRevealId();
+  pushRoute(
+      context,
+      [=](Callback close) -> Widget {
+        return ImportRevealFilm{.facts = shared, .entry = entry, .revealId = revealId, .onClose = close};
+      },
+      {.barrier = sceneNight, .dismissible = false, .fullWindow = true, .transition = 240ms, .label = "Your record"},
+      [closed]() mutable { closed.resolve(); });
+  co_await closed.future();
+}
+
+}  // namespace tavi

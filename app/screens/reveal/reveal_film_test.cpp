@@ -1,0 +1,153 @@
+#include "app/screens/reveal/reveal_film.h"
+
+#include "app/import/testing/history_builder.h"
+#include "app/screens/common/testing/screen_rig.h"
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+// A page with a button that opens the film, as the Timeline's banner does.
+struct Door {
+  TelemetryRevealEntry entry = TelemetryRevealEntry::timeline;
+
+  static StatePtr createState();
+};
+
+class DoorState final : public State<Door> {
+  Widget build(Context&) override {
+    return TextButton{.label = "Open the film", .onPressed = [this] {
+                        tasks().start(openRevealFilm(context(), TaviControllerScope::read(context()), widget().entry));
+                      }};
+  }
+};
+
+StatePtr Door::createState() { return std::make_unique<DoorState>(); }
+
+class RevealFilmTest : public testing::Test {
+ protected:
+  void SetUp() override { rig.useHistory(syntheticYear(rig.clock.today(), 600, 40)); }
+
+  std::vector<Json> moments() {
+    std::vector<Json> found;
+    for (const Json& event : backend->usageEvents()) {
+      if (event["event"] == "reveal_moment") found.push_back(event["properties"]);
+    }
+    return found;
+  }
+
+  std::vector<Json> momentsOnceThereAre(std::size_t count) {
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          rig.clock.advance(1min);
+          return moments().size() >= count;
+        },
+        10s));
+    return moments();
+  }
+
+  ScreenRig rig;
+  FakeBackend* backend = nullptr;
+};
+
+TEST_F(RevealFilmTest, OpensOverTheWindowAndCountsAsSeen) {
+  UiDriver ui = rig.show(Door{});
+  ui.tap("Open the film");
+  ui.settle();
+  EXPECT_TRUE(ui.has(byKey("film-title")));
+  EXPECT_TRUE(rig->settings().isOn(AppFlag::importRevealSeen));
+  EXPECT_TRUE(rig->settings().fmiReachedAt().has_value());
+  EXPECT_FALSE(ui.has(byKey("reveal-title")));  // No chrome at the intro.
+
+  ui.press(Qt::Key_Right);
+  EXPECT_TRUE(ui.has(byKey("film-title")));
+  ui.press(Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_TRUE(ui.has(byKey("reveal-fact-0")));
+  EXPECT_TRUE(ui.has(byTextPart("YOUR RECORD · 2 OF ")));
+  ui.press(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_TRUE(ui.has(byKey("film-title")));
+  ui.press(Qt::Key_Left, Qt::ControlModifier);  // Nothing comes before the intro.
+  EXPECT_TRUE(ui.has(byKey("film-title")));
+
+  ui.press(Qt::Key_Escape);
+  ui.settle();
+  EXPECT_FALSE(ui.has(byKey("reveal-film")));
+}
+
+TEST_F(RevealFilmTest, PlaysOnByItselfUnlessAnimationsAreOff) {
+  UiDriver ui = rig.show(Door{});
+  ui.tap("Open the film");
+  ui.pump(300ms);
+  ui.pump(18s);
+  ui.pump(100ms);
+  EXPECT_TRUE(ui.has(byKey("reveal-fact-0")));
+}
+
+TEST_F(RevealFilmTest, EachMomentIsReportedOnceWhenItEnds) {
+  ASSERT_TRUE(rig.store.settings().setValue("consent_analytics", true));
+  backend = &rig.connectBackend();
+  rig.useHistory(syntheticYear(rig.clock.today(), 600, 40));
+  UiDriver ui = rig.show(Door{TelemetryRevealEntry::onboardingHinge});
+  ui.tap("Open the film");
+  ui.settle();
+  rig.clock.advance(2s);
+  ui.press(Qt::Key_Right, Qt::ControlModifier);
+  ui.press(Qt::Key_Left, Qt::ControlModifier);
+  ui.tap("Skip");
+  ui.settle();
+  const std::vector<Json> sent = momentsOnceThereAre(3);
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0]["moment"], "film");
+  EXPECT_EQ(sent[0]["moment_index"], 0);
+  EXPECT_EQ(sent[0]["left_by"], "advanced");
+  EXPECT_EQ(sent[0]["entry"], "onboarding_hinge");
+  EXPECT_GE(sent[0]["dwell_ms"].as<std::int64_t>().value_or(0), 2000);
+  EXPECT_EQ(sent[1]["moment_index"], 1);
+  EXPECT_EQ(sent[1]["left_by"], "stepped_back");
+  EXPECT_EQ(sent[2]["left_by"], "skipped");
+  const QString id = sent[0]["reveal_id"].toText();
+  EXPECT_EQ(id.size(), 16);
+  EXPECT_TRUE(QRegularExpression("^[0-9a-f]{16}$").match(id).hasMatch());
+  for (const Json& moment : sent) EXPECT_EQ(moment["reveal_id"], Json(id));
+}
+
+TEST_F(RevealFilmTest, AHistoryTooThinOpensNothing) {
+  rig.useHistory(std::make_shared<ImportedHistory>());
+  EXPECT_EQ(revealFilmVerdict(rig.controller()), RevealDoorVerdict::declare);
+  UiDriver ui = rig.show(Door{});
+  ui.tap("Open the film");
+  ui.settle();
+  EXPECT_FALSE(ui.has(byKey("reveal-film")));
+  EXPECT_FALSE(rig->settings().isOn(AppFlag::importRevealSeen));
+}
+
+TEST_F(RevealFilmTest, TheNamesToggleIsStoredAndRedrawsTheSky) {
+  UiDriver ui = rig.show(Door{});
+  ui.tap("Open the film");
+  ui.settle();
+  while (!ui.has(byKey("reveal-sky"))) ui.press(Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_TRUE(ui.has("readable on this screen"));
+  ui.tap(byKey("reveal-project-names"));
+  EXPECT_TRUE(ui.has("blurred"));
+  EXPECT_FALSE(rig->settings().showProjectNames());
+  ui.tap(byKey("reveal-project-names"));
+  EXPECT_TRUE(rig->settings().showProjectNames());
+}
+
+TEST_F(RevealFilmTest, Pages) {
+  for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+    UiDriver ui = rig.show(Door{}, {1280, 800}, brightness);
+    ui.tap("Open the film");
+    ui.settle();
+    const QString theme = brightness == Brightness::light ? "light" : "dark";
+    for (int page = 0; ui.has(byKey("reveal-film")); ++page) {
+      ui.settle();
+      ui.saveScreenshot(fmt("reveal-film-{}-{}", theme, QString::number(page).rightJustified(2, u'0')));
+      ui.press(Qt::Key_Right, Qt::ControlModifier);
+      ui.settle();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavi
