@@ -64,7 +64,14 @@ std::optional<LaneSpan> laneSpanOnDay(int activeMinutes, Date day, DateTime star
   const int first = start.toLocal().minuteOfDay();
   const int last = end.toLocal().minuteOfDay();
   const int length = clampTo(activeMinutes, 0, kMinutesPerDay);
-  if (startsOnDay && endsOnDay) return LaneSpan{first, std::max(first, last)};
+  if (startsOnDay && endsOnDay) {
+    // Across the autumn clock change the end can show an earlier time than the start: it runs for the minutes elapsed.
+    if (last < first && end > start) {
+      const auto elapsed = std::chrono::duration_cast<std::chrono::minutes>(end - start).count();
+      return LaneSpan{first, int(std::min<std::int64_t>(first + elapsed, kMinutesPerDay))};
+    }
+    return LaneSpan{first, std::max(first, last)};
+  }
   if (startsOnDay) return LaneSpan{first, std::min(first + length, kMinutesPerDay)};
   if (endsOnDay) return LaneSpan{std::max(last - length, 0), last};
   return std::nullopt;

@@ -4,6 +4,7 @@
 #include "app/metrics/lanes/lane_totals.h"
 #include "app/metrics/lanes/live_lanes.h"
 #include "base/lists.h"
+#include "base/testing/scratch.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -35,6 +36,15 @@ TEST(ImportLanes, PlacesADayFromTheEndOfTheSessionThatItHolds) {
   EXPECT_EQ(laneSpanOnDay(500, kMonday, start, kTuesday.at(1, 15)), (LaneSpan{1350, 1440}));
   EXPECT_EQ(laneSpanOnDay(90, kTuesday, start, kTuesday.at(1, 15)), (LaneSpan{0, 75}));
   EXPECT_EQ(laneSpanOnDay(90, kTuesday, start, kTuesday.plusDays(1).at(1)), std::nullopt);
+}
+
+TEST(ImportLanes, ASessionAcrossTheAutumnClockChangeKeepsItsMinutes) {
+  const ScopedTimeZone berlin("Europe/Berlin");
+  const Date day(2025, 10, 26);
+  // 02:40 summer time to 02:10 winter time: thirty minutes that end at an earlier clock time.
+  const DateTime start = DateTime::utc(2025, 10, 26, 0, 40);
+  EXPECT_EQ(laneSpanOnDay(30, day, start, DateTime::utc(2025, 10, 26, 1, 10)), (LaneSpan{160, 190}));
+  EXPECT_EQ(laneSpanOnDay(30, day, start, start), (LaneSpan{160, 160}));
 }
 
 TEST(ImportLanes, AccountsForWhatItCannotPlaceOrWeigh) {

@@ -481,11 +481,19 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     history_ = &now;
     sessionCount_ = now.sessions().size();
     if (auto rebuilt = RevealFacts::build(now, {}, controller().settings().showProjectNames())) {
+      // The user stays on the scene they were on, wherever it now falls.
+      const TelemetryRevealMoment shown = momentAt(sceneIndex_);
       facts_ = std::make_shared<const RevealFacts>(std::move(*rebuilt));
       skyLayout_.reset();
       crossing_.reset();
       crossingRead_ = false;
-      set(sceneIndex_, std::min(sceneIndex_, sceneCount() - 1));
+      int index = std::min(sceneIndex_, sceneCount() - 1);
+      for (int i = 0; i < sceneCount(); ++i) {
+        if (momentAt(i) != shown) continue;
+        index = i;
+        break;
+      }
+      set(sceneIndex_, index);
     }
   }
 

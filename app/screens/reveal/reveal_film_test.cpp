@@ -134,6 +134,17 @@ TEST_F(RevealFilmTest, TheNamesToggleIsStoredAndRedrawsTheSky) {
   EXPECT_TRUE(rig->settings().showProjectNames());
 }
 
+TEST_F(RevealFilmTest, ANewRecordIsToldAgainFromTheSameScene) {
+  UiDriver ui = rig.show(Door{});
+  ui.tap("Open the film");
+  ui.settle();
+  while (!ui.has(byKey("reveal-sky"))) ui.press(Qt::Key_Right, Qt::ControlModifier);
+  rig.useHistory(syntheticYear(rig.clock.today(), 900, 120));
+  ui.settle();
+  EXPECT_TRUE(ui.has(byKey("reveal-sky")));
+  EXPECT_TRUE(ui.has(byTextPart("900 stars")));
+}
+
 TEST_F(RevealFilmTest, Pages) {
   for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
     UiDriver ui = rig.show(Door{}, {1280, 800}, brightness);
