@@ -162,7 +162,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
                      }} |
            Focus{
                .onKey = [this](const KeyEvent& event) { return onKey(event); }, .autofocus = true, .handle = &focus_} |
-           textStyle({.color = kInk}) | key("reveal-film") | announcedAs("Your record");
+           textStyle({.color = kInk}) | key("reveal-film");
   }
 
   // The title and Skip; the title is hidden at the intro and the sky.
