@@ -161,6 +161,8 @@ TEST_F(Journey, FromTheFirstRunToASecondHome) {
   writeSampleHistories(today.plusDays(-1), kDaysOfHistory);
   startInAnEmptyHome();
   ASSERT_NO_FATAL_FAILURE(onboardAndImport());
+  // The film covered the window when the tour would have begun, so it waits for the next launch.
+  ASSERT_NO_FATAL_FAILURE(restart());
   ASSERT_NO_FATAL_FAILURE(takeTheTour());
   ASSERT_NO_FATAL_FAILURE(seeTheImportedDays());
   ASSERT_NO_FATAL_FAILURE(checkIn());
