@@ -2,7 +2,9 @@
 
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -20,6 +22,16 @@ constexpr int kOverrunFactor = 16;
 // Resuming a connection, writing its head and writing its body may each take a pass.
 constexpr int kPassesToFlush = 3;
 
+// What the server knows of one connection between its requests.
+struct Link {
+  std::uint64_t order = 0;  // Of acceptance.
+  std::uint32_t peer = 0;   // The IPv4 address.
+  int socket = -1;
+  std::optional<QDeadlineTimer> headDue;  // While a head is on its way.
+  bool isVouchedFor = false;
+  bool isClosing = false;
+};
+
 struct Exchange {
   HttpServerRequest request;
   qsizetype bodyBytes = 0;
@@ -30,6 +42,12 @@ struct Exchange {
 
 HttpResponse refusal(int status, const char* message) {
   return HttpResponse::json(JsonObject{{"error", message}}, status);
+}
+
+qsizetype announcedBodyBytes(const HttpHeaders& headers) {
+  bool isNumber = false;
+  const qlonglong bytes = headers.value("content-length").value_or(QString()).toLongLong(&isNumber);
+  return isNumber ? qsizetype(bytes) : 0;
 }
 
 HttpHeaders headersOf(MHD_Connection* connection) {
@@ -84,8 +102,18 @@ class HttpServer::Daemon {
       return static_cast<Daemon*>(self)->receive(connection, method, {bytes, qsizetype(std::exchange(*size, 0))});
     };
     const MHD_NotifyConnectionCallback onConnection = [](void* self, MHD_Connection* connection, void**,
-                                                         MHD_ConnectionNotificationCode) {
-      static_cast<Daemon*>(self)->exchanges_.erase(connection);
+                                                         MHD_ConnectionNotificationCode code) {
+      auto& daemon = *static_cast<Daemon*>(self);
+      daemon.exchanges_.erase(connection);
+      if (code == MHD_CONNECTION_NOTIFY_STARTED)
+        daemon.admit(connection);
+      else
+        daemon.links_.erase(connection);
+    };
+    const MHD_RequestCompletedCallback onCompleted = [](void* self, MHD_Connection* connection, void**,
+                                                        MHD_RequestTerminationCode) {
+      auto& daemon = *static_cast<Daemon*>(self);
+      if (const auto link = daemon.links_.find(connection); link != daemon.links_.end()) link->second.headDue.reset();
     };
     const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
     // clang-format off
@@ -95,6 +123,7 @@ class HttpServer::Daemon {
                                MHD_OPTION_CONNECTION_TIMEOUT, unsigned(inSeconds(limits_.silence)),
                                MHD_OPTION_URI_LOG_CALLBACK, onTarget, this,
                                MHD_OPTION_NOTIFY_CONNECTION, onConnection, this,
+                               MHD_OPTION_NOTIFY_COMPLETED, onCompleted, this,
                                MHD_OPTION_END);
     // clang-format on
     if (!daemon_) return false;
@@ -111,15 +140,75 @@ class HttpServer::Daemon {
   void run() {
     const bool wasFull = isFull();
     MHD_run(daemon_);
+    const std::optional<std::int64_t> headsDue = closeLateHeads();
     MHD_UNSIGNED_LONG_LONG milliseconds = 0;
     if (wasFull && !isFull()) {
       timer_.start(0);  // Only the next pass listens for new connections again.
     } else if (MHD_get_timeout(daemon_, &milliseconds) == MHD_YES) {
-      timer_.start(saturateToInt(std::int64_t(milliseconds)));
+      timer_.start(saturateToInt(std::min(std::int64_t(milliseconds), headsDue.value_or(INT64_MAX))));
+    } else if (headsDue) {
+      timer_.start(saturateToInt(*headsDue));
     } else {
       timer_.stop();
     }
     for (MHD_Connection* connection : std::exchange(received_, {})) handlers_.start(answer(connection));
+  }
+
+  void admit(MHD_Connection* connection) {
+    Link& link = links_[connection];
+    link.order = ++accepted_;
+    link.socket = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd;
+    const sockaddr* address = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS)->client_addr;
+    if (address && address->sa_family == AF_INET)
+      link.peer = ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr);
+    link.headDue = QDeadlineTimer(inMilliseconds(limits_.headTime));
+    makeRoomBeside(link);
+  }
+
+  // Closes the oldest connections that hold places without a vouched request, beyond the limits.
+  void makeRoomBeside(const Link& newcomer) {
+    const auto isSpare = [this](MHD_Connection* connection, const Link& link) {
+      if (link.isVouchedFor || link.isClosing) return false;
+      const auto exchange = exchanges_.find(connection);
+      return exchange == exchanges_.end() || !exchange->second.isSuspended;
+    };
+    std::vector<std::pair<std::uint64_t, Link*>> spare;
+    int fromPeer = 0;
+    for (auto& [connection, link] : links_) {
+      if (!isSpare(connection, link)) continue;
+      spare.emplace_back(link.order, &link);
+      if (link.peer == newcomer.peer) ++fromPeer;
+    }
+    std::ranges::sort(spare);
+    int all = int(spare.size());
+    for (const auto& [order, link] : spare) {
+      if (all <= limits_.unvouched && fromPeer <= limits_.unvouchedPerPeer) break;
+      if (link == &newcomer) continue;
+      const bool samePeer = link->peer == newcomer.peer;
+      if (all <= limits_.unvouched && !samePeer) continue;
+      close(*link);
+      --all;
+      if (samePeer) --fromPeer;
+    }
+  }
+
+  // Gives the milliseconds until the next head is due, if any is on its way.
+  std::optional<std::int64_t> closeLateHeads() {
+    std::optional<std::int64_t> next;
+    for (auto& [connection, link] : links_) {
+      if (!link.headDue || link.isClosing) continue;
+      if (link.headDue->hasExpired())
+        close(link);
+      else
+        next = std::min<std::int64_t>(next.value_or(INT64_MAX), link.headDue->remainingTime());
+    }
+    return next;
+  }
+
+  // The server hears it as the client's leaving, on its next pass.
+  static void close(Link& link) {
+    link.isClosing = true;
+    ::shutdown(link.socket, SHUT_RDWR);
   }
 
   bool isFull() const {
@@ -128,6 +217,7 @@ class HttpServer::Daemon {
   }
 
   void begin(MHD_Connection* connection, const QString& target) {
+    if (Link& link = links_[connection]; !link.headDue) link.headDue = QDeadlineTimer(inMilliseconds(limits_.headTime));
     exchanges_[connection] = {
         .request = {.path = target.section('?', 0, 0), .query = decodeQuery(target.section('?', 1))}};
   }
@@ -141,6 +231,13 @@ class HttpServer::Daemon {
     if (!std::exchange(exchange.hasHead, true)) {
       exchange.request.method = method;
       exchange.request.headers = headersOf(connection);
+      Link& link = links_[connection];
+      link.headDue.reset();
+      if (limits_.vouchesFor && limits_.vouchesFor(exchange.request.headers)) link.isVouchedFor = true;
+      if (announcedBodyBytes(exchange.request.headers) > limits_.bodyBytes) {
+        exchange = {};
+        return queue(connection, refusal(MHD_HTTP_CONTENT_TOO_LARGE, "Request too large."));
+      }
     } else if (!bytes.isEmpty()) {
       exchange.bodyBytes += bytes.size();
       if (exchange.bodyBytes > limits_.bodyBytes * kOverrunFactor) return MHD_NO;
@@ -179,6 +276,8 @@ class HttpServer::Daemon {
   std::optional<QSocketNotifier> activity_;
   QTimer timer_;
   std::map<MHD_Connection*, Exchange> exchanges_;
+  std::map<MHD_Connection*, Link> links_;
+  std::uint64_t accepted_ = 0;
   std::vector<MHD_Connection*> received_;
   TaskScope handlers_;
 };

@@ -22,7 +22,14 @@ struct HttpServerRequest {
 struct HttpServerLimits {
   qsizetype bodyBytes = 1 << 20;  // A larger request is answered 413 and never reaches the handler.
   Duration silence = 30s;         // A connection that is silent for longer is closed, unless it awaits the handler.
-  int connections = 64;
+  Duration headTime = 10s;        // A request's head must have come whole this long after its connection or first line.
+  int connections = 160;
+  // Connections that have carried no request vouched for, in all and from one address. Beyond either, the oldest of
+  // them that is not awaiting the handler is closed, so that their like cannot take the places of vouched callers.
+  int unvouched = 64;
+  int unvouchedPerPeer = 24;
+  // Whether a request's head is one the server keeps room for, such as one that carries a known token.
+  std::function<bool(const HttpHeaders& headers)> vouchesFor;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 and the main thread's event loop. It does not wake while nobody is connected.

@@ -1,5 +1,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "base/http_client.h"
 #include "base/http_server.h"
@@ -117,6 +118,56 @@ TEST_F(Http, AStalledClientIsDroppedAndItsPlaceGoesToTheNext) {
   ASSERT_TRUE(waitUntil([&] { return stalled->bytesToWrite() == 0; }));
   EXPECT_EQ(get("/")->status, 201);
   EXPECT_EQ(readUntilClosed(*stalled), "");
+}
+
+TEST_F(Http, ARequestTooLargeForItsLengthIsRefusedBeforeItsBody) {
+  server = serve({.bodyBytes = 8});
+  const auto sender = sendRaw("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100000000\r\n\r\n12345");
+  EXPECT_THAT(readUntilClosed(*sender), HasSubstr(" 413 "));
+  EXPECT_TRUE(seen.empty());
+}
+
+// Heads sent a line at a time hold places, from any number of connections; a vouched caller still gets through.
+TEST_F(Http, SlowHeadsAreCutShortAndLeaveRoomForVouchedCallers) {
+  server = serve({.headTime = 600ms,
+                  .connections = 12,
+                  .unvouched = 6,
+                  .unvouchedPerPeer = 4,
+                  .vouchesFor = [](const HttpHeaders& headers) { return headers.value("x-pass") == "yes"; }});
+  std::vector<std::unique_ptr<QTcpSocket>> slow;
+  const auto dripOnce = [&] {
+    for (const auto& socket : slow)
+      if (socket->state() == QTcpSocket::ConnectedState) socket->write("X-Drip: 1\r\n");
+  };
+  const auto open = [&](int count, const QString& from) {
+    for (int index = 0; index < count; ++index) {
+      slow.push_back(std::make_unique<QTcpSocket>());
+      slow.back()->bind(QHostAddress(from));
+      slow.back()->connectToHost(QHostAddress::LocalHost, server->port());
+      slow.back()->write("GET / HTTP/1.1\r\nHost: x\r\n");
+    }
+  };
+  open(30, "127.0.0.1");
+  open(2, "127.0.0.2");
+  QTimer drip;
+  drip.callOnTimeout(dripOnce);
+  drip.start(100ms);
+
+  const auto answer =
+      waitFor(client.send({.url = server->origin() + "/", .headers = {{"x-pass", "yes"}}, .timeout = 2s}));
+  ASSERT_TRUE(answer) << answer.error().message;
+  EXPECT_EQ(answer->status, 201);
+  // The other address kept its places while the first one's oldest made way.
+  EXPECT_EQ(slow[0]->state(), QTcpSocket::UnconnectedState);
+  EXPECT_EQ(slow[30]->state(), QTcpSocket::ConnectedState);
+  // However often they send, their heads are due.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return std::ranges::none_of(slow,
+                                    [](const auto& socket) { return socket->state() == QTcpSocket::ConnectedState; });
+      },
+      3s));
+  EXPECT_TRUE(seen.size() == 1);
 }
 
 TEST_F(Http, ALeavingClientOrAThrowingHandlerCostsOnlyItsRequest) {
