@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kMaxPort = 65535;
 // An oversized body is read and dropped up to this many times the limit, so that its sender gets to hear the refusal.
+// A larger one that is announced is refused before it is sent; one that is not announced closes the connection.
 constexpr int kOverrunFactor = 16;
 // Resuming a connection, writing its head and writing its body may each take a pass.
 constexpr int kPassesToFlush = 3;
@@ -234,7 +235,9 @@ class HttpServer::Daemon {
       Link& link = links_[connection];
       link.headDue.reset();
       if (limits_.vouchesFor && limits_.vouchesFor(exchange.request.headers)) link.isVouchedFor = true;
-      if (announcedBodyBytes(exchange.request.headers) > limits_.bodyBytes) {
+      // A client that writes its body before it reads may miss an answer sent before it, so a body a little too large
+      // is read first; one far too large is refused at once.
+      if (announcedBodyBytes(exchange.request.headers) > limits_.bodyBytes * kOverrunFactor) {
         exchange = {};
         return queue(connection, refusal(MHD_HTTP_CONTENT_TOO_LARGE, "Request too large."));
       }

@@ -81,6 +81,9 @@ class Json {
   // What a missing member reads as. An object drops a member that is given this value.
   static const Json& absent();
 
+  // The error code of a document that holds an integer beyond 64 bits.
+  static constexpr int kIntegerTooLarge = 1;
+
   // Strict UTF-8 JSON, nested at most 512 deep. A lone surrogate escape reads as U+FFFD.
   static Result<Json> parse(std::string_view utf8);
   static Result<Json> parse(const char* utf8) { return parse(std::string_view(utf8)); }

@@ -22,6 +22,36 @@ std::optional<char16_t> escapedUnit(std::string_view json, std::size_t at) {
   return unit;
 }
 
+// Whether a number that the parser refused is an integer too large for 64 bits, rather than a malformed one.
+bool holdsLargeInteger(std::string_view json) {
+  bool inString = false;
+  for (std::size_t at = 0; at < json.size(); ++at) {
+    const char byte = json[at];
+    if (inString) {
+      if (byte == '\\')
+        ++at;
+      else if (byte == '"')
+        inString = false;
+      continue;
+    }
+    if (byte == '"') {
+      inString = true;
+      continue;
+    }
+    if (byte != '-' && (byte < '0' || byte > '9')) continue;
+    const std::size_t first = byte == '-' ? at + 1 : at;
+    std::size_t end = first;
+    while (end < json.size() && json[end] >= '0' && json[end] <= '9') ++end;
+    const std::string_view digits = json.substr(first, end - first);
+    const bool isInteger = end == json.size() || (json[end] != '.' && json[end] != 'e' && json[end] != 'E');
+    const std::string_view largest = byte == '-' ? "9223372036854775808" : "18446744073709551615";
+    const bool isTooLarge = digits.size() > largest.size() || (digits.size() == largest.size() && digits > largest);
+    if (isInteger && !digits.empty() && digits[0] != '0' && isTooLarge) return true;
+    at = end;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Parses documents and copies them into Json values. Its buffers and the keys that it has met serve the next one too.
@@ -114,6 +144,8 @@ Result<Json> Json::parseStreaming(std::string_view utf8, std::string_view key,
   if (error == simdjson::STRING_ERROR) {
     if (std::string copy(utf8); repairLoneSurrogates(copy)) return parseStreaming(copy, key, visit);
   }
+  if (error == simdjson::NUMBER_ERROR && holdsLargeInteger(utf8))
+    return Error{"Not valid JSON: an integer beyond 64 bits", kIntegerTooLarge};
   if (error) return Error{fmt("Not valid JSON: {}", simdjson::error_message(error))};
   if (!visit || !root.is_object()) return reader.read(root);
 

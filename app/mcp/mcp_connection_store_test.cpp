@@ -25,7 +25,11 @@ TEST_F(Endpoint, TurnsAwayStrangersBeforeLookingAtTheToken) {
                                                {{{"origin", "null"}}, 403},
                                                {{{"host", "[::1]:8787"}}, 200},
                                                {{{"host", "evil.com:8787"}}, 403},
-                                               {{{"authorization", "bearer  " + rig.agent.token}}, 200}};
+                                               {{{"authorization", "bearer  " + rig.agent.token}}, 200},
+                                               {{{"content-type", "application/json; charset=utf-8"}}, 200},
+                                               // What a form on a web page can send without asking first.
+                                               {{{"content-type", "application/x-www-form-urlencoded"}}, 415},
+                                               {{{"content-type", "text/plain"}}, 415}};
   for (const auto& [headers, status] : cases)
     EXPECT_EQ(rig.post(kPing, headers).status, status) << headers.begin()->second;
 
@@ -58,6 +62,8 @@ TEST_F(Endpoint, SpeaksJsonRpc) {
   const std::tuple<const char*, int, const char*> faults[] = {
       {"{\"a\":\"\xff\"}", -32700, "Invalid JSON."},
       {"[{}]", -32600, "Expected a single JSON-RPC object."},
+      {R"({"id":18446744073709551616,"method":"ping"})", -32600,
+       "Expected integers within 64 bits. Send a larger id as a string."},
       {R"({"method":1})", -32600, "Missing method."},
       {R"({"id":1,"method":"novel"})", -32601, "Unknown method: novel"},
       {R"({"method":"tools/call"})", -32602, "Expected params object."},
@@ -83,6 +89,15 @@ TEST_F(Endpoint, AnAgentSeesAndReadsOnlyWhatItWasGranted) {
   const auto count = [&](McpAccessOutcome outcome) { return std::ranges::count(outcomes(), outcome); };
   EXPECT_EQ(std::tuple(count(denied), count(failed), count(served)), std::tuple(14, 5, 1));
   EXPECT_EQ(rig.connections->connections().at(0).lastActiveAt, rig.app.clock.now());
+}
+
+TEST_F(Endpoint, ServesNothingThatItCannotLog) {
+  ASSERT_FALSE(rig.call("get_plans").isString());
+  rig.app.breakJournal();
+  EXPECT_EQ(rig.call("get_plans"), "That read failed on the user's Mac.");
+  EXPECT_EQ(outcomes(), (std::vector{failed, served}));
+  rig.restart();
+  EXPECT_EQ(outcomes(), std::vector{served});
 }
 
 TEST_F(Endpoint, ARevokedTokenIsDeadAtOnceAndItsReadsAreForgotten) {

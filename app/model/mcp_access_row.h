@@ -27,6 +27,7 @@ struct McpAccessRow {
   DateTime at;
   QString caller;               // An unpaired caller's User-Agent.
   bool presentedToken = false;  // Whether an unpaired caller showed a wrong token.
+  int calls = 1;                // Refusals of one caller within a minute share a row.
 
   bool operator==(const McpAccessRow&) const = default;
 };

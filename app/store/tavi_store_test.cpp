@@ -153,15 +153,40 @@ TEST_F(TaviStoreTest, BoundsTheAccessLogAndTheBellLog) {
   const McpAccessRow stranger{
       .outcome = McpAccessOutcome::unauthorized, .at = kNow, .caller = "curl", .presentedToken = true};
   ASSERT_TRUE(log.append(stranger));
-  EXPECT_THAT(column("SELECT count(*) || ' from ' || min(id) FROM access_log"), ElementsAre("2000 from 2"));
-  EXPECT_THAT(*log.recent(3), ElementsAre(stranger, testing::Field(&McpAccessRow::tool, "1999")));
+  ASSERT_TRUE(log.append({.connectionId = "conn_new", .tool = "get_plans", .at = kNow}));
+  EXPECT_THAT(column("SELECT count(*) || ' from ' || min(id) FROM access_log"), ElementsAre("2001 from 2"));
+  EXPECT_THAT(*log.recent(4), ElementsAre(testing::Field(&McpAccessRow::tool, "get_plans"), stranger,
+                                          testing::Field(&McpAccessRow::tool, "1999")));
   ASSERT_TRUE(log.forgetConnection("conn_old"));
+  ASSERT_TRUE(log.forgetConnection("conn_new"));
   EXPECT_THAT(*log.recent(200), ElementsAre(stranger));
 
   for (const int age : {31, 30}) {
     ASSERT_TRUE(store().logBellSession({.tool = fmt("{}", age), .startedAt = kNow - elapsedDays(age)}, kNow));
   }
   EXPECT_THAT(column("SELECT tool FROM bell_session_log"), ElementsAre("30"));
+}
+
+// However many callers without a token there are, the agents' own rows stay, and refusals take a row a minute.
+TEST_F(TaviStoreTest, RefusedCallersPushOutNoAgentsRow) {
+  const AccessLogStore log = store().accessLog();
+  const McpAccessRow agentsRead{.connectionId = "conn_a", .agentName = "Codex", .tool = "get_plans", .at = kNow};
+  ASSERT_TRUE(log.append(agentsRead));
+  const auto refuse = [&](DateTime at, const QString& caller = "curl") {
+    ASSERT_TRUE(log.append({.outcome = McpAccessOutcome::unauthorized, .at = at, .caller = caller}));
+  };
+  for (int second = 0; second < 90; ++second) refuse(kNow + seconds(second));
+  refuse(kNow + 5s, "other");
+  for (int minute = 2; minute < 2 + AccessLogStore::kMaxRefusedRows + 20; ++minute) refuse(kNow + minutes(minute));
+  EXPECT_THAT(column("SELECT count(*) FROM access_log WHERE outcome = 'unauthorized'"),
+              ElementsAre(QString::number(AccessLogStore::kMaxRefusedRows)));
+  EXPECT_THAT(column("SELECT tool FROM access_log WHERE outcome = 'served'"), ElementsAre("get_plans"));
+
+  ASSERT_TRUE(store().db().execute("DELETE FROM access_log WHERE outcome = 'unauthorized'"));
+  for (int second = 0; second < 90; ++second) refuse(kNow + seconds(second));
+  refuse(kNow + 61s, "other");
+  EXPECT_THAT(column("SELECT caller || ' ' || calls FROM access_log WHERE connection_id = '' ORDER BY id"),
+              ElementsAre("curl 60", "curl 30", "other 1"));
 }
 
 TEST_F(TaviStoreTest, RestoresABackupInPlaceOfTheStoredLists) {

@@ -1,5 +1,8 @@
 #include <signal.h>
 
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/import/testing/agent_home.h"
@@ -43,11 +46,13 @@ class Agents : public testing::Test {
     return calls;
   }
 
-  HttpResponse ping(const HttpHeaders& more) {
+  HttpResponse ping(const HttpHeaders& more, std::optional<Duration> timeout = {}) {
     HttpHeaders headers = more;
     headers.set("authorization", QString("Bearer ") + kEverything);
-    return *waitFor(
-        http.send({"POST", programEndpoint(), headers, R"({"jsonrpc":"2.0","id":9007199254740993,"method":"ping"})"}));
+    if (!headers.value("content-type")) headers.set("content-type", "application/json");
+    const auto answer = waitFor(http.send({"POST", programEndpoint(), headers,
+                                           R"({"jsonrpc":"2.0","id":9007199254740993,"method":"ping"})", 8s, timeout}));
+    return answer ? *answer : HttpResponse{.status = 0};
   }
 
   Json awayState() const { return readJsonFile(home.path(".korvia/away_state.json")).valueOr({}); }
@@ -109,6 +114,38 @@ TEST_F(Agents, TheEndpointMovesOffATakenPortAndKeepsOutOtherOrigins) {
 
   EXPECT_EQ(ping({{"origin", "http://localhost.evil.com"}}).status, 403);
   EXPECT_EQ(ping({{"transfer-encoding", "chunked"}}).body, R"({"jsonrpc":"2.0","id":9007199254740993,"result":{}})");
+}
+
+// Any local account can open connections and send their heads a line at a time, with no token.
+TEST_F(Agents, SlowHeadsLeaveAPairedAgentItsAnswers) {
+  constexpr int kSlowConnections = 200;
+  constexpr int kPings = 20;
+  ASSERT_NO_FATAL_FAILURE(start());
+  const int port = QUrl(programEndpoint()).port();
+  std::vector<std::unique_ptr<QTcpSocket>> slow;
+  for (int index = 0; index < kSlowConnections; ++index) {
+    slow.push_back(std::make_unique<QTcpSocket>());
+    slow.back()->connectToHost(QHostAddress::LocalHost, quint16(port));
+    slow.back()->write("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+  }
+  QTimer drip;
+  drip.callOnTimeout([&] {
+    for (const auto& socket : slow)
+      if (socket->state() == QTcpSocket::ConnectedState) socket->write("X-Slow: 1\r\n");
+  });
+  drip.start(500ms);
+  ASSERT_TRUE(waitUntil(
+      [&] { return std::ranges::all_of(slow, [](const auto& socket) { return socket->bytesToWrite() == 0; }); }));
+
+  std::int64_t slowest = 0;
+  for (int count = 0; count < kPings; ++count) {
+    QElapsedTimer took;
+    took.start();
+    ASSERT_EQ(ping({}, 2s).status, 200) << "ping " << count;
+    slowest = std::max<std::int64_t>(slowest, took.elapsed());
+  }
+  RecordProperty("slowest_ping_ms", int(slowest));
+  EXPECT_EQ(program->endWith(SIGTERM), 0);
 }
 
 TEST_F(Agents, ANewProjectsTranscriptAndAHookLineReachTheLiveReading) {

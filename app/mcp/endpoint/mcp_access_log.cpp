@@ -18,13 +18,21 @@ QString cleaned(QString text, int length) {
 
 McpAccessLog::McpAccessLog(AccessLogStore table) : table_(table), rows_(table.recent(kRowsInMemory).valueOr({})) {}
 
-void McpAccessLog::record(McpAccessRow row) {
+bool McpAccessLog::record(McpAccessRow row) {
   row.tool = cleaned(row.tool, kLongestToolName);
   row.caller = cleaned(row.caller, kLongestCaller);
-  static_cast<void>(table_.append(row));
-  rows_.insert(rows_.begin(), std::move(row));
-  if (std::ssize(rows_) > kRowsInMemory) rows_.pop_back();
+  const Result<bool> stored = table_.append(row);
+  const auto counted =
+      std::ranges::find_if(rows_, [](const McpAccessRow& shown) { return shown.connectionId.isEmpty(); });
+  if (stored && *stored && counted != rows_.end()) {
+    ++counted->calls;
+  } else {
+    if (!stored && row.outcome == McpAccessOutcome::served) row.outcome = McpAccessOutcome::failed;
+    rows_.insert(rows_.begin(), std::move(row));
+    if (std::ssize(rows_) > kRowsInMemory) rows_.pop_back();
+  }
   notifyListeners();
+  return stored.ok();
 }
 
 void McpAccessLog::forgetConnection(const QString& connectionId) {

@@ -7,15 +7,17 @@
 
 namespace tavi {
 
-// Who asked for what: the newest rows in memory, more in the journal. A storage failure costs only the stored row.
+// Who asked for what: the newest rows in memory, more in the journal. Refusals of one unpaired caller within a minute
+// share a row.
 class McpAccessLog : public ChangeNotifier {
  public:
   static constexpr int kRowsInMemory = 200;
 
   explicit McpAccessLog(AccessLogStore table);
 
-  // The tool's name and the caller come from outside: both are cleaned and cut.
-  void record(McpAccessRow row);
+  // The tool's name and the caller come from outside: both are cleaned and cut. False when the row could not be
+  // stored: it is then shown until the app quits, a served one as failed, since its caller must not get the value.
+  [[nodiscard]] bool record(McpAccessRow row);
   void forgetConnection(const QString& connectionId);
 
   // Newest first.

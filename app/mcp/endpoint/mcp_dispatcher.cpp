@@ -56,6 +56,9 @@ McpToolError notGranted(McpScope scope) {
 
 Task<std::optional<JsonObject>> McpDispatcher::dispatch(QByteArray body, McpAgentGrant caller) {
   const Result<Json> parsed = Json::parse(body);
+  if (!parsed && parsed.error().code == Json::kIntegerTooLarge)
+    co_return errorEnvelope({}, RpcError::invalidRequest,
+                            "Expected integers within 64 bits. Send a larger id as a string.");
   if (!parsed) co_return errorEnvelope({}, RpcError::parse, "Invalid JSON.");
   const Json& message = *parsed;
   if (!message.isObject()) co_return errorEnvelope({}, RpcError::invalidRequest, "Expected a single JSON-RPC object.");
@@ -77,7 +80,7 @@ Task<JsonObject> McpDispatcher::callTool(Json id, Json params, McpAgentGrant cal
   const auto name = params.get<QString>("name");
   const McpTool* tool = firstWhere(mcpToolCatalogue(), [&](const McpTool& entry) { return entry.name == name; });
   if (!tool) {
-    log(caller, McpAccessOutcome::rejected, name.value_or(QString()));
+    static_cast<void>(log(caller, McpAccessOutcome::rejected, name.value_or(QString())));
     if (!params.isObject()) co_return errorEnvelope(id, RpcError::invalidParams, "Expected params object.");
     if (!name) co_return errorEnvelope(id, RpcError::invalidParams, "Expected params.name.");
     co_return errorEnvelope(id, RpcError::methodNotFound, "Unknown tool: " + *name);
@@ -85,7 +88,7 @@ Task<JsonObject> McpDispatcher::callTool(Json id, Json params, McpAgentGrant cal
 
   const QString scopeId = kMcpScopes.id(tool->scope);
   if (!caller.holds(tool->scope)) {
-    log(caller, McpAccessOutcome::denied, tool->name, scopeId);
+    static_cast<void>(log(caller, McpAccessOutcome::denied, tool->name, scopeId));
     usage_.track(TelemetryEvent::mcpDenied, {{"tool", tool->name}, {"reason", "missing_scope"}});
     co_return toolEnvelope(id, notGranted(tool->scope));
   }
@@ -96,8 +99,10 @@ Task<JsonObject> McpDispatcher::callTool(Json id, Json params, McpAgentGrant cal
                                                {"has_query", arguments["query"].isString()},
                                                {"limit_requested", omitIfNull(arguments.get<std::int64_t>("limit"))}});
   const McpToolResult result = co_await run(*tool, arguments);
+  // Nothing is read without a record of it.
+  if (!log(caller, result ? McpAccessOutcome::served : McpAccessOutcome::failed, tool->name, scopeId))
+    co_return toolEnvelope(id, McpToolError::readFailed());
   if (result) grants_.touch(caller.id);
-  log(caller, result ? McpAccessOutcome::served : McpAccessOutcome::failed, tool->name, scopeId);
   co_return toolEnvelope(id, result);
 }
 
@@ -110,9 +115,9 @@ Task<McpToolResult> McpDispatcher::run(const McpTool& tool, Json arguments) {
   }
 }
 
-void McpDispatcher::log(const McpAgentGrant& caller, McpAccessOutcome outcome, const QString& tool,
+bool McpDispatcher::log(const McpAgentGrant& caller, McpAccessOutcome outcome, const QString& tool,
                         const QString& scopeId) {
-  accessLog_.record({caller.id, caller.displayName, tool, scopeId, outcome, clock_.now()});
+  return accessLog_.record({caller.id, caller.displayName, tool, scopeId, outcome, clock_.now()});
 }
 
 }  // namespace tavi

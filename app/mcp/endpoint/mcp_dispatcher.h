@@ -9,7 +9,8 @@ namespace tavi {
 class UsageAnalytics;
 
 // Answers the JSON-RPC messages of a paired agent. Only faults of the protocol become JSON-RPC errors; a tool that
-// refuses or fails gives a result that says so. Every call of a tool leaves a row in the access log.
+// refuses or fails gives a result that says so. Every call of a tool leaves a row in the access log, or it is answered
+// as a failed read.
 class McpDispatcher {
  public:
   McpDispatcher(McpToolContext& runner, McpGrantStore& grants, McpAccessLog& accessLog, UsageAnalytics& usage,
@@ -22,7 +23,9 @@ class McpDispatcher {
  private:
   Task<JsonObject> callTool(Json id, Json params, McpAgentGrant caller);
   Task<McpToolResult> run(const McpTool& tool, Json arguments);
-  void log(const McpAgentGrant& caller, McpAccessOutcome outcome, const QString& tool, const QString& scopeId = {});
+  // False when the row could not be stored.
+  [[nodiscard]] bool log(const McpAgentGrant& caller, McpAccessOutcome outcome, const QString& tool,
+                         const QString& scopeId = {});
 
   McpToolContext& runner_;
   McpGrantStore& grants_;

@@ -29,12 +29,16 @@ std::optional<HttpResponse> refuseStranger(const HttpServerRequest& request) {
   if (request.path != kPath) return refusal(404, "Not found.");
   if (request.method != u"POST")
     return refusal(405, "This server speaks Streamable HTTP over POST only.", {{"allow", "POST"}});
+  // Also keeps out the forms that a page may post without asking first.
+  const QString type = request.headers.value("content-type").value_or(QString()).section(u';', 0, 0);
+  if (trim(type).compare(u"application/json", Qt::CaseInsensitive) != 0)
+    return refusal(415, "Send the request as application/json.");
   return std::nullopt;
 }
 
-QString bearerToken(const HttpServerRequest& request) {
+QString bearerToken(const HttpHeaders& headers) {
   constexpr QStringView kScheme = u"Bearer ";
-  const QString value = request.headers.value("authorization").value_or(QString());
+  const QString value = headers.value("authorization").value_or(QString());
   return value.startsWith(kScheme, Qt::CaseInsensitive) ? trim(value.mid(kScheme.size())) : QString();
 }
 
@@ -45,7 +49,11 @@ Result<int> McpLocalServer::bind(int firstPort) {
   const int lastPort = std::min(firstPort + kPortsTried - 1, kHighestPort);
   for (int port = firstPort; port <= lastPort && !http_; ++port)
     http_ =
-        HttpServer::listen(port, [this](HttpServerRequest request) { return handle(std::move(request)); }).valueOr({});
+        HttpServer::listen(
+            port, [this](HttpServerRequest request) { return handle(std::move(request)); },
+            {.vouchesFor =
+                 [this](const HttpHeaders& headers) { return grants_.findByToken(bearerToken(headers)).has_value(); }})
+            .valueOr({});
   if (http_) return http_->port();
   return Error{
       fmt("Could not open a local port in {}–{}. Another copy of Tavi may already be running.", firstPort, lastPort)};
@@ -58,7 +66,7 @@ std::optional<QString> McpLocalServer::endpoint() const {
 
 Task<HttpResponse> McpLocalServer::handle(HttpServerRequest request) {
   if (auto response = refuseStranger(request)) co_return *std::move(response);
-  const QString token = bearerToken(request);
+  const QString token = bearerToken(request.headers);
   const std::optional<McpAgentGrant> caller = grants_.findByToken(token);
   if (!caller) co_return refuseUnpaired(request, !token.isEmpty());
 
@@ -67,11 +75,11 @@ Task<HttpResponse> McpLocalServer::handle(HttpServerRequest request) {
 }
 
 HttpResponse McpLocalServer::refuseUnpaired(const HttpServerRequest& request, bool presentedToken) {
-  accessLog_.record({.agentName = "Unpaired caller",
-                     .outcome = McpAccessOutcome::unauthorized,
-                     .at = clock_.now(),
-                     .caller = request.headers.value("user-agent").value_or(QString()),
-                     .presentedToken = presentedToken});
+  static_cast<void>(accessLog_.record({.agentName = "Unpaired caller",
+                                       .outcome = McpAccessOutcome::unauthorized,
+                                       .at = clock_.now(),
+                                       .caller = request.headers.value("user-agent").value_or(QString()),
+                                       .presentedToken = presentedToken}));
   const char* advice = presentedToken ? "That token is not one this Mac currently honours. Pair this agent again in "
                                         "Tavi › Connections and update its config with the new token."
                                       : "Pair this agent in Tavi › Connections to get a token.";

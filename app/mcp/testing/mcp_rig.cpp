@@ -31,7 +31,10 @@ void McpRig::start() {
 }
 
 HttpResponse McpRig::post(const QByteArray& body, const HttpHeaders& headers) {
-  HttpRequest request{"POST", connections->endpoint().value(), {{"authorization", "Bearer " + agent.token}}, body};
+  HttpRequest request{"POST",
+                      connections->endpoint().value(),
+                      {{"authorization", "Bearer " + agent.token}, {"content-type", "application/json"}},
+                      body};
   request.headers.merge(headers);
   return *waitFor(http.send(request));
 }

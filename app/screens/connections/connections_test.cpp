@@ -38,8 +38,10 @@ class AgentAccess : public testing::Test {
   void call(const QString& token, const QString& tool) {
     const Json request =
         JsonObject{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"}, {"params", JsonObject{{"name", tool}}}};
-    ASSERT_TRUE(
-        waitFor(http.send({"POST", *mcp().endpoint(), {{"Authorization", "Bearer " + token}}, request.dump()})));
+    ASSERT_TRUE(waitFor(http.send({"POST",
+                                   *mcp().endpoint(),
+                                   {{"Authorization", "Bearer " + token}, {"Content-Type", "application/json"}},
+                                   request.dump()})));
   }
 
   ServicesRig rig;
@@ -93,6 +95,8 @@ TEST_F(AgentAccess, ChangesScopesLogsCallsAndRevokesOnlyWhenConfirmed) {
   call(grant.token, "get_plans");
   EXPECT_TRUE(ui.waitFor("Refused: wrong token"));
   EXPECT_FALSE(ui.has("Codex"));
+  call(grant.token, "get_plans");
+  EXPECT_TRUE(ui.waitFor("Refused: wrong token ×2"));
 }
 
 TEST_F(AgentAccess, SaysWhenARevokeCouldNotBeStored) {

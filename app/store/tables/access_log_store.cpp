@@ -1,6 +1,13 @@
 #include "app/store/tables/access_log_store.h"
 
+#include "base/numbers.h"
+
 namespace tavi {
+namespace {
+
+constexpr Duration kRefusalsShareARow = 1min;
+
+}  // namespace
 
 Result<std::vector<McpAccessRow>> AccessLogStore::recent(int limit) const {
   std::vector<McpAccessRow> rows;
@@ -15,25 +22,51 @@ Result<std::vector<McpAccessRow>> AccessLogStore::recent(int limit) const {
                     .outcome = *outcome,
                     .at = *at,
                     .caller = row.text(6),
-                    .presentedToken = row.integer(7) != 0});
+                    .presentedToken = row.integer(7) != 0,
+                    .calls = saturateToInt(row.integer(8))});
   };
   TAVI_TRY(
-      db_.forEachRow("SELECT connection_id, agent_name, tool, scope_id, outcome, at, caller, presented_token "
+      db_.forEachRow("SELECT connection_id, agent_name, tool, scope_id, outcome, at, caller, presented_token, calls "
                      "FROM access_log ORDER BY id DESC LIMIT ?",
                      {limit}, readRow));
   return rows;
 }
 
-Result<> AccessLogStore::append(const McpAccessRow& row) const {
-  return db_.runInTransaction([&]() -> Result<> {
+Result<bool> AccessLogStore::append(const McpAccessRow& row) const {
+  const bool isPaired = !row.connectionId.isEmpty();
+  bool isCounted = false;
+  TAVI_TRY(db_.runInTransaction([&]() -> Result<> {
+    if (row.outcome == McpAccessOutcome::unauthorized && !isPaired) {
+      std::optional<std::int64_t> sameCaller;
+      TAVI_TRY(db_.forEachRow(
+          "SELECT id, at, caller, presented_token FROM access_log WHERE connection_id = '' ORDER BY id DESC LIMIT 1",
+          {}, [&](const SqlRow& last) {
+            const auto at = DateTime::parse(last.bytes(1));
+            if (at && row.at >= *at && row.at - *at < kRefusalsShareARow && last.text(2) == row.caller &&
+                (last.integer(3) != 0) == row.presentedToken)
+              sameCaller = last.integer(0);
+          }));
+      if (sameCaller) {
+        isCounted = true;
+        return db_.execute("UPDATE access_log SET calls = calls + 1 WHERE id = ?", {*sameCaller});
+      }
+    }
     TAVI_TRY(db_.execute(
         "INSERT INTO access_log (connection_id, agent_name, tool, scope_id, outcome, at, caller, presented_token) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
         {row.connectionId, row.agentName, row.tool, row.scopeId, kMcpAccessOutcomes.id(row.outcome),
          row.at.toUtc().toIso(), row.caller, row.presentedToken}));
-    return db_.execute(
-        "DELETE FROM access_log WHERE id <= (SELECT id FROM access_log ORDER BY id DESC LIMIT 1 OFFSET ?)", {kMaxRows});
-  });
+    // Each kind is bounded on its own, so that callers without a token cannot push out what agents read.
+    return isPaired ? db_.execute(
+                          "DELETE FROM access_log WHERE connection_id <> '' AND id <= (SELECT id FROM "
+                          "access_log WHERE connection_id <> '' ORDER BY id DESC LIMIT 1 OFFSET ?)",
+                          {kMaxRows})
+                    : db_.execute(
+                          "DELETE FROM access_log WHERE connection_id = '' AND id <= (SELECT id FROM "
+                          "access_log WHERE connection_id = '' ORDER BY id DESC LIMIT 1 OFFSET ?)",
+                          {kMaxRefusedRows});
+  }));
+  return isCounted;
 }
 
 Result<> AccessLogStore::forgetConnection(const QString& connectionId) const {

@@ -10,15 +10,17 @@ namespace tavi {
 // The local endpoint's `access_log` table. A handle: it must not outlive its database.
 class AccessLogStore {
  public:
-  static constexpr int kMaxRows = 2000;
+  static constexpr int kMaxRows = 2000;        // Of paired agents.
+  static constexpr int kMaxRefusedRows = 200;  // Of unpaired callers, kept apart so that they push out no agent's row.
 
   explicit AccessLogStore(Database& db) : db_(db) {}
 
   // The newest rows, newest first, without those that this version cannot read.
   Result<std::vector<McpAccessRow>> recent(int limit) const;
 
-  // Drops the oldest rows beyond kMaxRows.
-  Result<> append(const McpAccessRow& row) const;
+  // Drops the oldest rows beyond the limits. A refusal within a minute of the last one, of the same caller, is counted
+  // in that one's row; the result then says true.
+  Result<bool> append(const McpAccessRow& row) const;
   Result<> forgetConnection(const QString& connectionId) const;
 
  private:

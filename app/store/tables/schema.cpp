@@ -50,6 +50,7 @@ constexpr struct {
     {"entries", "embedding", "BLOB"},
     {"access_log", "caller", "TEXT NOT NULL DEFAULT ''"},
     {"access_log", "presented_token", "INTEGER NOT NULL DEFAULT 0"},
+    {"access_log", "calls", "INTEGER NOT NULL DEFAULT 1"},
 };
 
 constexpr char kSearchIndex[] = R"(

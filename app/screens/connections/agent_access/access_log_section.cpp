@@ -14,7 +14,10 @@ QString outcomeText(const McpAccessRow& row) {
     case McpAccessOutcome::served: return "Served";
     case McpAccessOutcome::failed: return "Failed";
     case McpAccessOutcome::rejected: return "Refused: no such tool";
-    case McpAccessOutcome::unauthorized: return row.presentedToken ? "Refused: wrong token" : "Refused: no token";
+    case McpAccessOutcome::unauthorized: {
+      const QString reason = row.presentedToken ? "Refused: wrong token" : "Refused: no token";
+      return row.calls > 1 ? fmt("{} ×{}", reason, row.calls) : reason;
+    }
     case McpAccessOutcome::denied: break;
   }
   const std::optional<McpScope> scope = kMcpScopes.fromId(row.scopeId);
