@@ -71,7 +71,7 @@ TEST_F(StartUp, TheEndpointAnswersOnceItIsUp) {
   ASSERT_TRUE(program.waitUntilUp());
   const QString endpoint = readJsonFile(korviaDirectory() + "/mcp.json")->require<QString>("endpoint");
   HttpClient http;
-  EXPECT_EQ(waitFor(http.send({"POST", endpoint, {}, "{}"}))->status, 401);
+  EXPECT_EQ(waitFor(http.send({"POST", endpoint, {{"Content-Type", "application/json"}}, "{}"}))->status, 401);
 }
 
 TEST_F(StartUp, ASecondCopyStaysOutAndACrashLeavesNoLock) {
