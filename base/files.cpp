@@ -112,6 +112,13 @@ Result<> createFolder(const QString& path) {
   return folderExists(path) ? Result<>() : error;
 }
 
+Result<> createPrivateFolder(const QString& path) {
+  struct stat status{};
+  if (::lstat(qUtf8Printable(path), &status) == 0 && S_ISLNK(status.st_mode)) TAVI_TRY(removeFile(path));
+  TAVI_TRY(createFolder(path));
+  return setFileMode(path, kPrivateFolderMode);
+}
+
 Result<> writeFileAtomically(const QString& path, QByteArrayView bytes) {
   static std::atomic<std::uint64_t> counter;
   TAVI_TRY(createFolder(parentFolder(path)));

@@ -39,6 +39,10 @@ Result<Json> readJsonFile(const QString& path);  // The code is 0 when the bytes
 // Creates the folder and its missing parents with mode 700. One that exists is left as it is.
 Result<> createFolder(const QString& path);
 
+// The same for a folder that the app keeps to itself: a link in its place is replaced by a folder, so that nothing is
+// written where it leads, and the folder's mode is made 700.
+Result<> createPrivateFolder(const QString& path);
+
 // Replaces the file whole or not at all: a temporary file beside it, with mode 600 from the start, is written, synced
 // and renamed. Creates the folder when it is missing.
 Result<> writeFileAtomically(const QString& path, QByteArrayView bytes);

@@ -21,6 +21,10 @@ QString sessionsSentence(const ImportedHistory& history) {
          ". Read from your tools, not from check-ins you wrote, so Tavi treats them as inferred.";
 }
 
+QString unreadableFilesText(std::int64_t count) {
+  return formatCount(count, "file", CountStyle::grouped) + " could not be read";
+}
+
 QString detailLine(const ImportedHistory& history, int storesStillReading) {
   QStringList parts{formatCount(history.totalPrompts(), "prompt", CountStyle::grouped),
                     formatCount(history.activeDayCount(), "day covered", "days covered", CountStyle::grouped)};
@@ -29,6 +33,7 @@ QString detailLine(const ImportedHistory& history, int storesStillReading) {
     parts.append(fmt("so far, from {} of {} tools", loaded, loaded + storesStillReading));
   }
   if (const auto count = history.unplaceableEntries()) parts.append(fmt("{} could not be placed in time", count));
+  if (const auto count = history.unreadableFiles()) parts.append(unreadableFilesText(count));
   return parts.join(kSeparator);
 }
 
@@ -56,6 +61,7 @@ QString importedHistoryStatusLine(const ImportedHistory& history) {
     parts.append(formatCount(count, "edit-day tally", "edit-day tallies", CountStyle::grouped));
   }
   if (const auto count = history.unplaceableEntries()) parts.append(fmt("{} unplaceable", groupThousands(count)));
+  if (const auto count = history.unreadableFiles()) parts.append(unreadableFilesText(count));
   return parts.join(kSeparator);
 }
 

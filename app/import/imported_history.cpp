@@ -103,6 +103,8 @@ std::int64_t ImportedHistory::unplaceableEntries() const {
   return sumOf(loads_, &HistoryExtraction::unplaceableEntries);
 }
 
+std::int64_t ImportedHistory::unreadableFiles() const { return sumOf(loads_, &HistoryExtraction::unreadableFiles); }
+
 std::optional<DateTime> ImportedHistory::oldestWindowEdge() const {
   return bestAcrossStores(&HistoryExtraction::windowOldest, std::less());
 }

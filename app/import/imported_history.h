@@ -51,6 +51,7 @@ class ImportedHistory {
   // The sessions that ran past 7 pm (HistoricalSession::reachedEvening).
   int eveningSessionCount() const;
   std::int64_t unplaceableEntries() const;
+  std::int64_t unreadableFiles() const;
 
   // Of the loaded stores' values (optionals), the first that no later one beats by `wins(later, kept)`.
   template <class Pick, class Wins>

@@ -1,8 +1,12 @@
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <thread>
 
 #include "app/live/testing/live_rig.h"
+#include "base/http_server.h"
 #include "base/testing/event_loop.h"
 
 namespace tavi {
@@ -10,6 +14,24 @@ namespace {
 
 constexpr int kWriters = 50;
 constexpr int kEventsEach = 2000;
+
+// One exchange with the server on `port`, blocking, as a client on another thread makes it.
+bool pingOnce(int port) {
+  const FileDescriptor socket(::socket(AF_INET, SOCK_STREAM, 0));
+  const timeval patience{.tv_sec = 30};
+  ::setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  const sockaddr_in address{
+      .sin_family = AF_INET, .sin_port = htons(std::uint16_t(port)), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
+  constexpr std::string_view kRequest = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  if (::send(socket.get(), kRequest.data(), kRequest.size(), MSG_NOSIGNAL) != std::ssize(kRequest)) return false;
+  char answer[512];
+  while (true) {
+    const ssize_t got = ::recv(socket.get(), answer, sizeof answer, 0);
+    if (got == 0) return true;
+    if (got < 0) return false;
+  }
+}
 
 // Each writer is one agent, with the given number of events on each connection. The last event of each is a wait, so
 // the reading shows when all have arrived, one heartbeat late.
@@ -42,6 +64,64 @@ BENCHMARK(liveSocketEvents)
     ->ArgName("perConnection")
     ->Arg(1)
     ->Arg(kEventsEach)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A hook line of the README's example for each of many new sessions, from eight writers as eight busy agents would
+// send, while a caller pings an HTTP server on the same thread, as an agent pings the endpoint.
+void hookEventsOfManySessions(benchmark::State& state) {
+  constexpr int kAgents = 8;
+  constexpr int kLinesPerWrite = 500;
+  constexpr auto kPingEvery = 5ms;
+  const int sessions = int(state.range(0));
+  LiveRig rig(systemClock());
+  const auto pong = HttpServer::listen(0, [](HttpServerRequest) { return readyTask(HttpResponse{}); });
+  const int port = (*pong)->port();
+  std::int64_t slowest = 0;
+  std::int64_t pings = 0;
+  for (auto _ : state) {
+    std::atomic<bool> sending = true;
+    std::jthread pinger([&] {
+      while (sending) {
+        const auto sent = std::chrono::steady_clock::now();
+        if (!pingOnce(port)) return;
+        slowest = std::max<std::int64_t>(slowest, (std::chrono::steady_clock::now() - sent) / 1ms);
+        ++pings;
+        std::this_thread::sleep_for(kPingEvery);
+      }
+    });
+    std::vector<std::jthread> writers;
+    for (int agent = 0; agent < kAgents; ++agent) {
+      writers.emplace_back([&, agent, path = rig.socketPath()] {
+        QByteArray lines;
+        for (int session = agent; session < sessions; session += kAgents) {
+          lines += Json(JsonObject{{"event", "awaiting"},
+                                   {"tool", "claude_code"},
+                                   {"session", fmt("{}-{}", state.iterations(), session)},
+                                   {"awaitKind", "permission"}})
+                       .dump() +
+                   '\n';
+          if (session + kAgents >= sessions || lines.count('\n') == kLinesPerWrite)
+            sendToLiveSocket(path, std::exchange(lines, {}));
+        }
+      });
+    }
+    if (!waitUntil([&] { return rig.demand().awaiting >= sessions; }, 300s)) state.SkipWithError("Events were lost");
+    sending = false;
+    state.PauseTiming();
+    writers.clear();
+    pinger.join();
+    rig.restart();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * sessions);
+  state.counters["slowest_ping_ms"] = double(slowest);
+  state.counters["pings"] = double(pings);
+}
+BENCHMARK(hookEventsOfManySessions)
+    ->ArgName("sessions")
+    ->Arg(100'000)
+    ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

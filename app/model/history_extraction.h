@@ -83,6 +83,7 @@ struct HistoryExtraction {
   std::map<QString, QString> activeTimeQuantities;
   std::optional<InterleaveSeries> interleave;
   int unplaceableEntries = 0;
+  int unreadableFiles = 0;  // Of the store, that the import had to pass over.
   bool partial = false;
   std::optional<DateTime> generatedAt;
 

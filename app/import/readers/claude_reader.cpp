@@ -36,10 +36,11 @@ Result<Listing> listTranscripts(const QString& projectsFolder) {
       listing.files.insert(listing.files.end(), files.begin(), files.end());
       listing.places.resize(listing.files.size(), {listing.projects, sessionFolder});
     };
-    const auto contents = listChildren(projectFolder, {kTranscriptSuffix});
+    const auto contents = listChildren(projectFolder, {kTranscriptSuffix}, projectsFolder);
     TAVI_TRY(contents);
     add(contents->files, std::nullopt);
-    for (const QString& folder : contents->folders) add(listFilesBelow({folder}, {kTranscriptSuffix}), folder);
+    for (const QString& folder : contents->folders)
+      add(listFilesBelow({folder}, {kTranscriptSuffix}, projectsFolder), folder);
     ++listing.projects;
   }
   return listing;

@@ -153,6 +153,20 @@ TEST_F(ClaudeReader, DamageCostsOnlyItsLineOrFile) {
   EXPECT_MEMBERS(found["s"], R"({"promptCount": 3, "subagentTranscripts": 0})"_json);
 }
 
+// The projects folder may itself be a link, as some users keep it elsewhere; a link within it may not lead out.
+TEST_F(ClaudeReader, FollowsAFolderLinkOnlyWithinItsProjectsFolder) {
+  write("p/s.jsonl", {prompt(0)});
+  const QString outside = home.path("outside/-elsewhere");
+  ASSERT_TRUE(writeFileAtomically(outside + "/o.jsonl", jsonLines({prompt(0)})));
+  const QString projects = home.path(".claude/projects");
+  ASSERT_TRUE(renameFile(projects, home.path("moved")));
+  ASSERT_TRUE(QFile::link(home.path("moved"), projects));
+  ASSERT_TRUE(QFile::link(outside, home.path("moved/q")));
+  ASSERT_TRUE(QFile::link(outside, home.path("moved/p/o")));
+  ASSERT_TRUE(QFile::link("/proc", home.path("moved/proc")));
+  EXPECT_EQ(mapped(sessions().members(), &JsonObject::Member::key), std::vector<QString>{"s"});
+}
+
 TEST_F(ClaudeReader, AnHourThatHappensTwiceHasOneKey) {
   const ScopedTimeZone zone("America/New_York");
   JsonObject call = line("assistant", 0, R"({"message": {"content": [{"type": "tool_use"}]}})").members();

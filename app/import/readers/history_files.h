@@ -8,7 +8,8 @@
 #include "app/model/history_store.h"
 #include "base/result.h"
 
-// Finding an agent's files. Links are followed, but never round a loop.
+// Finding an agent's files. A link to a folder is followed only when its target lies within the store's own folder,
+// and never round a loop.
 namespace tavi {
 
 struct HistoryFile {
@@ -24,10 +25,14 @@ struct FolderContents {
   QStringList folders;
 };
 
-Result<FolderContents> listChildren(const QString& folder, const QStringList& suffixes = {});
+// `root` is the store's folder; by default the folder listed.
+Result<FolderContents> listChildren(const QString& folder, const QStringList& suffixes = {}, const QString& root = {});
 
-// The files with one of the suffixes at any depth, by path. A folder that cannot be listed is passed over.
-HistoryFiles listFilesBelow(const QStringList& folders, const QStringList& suffixes);
+// The files with one of the suffixes at any depth, by path; by default each folder is its own root. A folder that
+// cannot be listed is passed over, and so is what lies deeper than kDeepestFolder or beyond kMostEntries in all.
+inline constexpr int kDeepestFolder = 32;
+inline constexpr int kMostEntries = 1'000'000;
+HistoryFiles listFilesBelow(const QStringList& folders, const QStringList& suffixes, const QString& root = {});
 
 // The progress of a store of which nothing is read yet.
 StoreReadProgress progressBefore(HistoryStore store, const char* label, const HistoryFiles& files);

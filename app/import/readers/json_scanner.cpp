@@ -144,8 +144,15 @@ ScanOutcome JsonScanner::forEachLine(const FileSlice& slice, const Visit& visit)
   ScanOutcome outcome = ScanOutcome::whole;
 
   for (std::size_t carried = 0;;) {
+    if (bufferOffset >= context_.limits().fileBytes) {
+      if (slice.begin <= context_.limits().fileBytes) context_.noteFileCutShort();  // Once, by the slice that met it.
+      return ScanOutcome::cutShort;
+    }
     const auto count = readBlock(source, carried, room);
-    if (!count) return ScanOutcome::failed;
+    if (!count) {
+      if (slice.begin == 0) context_.noteUnreadableFile();
+      return ScanOutcome::failed;
+    }
     const std::string_view text(buffer_.get(), carried + *count);
     if (*count == 0) {
       // The agent may be writing this line now, so a character cut in half says nothing about the file.
@@ -180,7 +187,7 @@ void JsonScanner::readWhole(const QString& path, const Visit& visit) {
   RoomForHugeText room(*this);
   for (std::size_t size = 0;;) {
     const auto count = readBlock(source, size, room);
-    if (!count) return;
+    if (!count) return context_.noteUnreadableFile();
     if (*count == 0) return visit(parse(trimmed({buffer_.get(), size})));
     size += *count;
   }

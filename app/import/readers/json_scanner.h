@@ -22,12 +22,14 @@ std::vector<FileSlice> slicesOf(const HistoryFile& file, std::int64_t sliceBytes
 
 enum class ScanOutcome {
   whole,
-  notUtf8,  // A complete line was not UTF-8. The other lines were read.
-  failed,   // The file could not be opened, read to its end or decompressed.
+  notUtf8,   // A complete line was not UTF-8. The other lines were read.
+  failed,    // The file could not be opened, read to its end or decompressed.
+  cutShort,  // The file holds more than is read of one; the lines before the limit were read.
 };
 
 // Parses an agent's JSON in bounded memory, whatever the files hold. A lone surrogate escape reads as U+FFFD and a
-// number too large to hold as null. One for each thread, as it keeps its buffers from file to file.
+// number too large to hold as null. A file that cannot be read is counted in the context, once. One for each thread,
+// as it keeps its buffers from file to file.
 class JsonScanner {
  public:
   using Visit = std::function<void(JsonView)>;
@@ -93,7 +95,8 @@ std::vector<ScannedFile<Facts>> scanFiles(const HistoryFiles& files, const ReadC
     slices[job.place] = std::move(facts);
     if (++slicesDone[job.file] == slices.size() && reporter) reporter->advance(files[job.file].size);
   });
-  for (const Job& job : jobs) scanned[job.file].isWhole &= job.outcome == ScanOutcome::whole;
+  for (const Job& job : jobs)
+    scanned[job.file].isWhole &= job.outcome == ScanOutcome::whole || job.outcome == ScanOutcome::cutShort;
   return scanned;
 }
 

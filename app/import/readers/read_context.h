@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <optional>
 #include <stop_token>
 
@@ -13,6 +14,9 @@ namespace tavi {
 struct ReadLimits {
   std::size_t threads = 0;  // 0 for one a core, up to eight.
   std::int64_t sliceBytes = 8 << 20;
+  // This one does change them: no more of a file is read, decompressed or not, so that what one file may hold, in
+  // time and in memory, stays bounded however far it expands.
+  std::int64_t fileBytes = std::int64_t(256) << 20;
 };
 
 // Unwinds a run that was asked to stop.
@@ -27,6 +31,13 @@ class ReadContext {
   const ProgressSink& onProgress() const { return onProgress_; }
   void throwIfStopped() const;
 
+  // Files that could not be opened or read to their end, counted by the readers as they go. Any thread.
+  void noteUnreadableFile() const { ++unreadableFiles_; }
+  int unreadableFiles() const { return unreadableFiles_; }
+  // Files of which only the first `limits().fileBytes` were read.
+  void noteFileCutShort() const { ++filesCutShort_; }
+  int filesCutShort() const { return filesCutShort_; }
+
   // Calls `job` for each index below `count` on a pool of threads, and waits. No two calls at one time have the same
   // `lane`, which is below `limits().threads`. An exception ends the work and is thrown again here.
   void inParallel(std::size_t count, const std::function<void(std::size_t index, std::size_t lane)>& job) const;
@@ -39,6 +50,8 @@ class ReadContext {
   ProgressSink onProgress_;
   std::stop_token stop_;
   QHash<QString, std::optional<QString>> projectLabels_;
+  mutable std::atomic<int> unreadableFiles_ = 0;
+  mutable std::atomic<int> filesCutShort_ = 0;
 };
 
 }  // namespace tavi

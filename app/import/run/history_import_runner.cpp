@@ -38,7 +38,7 @@ class ImportRun {
         hasher_(locations_.home) {}
 
   Result<ImportRunResult> runStores() {
-    TAVI_TRY(createFolder(runner_.importDirectory));
+    TAVI_TRY(createPrivateFolder(runner_.importDirectory));
     journalStart();
 
     // The edit days are quick to read, so they are written before the slow stores.
@@ -74,7 +74,10 @@ class ImportRun {
   StoreRunResult runStep(HistoryStore store, const std::function<Result<StoreHarvest>()>& read) {
     if (auto result = skipped(store)) return *result;
     try {
-      auto result = keep(read());
+      const int unreadableBefore = context_.unreadableFiles();
+      const int cutShortBefore = context_.filesCutShort();
+      auto result = keep(read(), [&] { return context_.unreadableFiles() - unreadableBefore; });
+      if (result) result->filesCutShort = context_.filesCutShort() - cutShortBefore;
       if (result) return *std::move(result);
       const Error& error = result.error();
       journalProblem("extract_failed", store,
@@ -87,15 +90,21 @@ class ImportRun {
     }
   }
 
-  Result<StoreRunResult> keep(Result<StoreHarvest> harvest) {
+  Result<StoreRunResult> keep(Result<StoreHarvest> harvest, const std::function<int()>& unreadableFiles) {
     TAVI_TRY(harvest);
     context_.throwIfStopped();
     const QString store = storeIdOf(harvest->document.store);
     const int sessions = int(harvest->document.sessions.size());
+    const int unreadable = unreadableFiles();
+    if (unreadable > 0) harvest->document.extra.set("unreadableFiles", unreadable);
     TAVI_TRY(writer_.writeStoreDocument(std::move(harvest->document)));
     activity_.record(store, harvest->contributions);
-    return StoreRunResult{
-        .store = store, .sessions = sessions, .events = std::move(harvest->events), .found = true, .consented = true};
+    return StoreRunResult{.store = store,
+                          .sessions = sessions,
+                          .events = std::move(harvest->events),
+                          .found = true,
+                          .consented = true,
+                          .unreadableFiles = unreadable};
   }
 
   Result<VsCodeEditHistory> prepareVsCode() {
@@ -192,6 +201,8 @@ class ImportRun {
                         {"events", store.events.size()},
                         {"found", store.found},
                         {"consented", store.consented},
+                        {"unreadableFiles", onlyIf(store.unreadableFiles > 0, store.unreadableFiles)},
+                        {"filesCutShort", onlyIf(store.filesCutShort > 0, store.filesCutShort)},
                         {"error", store.error ? journal_.redactSecretsAndEmails(*store.error) : Json::absent()}};
     };
     journal("run_finished", {{"stores", jsonArrayOf(result.stores, summaryOf)},

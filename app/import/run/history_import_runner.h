@@ -14,6 +14,8 @@ struct StoreRunResult {
   ImportEvents events;
   bool found = false;
   bool consented = false;
+  int unreadableFiles = 0;       // That cost only themselves.
+  int filesCutShort = 0;         // Of which only the first `ReadLimits::fileBytes` were read.
   std::optional<QString> error;  // What stopped this store; its earlier document stays.
 };
 

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 
 #include <thread>
 
@@ -158,6 +160,44 @@ TEST_F(HistoryImport, AFileThatMayNotBeReadCostsOnlyItself) {
     }
   });
   EXPECT_EQ(readJsonFile(storeDocumentPath(runner.importDirectory, "codex")).valueOr({})["unreadableRolloutFiles"], 1);
+  // Each is counted where the user and support can see it.
+  EXPECT_EQ(mapped(journal().back()["stores"].items(), [](const Json& store) { return store["unreadableFiles"]; }),
+            (std::vector<Json>{1, 1, Json::absent(), 1}));
+  EXPECT_EQ(ImportedHistoryReader(runner.importDirectory).loadNow()->unreadableFiles(), 3);
+}
+
+// A small file that expands without end is read only so far; what it held before that still counts.
+TEST_F(HistoryImport, AFileIsReadOnlySoFarHoweverFarItExpands) {
+  runner.limits.fileBytes = 8 << 10;
+  JsonArray lines{R"({"timestamp": "2025-03-04T09:00:00Z", "type": "session_meta", "payload": {"id": "big"}})"_json};
+  for (int minute = 0; minute < 600; ++minute) {
+    lines.emplace_back(JsonObject{{"timestamp", "2025-03-04T10:00Z"_at + minutes(minute)},
+                                  {"type", "event_msg"},
+                                  {"payload", JsonObject{{"type", "user_message"}}}});
+  }
+  writeCodexFile("sessions/2025/03/04/rollout-2025-03-04T09-00-00-big.jsonl.zst", jsonLines(lines));
+  ASSERT_TRUE(runner.runStores());
+  const Json codex = journal().back()["stores"].items().at(1);
+  EXPECT_EQ(codex["filesCutShort"], 1);
+  EXPECT_EQ(codex["sessions"], 3);
+  EXPECT_EQ(codex["unreadableFiles"], Json::absent());
+}
+
+// Whatever a link there points to, the import writes only in a private folder of its own.
+TEST_F(HistoryImport, ALinkInPlaceOfItsFolderIsReplaced) {
+  const QString elsewhere = home.path("elsewhere");
+  ASSERT_TRUE(createFolder(elsewhere) && setFileMode(elsewhere, 0755));
+  ASSERT_TRUE(createFolder(parentFolder(runner.importDirectory)));
+  ASSERT_TRUE(QFile::link(elsewhere, runner.importDirectory));
+  ASSERT_TRUE(runner.runStores());
+  EXPECT_TRUE(filesBelow({elsewhere}).empty());
+  EXPECT_FALSE(QFileInfo(runner.importDirectory).isSymLink());
+  EXPECT_EQ(fileStatus(elsewhere)->mode, 0755);
+
+  ASSERT_TRUE(setFileMode(runner.importDirectory, 0755));
+  ASSERT_TRUE(runner.runStores());
+  EXPECT_EQ(fileStatus(runner.importDirectory)->mode, 0700);
+  EXPECT_FALSE(filesBelow({runner.importDirectory}).empty());
 }
 
 }  // namespace

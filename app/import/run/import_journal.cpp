@@ -26,7 +26,7 @@ QString clipped(const QString& text, qsizetype length) {
 }
 
 Result<> appendDurably(const QString& path, const QByteArray& line) {
-  TAVI_TRY(createFolder(parentFolder(path)));
+  TAVI_TRY(createPrivateFolder(parentFolder(path)));
   TAVI_TRY(appendToFile(path, line));
   const auto file = FileDescriptor::open(path, O_WRONLY);
   TAVI_TRY(file);

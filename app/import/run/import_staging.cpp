@@ -39,7 +39,7 @@ Result<> writeCursor(const ImportStaging& batch) {
 
 // Line by line, since a year of events makes a hundred megabytes; the file still appears whole or not at all.
 Result<> writeEvents(const ImportStaging& batch, const std::stop_token& stop) {
-  TAVI_TRY(createFolder(batch.directory));
+  TAVI_TRY(createPrivateFolder(batch.directory));
   QSaveFile file(eventsFile(batch.directory));
   if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
     return lastFileError("create", file.fileName());

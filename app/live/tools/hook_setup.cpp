@@ -39,18 +39,47 @@ void HookSetup::observe(const LiveSignal& signal, DateTime now) {
   const auto known = sessions_.find(key);
   const bool wasBehind = known != sessions_.end() && now - known->second.lastSeen <= kSessionMemory;
   if (isBehind && wasBehind) {
+    bySilence_.erase({known->second.lastSeen, key});
+    bySilence_.emplace(now, key);
     known->second.lastSeen = now;
     known->second.viaPlugin = signal.viaPlugin;
   }
   if (isBehind == wasBehind) return;
 
   const std::size_t offersBefore = outdated(now).size();
-  std::erase_if(sessions_, [&](const auto& entry) { return now - entry.second.lastSeen > kSessionMemory; });
-  if (isBehind)
+  forgetSilentBefore(now - kSessionMemory);
+  forget(key);
+  if (isBehind) {
+    if (const auto& ofTool = byArrival_[signal.tool]; ofTool.size() >= kMostSessions) forget(ofTool.begin()->second);
     sessions_[key] = {signal.tool, now, signal.viaPlugin, ++arrivals_};
-  else
-    sessions_.erase(key);
+    bySilence_.emplace(now, key);
+    byArrival_[signal.tool][arrivals_] = key;
+  }
   if (outdated(now).size() != offersBefore) notifyListeners();
+}
+
+void HookSetup::forget(const QString& key) {
+  const auto known = sessions_.find(key);
+  if (known == sessions_.end()) return;
+  bySilence_.erase({known->second.lastSeen, key});
+  byArrival_[known->second.tool].erase(known->second.arrival);
+  sessions_.erase(known);
+}
+
+void HookSetup::forgetSilentBefore(DateTime cutoff) {
+  while (!bySilence_.empty() && bySilence_.begin()->first < cutoff) forget(bySilence_.begin()->second);
+}
+
+// The session that came last of those still heard. Sessions that fell silent since the last event are passed over;
+// the next event forgets them.
+const HookSetup::OutdatedSession* HookSetup::latestOf(QLatin1StringView tool, DateTime now) const {
+  const auto ofTool = byArrival_.find(QString(tool));
+  if (ofTool == byArrival_.end()) return nullptr;
+  for (auto entry = ofTool->second.rbegin(); entry != ofTool->second.rend(); ++entry) {
+    const OutdatedSession& session = sessions_.at(entry->second);
+    if (now - session.lastSeen <= kSessionMemory) return &session;
+  }
+  return nullptr;
 }
 
 std::vector<HookUpdateNeed> HookSetup::outdated(DateTime now) const {
@@ -58,12 +87,7 @@ std::vector<HookUpdateNeed> HookSetup::outdated(DateTime now) const {
   for (const HookPackage& package : kPackages) {
     const auto dismissed = dismissals_.find(package.tool);
     if (dismissed != dismissals_.end() && dismissed->second == package.expectedHookSet) continue;
-    const OutdatedSession* latest = nullptr;
-    for (const auto& [key, session] : sessions_) {
-      if (session.tool != package.tool || now - session.lastSeen > kSessionMemory) continue;
-      if (!latest || session.arrival > latest->arrival) latest = &session;
-    }
-    if (latest)
+    if (const OutdatedSession* latest = latestOf(package.tool, now))
       offers.push_back(
           {latest->tool, latest->viaPlugin ? kPluginUpdateCommand : package.setupCommand, latest->viaPlugin});
   }

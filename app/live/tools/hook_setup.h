@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -20,8 +22,13 @@ struct HookUpdateNeed {
 };
 
 // Notes which hook set each session of the last hour reports. Notifies when an offer comes or goes.
+//
+// Only sessions that are behind are remembered, at most kMostSessions of each tool, the first to come making way. Each
+// event costs time that grows with the logarithm of their number, so a flood of new sessions cannot hold up the thread.
 class HookSetup : public ChangeNotifier {
  public:
+  static constexpr std::size_t kMostSessions = 1000;
+
   explicit HookSetup(ModelStoreFile& settings);
 
   void observe(const LiveSignal& signal, DateTime now);
@@ -40,9 +47,15 @@ class HookSetup : public ChangeNotifier {
     std::uint64_t arrival = 0;
   };
 
+  void forget(const QString& key);
+  void forgetSilentBefore(DateTime cutoff);
+  const OutdatedSession* latestOf(QLatin1StringView tool, DateTime now) const;
+
   ModelStoreFile& settings_;
   std::map<QString, int> dismissals_;
-  std::unordered_map<QString, OutdatedSession> sessions_;  // A session that is up to date needs no record.
+  std::unordered_map<QString, OutdatedSession> sessions_;          // A session that is up to date needs no record.
+  std::set<std::pair<DateTime, QString>> bySilence_;               // Least recently heard first.
+  std::map<QString, std::map<std::uint64_t, QString>> byArrival_;  // For each tool.
   std::uint64_t arrivals_ = 0;
 };
 

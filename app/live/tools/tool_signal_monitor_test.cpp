@@ -80,5 +80,21 @@ TEST_F(ToolLines, OfferAHookUpdateUntilItIsDoneDismissedOrOld) {
   EXPECT_TRUE(nextLaunch.outdated(now).empty());
 }
 
+TEST_F(ToolLines, OfferTheUpdateOfTheLatestSessionStillHeardWhateverComesOfOtherTools) {
+  const DateTime now = clock.now();
+  HookSetup hooks(settings);
+  hooks.observe({.tool = kClaudeCodeTool, .session = "early", .viaPlugin = true}, now);
+  hooks.observe({.tool = kClaudeCodeTool, .session = "late"}, now + 10min);
+  hooks.observe({.tool = kClaudeCodeTool, .session = "early", .viaPlugin = true}, now + 50min);
+  EXPECT_FALSE(hooks.outdated(now + 50min).at(0).viaPlugin);
+  EXPECT_TRUE(hooks.outdated(now + 75min).at(0).viaPlugin);
+
+  for (int session = 0; session < 3 * int(HookSetup::kMostSessions); ++session)
+    hooks.observe({.tool = kGeminiCliTool, .session = QString::number(session)}, now + 76min);
+  EXPECT_THAT(hooks.outdated(now + 76min), testing::SizeIs(2));
+  hooks.observe({.tool = kClaudeCodeTool, .session = "early", .hookSet = 2}, now + 77min);
+  EXPECT_THAT(hooks.outdated(now + 77min), testing::SizeIs(1));
+}
+
 }  // namespace
 }  // namespace tavi

@@ -6,7 +6,9 @@
 #include "app/screens/connections/agent_access/client_setup.h"
 #include "app/screens/connections/connections_pane.h"
 #include "app/screens/connections/tool_signal_hint.h"
+#include "base/files.h"
 #include "base/http_client.h"
+#include "base/paths.h"
 #include "tests/fakes/fake_backend.h"
 
 namespace tavi {
@@ -135,6 +137,7 @@ TEST(DailyTools, ReadsTheTickedSourcesAndKeepsOneOfThem) {
   ServicesRig rig;
   rig.saveScreenshots("daily-tools-empty", ConnectionsPane{});
   writeSampleHistories(rig.clock.today().plusDays(-1));
+  ASSERT_TRUE(writeFileAtomically(userHomeDirectory() + "/.codex/sessions/cut.jsonl.zst", "not compressed"));
   UiDriver ui = rig.show(ConnectionsPane{});
   EXPECT_TRUE(ui.has(byTextPart("No account service")));
   EXPECT_FALSE(ui.isEnabled("Read it now"));
@@ -143,6 +146,7 @@ TEST(DailyTools, ReadsTheTickedSourcesAndKeepsOneOfThem) {
   ui.tap("Read it now");
   ASSERT_TRUE(ui.waitFor("Read it again"));
   EXPECT_TRUE(ui.has(byTextPart("10 reconstructed sessions")));
+  EXPECT_TRUE(ui.has(byTextPart("1 file could not be read")));
 
   ui.tap("Codex");
   EXPECT_TRUE(ui.has(byTextPart("One source stays ticked")));
@@ -222,6 +226,7 @@ TEST_F(ConnectedTools, AFailedListingCanBeTriedAgainAndAToolDisconnected) {
 TEST_F(ConnectedTools, Screenshots) {
   listOneTool();
   writeSampleHistories(rig.clock.today().plusDays(-1));
+  ASSERT_TRUE(writeFileAtomically(userHomeDirectory() + "/.codex/sessions/cut.jsonl.zst", "not compressed"));
   ASSERT_TRUE(rig->history().saveHistoryImportSources({"claude_code", "codex"}));
   waitFor(rig->history().runHistoryImport());
   rig.services().live.toolSignal().heard("claude_code", rig.clock.now());

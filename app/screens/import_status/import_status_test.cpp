@@ -32,5 +32,14 @@ TEST(ImportStatusViews, ShowOnlyWhatThereIsToSay) {
   ui.saveScreenshot("import-status");
 }
 
+TEST(ImportStatusViews, SayHowManyFilesCouldNotBeRead) {
+  const HistoryExtraction codex{.status = HistoricalImportStatus::loaded, .store = "codex", .unreadableFiles = 3};
+  UiDriver ui;
+  ui.show(inAppFrame(ImportStatusPanel{std::make_shared<const ImportedHistory>(std::vector{codex})} | padding(24)));
+  ui.settle();
+  EXPECT_TRUE(ui.has(byTextPart("3 files could not be read")));
+  ui.saveScreenshot("import-status-unreadable");
+}
+
 }  // namespace
 }  // namespace tavi
