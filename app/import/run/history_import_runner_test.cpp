@@ -163,7 +163,7 @@ TEST_F(HistoryImport, AFileThatMayNotBeReadCostsOnlyItself) {
   // Each is counted where the user and support can see it.
   EXPECT_EQ(mapped(journal().back()["stores"].items(), [](const Json& store) { return store["unreadableFiles"]; }),
             (std::vector<Json>{1, 1, Json::absent(), 1}));
-  EXPECT_EQ(ImportedHistoryReader(runner.importDirectory).loadNow()->unreadableFiles(), 3);
+  EXPECT_EQ(ImportedHistoryReader(runner.importDirectory).readNow()->unreadableFiles(), 3);
 }
 
 // A small file that expands without end is read only so far; what it held before that still counts.
