@@ -123,5 +123,30 @@ TEST(TranscriptTailer, RemembersAFailedLookUpForASessionKnownByItsProcess) {
   EXPECT_TRUE(tailer.isIdle());
 }
 
+// A flood of sessions keeps the newest; the rest wait their turn, each looked at once it is quiet.
+TEST(TranscriptTailer, KeepsTheNewestSessionsOfAFlood) {
+  const ScratchFolder projects;
+  const auto idOf = [](int index) { return QString("0a1b2c3d-0000-4000-8000-%1").arg(index, 12, 10, QChar(u'0')); };
+  const DateTime start = "2025-03-05T09:00"_at;
+  TranscriptTailer tailer(projects.path());
+  const auto note = [&](int index, DateTime at) {
+    tailer.noteSignal({.tool = kClaudeCodeTool, .session = idOf(index), .event = LiveEvent::toolCall}, at);
+  };
+  const int flood = int(TranscriptTailer::kMaxCandidates);
+  note(0, start);
+  for (int index = 1; index <= flood; ++index) note(index, start + 1s);
+  note(flood + 1, start + 20s);
+  for (const int index : {0, 1, flood, flood + 1}) projects.write("p/" + idOf(index) + ".jsonl", kInterrupt);
+  const auto sessionsOf = [](const std::vector<LiveSignal>& halts) {
+    std::vector<QString> sessions;
+    for (const LiveSignal& halt : halts) sessions.push_back(halt.session);
+    return sessions;
+  };
+  EXPECT_THAT(sessionsOf(tailer.poll(start + 10s)), testing::UnorderedElementsAre(idOf(flood)));
+  EXPECT_THAT(sessionsOf(tailer.poll(start + 25s)), testing::UnorderedElementsAre(idOf(flood + 1)));
+  tailer.poll(start + 10min);
+  EXPECT_TRUE(tailer.isIdle());
+}
+
 }  // namespace
 }  // namespace tavi

@@ -41,27 +41,42 @@ TranscriptEnding classifyTranscriptTail(const QByteArray& bytes, bool wholeFile)
 void TranscriptTailer::noteSignal(const LiveSignal& signal, DateTime now) {
   if (signal.tool != kClaudeCodeTool) return;
   const QString key = liveSessionKey(signal);
+  const auto found = candidates_.find(key);
+  if (found != candidates_.end()) byLastEvent_.erase({found->second.lastEventAt, key});
   if (signal.event == LiveEvent::stop || signal.event == LiveEvent::halted) {
-    candidates_.erase(key);
+    if (found != candidates_.end()) candidates_.erase(found);
     return;
   }
-  InterruptCandidate& candidate = candidates_[key];
+  InterruptCandidate& candidate = found != candidates_.end() ? found->second : candidates_[key];
   if (candidate.sessionId != signal.session) candidate = {.sessionId = signal.session, .pid = signal.pid};
   candidate.lastEventAt = now;
+  byLastEvent_.emplace(now, key);
+  if (candidates_.size() > kMaxCandidates) {
+    candidates_.erase(byLastEvent_.begin()->second);
+    byLastEvent_.erase(byLastEvent_.begin());
+  }
 }
 
 std::vector<LiveSignal> TranscriptTailer::poll(DateTime now) {
   std::vector<LiveSignal> halts;
-  for (auto entry = candidates_.begin(); entry != candidates_.end();) {
-    InterruptCandidate& candidate = entry->second;
-    const Duration age = now - candidate.lastEventAt;
+  // Oldest first: those given up, then those quiet long enough to look at, up to the first that is not.
+  for (auto entry = byLastEvent_.begin(); entry != byLastEvent_.end();) {
+    const Duration age = now - entry->first;
+    if (age < kQuietMinimum) break;
+    const auto found = candidates_.find(entry->second);
+    InterruptCandidate& candidate = found->second;
     const bool givenUp = age > kSilenceLimit;
-    const bool halted = !givenUp && age >= kQuietMinimum && hasHalted(candidate, now);
+    const bool halted = !givenUp && hasHalted(candidate, now);
     if (halted) {
       halts.push_back(
           {.tool = kClaudeCodeTool, .session = candidate.sessionId, .event = LiveEvent::halted, .pid = candidate.pid});
     }
-    entry = givenUp || halted ? candidates_.erase(entry) : std::next(entry);
+    if (!givenUp && !halted) {
+      ++entry;
+      continue;
+    }
+    candidates_.erase(found);
+    entry = byLastEvent_.erase(entry);
   }
   return halts;
 }
