@@ -21,8 +21,14 @@ QString sessionsSentence(const ImportedHistory& history) {
          ". Read from your tools, not from check-ins you wrote, so Tavi treats them as inferred.";
 }
 
-QString unreadableFilesText(std::int64_t count) {
-  return formatCount(count, "file", CountStyle::grouped) + " could not be read";
+// Nothing when all could be read.
+std::optional<QString> unreadableText(const ImportedHistory& history) {
+  QStringList what;
+  if (const auto files = history.unreadableFiles()) what.append(formatCount(files, "file", CountStyle::grouped));
+  if (const auto folders = history.unreadableFolders())
+    what.append(formatCount(folders, "folder", CountStyle::grouped));
+  if (what.isEmpty()) return std::nullopt;
+  return what.join(" and ") + " could not be read";
 }
 
 QString detailLine(const ImportedHistory& history, int storesStillReading) {
@@ -33,7 +39,7 @@ QString detailLine(const ImportedHistory& history, int storesStillReading) {
     parts.append(fmt("so far, from {} of {} tools", loaded, loaded + storesStillReading));
   }
   if (const auto count = history.unplaceableEntries()) parts.append(fmt("{} could not be placed in time", count));
-  if (const auto count = history.unreadableFiles()) parts.append(unreadableFilesText(count));
+  if (const auto unreadable = unreadableText(history)) parts.append(*unreadable);
   return parts.join(kSeparator);
 }
 
@@ -61,7 +67,7 @@ QString importedHistoryStatusLine(const ImportedHistory& history) {
     parts.append(formatCount(count, "edit-day tally", "edit-day tallies", CountStyle::grouped));
   }
   if (const auto count = history.unplaceableEntries()) parts.append(fmt("{} unplaceable", groupThousands(count)));
-  if (const auto count = history.unreadableFiles()) parts.append(unreadableFilesText(count));
+  if (const auto unreadable = unreadableText(history)) parts.append(*unreadable);
   return parts.join(kSeparator);
 }
 

@@ -105,6 +105,8 @@ std::int64_t ImportedHistory::unplaceableEntries() const {
 
 std::int64_t ImportedHistory::unreadableFiles() const { return sumOf(loads_, &HistoryExtraction::unreadableFiles); }
 
+std::int64_t ImportedHistory::unreadableFolders() const { return sumOf(loads_, &HistoryExtraction::unreadableFolders); }
+
 std::optional<DateTime> ImportedHistory::oldestWindowEdge() const {
   return bestAcrossStores(&HistoryExtraction::windowOldest, std::less());
 }

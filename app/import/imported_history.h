@@ -52,6 +52,7 @@ class ImportedHistory {
   int eveningSessionCount() const;
   std::int64_t unplaceableEntries() const;
   std::int64_t unreadableFiles() const;
+  std::int64_t unreadableFolders() const;
 
   // Of the loaded stores' values (optionals), the first that no later one beats by `wins(later, kept)`.
   template <class Pick, class Wins>

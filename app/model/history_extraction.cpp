@@ -89,6 +89,7 @@ HistoryExtraction readExtraction(std::string_view utf8, const QString& store) {
                                .interleave = InterleaveSeries::fromJson(json["interleave"]),
                                .unplaceableEntries = sessions.unplaceable + editDays.unplaceable,
                                .unreadableFiles = json.get<int>("unreadableFiles").value_or(0),
+                               .unreadableFolders = json.get<int>("unreadableFolders").value_or(0),
                                .partial = json["partial"].isTrue(),
                                .generatedAt = nullableLocalTime(json, "generatedAt")};
   for (const auto& [path, quantity] : json["activeTimeQuantities"].members()) {

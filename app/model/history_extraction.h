@@ -84,6 +84,7 @@ struct HistoryExtraction {
   std::optional<InterleaveSeries> interleave;
   int unplaceableEntries = 0;
   int unreadableFiles = 0;  // Of the store, that the import had to pass over.
+  int unreadableFolders = 0;
   bool partial = false;
   std::optional<DateTime> generatedAt;
 

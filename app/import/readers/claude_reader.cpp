@@ -27,7 +27,8 @@ struct Listing {
 // The transcripts of one project: the main ones first, then those of sub-agents.
 using Project = std::vector<ClaudeTranscript>;
 
-Result<Listing> listTranscripts(const QString& projectsFolder) {
+// A project folder that cannot be listed costs only its own transcripts.
+Result<Listing> listTranscripts(const QString& projectsFolder, const ReadContext& context) {
   const auto root = listChildren(projectsFolder);
   TAVI_TRY(root);
   Listing listing;
@@ -37,10 +38,15 @@ Result<Listing> listTranscripts(const QString& projectsFolder) {
       listing.places.resize(listing.files.size(), {listing.projects, sessionFolder});
     };
     const auto contents = listChildren(projectFolder, {kTranscriptSuffix}, projectsFolder);
-    TAVI_TRY(contents);
+    if (!contents) {
+      context.noteUnreadableFolders(1);
+      continue;
+    }
     add(contents->files, std::nullopt);
+    int unreadable = 0;
     for (const QString& folder : contents->folders)
-      add(listFilesBelow({folder}, {kTranscriptSuffix}, projectsFolder), folder);
+      add(listFilesBelow({folder}, {kTranscriptSuffix}, projectsFolder, &unreadable), folder);
+    context.noteUnreadableFolders(unreadable);
     ++listing.projects;
   }
   return listing;
@@ -211,7 +217,7 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
 }  // namespace
 
 Result<std::vector<ClaudeSessionTally>> readClaudeTranscripts(const QString& projectsFolder, ReadContext& context) {
-  const auto listing = listTranscripts(projectsFolder);
+  const auto listing = listTranscripts(projectsFolder, context);
   TAVI_TRY(listing);
   auto tallies = foldProjects(scanProjects(*listing, context), context);
   keepDatedInOrder(tallies);

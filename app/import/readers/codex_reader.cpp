@@ -157,7 +157,10 @@ class ThreadFold {
 }  // namespace
 
 CodexExtraction readCodexRollouts(const QStringList& folders, ReadContext& context) {
-  const HistoryFiles files = selectRolloutFiles(listFilesBelow(folders, {".jsonl", ".jsonl.zst"}));
+  int unreadableFolders = 0;
+  const HistoryFiles files =
+      selectRolloutFiles(listFilesBelow(folders, {".jsonl", ".jsonl.zst"}, {}, &unreadableFolders));
+  context.noteUnreadableFolders(unreadableFolders);
   auto scanned = scanFiles<CodexFacts>(files, context);
 
   CodexExtraction extraction;

@@ -41,7 +41,8 @@ Result<FolderContents> listChildren(const QString& folder, const QStringList& su
   return contents;
 }
 
-HistoryFiles listFilesBelow(const QStringList& folders, const QStringList& suffixes, const QString& root) {
+HistoryFiles listFilesBelow(const QStringList& folders, const QStringList& suffixes, const QString& root,
+                            int* unreadableFolders) {
   struct Pending {
     QString folder;
     QString root;
@@ -57,7 +58,12 @@ HistoryFiles listFilesBelow(const QStringList& folders, const QStringList& suffi
     const QString identity = QFileInfo(next.folder).canonicalFilePath();
     if (visited.contains(identity)) continue;
     visited.insert(identity);
-    FolderContents contents = listChildren(next.folder, suffixes, next.root).valueOr({});
+    auto listed = listChildren(next.folder, suffixes, next.root);
+    if (!listed) {
+      if (unreadableFolders) ++*unreadableFolders;
+      continue;
+    }
+    FolderContents contents = *std::move(listed);
     entries += std::ssize(contents.files) + contents.folders.size();
     std::ranges::move(contents.files, std::back_inserter(files));
     if (next.depth == kDeepestFolder) continue;

@@ -29,10 +29,12 @@ struct FolderContents {
 Result<FolderContents> listChildren(const QString& folder, const QStringList& suffixes = {}, const QString& root = {});
 
 // The files with one of the suffixes at any depth, by path; by default each folder is its own root. A folder that
-// cannot be listed is passed over, and so is what lies deeper than kDeepestFolder or beyond kMostEntries in all.
+// cannot be listed is passed over, and counted in `unreadableFolders` when given; so is what lies deeper than
+// kDeepestFolder or beyond kMostEntries in all.
 inline constexpr int kDeepestFolder = 32;
 inline constexpr int kMostEntries = 1'000'000;
-HistoryFiles listFilesBelow(const QStringList& folders, const QStringList& suffixes, const QString& root = {});
+HistoryFiles listFilesBelow(const QStringList& folders, const QStringList& suffixes, const QString& root = {},
+                            int* unreadableFolders = nullptr);
 
 // The progress of a store of which nothing is read yet.
 StoreReadProgress progressBefore(HistoryStore store, const char* label, const HistoryFiles& files);

@@ -34,6 +34,9 @@ class ReadContext {
   // Files that could not be opened or read to their end, counted by the readers as they go. Any thread.
   void noteUnreadableFile() const { ++unreadableFiles_; }
   int unreadableFiles() const { return unreadableFiles_; }
+  // Folders that could not be listed, and so cost only what they held.
+  void noteUnreadableFolders(int count) const { unreadableFolders_ += count; }
+  int unreadableFolders() const { return unreadableFolders_; }
   // Files of which only the first `limits().fileBytes` were read.
   void noteFileCutShort() const { ++filesCutShort_; }
   int filesCutShort() const { return filesCutShort_; }
@@ -51,6 +54,7 @@ class ReadContext {
   std::stop_token stop_;
   QHash<QString, std::optional<QString>> projectLabels_;
   mutable std::atomic<int> unreadableFiles_ = 0;
+  mutable std::atomic<int> unreadableFolders_ = 0;
   mutable std::atomic<int> filesCutShort_ = 0;
 };
 

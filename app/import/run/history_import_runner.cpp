@@ -75,8 +75,12 @@ class ImportRun {
     if (auto result = skipped(store)) return *result;
     try {
       const int unreadableBefore = context_.unreadableFiles();
+      const int unreadableFoldersBefore = context_.unreadableFolders();
       const int cutShortBefore = context_.filesCutShort();
-      auto result = keep(read(), [&] { return context_.unreadableFiles() - unreadableBefore; });
+      auto result = keep(read(), [&] {
+        return std::pair(context_.unreadableFiles() - unreadableBefore,
+                         context_.unreadableFolders() - unreadableFoldersBefore);
+      });
       if (result) result->filesCutShort = context_.filesCutShort() - cutShortBefore;
       if (result) return *std::move(result);
       const Error& error = result.error();
@@ -90,13 +94,15 @@ class ImportRun {
     }
   }
 
-  Result<StoreRunResult> keep(Result<StoreHarvest> harvest, const std::function<int()>& unreadableFiles) {
+  // `unreadable` tells the files and the folders that could not be read.
+  Result<StoreRunResult> keep(Result<StoreHarvest> harvest, const std::function<std::pair<int, int>()>& unreadable) {
     TAVI_TRY(harvest);
     context_.throwIfStopped();
     const QString store = storeIdOf(harvest->document.store);
     const int sessions = int(harvest->document.sessions.size());
-    const int unreadable = unreadableFiles();
-    if (unreadable > 0) harvest->document.extra.set("unreadableFiles", unreadable);
+    const auto [unreadableFiles, unreadableFolders] = unreadable();
+    if (unreadableFiles > 0) harvest->document.extra.set("unreadableFiles", unreadableFiles);
+    if (unreadableFolders > 0) harvest->document.extra.set("unreadableFolders", unreadableFolders);
     TAVI_TRY(writer_.writeStoreDocument(std::move(harvest->document)));
     activity_.record(store, harvest->contributions);
     return StoreRunResult{.store = store,
@@ -104,7 +110,8 @@ class ImportRun {
                           .events = std::move(harvest->events),
                           .found = true,
                           .consented = true,
-                          .unreadableFiles = unreadable};
+                          .unreadableFiles = unreadableFiles,
+                          .unreadableFolders = unreadableFolders};
   }
 
   Result<VsCodeEditHistory> prepareVsCode() {
@@ -202,6 +209,7 @@ class ImportRun {
                         {"found", store.found},
                         {"consented", store.consented},
                         {"unreadableFiles", onlyIf(store.unreadableFiles > 0, store.unreadableFiles)},
+                        {"unreadableFolders", onlyIf(store.unreadableFolders > 0, store.unreadableFolders)},
                         {"filesCutShort", onlyIf(store.filesCutShort > 0, store.filesCutShort)},
                         {"error", store.error ? journal_.redactSecretsAndEmails(*store.error) : Json::absent()}};
     };

@@ -15,6 +15,7 @@ struct StoreRunResult {
   bool found = false;
   bool consented = false;
   int unreadableFiles = 0;       // That cost only themselves.
+  int unreadableFolders = 0;     // That could not be listed, and so cost only what they held.
   int filesCutShort = 0;         // Of which only the first `ReadLimits::fileBytes` were read.
   std::optional<QString> error;  // What stopped this store; its earlier document stays.
 };

@@ -166,6 +166,23 @@ TEST_F(HistoryImport, AFileThatMayNotBeReadCostsOnlyItself) {
   EXPECT_EQ(ImportedHistoryReader(runner.importDirectory).readNow()->unreadableFiles(), 3);
 }
 
+// So does a folder that may not be listed, a project's or one of a session's, and it is counted apart.
+TEST_F(HistoryImport, AFolderThatMayNotBeListedCostsOnlyItself) {
+  const QStringList closed{parentFolder(writeClaudeFile("closed/s.jsonl", "{}\n")),
+                           parentFolder(writeClaudeFile("ledger-api/s/subagents/a.jsonl", "{}\n")),
+                           parentFolder(writeCodexFile("sessions/2025/03/09/rollout.jsonl", "{}\n"))};
+  for (const QString& folder : closed) ASSERT_EQ(::chmod(qPrintable(folder), 0), 0);
+  withoutPrivileges([&] {
+    const auto result = runner.runStores();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(mapped(result->stores, &StoreRunResult::sessions), (std::vector{2, 2, 2, 2}));
+  });
+  EXPECT_EQ(mapped(journal().back()["stores"].items(), [](const Json& store) { return store["unreadableFolders"]; }),
+            (std::vector<Json>{2, 1, Json::absent(), Json::absent()}));
+  EXPECT_EQ(ImportedHistoryReader(runner.importDirectory).readNow()->unreadableFolders(), 3);
+  for (const QString& folder : closed) ::chmod(qPrintable(folder), 0700);
+}
+
 // A small file that expands without end is read only so far; what it held before that still counts.
 TEST_F(HistoryImport, AFileIsReadOnlySoFarHoweverFarItExpands) {
   runner.limits.fileBytes = 8 << 10;

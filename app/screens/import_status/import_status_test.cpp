@@ -32,13 +32,22 @@ TEST(ImportStatusViews, ShowOnlyWhatThereIsToSay) {
   ui.saveScreenshot("import-status");
 }
 
-TEST(ImportStatusViews, SayHowManyFilesCouldNotBeRead) {
+TEST(ImportStatusViews, SayHowManyFilesAndFoldersCouldNotBeRead) {
   const HistoryExtraction codex{.status = HistoricalImportStatus::loaded, .store = "codex", .unreadableFiles = 3};
   UiDriver ui;
   ui.show(inAppFrame(ImportStatusPanel{std::make_shared<const ImportedHistory>(std::vector{codex})} | padding(24)));
   ui.settle();
   EXPECT_TRUE(ui.has(byTextPart("3 files could not be read")));
   ui.saveScreenshot("import-status-unreadable");
+
+  HistoryExtraction claude{.status = HistoricalImportStatus::loaded, .store = "claude_code", .unreadableFolders = 1};
+  ui.show(inAppFrame(ImportStatusPanel{std::make_shared<const ImportedHistory>(std::vector{claude})} | padding(24)));
+  ui.settle();
+  EXPECT_TRUE(ui.has(byTextPart("1 folder could not be read")));
+  ui.show(
+      inAppFrame(ImportStatusPanel{std::make_shared<const ImportedHistory>(std::vector{codex, claude})} | padding(24)));
+  ui.settle();
+  EXPECT_TRUE(ui.has(byTextPart("3 files and 1 folder could not be read")));
 }
 
 }  // namespace
