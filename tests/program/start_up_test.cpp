@@ -1,8 +1,11 @@
 #include <signal.h>
 
+#include <QDirIterator>
+
 #include "app/desktop/app_lock.h"
 #include "app/import/imported_history_reader.h"
 #include "app/import/testing/agent_home.h"
+#include "app/store/opening/cipher_key.h"
 #include "app/store/store_paths.h"
 #include "base/files.h"
 #include "base/http_client.h"
@@ -64,6 +67,33 @@ TEST_F(StartUp, TheRailHoldsThePanesInTheirOrder) {
   ASSERT_TRUE(program.waitFor("Check-in 0 of 6. Patterns start reading at 6."));
   ASSERT_TRUE(program.press("Context") && program.waitFor("Replay the tour"));
   EXPECT_EQ(program.endWith(SIGTERM), 0);
+}
+
+// After an import and a start, what the program wrote is for the user alone, and the journal's key is only in the
+// keyring.
+TEST_F(StartUp, KeepsItsFilesPrivateAndItsJournalKeyInTheKeyring) {
+  writeSampleHistories(systemClock().today().plusDays(-1));
+  RunningProgram program;
+  ASSERT_TRUE(program.waitFor(kCheckInButton));
+  ASSERT_TRUE(waitUntil(hasReadThisWeek));
+  ASSERT_EQ(program.endWith(SIGTERM), 0);
+
+  for (const QString& folder : {storeDirectory(), korviaDirectory()}) {
+    EXPECT_EQ(fileStatus(folder)->mode, 0700) << qPrintable(folder);
+    for (QDirIterator entry(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+         entry.hasNext();) {
+      const QString path = entry.next();
+      EXPECT_EQ(fileStatus(path)->mode, entry.fileInfo().isDir() ? 0700 : 0600) << qPrintable(path);
+    }
+  }
+  platform::KeyringSecretStore keyring;
+  const auto key = waitFor(keyring.read(kTaviStoreCipherKey));
+  ASSERT_TRUE(key && isCipherKey(*key));
+  for (QDirIterator entry(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); entry.hasNext();) {
+    const QString path = entry.next();
+    EXPECT_FALSE(readFile(path).valueOr({}).contains((*key)->toLatin1())) << qPrintable(path);
+  }
 }
 
 TEST_F(StartUp, TheEndpointAnswersOnceItIsUp) {
