@@ -94,15 +94,15 @@ enum class AttributionSource {
   other
 };
 inline constexpr auto kAttributionSources = enumTable<AttributionSource>({
-    {AttributionSource::someoneRecommended, "someone_recommended"},
-    {AttributionSource::xTwitter, "x_twitter"},
-    {AttributionSource::hackerNews, "hacker_news"},
-    {AttributionSource::reddit, "reddit"},
-    {AttributionSource::aiAssistant, "chatgpt_claude_perplexity"},
-    {AttributionSource::googleSearch, "google_search"},
-    {AttributionSource::productHunt, "product_hunt"},
-    {AttributionSource::newsletterOrBlog, "newsletter_or_blog"},
-    {AttributionSource::other, "other"},
+    {AttributionSource::someoneRecommended, "someone_recommended", "Someone recommended it"},
+    {AttributionSource::xTwitter, "x_twitter", "X / Twitter"},
+    {AttributionSource::hackerNews, "hacker_news", "Hacker News"},
+    {AttributionSource::reddit, "reddit", "Reddit"},
+    {AttributionSource::aiAssistant, "chatgpt_claude_perplexity", "ChatGPT / Claude / Perplexity"},
+    {AttributionSource::googleSearch, "google_search", "Google search"},
+    {AttributionSource::productHunt, "product_hunt", "Product Hunt"},
+    {AttributionSource::newsletterOrBlog, "newsletter_or_blog", "A newsletter / blog"},
+    {AttributionSource::other, "other", "Other"},
 });
 
 }  // namespace tavi

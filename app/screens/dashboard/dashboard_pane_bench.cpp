@@ -4,8 +4,6 @@
 #include <fstream>
 #include <string>
 
-#include "app/import/testing/history_builder.h"
-#include "app/model/testing/check_in_builder.h"
 #include "app/screens/common/testing/services_rig.h"
 #include "app/screens/dashboard/dashboard_pane.h"
 #include "app/screens/today/today_pane.h"
@@ -16,14 +14,7 @@ namespace {
 constexpr QSizeF kWindow{1280, 800};
 
 struct HeavyUser : ServicesRig {
-  HeavyUser() {
-    std::vector<CheckIn> checkIns;
-    for (int age = 10'000; age > 0; --age)
-      checkIns.push_back(checkInAt(clock.now() - 52min * age).rated(1 + age % 5).mood(age % 32, age % 31));
-    onboard();
-    storeCheckIns(checkIns);
-    useHistory(syntheticYear(clock.today()));
-  }
+  HeavyUser() { becomeHeavyUser(); }
 
   UiDriver showToday() { return show(TodayPane{}, kWindow); }
   UiDriver showDashboard() {

@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include "app/import/testing/history_builder.h"
-#include "app/model/testing/check_in_builder.h"
 #include "app/screens/check_in/check_in_dialog.h"
 #include "app/screens/common/testing/screen_rig.h"
 #include "app/screens/today/today_pane.h"
@@ -12,14 +10,7 @@ namespace {
 constexpr QSizeF kWindow{1280, 800};
 
 struct HeavyUser : ScreenRig {
-  HeavyUser() {
-    std::vector<CheckIn> checkIns;
-    for (int age = 10'000; age > 0; --age)
-      checkIns.push_back(checkInAt(clock.now() - 52min * age).rated(1 + age % 5).mood(age % 32, age % 31));
-    onboard();
-    storeCheckIns(checkIns);
-    useHistory(syntheticYear(clock.today()));
-  }
+  HeavyUser() { becomeHeavyUser(); }
 };
 
 void today_first_frame(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "app/state/testing/controller_rig.h"
 
+#include "app/import/testing/history_builder.h"
+#include "app/model/testing/check_in_builder.h"
 #include "base/files.h"
 
 namespace tavi {
@@ -51,6 +53,15 @@ FakeBackend& ControllerRig::connectBackend() {
 }
 
 void ControllerRig::onboard(const StartingModel& model) { require(controller_->profile().writeStartingModel(model)); }
+
+void ControllerRig::becomeHeavyUser(int count) {
+  std::vector<CheckIn> checkIns;
+  for (int age = count; age > 0; --age)
+    checkIns.push_back(checkInAt(clock.now() - 52min * age).rated(1 + age % 5).mood(age % 32, age % 31));
+  onboard();
+  storeCheckIns(checkIns);
+  useHistory(syntheticYear(clock.today()));
+}
 
 void ControllerRig::storeCheckIns(std::span<const CheckIn> checkIns) {
   require(store.store().writeCheckIns(checkIns));

@@ -37,6 +37,9 @@ class ControllerRig {
   void storeCheckIns(std::span<const CheckIn> checkIns);
   // Shows this history without a run: `historyOf(…)` or `syntheticYear(…)`.
   void useHistory(std::shared_ptr<const ImportedHistory> history);
+  // Onboarded, with a check-in every 52 minutes back from now and the synthetic year: what the screens' benchmarks
+  // measure on.
+  void becomeHeavyUser(int checkIns = 10'000);
   // Makes every later write to the database, or to the settings file, fail.
   void breakJournal();
   void breakSettingsFile();

@@ -3,27 +3,13 @@
 #include "app/design/design.h"
 
 namespace tavi {
-namespace {
-
-constexpr std::pair<AttributionSource, const char*> kAnswers[] = {
-    {AttributionSource::someoneRecommended, "Someone recommended it"},
-    {AttributionSource::xTwitter, "X / Twitter"},
-    {AttributionSource::hackerNews, "Hacker News"},
-    {AttributionSource::reddit, "Reddit"},
-    {AttributionSource::aiAssistant, "ChatGPT / Claude / Perplexity"},
-    {AttributionSource::googleSearch, "Google search"},
-    {AttributionSource::productHunt, "Product Hunt"},
-    {AttributionSource::newsletterOrBlog, "A newsletter / blog"},
-    {AttributionSource::other, "Other"},
-};
-
-}  // namespace
 
 Widget HeardFromQuestionCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   Widgets answers;
-  for (const auto& [source, label] : kAnswers) {
-    answers.push_back(FilledButton{.label = label, .onPressed = [onAnswer = onAnswer, source] { onAnswer(source); }});
+  for (const auto& row : kAttributionSources.rows) {
+    answers.push_back(FilledButton{.label = QString::fromUtf8(row.label),
+                                   .onPressed = [onAnswer = onAnswer, source = row.value] { onAnswer(source); }});
   }
   return Column{}({
              Row{}({Heading{"One question of ours", theme.text.titleSmall} | expanded(),
