@@ -47,7 +47,7 @@ class ConnectionsPaneState final : public State<ConnectionsPane> {
             ToolSignalSection{} | key("tool-signal"), when(!cameByLink_, connectedTools)};
   }
 
-  static Widgets agentAccess() { return {PairedAgents{}, AccessLogSection{}}; }
+  static Widgets agentAccess() { return {PairedAgents{} | key("paired-agents"), AccessLogSection{}}; }
 
   void takePairingLink() {
     const std::optional<ToolPairingLink> link = navigation().takePendingPairingLink();

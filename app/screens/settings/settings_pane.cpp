@@ -65,11 +65,14 @@ Widget outsideTheWindowSection(Context& context, SettingsState& settings) {
       }};
 }
 
-Widget consentSection() {
+Widget consentSection(const SettingsPane& pane) {
   return SettingsSection{.icon = Icon::shield,
                          .title = "Every consent, in one place",
                          .subtitle = "What may leave this Mac, and whether it is sending now",
-                         .children = {ConsentSwitchPanel{.surface = "settings"}}} |
+                         .children = {ConsentSwitchPanel{.surface = "settings",
+                                                         .onOpenConnections = pane.onOpenAgentAccess,
+                                                         .onImportHistory = pane.onImportHistory,
+                                                         .onOpenProfile = pane.onOpenProfile}}} |
          key(kFocusSectionKey);
 }
 
@@ -128,7 +131,7 @@ class SettingsPaneState final : public State<SettingsPane> {
                         {
                             generalSection(context, controller.settings()),
                             outsideTheWindowSection(context, controller.settings()),
-                            consentSection(),
+                            consentSection(widget()),
                             RecoveryKeyScreen{},
                             BackupRestoreSection{},
                             when(controller.profile().startingModel(), model),

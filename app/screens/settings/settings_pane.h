@@ -12,6 +12,10 @@ struct SettingsPane {
   Callback onRerunOnboarding;
   Callback onConnectChat;
   Callback replayTour;
+  // Where the consent panel's buttons lead: the agents' read scopes, the history's sources, and the account.
+  Callback onOpenAgentAccess;
+  Callback onImportHistory;
+  Callback onOpenProfile;
 
   static StatePtr createState();
 };

@@ -71,7 +71,10 @@ class AppShellState final : public State<AppShell> {
       case Pane::settings:
         return SettingsPane{.settingsFocusRequests = settingsFocusRequests_,
                             .onRerunOnboarding = widget().onRerunOnboarding,
-                            .replayTour = replayTour()};
+                            .replayTour = replayTour(),
+                            .onOpenAgentAccess = [this] { openConnections(ConnectionsSection::agentAccess); },
+                            .onImportHistory = [this] { openConnections(ConnectionsSection::ingest); },
+                            .onOpenProfile = [this] { set(place_, {Pane::profile}); }};
       case Pane::profile: return ProfilePane{};
       default: return today();
     }
@@ -93,14 +96,9 @@ class AppShellState final : public State<AppShell> {
         .openTimelineAt = [this](Date day) { set(place_, {.pane = Pane::timeline, .timelineFocusDay = day}); },
         .openConnections =
             [this](bool showAgentAccess) {
-              connectionsSection_ = showAgentAccess ? ConnectionsSection::agentAccess : ConnectionsSection::ingest;
-              set(place_, {Pane::connectors});
+              openConnections(showAgentAccess ? ConnectionsSection::agentAccess : ConnectionsSection::ingest);
             },
-        .openAgentAccess =
-            [this] {
-              connectionsSection_ = ConnectionsSection::agentAccess;
-              set(place_, {Pane::connectors});
-            },
+        .openAgentAccess = [this] { openConnections(ConnectionsSection::agentAccess); },
         .openSettingsFocus =
             [this] {
               ++settingsFocusRequests_;
@@ -112,18 +110,19 @@ class AppShellState final : public State<AppShell> {
     }};
   }
 
+  void openConnections(ConnectionsSection section) {
+    connectionsSection_ = section;
+    set(place_, {Pane::connectors});
+  }
+
   Callback replayTour() {
     return [this] { set(tourReplays_, tourReplays_ + 1); };
   }
 
   Widget timeline() {
-    const auto openAgentAccess = [this] {
-      connectionsSection_ = ConnectionsSection::agentAccess;
-      set(place_, {Pane::connectors});
-    };
     return TimelinePane{.focusDay = place_.timelineFocusDay,
                         .mcpConnections = &services().mcpConnections,
-                        .onOpenConnections = openAgentAccess,
+                        .onOpenConnections = [this] { openConnections(ConnectionsSection::agentAccess); },
                         .onWatchReveal = [this] { openReveal(TelemetryRevealEntry::timeline); },
                         .onResumeConversation = [this](const QString& id) { resumeConversation(id); },
                         .onChangePlan = [this](const DayIntent& day) { askCoach(day); }};

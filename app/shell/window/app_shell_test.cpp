@@ -317,5 +317,28 @@ TEST_F(AppShellTest, ChangedAnswersKeepTheWindowsSizeAndGoBackToSettings) {
   for (const Json& lock : locks) EXPECT_TRUE(lock["targetHeight"].isAbsent());
 }
 
+// Settings holds every consent; the panel's ways out lead to where each thing is done.
+TEST_F(AppShellTest, TheConsentPanelInSettingsLeadsToTheImportTheAgentsReadScopesAndTheProfile) {
+  struct Way {
+    const char* disclosure;
+    const char* button;
+    const char* paneId;
+    const char* shown;
+  };
+  UiDriver& ui = rig.launch();
+  for (const Way& way :
+       {Way{"Choose what to share", "Bring in", "connectors", "imported-history"},
+        Way{"What your paired tools send, and what lives on your phone", "Open", "connectors", "paired-agents"},
+        Way{nullptr, "Open Profile", "profile", "pane-profile"}}) {
+    ui.tap(byKey("rail-settings"));
+    rig.settle();
+    if (way.disclosure) ui.tap(way.disclosure);
+    ui.tap(way.button);
+    rig.settle();
+    EXPECT_TRUE(ui.has(pane(way.paneId))) << way.button;
+    EXPECT_TRUE(ui.has(byKey(way.shown))) << way.button;
+  }
+}
+
 }  // namespace
 }  // namespace tavi
