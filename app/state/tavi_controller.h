@@ -15,6 +15,7 @@
 #include "app/state/settings_state.h"
 #include "app/state/sync_state.h"
 #include "app/state/telemetry_state.h"
+#include "app/state/work_readings.h"
 
 namespace tavi {
 
@@ -48,6 +49,7 @@ class TaviController final : public ChangeNotifier {
   DayState& days() { return days_; }
   PlanState& plans() { return plans_; }
   const Readings& readings() const { return readings_; }
+  const WorkReadings& workReadings() const { return workReadings_; }
   NoticeState& notices() { return notices_; }
   DayNoticeScheduler& dayNotices() { return dayNotices_; }
   SyncState& sync() { return sync_; }
@@ -90,6 +92,7 @@ class TaviController final : public ChangeNotifier {
   DayState days_{services_, checkIns_, history_, telemetry_};
   PlanState plans_{services_, profile_};
   Readings readings_{{services_.clock, profile_, checkIns_, history_, telemetry_, calendar_, accountReadings_}};
+  WorkReadings workReadings_{{services_.clock, history_, telemetry_, settings_}};
   NoticeState notices_{services_, settings_, profile_, checkIns_, readings_};
   DayNoticeScheduler dayNotices_{services_, settings_, profile_, days_, history_};
   SyncState sync_{services_, checkIns_, telemetry_, accountReadings_};

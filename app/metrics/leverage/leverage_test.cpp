@@ -25,11 +25,10 @@ TEST(Leverage, ComparesWithTheWindowBeforeAcrossAClockChange) {
   ASSERT_EQ(window.tools.size(), 2u);
   EXPECT_EQ(window.toolsWithoutPrompts, 1);
   const ToolLeverage& tool = window.tools[0];
-  EXPECT_EQ(leverageLine(tool, window), "30 calls · 12 prompts · +0.5 on 2.0 in the 7 days before");
-  EXPECT_EQ(leverageCallsFootnote(tool),
-            "25% ISSUED BY SUBAGENTS · 4 MORE CALLS CARRIED NO DATE, SO THE COUNT IS A FLOOR");
+  EXPECT_EQ(toolCallsLine(tool, window), "30 calls · 12 prompts · +0.5 on 2.0 in the 7 days before");
+  EXPECT_EQ(subagentShareLine(tool), "25% ISSUED BY SUBAGENTS · 4 MORE CALLS CARRIED NO DATE, SO THE COUNT IS A FLOOR");
   EXPECT_EQ(
-      agentWorkSentences(tool, window),
+      agentsWorkingLine(tool, window),
       "Agents were working for 75% of your sessions' active time. 1 helper agent ran, against 3 in the 7 days before.");
   EXPECT_EQ(tokensPerPromptLine(window),
             "TOKENS PER PROMPT · NO TOKEN COUNTS IN: VS CODE · IN THE STORE, NOT READ BY THIS APP: CLAUDE CODE");
@@ -52,8 +51,50 @@ TEST(Leverage, ReadsOnlyLiveProjectsAsOneToolAndListsThemFirst) {
   const auto source = LeverageSource::fromWindows(
       {{.provenance = TelemetryProvenance::retrospective()}, liveLeverageWindow(answer).value()});
   const LeverageWindow& live = source.windows.front();
-  EXPECT_EQ(leverageLine(live.tools.at(0), live), "1,204 calls · 4 prompts");
-  EXPECT_EQ(leverageCallsFootnote(live.tools[0]), "NO TOOL COLUMN ON THIS READ · EVERY PAIRED TOOL TOGETHER");
+  EXPECT_EQ(toolCallsLine(live.tools.at(0), live), "1,204 calls · 4 prompts");
+  EXPECT_EQ(subagentShareLine(live.tools[0]), "NO TOOL COLUMN ON THIS READ · EVERY PAIRED TOOL TOGETHER");
+}
+
+TEST(Leverage, ComparesTheRatiosAsTheyAreShown) {
+  struct Case {
+    double earlier;
+    double current;
+    const char* phrase;
+  };
+  for (const auto [earlier, current, phrase] :
+       {Case{2.04, 2.06, "+0.1 on"}, Case{2.06, 2.04, "−0.1 on"}, Case{2.01, 2.04, "level with"},
+        Case{2.5, 2.0, "−0.5 on"}, Case{3.44, 3.56, "+0.2 on"}, Case{0.05, 0.0, "−0.1 on"}}) {
+    const LeverageComparison ratios{.earlierRatio = earlier, .currentRatio = current};
+    EXPECT_EQ(comparisonPhrase(ratios), phrase) << earlier << ' ' << current;
+    EXPECT_EQ(isLevelComparison(ratios), QString(phrase) == "level with") << earlier << ' ' << current;
+  }
+}
+
+TEST(Leverage, SaysWhyNoToolIsCompared) {
+  const Date first(2025, 3, 10);
+  const Date last = first.plusDays(6);
+  const auto reached = historyOf({sessionOf({.start = first.plusDays(-7).at(9), .prompts = 0, .toolCalls = 3}),
+                                  sessionOf({.start = first.at(9), .toolCalls = 10})});
+  EXPECT_EQ(noComparisonLine(readRetrospectiveLeverage(*reached, first, last)),
+            "THESE TOOLS HAD NO PROMPTS IN THE 7 DAYS BEFORE");
+  const auto recent = historyOf({sessionOf({.start = first.at(9), .toolCalls = 10})});
+  EXPECT_EQ(noComparisonLine(readRetrospectiveLeverage(*recent, first, last)),
+            "YOUR HISTORY DOESN'T GO BACK FAR ENOUGH TO COMPARE");
+  const auto compared = historyOf({sessionOf({.start = first.plusDays(-7).at(9), .toolCalls = 3}),
+                                   sessionOf({.start = first.at(9), .toolCalls = 10})});
+  EXPECT_FALSE(noComparisonLine(readRetrospectiveLeverage(*compared, first, last)));
+  ProjectPeriods answer{
+      .contexts = {{.provenance = TelemetryProvenance::live(), .buckets = {{.promptCount = 4, .toolCallCount = 8}}}}};
+  EXPECT_EQ(noComparisonLine(liveLeverageWindow(answer).value()), "NO EARLIER WINDOW ON THIS READ");
+}
+
+TEST(Leverage, TellsTheImportedAbsenceBeforeTheLiveOne) {
+  const LeverageWindow live{.provenance = TelemetryProvenance::live(), .absence = LeverageAbsence::ratioNotMeasurable};
+  const LeverageWindow imported{.provenance = TelemetryProvenance::retrospective(),
+                                .absence = LeverageAbsence::nothingRecorded};
+  EXPECT_EQ(leverageEmptyAbsence(LeverageSource::fromWindows({imported, live})), LeverageAbsence::nothingRecorded);
+  EXPECT_EQ(leverageEmptyAbsence(LeverageSource::fromWindows({live})), LeverageAbsence::ratioNotMeasurable);
+  EXPECT_EQ(leverageEmptyAbsence({}), std::nullopt);
 }
 
 }  // namespace

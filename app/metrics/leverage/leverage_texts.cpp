@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/numbers.h"
 #include "base/text.h"
 #include "base/wording.h"
 
@@ -24,30 +25,38 @@ QString helperSentence(std::int64_t helpers, std::optional<std::int64_t> earlier
   const QString ran =
       helpers == 0 ? "No helper agents ran" : formatCount(helpers, "helper agent", CountStyle::grouped) + " ran";
   if (!earlier) return ran + ".";
-  return fmt("{}, against {} in the {} before.", ran, groupThousands(*earlier), windowSpanLabel(window.earlierDays));
+  return fmt("{}, against {} in the {} before.", ran, groupThousands(*earlier),
+             earlierWindowLength(window.earlierDays));
 }
 
 }  // namespace
 
-QString leverageLine(const ToolLeverage& tool, const LeverageWindow& window) {
+QString toolCallsLine(const ToolLeverage& tool, const LeverageWindow& window) {
   const QString counts = fmt("{} calls · {} prompts", groupThousands(tool.toolCalls), groupThousands(tool.prompts));
   const auto ratios = leveragePair(tool);
   if (!ratios) return counts;
-  return fmt("{} · {} {} in the {} before", counts, leverageShiftPhrase(*ratios), formatFixed(ratios->earlierRatio, 1),
-             windowSpanLabel(window.earlierDays));
+  return fmt("{} · {} {} in the {} before", counts, comparisonPhrase(*ratios), oneDecimal(ratios->earlierRatio),
+             earlierWindowLength(window.earlierDays));
 }
 
-QString leverageShiftPhrase(LeverageComparison ratios) {
-  if (roundTo(ratios.earlierRatio, 1) == roundTo(ratios.currentRatio, 1)) return "level with";
-  const double shift = ratios.currentRatio - ratios.earlierRatio;
-  return fmt("{}{} on", shift > 0 ? "+" : "−", formatFixed(std::abs(shift), 1));
+bool isLevelComparison(LeverageComparison ratios) {
+  return roundToInt64(ratios.earlierRatio * 10) == roundToInt64(ratios.currentRatio * 10);
 }
 
-QString windowSpanLabel(const std::optional<LeverageDays>& days) {
+QString comparisonPhrase(LeverageComparison ratios) {
+  // In tenths as shown, so that 2.04 against 2.06 reads as the step from 2.0 to 2.1 and never as +0.0.
+  const std::int64_t shift = roundToInt64(ratios.currentRatio * 10) - roundToInt64(ratios.earlierRatio * 10);
+  if (shift == 0) return "level with";
+  return fmt("{}{} on", shift > 0 ? "+" : "−", oneDecimal(double(std::abs(shift)) / 10));
+}
+
+QString earlierWindowLength(const std::optional<LeverageDays>& days) {
   return days ? formatCount(days->count(), "day") : "window";
 }
 
-QString leverageCallsFootnote(const ToolLeverage& tool) {
+QString oneDecimal(double value) { return formatFixed(value, 1); }
+
+QString subagentShareLine(const ToolLeverage& tool) {
   QString footnote = tool.perToolColumn ? "SUBAGENT CALLS NOT RECORDED BY THIS TOOL"
                                         : "NO TOOL COLUMN ON THIS READ · EVERY PAIRED TOOL TOGETHER";
   if (const auto share = percentOfBoth(tool.subagentToolCalls, tool.toolCalls)) {
@@ -59,13 +68,13 @@ QString leverageCallsFootnote(const ToolLeverage& tool) {
   return footnote;
 }
 
-std::optional<int> agentWorkShare(const ToolLeverage& tool) {
+std::optional<int> agentShareOfActiveTime(const ToolLeverage& tool) {
   return percentOfBoth(tool.supervisingMinutes, tool.handsOnMinutes);
 }
 
-std::optional<QString> agentWorkSentences(const ToolLeverage& tool, const LeverageWindow& window) {
+std::optional<QString> agentsWorkingLine(const ToolLeverage& tool, const LeverageWindow& window) {
   QStringList sentences;
-  if (const auto share = agentWorkShare(tool)) {
+  if (const auto share = agentShareOfActiveTime(tool)) {
     sentences << fmt("Agents were working for {}% of your sessions' active time.", *share);
   }
   if (const auto helpers = tool.subagentTranscriptsOwned) {
@@ -85,6 +94,13 @@ QString tokensPerPromptLine(const LeverageWindow& window) {
     if (!labels.isEmpty()) parts << fmt("{}: {}", phrase, labels.join(", "));
   }
   return parts.join(" · ").toUpper();
+}
+
+std::optional<QString> noComparisonLine(const LeverageWindow& window) {
+  if (window.tools.empty() || windowOffersComparison(window)) return std::nullopt;
+  if (window.provenance != TelemetryProvenance::retrospective()) return "NO EARLIER WINDOW ON THIS READ";
+  if (!window.earlierDays) return "YOUR HISTORY DOESN'T GO BACK FAR ENOUGH TO COMPARE";
+  return fmt("THESE TOOLS HAD NO PROMPTS IN THE {} BEFORE", earlierWindowLength(window.earlierDays).toUpper());
 }
 
 }  // namespace tavi

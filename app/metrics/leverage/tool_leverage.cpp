@@ -110,4 +110,11 @@ bool sourceHasFigures(const LeverageSource& source) {
   return std::ranges::any_of(source.windows, [](const LeverageWindow& window) { return !window.tools.empty(); });
 }
 
+std::optional<LeverageAbsence> leverageEmptyAbsence(const LeverageSource& source) {
+  const auto retrospective =
+      std::ranges::find(source.windows, TelemetryProvenance::retrospective(), &LeverageWindow::provenance);
+  if (retrospective != source.windows.end() && retrospective->absence) return retrospective->absence;
+  return source.windows.empty() ? std::nullopt : source.windows.front().absence;
+}
+
 }  // namespace tavi

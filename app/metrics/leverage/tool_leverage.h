@@ -81,5 +81,7 @@ std::optional<LeverageComparison> leveragePair(const ToolLeverage& tool);
 bool windowOffersComparison(const LeverageWindow& window);
 bool windowNeedsReimport(const LeverageWindow& window);
 bool sourceHasFigures(const LeverageSource& source);
+// What to say when no read has a figure: why the imported history has none, else why the first read has none.
+std::optional<LeverageAbsence> leverageEmptyAbsence(const LeverageSource& source);
 
 }  // namespace tavi
