@@ -68,10 +68,11 @@ BENCHMARK(liveSocketEvents)
     ->Unit(benchmark::kMillisecond);
 
 // A hook line of the README's example for each of many new sessions, from eight writers as eight busy agents would
-// send, while a caller pings an HTTP server on the same thread, as an agent pings the endpoint.
+// send, while a caller pings an HTTP server on the same thread, as an agent pings the endpoint. Each writer ends with
+// a tool call of an agent with a process, which the work state then holds: once all eight are there, every line
+// before them was handled too.
 void hookEventsOfManySessions(benchmark::State& state) {
   constexpr int kAgents = 8;
-  constexpr int kLinesPerWrite = 500;
   constexpr auto kPingEvery = 5ms;
   const int sessions = int(state.range(0));
   LiveRig rig(systemClock());
@@ -101,16 +102,23 @@ void hookEventsOfManySessions(benchmark::State& state) {
                                    {"awaitKind", "permission"}})
                        .dump() +
                    '\n';
-          if (session + kAgents >= sessions || lines.count('\n') == kLinesPerWrite)
-            sendToLiveSocket(path, std::exchange(lines, {}));
         }
+        lines += Json(JsonObject{{"event", "tool_call"},
+                                 {"tool", "claude_code"},
+                                 {"session", fmt("agent-{}", agent)},
+                                 {"pid", 1000 + agent}})
+                     .dump() +
+                 '\n';
+        sendToLiveSocket(path, lines);
       });
     }
-    if (!waitUntil([&] { return rig.demand().awaiting >= sessions; }, 300s)) state.SkipWithError("Events were lost");
+    const auto allHandled = [&] { return rig.live->workState().processCandidates().size() == kAgents; };
+    if (!waitUntil(allHandled, 300s)) state.SkipWithError("Events were lost");
     sending = false;
     state.PauseTiming();
     writers.clear();
     pinger.join();
+    state.counters["awaiting"] = rig.demand().awaiting;
     rig.restart();
     state.ResumeTiming();
   }

@@ -34,30 +34,69 @@ bool awaitsApproval(const LiveSignal& signal) {
   return signal.tool == kCodexTool || signal.tool == kGeminiCliTool;
 }
 
-bool heardLately(const std::unordered_map<QString, DateTime>& marks, const QString& key, DateTime now) {
-  const auto mark = marks.find(key);
-  return mark != marks.end() && now - mark->second <= kHookMemory;
+// Makes room for one more entry in a map that holds at most kMostSessions, letting go of the one that `age` puts first.
+template <typename Map, typename Age>
+void makeRoom(Map& map, Age age) {
+  if (map.size() >= LiveSessionBook::kMostSessions) map.erase(std::ranges::min_element(map, {}, age));
 }
 
 }  // namespace
 
+void LiveSessionBook::HeardMarks::note(const QString& key, DateTime now) {
+  order_.place(key, 0, now);
+  if (order_.size() > kMostSessions) order_.remove(QString(*order_.first()));
+}
+
+bool LiveSessionBook::HeardMarks::heardLately(const QString& key, DateTime now) const {
+  const std::optional<DateTime> mark = order_.placedAt(key);
+  return mark && now - *mark <= kHookMemory;
+}
+
+void LiveSessionBook::HeardMarks::forgetBefore(DateTime cutoff) {
+  while (order_.size() > 0 && *order_.firstPlacedAt() < cutoff) order_.remove(QString(*order_.first()));
+}
+
 void LiveSessionBook::apply(const LiveSignal& signal, DateTime now) {
   const QString key = liveSessionKey(signal);
   const QString composite = compositeSessionKey(signal.tool, signal.session);
-  lastHookBySession_[composite] = now;
-  lastHookByTool_[signal.tool] = now;
+  lastHookBySession_.note(composite, now);
+  lastHookByTool_.note(signal.tool, now);
   openSession(signal, key, composite);
   if (signal.event == LiveEvent::halted) return halt(signal, key, now);
 
-  const auto [entry, isNew] = sessions_.try_emplace(key);
-  LiveSession& session = entry->second;
-  if (isNew) session = {.tool = signal.tool, .process = signal.process()};
+  LiveSession& session = sessionAt(key, {.tool = signal.tool, .process = signal.process()});
   session.lastEventAt = now;
   session.inferred = session.turnActive = session.processEnded = session.answered = false;
   session.awaitingSince.reset();
   halts_.erase(key);
   rateLimitHolds_.erase(key);
   applyEvent(session, signal, now);
+  file(key, session);
+}
+
+LiveSessionBook::LiveSession& LiveSessionBook::sessionAt(const QString& key, LiveSession created) {
+  if (const auto found = sessions_.find(key); found != sessions_.end()) return found->second;
+  while (sessions_.size() >= kMostSessions) forget(sessions_.find(*byEviction_.first()));
+  return sessions_.emplace(key, std::move(created)).first->second;
+}
+
+void LiveSessionBook::file(const QString& key, const LiveSession& session) {
+  byEviction_.place(key, session.evictionRank(), session.lastEventAt);
+  if (session.waits())
+    waiting_.insert(key);
+  else
+    waiting_.erase(key);
+  if (session.inferred)
+    inferred_.insert(key);
+  else
+    inferred_.erase(key);
+}
+
+LiveSessionBook::Sessions::iterator LiveSessionBook::forget(Sessions::iterator session) {
+  byEviction_.remove(session->first);
+  waiting_.erase(session->first);
+  inferred_.erase(session->first);
+  return sessions_.erase(session);
 }
 
 // Hands what the transcripts inferred over to the session that a hook now names.
@@ -69,13 +108,14 @@ void LiveSessionBook::openSession(const LiveSignal& signal, const QString& key, 
                           .level = seen->second.level,
                           .lastEventAt = seen->second.lastEventAt,
                           .stopped = seen->second.stopped};
-    sessions_.erase(seen);
-    sessions_.try_emplace(key, std::move(successor));
+    forget(seen);
+    if (const auto [entry, isNew] = sessions_.try_emplace(key, std::move(successor)); isNew)
+      file(entry->first, entry->second);
   }
-  if (toolWideTools_.contains(signal.tool)) {
-    std::erase_if(sessions_, [&](const auto& entry) {
-      return entry.second.inferred && entry.second.tool == signal.tool && entry.first != key;
-    });
+  if (!toolWideTools_.contains(signal.tool)) return;
+  for (auto inferred = inferred_.begin(); inferred != inferred_.end();) {
+    const QString other = *inferred++;
+    if (other != key && sessions_.at(other).tool == signal.tool) forget(sessions_.find(other));
   }
 }
 
@@ -112,7 +152,7 @@ void LiveSessionBook::halt(const LiveSignal& signal, const QString& key, DateTim
   if (found == sessions_.end()) return;
   LiveSession& session = found->second;
   session.inferred = session.turnActive = false;
-  if (session.stopped) return;
+  if (session.stopped) return file(key, session);
 
   session.lastEventAt = now;
   session.stopped = true;
@@ -123,21 +163,27 @@ void LiveSessionBook::halt(const LiveSignal& signal, const QString& key, DateTim
   rateLimitHolds_.erase(key);
 
   const std::optional<DateTime> holdUntil = signal.holdUntil(now);
-  if (signal.errorKind) halts_[key] = {now, holdUntil, *signal.errorKind};
-  if (holdUntil) rateLimitHolds_[key] = {signal.process(), *signal.resumesAt, *holdUntil};
+  if (signal.errorKind) {
+    makeRoom(halts_, [](const auto& entry) { return entry.second.at; });
+    halts_[key] = {now, holdUntil, *signal.errorKind};
+  }
+  if (holdUntil) {
+    makeRoom(rateLimitHolds_, [](const auto& entry) { return entry.second.holdUntil; });
+    rateLimitHolds_[key] = {signal.process(), *signal.resumesAt, *holdUntil};
+  }
   pendingImpulse_ = LiveImpulse::sessionEnd;
+  file(key, session);
 }
 
 void LiveSessionBook::observeTurn(const ObservedTurnEvent& event, DateTime now) {
   const QString composite = compositeSessionKey(event.tool, event.session);
-  if (heardLately(lastHookBySession_, composite, now)) return;
+  if (lastHookBySession_.heardLately(composite, now)) return;
   if (event.matchByTool) {
     toolWideTools_.insert(event.tool);
-    if (heardLately(lastHookByTool_, event.tool, now)) return;
+    if (lastHookByTool_.heardLately(event.tool, now)) return;
   }
 
-  if (event.turn == ObservedTurn::active)
-    sessions_.try_emplace(composite, LiveSession{.tool = event.tool, .inferred = true});
+  if (event.turn == ObservedTurn::active) sessionAt(composite, {.tool = event.tool, .inferred = true});
   const auto found = sessions_.find(composite);
   if (found == sessions_.end() || !found->second.inferred) return;
 
@@ -152,11 +198,19 @@ void LiveSessionBook::observeTurn(const ObservedTurnEvent& event, DateTime now) 
     session.lastEventAt = now;
     pendingImpulse_ = LiveImpulse::sessionEnd;
   }
+  file(composite, session);
 }
 
 LiveDemand LiveSessionBook::demand(DateTime now, Duration elapsed) {
-  for (auto entry = sessions_.begin(); entry != sessions_.end();)
-    entry = decayAndExpire(entry->second, now, elapsed) ? sessions_.erase(entry) : std::next(entry);
+  for (auto entry = sessions_.begin(); entry != sessions_.end();) {
+    const bool waited = entry->second.waits();
+    if (decayAndExpire(entry->second, now, elapsed)) {
+      entry = forget(entry);
+      continue;
+    }
+    if (waited != entry->second.waits()) file(entry->first, entry->second);
+    ++entry;
+  }
   forgetOldMarks(now);
 
   double intensity = 0;
@@ -206,9 +260,8 @@ void LiveSessionBook::forgetOldMarks(DateTime now) {
     return now - halt.at >= kHaltMemory && !(halt.holdUntil && *halt.holdUntil > now);
   });
   std::erase_if(rateLimitHolds_, [&](const auto& entry) { return entry.second.holdUntil <= now; });
-  const auto isOld = [&](const auto& entry) { return now - entry.second > kHookMemory; };
-  std::erase_if(lastHookBySession_, isOld);
-  std::erase_if(lastHookByTool_, isOld);
+  lastHookBySession_.forgetBefore(now - kHookMemory);
+  lastHookByTool_.forgetBefore(now - kHookMemory);
 }
 
 std::optional<HaltKind> LiveSessionBook::stoppedKind() const {
@@ -224,13 +277,11 @@ std::optional<DateTime> LiveSessionBook::latestResume() const {
 }
 
 std::optional<ApprovalWait> LiveSessionBook::soleApprovalWait() const {
-  std::optional<ApprovalWait> wait;
-  for (const auto& [key, session] : sessions_) {
-    if (session.processEnded || !session.awaitingSince) continue;
-    if (wait || !session.awaitingApproval) return std::nullopt;
-    wait = ApprovalWait{key, *session.awaitingSince};
-  }
-  return wait;
+  if (waiting_.size() != 1) return std::nullopt;
+  const QString& key = *waiting_.begin();
+  const LiveSession& session = sessions_.at(key);
+  if (!session.awaitingApproval) return std::nullopt;
+  return ApprovalWait{key, *session.awaitingSince};
 }
 
 bool LiveSessionBook::markAnswered(const QString& key, DateTime answeredAt) {
@@ -244,6 +295,7 @@ bool LiveSessionBook::markAnswered(const QString& key, DateTime answeredAt) {
   session.awaitingApproval = false;
   session.answered = true;
   session.lastEventAt = std::max(session.lastEventAt, answeredAt);
+  file(key, session);
   return true;
 }
 
@@ -265,6 +317,7 @@ void LiveSessionBook::processGone(const QString& key) {
   session.answered = false;
   session.awaitingSince.reset();
   session.backgroundUntil.reset();
+  file(key, session);
 }
 
 bool LiveSessionBook::isIdle() const {

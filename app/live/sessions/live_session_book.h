@@ -7,6 +7,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "app/live/sessions/eviction_order.h"
 #include "app/live/sessions/live_demand_model.h"
 #include "app/live/sessions/live_signal.h"
 #include "app/live/sessions/observed_turn.h"
@@ -25,8 +26,15 @@ struct ApprovalWait {
 
 // One record per agent session that runs now, fed by hooks, transcripts, the process check and the user's keyboard.
 // Each has a level that rises with what the agent does and decays with time. Nothing here is persisted.
+//
+// At most kMostSessions sessions are kept, and as many halts, holds and marks of hooks heard. When a new one comes,
+// the session heard longest ago makes way, one that waits for the user only when none is left that does not, and one
+// whose agent's process waits last of all. An event costs time that grows with the logarithm of their number, and a
+// heartbeat walks no more than the bound, so a flood of sessions cannot hold up the thread.
 class LiveSessionBook {
  public:
+  static constexpr std::size_t kMostSessions = 1000;
+
   explicit LiveSessionBook(LiveDemandModel& demandModel) : demandModel_(demandModel) {}
 
   void apply(const LiveSignal& signal, DateTime now);
@@ -65,6 +73,9 @@ class LiveSessionBook {
     bool turnActive = false;
 
     bool runsInBackground(DateTime now) const { return backgroundUntil && now < *backgroundUntil; }
+    bool waits() const { return awaitingSince && !processEnded; }
+    // Sessions that wait for the user make way last, and of those the ones whose agent's process is known last of all.
+    int evictionRank() const { return !waits() ? 0 : process ? 2 : 1; }
   };
 
   struct LiveHalt {
@@ -79,6 +90,22 @@ class LiveSessionBook {
     DateTime holdUntil;
   };
 
+  using Sessions = std::unordered_map<QString, LiveSession>;
+
+  // When each key was heard last, forgotten after a while and beyond the bound, the oldest first.
+  class HeardMarks {
+   public:
+    void note(const QString& key, DateTime now);
+    bool heardLately(const QString& key, DateTime now) const;
+    void forgetBefore(DateTime cutoff);
+
+   private:
+    EvictionOrder order_;
+  };
+
+  LiveSession& sessionAt(const QString& key, LiveSession created);
+  void file(const QString& key, const LiveSession& session);
+  Sessions::iterator forget(Sessions::iterator session);
   void openSession(const LiveSignal& signal, const QString& key, const QString& composite);
   void applyEvent(LiveSession& session, const LiveSignal& signal, DateTime now);
   void halt(const LiveSignal& signal, const QString& key, DateTime now);
@@ -88,12 +115,15 @@ class LiveSessionBook {
   std::optional<DateTime> latestResume() const;
 
   LiveDemandModel& demandModel_;
-  std::unordered_map<QString, LiveSession> sessions_;
+  Sessions sessions_;
+  EvictionOrder byEviction_;    // The keys of `sessions_`.
+  std::set<QString> waiting_;   // The keys of the sessions that wait for the user.
+  std::set<QString> inferred_;  // The keys of the sessions known from their transcripts alone.
   std::optional<LiveImpulse> pendingImpulse_;
   std::map<QString, LiveHalt> halts_;
   std::map<QString, RateLimitHold> rateLimitHolds_;
-  std::unordered_map<QString, DateTime> lastHookBySession_;
-  std::unordered_map<QString, DateTime> lastHookByTool_;
+  HeardMarks lastHookBySession_;
+  HeardMarks lastHookByTool_;
   std::set<QString> toolWideTools_;  // Tools whose transcripts cannot be matched to their hooks' sessions.
 };
 

@@ -79,6 +79,26 @@ TEST_F(SessionBook, HooksSupersedeTranscripts) {
   EXPECT_NEAR(after(2min).y, (1 - std::exp(-0.3)) * 0.95, 1e-9) << "an active turn keeps a floor";
 }
 
+TEST_F(SessionBook, AFloodOfSessionsKeepsTheNewestWithinTheBoundAndTheAgentThatWaits) {
+  const auto flood = [&](const char* prefix, LiveEvent event) {
+    for (int session = 0; session < 1500; ++session)
+      apply({.session = prefix + QString::number(session), .event = event});
+  };
+  apply({.session = "work", .event = toolCall});
+  flood("a", awaiting);
+  const LiveDemand waits = after();
+  EXPECT_EQ(std::pair(waits.awaiting, waits.working), std::pair(1000, 0)) << "the one heard longest ago went first";
+  EXPECT_EQ(after(31min), LiveDemand());
+  EXPECT_TRUE(book.isIdle());
+
+  apply({.event = awaiting, .pid = 42, .awaitKind = AwaitKind::permission});
+  flood("b", toolCall);
+  const LiveDemand work = after();
+  EXPECT_EQ(std::pair(work.awaiting, work.working), std::pair(1, 999));
+  EXPECT_EQ(book.soleApprovalWait(), (ApprovalWait{"claude_code/pid:42", now}));
+  EXPECT_EQ(book.processCandidates().size(), 1);
+}
+
 TEST(LiveDemandModel, ReadsAgainstTheTypicalDayFromTheThirdOn) {
   LiveDemandModel model;
   model.restore(R"({"schema": 3, "y": {"2025-03-03": 0.5, "2025-03-04": 0.2, "bad": "x"}})"_json);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/lists.h"
 #include "base/numbers.h"
 
 namespace tavi {
@@ -36,19 +35,21 @@ void WorkStateTracker::observePause(const LiveSignal& signal, DateTime now) {
   if (signal.event == LiveEvent::awaiting) {
     record.awaitingSince = now;
     record.processGone = false;
-    return;
+    return file(found->first, record);
   }
   record.stopped = record.halted = true;
   record.stoppedAt = now;
   record.awaitingSince.reset();
   record.backgroundUntil.reset();
   record.haltHoldUntil = signal.holdUntil(now);
+  file(found->first, record);
 }
 
 void WorkStateTracker::observeWork(const LiveSignal& signal, DateTime now) {
   const QString key = liveSessionKey(signal);
   auto found = records_.find(key);
   if (found == records_.end()) {
+    while (records_.size() >= kMostSessions) forget(records_.find(*byEviction_.first()));
     WorkStateSnapshot first{
         .tool = signal.tool, .process = signal.process(), .startedAt = now, .concurrencyAtStart = openCount()};
     found = records_.emplace(key, std::move(first)).first;
@@ -57,6 +58,7 @@ void WorkStateTracker::observeWork(const LiveSignal& signal, DateTime now) {
   WorkStateSnapshot& record = found->second;
   record.lastEventAt = now;
   record.processGone = record.halted = false;
+  if (!record.isOpen()) --closedCount_;
   record.closeKind.reset();
   record.awaitingSince.reset();
   record.haltHoldUntil.reset();
@@ -68,6 +70,7 @@ void WorkStateTracker::observeWork(const LiveSignal& signal, DateTime now) {
     if (!record.sizeBucket) record.sizeBucket = signal.sizeBucket;
     if (signal.queued == true) record.queued = true;
   }
+  file(key, record);
 }
 
 void WorkStateTracker::tick(DateTime now) {
@@ -90,10 +93,19 @@ void WorkStateTracker::closeFinished(DateTime now) {
     if (!record.isOpen()) continue;
     record.closeKind = record.ending(now);
     if (record.isOpen()) continue;
+    ++closedCount_;
+    file(key, record);
     dismissedKeys_.erase(key);
     onSessionLogged_(record.logEntry(now));
   }
   if (bell_ != SettleBellState::armed) dropClosed();
+}
+
+auto WorkStateTracker::forget(Records::iterator record) -> Records::iterator {
+  if (!record->second.isOpen()) --closedCount_;
+  byEviction_.remove(record->first);
+  dismissedKeys_.erase(record->first);
+  return records_.erase(record);
 }
 
 auto WorkStateTracker::WorkStateSnapshot::ending(DateTime now) const -> std::optional<CloseKind> {
@@ -121,12 +133,8 @@ BellSessionLogEntry WorkStateTracker::WorkStateSnapshot::logEntry(DateTime now) 
 }
 
 void WorkStateTracker::dropClosed() {
-  std::erase_if(records_, [](const auto& entry) { return !entry.second.isOpen(); });
-}
-
-int WorkStateTracker::openCount() const {
-  if (bell_ != SettleBellState::armed) return static_cast<int>(records_.size());
-  return countWhere(records_, [](const auto& entry) { return entry.second.isOpen(); });
+  // Closed records make way first, so they lead the order.
+  while (closedCount_ > 0) forget(records_.find(*byEviction_.first()));
 }
 
 bool WorkStateTracker::offerable(DateTime now) const {
@@ -196,6 +204,7 @@ void WorkStateTracker::markAnswered(const QString& key, DateTime answeredAt) {
   if (!record.isOpen() || !record.awaitingSince || answeredAt < *record.awaitingSince) return;
   record.awaitingSince.reset();
   record.lastEventAt = std::max(record.lastEventAt, answeredAt);
+  file(key, record);
 }
 
 void WorkStateTracker::processGone(const QString& key) {
@@ -206,6 +215,7 @@ void WorkStateTracker::processGone(const QString& key) {
   record.awaitingSince.reset();
   record.backgroundUntil.reset();
   record.haltHoldUntil.reset();
+  file(key, record);
 }
 
 AgentProcesses WorkStateTracker::processCandidates() const {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "app/live/sessions/eviction_order.h"
 #include "app/live/sessions/live_signal.h"
 #include "app/model/bell_session_log_entry.h"
 #include "base/enum_table.h"
@@ -25,8 +26,14 @@ inline constexpr auto kSettleBellFires =
 
 // Follows each agent session to its end, logs it, and drives the settle bell: offered when the agents will be a
 // while, armed by the user, fired once when they are all done. Notifies when the bell changes.
+//
+// At most kMostSessions records are kept. When a new session comes, a closed record makes way first, then the open one
+// heard longest ago, one that waits for the user last; it leaves unlogged, as it did not end. An event costs time that
+// grows with the logarithm of their number, so a flood of sessions cannot hold up the thread.
 class WorkStateTracker : public ChangeNotifier {
  public:
+  static constexpr std::size_t kMostSessions = 1000;
+
   using OnFire = std::function<Task<>(SettleBellFire)>;
   using OnSessionLogged = std::function<void(const BellSessionLogEntry&)>;
 
@@ -72,15 +79,22 @@ class WorkStateTracker : public ChangeNotifier {
     std::optional<DateTime> haltHoldUntil;
 
     bool isOpen() const { return !closeKind; }
+    int evictionRank() const { return !isOpen() ? 0 : awaitingSince ? 2 : 1; }
     std::optional<CloseKind> ending(DateTime now) const;
     BellSessionLogEntry logEntry(DateTime now) const;
   };
 
+  using Records = std::map<QString, WorkStateSnapshot>;
+
+  Records::iterator forget(Records::iterator record);
+  void file(const QString& key, const WorkStateSnapshot& record) {
+    byEviction_.place(key, record.evictionRank(), record.lastEventAt);
+  }
   void observePause(const LiveSignal& signal, DateTime now);
   void observeWork(const LiveSignal& signal, DateTime now);
   void closeFinished(DateTime now);
   void dropClosed();
-  int openCount() const;
+  int openCount() const { return static_cast<int>(records_.size()) - closedCount_; }
   bool offerable(DateTime now) const;
   std::optional<SettleBellFire> dueFire(DateTime now) const;
   void fire(SettleBellFire kind, DateTime now);
@@ -90,7 +104,9 @@ class WorkStateTracker : public ChangeNotifier {
   OnFire onFire_;
   OnSessionLogged onSessionLogged_;
   bool bellAvailable_ = false;
-  std::map<QString, WorkStateSnapshot> records_;  // Closed ones stay only while the bell is armed.
+  Records records_;           // Closed ones stay only while the bell is armed.
+  EvictionOrder byEviction_;  // The keys of `records_`.
+  int closedCount_ = 0;
   std::set<QString> dismissedKeys_;
   SettleBellState bell_ = SettleBellState::hidden;
   std::optional<DateTime> offerSnoozedUntil_;

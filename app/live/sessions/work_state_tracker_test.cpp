@@ -84,5 +84,18 @@ TEST_F(WorkState, ARateLimitKeepsASessionOpenButIsNotCountedInIt) {
   EXPECT_EQ(std::pair(log[0].endKind, log[0].durationSeconds), std::pair(QString("halted"), 15));
 }
 
+TEST_F(WorkState, AFloodOfSessionsMakesWayForTheNewestButNotForAWait) {
+  offerBell();
+  tracker.bellTapped();
+  tracker.bellTapped();
+  tracker.observe({.tool = kCodexTool, .session = "w", .event = toolCall, .pid = 42}, now);
+  tracker.observe({.tool = kCodexTool, .session = "w", .event = awaiting, .pid = 42}, now);
+  for (int session = 0; session < 1500; ++session) tracker.observe({kCodexTool, QString::number(session), stop}, now);
+  pass(20s);
+  EXPECT_EQ(log.size(), 999) << "the first to come made way, and left unlogged";
+  EXPECT_EQ(tracker.processCandidates(), (AgentProcesses{{"codex/pid:42", {42}}}));
+  offerBell();  // The dismissed sessions made way, and their dismissal with them.
+}
+
 }  // namespace
 }  // namespace tavi

@@ -15,7 +15,7 @@ namespace tavi {
 namespace {
 
 constexpr int kAcceptsPerTurn = 32;
-constexpr std::size_t kBytesPerTurn = 8 * 1024;
+constexpr std::size_t kBytesPerTurn = 2 * 1024;
 constexpr std::size_t kMaxConnections = 256;
 constexpr Duration kAcceptRetry = 1s;
 
