@@ -46,6 +46,39 @@ class LocalZone {
 
 cctz::civil_day civilDay(Date date) { return kEpochDay + date.dayNumber(); }
 
+// The stretch between two of the local zone's transitions in which an offset holds. Instants read one after another
+// nearly always fall in the same stretch, so each thread keeps the last one and asks the zone only outside it.
+struct OffsetStretch {
+  const cctz::time_zone* zone = nullptr;
+  std::int64_t from = 0;   // In seconds since the epoch, the first of the stretch.
+  std::int64_t until = 0;  // The first after it.
+  std::int64_t offset = 0;
+
+  bool holds(const cctz::time_zone& in, std::int64_t second) const {
+    return zone == &in && from <= second && second < until;
+  }
+};
+
+OffsetStretch stretchAround(const cctz::time_zone& zone, std::int64_t second) {
+  const cctz::time_point<cctz::seconds> instant(cctz::seconds{second});
+  const std::int64_t offset = zone.lookup(instant).offset;
+  OffsetStretch stretch{&zone, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+                        offset};
+  // A transition's civil times are read on the clock of the stretch's own side of it.
+  cctz::time_zone::civil_transition transition;
+  if (zone.next_transition(instant, &transition)) stretch.until = (transition.from - kEpoch) - offset;
+  if (zone.prev_transition(instant + cctz::seconds{1}, &transition)) stretch.from = (transition.to - kEpoch) - offset;
+  if (!(stretch.from <= second && second < stretch.until)) stretch.from = second, stretch.until = second + 1;
+  return stretch;
+}
+
+std::int64_t localOffsetSeconds(std::int64_t second) {
+  thread_local OffsetStretch last;
+  const cctz::time_zone& zone = LocalZone::instance().get();
+  if (!last.holds(zone, second)) last = stretchAround(zone, second);
+  return last.offset;
+}
+
 // The instant at which a clock, local or UTC, shows `timeOfDay` on `date`.
 std::optional<DateTime> fromClock(Date date, Duration timeOfDay, bool isUtc) {
   std::int64_t seconds = std::int64_t{date.dayNumber()} * 86'400 + floorDiv(timeOfDay.count(), kMicrosPerSecond);
@@ -219,8 +252,7 @@ std::int64_t DateTime::millisecondsSinceEpoch() const { return floorDiv(microsec
 
 Duration DateTime::utcOffset() const {
   if (isUtc_) return {};
-  const cctz::time_point<cctz::seconds> instant(cctz::seconds(floorDiv(microseconds_, kMicrosPerSecond)));
-  return seconds(LocalZone::instance().get().lookup(instant).offset);
+  return seconds(localOffsetSeconds(floorDiv(microseconds_, kMicrosPerSecond)));
 }
 
 Date DateTime::date() const {

@@ -35,6 +35,27 @@ TEST(DateTime, CalendarDaysAndElapsedTimeDifferAcrossAClockChange) {
   EXPECT_EQ(dayKey("2025-03-30T22:30Z"_at), "2025-03-31");
 }
 
+// Read in any order, on either side of a change and after the zone itself changes, each instant keeps its own offset.
+TEST(DateTime, ReadsTheOffsetOfEachInstantWhateverWasReadBefore) {
+  const ScopedTimeZone berlin("Europe/Berlin");
+  const struct {
+    const char* instant;
+    const char* local;
+  } readings[] = {
+      {"2025-03-30T00:59:59Z", "2025-03-30T01:59:59.000"}, {"2025-03-30T01:00:00Z", "2025-03-30T03:00:00.000"},
+      {"2025-10-26T00:59:59Z", "2025-10-26T02:59:59.000"}, {"2025-10-26T01:00:00Z", "2025-10-26T02:00:00.000"},
+      {"2025-03-30T00:59:59Z", "2025-03-30T01:59:59.000"}, {"2025-07-01T12:00:00Z", "2025-07-01T14:00:00.000"},
+      {"1880-01-01T00:00:00Z", "1880-01-01T00:53:28.000"}, {"2025-03-30T01:00:00Z", "2025-03-30T03:00:00.000"},
+  };
+  for (const auto& [instant, local] : readings)
+    EXPECT_EQ(DateTime::parse(instant)->toLocal().toIso(), local) << instant;
+  {
+    const ScopedTimeZone tokyo("Asia/Tokyo");
+    EXPECT_EQ("2025-07-01T12:00:00Z"_at.toLocal().toIso(), "2025-07-01T21:00:00.000");
+  }
+  EXPECT_EQ("2025-07-01T12:00:00Z"_at.toLocal().toIso(), "2025-07-01T14:00:00.000");
+}
+
 TEST(Date, RollsOver) {
   EXPECT_EQ(Date(2025, 1, 31).plusMonths(1), Date(2025, 3, 3));
   EXPECT_EQ(Date(2025, 1, 1).weekStart().key(), "2024-12-30");

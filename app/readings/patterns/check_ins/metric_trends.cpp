@@ -53,21 +53,27 @@ std::optional<double> valueOf(TaviMetric metric, const Group& group) {
   return std::nullopt;
 }
 
-Group madeBetween(std::span<const CheckIn> checkIns, DateTime from, std::optional<DateTime> until = {}) {
-  Group group;
-  for (const CheckIn& checkIn : checkIns) {
-    if (checkIn.at >= from && (!until || checkIn.at < *until)) group.push_back(&checkIn);
-  }
+// The check-ins in time order, so that each window is found by two binary searches rather than by a pass over all.
+Group byTime(std::span<const CheckIn> checkIns) {
+  Group group = mapped(checkIns, [](const CheckIn& checkIn) { return &checkIn; });
+  if (!std::ranges::is_sorted(group, {}, &CheckIn::at)) std::ranges::stable_sort(group, {}, &CheckIn::at);
   return group;
+}
+
+Group madeBetween(const Group& byTime, DateTime from, std::optional<DateTime> until = {}) {
+  const auto first = std::ranges::lower_bound(byTime, from, {}, &CheckIn::at);
+  const auto last = until ? std::ranges::lower_bound(first, byTime.end(), *until, {}, &CheckIn::at) : byTime.end();
+  return first < last ? Group(first, last) : Group();
 }
 
 // Those with enough check-ins to read.
 std::vector<Period> periodsOf(PeriodBucket bucket, std::span<const CheckIn> checkIns, Date today, int days) {
   const bool weekly = bucket == PeriodBucket::week;
   const Date first = today.plusDays(1 - days);
+  const Group ordered = byTime(checkIns);
   std::vector<Period> periods;
   for (const PeriodWindow& window : weekly ? sevenDayWindows(first, today) : calendarMonthWindows(first, today)) {
-    Group group = madeBetween(checkIns, window.start.midnight(), window.end.midnight());
+    Group group = madeBetween(ordered, window.start.midnight(), window.end.midnight());
     if (group.size() < (weekly ? kLeastInWeek : kLeastInMonth)) continue;
     const Date earliest = (*minBy(group, &CheckIn::at))->day();
     periods.push_back({weekly ? earliest : earliest.monthStart(), std::move(group)});
@@ -169,8 +175,9 @@ std::vector<MetricTrend> metricTrends(PeriodBucket bucket, std::span<const Check
 std::vector<MetricPeriodComparison> inflectionsSinceMove(const std::optional<AcceptedMove>& move,
                                                          std::span<const CheckIn> checkIns, Date today, int days) {
   const DateTime start = today.plusDays(1 - days).midnight();
-  const Group current = madeBetween(checkIns, start);
-  const Group previous = madeBetween(checkIns, start.plusDays(-days), start);
+  const Group ordered = byTime(checkIns);
+  const Group current = madeBetween(ordered, start);
+  const Group previous = madeBetween(ordered, start.plusDays(-days), start);
   if (current.size() < kLeastInMonth) return {};
   const bool nearMove = move && start.plusDays(-kNearMoveDays) <= move->at && move->at < start.plusDays(kNearMoveDays);
 
