@@ -52,9 +52,17 @@ class JsonWriter {
 
   void writeReal(double number) { out_ += std::isfinite(number) ? formatDouble(number).toLatin1() : "null"; }
 
+  // Bytes that need no escape are copied a run at a time.
   void writeString(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
     out_ += '"';
-    for (const char byte : text.toUtf8()) {
+    const char* run = utf8.constData();
+    const char* const end = run + utf8.size();
+    for (const char* at = run; at != end; ++at) {
+      const auto byte = static_cast<unsigned char>(*at);
+      if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+      out_.append(run, at - run);
+      run = at + 1;
       switch (byte) {
         case '"': out_ += "\\\""; break;
         case '\\': out_ += "\\\\"; break;
@@ -63,14 +71,10 @@ class JsonWriter {
         case '\n': out_ += "\\n"; break;
         case '\r': out_ += "\\r"; break;
         case '\t': out_ += "\\t"; break;
-        default:
-          if (static_cast<unsigned char>(byte) >= 0x20) {
-            out_ += byte;
-          } else {
-            out_ += "\\u00" + QByteArray(1, byte).toHex();
-          }
+        default: out_ += "\\u00" + QByteArray(1, char(byte)).toHex();
       }
     }
+    out_.append(run, end - run);
     out_ += '"';
   }
 
