@@ -33,10 +33,13 @@ std::optional<QString> fileUriToPath(const Json& uri) {
   return url.path();
 }
 
-Result<VsCodeUserFolder> readUserFolder(const QString& path) {
-  const auto storage = listChildren(path + "/workspaceStorage");
-  TAVI_TRY(storage);
+VsCodeUserFolder readUserFolder(const QString& path, int& unreadableFolders) {
   VsCodeUserFolder user{path};
+  const auto storage = listChildren(path + "/workspaceStorage");
+  if (!storage) {
+    ++unreadableFolders;
+    return user;
+  }
   for (const QString& workspace : storage->folders) {
     const Json json = readJsonFile(workspace + "/workspace.json").valueOr({});
     if (const auto folder = fileUriToPath(json["folder"])) user.workspaceFolders[baseName(workspace)] = *folder;
@@ -70,29 +73,25 @@ void tallyEdits(const Json& history, const VsCodeUserFolder& user, EditDays& day
   }
 }
 
-// Those of workspaces first.
-Result<ChatFiles> listChatFiles(const std::vector<VsCodeUserFolder>& userFolders) {
+// Those of workspaces first. The storage of workspaces that cannot be listed was counted with the edit history.
+ChatFiles listChatFiles(const std::vector<VsCodeUserFolder>& userFolders, const ReadContext& context) {
   ChatFiles chats;
-  const auto add = [&](const QString& folder, const ChatSource& source) -> Result<> {
+  const auto add = [&](const QString& folder, const ChatSource& source) {
     const auto contents = listChildren(folder, {".json", ".jsonl"});
-    TAVI_TRY(contents);
+    if (!contents) return context.noteUnreadableFolders(1);
     std::ranges::copy(contents->files, std::back_inserter(chats.files));
     chats.sources.resize(chats.files.size(), source);
-    return {};
   };
   for (const VsCodeUserFolder& user : userFolders) {
     const auto storage = listChildren(user.path + "/workspaceStorage");
-    TAVI_TRY(storage);
-    for (const QString& workspace : storage->folders) {
+    for (const QString& workspace : storage.valueOr({}).folders) {
       const auto known = user.workspaceFolders.find(baseName(workspace));
-      TAVI_TRY(add(workspace + "/chatSessions",
-                   known == user.workspaceFolders.end() ? ChatSource() : ChatSource{known->second}));
+      add(workspace + "/chatSessions", known == user.workspaceFolders.end() ? ChatSource() : ChatSource{known->second});
     }
   }
   for (const VsCodeUserFolder& user : userFolders) {
-    for (const char* folder : {"/globalStorage/emptyWindowChatSessions", "/globalStorage/transferredChatSessions"}) {
-      TAVI_TRY(add(user.path + folder, {.isGlobal = true}));
-    }
+    for (const char* folder : {"/globalStorage/emptyWindowChatSessions", "/globalStorage/transferredChatSessions"})
+      add(user.path + folder, {.isGlobal = true});
   }
   return chats;
 }
@@ -203,15 +202,14 @@ Result<VsCodeEditHistory> readEditHistory(const QStringList& userFolders, ReadCo
   VsCodeEditHistory history;
   EditDays days;
   for (const QString& path : userFolders) {
-    const auto user = readUserFolder(path);
-    TAVI_TRY(user);
+    VsCodeUserFolder user = readUserFolder(path, history.unreadableFolders);
     const auto editedFiles = listChildren(path + "/History");
-    TAVI_TRY(editedFiles);
-    for (const QString& folder : editedFiles->folders) {
+    if (!editedFiles) ++history.unreadableFolders;
+    for (const QString& folder : editedFiles.valueOr({}).folders) {
       context.throwIfStopped();
-      tallyEdits(readJsonFile(folder + "/entries.json").valueOr({}), *user, days);
+      tallyEdits(readJsonFile(folder + "/entries.json").valueOr({}), user, days);
     }
-    history.userFolders.push_back(*user);
+    history.userFolders.push_back(std::move(user));
   }
   for (auto& [key, day] : days) {
     day.projectLabel = context.projectLabelFor(day.project);
@@ -222,16 +220,15 @@ Result<VsCodeEditHistory> readEditHistory(const QStringList& userFolders, ReadCo
 
 Result<std::vector<VsCodeChatSession>> collectChatSessions(const std::vector<VsCodeUserFolder>& userFolders,
                                                            ReadContext& context) {
-  const auto chats = listChatFiles(userFolders);
-  TAVI_TRY(chats);
-  auto found = readChatFiles(chats->files, context);
+  const ChatFiles chats = listChatFiles(userFolders, context);
+  auto found = readChatFiles(chats.files, context);
 
   std::vector<VsCodeChatSession> sessions;
   std::set<QString> seenIds;
   for (std::size_t index = 0; index < found.size(); ++index) {
     if (!found[index]) continue;
     VsCodeChatSession& session = *found[index];
-    const ChatSource& source = chats->sources[index];
+    const ChatSource& source = chats.sources[index];
     const bool isRepeat = session.sessionId && !seenIds.insert(*session.sessionId).second;
     if (isRepeat && source.isGlobal) continue;
     session.workspaceFolder = source.workspaceFolder;

@@ -5,8 +5,8 @@
 #include "app/import/session_figures.h"
 #include "base/ordered_map.h"
 
-// VS Code, its Insiders build and VSCodium, which share one layout. A file that cannot be read costs only itself; a
-// folder that cannot be listed is an error.
+// VS Code, its Insiders build and VSCodium, which share one layout. A file that cannot be read, or a folder below the
+// user's folder that cannot be listed, costs only itself, and is counted.
 namespace tavi {
 
 struct VsCodeUserFolder {
@@ -30,6 +30,7 @@ struct EditDayTally {
 struct VsCodeEditHistory {
   std::vector<EditDayTally> days;  // By date.
   std::vector<VsCodeUserFolder> userFolders;
+  int unreadableFolders = 0;  // Of the workspaces' storage and the edit history.
 };
 
 struct VsCodeChatSession {

@@ -123,6 +123,7 @@ class ImportRun {
   }
 
   Result<StoreHarvest> readVsCode(const VsCodeEditHistory& edits) {
+    context_.noteUnreadableFolders(edits.unreadableFolders);
     const auto sessions = collectChatSessions(edits.userFolders, context_);
     TAVI_TRY(sessions);
     StoreHarvest harvest{

@@ -166,11 +166,14 @@ TEST_F(HistoryImport, AFileThatMayNotBeReadCostsOnlyItself) {
   EXPECT_EQ(ImportedHistoryReader(runner.importDirectory).readNow()->unreadableFiles(), 3);
 }
 
-// So does a folder that may not be listed, a project's or one of a session's, and it is counted apart.
+// So does a folder that may not be listed, a project's, one of a session's or one of a workspace's chats, and it is
+// counted apart.
 TEST_F(HistoryImport, AFolderThatMayNotBeListedCostsOnlyItself) {
   const QStringList closed{parentFolder(writeClaudeFile("closed/s.jsonl", "{}\n")),
                            parentFolder(writeClaudeFile("ledger-api/s/subagents/a.jsonl", "{}\n")),
-                           parentFolder(writeCodexFile("sessions/2025/03/09/rollout.jsonl", "{}\n"))};
+                           parentFolder(writeCodexFile("sessions/2025/03/09/rollout.jsonl", "{}\n")),
+                           parentFolder(writeVsCodeFile("workspaceStorage/closed/chatSessions/c.json", "{}")),
+                           parentFolder(parentFolder(writeVsCodeFile("History/closed/entries.json", "{}")))};
   for (const QString& folder : closed) ASSERT_EQ(::chmod(qPrintable(folder), 0), 0);
   withoutPrivileges([&] {
     const auto result = runner.runStores();
@@ -178,8 +181,8 @@ TEST_F(HistoryImport, AFolderThatMayNotBeListedCostsOnlyItself) {
     EXPECT_EQ(mapped(result->stores, &StoreRunResult::sessions), (std::vector{2, 2, 2, 2}));
   });
   EXPECT_EQ(mapped(journal().back()["stores"].items(), [](const Json& store) { return store["unreadableFolders"]; }),
-            (std::vector<Json>{2, 1, Json::absent(), Json::absent()}));
-  EXPECT_EQ(ImportedHistoryReader(runner.importDirectory).readNow()->unreadableFolders(), 3);
+            (std::vector<Json>{2, 1, Json::absent(), 2}));
+  EXPECT_EQ(ImportedHistoryReader(runner.importDirectory).readNow()->unreadableFolders(), 5);
   for (const QString& folder : closed) ::chmod(qPrintable(folder), 0700);
 }
 
