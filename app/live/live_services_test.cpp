@@ -1,3 +1,7 @@
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <atomic>
 #include <thread>
 
 #include "app/live/socket/line_socket.h"
@@ -166,6 +170,39 @@ TEST_F(Live, CountsTheHostsActivityOnceTheDayIsOver) {
   announce(ActivityEventKind::heartbeat);
   EXPECT_THAT(counter.readDailyCounts(), ElementsAre(ActivityDayCount{today, 3, 1}, ActivityDayCount{today.plusDays(1)},
                                                      ActivityDayCount{today.plusDays(2)}));
+}
+
+// Idle clients beyond the socket's room make way, the longest silent first, and hooks still get through.
+TEST_F(Live, ThousandsOfIdleConnectionsLeaveRoomForHooks) {
+  std::vector<FileDescriptor> idle;
+  for (int client = 0; client < 1000; ++client) {
+    sockaddr_un address{.sun_family = AF_UNIX};
+    rig.socketPath().toStdString().copy(address.sun_path, sizeof address.sun_path - 1);
+    idle.emplace_back(::socket(AF_UNIX, SOCK_STREAM, 0));
+    ASSERT_EQ(::connect(idle.back().get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  }
+  const auto closed = [&] {
+    char byte;
+    return std::ranges::count_if(idle,
+                                 [&](const auto& client) { return ::recv(client.get(), &byte, 1, MSG_DONTWAIT) == 0; });
+  };
+  ASSERT_TRUE(waitUntil([&] { return closed() >= 1000 - 256; }));
+  EXPECT_EQ(closed(), 1000 - 256);
+  send("awaiting");
+  EXPECT_EQ(rig.demand().awaiting, 1);
+}
+
+// However long a line grows, it is dropped without being held, and the lines after it count.
+TEST_F(Live, AnOverlongLineCostsOnlyItself) {
+  std::atomic<bool> sent = false;
+  const std::jthread writer([&] {
+    sendToLiveSocket(rig.socketPath(), QByteArray(16 << 20, 'x') + '\n' + hookLine("awaiting"));
+    sent = true;
+  });
+  ASSERT_TRUE(waitUntil([&] { return sent.load(); }));
+  drainEvents();
+  clock.advance(250ms);
+  EXPECT_EQ(rig.demand().awaiting, 1);
 }
 
 TEST(LineSocket, ReplacesAStaleFileLeavesALiveOneAndLosesNoLine) {

@@ -1,3 +1,11 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <QUrl>
+
+#include <atomic>
+#include <thread>
+
 #include "app/mcp/testing/mcp_rig.h"
 #include "app/mcp/tools/mcp_tool_catalogue.h"
 #include "base/files.h"
@@ -10,6 +18,26 @@ namespace {
 using enum McpAccessOutcome;
 
 constexpr char kPing[] = R"({"jsonrpc":"2.0","id":9007199254740993,"method":"ping"})";
+
+// Posts from another thread on a connection of its own, as an agent does: the status and the body, or 0 and nothing.
+std::pair<int, QByteArray> postFromAfar(const QUrl& endpoint, const QString& token, const QByteArray& body) {
+  const FileDescriptor socket(::socket(AF_INET, SOCK_STREAM, 0));
+  const sockaddr_in address{
+      .sin_family = AF_INET, .sin_port = htons(std::uint16_t(endpoint.port())), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
+  const QByteArray request = fmt("POST {} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nAuthorization: Bearer {}\r\n"
+                                 "Content-Type: application/json\r\nContent-Length: {}\r\nConnection: close\r\n\r\n",
+                                 endpoint.path(), endpoint.port(), token, body.size())
+                                 .toUtf8() +
+                             body;
+  if (::send(socket.get(), request.data(), request.size(), MSG_NOSIGNAL) != request.size()) return {};
+  QByteArray answer;
+  char buffer[4096];
+  for (ssize_t got; (got = ::recv(socket.get(), buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, got);
+  const qsizetype bodyStart = answer.indexOf("\r\n\r\n");
+  if (!answer.startsWith("HTTP/1.1 ") || bodyStart < 0) return {};
+  return {answer.mid(9, 3).toInt(), answer.mid(bodyStart + 4)};
+}
 
 struct Endpoint : testing::Test {
   QString connectionFile() { return rig.app.home.path(".korvia/mcp.json"); }
@@ -74,6 +102,38 @@ TEST_F(Endpoint, SpeaksJsonRpc) {
   EXPECT_EQ(outcomes(), std::vector(3, rejected));
   EXPECT_EQ(rig.connections->recentAccess().at(0).tool, "a b");
   EXPECT_EQ(rig.post(QByteArray(2 << 20, ' ')).status, 413);
+}
+
+// However deep a request nests, it is refused as what it is, and the endpoint serves on.
+TEST_F(Endpoint, RefusesNestingBeyondReason) {
+  const QByteArray deep = QByteArray(100'000, '[') + QByteArray(100'000, ']');
+  for (const QByteArray& body : {deep, R"({"jsonrpc":"2.0","id":1,"method":"ping","params":)" + deep + '}'})
+    EXPECT_EQ((*Json::parse(rig.post(body).body))["error"]["code"], -32700);
+  EXPECT_EQ(rig.post(kPing).status, 200);
+}
+
+// Many agents at once, each request on a connection of its own: every one is answered and every call is logged.
+TEST_F(Endpoint, ManyAgentsAtOnceAreEachAnsweredAndLogged) {
+  constexpr int kAgents = 32;
+  constexpr int kRequestsEach = 30;
+  constexpr char kCall[] = R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"get_plans"}})";
+  const QUrl endpoint(*rig.connections->endpoint());
+  std::atomic<int> answered = 0;
+  std::atomic<int> done = 0;
+  std::vector<std::jthread> agents;
+  for (int agent = 0; agent < kAgents; ++agent) {
+    agents.emplace_back([&] {
+      for (int request = 0; request < kRequestsEach; ++request) {
+        const auto [status, body] = postFromAfar(endpoint, rig.agent.token, request % 2 ? kPing : kCall);
+        answered += status == 200 && body.contains(R"("result":)");
+      }
+      ++done;
+    });
+  }
+  ASSERT_TRUE(waitUntil([&] { return done == kAgents; }));
+  EXPECT_EQ(answered, kAgents * kRequestsEach);
+  EXPECT_EQ(selectColumn(rig.app.store.store().db(), "SELECT count(*) FROM access_log WHERE outcome = 'served'"),
+            QStringList{QString::number(kAgents * kRequestsEach / 2)});
 }
 
 TEST_F(Endpoint, AnAgentSeesAndReadsOnlyWhatItWasGranted) {
