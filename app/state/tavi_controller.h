@@ -15,6 +15,7 @@
 #include "app/state/settings_state.h"
 #include "app/state/sync_state.h"
 #include "app/state/telemetry_state.h"
+#include "app/state/week_state.h"
 #include "app/state/work_readings.h"
 
 namespace tavi {
@@ -54,6 +55,7 @@ class TaviController final : public ChangeNotifier {
   DayNoticeScheduler& dayNotices() { return dayNotices_; }
   SyncState& sync() { return sync_; }
   DashboardState& dashboard() { return dashboard_; }
+  WeekState& weeks() { return weeks_; }
   // Made the first time it is asked for, and kept; it reads nothing until a screen asks it to.
   OrgStudiesModel& orgStudies();
 
@@ -97,6 +99,7 @@ class TaviController final : public ChangeNotifier {
   DayNoticeScheduler dayNotices_{services_, settings_, profile_, days_, history_};
   SyncState sync_{services_, checkIns_, telemetry_, accountReadings_};
   DashboardState dashboard_{services_, {profile_, checkIns_, notices_, plans_, days_, readings_}};
+  WeekState weeks_{services_, history_};
 
   struct OrgStudies;
   std::unique_ptr<OrgStudies> orgStudies_;

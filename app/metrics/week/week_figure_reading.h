@@ -39,7 +39,8 @@ struct InFlightMeasure {
   std::optional<WeekFigureReading> reading;
 };
 
-// A reading as it is stored with a kept word, and back. Nothing for numbers that do not fit the figure.
+// A reading as it is stored with a kept word, and back. Nothing for numbers that do not fit the figure, and for any
+// below zero.
 std::vector<int> storedNumbersOf(const WeekFigureReading& reading);
 std::optional<WeekFigureReading> readWeekFigures(WeekWordFigure figure, std::span<const int> stored);
 

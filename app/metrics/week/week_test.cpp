@@ -85,6 +85,10 @@ TEST(WeekFigureReading, RefusesStoredNumbersOfAnotherShape) {
   EXPECT_EQ(readWeekFigures(holding, std::vector{9}), WeekFigureReading(HoldingReading{7}));
   EXPECT_EQ(readWeekFigures(traffic, std::vector{-1}), std::nullopt);
   EXPECT_EQ(readWeekFigures(vectoring, std::vector(6, 1)), std::nullopt);
+  // The course is drawn from each day's share of the week, which a negative count would turn over.
+  EXPECT_EQ(readWeekFigures(vectoring, std::vector{4, -2, 0, 0, 0, 0, 0}), std::nullopt);
+  EXPECT_EQ(readWeekFigures(vectoring, std::vector{4, 2, 0, 0, 0, 0, 0}),
+            WeekFigureReading(VectoringReading{{4, 2, 0, 0, 0, 0, 0}}));
 }
 
 TEST(MetricDayWindow, MarksADayAgainstTheFourWeeksBeforeAndRemembersPerHistory) {

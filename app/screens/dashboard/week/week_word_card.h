@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/metrics/week/holding_measure.h"
+#include "base/clock.h"
+#include "ui/core/widget.h"
+
+namespace tavi {
+
+// Puts the word that the week earned in front of the user: keep it, keep another figure, or let it go. The answer is
+// handed on as a finished record; the owner stores it and builds the card again with it, and the answers go.
+struct WeekWordCard {
+  HoldingMeasure measure;
+  std::optional<WeekWordRecord> kept;
+  std::function<void(const WeekWordRecord&)> onAnswer;
+  const Clock* clock = nullptr;  // Required: times the answer. It outlives the card.
+
+  static StatePtr createState();
+};
+
+// The figures on offer besides the proposed one: eligible, and above the usual on at least one counted day.
+std::vector<WeekWordFigure> collectWeekDayRecords(const HoldingMeasure& measure);
+
+// The answers are open only while the week has a word and no answer is kept.
+bool weekWordAnswerOpen(const HoldingMeasure& measure, const std::optional<WeekWordRecord>& kept);
+
+}  // namespace tavi
