@@ -135,6 +135,14 @@ QString formatCompactCount(std::int64_t n) {
 
 QString percentText(double fraction) { return fmt("{}%", roundToInt64(fraction * 100)); }
 
+std::int64_t roundedPercent(std::int64_t part, std::int64_t whole) {
+  if (whole <= 0) return 0;
+  const std::int64_t twice = 200 * part;
+  return twice >= 0 ? (twice + whole) / (2 * whole) : -((-twice + whole) / (2 * whole));
+}
+
+QString percentText(std::int64_t part, std::int64_t whole) { return fmt("{}%", roundedPercent(part, whole)); }
+
 QString formatCount(std::int64_t n, const QString& noun, CountStyle style) {
   return formatCount(n, noun, noun + 's', style);
 }

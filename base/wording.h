@@ -66,6 +66,10 @@ QString numberInWords(std::int64_t n);       // Words up to ninety-nine, then gr
 QString groupThousands(std::int64_t n);      // 1,234,567
 QString formatCompactCount(std::int64_t n);  // 999, 2k, 1.5M, 10M
 QString percentText(double fraction);        // 0.125 gives 13%
+// From the counts themselves, so that no double stands between them: 29 of 200 gives 15%, and 0 of 0 gives 0%.
+QString percentText(std::int64_t part, std::int64_t whole);
+// The share of `whole` that `part` is, in whole percent, halves away from zero; 0 when `whole` is not above 0.
+std::int64_t roundedPercent(std::int64_t part, std::int64_t whole);
 // How the number of a count reads.
 enum class CountStyle {
   digits,   // 1234

@@ -60,8 +60,8 @@ QString zoneChipLabel(const ZoneReading& reading, TaviZone zone) {
 }
 
 QString zoneTooltip(const ZoneReading& reading, TaviZone zone) {
-  const double share = static_cast<double>(reading[zone]) / reading.placed;
-  return fmt("{} · {} — {}", zoneChipLabel(reading, zone), percentText(share), kZones[zone].description);
+  return fmt("{} · {} — {}", zoneChipLabel(reading, zone), percentText(reading[zone], reading.placed),
+             kZones[zone].description);
 }
 
 }  // namespace tavi

@@ -84,14 +84,17 @@ double heldShare(CheckIns checkIns) {
   return answered > 0 ? static_cast<double>(heldCount(checkIns)) / answered : 0;
 }
 
+// The bands are shares in percent, compared as whole numbers: held × 100 against the band × answered.
 Verdict protectionVerdict(CheckIns inRange, bool isPlural) {
-  constexpr double kClearShare = 0.7;
-  constexpr double kStrainedShare = 0.4;
-  const double share = heldShare(inRange);
-  return {percentText(share),
-          share >= kClearShare      ? TaviStateTint::clear
-          : share >= kStrainedShare ? TaviStateTint::strained
-                                    : TaviStateTint::fragmented,
+  constexpr int kClearPercent = 70;
+  constexpr int kStrainedPercent = 40;
+  const std::int64_t held = heldCount(inRange);
+  const std::int64_t answered = answeredCount(inRange);
+  const auto atLeast = [&](int percent) { return answered > 0 && held * 100 >= percent * answered; };
+  return {percentText(held, answered),
+          atLeast(kClearPercent)      ? TaviStateTint::clear
+          : atLeast(kStrainedPercent) ? TaviStateTint::strained
+                                      : TaviStateTint::fragmented,
           fmt("Held {} of {} blocks {} touched", heldCount(inRange), answeredCount(inRange), isPlural ? "they" : "it")};
 }
 

@@ -37,6 +37,12 @@ TEST(Gauges, ProtectionCountsOnlyAnsweredBlocks) {
   const GaugeReading read = protectionGauge(kWednesday, kTarget, checkIns, kWeek);
   EXPECT_EQ(summaryOf(read), "13% | fragmented | Held 1 of 8 blocks they touched");
   EXPECT_THAT(read.series, testing::ElementsAre(0.5, 0, 0, 0, 0, 0, 0));
+
+  // The share comes from the counts: 29 of 200 is 14.5%, which a double holds as just below.
+  List many(29, daysAgo(1).held(true));
+  many.insert(many.end(), 171, daysAgo(1).held(false));
+  EXPECT_EQ(summaryOf(protectionGauge(kWednesday, kTarget, many, kWeek)),
+            "15% | fragmented | Held 29 of 200 blocks they touched");
 }
 
 TEST(Gauges, RecoveryReadsStreaksThreatsAndRest) {

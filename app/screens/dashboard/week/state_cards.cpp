@@ -32,15 +32,16 @@ class StateCardState final : public State<StateCard> {
     const Widget content =
         Column{}({
             Row{.gap = 0}({
-                oneLine(card.title.toUpper(), theme.monoLabel()) | flexible(),
-                when(learning, [] { return LearningBadge{} | padding(6, 0, 0, 0); }),
-                Gap{0} | expanded(),
+                Row{.gap = 6}({
+                    oneLine(card.title.toUpper(), theme.monoLabel()) | flexible(),
+                    when(learning, [] { return LearningBadge{}; }),
+                }) | expanded(),
                 when(!card.series.empty() && spark > 0,
                      [&] {
                        return CustomPaint{
                            .width = spark, .height = kSparkHeight, .painter = SparklinePainter{card.series, tint}};
                      }),
-            }),
+            }) | tavi::height(kSparkHeight),
             Gap{8},
             Text{card.value,
                  {.size = 26,
@@ -101,6 +102,8 @@ QString stateCardExplanation(const QString& title) {
   }
   return {};
 }
+
+StatePtr StateCard::createState() { return std::make_unique<StateCardState>(); }
 
 Widget LearningBadge::build(Context& context) const {
   const Theme& theme = Theme::of(context);
