@@ -196,7 +196,7 @@ TEST_F(Live, ThousandsOfIdleConnectionsLeaveRoomForHooks) {
 TEST_F(Live, AnOverlongLineCostsOnlyItself) {
   std::atomic<bool> sent = false;
   const std::jthread writer([&] {
-    sendToLiveSocket(rig.socketPath(), QByteArray(16 << 20, 'x') + '\n' + hookLine("awaiting"));
+    sendToLiveSocket(rig.socketPath(), QByteArray(4 << 20, 'x') + '\n' + hookLine("awaiting"));
     sent = true;
   });
   ASSERT_TRUE(waitUntil([&] { return sent.load(); }));

@@ -15,7 +15,8 @@ namespace tavi {
 namespace {
 
 constexpr int kAcceptsPerTurn = 32;
-constexpr std::size_t kBytesPerTurn = 2 * 1024;
+constexpr std::size_t kBytesPerTurn = 2 * 1024;  // From all clients together.
+constexpr std::size_t kBytesPerRead = 512;       // From one, before the next takes its turn.
 constexpr std::size_t kMaxConnections = 256;
 constexpr Duration kAcceptRetry = 1s;
 
@@ -73,40 +74,74 @@ void LineSocket::acceptWaiting() {
       return retry_.once(kAcceptRetry, [this] { acceptable_.setEnabled(true); });
     }
 
-    // Read at once: most hooks have written their line and gone, and their lines must keep their order.
-    Connection connection{FileDescriptor(socket)};
-    if (!read(connection)) continue;
     if (connections_.size() == kMaxConnections) {
-      read(connections_.front());
-      connections_.pop_front();
+      std::size_t lastWords = kBytesPerRead;
+      read(connections_.front(), lastWords);
+      drop(connections_.begin());
     }
-    const auto kept = connections_.insert(connections_.end(), std::move(connection));
+    // Most hooks have written their line and gone: it is read in its turn, so their lines keep their order.
+    const auto kept = connections_.insert(connections_.end(), Connection{FileDescriptor(socket)});
     kept->readable = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
-    QObject::connect(kept->readable.get(), &QSocketNotifier::activated, [this, kept] { serve(kept); });
+    QObject::connect(kept->readable.get(), &QSocketNotifier::activated, [this, kept] { markReady(kept); });
+    markReady(kept);
   }
 }
 
-void LineSocket::serve(Connections::iterator connection) {
-  if (read(*connection))
-    connections_.splice(connections_.end(), connections_, connection);
-  else
-    connections_.erase(connection);
+void LineSocket::markReady(Connections::iterator connection) {
+  connection->readable->setEnabled(false);
+  if (!std::exchange(connection->isReady, true)) ready_.push_back(connection);
+  schedulePump();
 }
 
-// False once the client has gone.
-bool LineSocket::read(Connection& connection) {
-  std::array<char, kBytesPerTurn> buffer;
-  for (std::size_t left = buffer.size(); left > 0;) {
-    const ssize_t size = ::read(connection.socket.get(), buffer.data(), left);
-    if (size < 0) return errno == EAGAIN || errno == EINTR;
+void LineSocket::schedulePump() {
+  if (std::exchange(pumpScheduled_, true)) return;
+  QMetaObject::invokeMethod(&acceptable_, [this] { pump(); }, Qt::QueuedConnection);
+}
+
+// One turn: the ready clients are read in order, a little each, until the turn's bytes are spent.
+void LineSocket::pump() {
+  pumpScheduled_ = false;
+  for (std::size_t budget = kBytesPerTurn; budget > 0 && !ready_.empty();) {
+    const Connections::iterator connection = ready_.front();
+    ready_.pop_front();
+    connection->isReady = false;
+    const ReadOutcome outcome = read(*connection, budget);
+    if (outcome == ReadOutcome::gone) {
+      drop(connection);
+      continue;
+    }
+    connections_.splice(connections_.end(), connections_, connection);
+    if (outcome == ReadOutcome::drained) {
+      connection->readable->setEnabled(true);
+    } else {
+      connection->isReady = true;
+      ready_.push_back(connection);
+    }
+  }
+  if (!ready_.empty()) schedulePump();
+}
+
+// Reads until the client has nothing more for now, or until it has had its share of this turn.
+auto LineSocket::read(Connection& connection, std::size_t& budget) -> ReadOutcome {
+  std::array<char, kBytesPerRead> buffer;
+  for (std::size_t share = std::min(budget, buffer.size()); share > 0;) {
+    const ssize_t size = ::read(connection.socket.get(), buffer.data(), share);
+    if (size < 0 && errno == EINTR) continue;
+    if (size < 0) return errno == EAGAIN ? ReadOutcome::drained : ReadOutcome::gone;
     if (size == 0) {
       connection.lines.finish(onLine_);
-      return false;
+      return ReadOutcome::gone;
     }
     connection.lines.feed({buffer.data(), std::size_t(size)}, onLine_);
-    left -= std::size_t(size);
+    budget -= std::size_t(size);
+    share -= std::size_t(size);
   }
-  return true;
+  return ReadOutcome::more;
+}
+
+void LineSocket::drop(Connections::iterator connection) {
+  if (connection->isReady) std::erase(ready_, connection);
+  connections_.erase(connection);
 }
 
 }  // namespace tavi
