@@ -14,12 +14,6 @@ constexpr int kWellbeingHistoryDays = 14;
 
 }  // namespace
 
-bool AccountReadings::tlxSelfReportDue() const {
-  const TlxWeekScores* const week = currentWeekScores(held_.inferredWeeks, today());
-  return week && !settingIsDay("tavi_tlx_micro_skipped_for_week", today().weekStart()) &&
-         !tlxRecordFor(repository().read(kinds::kTlxSelfReports).valueOr({}), week->weekStart);
-}
-
 Task<ApiResult<void>> AccountReadings::refreshWellbeingMetrics() {
   ApiClient& api = account().apiClient;
   const QueryParameters range{{"from", today().plusDays(-kWellbeingHistoryDays).midnight().toIso()},
@@ -74,7 +68,11 @@ Task<ApiResult<void>> AccountReadings::syncTlxWeekly() {
   if (!stored) co_return stored;
 
   const auto byContext = co_await account().weeklyMetrics.fetchWeeklyByContext(*userId);
-  co_return keepPrediction(byContext ? hotspotPrediction(isCalibrated(), *byContext, now(), week) : std::nullopt);
+  if (byContext) held_.inferredContextWeeks = *byContext;
+  stored = keepPrediction(byContext ? hotspotPrediction(isCalibrated(), *byContext, now(), week) : std::nullopt);
+  // The week's predictions are stored by now, and what is derived from them reads them again.
+  notifyListeners();
+  co_return stored;
 }
 
 bool AccountReadings::isCalibrated() const {

@@ -43,8 +43,9 @@ class AccountReadings final : public StateArea {
     return tavi::recoveryAbsence(isSyncing(), pulledAxes(), lastSustainSync());
   }
 
-  // The account has inferred this week's workload, and the user has neither corrected it nor skipped that.
-  bool tlxSelfReportDue() const;
+  // The workload the account inferred for each week, whole and by work context, as the last sync pass fetched it.
+  const std::vector<TlxWeekScores>& inferredWeeks() const { return held_.inferredWeeks; }
+  const std::vector<TlxContextWeek>& inferredContextWeeks() const { return held_.inferredContextWeeks; }
 
   // Steps of the sync pass.
   Task<ApiResult<void>> refreshWellbeingMetrics();
@@ -62,6 +63,7 @@ class AccountReadings final : public StateArea {
     std::optional<ClinicianSuggestion> careSuggestion;
     std::optional<CareBridgeOffer> careBridgeOffer;
     std::vector<TlxWeekScores> inferredWeeks;
+    std::vector<TlxContextWeek> inferredContextWeeks;
     std::vector<SustainAxisPayload> pulledAxes;
     std::optional<SustainSyncReport> lastSustainSync;
   };

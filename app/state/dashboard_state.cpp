@@ -6,6 +6,7 @@
 #include "app/state/plan_state.h"
 #include "app/state/profile_state.h"
 #include "app/state/readings.h"
+#include "app/state/workload_state.h"
 
 namespace tavi {
 namespace {
@@ -30,7 +31,7 @@ DashboardState::DashboardState(const StateServices& services, const Sources& sou
 
 DashboardState::Revision DashboardState::revisionOfSources() const {
   return revision() + from_.profile.revision() + from_.checkIns.revision() + from_.notices.revision() +
-         from_.plans.revision() + from_.days.revision();
+         from_.plans.revision() + from_.days.revision() + from_.workload.inputsRevision();
 }
 
 const std::optional<DashboardModel>& DashboardState::dashboardModel(DashboardRange range) const {
@@ -64,8 +65,11 @@ std::vector<AskEvent> DashboardState::askEvents() const {
 
 DashboardAskInputs DashboardState::askInputs() const {
   const auto& synthesis = from_.readings.weeklySynthesis();
+  const std::vector<BothRecordsRow>& lastWeek = from_.workload.lastWeekBothRecords().rows;
+  const bool reviewOpen = !lastWeek.empty() && !from_.workload.lastWeekPairingNote();
   return {
       .intentionDue = from_.days.morningIntentionDue(),
+      .declaredAndRecorded = reviewOpen ? std::optional(lastWeek.front().said) : std::nullopt,
       .synthesisHeadline = synthesis ? std::optional(synthesis->headline) : std::nullopt,
       .askEvents = askEvents(),
       .protectedHours = from_.profile.protectedHours(),

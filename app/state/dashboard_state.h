@@ -15,6 +15,7 @@ class NoticeState;
 class PlanState;
 class ProfileState;
 class Readings;
+class WorkloadState;
 
 // What the dashboard reads beyond the other areas: its model for each range and the asks of its card stack. Both are
 // remembered for the revisions and the day, so switching ranges back and forth costs nothing.
@@ -27,6 +28,7 @@ class DashboardState final : public StateArea {
     const PlanState& plans;
     const DayState& days;
     const Readings& readings;
+    const WorkloadState& workload;
   };
 
   DashboardState(const StateServices& services, const Sources& sources);

@@ -17,6 +17,7 @@
 #include "app/state/telemetry_state.h"
 #include "app/state/week_state.h"
 #include "app/state/work_readings.h"
+#include "app/state/workload_state.h"
 
 namespace tavi {
 
@@ -54,6 +55,7 @@ class TaviController final : public ChangeNotifier {
   NoticeState& notices() { return notices_; }
   DayNoticeScheduler& dayNotices() { return dayNotices_; }
   SyncState& sync() { return sync_; }
+  WorkloadState& workload() { return workload_; }
   DashboardState& dashboard() { return dashboard_; }
   WeekState& weeks() { return weeks_; }
   // Made the first time it is asked for, and kept; it reads nothing until a screen asks it to.
@@ -98,7 +100,8 @@ class TaviController final : public ChangeNotifier {
   NoticeState notices_{services_, settings_, profile_, checkIns_, readings_};
   DayNoticeScheduler dayNotices_{services_, settings_, profile_, days_, history_};
   SyncState sync_{services_, checkIns_, telemetry_, accountReadings_};
-  DashboardState dashboard_{services_, {profile_, checkIns_, notices_, plans_, days_, readings_}};
+  WorkloadState workload_{services_, {accountReadings_, checkIns_, history_, days_}};
+  DashboardState dashboard_{services_, {profile_, checkIns_, notices_, plans_, days_, readings_, workload_}};
   WeekState weeks_{services_, history_};
 
   struct OrgStudies;

@@ -70,7 +70,7 @@ Json InSessionMoveDecision::toJson() const {
 }
 
 bool McpToolContext::isAskPending() const {
-  return controller.accountReadings().tlxSelfReportDue() || controller.days().workSelfReportDue() ||
+  return controller.workload().workloadCheckDue() || controller.days().workSelfReportDue() ||
          controller.days().closeTheDayDue();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/screens/dashboard/checks/checks_stack.h"
 #include "app/screens/dashboard/expandable_row_list.h"
 
 namespace tavi {
@@ -24,6 +25,7 @@ class DashboardAskStackState final : public State<DashboardAskStack> {
   Widget build(Context& context) override {
     TaviController& controller = TaviControllerScope::read(context);
     context.watch(controller.dashboard());
+    context.watch(controller.workload());  // The Monday Review reads it.
     const std::vector<DashboardAsk>& asks = controller.dashboard().asks(widget().range);
     std::vector<ExpandableRow> rows;
     for (const DashboardAsk& ask : asks) rows.push_back(rowOf(ask));
@@ -65,6 +67,10 @@ class DashboardAskStackState final : public State<DashboardAskStack> {
       if (const Result<> dismissed = TaviControllerScope::read(context()).dashboard().dismissAsk(ask); !dismissed)
         showSnackBar(context(), {dismissed.error().message});
     };
+    if (ask.kind == DashboardAskKind::declaredAndRecorded) {
+      if (Widget review = mondayReviewCard(TaviControllerScope::read(context()), dismiss))
+        return std::move(review) | key("ask-" + kDashboardAskKinds.id(ask.kind));
+    }
     return Column{.cross = Cross::stretch}({
                Eyebrow{kDashboardAskKinds.label(ask.kind), theme.accent},
                Gap{8},

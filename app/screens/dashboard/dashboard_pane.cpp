@@ -27,8 +27,8 @@ class DashboardPaneState final : public State<DashboardPane> {
     for (const ChangeNotifier* area : std::initializer_list<const ChangeNotifier*>{
              &controller.settings(), &controller.profile(), &controller.checkIns(), &controller.history(),
              &controller.telemetry(), &controller.calendar(), &controller.accountReadings(), &controller.days(),
-             &controller.plans(), &controller.notices(), &controller.dashboard(), &controller.weeks(),
-             &controller.consents().switches, &controller.clockDay()})
+             &controller.plans(), &controller.notices(), &controller.workload(), &controller.dashboard(),
+             &controller.weeks(), &controller.consents().switches, &controller.clockDay()})
       context.watch(*area);
     const DashboardBuild build{controller, range_, widget().actions, controller.clock().today()};
     Widgets cards;

@@ -2,6 +2,7 @@
 
 #include "app/screens/dashboard/dashboard_asks.h"
 #include "app/screens/dashboard/dashboard_cards.h"
+#include "app/screens/dashboard/dashboard_checks.h"
 #include "app/screens/dashboard/sustain_card.h"
 #include "app/screens/dashboard/week_pieces.h"
 
@@ -9,7 +10,8 @@ namespace tavi {
 namespace {
 
 constexpr DashboardPiece kCardStack[] = {
-    whatsNewCards, careOfferCard, dashboardAskCards, daySoFarCard, weekNoticeCard, weekInFlightCard, careRequestCard,
+    whatsNewCards,   careOfferCard,     dashboardAskCards, daySoFarCard,    weekNoticeCard,
+    weekDemandCards, weekWorkloadCards, weekInFlightCard,  careRequestCard,
 };
 
 constexpr DashboardPanelSlot kPanels[] = {

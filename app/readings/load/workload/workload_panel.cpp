@@ -19,11 +19,12 @@ QString workloadPanelTitle(const HistoricalWorkloadRetrospective& panel) {
              proseList(panel.covered));
 }
 
-QString inferredWorkloadFooter(const HistoricalWorkloadRetrospective& panel) {
-  return fmt(
-      "inferred workload · from the shape of your prompts, sessions and hours · {} of {} weeks · no answers yet, so "
-      "the reading is wide",
-      panel.entries.size(), panel.weeks);
+QString inferredWorkloadFooter(const HistoricalWorkloadRetrospective& panel, int answers) {
+  const QString answered =
+      answers <= 0 ? QString("no answers yet, so the reading is wide")
+                   : fmt("{} so far, so the reading is still wide", formatCount(answers, "answer", CountStyle::word));
+  return fmt("inferred workload · from the shape of your prompts, sessions and hours · {} of {} weeks · {}",
+             panel.entries.size(), panel.weeks, answered);
 }
 
 std::optional<QString> missingCollectorLine(const HistoricalWorkloadRetrospective& panel) {

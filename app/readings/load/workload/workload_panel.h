@@ -10,7 +10,8 @@
 namespace tavi {
 
 QString workloadPanelTitle(const HistoricalWorkloadRetrospective& panel);
-QString inferredWorkloadFooter(const HistoricalWorkloadRetrospective& panel);
+// Counts the user's answers so far, self-reports and demand audits together.
+QString inferredWorkloadFooter(const HistoricalWorkloadRetrospective& panel, int answers);
 // Nothing when every load subscale has a reading.
 std::optional<QString> missingCollectorLine(const HistoricalWorkloadRetrospective& panel);
 

@@ -134,5 +134,15 @@ TEST(WorkloadPanel, NamesWhatWasReadAndWhatIsMissing) {
   EXPECT_EQ(missingCollectorLine(panel), "EFFORT AND FRICTION NEED A COLLECTOR RUNNING. THEY START THIS WEEK.");
 }
 
+TEST(WorkloadPanel, FooterCountsTheWeeksListedAndTheAnswersSoFar) {
+  const HistoricalWorkloadRetrospective panel{{{}, {}, {}}, {TlxSubscale::effort}, {}, 8};
+  const QString lead = "inferred workload · from the shape of your prompts, sessions and hours · 3 of 8 weeks · ";
+  for (auto [answers, tail] : {std::pair{0, "no answers yet, so the reading is wide"},
+                               {1, "one answer so far, so the reading is still wide"},
+                               {2, "two answers so far, so the reading is still wide"}})
+    EXPECT_EQ(inferredWorkloadFooter(panel, answers), lead + tail);
+  EXPECT_EQ(missingCollectorLine(panel), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tavi

@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 
+#include "app/import/imported_history.h"
 #include "app/model/check_in.h"
 #include "app/model/day_records.h"
 #include "app/model/recorded_project_day.h"
@@ -31,7 +32,19 @@ struct DeclaredDayRun {
 DeclaredDayRun declaredDayRun(std::span<const SessionIntention> intentions,
                               std::span<const RecordedProjectDay> recordedDays, Date day);
 
+// One subject of the week: what the user said of it beside what the record holds, and a line for each thing the record
+// lacks there.
+struct BothRecordsRow {
+  QString label;
+  QString said;
+  QString recorded;
+  std::vector<QString> notes;
+
+  bool operator==(const BothRecordsRow&) const = default;
+};
+
 struct BothRecordsWeek {
+  std::vector<BothRecordsRow> rows;  // Only subjects the user said something about, in display order.
   std::optional<WeekQuote> fridayNote;
   std::optional<QString> nothingWrittenNote;  // Exactly when there is no Friday note.
   ReviewConfidence checkInComparison;
@@ -47,7 +60,14 @@ struct BothRecordsInputs {
   std::span<const RecordedProjectDay> recordedDays;
   std::optional<RecordPairingNote> pairingNote;
   std::optional<TlxAudit> audit;
+  std::optional<TlxSelfReport> selfReport;      // The whole week's.
+  std::optional<TlxWeekScores> inferredScores;  // What the account read from the shape of the week.
+  std::span<const HistoricalSession> sessions;  // Those of the week in the imported history.
+  bool historyCoversWeek = false;               // A store's window reaches into the week.
 };
+
+// The rows of the week that holds the day, in display order: the workload, the check-ins, then the days' intentions.
+std::vector<BothRecordsRow> bothRecordsRows(const BothRecordsInputs& inputs, Date weekStart);
 
 BothRecordsWeek buildBothRecordsWeek(const BothRecordsInputs& inputs, Date weekStart, DateTime now);
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/screens/dashboard/dashboard_stack.h"
+
+// The week's demand and workload checks, as pieces of the card stack.
+namespace tavi {
+
+Widget weekDemandCards(const DashboardBuild& build);
+Widget weekWorkloadCards(const DashboardBuild& build);
+
+}  // namespace tavi
