@@ -105,6 +105,10 @@ function(tavi_add_layers)
   target_link_libraries(tavi-bench PRIVATE bench_main)
   target_sources(tavi-bench PRIVATE ${TAVI_EMPTY_SOURCE})
   set_target_properties(tavi-bench PROPERTIES EXCLUDE_FROM_ALL ${TAVI_CHECK})
+  # What the program's start is measured against.
+  add_executable(tavi-empty-window cmake/empty_window.cpp)
+  target_link_libraries(tavi-empty-window PRIVATE Qt6::Widgets)
+  set_target_properties(tavi-empty-window PROPERTIES EXCLUDE_FROM_ALL ${TAVI_CHECK})
 
   get_property(folders GLOBAL PROPERTY TAVI_MODULE_FOLDERS)
   foreach(folder IN LISTS folders)

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QScreen>
 
+#include "base/log.h"
 #include "base/numbers.h"
 #include "host/saved_frames.h"
 
@@ -52,6 +53,15 @@ void MainWindow::unlockSize() {
   sizeLocked_ = false;
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   setMinimumSize(kMinimumSize.boundedTo(availableArea().size()));
+}
+
+// Said once, on the steady clock, so that a script can set it against the moment it started the program.
+void MainWindow::paintEvent(QPaintEvent* event) {
+  Window::paintEvent(event);
+  if (std::exchange(painted_, true)) return;
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  logLine("[start] first frame painted at {} ms",
+          formatFixed(std::chrono::duration<double, std::milli>(now).count(), 3));
 }
 
 bool MainWindow::event(QEvent* event) {

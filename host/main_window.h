@@ -21,6 +21,7 @@ class MainWindow final : public Window {
 
  protected:
   bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   QRect availableArea() const;
@@ -29,6 +30,7 @@ class MainWindow final : public Window {
   Callback onClosed_;
   Timer settling_;
   bool sizeLocked_ = false;
+  bool painted_ = false;
 };
 
 }  // namespace tavi::host
