@@ -43,6 +43,13 @@ Task<ApiResult<void>> AccountReadings::refreshCareBridge() {
   co_return {};
 }
 
+Task<ApiResult<void>> AccountReadings::refreshCareQuiet() {
+  const auto quiet = co_await account().care.fetchQuiet();
+  if (!quiet) co_return quiet.error();
+  if (std::exchange(held_.careQuiet, *quiet) != *quiet) notifyListeners();
+  co_return {};
+}
+
 void AccountReadings::answerCareBridge(CareBridgeAnswer answer) {
   const auto offer = std::exchange(held_.careBridgeOffer, std::nullopt);
   const auto offerId = offer ? offer->offerId : std::nullopt;

@@ -34,6 +34,9 @@ class AccountReadings final : public StateArea {
   // Clears the offer at once, so that its card goes, then sends the answer when the offer has an id. A failure is not
   // retried and does not bring the offer back.
   void answerCareBridge(CareBridgeAnswer answer);
+  // The care programme asked that the user be held quiet, when it last answered; the sections on experiments then
+  // stay quiet.
+  bool careQuiet() const { return held_.careQuiet; }
 
   // The axes that the user's other devices filled.
   const std::vector<SustainAxisPayload>& pulledAxes() const { return held_.pulledAxes; }
@@ -52,6 +55,8 @@ class AccountReadings final : public StateArea {
   Task<ApiResult<void>> refreshCareSuggestion();
   // A failed fetch keeps the offer held.
   Task<ApiResult<void>> refreshCareBridge();
+  // A failed fetch keeps the flag as it was.
+  Task<ApiResult<void>> refreshCareQuiet();
   Task<ApiResult<void>> syncTlxWeekly();
   Task<> syncSustainAxes(QStringList siblingFailures);
   void forget();
@@ -62,6 +67,7 @@ class AccountReadings final : public StateArea {
     std::vector<WellbeingMetricsBucket> earlierWellbeing;
     std::optional<ClinicianSuggestion> careSuggestion;
     std::optional<CareBridgeOffer> careBridgeOffer;
+    bool careQuiet = false;
     std::vector<TlxWeekScores> inferredWeeks;
     std::vector<TlxContextWeek> inferredContextWeeks;
     std::vector<SustainAxisPayload> pulledAxes;

@@ -63,11 +63,25 @@ std::vector<AskEvent> DashboardState::askEvents() const {
   return events;
 }
 
+std::optional<ExperimentCardModel> DashboardState::experimentAsk() const {
+  const auto& model = dashboardModel(DashboardRange::week);
+  ExperimentAskInputs inputs{.responses = from_.plans.moveResponses(),
+                             .nextMove = model ? model->nextMove : std::nullopt};
+  if (inputs.nextMove) {
+    if (const auto accepted = inputs.responses[inputs.nextMove->id].get<DateTime>("at")) {
+      inputs.checkInsSinceAccepted = int(std::ranges::count_if(
+          from_.checkIns.earliestFirst(), [&](const CheckIn& checkIn) { return checkIn.at >= *accepted; }));
+    }
+  }
+  return chooseExperimentAsk(inputs, now());
+}
+
 DashboardAskInputs DashboardState::askInputs() const {
   const auto& synthesis = from_.readings.weeklySynthesis();
   const std::vector<BothRecordsRow>& lastWeek = from_.workload.lastWeekBothRecords().rows;
   const bool reviewOpen = !lastWeek.empty() && !from_.workload.lastWeekPairingNote();
   return {
+      .experiment = experimentAsk(),
       .intentionDue = from_.days.morningIntentionDue(),
       .declaredAndRecorded = reviewOpen ? std::optional(lastWeek.front().said) : std::nullopt,
       .synthesisHeadline = synthesis ? std::optional(synthesis->headline) : std::nullopt,

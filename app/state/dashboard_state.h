@@ -49,6 +49,8 @@ class DashboardState final : public StateArea {
 
   Revision revisionOfSources() const;
   DashboardAskInputs askInputs() const;
+  // The experiment of the week's next move, in its stage.
+  std::optional<ExperimentCardModel> experimentAsk() const;
   std::vector<AskEvent> askEvents() const;
 
   Sources from_;

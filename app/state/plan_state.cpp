@@ -164,4 +164,40 @@ Result<> PlanState::closeDeclaredPush() {
   return changeSetting(kDeclaredPushKey, *push);
 }
 
+Result<> PlanState::storeResponse(const QString& key, JsonObject response) {
+  JsonObject responses = loadMoveResponses(setting(kMoveResponsesKey));
+  responses.set(key, std::move(response));
+  return changeSetting(kMoveResponsesKey, std::move(responses));
+}
+
+Result<> PlanState::respondToExperiment(const ExperimentCardModel& experiment, bool accepted) {
+  if (accepted && experiment.proposal) return acceptProposal(experiment.id, *experiment.proposal);
+  JsonObject response{{"response", accepted ? kMoveAccepted : "declined"}, {"at", now()}, {"title", experiment.title}};
+  if (const auto& suggestion = experiment.clinicianSuggestion) {
+    response.set("source", "clinician");
+    response.set("clinicianName", suggestion->clinicianName);
+  }
+  return storeResponse(experiment.id, std::move(response));
+}
+
+Result<> PlanState::acceptProposal(const QString& proposalId, const ExperimentProposal& proposal) {
+  const JsonObject measure{{"slug", proposal.move.slug},
+                           {"metric", kWorkTargetMetrics.id(proposal.value.metric)},
+                           {"value", proposal.value.value},
+                           {"window", proposal.value.window}};
+  return storeResponse(
+      proposalId,
+      {{"response", kMoveAccepted}, {"at", now()}, {"title", proposal.move.title}, {"preregistered", measure}});
+}
+
+Result<> PlanState::resolveMove(const ExperimentCardModel& experiment, MoveOutcome outcome) {
+  JsonObject responses = loadMoveResponses(setting(kMoveResponsesKey));
+  const QString key = experiment.moveReadout ? experiment.moveReadout->id : experiment.id;
+  JsonObject response = responses[key].isObject() ? responses[key].members() : JsonObject{{"response", kMoveAccepted}};
+  if (!response.contains("title")) response.set("title", experiment.title);
+  response.set("outcome", kMoveOutcomes.id(outcome));
+  response.set("resolvedAt", now());
+  return storeResponse(key, std::move(response));
+}
+
 }  // namespace tavi

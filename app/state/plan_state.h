@@ -3,6 +3,7 @@
 #include "app/model/declared_push.h"
 #include "app/model/plan_record.h"
 #include "app/model/shell_intents.h"
+#include "app/readings/patterns/asks/experiment_ask.h"
 #include "app/readings/patterns/check_ins/metric_trends.h"
 #include "app/state/state_area.h"
 
@@ -41,6 +42,12 @@ class PlanState final : public StateArea {
   std::vector<AcceptedMove> committedMoves() const;
   // The title of the last one taken on in that day's week.
   std::optional<QString> committedMoveOfWeek(Date day) const;
+  // The answer to a proposed experiment, under its id. A proposal accepted carries its measure as the baseline fixed in
+  // advance, so that the week after can be read against it.
+  Result<> respondToExperiment(const ExperimentCardModel& experiment, bool accepted);
+  Result<> acceptProposal(const QString& proposalId, const ExperimentProposal& proposal);
+  // How an accepted move ended, at its debrief.
+  Result<> resolveMove(const ExperimentCardModel& experiment, MoveOutcome outcome);
 
   std::optional<DeclaredPush> declaredPush() const;
   // Fails for a blank text and for a day that is not within the next ninety.
@@ -48,6 +55,8 @@ class PlanState final : public StateArea {
   Result<> closeDeclaredPush();
 
  private:
+  Result<> storeResponse(const QString& key, JsonObject response);
+
   const ProfileState& profile_;
 };
 

@@ -29,9 +29,11 @@ Task<> SyncState::runPass() {
       {"_syncMoodHistory", together.share(syncMoodHistory())},
       {"syncDemand", together.share(telemetry_.syncDemand())},
       {"syncProjects", together.share(telemetry_.syncProjects())},
+      {"syncWorkLoopHistory", together.share(telemetry_.syncWorkLoopHistory())},
       {"refreshWellbeingMetrics", together.share(readings_.refreshWellbeingMetrics())},
       {"refreshCareSuggestion", together.share(readings_.refreshCareSuggestion())},
       {"refreshCareBridge", together.share(readings_.refreshCareBridge())},
+      {"refreshCareQuiet", together.share(readings_.refreshCareQuiet())},
       {"_syncTlxWeekly", together.share(readings_.syncTlxWeekly())},
   };
   QStringList failures;

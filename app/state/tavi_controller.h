@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/state/account_readings.h"
+#include "app/state/aims_state.h"
 #include "app/state/calendar_state.h"
 #include "app/state/check_in_state.h"
 #include "app/state/dashboard_state.h"
@@ -58,6 +59,7 @@ class TaviController final : public ChangeNotifier {
   WorkloadState& workload() { return workload_; }
   DashboardState& dashboard() { return dashboard_; }
   WeekState& weeks() { return weeks_; }
+  AimsState& aims() { return aims_; }
   // Made the first time it is asked for, and kept; it reads nothing until a screen asks it to.
   OrgStudiesModel& orgStudies();
 
@@ -103,6 +105,7 @@ class TaviController final : public ChangeNotifier {
   WorkloadState workload_{services_, {accountReadings_, checkIns_, history_, days_}};
   DashboardState dashboard_{services_, {profile_, checkIns_, notices_, plans_, days_, readings_, workload_}};
   WeekState weeks_{services_, history_};
+  AimsState aims_{services_, history_, telemetry_};
 
   struct OrgStudies;
   std::unique_ptr<OrgStudies> orgStudies_;

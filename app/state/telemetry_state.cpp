@@ -7,6 +7,8 @@
 namespace tavi {
 namespace {
 
+constexpr int kWorkLoopHistoryLimit = 25;
+
 // A week, and the four before it that make its baseline.
 constexpr int kDemandDays = 35;
 constexpr int kFrictionDays = 30;
@@ -88,11 +90,26 @@ void TelemetryState::refreshWorkLoopHistory() {
     workLoopHistory_.emplace();
     return;
   }
-  historyRead_.start([this]() -> Task<> {
-    const auto answer = co_await account().apiClient.get("/v1/work-loop/history", {{"limit", "25"}});
-    workLoopHistory_ = answer.valueOr({}).get("experiments", std::vector<WorkExperiment>());
-    notifyListeners();
-  });
+  historyRead_.start([this]() -> Task<> { std::ignore = co_await syncWorkLoopHistory(); });
+}
+
+Task<ApiResult<void>> TelemetryState::syncWorkLoopHistory() {
+  const auto answer =
+      co_await account().apiClient.get("/v1/work-loop/history", {{"limit", QString::number(kWorkLoopHistoryLimit)}});
+  workLoopHistoryFailed_ = !answer;
+  if (answer) workLoopHistory_ = answer->get("experiments", std::vector<WorkExperiment>());
+  notifyListeners();
+  if (!answer) co_return answer.error();
+  co_return {};
+}
+
+Task<Result<>> TelemetryState::answerWorkExperiment(QString experimentId, WorkVerdict verdict) {
+  const auto sent = co_await account().workLoop.postVerdict(experimentId, verdict);
+  if (!sent) {
+    co_return Error{fmt("Your answer could not be sent ({}). Try again in a moment.", describeErrorKind(sent.error()))};
+  }
+  refreshWorkLoopHistory();
+  co_return Result<>{};
 }
 
 void TelemetryState::forget() {
@@ -105,6 +122,7 @@ void TelemetryState::forget() {
   monthFriction_ = {};
   dailyToolCalls_.clear();
   workLoopHistory_.reset();
+  workLoopHistoryFailed_ = false;
   notifyListeners();
 }
 

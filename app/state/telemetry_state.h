@@ -33,14 +33,20 @@ class TelemetryState final : public StateArea {
   const DailySeries& dailyToolCalls() const { return dailyToolCalls_; }
   std::optional<UnprecedentedStretch> unprecedentedStretch() const;
 
-  // The experiments that the account has followed; nothing until `refreshWorkLoopHistory` has read them.
+  // The experiments that the account has followed, newest first; nothing until they have been read. Without the
+  // user's grant to sync, none.
   const std::optional<std::vector<WorkExperiment>>& workLoopHistory() const { return workLoopHistory_; }
+  // The last read failed; what was read before stays.
+  bool workLoopHistoryFailed() const { return workLoopHistoryFailed_; }
   void refreshWorkLoopHistory();
+  // Tells the work loop how an experiment went, and reads the history again.
+  Task<Result<>> answerWorkExperiment(QString experimentId, WorkVerdict verdict);
   void refreshMonthFriction();
 
   // Steps of the sync pass.
   Task<ApiResult<void>> syncDemand();
   Task<ApiResult<void>> syncProjects();
+  Task<ApiResult<void>> syncWorkLoopHistory();
   void forget();
 
  private:
@@ -54,6 +60,7 @@ class TelemetryState final : public StateArea {
   DayFrictionSummary monthFriction_;
   DailySeries dailyToolCalls_;
   std::optional<std::vector<WorkExperiment>> workLoopHistory_;
+  bool workLoopHistoryFailed_ = false;
   TaskScope historyRead_;
   TaskScope frictionRead_;
 };

@@ -53,6 +53,10 @@ Task<ApiResult<void>> CareApi::respondToBridgeOffer(QString offerId, CareBridgeA
   co_return withoutBody(co_await api_.post({"v1", "care-bridge", offerId, "respond"}, body));
 }
 
+Task<ApiResult<bool>> CareApi::fetchQuiet() {
+  co_return readAnswer(co_await api_.get("/v1/care/quiet"), [](const Json& body) { return body.get("quiet", false); });
+}
+
 Task<ApiResult<std::optional<ClinicianSuggestion>>> CareSuggestionApi::fetchSuggestion() {
   co_return readAnswer(co_await api_.get("/v1/care/suggestion"), parseCareSuggestionResponse);
 }

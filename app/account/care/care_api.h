@@ -24,6 +24,8 @@ class CareApi {
   // The empty offer when there is none.
   Task<ApiResult<CareBridgeOffer>> fetchBridgeOffer();
   Task<ApiResult<void>> respondToBridgeOffer(QString offerId, CareBridgeAnswer answer);
+  // Whether the programme has asked that the user be held quiet. An answer without the flag reads as not quiet.
+  Task<ApiResult<bool>> fetchQuiet();
 
  private:
   ApiClient& api_;

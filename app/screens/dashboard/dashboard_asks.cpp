@@ -2,6 +2,7 @@
 
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/screens/dashboard/aims_pieces.h"
 #include "app/screens/dashboard/checks/checks_stack.h"
 #include "app/screens/dashboard/expandable_row_list.h"
 
@@ -61,6 +62,14 @@ class DashboardAskStackState final : public State<DashboardAskStack> {
   }
 
   Widget leadCard(const DashboardAsk& ask) {
+    if (ask.experiment) {
+      const Callback setAside = [this, ask] {
+        reportIfFailed(context(), TaviControllerScope::read(context()).dashboard().dismissAsk(ask));
+      };
+      return experimentAskCard(*ask.experiment,
+                               ask.kind == DashboardAskKind::experimentDebrief ? setAside : Callback()) |
+             key("ask-" + kDashboardAskKinds.id(ask.kind));
+    }
     const Theme& theme = Theme::of(context());
     const std::optional<AskAction> action = actionFor(ask);
     const auto dismiss = [this, ask] {

@@ -28,7 +28,7 @@ class DashboardPaneState final : public State<DashboardPane> {
              &controller.settings(), &controller.profile(), &controller.checkIns(), &controller.history(),
              &controller.telemetry(), &controller.calendar(), &controller.accountReadings(), &controller.days(),
              &controller.plans(), &controller.notices(), &controller.workload(), &controller.dashboard(),
-             &controller.weeks(), &controller.consents().switches, &controller.clockDay()})
+             &controller.weeks(), &controller.aims(), &controller.consents().switches, &controller.clockDay()})
       context.watch(*area);
     const DashboardBuild build{controller, range_, widget().actions, controller.clock().today()};
     Widgets cards;

@@ -1,5 +1,6 @@
 #include "app/screens/dashboard/dashboard_stack.h"
 
+#include "app/screens/dashboard/aims_pieces.h"
 #include "app/screens/dashboard/dashboard_asks.h"
 #include "app/screens/dashboard/dashboard_cards.h"
 #include "app/screens/dashboard/dashboard_checks.h"
@@ -24,6 +25,15 @@ constexpr DashboardPanelSlot kPanels[] = {
      "Four readings of your check-ins over the range: the hours where your strong check-ins cluster, how often strain "
      "shows up, whether rest keeps pace with it, and how often the time you protect held. A card that is still "
      "learning says how many more check-ins it needs."},
+    {DashboardPanel::datedBird, keptBirdPanel,
+     "The bird you kept at the end of the first film, read back against your mornings since: first a count of the "
+     "days that started as the bird says, then, from the first Monday after thirty days, whether it still holds."},
+    {DashboardPanel::workMap, workMapPanel,
+     "The last four weeks in your own words and moves: the goals you declared, your own readings of confidence and "
+     "clarity, the projects your tools saw, the patterns behind the experiments offered, and how you took them up."},
+    {DashboardPanel::experimentHistory, changesTriedPanel,
+     "Every change you took on, newest first, with its measure before and the week after where there is one. On the "
+     "longer ranges it counts how many of the measured ones moved the way you were aiming."},
 };
 
 }  // namespace
