@@ -50,14 +50,27 @@ Task<ApiResult<void>> AccountReadings::refreshCareQuiet() {
   co_return {};
 }
 
-void AccountReadings::answerCareBridge(CareBridgeAnswer answer) {
-  const auto offer = std::exchange(held_.careBridgeOffer, std::nullopt);
-  const auto offerId = offer ? offer->offerId : std::nullopt;
-  notifyListeners();
-  if (!offerId) return;
-  answers_.start([this, id = *offerId, answer]() -> Task<> {
-    const auto sent = co_await account().care.respondToBridgeOffer(id, answer);
-    if (!sent) logLine("[care] answer not sent: {}", describeErrorKind(sent.error()));
+Future<ApiResult<void>> AccountReadings::respondToCareBridge(CareBridgeAnswer answer) {
+  const auto offerId = held_.careBridgeOffer ? held_.careBridgeOffer->offerId : std::nullopt;
+  const bool acceptance =
+      answer == CareBridgeAnswer::acceptedConversation || answer == CareBridgeAnswer::acceptedSupport;
+  if (!acceptance || !offerId) {
+    held_.careBridgeOffer.reset();
+    notifyListeners();
+  }
+  if (!offerId) return answers_.share(readyTask(ApiResult<void>{}));
+  return answers_.share([this, id = *offerId, answer, acceptance]() -> Task<ApiResult<void>> {
+    auto sent = co_await account().care.respondToBridgeOffer(id, answer);
+    if (!sent) {
+      logLine("[care] answer not sent: {}", describeErrorKind(sent.error()));
+      co_return sent;
+    }
+    // A sync pass may have brought another offer meanwhile; only this one is answered.
+    if (acceptance && held_.careBridgeOffer && held_.careBridgeOffer->offerId == id) {
+      held_.careBridgeOffer.reset();
+      notifyListeners();
+    }
+    co_return sent;
   });
 }
 

@@ -31,9 +31,11 @@ class AccountReadings final : public StateArea {
   // What the care programme offers now; a disclosure check is the pending care prompt.
   const std::optional<CareBridgeOffer>& careBridgeOffer() const { return held_.careBridgeOffer; }
 
-  // Clears the offer at once, so that its card goes, then sends the answer when the offer has an id. A failure is not
-  // retried and does not bring the offer back.
-  void answerCareBridge(CareBridgeAnswer answer);
+  // Sends the user's answer to the offer held. Declining or affirming clears it at once, so that its card goes before
+  // the call, and a failed call is neither retried nor brings it back. An acceptance asks the programme for something,
+  // so the offer goes only once the programme has the answer: on a failure it stays, and the future gives the error.
+  // An offer without an id is cleared and nothing is sent.
+  Future<ApiResult<void>> respondToCareBridge(CareBridgeAnswer answer);
   // The care programme asked that the user be held quiet, when it last answered; the sections on experiments then
   // stay quiet.
   bool careQuiet() const { return held_.careQuiet; }

@@ -19,7 +19,7 @@ TEST(CareBridge, AnAnswerHidesTheOfferAtOnceAndSendsItsIdAsOneSegment) {
   ASSERT_TRUE(readings.careBridgeOffer()->isDisclosureCheck());
 
   const Promise<> held = backend.hold("POST /v1/care-bridge/a%2Fb/respond");
-  readings.answerCareBridge(CareBridgeAnswer::affirmed);
+  static_cast<void>(readings.respondToCareBridge(CareBridgeAnswer::affirmed));
   EXPECT_EQ(readings.careBridgeOffer(), std::nullopt);
   held.resolve();
   ASSERT_TRUE(waitUntil([&] { return backend.count("POST /v1/care-bridge/a%2Fb/respond") == 1; }));
@@ -34,7 +34,7 @@ TEST(CareBridge, AnAnswerHidesTheOfferAtOnceAndSendsItsIdAsOneSegment) {
        {R"({"offerId": "..", "evidenceLines": ["Late"]})"_json, R"({"offerId": ".", "evidenceLines": ["Late"]})"_json,
         R"({"offerId": "", "evidenceLines": ["Late"]})"_json, R"({"evidenceLines": ["Late"]})"_json}) {
     holdOffer(rig, backend, offer);
-    readings.answerCareBridge(CareBridgeAnswer::declined);
+    static_cast<void>(readings.respondToCareBridge(CareBridgeAnswer::declined));
   }
   std::ignore = waitFor(rig->account().apiClient.get("/v1/after-the-answers"));
   EXPECT_EQ(readings.careBridgeOffer(), std::nullopt);
@@ -43,6 +43,40 @@ TEST(CareBridge, AnAnswerHidesTheOfferAtOnceAndSendsItsIdAsOneSegment) {
                                     return request.method == "POST" && !request.path.startsWith("/auth/");
                                   }),
             1);
+}
+
+TEST(CareBridge, AnAcceptanceWaitsForTheProgrammeAndKeepsTheOfferWhenItFails) {
+  ControllerRig rig;
+  FakeBackend& backend = rig.connectBackend();
+  AccountReadings& readings = rig->accountReadings();
+  const Json offer = R"({"offerId": "o1", "evidenceLines": ["Late nights for three weeks"]})"_json;
+  backend.answer("POST /v1/care-bridge/o1/respond", {});
+  for (const CareBridgeAnswer answer : {CareBridgeAnswer::acceptedSupport, CareBridgeAnswer::acceptedConversation}) {
+    holdOffer(rig, backend, offer);
+    backend.answerOnce("POST /v1/care-bridge/o1/respond", {}, 503);
+    const Future<ApiResult<void>> failed = readings.respondToCareBridge(answer);
+    EXPECT_TRUE(readings.careBridgeOffer());
+    EXPECT_FALSE(waitFor(failed));
+    ASSERT_TRUE(readings.careBridgeOffer());
+    EXPECT_EQ(readings.careBridgeOffer()->offerId, "o1");
+
+    const Promise<> held = backend.hold("POST /v1/care-bridge/o1/respond");
+    const Future<ApiResult<void>> sent = readings.respondToCareBridge(answer);
+    EXPECT_TRUE(readings.careBridgeOffer());
+    held.resolve();
+    EXPECT_TRUE(waitFor(sent));
+    EXPECT_EQ(readings.careBridgeOffer(), std::nullopt);
+    EXPECT_EQ(backend.last("POST /v1/care-bridge/o1/respond").json(),
+              Json(JsonObject{{"answer", QString(kCareBridgeAnswers.id(answer))}}));
+  }
+
+  // Declining goes at once, and a failure to send it does not bring the offer back.
+  holdOffer(rig, backend, offer);
+  backend.answerOnce("POST /v1/care-bridge/o1/respond", {}, 503);
+  const Future<ApiResult<void>> declined = readings.respondToCareBridge(CareBridgeAnswer::declined);
+  EXPECT_EQ(readings.careBridgeOffer(), std::nullopt);
+  EXPECT_FALSE(waitFor(declined));
+  EXPECT_EQ(readings.careBridgeOffer(), std::nullopt);
 }
 
 TEST(ReleaseNotes, ShowOnceForEachNewVersionButNotOnAFirstLaunch) {

@@ -57,5 +57,28 @@ TEST(FlowWindows, TheSentenceWeighsWhatTheColumnsCount) {
   EXPECT_EQ(flowLikelihood(finding, false, DayPart::midday, false).rate, 0.5);
 }
 
+TEST(FlowWindows, AConditionThatTiesTheLiftExactlyCounts) {
+  // 11 of 20 is the usual share; 7 of 10 is exactly fifteen points above it, which doubles put just below.
+  StrongestWindowFinding finding{.flowCount = 11, .overall = {11, 20}};
+  finding.byDayPart[static_cast<std::size_t>(DayPart::midday)] = {7, 10};
+  finding.byDayPart[static_cast<std::size_t>(DayPart::evening)] = {4, 10};
+  for (auto [quiet, held, sentence] :
+       {std::tuple{StrongestWindowCandidate{7, 10}, StrongestWindowCandidate{7, 10},
+                   "Your flow clusters 11–2, usually when chat and tools stay quiet and your focus block holds."},
+        {StrongestWindowCandidate{69, 100}, StrongestWindowCandidate{0, 0}, "Your flow clusters 11–2."}}) {
+    finding.withoutInterruptions = quiet;
+    finding.focusHeld = held;
+    EXPECT_EQ(flowClusterSentence(finding), sentence);
+  }
+
+  finding.withoutInterruptions = {7, 10};
+  finding.focusBroke = {1, 10};
+  EXPECT_TRUE(flowLikelihood(finding, false, DayPart::midday, std::nullopt).notable);
+  EXPECT_EQ(flowLikelihood(finding, false, DayPart::midday, std::nullopt).rate, 0.7);
+  // (7/10 + 7/10 + 1/10) / 3 is 1/2: no lift.
+  EXPECT_FALSE(flowLikelihood(finding, false, DayPart::midday, false).notable);
+  EXPECT_EQ(flowLikelihood(finding, false, DayPart::midday, false).rate, 0.5);
+}
+
 }  // namespace
 }  // namespace tavi

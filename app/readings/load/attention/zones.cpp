@@ -31,6 +31,15 @@ ZoneReading classifyTaviZone(std::span<const CheckIn> checkIns) {
   return reading;
 }
 
+std::vector<CheckIn> blocksInRange(std::span<const CheckIn> checkIns, DashboardRange range, Date today) {
+  const Date first = firstDayOf(range, today);
+  std::vector<CheckIn> shown;
+  for (const CheckIn& checkIn : checkIns) {
+    if (checkIn.at.localDate() >= first) shown.push_back(checkIn);
+  }
+  return shown;
+}
+
 QString zonePanelSubtitle(DashboardRange range) {
   return fmt("{} · you name the flow, we surface the pattern", kDashboardRanges[range].windowWord);
 }

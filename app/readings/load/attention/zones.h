@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "app/model/check_in.h"
 #include "app/model/dashboard_range.h"
@@ -41,6 +42,9 @@ struct ZoneReading {
 
 std::optional<TaviZone> zoneOf(const CheckIn& checkIn);
 ZoneReading classifyTaviZone(std::span<const CheckIn> checkIns);
+
+// The check-ins from the range's first day on, later ones included.
+std::vector<CheckIn> blocksInRange(std::span<const CheckIn> checkIns, DashboardRange range, Date today);
 
 // The zone panel's texts.
 inline constexpr const char* kZonePanelTitle = "Flow zones";

@@ -51,7 +51,7 @@ TEST(HourlyFriction, NamesTheMiddleHourOnceThereIsEnough) {
   EXPECT_EQ(retryStormLine(summary.friction),
             "2 retry storms across the 10 watched hours. The middle one landed at 9am.");
   EXPECT_EQ(contextPastLine(summary.friction),
-            "The context window passed 80% in 1 of the 1 hours that measured it. The middle one landed at 9am.");
+            "The context window passed 80% in the one hour that measured it. The middle one landed at 9am.");
   EXPECT_EQ(hourlessLine(summary.hourless), "2 further readings carried no hour and are not drawn.");
   const auto row = frictionRow(summary.friction, FrictionRowKind::contextPast80);
   EXPECT_THAT((std::array{row[8].state, row[9].state, row[15].state}),

@@ -89,16 +89,18 @@ QString frictionCoverageLine(const HourlyFriction& friction) {
 }
 
 std::optional<QString> retryStormLine(const HourlyFriction& friction) {
-  return middleLanded(
-      friction, &HourlyFrictionHour::retryStorms,
-      fmt("{} across the {} watched hours.", formatCount(friction.total(), "retry storm"), friction.countedHours()));
+  return middleLanded(friction, &HourlyFrictionHour::retryStorms,
+                      fmt("{} across the {}.", formatCount(friction.total(), "retry storm"),
+                          formatCount(friction.countedHours(), "watched hour")));
 }
 
 std::optional<QString> contextPastLine(const HourlyFriction& friction) {
-  return middleLanded(
-      friction, &HourlyFrictionHour::over80,
-      fmt("The context window passed 80% in {} of the {} hours that measured it.",
-          sumOf(friction.hours, &HourlyFrictionHour::over80), sumOf(friction.hours, &HourlyFrictionHour::measured)));
+  const auto measured = sumOf(friction.hours, &HourlyFrictionHour::measured);
+  // One hour alone that measured it reads as that hour, not as "1 of the 1 hours".
+  const QString share = measured == 1 ? QString("the one hour that measured it")
+                                      : fmt("{} of the {} hours that measured it",
+                                            sumOf(friction.hours, &HourlyFrictionHour::over80), measured);
+  return middleLanded(friction, &HourlyFrictionHour::over80, fmt("The context window passed 80% in {}.", share));
 }
 
 std::optional<QString> hourlessLine(int hourless) {

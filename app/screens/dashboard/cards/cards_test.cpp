@@ -106,9 +106,39 @@ TEST_F(CareCards, TheBridgeCardOpensItsDoorsAndSendsTheOneTaken) {
   ui.saveScreenshot("dashboard-care-support-dialog");
   ui.tap("Ask for support");
   ui.settle();
-  EXPECT_FALSE(ui.has("CARE"));
-  ASSERT_TRUE(waitUntil([&] { return backend.count("POST /v1/care-bridge/b1/respond") == 1; }));
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump();
+    return !ui.has("CARE");
+  }));
+  EXPECT_EQ(backend.count("POST /v1/care-bridge/b1/respond"), 1);
   EXPECT_EQ(backend.last("POST /v1/care-bridge/b1/respond").json()["answer"], "accepted_support");
+}
+
+TEST_F(CareCards, AnAcceptanceThatFailsComesBackSayingNothingWasSharedAndNotNowGoesAtOnce) {
+  holdOffer(kBridgeOffer);
+  backend.answer("POST /v1/care-bridge/b1/respond", {}, 503);
+  UiDriver ui = rig.show(onCanvas(CareOfferCard{}));
+  ui.tap("Talk to someone through my programme");
+  ui.settle();
+  ui.tap("Ask for support");
+  ui.settle();
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump();
+    return ui.has(byKey("care-not-sent"));
+  }));
+  EXPECT_TRUE(ui.has("Recovery stayed below your baseline for three weeks."));
+  EXPECT_TRUE(ui.has(byTextPart("so nothing was shared")));
+  EXPECT_EQ(backend.count("POST /v1/care-bridge/b1/respond"), 1);
+  ui.saveScreenshot("dashboard-care-bridge-not-sent");
+
+  const Promise<> held = backend.hold("POST /v1/care-bridge/b1/respond");
+  ui.tap("Not now");
+  EXPECT_FALSE(ui.has("CARE"));
+  held.resolve();
+  ASSERT_TRUE(waitUntil([&] { return backend.count("POST /v1/care-bridge/b1/respond") == 2; }));
+  EXPECT_EQ(backend.last("POST /v1/care-bridge/b1/respond").json()["answer"], "declined");
+  ui.pump();
+  EXPECT_FALSE(ui.has("CARE"));
 }
 
 TEST_F(CareCards, ShowNothingForAnOfferTheyDoNotCarry) {

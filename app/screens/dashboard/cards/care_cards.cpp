@@ -7,6 +7,8 @@ namespace tavi {
 namespace {
 
 constexpr char kDisclosureQuestion[] = "Is this the kind of thing it might help to talk to someone about?";
+constexpr char kAnswerNotSent[] =
+    "That did not reach your programme, so nothing was shared. The doors are still open when you want them.";
 
 Widget careCard(const Theme& theme, Widget content) {
   return content | padding(20) | SurfaceCard{.radius = theme.radius.card, .border = Border{theme.line}};
@@ -83,26 +85,43 @@ class CareOfferCardState final : public State<CareOfferCard> {
       return CareDisclosureCard{*offer, now, [this] { answer(CareBridgeAnswer::affirmed); },
                                 [this] { answer(CareBridgeAnswer::declined); }};
     }
-    return CareBridgeCard{*offer, now, [this, offer = *offer] { tasks().start(converse(offer)); },
-                          [this, offer = *offer] { tasks().start(askForSupport(offer)); },
-                          [this] { answer(CareBridgeAnswer::declined); }};
+    return CareBridgeCard{.offer = *offer,
+                          .now = now,
+                          .onConversation = [this, offer = *offer] { tasks().start(converse(offer)); },
+                          .onSupport = [this, offer = *offer] { tasks().start(askForSupport(offer)); },
+                          .onNotNow = [this] { answer(CareBridgeAnswer::declined); },
+                          .sending = sending_,
+                          .notSent = notSent_};
   }
 
+  // The card goes at once.
   void answer(CareBridgeAnswer answer) {
-    TaviControllerScope::read(context()).accountReadings().answerCareBridge(answer);
+    static_cast<void>(TaviControllerScope::read(context()).accountReadings().respondToCareBridge(answer));
+  }
+
+  // The card stays until the programme has the answer, and says so when it did not get there.
+  Task<> accept(CareBridgeAnswer answer) {
+    set(sending_, true);
+    set(notSent_, false);
+    const auto sent = co_await TaviControllerScope::read(context()).accountReadings().respondToCareBridge(answer);
+    set(sending_, false);
+    set(notSent_, !sent);
   }
 
   Task<> converse(CareBridgeOffer offer) {
     const Theme& theme = Theme::of(context());
     const auto step = co_await showDialog<ConversationStep>(context(), conversationDialog(theme, offer.evidenceLines));
-    if (step == ConversationStep::framed) answer(CareBridgeAnswer::acceptedConversation);
+    if (step == ConversationStep::framed) co_await accept(CareBridgeAnswer::acceptedConversation);
     if (step == ConversationStep::support) co_await askForSupport(offer);
   }
 
   Task<> askForSupport(CareBridgeOffer offer) {
     if (co_await showDialog<bool>(context(), supportDialog(Theme::of(context()), offer)) == true)
-      answer(CareBridgeAnswer::acceptedSupport);
+      co_await accept(CareBridgeAnswer::acceptedSupport);
   }
+
+  bool sending_ = false;
+  bool notSent_ = false;
 };
 
 }  // namespace
@@ -147,8 +166,8 @@ Widget CareBridgeCard::build(Context& context) const {
   if (!offer.isShowable()) return {};
   const Theme& theme = Theme::of(context);
   const TextStyle secondary{.size = theme.type.compactBody, .height = 1.4, .color = theme.inkSecondary};
-  const auto door = [](CareBridgeAnswer answer, const Callback& onPressed) {
-    return OutlinedButton{.label = kCareBridgeAnswers.label(answer), .onPressed = onPressed};
+  const auto door = [this](CareBridgeAnswer answer, const Callback& onPressed) {
+    return OutlinedButton{.label = kCareBridgeAnswers.label(answer), .onPressed = onPressed, .enabled = !sending};
   };
   return careCard(
       theme, Column{}({
@@ -165,7 +184,13 @@ Widget CareBridgeCard::build(Context& context) const {
                  Wrap{.gap = 8, .runGap = 8}({door(CareBridgeAnswer::acceptedConversation, onConversation),
                                               door(CareBridgeAnswer::acceptedSupport, onSupport),
                                               TextButton{.label = kCareBridgeAnswers.label(CareBridgeAnswer::declined),
-                                                         .onPressed = onNotNow}}),
+                                                         .onPressed = onNotNow,
+                                                         .enabled = !sending}}),
+                 when(notSent,
+                      [&] {
+                        return Text{kAnswerNotSent, secondary.with({.color = theme.status.amber})} |
+                               padding({.top = 10}) | key("care-not-sent");
+                      }),
              }));
 }
 

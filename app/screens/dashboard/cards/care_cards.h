@@ -35,6 +35,8 @@ struct CareBridgeCard {
   Callback onConversation;
   Callback onSupport;
   Callback onNotNow;
+  bool sending = false;  // An acceptance is on its way; the doors wait.
+  bool notSent = false;  // The last acceptance did not reach the programme.
 
   Widget build(Context& context) const;
 };
