@@ -14,6 +14,7 @@
 #include "app/state/profile_state.h"
 #include "app/state/readings.h"
 #include "app/state/settings_state.h"
+#include "app/state/sleep_state.h"
 #include "app/state/sync_state.h"
 #include "app/state/telemetry_state.h"
 #include "app/state/week_state.h"
@@ -57,6 +58,7 @@ class TaviController final : public ChangeNotifier {
   DayNoticeScheduler& dayNotices() { return dayNotices_; }
   SyncState& sync() { return sync_; }
   WorkloadState& workload() { return workload_; }
+  SleepState& sleep() { return sleep_; }
   DashboardState& dashboard() { return dashboard_; }
   WeekState& weeks() { return weeks_; }
   AimsState& aims() { return aims_; }
@@ -106,6 +108,7 @@ class TaviController final : public ChangeNotifier {
   DashboardState dashboard_{services_, {profile_, checkIns_, notices_, plans_, days_, readings_, workload_}};
   WeekState weeks_{services_, history_};
   AimsState aims_{services_, history_, telemetry_};
+  SleepState sleep_{services_};
 
   struct OrgStudies;
   std::unique_ptr<OrgStudies> orgStudies_;

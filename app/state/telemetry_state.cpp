@@ -12,6 +12,7 @@ constexpr int kWorkLoopHistoryLimit = 25;
 // A week, and the four before it that make its baseline.
 constexpr int kDemandDays = 35;
 constexpr int kFrictionDays = 30;
+constexpr int kQuarterFrictionDays = 91;
 constexpr int kDailySeriesDays = 120;
 
 }  // namespace
@@ -77,9 +78,38 @@ Task<ApiResult<void>> TelemetryState::syncProjects() {
 void TelemetryState::refreshMonthFriction() {
   if (!isSyncing() || !frictionRead_.isIdle()) return;
   frictionRead_.start([this]() -> Task<> {
+    const Date day = today();
     const auto reading = co_await fetchLastDays(kFrictionDays, "hour");
     if (!reading) logLine("TaviController.refreshDayAroundSession demand: {}", reading.error().message);
     monthFriction_ = reading ? frictionFromReading(*reading) : DayFrictionSummary();
+    monthRead_ = reading ? FrictionRead{day, std::nullopt} : FrictionRead{std::nullopt, now()};
+    notifyListeners();
+  });
+}
+
+const DayFrictionSummary& TelemetryState::frictionSummaryFor(DashboardRange range) const {
+  static const DayFrictionSummary kNone;
+  if (range == DashboardRange::month) return monthFriction_;
+  if (range == DashboardRange::quarter) return quarterFriction_;
+  return kNone;
+}
+
+bool TelemetryState::frictionDue(const FrictionRead& read) const {
+  constexpr Duration kRetryAfter = 5min;
+  if (read.readOn == today()) return false;
+  return !read.failedAt || now() - *read.failedAt >= kRetryAfter;
+}
+
+void TelemetryState::refreshFrictionFor(DashboardRange range) {
+  if (range == DashboardRange::month && frictionDue(monthRead_)) refreshMonthFriction();
+  if (range != DashboardRange::quarter || !isSyncing() || !quarterReading_.isIdle() || !frictionDue(quarterRead_))
+    return;
+  quarterReading_.start([this]() -> Task<> {
+    const Date day = today();
+    const auto reading = co_await fetchLastDays(kQuarterFrictionDays, "hour");
+    if (!reading) logLine("TelemetryState.refreshFrictionFor quarter: {}", reading.error().message);
+    quarterFriction_ = reading ? frictionFromReading(*reading) : DayFrictionSummary();
+    quarterRead_ = reading ? FrictionRead{day, std::nullopt} : FrictionRead{std::nullopt, now()};
     notifyListeners();
   });
 }
@@ -115,11 +145,15 @@ Task<Result<>> TelemetryState::answerWorkExperiment(QString experimentId, WorkVe
 void TelemetryState::forget() {
   historyRead_.cancelAll();
   frictionRead_.cancelAll();
+  quarterReading_.cancelAll();
   demand_.reset();
   lastFailure_.reset();
   ringSignals_.reset();
   projectPeriods_.reset();
   monthFriction_ = {};
+  quarterFriction_ = {};
+  monthRead_ = {};
+  quarterRead_ = {};
   dailyToolCalls_.clear();
   workLoopHistory_.reset();
   workLoopHistoryFailed_ = false;

@@ -28,6 +28,8 @@ class TelemetryState final : public StateArea {
   const std::optional<RingSignalDay>& ringSignals() const { return ringSignals_; }
   const std::optional<ProjectPeriods>& projectPeriods() const { return projectPeriods_; }
   const DayFrictionSummary& monthFriction() const { return monthFriction_; }
+  // The hourly friction of the month or the quarter that ends today; empty for the other ranges, and until read.
+  const DayFrictionSummary& frictionSummaryFor(DashboardRange range) const;
 
   // Tool calls by day for the last 120, and the record run of them that ends today.
   const DailySeries& dailyToolCalls() const { return dailyToolCalls_; }
@@ -42,6 +44,8 @@ class TelemetryState final : public StateArea {
   // Tells the work loop how an experiment went, and reads the history again.
   Task<Result<>> answerWorkExperiment(QString experimentId, WorkVerdict verdict);
   void refreshMonthFriction();
+  // Reads the range's hours while syncing, unless they were read today; after a failure, again five minutes on.
+  void refreshFrictionFor(DashboardRange range);
 
   // Steps of the sync pass.
   Task<ApiResult<void>> syncDemand();
@@ -58,11 +62,20 @@ class TelemetryState final : public StateArea {
   std::optional<RingSignalDay> ringSignals_;
   std::optional<ProjectPeriods> projectPeriods_;
   DayFrictionSummary monthFriction_;
+  struct FrictionRead {
+    std::optional<Date> readOn;
+    std::optional<DateTime> failedAt;
+  };
+  bool frictionDue(const FrictionRead& read) const;
+  DayFrictionSummary quarterFriction_;
+  FrictionRead monthRead_;
+  FrictionRead quarterRead_;
   DailySeries dailyToolCalls_;
   std::optional<std::vector<WorkExperiment>> workLoopHistory_;
   bool workLoopHistoryFailed_ = false;
   TaskScope historyRead_;
   TaskScope frictionRead_;
+  TaskScope quarterReading_;
 };
 
 }  // namespace tavi

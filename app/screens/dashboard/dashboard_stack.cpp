@@ -4,6 +4,7 @@
 #include "app/screens/dashboard/dashboard_asks.h"
 #include "app/screens/dashboard/dashboard_cards.h"
 #include "app/screens/dashboard/dashboard_checks.h"
+#include "app/screens/dashboard/dashboard_signals.h"
 #include "app/screens/dashboard/sustain_card.h"
 #include "app/screens/dashboard/week_pieces.h"
 
@@ -11,8 +12,8 @@ namespace tavi {
 namespace {
 
 constexpr DashboardPiece kCardStack[] = {
-    whatsNewCards,   careOfferCard,     dashboardAskCards, daySoFarCard,    weekNoticeCard,
-    weekDemandCards, weekWorkloadCards, weekInFlightCard,  careRequestCard,
+    whatsNewCards, careOfferCard,   dashboardAskCards, daySoFarCard,     weekNoticeCard,
+    demandCard,    weekDemandCards, weekWorkloadCards, weekInFlightCard, careRequestCard,
 };
 
 constexpr DashboardPanelSlot kPanels[] = {
@@ -25,6 +26,10 @@ constexpr DashboardPanelSlot kPanels[] = {
      "Four readings of your check-ins over the range: the hours where your strong check-ins cluster, how often strain "
      "shows up, whether rest keeps pace with it, and how often the time you protect held. A card that is still "
      "learning says how many more check-ins it needs."},
+    {DashboardPanel::flowZones, flowZonesPanel,
+     "Where your attention sat in the check-ins of the range, read only from the mood point you dropped and whether "
+     "you named the block flow. Below, from your whole record: the part of the day in which named flow gathers, and "
+     "what tends to be true when it does."},
     {DashboardPanel::datedBird, keptBirdPanel,
      "The bird you kept at the end of the first film, read back against your mornings since: first a count of the "
      "days that started as the bird says, then, from the first Monday after thirty days, whether it still holds."},
@@ -34,6 +39,10 @@ constexpr DashboardPanelSlot kPanels[] = {
     {DashboardPanel::experimentHistory, changesTriedPanel,
      "Every change you took on, newest first, with its measure before and the week after where there is one. On the "
      "longer ranges it counts how many of the measured ones moved the way you were aiming."},
+    {DashboardPanel::frictionClock, frictionClockPanel,
+     "Your tools' hourly telemetry over the range, folded into one day: how often each hour was watched, how often the "
+     "context window passed 80%, and how many retry storms fell in it. A slashed hour was watched without counting "
+     "that; a bare one was never watched."},
 };
 
 }  // namespace

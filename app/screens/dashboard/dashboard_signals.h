@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/screens/dashboard/dashboard_stack.h"
+
+// The cards and panels that read the tools' telemetry and the check-ins' attention.
+namespace tavi {
+
+// The DEMAND card of the stack: the tools' counters, or an example of them with why there is no reading.
+Widget demandCard(const DashboardBuild& build);
+
+// Flow zones, in every range.
+Widget flowZonesPanel(const DashboardBuild& build);
+// Where the friction sat in the day, for the month and the quarter only.
+Widget frictionClockPanel(const DashboardBuild& build);
+
+}  // namespace tavi
