@@ -115,7 +115,10 @@ TEST_F(CareCards, TheBridgeCardOpensItsDoorsAndSendsTheOneTaken) {
 }
 
 TEST_F(CareCards, AnAcceptanceThatFailsComesBackSayingNothingWasSharedAndNotNowGoesAtOnce) {
-  holdOffer(kBridgeOffer);
+  // Outside text shows as it was typed.
+  holdOffer(R"({"offerId": "b1", "evidenceLines": ["Recovery stayed below your baseline for three weeks.",
+      "<b>Late</b> & <i>later</i>"], "quotedLines": [{"text": "I said <u>no</u> &amp; meant it",
+      "saidAt": "2025-03-03T11:00:00"}], "disclosure": {"shared": ["That you asked"]}})");
   backend.answer("POST /v1/care-bridge/b1/respond", {}, 503);
   UiDriver ui = rig.show(onCanvas(CareOfferCard{}));
   ui.tap("Talk to someone through my programme");
@@ -127,6 +130,8 @@ TEST_F(CareCards, AnAcceptanceThatFailsComesBackSayingNothingWasSharedAndNotNowG
     return ui.has(byKey("care-not-sent"));
   }));
   EXPECT_TRUE(ui.has("Recovery stayed below your baseline for three weeks."));
+  EXPECT_TRUE(ui.has("<b>Late</b> & <i>later</i>"));
+  EXPECT_TRUE(ui.has("I said <u>no</u> &amp; meant it"));
   EXPECT_TRUE(ui.has(byTextPart("so nothing was shared")));
   EXPECT_EQ(backend.count("POST /v1/care-bridge/b1/respond"), 1);
   ui.saveScreenshot("dashboard-care-bridge-not-sent");
