@@ -18,7 +18,7 @@ QString claudeProjectsDirectory() { return StoreLocations::fromEnvironment().cla
 LiveServices::LiveServices(Dependencies dependencies)
     : with_(std::move(dependencies)),
       statusItem_(with_.messenger, channels::status_item::kName),
-      workState_(with_.ringPhone, [this](const BellSessionLogEntry& entry) { logBellSession(entry); }),
+      workState_(with_.ringPhone, [this](std::span<const BellSessionLogEntry> entries) { logBellSessions(entries); }),
       hookSetup_(with_.settings),
       toolSignal_(with_.fetchConnectedTools, with_.settings, with_.clock),
       tailer_(userHomeDirectory() + "/.claude/projects"),
@@ -67,9 +67,9 @@ LiveSocketServer::Collaborators LiveServices::serverCollaborators() {
           .saveDemandCalibration = [this] { Preferences(with_.settings).writeLiveDemandCalibration(demandModel_); }};
 }
 
-void LiveServices::logBellSession(const BellSessionLogEntry& entry) {
-  if (const Result<> logged = with_.store.logBellSession(entry, with_.clock.now()); !logged)
-    logLine("[live] a finished session was not logged: {}", logged.error().message);
+void LiveServices::logBellSessions(std::span<const BellSessionLogEntry> entries) {
+  if (const Result<> logged = with_.store.logBellSessions(entries, with_.clock.now()); !logged)
+    logLine("[live] {} finished sessions were not logged: {}", entries.size(), logged.error().message);
 }
 
 SaverStyle LiveServices::saverStyle() const {

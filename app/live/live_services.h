@@ -50,7 +50,7 @@ class LiveServices {
 
  private:
   LiveSocketServer::Collaborators serverCollaborators();
-  void logBellSession(const BellSessionLogEntry& entry);
+  void logBellSessions(std::span<const BellSessionLogEntry> entries);
   SaverStyle saverStyle() const;
 
   Dependencies with_;

@@ -8,6 +8,7 @@
 #include "app/live/testing/live_rig.h"
 #include "base/http_server.h"
 #include "base/testing/event_loop.h"
+#include "base/testing/fake_clock.h"
 
 namespace tavi {
 namespace {
@@ -132,6 +133,33 @@ BENCHMARK(hookEventsOfManySessions)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// Work events of as many new sessions as the work state keeps, all of which go stale at the same heartbeat three
+// minutes later and are logged there: the time of the slowest heartbeat.
+void staleSessionsOfAFlood(benchmark::State& state) {
+  for (auto _ : state) {
+    FakeClock clock(systemClock().now());
+    LiveRig rig(clock);
+    QByteArray lines;
+    for (std::size_t session = 0; session < WorkStateTracker::kMostSessions; ++session) {
+      lines += Json(JsonObject{{"event", "tool_call"}, {"tool", "claude_code"}, {"session", QString::number(session)}})
+                   .dump() +
+               '\n';
+    }
+    sendToLiveSocket(rig.socketPath(), lines);
+    drainEvents();
+    auto slowest = std::chrono::steady_clock::duration::zero();
+    for (Duration passed = 0s; passed <= kSilenceLimit + 1s; passed += 250ms) {
+      const auto start = std::chrono::steady_clock::now();
+      clock.advance(250ms);
+      slowest = std::max(slowest, std::chrono::steady_clock::now() - start);
+    }
+    if (rig.store.store().db().selectInteger("SELECT count(*) FROM bell_session_log").valueOr(0) != 1000)
+      state.SkipWithError("Sessions were not logged");
+    state.SetIterationTime(std::chrono::duration<double>(slowest).count());
+  }
+}
+BENCHMARK(staleSessionsOfAFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavi

@@ -109,13 +109,15 @@ Result<> TaviStore::writeConversationLogs(std::span<const ConversationSummary> c
   });
 }
 
-Result<> TaviStore::logBellSession(const BellSessionLogEntry& entry, DateTime now) {
+Result<> TaviStore::logBellSessions(std::span<const BellSessionLogEntry> entries, DateTime now) {
   return db_.runInTransaction([&]() -> Result<> {
-    TAVI_TRY(
-        db_.execute("INSERT INTO bell_session_log (started_at, tool, size_bucket, concurrency_at_start, end_kind, "
-                    "duration_seconds, tool_call_count) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                    {timeText(entry.startedAt), entry.tool, entry.sizeBucket, entry.concurrencyAtStart, entry.endKind,
-                     entry.durationSeconds, entry.toolCallCount}));
+    for (const BellSessionLogEntry& entry : entries) {
+      TAVI_TRY(
+          db_.execute("INSERT INTO bell_session_log (started_at, tool, size_bucket, concurrency_at_start, end_kind, "
+                      "duration_seconds, tool_call_count) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                      {timeText(entry.startedAt), entry.tool, entry.sizeBucket, entry.concurrencyAtStart, entry.endKind,
+                       entry.durationSeconds, entry.toolCallCount}));
+    }
     return db_.execute("DELETE FROM bell_session_log WHERE started_at < ?", {timeText(now - kBellLogRetention)});
   });
 }

@@ -56,8 +56,8 @@ class TaviStore {
   Result<std::vector<ConversationSummary>> readConversationLogs(DateTime now);
   Result<> writeConversationLogs(std::span<const ConversationSummary> conversations);
 
-  // The log keeps 30 days.
-  Result<> logBellSession(const BellSessionLogEntry& entry, DateTime now);
+  // The log keeps 30 days. Those that ended together are written in one transaction.
+  Result<> logBellSessions(std::span<const BellSessionLogEntry> entries, DateTime now);
 
   // No starting model, no check-in and no conversation.
   Result<bool> hasNoCoreData();

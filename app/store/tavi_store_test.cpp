@@ -161,9 +161,9 @@ TEST_F(TaviStoreTest, BoundsTheAccessLogAndTheBellLog) {
   ASSERT_TRUE(log.forgetConnection("conn_new"));
   EXPECT_THAT(*log.recent(200), ElementsAre(stranger));
 
-  for (const int age : {31, 30}) {
-    ASSERT_TRUE(store().logBellSession({.tool = fmt("{}", age), .startedAt = kNow - elapsedDays(age)}, kNow));
-  }
+  const BellSessionLogEntry ended[] = {{.tool = "31", .startedAt = kNow - elapsedDays(31)},
+                                       {.tool = "30", .startedAt = kNow - elapsedDays(30)}};
+  ASSERT_TRUE(store().logBellSessions(ended, kNow));
   EXPECT_THAT(column("SELECT tool FROM bell_session_log"), ElementsAre("30"));
 }
 

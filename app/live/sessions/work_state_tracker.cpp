@@ -17,8 +17,8 @@ bool isAhead(const std::optional<DateTime>& time, DateTime now) { return time &&
 
 }  // namespace
 
-WorkStateTracker::WorkStateTracker(OnFire onFire, OnSessionLogged onSessionLogged)
-    : onFire_(std::move(onFire)), onSessionLogged_(std::move(onSessionLogged)) {}
+WorkStateTracker::WorkStateTracker(OnFire onFire, OnSessionsLogged onSessionsLogged)
+    : onFire_(std::move(onFire)), onSessionsLogged_(std::move(onSessionsLogged)) {}
 
 void WorkStateTracker::observe(const LiveSignal& signal, DateTime now) {
   if (signal.event == LiveEvent::awaiting || signal.event == LiveEvent::halted)
@@ -89,6 +89,7 @@ void WorkStateTracker::tick(DateTime now) {
 }
 
 void WorkStateTracker::closeFinished(DateTime now) {
+  std::vector<BellSessionLogEntry> ended;
   for (auto& [key, record] : records_) {
     if (!record.isOpen()) continue;
     record.closeKind = record.ending(now);
@@ -96,8 +97,9 @@ void WorkStateTracker::closeFinished(DateTime now) {
     ++closedCount_;
     file(key, record);
     dismissedKeys_.erase(key);
-    onSessionLogged_(record.logEntry(now));
+    ended.push_back(record.logEntry(now));
   }
+  if (!ended.empty()) onSessionsLogged_(ended);
   if (bell_ != SettleBellState::armed) dropClosed();
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "app/live/sessions/eviction_order.h"
 #include "app/live/sessions/live_signal.h"
@@ -35,9 +36,10 @@ class WorkStateTracker : public ChangeNotifier {
   static constexpr std::size_t kMostSessions = 1000;
 
   using OnFire = std::function<Task<>(SettleBellFire)>;
-  using OnSessionLogged = std::function<void(const BellSessionLogEntry&)>;
+  // With the sessions that ended at one tick, in the order of their keys.
+  using OnSessionsLogged = std::function<void(std::span<const BellSessionLogEntry>)>;
 
-  WorkStateTracker(OnFire onFire, OnSessionLogged onSessionLogged);
+  WorkStateTracker(OnFire onFire, OnSessionsLogged onSessionsLogged);
 
   void observe(const LiveSignal& signal, DateTime now);
   void tick(DateTime now);
@@ -102,7 +104,7 @@ class WorkStateTracker : public ChangeNotifier {
   void setBell(SettleBellState state);
 
   OnFire onFire_;
-  OnSessionLogged onSessionLogged_;
+  OnSessionsLogged onSessionsLogged_;
   bool bellAvailable_ = false;
   Records records_;           // Closed ones stay only while the bell is armed.
   EvictionOrder byEviction_;  // The keys of `records_`.

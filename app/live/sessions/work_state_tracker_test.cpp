@@ -32,8 +32,9 @@ struct WorkState : testing::Test {
   DateTime now = "2025-03-05T09:00"_at;
   std::vector<SettleBellFire> fires;
   std::vector<BellSessionLogEntry> log;
-  WorkStateTracker tracker{[this](SettleBellFire kind) { return ring(kind); },
-                           [this](const BellSessionLogEntry& entry) { log.push_back(entry); }};
+  WorkStateTracker tracker{
+      [this](SettleBellFire kind) { return ring(kind); },
+      [this](std::span<const BellSessionLogEntry> ended) { log.insert(log.end(), ended.begin(), ended.end()); }};
 };
 
 TEST_F(WorkState, AnArmedBellFiresAMinuteAfterTheLastStop) {
