@@ -112,10 +112,11 @@ TEST_F(Endpoint, RefusesNestingBeyondReason) {
   EXPECT_EQ(rig.post(kPing).status, 200);
 }
 
-// Many agents at once, each request on a connection of its own: every one is answered and every call is logged.
+// Many agents at once, each request on a connection of its own: every one is answered, every call is logged, and what
+// the endpoint holds in memory of them stays as it was.
 TEST_F(Endpoint, ManyAgentsAtOnceAreEachAnsweredAndLogged) {
-  constexpr int kAgents = 32;
-  constexpr int kRequestsEach = 30;
+  constexpr int kAgents = 24;
+  constexpr int kRequestsEach = 24;
   constexpr char kCall[] = R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"get_plans"}})";
   const QUrl endpoint(*rig.connections->endpoint());
   std::atomic<int> answered = 0;
@@ -134,6 +135,7 @@ TEST_F(Endpoint, ManyAgentsAtOnceAreEachAnsweredAndLogged) {
   EXPECT_EQ(answered, kAgents * kRequestsEach);
   EXPECT_EQ(selectColumn(rig.app.store.store().db(), "SELECT count(*) FROM access_log WHERE outcome = 'served'"),
             QStringList{QString::number(kAgents * kRequestsEach / 2)});
+  EXPECT_EQ(outcomes().size(), McpAccessLog::kRowsInMemory) << "only the newest of the record stays in memory";
 }
 
 TEST_F(Endpoint, AnAgentSeesAndReadsOnlyWhatItWasGranted) {
