@@ -1,4 +1,7 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <fstream>
 
 #include "app/import/testing/history_builder.h"
 #include "app/mcp/testing/mcp_rig.h"
@@ -48,6 +51,43 @@ void mcpToolCall(benchmark::State& state) {
   state.SetLabel(name.toStdString());
 }
 BENCHMARK(mcpToolCall)->DenseRange(0, 18)->Iterations(200)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+double residentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+// Every tool in turn, call after call, over one year: what a long session of agents' reads leaves resident. The
+// access log's rows, the statements and the caches fill during the first round of calls and must not grow after it.
+void mcpSustainedCalls(benchmark::State& state) {
+  McpRig rig;
+  fillWithAYear(rig.app);
+  std::vector<QByteArray> bodies;
+  for (const McpTool& tool : mcpToolCatalogue()) {
+    JsonObject arguments{{"query", "what did I say about the deploy"}, {"trigger", "session_compacted"}};
+    if (tool.name == u"get_mood_timeline") arguments.set("range", JsonObject{{"from", "2024-01-01"}});
+    bodies.push_back(Json(JsonObject{{"id", 1},
+                                     {"method", "tools/call"},
+                                     {"params", JsonObject{{"name", tool.name}, {"arguments", arguments}}}})
+                         .dump());
+  }
+  const auto callRounds = [&](int rounds) {
+    for (int round = 0; round < rounds; ++round)
+      for (const QByteArray& body : bodies) benchmark::DoNotOptimize(rig.post(body));
+  };
+  callRounds(20);
+  malloc_trim(0);
+  const double settled = residentMegabytes();
+  for (auto _ : state) callRounds(int(state.range(0)));
+  malloc_trim(0);
+  state.counters["calls"] = double(state.range(0) * std::ssize(bodies));
+  state.counters["resident_MB"] = residentMegabytes();
+  state.counters["grown_MB"] = residentMegabytes() - settled;
+}
+BENCHMARK(mcpSustainedCalls)->Arg(250)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace tavi
