@@ -125,6 +125,20 @@ Result<CheckIn> CheckInState::addMoodPoint(MoodPoint point, TelemetrySurface sur
                     {.surface = surface});
 }
 
+Result<std::optional<CheckIn>> CheckInState::addRetrospectiveCheckIn(Date day, MoodPoint point) {
+  if (hasCheckInOnDay(day)) return std::optional<CheckIn>();
+  auto added = addCheckIn({.rating = ratingForMoodPoint(point),
+                           .ratingIsDerived = true,
+                           .moodX = point.x,
+                           .moodY = point.y,
+                           .appraisalProvenance = AppraisalProvenance::notCollected,
+                           .recordProvenance = CheckInRecordProvenance::retrospective,
+                           .reportedAt = now()},
+                          {.surface = TelemetrySurface::shell, .at = day.midnight()});
+  TAVI_TRY(added);
+  return std::optional(std::move(*added));
+}
+
 Result<bool> CheckInState::recordDayAppraisal(Date day, StressPerception perception) {
   const auto onDay = between(day, day);
   const auto first = std::ranges::find(onDay, CheckInRecordProvenance::retrospective, &CheckIn::recordProvenance);

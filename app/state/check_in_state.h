@@ -37,6 +37,9 @@ class CheckInState final : public StateArea {
   Result<CheckIn> addCheckIn(CheckIn answers, const CheckInOrigin& origin = {});
   // A check-in that is only a point on the mood map, its rating derived from that.
   Result<CheckIn> addMoodPoint(MoodPoint point, TelemetrySurface surface);
+  // The same for a past day, at its midnight and marked as recorded later. Nothing, and nothing stored, when the day
+  // has a check-in already.
+  Result<std::optional<CheckIn>> addRetrospectiveCheckIn(Date day, MoodPoint point);
 
   // Takes in those that are not held yet, as they come from the account.
   Result<> addSynced(std::span<const CheckIn> fetched);

@@ -9,6 +9,7 @@
 #include "app/state/day_state.h"
 #include "app/state/history_state.h"
 #include "app/state/history_upload.h"
+#include "app/state/import_walk_state.h"
 #include "app/state/notice_state.h"
 #include "app/state/plan_state.h"
 #include "app/state/profile_state.h"
@@ -58,6 +59,7 @@ class TaviController final : public ChangeNotifier {
   DayNoticeScheduler& dayNotices() { return dayNotices_; }
   SyncState& sync() { return sync_; }
   WorkloadState& workload() { return workload_; }
+  ImportWalkState& importWalk() { return importWalk_; }
   SleepState& sleep() { return sleep_; }
   DashboardState& dashboard() { return dashboard_; }
   WeekState& weeks() { return weeks_; }
@@ -105,6 +107,7 @@ class TaviController final : public ChangeNotifier {
   DayNoticeScheduler dayNotices_{services_, settings_, profile_, days_, history_};
   SyncState sync_{services_, checkIns_, telemetry_, accountReadings_};
   WorkloadState workload_{services_, {accountReadings_, checkIns_, history_, days_}};
+  ImportWalkState importWalk_{services_, history_};
   DashboardState dashboard_{services_, {profile_, checkIns_, notices_, plans_, days_, readings_, workload_}};
   WeekState weeks_{services_, history_};
   AimsState aims_{services_, history_, telemetry_};

@@ -52,6 +52,7 @@ void DaySessionsStripPainter::operator()(Canvas& canvas, QSizeF size) const {
     const double x = kSide + g * plotWidth;
     canvas.drawLine({x, 8}, {x, baseline}, stroked(kAccent.withAlpha(0.4), 0.8));
   }
+  if (markAt) highlightX = kSide + std::clamp(*markAt, 0.0, 1.0) * plotWidth;
   if (highlightX) {
     canvas.drawPath(
         Path::polygon(

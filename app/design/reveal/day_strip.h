@@ -20,6 +20,8 @@ struct DaySessionsStripPainter {
   Date lastDay;  // Days are counted between the calendar dates, so a clock change never drops one.
   double reveal = 1;
   std::optional<Date> highlightDay;
+  // Where along the strip, 0 to 1, a marker stands under the days; none without one.
+  std::optional<double> markAt;
 
   void operator()(Canvas& canvas, QSizeF size) const;
 };

@@ -15,6 +15,7 @@
 #include "app/readings/patterns/reveal/crossings.h"
 #include "app/readings/patterns/reveal/reveal_sky.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/screens/dashboard/checks/import_walk.h"
 #include "app/state/tavi_controller.h"
 #include "base/wording.h"
 
@@ -585,6 +586,8 @@ Task<> openRevealFilm(Context& context, TaviController& controller, TelemetryRev
       {.barrier = sceneNight, .dismissible = false, .fullWindow = true, .transition = 240ms, .label = "Your record"},
       [closed]() mutable { closed.resolve(); });
   co_await closed.future();
+  // The days that stand out in the film's last month come next, one question each. No year view follows it here.
+  co_await openImportWalk(context, controller, controller.importWalk().importBeats(), [] { return false; });
 }
 
 }  // namespace tavi
