@@ -1,11 +1,18 @@
 #include "app/state/week_state.h"
 
 #include "app/metrics/metric_day_window.h"
+#include "app/state/check_in_state.h"
 #include "app/state/history_state.h"
+#include "app/state/plan_state.h"
+#include "app/state/workload_state.h"
+#include "base/lists.h"
 
 namespace tavi {
 
-WeekState::Revision WeekState::revisionOfSources() const { return revision() + history_.revision(); }
+WeekState::Revision WeekState::revisionOfSources() const {
+  return revision() + from_.history.revision() + from_.checkIns.revision() + from_.plans.revision() +
+         from_.workload.inputsRevision();
+}
 
 const std::vector<WeekWordRecord>& WeekState::words() const {
   if (!words_) words_ = orLogged(repository().read(kinds::kWeekWords), "Week words");
@@ -14,7 +21,7 @@ const std::vector<WeekWordRecord>& WeekState::words() const {
 
 const HoldingMeasure* WeekState::lastWeekFigures() const {
   return figures_.get(revisionOfSources(), today(),
-                      [&] { return MetricDayWindow::of(history_.importedHistory()).holdingFor(today()); });
+                      [&] { return MetricDayWindow::of(from_.history.importedHistory()).holdingFor(today()); });
 }
 
 const std::optional<WeekWordRecord>& WeekState::keptWeekWord() const {
@@ -36,9 +43,30 @@ const std::array<InFlightMeasure, 8>& WeekState::keptWeeks() const {
 
 const WeekLaneRecord* WeekState::currentWeekLaneRecord() const {
   return lanes_.get(revisionOfSources(), today(), [&]() -> const WeekLaneRecord* {
-    const ImportedHistory& history = history_.importedHistory();
+    const ImportedHistory& history = from_.history.importedHistory();
     if (!history.isLoaded()) return nullptr;
     return MetricDayWindow::of(history).weekLaneRecordFor(today().weekStart());
+  });
+}
+
+const std::optional<MondayReview>& WeekState::mondayReview() const {
+  return review_.get(revisionOfSources(), today(), [&]() -> std::optional<MondayReview> {
+    const Date monday = today().weekStart().plusDays(-7);
+    const ImportedHistory& history = from_.history.importedHistory();
+    const WeekLaneRecord* lanes = history.isLoaded() ? MetricDayWindow::of(history).weekLaneRecordFor(monday) : nullptr;
+    const std::vector<PlanRecord> plans = from_.plans.plans();
+    // Each plan that came into force lasts until the next one did.
+    std::vector<PlanSummary> summaries;
+    for (const PlanRecord& plan : plans) {
+      if (!plan.wasInForce()) continue;
+      if (!summaries.empty()) summaries.back().end = plan.effectiveDate;
+      summaries.push_back({.id = plan.id, .title = plan.planText, .start = plan.effectiveDate});
+    }
+    return assembleWeeklyReview({.day = monday,
+                                 .bothRecords = from_.workload.lastWeekBothRecords(),
+                                 .lanes = lanes,
+                                 .planReview = planRowsForWeek(from_.checkIns.earliestFirst(), summaries, monday),
+                                 .readStatus = weeklyRecordReadState(from_.history.weeklyRead())});
   });
 }
 

@@ -6,18 +6,29 @@
 
 #include "app/metrics/week/holding_measure.h"
 #include "app/model/week_word.h"
+#include "app/readings/patterns/review/monday_review.h"
 #include "app/state/state_area.h"
 #include "base/memo.h"
 
 namespace tavi {
 
+class CheckInState;
 class HistoryState;
+class PlanState;
+class WorkloadState;
 
 // The week as the week cards read it: last week's figures and the word the user kept for it, the words kept before,
 // and this week's lanes. Each reading is remembered for the revisions and the day it rests on.
 class WeekState final : public StateArea {
  public:
-  WeekState(const StateServices& services, const HistoryState& history) : StateArea(services), history_(history) {}
+  struct Sources {
+    const HistoryState& history;
+    const CheckInState& checkIns;
+    const PlanState& plans;
+    const WorkloadState& workload;
+  };
+
+  WeekState(const StateServices& services, const Sources& sources) : StateArea(services), from_(sources) {}
 
   // The figures of the week before today's; null until some store has loaded.
   const HoldingMeasure* lastWeekFigures() const;
@@ -29,6 +40,11 @@ class WeekState final : public StateArea {
   // This week's lanes, or null when the history holds none.
   const WeekLaneRecord* currentWeekLaneRecord() const;
 
+  // The look back over last week: what the user said beside its record, its lanes, what the user held in it, and
+  // what its record leaves out. Nothing when
+  // the week has nothing to show.
+  const std::optional<MondayReview>& mondayReview() const;
+
   // One record a week: it replaces any earlier answer for its week, and those of a year before it go.
   Result<> saveWeekWord(const WeekWordRecord& record);
 
@@ -38,12 +54,13 @@ class WeekState final : public StateArea {
   Revision revisionOfSources() const;
   const std::vector<WeekWordRecord>& words() const;
 
-  const HistoryState& history_;
+  const Sources from_;
   mutable std::optional<std::vector<WeekWordRecord>> words_;  // Read on first use, and anew after each save.
   mutable Memo<const HoldingMeasure*, Revision, Date> figures_;
   mutable Memo<std::optional<WeekWordRecord>, Revision, Date> kept_;
   mutable Memo<std::array<InFlightMeasure, 8>, Revision, Date> keptWeeks_;
   mutable Memo<const WeekLaneRecord*, Revision, Date> lanes_;
+  mutable Memo<std::optional<MondayReview>, Revision, Date> review_;
 };
 
 }  // namespace tavi

@@ -7,6 +7,7 @@
 #include "app/screens/dashboard/dashboard_cards.h"
 #include "app/screens/dashboard/panel_frame.h"
 #include "app/screens/dashboard/panels_header.h"
+#include "app/screens/dashboard/week_pieces.h"
 #include "app/screens/timeline/ideas/mcp_ideas_section.h"
 #include "app/studies/consent_services.h"
 
@@ -30,10 +31,17 @@ class DashboardPaneState final : public State<DashboardPane> {
              &controller.plans(), &controller.notices(), &controller.workload(), &controller.dashboard(),
              &controller.weeks(), &controller.aims(), &controller.consents().switches, &controller.clockDay()})
       context.watch(*area);
-    const DashboardBuild build{controller, range_, widget().actions, controller.clock().today()};
+    DashboardActions actions = widget().actions;
+    actions.openWeeklyReview = [this] { set(reviewOpen_, true); };
+    const DashboardBuild build{controller, range_, actions, controller.clock().today()};
     Widgets cards;
-    for (const DashboardPiece piece : dashboardCardStack()) {
-      if (Widget card = piece(build)) cards.push_back(std::move(card));
+    // While it is open, last week's review stands in place of the card stack.
+    if (Widget review = reviewOpen_ ? weeklyReviewPage(build, [this] { set(reviewOpen_, false); }) : Widget()) {
+      cards.push_back(std::move(review));
+    } else {
+      for (const DashboardPiece piece : dashboardCardStack()) {
+        if (Widget card = piece(build)) cards.push_back(std::move(card));
+      }
     }
     const Widget page = Column{.gap = 18, .cross = Cross::stretch}({
                             when(!cards.empty(), [&] { return Column{.gap = 12, .cross = Cross::stretch}(cards); }),
@@ -102,6 +110,7 @@ class DashboardPaneState final : public State<DashboardPane> {
 
   DashboardRange range_ = DashboardRange::week;
   bool mcpMode_ = false;
+  bool reviewOpen_ = false;
   AnimationController entrance_{*this, kEntrance};
 };
 

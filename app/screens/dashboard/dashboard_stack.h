@@ -24,7 +24,8 @@ struct DashboardActions {
   Callback openSettingsFocus;  // At the cloud-sync switch.
   Callback replayTour;
   Callback checkIn;
-  AskCoach askCoach;  // Opens the Conversation pane on what a card is about.
+  AskCoach askCoach;          // Opens the Conversation pane on what a card is about.
+  Callback openWeeklyReview;  // Shows last week's review in place of the card stack.
 };
 
 // What every card and panel is built with. It lasts for one build of the dashboard only.

@@ -7,6 +7,12 @@ namespace tavi {
 // The week's cards of the stack: last week in flight, the move the user set, and the weekly review's card.
 Widget weekInFlightCard(const DashboardBuild& build);
 
+// Leads to last week's review while there is one.
+Widget weeklyReviewEntry(const DashboardBuild& build);
+
+// Last week's review, which stands in place of the card stack while it is open; nothing when there is none.
+Widget weeklyReviewPage(const DashboardBuild& build, Callback onDone);
+
 // The four state cards.
 Widget stateCardsPanel(const DashboardBuild& build);
 

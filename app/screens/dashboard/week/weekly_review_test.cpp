@@ -1,0 +1,152 @@
+#include "app/design/design.h"
+#include "app/metrics/lanes/week_lane_record.h"
+#include "app/screens/dashboard/week/rail_explainer.h"
+#include "app/screens/dashboard/week/sessions_in_flight_card.h"
+#include "app/screens/dashboard/week/weekly_review_card.h"
+#include "base/testing/fake_clock.h"
+#include "base/testing/testing.h"
+#include "ui/testing/ui_driver.h"
+
+namespace tavi {
+namespace {
+
+const Date kMonday(2025, 3, 3);
+
+Widget themed(Widget card, Brightness brightness = Brightness::dark) {
+  return card | padding(16) | aligned(Alignment::top) | ScrollView{} | Themed{buildAppTheme(brightness)} |
+         CanvasBackdrop{};
+}
+
+WeekLaneRecord lanesOf(Date monday) {
+  std::vector<SessionLane> lanes;
+  for (int day = 0; day < 5; ++day) {
+    for (int session = 0; session < 3; ++session) {
+      lanes.push_back({.sessionKey = QString("s%1-%2").arg(day).arg(session),
+                       .day = monday.plusDays(day),
+                       .spans = {{540 + 60 * session, 660 + 90 * session}},
+                       .handsOnShare = 0.3,
+                       .prompts = 12,
+                       .activeMinutes = 120});
+    }
+  }
+  return buildWeekLaneRecord(std::move(lanes), monday);
+}
+
+TEST(RailExplainer, SaysWhatTheReviewLeavesOutOrNothingAtAll) {
+  UiDriver ui(themed(RailExplainer{}), {.size = {600, 200}});
+  EXPECT_FALSE(ui.has("NOT SHOWN"));
+
+  EXPECT_EQ(aimCoverageLine({"Focus mornings", 0, 2, "weeks readable"}),
+            "Focus mornings — no weeks readable, where 2 were needed.");
+  EXPECT_EQ(aimCoverageLine({"Focus mornings", 1, 2, "weeks readable"}),
+            "Focus mornings — 1 weeks readable, where 2 were needed.");
+  ui.show(themed(RailExplainer{.coverage = {{"Focus mornings", 0, 2, "weeks readable"}},
+                               .omissions = {{MondayReviewOmission::lanesNoStart, "Some sessions had no start.",
+                                              "They are counted but not drawn."},
+                                             {MondayReviewOmission::recordReadingOff, "The weekly read is off.", {}}},
+                               .nextReadLine = "Next read: Monday 10 March.",
+                               .recordReadLine = "Record read Mon 3 Mar."}));
+  EXPECT_EQ(ui.textsIn(byKey("not-shown")),
+            (QStringList{"NOT SHOWN", "Focus mornings — no weeks readable, where 2 were needed.",
+                         "Some sessions had no start.", "They are counted but not drawn.", "The weekly read is off.",
+                         "Record read Mon 3 Mar.", "Next read: Monday 10 March."}));
+  ui.saveScreenshot("not-shown-block");
+}
+
+TEST(SessionsInFlightCard, FramesTheLanesWithTheSummaryAndTheDays) {
+  UiDriver ui(themed(SessionsInFlightCard{WeekLaneRecord{.weekStart = kMonday}}), {.size = {760, 200}});
+  EXPECT_FALSE(ui.has("SESSIONS IN FLIGHT"));
+  ui.show(themed(SessionsInFlightCard{lanesOf(kMonday)}));
+  EXPECT_TRUE(ui.has("SESSIONS IN FLIGHT"));
+  EXPECT_TRUE(ui.has(byTextPart("15 sessions")));
+  EXPECT_TRUE(ui.has(byTextPart("Fri 7")));
+  ui.saveScreenshot("sessions-in-flight");
+}
+
+MondayReview reviewOf() {
+  MondayReview review{.weekStart = kMonday, .weekEnd = kMonday.plusDays(6), .refusal = MondayReviewRefusal::antiScore};
+  review.said = BothRecordsWeek{
+      .fridayNote = WeekQuote{"Shipped the importer, then lost Thursday to a flaky test.", "Your Friday note"}};
+  review.said->checkInComparison.text = "Your answer and the reading were 4 points apart.";
+  review.view = MondayReviewView{.lanes = lanesOf(kMonday)};
+  PlanReviewRow plan{.kind = PlanReviewRowKind::plan,
+                     .id = "plan-1",
+                     .title = "Protect deep work, starting with your deep coding blocks",
+                     .date = kMonday.plusDays(-14).at(9),
+                     .expectedDays = 7,
+                     .missedDays = 2};
+  plan.zones.counts = {2, 1, 1, 0};
+  plan.zones.placed = 4;
+  PlanReviewRow empty{.kind = PlanReviewRowKind::plan, .id = "plan-2", .title = "Stop at six", .expectedDays = 7};
+  PlanReviewRow move{.kind = PlanReviewRowKind::move, .id = "move-1", .title = "Batch the reviews"};
+  review.held = HeldReview{.review = {.rows = {plan, empty, move}, .windowStart = kMonday},
+                           .followUp = MoveFollowUp{.debriefAsk = ExperimentCardModel{.title = "Batch the reviews"}},
+                           .nextRead = kMonday.plusDays(7)};
+  review.omissions = {{MondayReviewOmission::recordReadingOff, "The weekly read is off.", {}}};
+  review.readStatus = WeeklyRecordReadResult{.state = WeeklyRecordReadState::reading};
+  return review;
+}
+
+TEST(WeeklyReviewCard, SetsWhatWasSaidBesideWhatWasHeldAndHandsOnEachAnswer) {
+  FakeClock clock(DateTime::local(2025, 3, 10, 9));
+  std::vector<QString> answers;
+  const WeeklyReviewCard card{
+      .review = reviewOf(),
+      .onDone = [&] { answers.push_back("done"); },
+      .onOutcome = [&](const PlanReviewRow& row, const QString& outcome) { answers.push_back(row.id + " " + outcome); },
+      .onVerdict = [&](const PlanReviewRow& row,
+                       WorkVerdict verdict) { answers.push_back(row.id + " " + kWorkVerdicts.id(verdict)); },
+      .onKeepHeld = [&](const PlanReviewRow& row) { answers.push_back("keep " + row.id); },
+      .onChangeHeld = [&](const PlanReviewRow& row) { answers.push_back("change " + row.id); },
+      .coverage = {{"Focus mornings", 0, 2, "weeks readable"}},
+      .clock = &clock,
+      .question = Text{"How did you hear of Tavi?"},
+  };
+  for (const auto& [brightness, width] : {std::pair{Brightness::dark, 900.0}, {Brightness::light, 1400.0}}) {
+    UiDriver ui(themed(card, brightness), {.size = {width, 1900}, .clock = &clock});
+    EXPECT_TRUE(ui.has("3–9 MAR"));
+    EXPECT_TRUE(ui.has(byKey("monday-review-reading-record")));
+    EXPECT_TRUE(ui.has("“Shipped the importer, then lost Thursday to a flaky test.”"));
+    EXPECT_TRUE(ui.has("SINCE 17 FEB"));
+    EXPECT_TRUE(ui.has("4 check-ins across 7 days."));
+    EXPECT_TRUE(ui.has("2 flow · 1 engaged · 1 strained"));
+    EXPECT_TRUE(ui.has("2 days with nothing recorded."));
+    EXPECT_TRUE(ui.has("Nothing recorded across 7 days."));
+    EXPECT_TRUE(ui.has("THIS WEEK'S MOVE"));
+    EXPECT_TRUE(ui.has("Tavi shows this back to you. It does not keep score."));
+    EXPECT_TRUE(ui.has("SESSIONS IN FLIGHT"));
+    EXPECT_TRUE(ui.has("Next read: Monday 10 March."));
+    EXPECT_FALSE(ui.has("One move"));  // The review has neither a proposal nor an experiment.
+    EXPECT_TRUE(ui.has("How did you hear of Tavi?"));
+    ui.saveScreenshot(fmt("weekly-review-{}-{}", brightness == Brightness::dark ? "dark" : "light", width));
+  }
+  UiDriver ui(themed(card), {.size = {900, 1900}, .clock = &clock});
+  ui.tap(byKey("held-keep-plan-1"));
+  ui.tap(byKey("held-change-plan-2"));
+  ui.tap("It got in the way");
+  ui.tap(byKey("monday-review-done"));
+  EXPECT_THAT(answers, testing::ElementsAre("keep plan-1", "change plan-2", "move-1 hindered", "done"));
+}
+
+TEST(WeeklyReviewCard, OffersTheOutcomesOnceTheMoveHasBeenAnswered) {
+  MondayReview review = reviewOf();
+  review.refusal = MondayReviewRefusal::crossing;
+  review.said.reset();
+  review.held->followUp = MoveFollowUp{.recentResolution = MoveResolution{.title = "Batch the reviews"}};
+  std::vector<QString> outcomes;
+  UiDriver ui(themed(WeeklyReviewCard{
+                  .review = review,
+                  .onOutcome = [&](const PlanReviewRow&, const QString& outcome) { outcomes.push_back(outcome); }}),
+              {.size = {900, 1500}});
+  EXPECT_FALSE(ui.has("What you said"));
+  EXPECT_FALSE(ui.has("Did it help?"));
+  EXPECT_FALSE(ui.has("Keep it") && ui.count("Keep it") > 2);  // The move cannot be kept without a comparison.
+  EXPECT_TRUE(ui.has("Both records cover the same days. Tavi can't tell which moved which."));
+  EXPECT_FALSE(ui.has("Tavi shows this back to you. It does not keep score."));
+  ui.tap("Run it again");
+  ui.tap("Drop it");
+  EXPECT_THAT(outcomes, testing::ElementsAre("rerun", "dropped"));
+}
+
+}  // namespace
+}  // namespace tavi
