@@ -1,6 +1,7 @@
 #include "app/screens/dashboard/week_pieces.h"
 
 #include "app/design/design.h"
+#include "app/screens/dashboard/aims_pieces.h"
 #include "app/screens/dashboard/cards/heard_from_card.h"
 #include "app/screens/dashboard/week/state_cards.h"
 #include "app/screens/dashboard/week/week_in_flight_card.h"
@@ -47,6 +48,7 @@ Widget weeklyReviewPage(const DashboardBuild& build, Callback onDone) {
       .keptWeekWord = weeks.keptWeekWord(),
       .onWeekWordAnswer = [&weeks](const WeekWordRecord& record) { static_cast<void>(weeks.saveWeekWord(record)); },
       .clock = &controller.clock(),
+      .oneMove = review->experiment ? experimentAskCard(*review->experiment, {}) : Widget(),
       .question = settings.attributionSettled()
                       ? Widget()
                       : Widget(HeardFromQuestionCard{

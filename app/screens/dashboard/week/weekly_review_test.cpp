@@ -146,6 +146,12 @@ TEST(WeeklyReviewCard, OffersTheOutcomesOnceTheMoveHasBeenAnswered) {
   ui.tap("Run it again");
   ui.tap("Drop it");
   EXPECT_THAT(outcomes, testing::ElementsAre("rerun", "dropped"));
+
+  // The move for the week ahead stands under its own heading when there is one.
+  review.experiment = ExperimentCardModel{.title = "Close the laptop at six"};
+  ui.show(themed(WeeklyReviewCard{.review = review, .oneMove = Text{"Close the laptop at six"}}));
+  EXPECT_TRUE(ui.has("One move"));
+  EXPECT_TRUE(ui.has("Close the laptop at six"));
 }
 
 }  // namespace
