@@ -54,15 +54,17 @@ class Journey : public testing::Test {
   }
 
   // Onboarding ends in the film of the imported history. Ctrl with an arrow moves it on, the arrow alone does not, and
-  // Escape leaves it for the window. It counts as seen from then on.
+  // Escape leaves it. It counts as seen from then on. The walk through the days that stand out follows; stopped, it
+  // leaves the window.
   void watchTheFilm() {
     constexpr char kIntro[] = "Your AI tools have been keeping a log.";
     ASSERT_TRUE(program->waitForPart(kIntro) && waitForActiveWindow("Korvia Tavi"));
     ASSERT_TRUE(pressKey("Right"));
     EXPECT_FALSE(program->names().join('\n').contains("YOUR RECORD · 2 OF"));
     ASSERT_TRUE(pressKey("ctrl+Right") && program->waitForPart("YOUR RECORD · 2 OF"));
-    ASSERT_TRUE(pressKey("Escape") && program->waitFor("No check-ins yet today."));
+    ASSERT_TRUE(pressKey("Escape") && program->waitFor("Some of it stood out"));
     EXPECT_EQ((*readJsonFile(StorePaths{}.settings()))["import_reveal_seen"], Json(true));
+    ASSERT_TRUE(program->press("Don't ask again") && program->waitFor("No check-ins yet today."));
   }
 
   void onboardWithoutHistory() {
