@@ -100,6 +100,8 @@ inline constexpr ChannelMethod<bool> setGaugesVisible{"setGaugesVisible"};
 inline constexpr ChannelMethod<Json> updateGauges{"updateGauges"};
 inline constexpr ChannelMethod<Json> updateTelemetry{"updateTelemetry"};
 inline constexpr ChannelMethod<Json> updateLiveDemand{"updateLiveDemand"};
+// The App's choice of light or dark for the panels; null follows the desktop.
+inline constexpr ChannelMethod<std::optional<bool>> setPanelsDark{"setPanelsDark"};
 inline constexpr ChannelMethod<bool> setFloatingCheckInVisible{"setFloatingCheckInVisible"};
 inline constexpr ChannelMethod<bool> setFloatingCheckInMasked{"setFloatingCheckInMasked"};
 inline constexpr ChannelMethod<ResolvedPoint> resolveFloatingCheckInPoint{"resolveFloatingCheckInPoint"};

@@ -28,7 +28,9 @@ FloatingPanel::FloatingPanel(const Desktop& desktop, const QString& title, QStri
 FloatingPanel::~FloatingPanel() { rememberPendingFrame(); }
 
 void FloatingPanel::setContent(Widget content) {
-  setRoot(std::move(content) | PanelTheme{desktop_.appearance, testAttribute(Qt::WA_TranslucentBackground)});
+  setRoot(std::move(content) | PanelTheme{.appearance = desktop_.appearance,
+                                          .composited = testAttribute(Qt::WA_TranslucentBackground),
+                                          .chosenDark = &chosenDark_});
 }
 
 void FloatingPanel::showInFront() {

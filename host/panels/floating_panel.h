@@ -11,6 +11,9 @@ class FloatingPanel : public Window {
  public:
   ~FloatingPanel() override;
 
+  // The App's choice of light or dark; absent follows the desktop.
+  void setChosenDark(std::optional<bool> dark) { chosenDark_.set(dark); }
+
  protected:
   FloatingPanel(const Desktop& desktop, const QString& title, QString frameName, QSize firstSize);
 
@@ -30,6 +33,7 @@ class FloatingPanel : public Window {
   Desktop desktop_;
   QString frameName_;
   bool remembersFrame_ = true;
+  ValueNotifier<std::optional<bool>> chosenDark_;
   Timer settling_;
 };
 

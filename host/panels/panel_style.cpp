@@ -12,7 +12,12 @@ PanelStyle PanelStyle::of(const Context& context) {
 Widget PanelTheme::build(Context& context) const {
   context.watch(appearance.settings);
   const platform::AppearanceSettings& settings = appearance.settings.value();
-  const PanelStyle style{.dark = settings.dark, .composited = composited};
+  std::optional<bool> chosen;
+  if (chosenDark) {
+    context.watch(*chosenDark);
+    chosen = chosenDark->value();
+  }
+  const PanelStyle style{.dark = chosen.value_or(settings.dark), .composited = composited};
   return child | textStyle({.height = 1.2, .color = style.primary()}) | provide(style) |
          provide(Motion{.reduced = settings.reduceMotion});
 }

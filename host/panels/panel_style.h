@@ -24,11 +24,13 @@ struct PanelStyle {
   bool operator==(const PanelStyle&) const = default;
 };
 
-// The root of a panel: gives its child a `PanelStyle` and a `Motion` that follow the desktop's settings.
+// The root of a panel: gives its child a `PanelStyle` and a `Motion` that follow the desktop's settings, and the App's
+// choice of light or dark where it has made one.
 struct PanelTheme {
   const platform::Appearance& appearance;
   bool composited = false;
   Widget child;
+  const ValueNotifier<std::optional<bool>>* chosenDark = nullptr;  // Absent follows the desktop.
   Widget build(Context& context) const;
 };
 

@@ -84,6 +84,41 @@ TEST_F(FloatingCheckIn, TheKeyboardMarksTheGridAsATapDoes) {
   EXPECT_EQ(takeHeard(), "[]"_json);
   ui.pump(200ms);
   EXPECT_EQ(takeHeard(), R"([{"moodSelected":{"x":20,"y":14}}])"_json);
+  ui.pump(300ms);
+  EXPECT_TRUE(ui.has(byLabel("Checked in")));
+  EXPECT_FALSE(ui.has("› Full check-in"));
+  ui.pump(3s);
+  EXPECT_FALSE(ui.has(byLabel("Checked in")));
+}
+
+TEST_F(FloatingCheckIn, ItsCloseControlAsksTheAppToPutItAway) {
+  constexpr char kClose[] = "Hide the floating check-in";
+  ui.tap(byLabel(kClose));
+  EXPECT_EQ(takeHeard(), R"(["toggleFloatingCheckIn"])"_json);
+  EXPECT_TRUE(panel.isVisible());  // Until the App answers.
+  call("setFloatingCheckInVisible", false);
+  EXPECT_FALSE(panel.isVisible());
+
+  call("setFloatingCheckInDemoFrame", R"({"x":40,"y":40,"side":200})"_json);
+  ui.settle();
+  EXPECT_FALSE(ui.has(byLabel(kClose)));
+  call("endFloatingCheckInDemo");
+  ui.settle();
+  EXPECT_TRUE(ui.has(byLabel(kClose)));
+}
+
+TEST_F(FloatingCheckIn, FollowsTheAppsChoiceOfDarkOverTheDesktops) {
+  const auto becomes = [this](bool dark) {
+    return waitUntil([&] { return (panel.grab().toImage().pixelColor(30, 3).lightness() < 80) == dark; }, 5s);
+  };
+  EXPECT_TRUE(becomes(false));
+  call("setPanelsDark", true);
+  EXPECT_TRUE(becomes(true));
+  desktop.appearance.settings.set({.dark = true});
+  call("setPanelsDark", false);
+  EXPECT_TRUE(becomes(false));
+  call("setPanelsDark");
+  EXPECT_TRUE(becomes(true));
 }
 
 TEST_F(FloatingCheckIn, TheOfferHandsTheMarkToTheApp) {

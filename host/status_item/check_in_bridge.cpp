@@ -57,6 +57,8 @@ FloatingCheckInBridge::FloatingCheckInBridge(MethodChannel& channel, FloatingChe
     channel.invoke(contract::openFullCheckIn, pointOf(cell));
   }));
   reports_.push_back(stores.bellTaps.listen([&channel] { channel.invoke(contract::bellTapped); }));
+  // The App keeps whether the panel shows, so the close control asks it as the menu does.
+  reports_.push_back(stores.closeTaps.listen([&channel] { channel.invoke(contract::toggleFloatingCheckIn); }));
 }
 
 void FloatingCheckInBridge::updateLiveDemand(const Json& reading) {

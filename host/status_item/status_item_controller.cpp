@@ -33,6 +33,10 @@ StatusItemController::StatusItemController(Messenger messenger, const Desktop& d
   channel_.on(contract::updateGauges, [this](const Json& payload) {
     if (payload.isObject()) gaugesPanel_.store().update(payload);
   });
+  channel_.on(contract::setPanelsDark, [this](const Json& dark) {
+    for (FloatingPanel* panel : std::initializer_list<FloatingPanel*>{&gaugesPanel_, &floatingCheckInPanel_})
+      panel->setChosenDark(dark.as<bool>());
+  });
   channel_.on(contract::setKeepAwake, [this](const Json& wanted) { keepAwake_.setWanted(wanted.isTrue()); });
   channel_.handle(contract::sampleUserInput, [this](const Json&) { return sampleUserInput(); });
 

@@ -74,6 +74,9 @@ void MenuBarSync::pushPanels() {
   }
 
   sendIfChanged(contract::setDayState, mayTell ? dayStateOf(controller_.days().interferenceGate()) : std::nullopt);
+  const ThemeMode theme = settings.themeMode();
+  sendIfChanged(contract::setPanelsDark,
+                theme == ThemeMode::system ? std::nullopt : std::optional(theme == ThemeMode::dark));
   sendIfChanged(contract::setFloatingCheckInVisible, settings.isOn(AppFlag::floatingCheckInHudVisible));
   sendIfChanged(contract::setFloatingCheckInMasked, settings.floatingCheckInMasked());
 }

@@ -37,6 +37,18 @@ TEST(MenuBar, IsToldEverythingOnceAndThenOnlyWhatChanges) {
   EXPECT_THAT(rig.sent("setGaugesVisible"), ElementsAre(Json(true)));
 }
 
+TEST(MenuBar, GivesThePanelsTheThemeTheUserChose) {
+  LaunchRig rig;
+  rig.onboard();
+  UiDriver& ui = rig.launch();
+  ui.tap(byKey("rail-settings"));
+  for (const char* theme : {"Dark", "Light", "System"}) {
+    ui.tap(theme);
+    rig.settle();
+  }
+  EXPECT_THAT(rig.sent("setPanelsDark"), ElementsAre(Json(), Json(true), Json(false), Json()));
+}
+
 TEST(MenuBar, TakesAWholePointAsACheckInOnceOnboarded) {
   LaunchRig rig;
   const Json point = R"({"x": 31, "y": 0})"_json;

@@ -15,8 +15,8 @@ LaunchRig::LaunchRig() {
   listenOn(item::kName,
            {item::setEnabled.name, item::setGaugesVisible.name, item::updateGauges.name, item::updateTelemetry.name,
             item::updateLiveDemand.name, item::setDayState.name, item::setFloatingCheckInVisible.name,
-            item::setFloatingCheckInMasked.name, item::resolveFloatingCheckInPoint.name, item::setToolSignal.name,
-            item::setAwayState.name, item::setAwayResumesAt.name, item::setKeepAwake.name});
+            item::setPanelsDark.name, item::setFloatingCheckInMasked.name, item::resolveFloatingCheckInPoint.name,
+            item::setToolSignal.name, item::setAwayState.name, item::setAwayResumesAt.name, item::setKeepAwake.name});
   listenOn(channels::window_control::kName, {channels::window_control::setResizeLocked.name});
   listenOn(channels::notifications::kName, {channels::notifications::deliver.name});
   hostChannels_.back().handle(channels::notifications::requestAuthorization, [](const Json&) { return Json(true); });

@@ -37,6 +37,12 @@ QRectF CheckInLayout::bellTarget() const {
   return rectFromCenter(bell().center(), size, size);
 }
 
+QRectF CheckInLayout::closeTarget() const {
+  const double size = std::max(inset, 16.0);
+  const double fromCorner = std::max(size / 2, 10.0);
+  return rectFromCenter({width - fromCorner, fromCorner}, size, size);
+}
+
 QRectF CheckInLayout::awaitingRun() const {
   const double left = width / 2 + 36;
   return {left, height - inset, hasMargins() ? std::max(width - inset - 4 - left, 0.0) : 0, inset};

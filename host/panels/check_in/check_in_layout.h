@@ -15,6 +15,8 @@ struct CheckInLayout {
   bool hasMargins() const { return inset > 0; }
   QRectF bell() const;
   QRectF bellTarget() const;
+  // The control that puts the panel away, in the top right corner.
+  QRectF closeTarget() const;
   // The part of the bottom margin that the count of waiting agents may take; it has no width without margins.
   QRectF awaitingRun() const;
 

@@ -52,6 +52,7 @@ void FloatingCheckInPanelController::setDemoFrame(const QRect& place) {
   const QRect frame = squareOn(place, std::max(shorterSide(place), kSmallestSide));
   if (isInDemo()) return mover_.jumpTo(frame);
   preDemoFrame_ = mover_.destination();
+  stores_.isInDemo.set(true);
   setRemembersFrame(false);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   isVisible() ? mover_.easeTo(frame) : mover_.jumpTo(frame);
@@ -60,6 +61,7 @@ void FloatingCheckInPanelController::setDemoFrame(const QRect& place) {
 void FloatingCheckInPanelController::endDemo() {
   const std::optional<QRect> frame = std::exchange(preDemoFrame_, std::nullopt);
   if (!frame) return;
+  stores_.isInDemo.set(false);
   stores_.liveDemand.apply({.bell = LiveDemandStore::kBellHidden});
   setMaximumSize(kLargestSize);
   setRemembersFrame(true);
@@ -95,7 +97,9 @@ bool FloatingCheckInPanelController::takeMouse(const QMouseEvent& event) {
 
 bool FloatingCheckInPanelController::isBackgroundAt(QPointF position) const {
   const CheckInLayout layout(size());
-  return !layout.grid.contains(position) && !(stores_.isBellClickable() && layout.bellTarget().contains(position));
+  const bool onClose = !isInDemo() && !stores_.isMasked.value() && layout.closeTarget().contains(position);
+  return !layout.grid.contains(position) && !onClose &&
+         !(stores_.isBellClickable() && layout.bellTarget().contains(position));
 }
 
 void FloatingCheckInPanelController::skitter() {

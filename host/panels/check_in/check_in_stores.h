@@ -23,6 +23,8 @@ struct CheckInStores {
   ValueNotifier<bool> isMasked;
   Signal<QPoint> demoPulses;
   ChangeNotifier bellTaps;
+  ChangeNotifier closeTaps;
+  ValueNotifier<bool> isInDemo;  // The guided tour has the panel, and only the tour puts it away.
 };
 
 }  // namespace tavi::host

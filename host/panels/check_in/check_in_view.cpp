@@ -26,11 +26,32 @@ Widget maskVeil(bool masked) {
                        .builder = [](Color veil) { return when(veil.alpha(), Box{.color = veil}); }};
 }
 
+// Puts the panel away, as the tray menu's entry does.
+Widget closeControl(CheckInStores& stores, const CheckInLayout& layout, const PanelStyle& style) {
+  const auto painter = [](Color ink) {
+    return [ink](Canvas& canvas, QSizeF size) {
+      const QRectF box = rectFromCenter(QRectF({0, 0}, size).center(), 7, 7);
+      const Paint line = stroked(ink, 1.4, Cap::round);
+      canvas.drawLine(box.topLeft(), box.bottomRight(), line);
+      canvas.drawLine(box.topRight(), box.bottomLeft(), line);
+    };
+  };
+  const Widget cross = Hover{[style, painter](bool hovered) {
+    return CustomPaint{.painter = painter(hovered ? style.primary() : style.secondary()), .bleed = 1};
+  }};
+  return cross |
+         Pressable{.onPressed = [&stores] { stores.closeTaps.notifyListeners(); },
+                   .radius = kFullyRound,
+                   .label = "Hide the floating check-in"} |
+         tooltip("Hide the floating check-in") | positionedAt(layout.closeTarget());
+}
+
 }  // namespace
 
 Widget FloatingCheckInView::build(Context& context) const {
   context.watch(stores.severity);
   context.watch(stores.isMasked);
+  context.watch(stores.isInDemo);
   const CheckInLayout layout(context.windowSize());
   const PanelStyle style = PanelStyle::of(context);
   const bool masked = stores.isMasked.value();
@@ -44,6 +65,7 @@ Widget FloatingCheckInView::build(Context& context) const {
                        Bell{stores, layout},
                        AgentStatus{stores, layout} | IgnorePointer{},
                        MarkPills{stores.mark, layout},
+                       when(!stores.isInDemo.value(), closeControl(stores, layout, style)),
                        maskVeil(masked),
                    }} |
          IgnorePointer{masked} | clipped(style.cornerRadius());

@@ -7,6 +7,7 @@ namespace {
 
 constexpr Duration kEscalationWindow = 6s;
 constexpr Duration kCancelledPillHold = 1200ms;
+constexpr Duration kCheckedInPillHold = 2500ms;
 constexpr Duration kImprintTick = 5s;
 
 struct FadeStop {
@@ -59,6 +60,7 @@ void MoodMark::release() {
   if (selected_) {
     pendingCommit_.once(kEscalationWindow, [this, cell = *selected_] {
       committed.emit(cell);
+      notices_.start(showCheckedIn());
       resolvePoint(cell, true);
     });
   }
@@ -83,6 +85,13 @@ void MoodMark::cancel() {
   pendingCommit_.cancel();
   isDragging_ = false;
   selected_.reset();
+  notifyListeners();
+}
+
+Task<> MoodMark::showCheckedIn() {
+  showsCheckedIn_ = true;
+  co_await delay(clock_, kCheckedInPillHold);
+  showsCheckedIn_ = false;
   notifyListeners();
 }
 

@@ -51,6 +51,8 @@ class MoodMark : public ChangeNotifier {
   bool isDragging() const { return isDragging_; }
   bool offersFullCheckIn() const { return selected_ && pendingCommit_.isActive(); }
   bool showsCancelled() const { return showsCancelled_; }
+  // For a moment after a commit, so that the user sees the mark was taken.
+  bool showsCheckedIn() const { return showsCheckedIn_; }
 
   MoodImprints imprints;
   Signal<QPoint> entered;  // The selection has come to a new cell.
@@ -59,11 +61,13 @@ class MoodMark : public ChangeNotifier {
 
  private:
   Task<> showCancelled();
+  Task<> showCheckedIn();
 
   Clock& clock_;
   std::optional<QPoint> selected_;
   bool isDragging_ = false;
   bool showsCancelled_ = false;
+  bool showsCheckedIn_ = false;
   Timer pendingCommit_;
   TaskScope notices_;
 };
