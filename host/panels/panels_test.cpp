@@ -85,10 +85,10 @@ TEST_F(FloatingCheckIn, TheKeyboardMarksTheGridAsATapDoes) {
   ui.pump(200ms);
   EXPECT_EQ(takeHeard(), R"([{"moodSelected":{"x":20,"y":14}}])"_json);
   ui.pump(300ms);
-  EXPECT_TRUE(ui.has(byLabel("Checked in")));
+  EXPECT_TRUE(ui.has("Checked in"));
   EXPECT_FALSE(ui.has("› Full check-in"));
   ui.pump(3s);
-  EXPECT_FALSE(ui.has(byLabel("Checked in")));
+  EXPECT_FALSE(ui.has("Checked in"));
 }
 
 TEST_F(FloatingCheckIn, ItsCloseControlAsksTheAppToPutItAway) {

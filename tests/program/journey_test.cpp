@@ -18,6 +18,7 @@ using testing::SizeIs;
 constexpr int kDaysOfHistory = 10;
 constexpr char kNote[] = "Untangled the migration";
 constexpr char kMood[] = "Looked like flow";
+constexpr char kFloatingGrid[] = "Mood grid, from strained to clear and from drained to activated";
 
 // A newcomer's way through the whole product. Each step goes on from where the one before has left the program.
 class Journey : public testing::Test {
@@ -151,6 +152,21 @@ class Journey : public testing::Test {
     ASSERT_TRUE(program->press("Restore") && program->waitForPart("1 check-in"));
   }
 
+  // Tabs on to the control, as a user without a pointer would.
+  bool tabTo(const QString& name) {
+    constexpr int kMostStops = 60;
+    for (int stop = 0; stop < kMostStops; ++stop) {
+      const QStringList here = program->focused();
+      if (here.contains(name)) return true;
+      if (!pressKey("Tab")) return false;
+      (void)waitUntil([&] { return program->focused() != here; }, 2s);
+    }
+    std::cerr << "No Tab reached " << name.toStdString() << '\n';
+    return false;
+  }
+
+  bool keyOn(const QString& name, const QString& key = "space") { return tabTo(name) && pressKey(key); }
+
   const ScratchHome home;
   const ScratchDesktop desktop;
   const Date today = systemClock().today();
@@ -198,6 +214,46 @@ TEST_F(Journey, FromTheFirstRunToASecondHome) {
   ASSERT_NO_FATAL_FAILURE(pairAnAgent());
   ASSERT_NO_FATAL_FAILURE(letTheAgentRead(0));
   EXPECT_EQ(program->endWith(SIGTERM), 0);
+}
+
+}  // namespace
+}  // namespace tavi
+
+namespace tavi {
+namespace {
+
+// Keys alone, as someone who cannot use a pointer: each step of onboarding starts on its way on, the sheet's mood map
+// takes the arrows, and the desktop's window switcher reaches the floating panel.
+TEST_F(Journey, KeysAloneTakeANewcomerThroughOnboardingACheckInAndTheFloatingPanel) {
+  writeSampleHistories(today.plusDays(-1), kDaysOfHistory);
+  startInAnEmptyHome();
+  ASSERT_TRUE(program->waitFor("Everything is off until you turn it on.") && waitForActiveWindow("Korvia Tavi"));
+  ASSERT_TRUE(keyOn("Continue"));
+  ASSERT_TRUE(program->waitFor("Claude Code") && keyOn("Continue"));
+  ASSERT_TRUE(program->waitForPart("40 reconstructed sessions"));
+  for (int step = 3; step < 10; ++step) {
+    ASSERT_TRUE(program->waitFor(fmt("Step {} of 10", step)) && keyOn("Continue")) << step;
+  }
+  ASSERT_TRUE(program->waitFor("Step 10 of 10") && keyOn("Finish"));
+  ASSERT_TRUE(program->waitForPart("Your AI tools have been keeping a log."));
+  ASSERT_TRUE(pressKey("Escape") && program->waitFor("Some of it stood out") && keyOn("Don't ask again"));
+  ASSERT_TRUE(program->waitFor("No check-ins yet today."));
+
+  ASSERT_TRUE(keyOn("Check in now") && program->waitFor("4 of 5: How did the last work block feel?"));
+  ASSERT_TRUE(keyOn("4 of 5: How did the last work block feel?"));
+  ASSERT_TRUE(tabTo("Mood map, from strained to clear and from drained to activated"));
+  for (const char* key : {"Right", "Right", "Right", "Up", "Up", "Up"}) ASSERT_TRUE(pressKey(key));
+  ASSERT_TRUE(tabTo("Note (optional)") && typeText(kNote));
+  ASSERT_TRUE(keyOn("Capture") && program->waitFor("CHECK-INS"));
+
+  ASSERT_TRUE(keyOn("Settings") && keyOn("Floating check-in") && program->waitFor(kFloatingGrid));
+  ASSERT_TRUE(pressKey("alt+Tab") && waitForActiveWindow("Floating Check-in"));
+  ASSERT_TRUE(tabTo(kFloatingGrid));
+  for (const char* key : {"Left", "Down"}) ASSERT_TRUE(pressKey(key));
+  ASSERT_TRUE(program->waitFor("› Full check-in") && program->waitFor("Checked in"));
+  ASSERT_TRUE(keyOn("Hide the floating check-in"));
+  EXPECT_TRUE(waitUntil(
+      [] { return (*readJsonFile(StorePaths{}.settings()))["floating_checkin_hud_visible"] == Json(false); }));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ constexpr char kRoot[] = "/org/a11y/atspi/accessible/root";
 constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
 constexpr uint kCheckedState = 1 << 4;
 constexpr uint kEnabledState = 1 << 8;
+constexpr uint kFocusedState = 1 << 12;
 constexpr uint kScreenCoordinates = 0;
 constexpr int kPressAction = 0;
 constexpr int kFocusAction = 1;
@@ -125,6 +126,14 @@ bool RunningProgram::waitForLog(const QString& text) {
 QStringList RunningProgram::names() {
   QStringList names;
   for (const Accessible& accessible : accessibles()) names << accessible.name;
+  return names;
+}
+
+QStringList RunningProgram::focused() {
+  QStringList names;
+  for (const Accessible& accessible : accessibles()) {
+    if (hasState(busName_, accessible.path, kFocusedState)) names << accessible.name;
+  }
   return names;
 }
 

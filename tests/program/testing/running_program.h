@@ -36,6 +36,8 @@ class RunningProgram {
 
   // The names of all texts and controls in its windows, in reading order.
   QStringList names();
+  // The names of the controls that have the keyboard in their windows: one a window, the active one among them.
+  QStringList focused();
   [[nodiscard]] bool waitFor(const QString& name);
   [[nodiscard]] bool waitForPart(const QString& partOfName);
   [[nodiscard]] bool waitUntilChecked(const QString& name);
