@@ -45,9 +45,11 @@ std::uint64_t WorkloadState::inputsRevision() const {
 }
 
 const WorkloadState::Records& WorkloadState::records() const {
-  return records_.get(inputsRevision(), [&] {
+  // The other areas write predictions, reading pairs and project days; this area's own writes refresh what they wrote.
+  const Revision outside = from_.account.revision() + from_.days.revision() + from_.history.revision();
+  if (!records_ || recordsRevision_ != outside) {
     WorkRecordRepository& store = repository();
-    return Records{
+    records_ = Records{
         .predictions = orLogged(store.read(kinds::kTlxPredictions), "Workload predictions"),
         .audits = orLogged(store.read(kinds::kTlxAudits), "Demand answers"),
         .selfReports = orLogged(store.read(kinds::kTlxSelfReports), "Workload answers"),
@@ -55,7 +57,14 @@ const WorkloadState::Records& WorkloadState::records() const {
         .readingPairs = orLogged(store.read(kinds::kWeeklyReadingPairs), "Weekly reading pairs"),
         .recordedDays = orLogged(store.read(kinds::kRecordedProjectDays), "Recorded project days"),
     };
-  });
+    recordsRevision_ = outside;
+  }
+  return *records_;
+}
+
+template <class Record>
+void WorkloadState::refresh(std::vector<Record> Records::* list, const RecordKind<Record>& kind) {
+  if (records_) (*records_).*list = orLogged(repository().read(kind), kind.shape.name);
 }
 
 std::optional<QString> WorkloadState::projectName(const QString& workContextHash) const {
@@ -102,6 +111,7 @@ Result<> WorkloadState::recordDemandAnswer(TlxAuditVerdict verdict) {
   const auto prediction = demandPredictionThisWeek();
   if (!prediction) return {};
   TAVI_TRY(storeAudit(*prediction, verdict));
+  refresh(&Records::audits, kinds::kTlxAudits);
   lastDemandAnswer_ = DemandAnswer{*prediction, verdict};
   notifyListeners();
   return {};
@@ -111,6 +121,7 @@ Result<> WorkloadState::recordProjectDemandAnswer(TlxAuditVerdict verdict) {
   const auto project = projectDemandCheck();
   if (!project) return {};
   TAVI_TRY(storeAudit(project->prediction, verdict));
+  refresh(&Records::audits, kinds::kTlxAudits);
   notifyListeners();
   return {};
 }
@@ -156,6 +167,8 @@ Result<> WorkloadState::storeSelfReport(Date weekStart, const std::optional<QStr
   // A report without every scale would be stored, and then never read back.
   if (!report.isComplete()) return Error{"Every scale needs an answer."};
   TAVI_TRY(repository().writeTlxSelfReport(report));
+  refresh(&Records::selfReports, kinds::kTlxSelfReports);
+  refresh(&Records::readingPairs, kinds::kWeeklyReadingPairs);
   notifyListeners();
   if (!isSyncing()) return {};
   uploads_.start([this, report]() -> Task<> {
@@ -223,6 +236,7 @@ Result<> WorkloadState::saveRecordPairingNote(const QString& words) {
   // Under the week that the review compares, where that week's quote looks for it.
   const RecordPairingNote note{.weekStart = today().weekStart().plusDays(-7), .words = trimmed, .notedAt = now()};
   TAVI_TRY(repository().write(kinds::kRecordPairingNotes, note));
+  refresh(&Records::pairingNotes, kinds::kRecordPairingNotes);
   notifyListeners();
   return {};
 }

@@ -108,6 +108,9 @@ class WorkloadState final : public StateArea {
   using Revision = std::uint64_t;
 
   const Records& records() const;
+  // Reads one kind again after this area has written it.
+  template <class Record>
+  void refresh(std::vector<Record> Records::* list, const RecordKind<Record>& kind);
   std::optional<QString> projectName(const QString& workContextHash) const;
   Result<> storeSelfReport(Date weekStart, const std::optional<QString>& workContextHash,
                            const std::map<TlxSubscale, int>& answers);
@@ -115,7 +118,8 @@ class WorkloadState final : public StateArea {
 
   Sources from_;
   std::optional<DemandAnswer> lastDemandAnswer_;
-  mutable Memo<Records, Revision> records_;
+  mutable std::optional<Records> records_;
+  mutable Revision recordsRevision_ = 0;
   mutable Memo<BothRecordsWeek, Revision, Date> lastWeek_;
   TaskScope uploads_;
 };

@@ -102,10 +102,15 @@ class ImportWalkViewState final : public State<ImportWalkView> {
            key("import-walk-opening");
   }
 
+  // Read once, on the first step that may draw the strip.
   const RevealFacts* facts() {
     if (!factsRead_) {
       TaviController& controller = TaviControllerScope::read(context());
       facts_ = RevealFacts::build(controller.history().importedHistory(), {}, controller.settings().showProjectNames());
+      if (facts_) {
+        sessionsByDay_ = std::make_shared<const std::map<Date, int>>(facts_->sessionsByDay);
+        editOnlyDays_ = std::make_shared<const std::set<Date>>(facts_->editOnlyDays);
+      }
       factsRead_ = true;
     }
     return facts_ ? &*facts_ : nullptr;
@@ -227,6 +232,8 @@ class ImportWalkViewState final : public State<ImportWalkView> {
   std::vector<ImportWalkOutcome> outcomes_;
   std::set<QString> alreadyHad_;
   std::optional<RevealFacts> facts_;
+  std::shared_ptr<const std::map<Date, int>> sessionsByDay_;
+  std::shared_ptr<const std::set<Date>> editOnlyDays_;
   bool factsRead_ = false;
   bool busy_ = false;
 };
