@@ -30,6 +30,10 @@ constexpr auto kSettings = enumTable<ServiceSetting, SettingRow>({
     TAVI_SETTING(updateHost, TAVI_UPDATE_HOST),
     TAVI_SETTING(offlineModelUrl, TAVI_OFFLINE_MODEL_URL),
     TAVI_SETTING(offlineModelSha256, TAVI_OFFLINE_MODEL_SHA256),
+    TAVI_SETTING(githubApiUrl, TAVI_GITHUB_API_URL),
+    TAVI_SETTING(slackApiUrl, TAVI_SLACK_API_URL),
+    TAVI_SETTING(trelloApiUrl, TAVI_TRELLO_API_URL),
+    TAVI_SETTING(trelloWebUrl, TAVI_TRELLO_WEB_URL),
 });
 #undef TAVI_SETTING
 

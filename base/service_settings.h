@@ -23,6 +23,10 @@ enum class ServiceSetting {
   updateHost,
   offlineModelUrl,
   offlineModelSha256,
+  githubApiUrl,
+  slackApiUrl,
+  trelloApiUrl,
+  trelloWebUrl,
 };
 
 // Trimmed; empty when it is not set.

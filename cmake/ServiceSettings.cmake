@@ -23,3 +23,8 @@ tavi_service_setting(TAVI_DISTRIBUTION_COHORT "" "The cohort that this build goe
 tavi_service_setting(TAVI_UPDATE_HOST "" "The address of the update feeds")
 tavi_service_setting(TAVI_OFFLINE_MODEL_URL "" "Where the local coach model file is downloaded from")
 tavi_service_setting(TAVI_OFFLINE_MODEL_SHA256 "" "The SHA-256 of that file, required with its address")
+# Public services that the user's own accounts are read from, and only once the user has added one.
+tavi_service_setting(TAVI_GITHUB_API_URL "https://api.github.com" "GitHub's REST API")
+tavi_service_setting(TAVI_SLACK_API_URL "https://slack.com" "Slack's Web API, under which its methods lie at /api/")
+tavi_service_setting(TAVI_TRELLO_API_URL "https://api.trello.com/1" "Trello's REST API, version 1")
+tavi_service_setting(TAVI_TRELLO_WEB_URL "https://trello.com" "Trello's web site, which card links point to")

@@ -21,7 +21,15 @@ AccountConfig AccountConfig::fromServiceSettings() {
           .researchShareCode = serviceSetting(ServiceSetting::researchShareCode).toUpper(),
           .analyticsUrl = serviceUrl(ServiceSetting::analyticsHost),
           .analyticsKey = serviceSetting(ServiceSetting::analyticsKey),
-          .updateUrl = serviceUrl(ServiceSetting::updateHost)};
+          .updateUrl = serviceUrl(ServiceSetting::updateHost),
+          .workContext = WorkContextConfig::fromServiceSettings()};
+}
+
+WorkContextConfig WorkContextConfig::fromServiceSettings() {
+  return {.githubApiUrl = serviceUrl(ServiceSetting::githubApiUrl),
+          .slackApiUrl = serviceUrl(ServiceSetting::slackApiUrl),
+          .trelloApiUrl = serviceUrl(ServiceSetting::trelloApiUrl),
+          .trelloWebUrl = serviceUrl(ServiceSetting::trelloWebUrl)};
 }
 
 QStringList parseCertificatePins(const QString& list) {

@@ -4,7 +4,22 @@
 
 #include <optional>
 
+#include "base/date_time.h"
+
 namespace tavi {
+
+// The public services that the user's own accounts are read from, with the user's own tokens. Nothing goes to them
+// until an account is added. The service settings hold their public addresses; here they start empty.
+struct WorkContextConfig {
+  QString githubApiUrl;
+  QString slackApiUrl;
+  QString trelloApiUrl;  // The root of version 1.
+  QString trelloWebUrl;
+  // For each request; one that is held longer counts as failed.
+  Duration requestTimeout = 20s;
+
+  static WorkContextConfig fromServiceSettings();
+};
 
 // Where the outside services are. URLs have no slash at their end, and an empty one is unreachable.
 struct AccountConfig {
@@ -18,6 +33,7 @@ struct AccountConfig {
   QString analyticsUrl;
   QString analyticsKey;
   QString updateUrl;  // Where the release and beta appcasts are.
+  WorkContextConfig workContext;
 
   static AccountConfig fromServiceSettings();
 

@@ -3,6 +3,7 @@
 #include "app/account/api_client.h"
 #include "app/account/calendar/calendar_event_reader.h"
 #include "app/account/care/care_api.h"
+#include "app/account/context/context_registry.h"
 #include "app/account/endpoints/check_in_prompt_api.h"
 #include "app/account/endpoints/connected_tools_api.h"
 #include "app/account/endpoints/reading_sync_apis.h"
@@ -27,7 +28,8 @@ struct AccountServices {
         settings(settings),
         clock(clock),
         sessionStore(this->config, secrets),
-        calendar(std::move(messenger), clock) {}
+        calendar(std::move(messenger), clock),
+        contextConnections(settings, secrets) {}
   AccountServices(const AccountServices&) = delete;
 
   const AccountConfig config;
@@ -40,6 +42,9 @@ struct AccountServices {
   UsageAnalytics usage{config, settings, clock};
   LoopbackSignIn signIn{config, sessionStore, settings, apiClient, usage, clock};
   CalendarEventReader calendar;
+  // The accounts of the user's own tools, and what was read from them in this run.
+  ContextConnectionStore contextConnections;
+  ContextReadLog contextReads;
 
   ConnectedToolsApi connectedTools{apiClient, clock};
   CheckInPromptApi checkInPrompts{apiClient};
