@@ -46,6 +46,10 @@ bool FocusHandle::hasFocus() const { return node_ && node_->tree().focus().hasFo
 
 NodePtr Focus::createNode() { return std::make_unique<FocusNode>(); }
 
-void copyToClipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+bool copyToClipboard(const QString& text) {
+  QClipboard& clipboard = *QGuiApplication::clipboard();
+  clipboard.setText(text);
+  return clipboard.text() == text;
+}
 
 }  // namespace tavi

@@ -46,7 +46,7 @@ struct Focus {
   static NodePtr createNode();
 };
 
-// Puts `text` on the system's clipboard.
-void copyToClipboard(const QString& text);
+// Puts `text` on the system's clipboard. False when the clipboard did not take it.
+bool copyToClipboard(const QString& text);
 
 }  // namespace tavi

@@ -5,8 +5,10 @@
 
 namespace tavi {
 
-// What Tavi reads beside the check-ins and the coding tools: the calendar, with the way to the tools' own pane, and the
-// ways to see the tour or onboarding again.
+// What Tavi reads beside the check-ins and the coding tools: the calendar, the user's own GitHub, Slack and Trello
+// accounts with what came from them and the counts of this run's reads, the way to the coding tools' own pane, and the
+// ways to see the tour or onboarding again. It reads the connected tools when it opens and after each change of an
+// account.
 struct ContextPane {
   Callback onRerunOnboarding;
   Callback replayTour;

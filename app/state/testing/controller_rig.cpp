@@ -31,13 +31,14 @@ void ControllerRig::restart() {
   consents_.reset();
   account_.reset();
   store.reopen();
-  const AccountConfig config = backend_ ? AccountConfig{.apiBaseUrl = backend_->url(),
-                                                        .identityUrl = backend_->identityProvider().url(),
-                                                        .identityClientId = "0123456789abcdef0123456789abcdef",
-                                                        .signInPort = 0,
-                                                        .analyticsUrl = backend_->url(),
-                                                        .analyticsKey = "project-key"}
-                                        : AccountConfig();
+  AccountConfig config = backend_ ? AccountConfig{.apiBaseUrl = backend_->url(),
+                                                  .identityUrl = backend_->identityProvider().url(),
+                                                  .identityClientId = "0123456789abcdef0123456789abcdef",
+                                                  .signInPort = 0,
+                                                  .analyticsUrl = backend_->url(),
+                                                  .analyticsKey = "project-key"}
+                                  : AccountConfig();
+  config.workContext = workContext;
   account_ = std::make_unique<AccountServices>(store.settings(), secrets, appSide, clock, config);
   consents_ = std::make_unique<ConsentServices>(*account_);
   const auto deliver = [this](const SystemNotification& notification) { notifications.push_back(notification); };

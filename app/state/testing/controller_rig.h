@@ -44,6 +44,9 @@ class ControllerRig {
   void breakJournal();
   void breakSettingsFile();
 
+  // Where the user's own tools are read from, from the next restart on.
+  WorkContextConfig workContext;
+
   const ScratchHome home;
   FakeClock clock;
   ScratchStore store;
