@@ -20,6 +20,7 @@ TaviController::TaviController(StateServices services) : services_(std::move(ser
     }));
   }
   subscriptions_.push_back(clockDay_.listen([this] { sleep_.dayChanged(); }));
+  subscriptions_.push_back(dayAroundSession_.listen([this] { notifyListeners(); }));
 }
 
 struct TaviController::OrgStudies {
@@ -110,6 +111,7 @@ Future<> TaviController::refreshDayAroundSession() {
   return tasks_.share([this]() -> Task<> {
     co_await calendar_.refresh();
     telemetry_.refreshMonthFriction();
+    co_await dayAroundSession_.refresh(clock().today());
   });
 }
 

@@ -5,6 +5,7 @@
 #include "app/state/calendar_state.h"
 #include "app/state/check_in_state.h"
 #include "app/state/dashboard_state.h"
+#include "app/state/day_around_session.h"
 #include "app/state/day_notice_scheduler.h"
 #include "app/state/day_state.h"
 #include "app/state/history_state.h"
@@ -40,7 +41,8 @@ class TaviController final : public ChangeNotifier {
   // Starts what runs by itself: the history's load and weekly read, the notices, and the five-minute heartbeat.
   void start();
 
-  // Re-reads the calendar and, while syncing, the hourly friction that a check-in's explanations rest on.
+  // Re-reads the calendar and, while syncing, the hourly friction that a check-in's explanations rest on, and the
+  // shapes of today's hours (`dayAroundSession`).
   Future<> refreshDayAroundSession();
 
   SettingsState& settings() { return settings_; }
@@ -52,6 +54,8 @@ class TaviController final : public ChangeNotifier {
   CalendarState& calendar() { return calendar_; }
   AccountReadings& accountReadings() { return accountReadings_; }
   DayState& days() { return days_; }
+  // What `refreshDayAroundSession` read, by the day.
+  const DayAroundSession& dayAroundSession() const { return dayAroundSession_; }
   PlanState& plans() { return plans_; }
   const Readings& readings() const { return readings_; }
   const WorkReadings& workReadings() const { return workReadings_; }
@@ -100,6 +104,7 @@ class TaviController final : public ChangeNotifier {
   CalendarState calendar_{services_};
   AccountReadings accountReadings_{services_, checkIns_, telemetry_};
   DayState days_{services_, checkIns_, history_, telemetry_};
+  DayAroundSession dayAroundSession_{services_, history_};
   PlanState plans_{services_, profile_};
   Readings readings_{{services_.clock, profile_, checkIns_, history_, telemetry_, calendar_, accountReadings_}};
   WorkReadings workReadings_{{services_.clock, history_, telemetry_, settings_}};
