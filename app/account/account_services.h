@@ -12,6 +12,7 @@
 #include "app/account/pulse/pulse_api.h"
 #include "app/account/session/guest_session_service.h"
 #include "app/account/session/loopback_sign_in.h"
+#include "app/account/support/support_requests.h"
 #include "app/account/sync/mood_history_sync.h"
 #include "app/account/updates/app_updater.h"
 #include "app/account/usage/usage_analytics.h"
@@ -59,6 +60,8 @@ struct AccountServices {
   CareApi care{apiClient};
   CareSuggestionApi careSuggestions{apiClient};
   PulseApi pulse{apiClient};
+  SupportRequestsApi supportApi{apiClient};
+  SupportRequests support{supportApi, [this] { return sessionStore.installationId(); }};
   AppUpdater updater{config, clock, appVersion()};
 };
 

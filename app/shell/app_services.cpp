@@ -19,6 +19,9 @@ Task<Result<>> AppServices::start() {
   locked.set(co_await lockIsOn);
 
   account.session.warmUp();
+  // Reads the Keychain only for accounts that the user added.
+  tasks_.start(account.contextConnections.load());
+  followSupportRequests();
   controller.start();
   controller.settings().checkReleaseNote(loadCurrentReleaseNote());
   account.updater.configureFeed(account.settings.valueOf("update_channel_beta").isTrue());
@@ -32,6 +35,14 @@ Task<Result<>> AppServices::start() {
   account.usage.track(TelemetryEvent::mainWindowOpened,
                       {{"trigger", kTelemetryTriggers.id(TelemetryTrigger::appActivation)}});
   co_return {};
+}
+
+void AppServices::followSupportRequests() {
+  if (!account.apiClient.hasBackend()) return;
+  tasks_.start(account.support.fetchSupportRequests());
+  supportRefresh_.every(kSupportRefreshPeriod, [this] {
+    if (account.support.hasOpenRequests()) tasks_.start(account.support.fetchSupportRequests());
+  });
 }
 
 void AppServices::followTheUser() {

@@ -61,10 +61,14 @@ class AppServices {
   MenuBarCommands menuBarCommands{messenger, controller, live, navigation, notifications};
 
  private:
+  // While a request is open, where it stands is read again every few minutes.
+  static constexpr Duration kSupportRefreshPeriod = 3min;
+  void followSupportRequests();
   void followTheUser();
   Task<> offerBellIfPhoneIsThere();
 
   std::vector<Subscription> subscriptions_;
+  Timer supportRefresh_{environment.clock};
   TaskScope tasks_;
 };
 

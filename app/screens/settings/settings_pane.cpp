@@ -7,6 +7,7 @@
 #include "app/screens/common/screen_services.h"
 #include "app/screens/consent/consent_switch_panel.h"
 #include "app/screens/settings/backup_restore_section.h"
+#include "app/screens/settings/help_support_section.h"
 #include "app/screens/settings/interference_line_section.h"
 #include "app/screens/settings/launch_at_login_row.h"
 #include "app/screens/settings/recovery_key_screen.h"
@@ -138,6 +139,7 @@ class SettingsPaneState final : public State<SettingsPane> {
                             when(widget().replayTour, [&] { return tourSection(widget().replayTour); }),
                             revealSection(context, controller.settings()),
                             InterferenceLineSection{widget().onConnectChat} | key("settings-interference"),
+                            HelpSupportSection{} | key("settings-support"),
                         }};
   }
 };
