@@ -16,7 +16,9 @@
 #include "app/readings/patterns/reveal/reveal_sky.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/dashboard/checks/import_walk.h"
+#include "app/screens/reveal/reveal_receipts.h"
 #include "app/state/tavi_controller.h"
+#include "app/studies/consent_services.h"
 #include "base/wording.h"
 
 namespace tavi {
@@ -128,7 +130,7 @@ Widget projectNamesToggle(bool value, std::function<void(bool)> onChanged) {
 
 class ImportRevealFilmState final : public State<ImportRevealFilm> {
   // The closing moments, in their order, each only when it has something to show.
-  enum class Closing { crossing };
+  enum class Closing { crossing, receipt };
 
   void init() override {
     facts_ = widget().facts;
@@ -352,6 +354,10 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   Widget closingScene(Closing closing) {
     switch (closing) {
       case Closing::crossing: return crossingPanel();
+      case Closing::receipt:
+        return ReceiptPanel{.receipts = gatherRevealReceipts(),
+                            .onTapAnywhere = [this] { advance(TelemetryRevealExit::clickedThrough); },
+                            .onContinue = [this] { advance(TelemetryRevealExit::advanced); }};
     }
     return {};
   }
@@ -376,6 +382,17 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
            onTap([this] { advance(TelemetryRevealExit::clickedThrough); }) | key("reveal-crossing");
   }
 
+  // Read afresh at each build, so that a send finishing while the film is open shows at once.
+  RevealReceipts gatherRevealReceipts() const {
+    TaviController& controller = this->controller();
+    const std::optional<ToolEventSendSummary>& summary = controller.historyUpload().lastSummary();
+    const std::optional<int> accepted = receiptAcceptedCount(summary);
+    const ImportedHistory& imported = history();
+    return buildRevealReceipts(accepted, controller.consents().switches.cloudCoachGranted(), imported.activeDayCount(),
+                               listWithAnd(facts_->storeLabels), groupThousands(imported.totalPrompts()),
+                               accepted && summary ? summary->unsent : 0);
+  }
+
   // The scenes, by index: the intro, the facts, the sky, then the closing moments.
   int factCount() const { return int(facts_->facts.size()); }
   int skyIndex() const { return factCount() + 1; }
@@ -384,6 +401,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   std::vector<Closing> closings() const {
     std::vector<Closing> present;
     if (crossing()) present.push_back(Closing::crossing);
+    present.push_back(Closing::receipt);
     return present;
   }
 
@@ -400,6 +418,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     if (const std::optional<Closing> closing = closingAt(index)) {
       switch (*closing) {
         case Closing::crossing: return TelemetryRevealMoment::crossing;
+        case Closing::receipt: return TelemetryRevealMoment::receipt;
       }
     }
     return facts_->facts[index - 1].moment;
@@ -408,7 +427,18 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   RevealScenePtr momentPicture(int index) const {
     if (index == 0) return stillRevealScene(RevealSceneId::film);
     if (index == skyIndex()) return stillRevealScene(RevealSceneId::sky);
-    if (closingAt(index)) return stillRevealScene(RevealSceneId::crossing);
+    if (const std::optional<Closing> closing = closingAt(index)) {
+      switch (*closing) {
+        case Closing::crossing: return stillRevealScene(RevealSceneId::crossing);
+        case Closing::receipt: {
+          auto scene = std::make_shared<ReceiptScene>();
+          scene->count = int(facts_->storeLabels.size());
+          const std::optional<int> accepted = receiptAcceptedCount(controller().historyUpload().lastSummary());
+          scene->sent = accepted.value_or(0) > 0;
+          return scene;
+        }
+      }
+    }
     return factPicture(facts_->facts[index - 1], *facts_);
   }
 

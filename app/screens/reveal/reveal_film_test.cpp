@@ -3,6 +3,7 @@
 #include "app/import/testing/history_builder.h"
 #include "app/screens/common/testing/screen_rig.h"
 #include "base/testing/testing.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
@@ -143,6 +144,22 @@ TEST_F(RevealFilmTest, ANewRecordIsToldAgainFromTheSameScene) {
   ui.settle();
   EXPECT_TRUE(ui.has(byKey("reveal-sky")));
   EXPECT_TRUE(ui.has(byTextPart("900 stars")));
+}
+
+TEST_F(RevealFilmTest, EndsOnWhatStayedOnThisMac) {
+  UiDriver ui = rig.show(Door{});
+  ui.tap("Open the film");
+  ui.settle();
+  for (int i = 0; i < 60 && !ui.has(byKey("reveal-receipt")); ++i) ui.press(Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_TRUE(ui.has(byKey("reveal-receipt")));
+  EXPECT_TRUE(ui.has("Nothing from this import has left this Mac."));
+  const ImportedHistory& history = rig->history().importedHistory();
+  EXPECT_TRUE(ui.has(
+      byTextPart(fmt(". {} days, {} prompts.", history.activeDayCount(), groupThousands(history.totalPrompts())))));
+  EXPECT_TRUE(ui.has(byTextPart("Nothing. Two things can send data later")));
+  ui.tap(byKey("reveal-continue"));
+  ui.settle();
+  EXPECT_FALSE(ui.has(byKey("reveal-receipt")));
 }
 
 TEST_F(RevealFilmTest, Pages) {
