@@ -159,13 +159,17 @@ class TimelinePaneState final : public State<TimelinePane> {
   }
 
   const std::shared_ptr<const TimelineLayout>& currentLayout() {
-    return layout_.get(timelineRevision(controller()), controller().clock().today(), view_, [this] {
+    const std::shared_ptr<const TimelineLayout>& layout = layouts_[std::size_t(view_.mode)].get(
+        timelineRevision(controller()), controller().clock().today(), view_,
+        [this] { return std::make_shared<const TimelineLayout>(gatherTimelineData(controller(), view_), view_.mode); });
+    if (layout != latest_) {
       afterFrame([this, previous = latest_, offset = scroll_.offset()] {
         if (previous) keepPlace(*previous, offset);
         followScroll();
       });
-      return latest_ = std::make_shared<const TimelineLayout>(gatherTimelineData(controller(), view_), view_.mode);
-    });
+      latest_ = layout;
+    }
+    return layout;
   }
 
   // Days change their height with the mode and as records arrive, so the list keeps its day rather than its offset.
@@ -212,7 +216,9 @@ class TimelinePaneState final : public State<TimelinePane> {
   Preferences preferences() const { return Preferences(controller().repository().settings()); }
 
   TimelineView view_;
-  Memo<std::shared_ptr<const TimelineLayout>, std::uint64_t, Date, TimelineView> layout_;
+  // One for each mode, so that going back to a tab seen before costs nothing while the records stay as they were.
+  std::array<Memo<std::shared_ptr<const TimelineLayout>, std::uint64_t, Date, TimelineView>, kTimelineViewModes.size()>
+      layouts_;
   std::shared_ptr<const TimelineLayout> latest_;
   ScrollController scroll_;
   StateTimer scrollingToDay_{*this};  // Active while the list is on its way to the focus day.

@@ -73,6 +73,45 @@ BENCHMARK(timeline_scroll_frame)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
 
+// From the Summary (from the Detail, for the Summary itself) to the tab that the argument numbers, by a tap on it.
+void timeline_switch_tab(benchmark::State& state) {
+  const auto to = TimelineViewMode(state.range(0));
+  const TimelineViewMode from = to == TimelineViewMode::summary ? TimelineViewMode::detail : TimelineViewMode::summary;
+  TimelineYear year(state);
+  UiDriver ui({}, {.clock = &year.rig.clock});
+  for (auto _ : state) {
+    state.PauseTiming();
+    Preferences(year.rig->repository().settings()).writeTimelineViewMode(from);
+    year.show(ui, {});
+    year.show(ui, TimelinePane{});
+    state.ResumeTiming();
+    ui.tap(kTimelineViewModes[to].label);
+  }
+}
+BENCHMARK(timeline_switch_tab)
+    ->DenseRange(0, int(TimelineViewMode::wellbeing))
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// Back to the tab of `timeline_switch_tab` after a visit to another.
+void timeline_switch_back_to_tab(benchmark::State& state) {
+  const auto to = TimelineViewMode(state.range(0));
+  const TimelineViewMode other = to == TimelineViewMode::summary ? TimelineViewMode::detail : TimelineViewMode::summary;
+  TimelineYear year(state);
+  UiDriver ui({}, {.clock = &year.rig.clock});
+  year.show(ui, TimelinePane{});
+  for (auto _ : state) {
+    state.PauseTiming();
+    ui.tap(kTimelineViewModes[other].label);
+    state.ResumeTiming();
+    ui.tap(kTimelineViewModes[to].label);
+  }
+}
+BENCHMARK(timeline_switch_back_to_tab)
+    ->DenseRange(0, int(TimelineViewMode::wellbeing))
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 }  // namespace tavi

@@ -69,9 +69,12 @@ TEST_F(Timeline, LandsTheFocusDayBelowThePinnedBarsAndKeepsItAcrossModes) {
   EXPECT_EQ(ui.rectOf(byKey("day-row-2025-02-20-detail")).top(), ui.rectOf(byKey("timeline-plan-band")).bottom() + 12);
   EXPECT_FALSE(ui.has(byKey("day-row-2025-03-04-detail")));
 
-  ui.tap(byKey("timeline-tab-wellbeing"));
-  ui.settle();
-  EXPECT_EQ(ui.textsIn(byKey("timeline-top-day")), QStringList{"THU 20 FEB"});
+  // Back and forth, where the second visit finds the tab's days laid out already.
+  for (const char* tab : {"timeline-tab-wellbeing", "timeline-tab-detail", "timeline-tab-wellbeing"}) {
+    ui.tap(byKey(tab));
+    ui.settle();
+    EXPECT_EQ(ui.textsIn(byKey("timeline-top-day")), QStringList{"THU 20 FEB"}) << tab;
+  }
 }
 
 TEST_F(Timeline, ListsAnEmptyDayThatIsPickedInTheStrip) {
