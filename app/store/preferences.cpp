@@ -13,7 +13,6 @@ constexpr char kPulseDeferredOn[] = "pulse_deferred_on";
 constexpr char kNoticeArmed[] = "weekly_notice_armed";
 constexpr char kViewMode[] = "timeline_view_mode";
 constexpr char kMoodCursor[] = "tavi_mood_history_cursor";
-constexpr char kImportWalkClosed[] = "tavi_import_walk_closed";
 
 template <class Value>
 Json objectOf(const std::map<QString, Value>& values) {
@@ -95,9 +94,5 @@ std::optional<QString> Preferences::readMoodHistoryCursor() const {
 bool Preferences::setMoodHistoryCursor(const QString& cursor) const {
   return settings_.setValue(kMoodCursor, onlyIf(!isBlank(cursor), cursor));
 }
-
-bool Preferences::readImportWalkClosed() const { return settings_.valueOf(kImportWalkClosed).isTrue(); }
-
-bool Preferences::writeImportWalkClosed() const { return settings_.setValue(kImportWalkClosed, true); }
 
 }  // namespace tavi

@@ -43,10 +43,6 @@ class Preferences {
   std::optional<QString> readMoodHistoryCursor() const;
   bool setMoodHistoryCursor(const QString& cursor) const;
 
-  // Once closed, the import walk is not offered again.
-  bool readImportWalkClosed() const;
-  bool writeImportWalkClosed() const;
-
  private:
   ModelStoreFile& settings_;
 };
