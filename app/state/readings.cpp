@@ -139,4 +139,11 @@ Json Readings::buildGaugesPayload() const {
   };
 }
 
+const std::shared_ptr<const WeekdayInFlightProfile>& Readings::usualDayProfile() const {
+  return usualDay_.get(from_.history.revision(), [&]() -> std::shared_ptr<const WeekdayInFlightProfile> {
+    auto profile = buildWeekdayInFlightProfile(from_.history.importedHistory());
+    return profile ? std::make_shared<const WeekdayInFlightProfile>(std::move(*profile)) : nullptr;
+  });
+}
+
 }  // namespace tavi

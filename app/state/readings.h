@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/metrics/trends/weekday_profile.h"
 #include "app/model/profile_finding.h"
 #include "app/readings/load/attention/flow_windows.h"
 #include "app/readings/load/sustain/sustain_axes.h"
@@ -51,6 +52,8 @@ class Readings {
   const std::optional<QString>& importProtectionLine() const;
   const std::optional<QString>& importWindowLine() const;
   bool importedHistoryIsSubstantial() const;
+  // What each weekday usually looks like in sessions in flight; shared, so that a card can keep it without a copy.
+  const std::shared_ptr<const WeekdayInFlightProfile>& usualDayProfile() const;
 
   // The week's four tiles and the demand strip, as the gauges panel takes them. Nothing without a starting model.
   const std::optional<Json>& gaugesPayload() const;
@@ -72,6 +75,7 @@ class Readings {
   mutable Memo<std::optional<ClassifiedState>, Revision, Revision, Revision, Date> liveReading_;
   mutable Memo<std::optional<QString>, Revision, Revision> protectionLine_;
   mutable Memo<std::optional<QString>, Revision> windowLine_;
+  mutable Memo<std::shared_ptr<const WeekdayInFlightProfile>, Revision> usualDay_;
   mutable Memo<std::optional<Json>, Revision, Revision, Revision, Revision, Date> gauges_;
   mutable std::array<Memo<SustainAxesSnapshot, Revision, Revision, Revision, std::int64_t>, kDashboardRanges.size()>
       sustainAxes_;

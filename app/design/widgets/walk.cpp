@@ -40,6 +40,28 @@ Widget OnboardingSection::build(Context& context) const {
   });
 }
 
+namespace {
+
+// The walk's own colours, the same in both themes.
+constexpr Color kWalkInk{0xFFECECEF};
+constexpr Color kWalkMuted{0xFFA6A6AE};
+
+}  // namespace
+
+Widget WalkHeader::build(Context&) const {
+  return Row{.gap = 12}({
+             Text{label, {.family = FontFamily::mono, .size = 10.5, .letterSpacing = 1.4, .color = kWalkMuted}} |
+                 expanded(),
+             trailing,
+         }) |
+         padding({.left = 32, .top = 18, .right = 24, .bottom = 4});
+}
+
+Widget WalkChoice::build(Context&) const {
+  return TextButton{.label = label, .onPressed = onTap, .color = kWalkInk, .style = {.size = 14, .weight = 500}} |
+         Box{.radius = 8, .border = Border{kWalkInk.withAlpha(0.16)}};
+}
+
 Widget walkStepBody(Widgets children) {
   return Column{.justify = Justify::center, .children = std::move(children)} |
          ScrollView{.padding = {56, 40}, .fillViewport = true};

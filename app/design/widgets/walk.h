@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/notifier.h"
 #include "base/task.h"
 #include "ui/core/widget.h"
 
@@ -12,6 +13,22 @@ struct OnboardingSection {
   QString subtitle;
   bool scrolls = true;
   Widget child;
+
+  Widget build(Context& context) const;
+};
+
+// The top of a guided walk on the night ground: where the walk stands ("1 OF 2"), and a control at the right.
+struct WalkHeader {
+  QString label;
+  Widget trailing;
+
+  Widget build(Context& context) const;
+};
+
+// An answer of a walk step, or a quiet way out of one: an outlined label on the night ground.
+struct WalkChoice {
+  QString label;
+  Callback onTap;
 
   Widget build(Context& context) const;
 };

@@ -14,7 +14,9 @@
 #include "app/design/scenes/reveal/still_scenes.h"
 #include "app/readings/patterns/reveal/crossings.h"
 #include "app/readings/patterns/reveal/reveal_sky.h"
+#include "app/readings/patterns/rhythm/chronotype_reading.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/screens/dashboard/aims/work_window_card.h"
 #include "app/screens/dashboard/checks/import_walk.h"
 #include "app/screens/reveal/reveal_receipts.h"
 #include "app/state/tavi_controller.h"
@@ -130,7 +132,7 @@ Widget projectNamesToggle(bool value, std::function<void(bool)> onChanged) {
 
 class ImportRevealFilmState final : public State<ImportRevealFilm> {
   // The closing moments, in their order, each only when it has something to show.
-  enum class Closing { crossing, receipt };
+  enum class Closing { bird, crossing, receipt };
 
   void init() override {
     facts_ = widget().facts;
@@ -353,6 +355,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
 
   Widget closingScene(Closing closing) {
     switch (closing) {
+      case Closing::bird: return birdScene();
       case Closing::crossing: return crossingPanel();
       case Closing::receipt:
         return ReceiptPanel{.receipts = gatherRevealReceipts(),
@@ -360,6 +363,26 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
                             .onContinue = [this] { advance(TelemetryRevealExit::advanced); }};
     }
     return {};
+  }
+
+  // The bird of the last thirty days, and the one question it asks back. Keeping it stores the label; the card moves
+  // the film on when the user continues.
+  Widget birdScene() {
+    const ChronotypeDeclaration& declaration = *bird();
+    return Column{}({
+               WorkWindowCard{
+                   .declaration = declaration,
+                   .daysMatchingBird =
+                       daysMatchingBird(declaration.bird, history(), declaration.windowStart, declaration.windowEnd),
+                   .onKeep =
+                       [this](const ChronotypeLabel& label) { return controller().aims().keepChronotypeLabel(label); },
+                   .onContinue = [this] { advance(TelemetryRevealExit::advanced); }} |
+                   key(fmt("reveal-bird-{}", kChronotypeBirds.id(declaration.bird))),
+               Gap{4},
+               Text{"FROM THE STORE'S OWN TIMESTAMPS", captionStyle(10, 1.1)},
+           }) |
+           maxWidth(760) | padding({.left = 56, .top = 40, .right = 56, .bottom = 44}) | aligned(Alignment::left) |
+           key("reveal-bird");
   }
 
   // Two sides of the same days, and what they showed.
@@ -400,6 +423,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
 
   std::vector<Closing> closings() const {
     std::vector<Closing> present;
+    if (bird()) present.push_back(Closing::bird);
     if (crossing()) present.push_back(Closing::crossing);
     present.push_back(Closing::receipt);
     return present;
@@ -417,6 +441,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     if (index == skyIndex()) return TelemetryRevealMoment::sky;
     if (const std::optional<Closing> closing = closingAt(index)) {
       switch (*closing) {
+        case Closing::bird: return TelemetryRevealMoment::chronotypeBird;
         case Closing::crossing: return TelemetryRevealMoment::crossing;
         case Closing::receipt: return TelemetryRevealMoment::receipt;
       }
@@ -429,6 +454,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     if (index == skyIndex()) return stillRevealScene(RevealSceneId::sky);
     if (const std::optional<Closing> closing = closingAt(index)) {
       switch (*closing) {
+        case Closing::bird: return nullptr;
         case Closing::crossing: return stillRevealScene(RevealSceneId::crossing);
         case Closing::receipt: {
           auto scene = std::make_shared<ReceiptScene>();
@@ -517,6 +543,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
       facts_ = std::make_shared<const RevealFacts>(std::move(*rebuilt));
       skyLayout_.reset();
       crossing_.reset();
+      birdRead_ = false;
       crossingRead_ = false;
       int index = std::min(sceneIndex_, sceneCount() - 1);
       for (int i = 0; i < sceneCount(); ++i) {
@@ -546,6 +573,14 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     return crossing_;
   }
 
+  const std::optional<ChronotypeDeclaration>& bird() const {
+    if (!birdRead_) {
+      bird_ = buildRevealBird(history());
+      birdRead_ = true;
+    }
+    return bird_;
+  }
+
   const ImportedHistory& history() const { return controller().history().importedHistory(); }
   TaviController& controller() const { return TaviControllerScope::read(context()); }
 
@@ -558,6 +593,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   std::shared_ptr<const SkyLayout> skyLayout_;
   mutable std::optional<CrossingComparison> crossing_;
   mutable bool crossingRead_ = false;
+  mutable std::optional<ChronotypeDeclaration> bird_;
+  mutable bool birdRead_ = false;
   const ImportedHistory* history_ = nullptr;
   std::size_t sessionCount_ = 0;
   FocusHandle focus_;

@@ -179,3 +179,23 @@ TEST_F(RevealFilmTest, Pages) {
 
 }  // namespace
 }  // namespace tavi
+
+namespace tavi {
+namespace {
+
+TEST_F(RevealFilmTest, NamesTheBirdAfterTheSkyAndKeepsIt) {
+  UiDriver ui = rig.show(Door{});
+  ui.tap("Open the film");
+  ui.settle();
+  for (int i = 0; i < 40 && !ui.has(byKey("reveal-bird")); ++i) ui.press(Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_TRUE(ui.has(byKey("reveal-bird")));
+  EXPECT_TRUE(ui.has("FROM THE STORE'S OWN TIMESTAMPS"));
+  ui.tap("About then");
+  EXPECT_TRUE(ui.has(byTextPart("Kept on this Mac. ")));
+  EXPECT_TRUE(rig->aims().chronotypeLabel().has_value());
+  ui.tap("Continue");
+  EXPECT_FALSE(ui.has(byKey("reveal-bird")));
+}
+
+}  // namespace
+}  // namespace tavi

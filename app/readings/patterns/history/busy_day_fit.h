@@ -44,6 +44,9 @@ BusyDayFit fitBusyDayOutcomes(std::span<const BusyDaySample> samples, std::span<
 QString refusalCaption(const BusyDayFit& fit);
 // "modelled from your 5 answers", or that caption.
 QString modelledFromAnswers(const BusyDayFit& fit);
+// "3 Mar – 9 Mar 2025 · last 7 days of the record", the days counted on the calendar; across a new year the start
+// carries its year and the end none.
+QString busyDaysSpanCaption(Date from, Date to);
 
 struct RangeExpectation {
   double rangeCenter = 0;

@@ -91,6 +91,16 @@ QString weekWordHeadline(Date weekStart, std::optional<WeekWordFigure> figure,
   return kept ? fmt("{}, kept {}", word, keptAimLabel(kept->at.localDate())) : word;
 }
 
+QString periodPhraseForSpan(DateTime start, DateTime end) {
+  const int days = end.localDate() - start.localDate();
+  return days <= 10 ? "this week" : days <= 45 ? "this month" : days <= 130 ? "this quarter" : "this year";
+}
+
+QString chronotypeBirdCaption(const ChronotypeLabel& label, const QString& periodPhrase) {
+  return fmt("{}{}{}", kChronotypeBirds.label(label.bird), label.span ? ", and a Swift" : "",
+             birdAnswerContradicts(label) ? ", by circumstance" : ", " + periodPhrase);
+}
+
 Date birdReadBackDate(const ChronotypeLabel& label) {
   return nextMondayAfter(label.keptAt.localDate().plusDays(kDaysOfMornings - 1));
 }

@@ -19,6 +19,11 @@ QString weekSpanLabel(Date start, Date end);  // 3 to 9 June, or 30 June to 6 Ju
 QString weekWordHeadline(Date weekStart, std::optional<WeekWordFigure> figure,
                          const std::optional<WeekWordRecord>& kept);
 
+// "this week", "this month", "this quarter" or "this year", by how long the span is.
+QString periodPhraseForSpan(DateTime start, DateTime end);
+// "Lark, and a Swift, by circumstance", or the bird with the period phrase when the answer fits it.
+QString chronotypeBirdCaption(const ChronotypeLabel& label, const QString& periodPhrase);
+
 // The first Monday after thirty days.
 Date birdReadBackDate(const ChronotypeLabel& label);
 

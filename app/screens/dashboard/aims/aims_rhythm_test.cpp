@@ -1,0 +1,185 @@
+#include <QDir>
+
+#include "app/design/charts/usual_day_chart.h"
+#include "app/design/design.h"
+#include "app/design/testing/screen_driver.h"
+#include "app/screens/common/testing/services_rig.h"
+#include "app/screens/dashboard/aims/days_so_far_card.h"
+#include "app/screens/dashboard/aims/no_record_declaration.h"
+#include "app/screens/dashboard/aims/usual_day_card.h"
+#include "app/screens/dashboard/aims/work_window_card.h"
+
+namespace tavi {
+namespace {
+
+using testing::ElementsAre;
+
+Widget onCanvas(Widget card, double width = 640) {
+  return card | tavi::width(width) | aligned(Alignment::top) | padding(24);
+}
+
+TEST(BusyDaysSpanCaption, CountsCalendarDays) {
+  const ScopedTimeZone london("Europe/London");
+  for (const auto& [from, to, caption] :
+       {std::tuple{Date(2025, 3, 3), Date(2025, 3, 3), "3 Mar – 3 Mar 2025 · last 1 day of the record"},
+        {Date(2025, 3, 3), Date(2025, 6, 30), "3 Mar – 30 Jun 2025 · last 120 days of the record"},
+        {Date(2024, 12, 20), Date(2025, 1, 10), "20 Dec 2024 – 10 Jan · last 22 days of the record"}})
+    EXPECT_EQ(busyDaysSpanCaption(from, to), caption);
+}
+
+std::vector<BusyDayPoint> pointsOf(std::initializer_list<Date> days) {
+  std::vector<BusyDayPoint> points;
+  double rank = 0.1;
+  for (const Date day : days) points.push_back({.date = day, .prompts = 9, .sessions = 2, .busyRank = rank += 0.2});
+  return points;
+}
+
+TEST(DaysSoFarCard, SaysWhyThereIsNoEstimateAndOffersTheAsk) {
+  const std::vector<BusyDayPoint> days = pointsOf({Date(2025, 3, 3), Date(2025, 3, 5), Date(2025, 3, 9)});
+  const BusyDayFit refused{.refusal = FitRefusal::tooFewAnchors};
+  EXPECT_EQ(daysSoFarAnswerCaption(refused, {}), "from the record · not enough answers yet to estimate how they went");
+  EXPECT_EQ(daysSoFarAnswerCaption(refused, {Date(2025, 3, 3), Date(2025, 3, 5)}),
+            "2 answered · not enough answers to model");
+  int asked = 0;
+  UiDriver ui(inAppFrame(onCanvas(DaysSoFarCard{
+                  .fit = refused, .days = days, .onAsk = [&] { ++asked; }, .note = "Answer a day on Today."})),
+              {.size = {700, 600}});
+  EXPECT_TRUE(ui.has("3 Mar – 9 Mar 2025 · last 7 days of the record"));
+  EXPECT_FALSE(ui.has("Answer a day on Today."));
+  ui.tap("Tell us about a few days");
+  EXPECT_EQ(asked, 1);
+  UiDriver noted(inAppFrame(onCanvas(DaysSoFarCard{.fit = refused, .days = days, .note = "Answer a day on Today."})),
+                 {.size = {700, 600}});
+  EXPECT_TRUE(noted.has("Answer a day on Today."));
+  UiDriver single(inAppFrame(onCanvas(DaysSoFarCard{.days = pointsOf({Date(2025, 3, 3)})})), {.size = {700, 400}});
+  EXPECT_FALSE(single.has(byKey("days-so-far")));
+}
+
+std::shared_ptr<const WeekdayInFlightProfile> profileOf(std::initializer_list<std::pair<int, int>> weekdays) {
+  WeekdayInFlightProfile profile{.label = "since Codex arrived"};
+  for (const auto [weekday, days] : weekdays) {
+    WeekdayProfile day{.weekday = weekday, .days = days};
+    day.bins[40] = {.median = 1.5, .lowerQuartile = 1, .upperQuartile = 2, .activeDays = days};
+    day.bins[41] = {.median = 1.5, .lowerQuartile = 1, .upperQuartile = 2, .activeDays = days};
+    profile.weekdays[weekday] = day;
+  }
+  return std::make_shared<const WeekdayInFlightProfile>(profile);
+}
+
+TEST(UsualDayCard, DrawsTheWeekdaysWithTwelveDaysAndKeepsTheChoice) {
+  ValueNotifier<std::shared_ptr<const WeekdayInFlightProfile>> profile{profileOf({{2, 14}, {4, 12}, {5, 11}})};
+  UiDriver ui(inAppFrame(onCanvas(Watch{profile, [&] { return Widget(UsualDayCard{profile.value()}); }})),
+              {.size = {700, 600}});
+  EXPECT_TRUE(ui.has("Tue"));
+  EXPECT_FALSE(ui.has("Fri"));
+  EXPECT_TRUE(ui.has("From the 14 Tuesdays you worked since Codex arrived."));
+  EXPECT_TRUE(ui.has("At 10:00, the busiest quarter-hour, half of them had 2 or more sessions running."));
+  ui.tap("Thu");
+  EXPECT_TRUE(ui.has("From the 12 Thursdays you worked since Codex arrived."));
+  profile.set(profileOf({{1, 13}, {2, 14}}));
+  ui.settle();
+  EXPECT_TRUE(ui.has("From the 13 Mondays you worked since Codex arrived."));
+  profile.set(profileOf({{3, 20}}));
+  ui.settle();
+  EXPECT_FALSE(ui.has("Wed"));
+  EXPECT_TRUE(ui.has("The line is the middle Wednesday. The shaded band is where half of them fell."));
+  profile.set(profileOf({{3, 11}}));
+  ui.settle();
+  EXPECT_FALSE(ui.has(byKey("usual-day-card")));
+}
+
+TEST(UsualDaySpan, WidensToWholeHours) {
+  std::array<BinSummary, kQuarterHoursPerDay> slots{};
+  EXPECT_EQ(usualDaySpan(slots), std::nullopt);
+  slots[37].activeDays = 1;
+  EXPECT_EQ(usualDaySpan(slots), std::pair(36, 39));
+  slots[95].activeDays = 1;
+  EXPECT_EQ(usualDaySpan(slots), std::pair(36, 95));
+}
+
+ChronotypeDeclaration larkOf(bool split = false) {
+  return {.bird = ChronotypeBird::lark,
+          .split = split,
+          .reading = {.daysRead = 30,
+                      .daysWithSpan = 20,
+                      .splitDays = 12,
+                      .daysWithFirstPrompt = 21,
+                      .medianFirstPrompt = 7.99},
+          .windowStart = "2025-02-03T00:00"_at,
+          .windowEnd = "2025-03-04T00:00"_at};
+}
+
+TEST(WorkWindowCard, SaysKeptOnlyOnceTheBirdIsStored) {
+  ServicesRig rig;
+  EXPECT_EQ(workWindowReadingLine(larkOf(true), 14),
+            "21 of 30 days carry a start time · first prompt 07:59 on the median day, 14 of 21 before half seven · "
+            "12 of 20 ran from before seven to past ten");
+  bool fails = true;
+  std::vector<ChronotypeLabel> stored;
+  UiDriver ui = rig.show(WorkWindowCard{
+      .declaration = larkOf(), .daysMatchingBird = 14, .onKeep = [&](const ChronotypeLabel& label) -> Result<> {
+        if (fails) return Error{"The disk is full."};
+        stored.push_back(label);
+        return {};
+      }});
+  EXPECT_TRUE(ui.has("Tavi calls that a Lark, this month."));
+  ui.tap("About then");
+  EXPECT_FALSE(ui.has(byTextPart("Kept on this Mac.")));
+  EXPECT_TRUE(ui.has("The bird could not be kept: The disk is full."));
+  fails = false;
+  ui.tap("About then");
+  EXPECT_TRUE(ui.has("Kept on this Mac. 14 of 21 days ran that way."));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].answer, ChronotypeAnswer::aboutThen);
+}
+
+TEST(WorkWindowCard, AContradictionKeepsTheBirdByCircumstance) {
+  ServicesRig rig;
+  std::vector<ChronotypeLabel> stored;
+  int continued = 0;
+  UiDriver ui = rig.show(WorkWindowCard{.declaration = larkOf(),
+                                        .daysMatchingBird = 14,
+                                        .onKeep = [&](const ChronotypeLabel& label) -> Result<> {
+                                          stored.push_back(label);
+                                          return {};
+                                        },
+                                        .onContinue = [&] { ++continued; }});
+  ui.tap("Later");
+  EXPECT_TRUE(ui.has("Early by circumstance, not by clock."));
+  EXPECT_TRUE(stored.empty());
+  ui.tap("Keep \"Lark, by circumstance\"");
+  EXPECT_EQ(stored.size(), 1u);
+  EXPECT_EQ(continued, 1);
+}
+
+TEST(NoRecordDeclaration, DatesTheFirstReadingAMondayEightToFourteenDaysAhead) {
+  EXPECT_EQ(firstReadingAfter(Date(2025, 9, 3)), Date(2025, 9, 15));
+  EXPECT_EQ(firstReadingAfter(Date(2025, 9, 8)), Date(2025, 9, 22));
+  EXPECT_EQ(firstReadingLine(Date(2025, 9, 15)), "Monday 15 September, the first reading.");
+}
+
+TEST(NoRecordDeclaration, AFailedWriteSaysSoAndCanBeTriedAgain) {
+  ServicesRig rig{"2025-09-03T12:00"_at};
+  UiDriver ui = rig.show(NoRecordDeclaration{"0123456789abcdef"});
+  rig.breakJournal();
+  ui.tap("Before half seven");
+  EXPECT_TRUE(ui.has(byKey("noRecordFailed")));
+  EXPECT_TRUE(ui.has("1 OF 2"));
+  ASSERT_TRUE(rig.store.store().db().execute("PRAGMA query_only = OFF"));
+  ui.tap("Before half seven");
+  EXPECT_TRUE(ui.has("2 OF 2"));
+  EXPECT_FALSE(ui.has(byKey("noRecordFailed")));
+
+  rig.breakSettingsFile();
+  ui.tap("Fewer projects in a day");
+  EXPECT_TRUE(ui.has(byKey("noRecordFailed")));
+  EXPECT_FALSE(ui.has("HELD"));
+  ASSERT_TRUE(QDir(rig.store.settings().path()).removeRecursively());
+  ui.tap("Fewer projects in a day");
+  EXPECT_TRUE(ui.has("HELD"));
+  EXPECT_TRUE(ui.has("Monday 15 September, the first reading."));
+  EXPECT_EQ(rig->aims().committedAim()->kind, CommittedChangeKind::fewerProjects);
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,62 @@
+#include "app/screens/dashboard/aims/days_so_far_card.h"
+
+#include "app/design/charts/day_load_chart.h"
+#include "app/design/design.h"
+#include "app/screens/dashboard/cards/day_so_far.h"
+
+namespace tavi {
+namespace {
+
+constexpr double kChartHeight = 128;
+
+}  // namespace
+
+QString daysSoFarAnswerCaption(const BusyDayFit& fit, const std::set<Date>& answered) {
+  if (answered.empty()) return "from the record · not enough answers yet to estimate how they went";
+  return fmt("{} answered · {}", answered.size(), refusalCaption(fit));
+}
+
+Widget DaysSoFarCard::build(Context& context) const {
+  if (days.size() < 2) return Widget{};
+  const Theme& theme = Theme::of(context);
+  const TextStyle mono = theme.monoLabel();
+  const TextStyle body{.size = theme.type.compactBody, .height = 1.45, .color = theme.inkSecondary};
+  const DayLoadPainter painter{.days = std::make_shared<const std::vector<BusyDayPoint>>(days),
+                               .answered = std::make_shared<const std::set<Date>>(answered),
+                               .dotColor = theme.ink.withAlpha(0.55),
+                               .stemColor = theme.ink.withAlpha(0.10),
+                               .answeredColor = theme.ink,
+                               .ringColor = theme.accent};
+  return Column{.cross = Cross::stretch}({
+             Heading{"Your days so far", theme.text.titleMedium},
+             Gap{2},
+             Text{daysSoFarAnswerCaption(fit, answered), mono},
+             Gap{2},
+             Text{busyDaysSpanCaption(days.front().date, days.back().date), mono} | key("days-so-far-span"),
+             Gap{16},
+             Row{.gap = 12, .cross = Cross::stretch}({
+                 Column{.justify = Justify::spaceBetween}({Text{"Heaviest", mono}, Text{"Quietest", mono}}),
+                 CustomPaint{.height = kChartHeight, .painter = painter} |
+                     announcedAs("Your busy days from the quietest to the heaviest, the answered ones ringed") |
+                     expanded(),
+             }) | tavi::height(kChartHeight),
+             Gap{8},
+             Row{}({Text{formatDayMonth(days.front().date), mono}, spacer(),
+                    Text{formatDayMonth(days.back().date), mono}}),
+             when(onAsk ? std::optional<QString>() : note,
+                  [&](const QString& text) { return Text{text, body} | padding({.top = 16}); }),
+             when(bool(onAsk),
+                  [&] {
+                    return Column{.cross = Cross::stretch}({
+                        Gap{16},
+                        FilledButton{.label = "Tell us about a few days", .onPressed = onAsk} | key("days-so-far-ask"),
+                        Gap{6},
+                        Text{"A handful of answers is enough to estimate the rest.", body},
+                    });
+                  }),
+             buildAnswerAnotherDayPrompt(nextAsk, onAnswerAnotherDay),
+         }) |
+         padding(20) | SurfaceCard{} | key("days-so-far");
+}
+
+}  // namespace tavi
