@@ -13,7 +13,8 @@ constexpr Duration kHeartbeat = 5min;
 TaviController::TaviController(StateServices services) : services_(std::move(services)) {
   for (const ChangeNotifier* area : std::initializer_list<const ChangeNotifier*>{
            &settings_, &profile_, &checkIns_, &history_, &historyUpload_, &telemetry_, &calendar_, &accountReadings_,
-           &days_, &plans_, &notices_, &workload_, &importWalk_, &dashboard_, &aims_, &sleep_, &consents().switches}) {
+           &days_, &plans_, &notices_, &workload_, &importWalk_, &weeks_, &dashboard_, &aims_, &sleep_,
+           &consents().switches}) {
     subscriptions_.push_back(area->listen([this] {
       updateTimeMarks();
       notifyListeners();
