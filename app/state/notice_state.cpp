@@ -51,7 +51,11 @@ bool NoticeState::weeklyNoticeArmed() const {
   return tavi::weeklyNoticeArmed(setting(kWeeklyNoticeArmedKey).as<bool>(), profile_.interferenceLine());
 }
 
-Result<> NoticeState::setWeeklyNoticeArmed(bool armed) { return changeSetting(kWeeklyNoticeArmedKey, armed); }
+std::optional<bool> NoticeState::storedWeeklyNoticeArmed() const { return setting(kWeeklyNoticeArmedKey).as<bool>(); }
+
+Result<> NoticeState::setWeeklyNoticeArmed(std::optional<bool> armed) {
+  return changeSetting(kWeeklyNoticeArmedKey, armed ? Json(*armed) : Json::absent());
+}
 
 void NoticeState::rescheduleNotices() {
   nextPass_.cancel();

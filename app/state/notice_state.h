@@ -37,7 +37,10 @@ class NoticeState final : public StateArea {
 
   // Whether the weekly synthesis may be announced: the user's choice, else what their line implies.
   bool weeklyNoticeArmed() const;
-  Result<> setWeeklyNoticeArmed(bool armed);
+  // The user's own choice; none while they have made none.
+  std::optional<bool> storedWeeklyNoticeArmed() const;
+  // None takes the choice back, so that the line decides again.
+  Result<> setWeeklyNoticeArmed(std::optional<bool> armed);
 
   void rescheduleNotices();
 

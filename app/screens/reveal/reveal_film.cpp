@@ -14,6 +14,7 @@
 #include "app/design/scenes/reveal/still_scenes.h"
 #include "app/readings/patterns/reveal/crossings.h"
 #include "app/readings/patterns/reveal/reveal_sky.h"
+#include "app/readings/patterns/rhythm/aim_measures.h"
 #include "app/readings/patterns/rhythm/chronotype_reading.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/dashboard/aims/work_window_card.h"
@@ -100,6 +101,36 @@ RevealScenePtr factPicture(const RevealFactLine& fact, const RevealFacts& facts)
   }
 }
 
+Widget checkBox(bool value) {
+  return value ? Widget{Box{.width = 14,
+                            .height = 14,
+                            .color = kButton,
+                            .radius = 4,
+                            .border = Border{kButton},
+                            .alignment = Alignment::center,
+                            .child = Glyph{Icon::check, 11, Color::white}}}
+               : Widget{Box{.width = 14, .height = 14, .radius = 4, .border = Border{kInk.withAlpha(0.34)}}};
+}
+
+Widget outlinedExit(const QString& label, Callback onPressed) {
+  return Box{.radius = 8,
+             .border = Border{kInk.withAlpha(0.16)},
+             .padding = Insets{16, 9},
+             .child = Text{label, {.family = FontFamily::sans, .size = 13, .weight = 600, .color = kInk}}} |
+         Pressable{.onPressed = std::move(onPressed), .label = label} | key("reveal-closing-exit");
+}
+
+// The kind as the automation keys name it.
+QString changeKindName(CommittedChangeKind kind) {
+  switch (kind) {
+    case CommittedChangeKind::startEarlier: return "startEarlier";
+    case CommittedChangeKind::stopEarlier: return "stopEarlier";
+    case CommittedChangeKind::fewerProjects: return "fewerProjects";
+    case CommittedChangeKind::longerStretches: return "longerStretches";
+  }
+  return {};
+}
+
 Widget continueButton(Callback onPressed) {
   return FilledButton{.label = "Continue",
                       .onPressed = std::move(onPressed),
@@ -110,17 +141,8 @@ Widget continueButton(Callback onPressed) {
 
 // The switch that shows or blurs the project names in the sky.
 Widget projectNamesToggle(bool value, std::function<void(bool)> onChanged) {
-  const Widget box = value
-                         ? Widget{Box{.width = 14,
-                                      .height = 14,
-                                      .color = kButton,
-                                      .radius = 4,
-                                      .border = Border{kButton},
-                                      .alignment = Alignment::center,
-                                      .child = Glyph{Icon::check, 11, Color::white}}}
-                         : Widget{Box{.width = 14, .height = 14, .radius = 4, .border = Border{kInk.withAlpha(0.34)}}};
   return Row{.gap = 8, .shrink = true}({
-             box,
+             checkBox(value),
              Text{"Show project names", {.family = FontFamily::sans, .size = 12, .color = kInkSecondary}},
              Text{value ? "readable on this screen" : "blurred",
                   {.family = FontFamily::mono, .size = 10, .color = kInkSecondary}},
@@ -184,12 +206,16 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
            padding({.left = 32, .top = 18, .right = 24});
   }
 
-  QString title() const { return fmt("YOUR RECORD · {} OF {}", sceneIndex_ + 1, sceneCount()); }
+  QString title() const {
+    if (sceneIndex_ == changeIndex()) return "ONE THING TO CHANGE";
+    return fmt("YOUR RECORD · {} OF {}", sceneIndex_ + 1, sceneCount());
+  }
 
   Widget scene(int index) {
     if (index == 0) return intro();
     if (index == skyIndex()) return sky();
     if (const std::optional<Closing> closing = closingAt(index)) return closingScene(*closing);
+    if (index == changeIndex()) return changeScene();
     return factScene(facts_->facts[index - 1]);
   }
 
@@ -405,6 +431,147 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
            onTap([this] { advance(TelemetryRevealExit::clickedThrough); }) | key("reveal-crossing");
   }
 
+  // The changes the record could show moving, each with where the user stands on it now.
+  Widget changeScene() {
+    const std::vector<AimCandidate>& options = changeOptions();
+    const TextStyle note{.family = FontFamily::sans, .size = 13, .color = kInkSecondary};
+    Widgets column;
+    if (options.empty()) {
+      column = {
+          Heading{"Nothing in the month stands out as something to change.", headlineStyle(34)},
+          Gap{10},
+          Text{"Your evenings, mornings and projects all held steady. The dashboard opens on the month.", note},
+          Gap{26},
+          outlinedExit("Open the dashboard", [this] { finish(TelemetryRevealExit::advanced); }),
+      };
+    } else {
+      column = {
+          Heading{"Pick one thing to change this month.", headlineStyle(34)},
+          Gap{10},
+          Text{"Each one shows where you are right now. Pick one.", note},
+          Gap{22},
+      };
+      Widgets cards;
+      for (const AimCandidate& option : options) cards.push_back(changeCard(option));
+      column.push_back(Column{.gap = 10, .cross = Cross::stretch}(std::move(cards)) | maxWidth(620));
+      if (const AimCandidate* chosen = chosenOption()) {
+        column.push_back(declaration(*chosen));
+      } else {
+        column.push_back(Gap{12});
+        column.push_back(outlinedExit("Not now", [this] { finish(TelemetryRevealExit::advanced); }));
+      }
+    }
+    return Column{}(std::move(column)) | padding({.left = 56, .top = 40, .right = 56, .bottom = 44}) |
+           aligned(Alignment::left) | ScrollView{.fillViewport = true} | key("reveal-closing");
+  }
+
+  Widget changeCard(const AimCandidate& option) {
+    const bool chosen = chosen_ == option.kind;
+    const Widget title = Text{option.label, {.family = FontFamily::sans, .size = 15, .weight = 600, .color = kInk}};
+    const Widget content = chosen ? Widget{Row{.gap = 8}({Glyph{Icon::check, 16, sceneAccent}, title | expanded()})}
+                                  : Widget{Column{.gap = 4}({title, Text{option.evidence, captionStyle(11, 0)}})};
+    return Box{.color = chosen ? sceneAccent.withAlpha(0.12) : Color::transparent,
+               .radius = 10,
+               .border = chosen ? Border{sceneAccent, 2} : Border{kInk.withAlpha(0.16)},
+               .padding = Insets{16, 14},
+               .child = content} |
+           Pressable{.onPressed = [this, option] { pickChange(option); }, .label = option.label, .checked = chosen} |
+           key("reveal-change-" + changeKindName(option.kind));
+  }
+
+  // What the user said beside what the log says, and when Tavi comes back to it.
+  Widget declaration(const AimCandidate& option) {
+    TaviController& controller = this->controller();
+    const std::optional<CommittedAim> aim = controller.aims().committedAim();
+    const Date back =
+        aim && aim->returnDate ? aim->returnDate->localDate() : nextMondayAfter(controller.clock().today());
+    const bool armed = controller.notices().storedWeeklyNoticeArmed().value_or(false);
+    return Column{}({
+               Box{.height = 1, .color = kInk.withAlpha(0.16)},
+               Gap{18},
+               Text{"WHAT YOU SAID · WHAT THE LOG SAYS", captionStyle(10.5)},
+               Gap{10},
+               Text{describeCommittedChange(option.kind),
+                    {.family = FontFamily::serif, .size = 20, .height = 1.35, .color = kInk}},
+               Gap{8},
+               Text{option.evidence, captionStyle(12, 0)},
+               Gap{16},
+               Text{fmt("Tavi comes back to this on {} {} {}.", weekdayName(back), back.day(), monthName(back.month())),
+                    {.family = FontFamily::sans, .size = 15, .weight = 600, .color = kInk}},
+               Gap{8},
+               Row{.gap = 8, .shrink = true}(
+                   {checkBox(armed), Text{"Tell me when the read is in.",
+                                          {.family = FontFamily::sans, .size = 13, .color = kInkSecondary}}}) |
+                   padding({.top = 4, .bottom = 4}) |
+                   Pressable{.onPressed = [this, armed] { setWeeklyNotice(!armed); },
+                             .label = "Tell me when the read is in.",
+                             .checked = armed} |
+                   key("reveal-closing-weekly-notice"),
+               Gap{10},
+               Text{"You can change or drop this any time. Tavi will show it back, and it won't keep score.",
+                    {.family = FontFamily::sans, .size = 13, .color = kInkSecondary}},
+               Gap{20},
+               Row{.gap = 10, .shrink = true}({
+                   FilledButton{.label = "Keep this and continue",
+                                .onPressed = [this] { finish(TelemetryRevealExit::advanced); },
+                                .color = kButton,
+                                .style = {.color = Color::white}} |
+                       key("reveal-closing-confirm"),
+                   TextButton{.label = "Not now", .onPressed = [this] { dropChange(); }, .color = kInkSecondary} |
+                       key("reveal-closing-exit"),
+               }),
+           }) |
+           maxWidth(620) | padding({.top = 22}) | key("reveal-closing-pairing");
+  }
+
+  // Stored at once, before the declaration shows; a tap while one is held does nothing until "Not now".
+  void pickChange(const AimCandidate& option) {
+    if (committing_) return;
+    committing_ = true;
+    TaviController& controller = this->controller();
+    const Result<> committed = controller.aims().commitAim(option.kind, nextMondayAfter(controller.clock().today()));
+    reportIfFailed(context(), committed);
+    if (!committed) {
+      committing_ = false;
+      return;
+    }
+    // A choice the user made before stands; only a week with none takes what their line implies, and only that write
+    // is taken back by "Not now".
+    NoticeState& notices = controller.notices();
+    noticeArmedByPick_ = !notices.storedWeeklyNoticeArmed().has_value();
+    if (noticeArmedByPick_) reportIfFailed(context(), notices.setWeeklyNoticeArmed(notices.weeklyNoticeArmed()));
+    set(chosen_, option.kind);
+  }
+
+  void dropChange() {
+    TaviController& controller = this->controller();
+    reportIfFailed(context(), controller.aims().commitAim(std::nullopt, controller.clock().today()));
+    if (std::exchange(noticeArmedByPick_, false)) {
+      reportIfFailed(context(), controller.notices().setWeeklyNoticeArmed(std::nullopt));
+    }
+    committing_ = false;
+    set(chosen_, std::nullopt);
+    finish(TelemetryRevealExit::advanced);
+  }
+
+  // The user's own choice, which "Not now" leaves as it is.
+  void setWeeklyNotice(bool armed) {
+    reportIfFailed(context(), controller().notices().setWeeklyNoticeArmed(armed));
+    noticeArmedByPick_ = false;
+    setState();
+  }
+
+  const std::vector<AimCandidate>& changeOptions() {
+    if (!changeOptions_) changeOptions_ = measureCommittedChange(history(), readChronotype(history()));
+    return *changeOptions_;
+  }
+
+  const AimCandidate* chosenOption() {
+    if (!chosen_) return nullptr;
+    const auto found = std::ranges::find(changeOptions(), *chosen_, &AimCandidate::kind);
+    return found == changeOptions().end() ? nullptr : &*found;
+  }
+
   // Read afresh at each build, so that a send finishing while the film is open shows at once.
   RevealReceipts gatherRevealReceipts() const {
     TaviController& controller = this->controller();
@@ -419,7 +586,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   // The scenes, by index: the intro, the facts, the sky, then the closing moments.
   int factCount() const { return int(facts_->facts.size()); }
   int skyIndex() const { return factCount() + 1; }
-  int sceneCount() const { return factCount() + 2 + int(closings().size()); }
+  int changeIndex() const { return factCount() + 2 + int(closings().size()); }
+  int sceneCount() const { return changeIndex() + 1; }
 
   std::vector<Closing> closings() const {
     std::vector<Closing> present;
@@ -446,6 +614,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
         case Closing::receipt: return TelemetryRevealMoment::receipt;
       }
     }
+    if (index == changeIndex()) return TelemetryRevealMoment::closingQuestion;
     return facts_->facts[index - 1].moment;
   }
 
@@ -465,6 +634,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
         }
       }
     }
+    if (index == changeIndex()) return stillRevealScene(RevealSceneId::closing);
     return factPicture(facts_->facts[index - 1], *facts_);
   }
 
@@ -595,6 +765,10 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   mutable bool crossingRead_ = false;
   mutable std::optional<ChronotypeDeclaration> bird_;
   mutable bool birdRead_ = false;
+  std::optional<std::vector<AimCandidate>> changeOptions_;
+  std::optional<CommittedChangeKind> chosen_;
+  bool committing_ = false;
+  bool noticeArmedByPick_ = false;
   const ImportedHistory* history_ = nullptr;
   std::size_t sessionCount_ = 0;
   FocusHandle focus_;

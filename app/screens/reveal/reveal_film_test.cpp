@@ -1,7 +1,10 @@
 #include "app/screens/reveal/reveal_film.h"
 
 #include "app/import/testing/history_builder.h"
+#include "app/model/week_word.h"
 #include "app/screens/common/testing/screen_rig.h"
+#include "app/state/aims_state.h"
+#include "app/state/notice_state.h"
 #include "base/testing/testing.h"
 #include "base/wording.h"
 
@@ -160,6 +163,69 @@ TEST_F(RevealFilmTest, EndsOnWhatStayedOnThisMac) {
   ui.tap(byKey("reveal-continue"));
   ui.settle();
   EXPECT_FALSE(ui.has(byKey("reveal-receipt")));
+}
+
+TEST_F(RevealFilmTest, APickHoldsTheChangeAndNotNowTakesBackOnlyWhatThePickStored) {
+  UiDriver ui = rig.show(Door{});
+  ui.tap("Open the film");
+  ui.settle();
+  for (int i = 0; i < 60 && !ui.has(byKey("reveal-closing")); ++i) ui.press(Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_TRUE(ui.has(byKey("reveal-closing")));
+  EXPECT_TRUE(ui.has("ONE THING TO CHANGE"));
+  ASSERT_TRUE(ui.has("Pick one thing to change this month."));
+  ASSERT_FALSE(rig->notices().storedWeeklyNoticeArmed().has_value());
+
+  const QString first =
+      ui.has(byKey("reveal-change-stopEarlier")) ? "reveal-change-stopEarlier" : "reveal-change-startEarlier";
+  ui.tap(byKey(first));
+  ui.settle();
+  const std::optional<CommittedAim> aim = rig->aims().committedAim();
+  ASSERT_TRUE(aim.has_value());
+  const Date back = nextMondayAfter(rig.clock.today());
+  EXPECT_EQ(aim->returnDate->localDate(), back);
+  EXPECT_TRUE(ui.has(byKey("reveal-closing-pairing")));
+  ui.saveScreenshot("reveal-film-change-chosen");
+  EXPECT_TRUE(
+      ui.has(fmt("Tavi comes back to this on {} {} {}.", weekdayName(back), back.day(), monthName(back.month()))));
+  // Nothing was stored for the weekly notice, so the pick stored what the line implies.
+  EXPECT_EQ(rig->notices().storedWeeklyNoticeArmed(), rig->notices().weeklyNoticeArmed());
+
+  // Another option does nothing while one is held.
+  for (const char* other :
+       {"reveal-change-startEarlier", "reveal-change-fewerProjects", "reveal-change-longerStretches"}) {
+    if (other == first || !ui.has(byKey(other))) continue;
+    ui.tap(byKey(other));
+    ui.settle();
+    EXPECT_EQ(rig->aims().committedAim()->kind, aim->kind);
+  }
+
+  ui.tap(byKey("reveal-closing-exit"));
+  ui.settle();
+  EXPECT_FALSE(rig->aims().committedAim().has_value());
+  EXPECT_FALSE(rig->notices().storedWeeklyNoticeArmed().has_value());  // Unset again, as before the pick.
+  EXPECT_FALSE(ui.has(byKey("reveal-film")));
+}
+
+TEST_F(RevealFilmTest, AStoredWeeklyNoticeChoiceOutlastsAPickAndNotNow) {
+  ASSERT_TRUE(rig->notices().setWeeklyNoticeArmed(true));
+  UiDriver ui = rig.show(Door{});
+  ui.tap("Open the film");
+  ui.settle();
+  for (int i = 0; i < 60 && !ui.has(byKey("reveal-closing")); ++i) ui.press(Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_TRUE(ui.has(byKey("reveal-change-startEarlier")) || ui.has(byKey("reveal-change-stopEarlier")) ||
+              ui.has(byKey("reveal-change-fewerProjects")) || ui.has(byKey("reveal-change-longerStretches")));
+  for (const char* option : {"reveal-change-startEarlier", "reveal-change-stopEarlier", "reveal-change-fewerProjects",
+                             "reveal-change-longerStretches"}) {
+    if (!ui.has(byKey(option))) continue;
+    ui.tap(byKey(option));
+    break;
+  }
+  ui.settle();
+  EXPECT_TRUE(ui.has(byKey("reveal-closing-pairing")));
+  EXPECT_EQ(rig->notices().storedWeeklyNoticeArmed(), true);
+  ui.tap(byKey("reveal-closing-exit"));
+  ui.settle();
+  EXPECT_EQ(rig->notices().storedWeeklyNoticeArmed(), true);
 }
 
 TEST_F(RevealFilmTest, Pages) {
