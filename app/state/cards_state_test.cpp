@@ -1,6 +1,8 @@
 #include "app/account/account_services.h"
+#include "app/metrics/history_benefit.h"
 #include "app/model/testing/check_in_builder.h"
 #include "app/state/testing/controller_rig.h"
+#include "app/studies/grant_records.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -77,6 +79,21 @@ TEST(CareBridge, AnAcceptanceWaitsForTheProgrammeAndKeepsTheOfferWhenItFails) {
   EXPECT_EQ(readings.careBridgeOffer(), std::nullopt);
   EXPECT_FALSE(waitFor(declined));
   EXPECT_EQ(readings.careBridgeOffer(), std::nullopt);
+}
+
+TEST(HistoryBenefit, IsStampedOnceAndOnlyWhileTheHistoryCountsArePresumed) {
+  ControllerRig rig;
+  int notified = 0;
+  const Subscription watching = rig->settings().listen([&] { ++notified; });
+  rig->settings().stampHistoryBenefit();
+  EXPECT_FALSE(readCountsHistoryBenefitAt(rig.store.settings()));
+
+  ASSERT_TRUE(saveCountsBasis(rig.store.settings(), CountsRow::history, ConsentBasis::presumed));
+  rig->settings().stampHistoryBenefit();
+  rig.clock.advance(1h);
+  rig->settings().stampHistoryBenefit();
+  EXPECT_EQ(readCountsHistoryBenefitAt(rig.store.settings()), rig.clock.now() - 1h);
+  EXPECT_EQ(notified, 1);
 }
 
 TEST(ReleaseNotes, ShowOnceForEachNewVersionButNotOnAFirstLaunch) {

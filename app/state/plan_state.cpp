@@ -10,6 +10,7 @@ namespace {
 
 constexpr char kPlansKey[] = "tavi_plan_records";
 constexpr char kDeclaredPushKey[] = "tavi_declared_push";
+constexpr char kPushAskDeclined[] = "tavi_push_ask_declined";
 constexpr int kPlanReviewDays = 21;
 
 // "Protect deep work, starting with your deep coding blocks"
@@ -156,6 +157,10 @@ Result<> PlanState::declarePush(const QString& what, Date due) {
   if (!push) return Error{"Name what it is for, and a day within the next ninety."};
   return changeSetting(kDeclaredPushKey, *push);
 }
+
+bool PlanState::pushAskDeclined() const { return setting(kPushAskDeclined).as<bool>().value_or(false); }
+
+Result<> PlanState::declinePushAsk() { return changeSetting(kPushAskDeclined, true); }
 
 Result<> PlanState::closeDeclaredPush() {
   auto push = declaredPush();

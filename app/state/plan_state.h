@@ -53,6 +53,9 @@ class PlanState final : public StateArea {
   // Fails for a blank text and for a day that is not within the next ninety.
   Result<> declarePush(const QString& what, Date due);
   Result<> closeDeclaredPush();
+  // The user asked not to be asked to name a finish line for a heavy run.
+  bool pushAskDeclined() const;
+  Result<> declinePushAsk();
 
  private:
   Result<> storeResponse(const QString& key, JsonObject response);

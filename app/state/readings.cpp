@@ -79,6 +79,22 @@ WellbeingEvidence Readings::wellbeingEvidence() const {
           from_.account.earlierWellbeing()};
 }
 
+const std::optional<Readings::HeavyRunReading>& Readings::heavyRun() const {
+  return heavyRun_.get(
+      from_.history.revision(), from_.telemetry.revision(), from_.clock.today(),
+      [this]() -> std::optional<HeavyRunReading> {
+        const auto run = from_.telemetry.unprecedentedStretch();
+        if (!run) return std::nullopt;
+        const ImportedHistory& history = from_.history.importedHistory();
+        return HeavyRunReading{
+            .run = *run,
+            .projectSpread = runProjectSpread(history, from_.telemetry.projectPeriods(), run->start, run->end),
+            .evidence = dayEvidenceForRange(run->start, run->end, from_.telemetry.toolEvents(), history),
+            .lastSimilarRun = from_.telemetry.lastSimilarRun(),
+        };
+      });
+}
+
 const std::optional<ClassifiedState>& Readings::liveReading() const {
   return liveReading_.get(from_.checkIns.revision(), from_.telemetry.revision(), from_.account.revision(),
                           from_.clock.today(),

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/metrics/records/range_evidence.h"
+#include "app/metrics/records/run_projects.h"
+#include "app/metrics/trends/daily_baseline.h"
 #include "app/metrics/trends/weekday_profile.h"
 #include "app/model/profile_finding.h"
 #include "app/readings/load/attention/flow_windows.h"
@@ -42,6 +45,15 @@ class Readings {
 
   const StrongestWindowFinding& moodReadingDetail() const;
 
+  // The run of days that ends today and beats every stretch of its length before it, with what its days held.
+  struct HeavyRunReading {
+    UnprecedentedStretch run;
+    RunProjectSpread projectSpread;
+    DayEvidence evidence;
+    std::optional<ElevatedRun> lastSimilarRun;
+  };
+  const std::optional<HeavyRunReading>& heavyRun() const;
+
   const std::optional<ClassifiedState>& liveReading() const;
   LoadEvidenceTier evidenceTier() const;
   LoadBand loadBand() const;
@@ -72,6 +84,7 @@ class Readings {
   mutable Memo<std::optional<WeeklySynthesis>, Revision, Revision, Revision, Revision, std::int64_t> synthesis_;
   mutable Memo<DemandExplanations, Revision, Revision, Revision, Revision, std::int64_t> explanations_;
   mutable Memo<StrongestWindowFinding, Revision> moodDetail_;
+  mutable Memo<std::optional<HeavyRunReading>, Revision, Revision, Date> heavyRun_;
   mutable Memo<std::optional<ClassifiedState>, Revision, Revision, Revision, Date> liveReading_;
   mutable Memo<std::optional<QString>, Revision, Revision> protectionLine_;
   mutable Memo<std::optional<QString>, Revision> windowLine_;

@@ -1,8 +1,15 @@
 #include "app/state/settings_state.h"
 
 #include "app/account/account_services.h"
+#include "app/metrics/history_benefit.h"
+#include "app/studies/grant_records.h"
 
 namespace tavi {
+
+void SettingsState::stampHistoryBenefit() {
+  if (tavi::stampHistoryBenefit(settingsFile(), readCountsBasis(settingsFile(), CountsRow::history), now()))
+    notifyListeners();
+}
 namespace {
 
 constexpr char kThemeModeKey[] = "theme_mode";

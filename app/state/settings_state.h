@@ -31,6 +31,9 @@ enum class AppFlag {
 // The small switches of the app itself.
 class SettingsState final : public StateArea {
  public:
+  // Records, once, when the user first got something out of a history whose counts are shared on presumed consent.
+  void stampHistoryBenefit();
+
   explicit SettingsState(const StateServices& services);
 
   ThemeMode themeMode() const;

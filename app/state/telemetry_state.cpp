@@ -33,6 +33,17 @@ std::optional<UnprecedentedStretch> TelemetryState::unprecedentedStretch() const
   return aggregateRecordedDays(dailyToolCalls_, today());
 }
 
+std::optional<ElevatedRun> TelemetryState::lastSimilarRun() const {
+  const auto run = unprecedentedStretch();
+  const auto baseline = run ? bucketRecordsByDay(dailyToolCalls_, today()) : std::nullopt;
+  if (!baseline) return std::nullopt;
+  std::optional<ElevatedRun> last;
+  for (const ElevatedRun& earlier : elevatedRuns(*baseline)) {
+    if (earlier.end < run->start) last = earlier;
+  }
+  return last;
+}
+
 Task<ApiResult<DemandReading>> TelemetryState::fetchLastDays(int days, QString granularity) {
   const Date tomorrow = today().plusDays(1);
   return account().toolTelemetry.fetchToolDemand(tomorrow.plusDays(-days).midnight(), tomorrow.midnight(), granularity);

@@ -34,6 +34,8 @@ class TelemetryState final : public StateArea {
   // Tool calls by day for the last 120, and the record run of them that ends today.
   const DailySeries& dailyToolCalls() const { return dailyToolCalls_; }
   std::optional<UnprecedentedStretch> unprecedentedStretch() const;
+  // The latest stretch of three or more elevated days that ended before that run began.
+  std::optional<ElevatedRun> lastSimilarRun() const;
 
   // The experiments that the account has followed, newest first; nothing until they have been read. Without the
   // user's grant to sync, none.

@@ -3,9 +3,11 @@
 #include "app/account/account_services.h"
 #include "app/account/usage/screen_events.h"
 #include "app/design/design.h"
+#include "app/screens/check_in/commitment_quote_card.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/dashboard/signals/demand_card.h"
 #include "app/screens/dashboard/signals/friction_panel.h"
+#include "app/screens/dashboard/signals/run_heading_card.h"
 #include "app/screens/dashboard/signals/zone_map_panel.h"
 #include "app/state/tavi_controller.h"
 
@@ -23,7 +25,66 @@ Callback connectStep(TaviController& controller, Callback step) {
   };
 }
 
+// The run card with its answers, which open a dialog or the coach.
+struct RunHeading {
+  AskCoach askCoach;
+
+  static StatePtr createState();
+};
+
+class RunHeadingState final : public State<RunHeading> {
+  Widget build(Context& context) override {
+    TaviController& controller = TaviControllerScope::read(context);
+    const auto& heavy = controller.readings().heavyRun();
+    if (!heavy) return {};
+    PlanState& plans = controller.plans();
+    const Date today = controller.clock().today();
+    const auto push = plans.declaredPush();
+    const bool ask = !push && !plans.pushAskDeclined();
+    const AskCoach& askCoach = widget().askCoach;
+    const auto toCoach = [askCoach](ShellIntent intent) {
+      return askCoach ? Callback([askCoach, intent] { askCoach(intent); }) : Callback();
+    };
+    const int daysLeft = push ? push->daysLeft(today) : 0;
+    const int daysOverdue = push ? push->daysOverdue(today) : 0;
+    return RunHeadingCard{
+        .run = heavy->run,
+        .projectSpread = heavy->projectSpread,
+        .evidence = heavy->evidence,
+        .lastSimilarRun = heavy->lastSimilarRun,
+        .declaredPush = push,
+        .daysOverdue = daysOverdue,
+        .daysLeft = daysLeft,
+        .onNameFinishLine = ask ? Callback([this] { tasks().start(nameFinishLine()); }) : Callback(),
+        .onDontAsk = ask ? Callback([this, &plans] { report(plans.declinePushAsk()); }) : Callback(),
+        .onShipped = [this, &plans] { report(plans.closeDeclaredPush()); },
+        .onTalk =
+            push ? toCoach(daysLeft > 0 ? ShellIntent(PushOpenIntent{push->what, daysLeft})
+                                        : ShellIntent(PushReviewIntent{push->what, push->expectedEnd, daysOverdue}))
+                 : Callback(),
+        .onTalkThrough = toCoach(CardIntent{heavy->run.days, heavy->run.historyDays}),
+    };
+  }
+
+  Task<> nameFinishLine() {
+    TaviController& controller = TaviControllerScope::read(context());
+    const auto line = co_await showCommitmentQuoteCard(context(), controller.clock().today());
+    if (line) report(controller.plans().declarePush(line->what, line->due));
+  }
+
+  void report(const Result<>& stored) {
+    if (!stored) showSnackMessage(context(), "That could not be saved. Nothing changed.");
+  }
+};
+
+StatePtr RunHeading::createState() { return std::make_unique<RunHeadingState>(); }
+
 }  // namespace
+
+Widget runHeadingCard(const DashboardBuild& build) {
+  if (!build.controller.readings().heavyRun()) return {};
+  return RunHeading{build.actions.askCoach} | key("run-heading-card");
+}
 
 Widget demandCard(const DashboardBuild& build) {
   TaviController& controller = build.controller;
@@ -55,10 +116,8 @@ Widget demandCard(const DashboardBuild& build) {
 
 Widget flowZonesPanel(const DashboardBuild& build) {
   TaviController& controller = build.controller;
-  return ZoneMapPanel{.checkIns = controller.checkIns().earliestFirst(),
-                      .range = build.range,
-                      .today = build.through,
-                      .finding = controller.readings().moodReadingDetail()};
+  return ZoneMapPanel::of(controller.checkIns().earliestFirst(), build.range, build.through,
+                          controller.readings().moodReadingDetail());
 }
 
 Widget frictionClockPanel(const DashboardBuild& build) {

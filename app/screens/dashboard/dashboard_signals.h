@@ -8,6 +8,9 @@ namespace tavi {
 // The DEMAND card of the stack: the tools' counters, or an example of them with why there is no reading.
 Widget demandCard(const DashboardBuild& build);
 
+// YOUR RECORD, while the days ending today are heavier than any stretch of their length before them.
+Widget runHeadingCard(const DashboardBuild& build);
+
 // Flow zones, in every range.
 Widget flowZonesPanel(const DashboardBuild& build);
 // Where the friction sat in the day, for the month and the quarter only.

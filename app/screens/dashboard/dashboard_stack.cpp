@@ -12,8 +12,8 @@ namespace tavi {
 namespace {
 
 constexpr DashboardPiece kCardStack[] = {
-    whatsNewCards,   careOfferCard,     dashboardAskCards, daySoFarCard,     weekNoticeCard,  demandCard,
-    weekDemandCards, weekWorkloadCards, weeklyReviewEntry, weekInFlightCard, careRequestCard,
+    whatsNewCards,   careOfferCard,     dashboardAskCards, daySoFarCard,     weekNoticeCard, demandCard,
+    weekDemandCards, weekWorkloadCards, weeklyReviewEntry, weekInFlightCard, runHeadingCard, careRequestCard,
 };
 
 constexpr DashboardPanelSlot kPanels[] = {

@@ -815,6 +815,8 @@ Task<> openRevealFilm(Context& context, TaviController& controller, TelemetryRev
                         .tier = "guest"});
   reportIfFailed(context, settings.ensureFmiReachedAt());
   reportIfFailed(context, settings.markRevealSeen(true));
+  // The film is the first thing the history gives back.
+  settings.stampHistoryBenefit();
 
   Promise<void> closed;
   auto shared = std::make_shared<const RevealFacts>(std::move(*facts));

@@ -31,13 +31,11 @@ ZoneReading classifyTaviZone(std::span<const CheckIn> checkIns) {
   return reading;
 }
 
-std::vector<CheckIn> blocksInRange(std::span<const CheckIn> checkIns, DashboardRange range, Date today) {
+std::span<const CheckIn> blocksInRange(std::span<const CheckIn> checkIns, DashboardRange range, Date today) {
   const Date first = firstDayOf(range, today);
-  std::vector<CheckIn> shown;
-  for (const CheckIn& checkIn : checkIns) {
-    if (checkIn.at.localDate() >= first) shown.push_back(checkIn);
-  }
-  return shown;
+  const auto from = std::ranges::partition_point(
+      checkIns, [first](const CheckIn& checkIn) { return checkIn.at.localDate() < first; });
+  return {from, checkIns.end()};
 }
 
 QString zonePanelSubtitle(DashboardRange range) {

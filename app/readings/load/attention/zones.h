@@ -43,8 +43,8 @@ struct ZoneReading {
 std::optional<TaviZone> zoneOf(const CheckIn& checkIn);
 ZoneReading classifyTaviZone(std::span<const CheckIn> checkIns);
 
-// The check-ins from the range's first day on, later ones included.
-std::vector<CheckIn> blocksInRange(std::span<const CheckIn> checkIns, DashboardRange range, Date today);
+// Of check-ins earliest first, those from the range's first day on, later ones included.
+std::span<const CheckIn> blocksInRange(std::span<const CheckIn> checkIns, DashboardRange range, Date today);
 
 // The zone panel's texts.
 inline constexpr const char* kZonePanelTitle = "Flow zones";

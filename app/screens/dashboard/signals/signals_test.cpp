@@ -41,7 +41,7 @@ std::vector<CheckIn> tiedRecord() {
 TEST(ZoneMapPanel, CountsTheRangeAndReadsTheWholeRecordForFlowWindows) {
   ScreenRig rig;
   const std::vector<CheckIn> record = tiedRecord();
-  const ZoneMapPanel panel{record, DashboardRange::week, kToday, moodReadingDetail(record)};
+  const ZoneMapPanel panel = ZoneMapPanel::of(record, DashboardRange::week, kToday, moodReadingDetail(record));
   UiDriver ui = rig.show(onCanvas(panel));
   EXPECT_THAT(ui.texts(),
               IsSupersetOf({"Flow zones", "last 7 days · you name the flow, we surface the pattern", "Flow · 7",
@@ -56,13 +56,13 @@ TEST(ZoneMapPanel, CountsTheRangeAndReadsTheWholeRecordForFlowWindows) {
   const std::vector<CheckIn> few{checkInAt(kToday.at(9)).mood(20, 10).absorption(Absorption::absorbed),
                                  checkInAt(kToday.at(10)).mood(20, 10).absorption(Absorption::absorbed),
                                  checkInAt(kToday.at(11)).mood(4, 30)};
-  ui.show(onCanvas(ZoneMapPanel{few, DashboardRange::today, kToday, moodReadingDetail(few)}));
+  ui.show(onCanvas(ZoneMapPanel::of(few, DashboardRange::today, kToday, moodReadingDetail(few))));
   EXPECT_TRUE(ui.has("Flow · 2"));
   EXPECT_TRUE(ui.has("Flat · 1"));
   EXPECT_FALSE(ui.has("Flow windows"));
 
   const std::vector<CheckIn> unplaced{checkInAt(kToday.at(9)).rated(4)};
-  const ZoneMapPanel empty{unplaced, DashboardRange::month, kToday, moodReadingDetail(unplaced)};
+  const ZoneMapPanel empty = ZoneMapPanel::of(unplaced, DashboardRange::month, kToday, moodReadingDetail(unplaced));
   ui.show(onCanvas(empty));
   EXPECT_TRUE(ui.has(byTextPart("No placed check-ins yet in these 30 days.")));
   EXPECT_FALSE(ui.has("Check in"));

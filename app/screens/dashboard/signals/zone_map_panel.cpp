@@ -74,10 +74,14 @@ Widget FlowWindowsPanel::build(Context& context) const {
   });
 }
 
+ZoneMapPanel ZoneMapPanel::of(std::span<const CheckIn> checkIns, DashboardRange range, Date today,
+                              const StrongestWindowFinding& finding, Callback onCheckIn) {
+  return {classifyTaviZone(blocksInRange(checkIns, range, today)), flowByDayPart(checkIns), finding, range,
+          std::move(onCheckIn)};
+}
+
 Widget ZoneMapPanel::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const std::vector<CheckIn> shown = blocksInRange(checkIns, range, today);
-  const ZoneReading reading = classifyTaviZone(shown);
   Widgets chips;
   for (const TaviZone zone : kZoneBarOrder) {
     if (reading[zone] > 0) chips.push_back(ZoneChip{reading, zone});
@@ -90,7 +94,6 @@ Widget ZoneMapPanel::build(Context& context) const {
                                  Text{zoneSentence(reading, range),
                                       {.size = theme.type.compactBody, .height = 1.45, .color = theme.ink}},
                              }));
-  const FlowByDayPart flow = flowByDayPart(checkIns);
   const bool showsWindows = finding.isReadable() && peakDayPart(flow);
   return Column{.gap = 14, .cross = Cross::stretch}({
       Column{.gap = 4}({

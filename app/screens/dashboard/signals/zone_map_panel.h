@@ -53,11 +53,15 @@ struct FlowWindowsPanel {
 };
 
 struct ZoneMapPanel {
-  std::vector<CheckIn> checkIns;  // The whole record, earliest first.
-  DashboardRange range = DashboardRange::week;
-  Date today;
+  ZoneReading reading;             // Of the range's check-ins.
+  FlowByDayPart flow;              // Of the whole record.
   StrongestWindowFinding finding;  // Of the whole record.
-  Callback onCheckIn;              // Given only where the dashboard offers its check-in here.
+  DashboardRange range = DashboardRange::week;
+  Callback onCheckIn;  // Given only where the dashboard offers its check-in here.
+
+  // Reads the record, earliest first, for the range that ends today.
+  static ZoneMapPanel of(std::span<const CheckIn> checkIns, DashboardRange range, Date today,
+                         const StrongestWindowFinding& finding, Callback onCheckIn = {});
 
   Widget build(Context& context) const;
 };

@@ -1,0 +1,127 @@
+#include <benchmark/benchmark.h>
+
+#include "app/design/design.h"
+#include "app/screens/common/testing/screen_rig.h"
+#include "app/screens/dashboard/signals/demand_card.h"
+#include "app/screens/dashboard/signals/friction_panel.h"
+#include "app/screens/dashboard/signals/run_heading_card.h"
+#include "app/screens/dashboard/signals/sleep_panels.h"
+#include "app/screens/dashboard/signals/waste_weeks_card.h"
+#include "app/screens/dashboard/signals/zone_map_panel.h"
+#include "app/state/tavi_controller.h"
+
+namespace tavi {
+namespace {
+
+constexpr QSizeF kPanel{760, 900};
+
+struct HeavyUser : ScreenRig {
+  HeavyUser() { becomeHeavyUser(); }
+};
+
+HeavyUser& heavyUser() {
+  static HeavyUser rig;
+  return rig;
+}
+
+// The year's hours, one reading an hour of the last quarter.
+DayFrictionSummary quarterOfHours(Date today) {
+  std::vector<HourlyFrictionReading> readings;
+  for (int day = 0; day < 91; ++day) {
+    for (int hour = 8; hour < 20; ++hour) {
+      readings.push_back({.at = today.plusDays(-day).at(hour),
+                          .live = true,
+                          .retryStorms = (day + hour) % 5 == 0 ? 1 : 0,
+                          .contextPeak = (hour % 3) * 0.4});
+    }
+  }
+  return {.friction = buildHourlyFriction(readings)};
+}
+
+NightBeforeRows sevenNights(Date today) {
+  NightBeforeRows week{.range = SleepRange{6.4, 7.9}};
+  int night = 0;
+  for (const Date day : sevenDaysEnding(today)) {
+    ++night;
+    week.rows.push_back({day, 6.5 + night * 0.2, night * 3, night % 2 ? std::optional(night) : std::nullopt});
+  }
+  return week;
+}
+
+// The piece as the dashboard builds it from the heavy user's record, and its frame.
+std::function<Widget()> piece(const std::string& name) {
+  HeavyUser& rig = heavyUser();
+  const Date today = rig.clock.today();
+  if (name == "zones") {
+    return [&rig, today] {
+      return ZoneMapPanel::of(rig->checkIns().earliestFirst(), DashboardRange::year, today,
+                              rig->readings().moodReadingDetail());
+    };
+  }
+  if (name == "demand") {
+    return [] { return DemandCard{.availability = DemandAvailability::pending}; };
+  }
+  if (name == "friction") {
+    return [summary = quarterOfHours(today)] { return FrictionByHourPanel{summary}; };
+  }
+  if (name == "night_before") {
+    return [week = sevenNights(today)] { return NightBeforePanel{week}; };
+  }
+  if (name == "sleep_range") {
+    return [nights = sevenNights(today).nights()] { return SleepRangePanel{nights}; };
+  }
+  if (name == "run_heading") {
+    return [today] {
+      return RunHeadingCard{.run = {today.plusDays(-4), today, 5, 640, 200, 120},
+                            .declaredPush = DeclaredPush{"ship the export", today.plusDays(-3), today.at(9)},
+                            .daysOverdue = 3};
+    };
+  }
+  return [] {
+    WasteCounted counts{.earlierWeeks = 3, .silence = WasteCountedSilence::none};
+    for (int week = 0; week < 6; ++week) counts.weeks.push_back({Date(2025, 1, 6).plusDays(7 * week), week, 2});
+    return FailedCallsWeekByWeekCard{counts};
+  };
+}
+
+const char* const kPieces[] = {"zones", "demand", "friction", "night_before", "sleep_range", "run_heading", "waste"};
+
+// Built, laid out and painted again, with every reading already remembered.
+void signals_card_frame_warm(benchmark::State& state) {
+  const auto make = piece(kPieces[state.range(0)]);
+  HeavyUser& rig = heavyUser();
+  UiDriver ui = rig.show(make() | aligned(Alignment::top), kPanel);
+  for (auto _ : state) ui.show(make() | aligned(Alignment::top));
+  state.SetLabel(kPieces[state.range(0)]);
+}
+BENCHMARK(signals_card_frame_warm)->DenseRange(0, std::size(kPieces) - 1)->Unit(benchmark::kMillisecond);
+
+// Painting alone, of a card that has been built.
+void signals_card_paint(benchmark::State& state) {
+  const auto make = piece(kPieces[state.range(0)]);
+  UiDriver ui = heavyUser().show(make() | aligned(Alignment::top), kPanel);
+  for (auto _ : state) benchmark::DoNotOptimize(ui.image());
+  state.SetLabel(kPieces[state.range(0)]);
+}
+BENCHMARK(signals_card_paint)->DenseRange(0, std::size(kPieces) - 1)->Unit(benchmark::kMillisecond);
+
+// Frames wanted over ten seconds with nothing happening.
+void signals_cards_at_rest(benchmark::State& state) {
+  HeavyUser& rig = heavyUser();
+  Widgets all;
+  for (const char* name : kPieces) all.push_back(piece(name)());
+  UiDriver ui = rig.show(Column{.gap = 12, .cross = Cross::stretch}(all) | ScrollView{}, {760, 1600});
+  ui.settle();
+  int busy = 0;
+  for (auto _ : state) {
+    for (int tenth = 0; tenth < 100; ++tenth) {
+      ui.pump(100ms);
+      busy += ui.isIdle() ? 0 : 1;
+    }
+  }
+  state.counters["frames_wanted"] = busy;
+}
+BENCHMARK(signals_cards_at_rest)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace tavi
