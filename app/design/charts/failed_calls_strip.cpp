@@ -3,6 +3,7 @@
 #include "app/design/theme.h"
 #include "base/lists.h"
 #include "base/numbers.h"
+#include "base/text.h"
 #include "ui/ui.h"
 
 namespace tavi {
@@ -30,7 +31,23 @@ void paintHour(Canvas& canvas, const QRectF& slot, const FailedCallsHour& hour, 
   }
 }
 
+QString hourLabel(int hour) {
+  if (hour == 0) return "midnight";
+  if (hour == 12) return "noon";
+  return fmt("{}{}", hour % 12 == 0 ? 12 : hour % 12, hour < 12 ? "am" : "pm");
+}
+
 }  // namespace
+
+Widget HourAxisLabels::build(Context& context) const {
+  const Theme& theme = Theme::of(context);
+  Widgets quarters;
+  for (const int hour : {0, 6, 12, 18}) {
+    quarters.push_back(oneLine(hourLabel(hour), theme.mono({.size = 9.5}).with({.weight = 500, .letterSpacing = 1.1})) |
+                       expanded());
+  }
+  return Row{}(std::move(quarters));
+}
 
 Widget FailedCallsStrip::build(Context& context) const {
   const Theme& theme = Theme::of(context);

@@ -21,4 +21,9 @@ struct FailedCallsStrip {
   Widget build(Context& context) const;
 };
 
+// The clock hours midnight, 6am, noon and 6pm, each at the left of a quarter of the width, to stand under the strip.
+struct HourAxisLabels {
+  Widget build(Context& context) const;
+};
+
 }  // namespace tavi

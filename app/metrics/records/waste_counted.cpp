@@ -129,4 +129,80 @@ QString formatWeekRange(Date monday) {
   return fmt("{} – {}", monthAndDay(monday), monthAndDay(sunday));
 }
 
+namespace {
+
+// As a percentage: one decimal below 10, none from 10 up.
+QString ratePercent(std::int64_t failed, std::int64_t calls) {
+  const double percent = 100.0 * double(failed) / double(calls);
+  return formatFixed(percent, percent < 10 ? 1 : 0) + "%";
+}
+
+QString monthAndDay(Date day) { return fmt("{} {}", shortMonthName(day.month()), day.day()); }
+
+}  // namespace
+
+QString wasteStoresPhrase(const StoreIds& stores) {
+  QStringList labels;
+  for (const QString& store : stores) labels << historyStoreLabel(store);
+  return listWithAnd(labels);
+}
+
+QString wasteSpanHeader(const WasteCounted& counted) {
+  if (!counted.firstDay || !counted.lastDay) return "IMPORTED HISTORY";
+  QString span = monthAndDay(*counted.firstDay);
+  if (*counted.lastDay != *counted.firstDay) span += " – " + monthAndDay(*counted.lastDay);
+  return "IMPORTED HISTORY · " + span.toUpper();
+}
+
+QString countedHoursLine(const WasteCounted& counted) {
+  const std::int64_t hours = sumOf(counted.hours, &WasteHourBin::slots);
+  return fmt("{} counted {} across {} of your history.", hours, forCount(hours, "hour", "hours"),
+             formatCount(counted.days, "day"));
+}
+
+std::optional<QString> failedShareLine(const WasteCounted& counted) {
+  std::int64_t calls = 0;
+  std::int64_t failed = 0;
+  // The lowest and highest rate, each as the pair of counts behind it.
+  std::optional<std::pair<std::int64_t, std::int64_t>> lowest, highest;
+  const auto below = [](std::pair<std::int64_t, std::int64_t> a, std::pair<std::int64_t, std::int64_t> b) {
+    return a.first * b.second < b.first * a.second;
+  };
+  for (const WasteHourBin& hour : counted.hours) {
+    if (!hour.failures || *hour.failures > hour.toolCalls) continue;
+    calls += hour.toolCalls;
+    failed += *hour.failures;
+    if (hour.toolCalls <= 0) continue;
+    const std::pair<std::int64_t, std::int64_t> rate{*hour.failures, hour.toolCalls};
+    if (!lowest || below(rate, *lowest)) lowest = rate;
+    if (!highest || below(*highest, rate)) highest = rate;
+  }
+  if (calls <= 0) return std::nullopt;
+  QString line =
+      fmt("{} failed, {} of {} calls.", groupThousands(failed), ratePercent(failed, calls), groupThousands(calls));
+  if (lowest && (below(*lowest, *highest) || below(*highest, *lowest))) {
+    line += fmt(" Hour by hour it ran {} to {}.", ratePercent(lowest->first, lowest->second),
+                ratePercent(highest->first, highest->second));
+  }
+  return line;
+}
+
+std::optional<QString> wasteClocksLine(const std::set<QString>& zones) {
+  if (zones.empty()) return std::nullopt;
+  const QStringList names(zones.begin(), zones.end());
+  if (names.size() == 1) return "Hours on this Mac's clock, " + names.front() + ".";
+  return fmt("Hours on {} clocks, {}.", numberWord(names.size()), listWithAnd(names));
+}
+
+int worstFailedHour(const WasteCounted& counted) {
+  int worst = 0;
+  for (const WasteHourBin& hour : counted.hours) worst = std::max(worst, hour.failures.value_or(0));
+  return worst;
+}
+
+QString failedCallsBarsLabel(const WasteCounted& counted) {
+  const int worst = worstFailedHour(counted);
+  return worst > 0 ? fmt("FAILED CALLS · FULL BAR = {}", worst) : QString("FAILED CALLS");
+}
+
 }  // namespace tavi

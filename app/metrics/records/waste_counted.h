@@ -63,4 +63,16 @@ QString weekRowCaption(const WasteWeek& week);                           // Mar 
 std::optional<QString> weeksListedCaption(const WasteCounted& counted);  // Nothing when all weeks are listed.
 QString formatWeekRange(Date monday);                                    // Mar 3–9, Feb 24 – Mar 2
 
+// The lines of the card about where the failed calls landed.
+QString wasteStoresPhrase(const StoreIds& stores);      // "Claude Code, Codex and Cursor"
+QString wasteSpanHeader(const WasteCounted& counted);   // "IMPORTED HISTORY · MAR 3 – APR 9"
+QString countedHoursLine(const WasteCounted& counted);  // "120 counted hours across 30 days of your history."
+// "52 failed, 4.0% of 1,300 calls. Hour by hour it ran 1.2% to 12%."; nothing without calls to count against.
+std::optional<QString> failedShareLine(const WasteCounted& counted);
+// Which clocks the hours were read on; nothing without a zone.
+std::optional<QString> wasteClocksLine(const std::set<QString>& zones);
+// The largest failed count of an hour, which a full bar stands for.
+int worstFailedHour(const WasteCounted& counted);
+QString failedCallsBarsLabel(const WasteCounted& counted);  // "FAILED CALLS · FULL BAR = 12"
+
 }  // namespace tavi

@@ -7,6 +7,7 @@
 #include "app/screens/dashboard/dashboard_signals.h"
 #include "app/screens/dashboard/sustain_card.h"
 #include "app/screens/dashboard/week_pieces.h"
+#include "app/screens/dashboard/work_pieces.h"
 
 namespace tavi {
 namespace {
@@ -22,6 +23,16 @@ constexpr DashboardPanelSlot kPanels[] = {
      "flow, how little your tools strained, how much say you had, and how you recovered. The filled shape is the range "
      "above; the outline is your usual, from the periods before it. An axis without enough evidence stays dark rather "
      "than guess."},
+    {DashboardPanel::taviMap, dayStateMapPanel,
+     "Each square is a day, coloured by how your check-ins said it went: clear, steady, strained, fragmented, or "
+     "restored on a weekend. The five squares beside the grid are today's work blocks, which become today's square as "
+     "you check in. Click a day to open it in the Timeline."},
+    {DashboardPanel::whereTheWeekWent, whereTheWeekWentPanel,
+     "Your imported sessions' time, project by project: the solid part of each bar is the agent working, the light "
+     "part the time you held the session. The projects are in order of time, which says nothing of what mattered."},
+    {DashboardPanel::leveragePerPrompt, leveragePanel,
+     "How many tool calls your coding agents made for each prompt you typed, one figure per tool, beside the same "
+     "figure for the days before. More is not better or worse by itself; only you can say."},
     {DashboardPanel::stateCards, stateCardsPanel,
      "Four readings of your check-ins over the range: the hours where your strong check-ins cluster, how often strain "
      "shows up, whether rest keeps pace with it, and how often the time you protect held. A card that is still "
@@ -43,6 +54,12 @@ constexpr DashboardPanelSlot kPanels[] = {
      "Your tools' hourly telemetry over the range, folded into one day: how often each hour was watched, how often the "
      "context window passed 80%, and how many retry storms fell in it. A slashed hour was watched without counting "
      "that; a bare one was never watched."},
+    {DashboardPanel::wasteCounted, failedCallsPanel,
+     "At which hours of the day your agents' tool calls failed, and how many failed calls and compactions each week "
+     "held, from your imported history. A failed call can be a retry or an experiment; the log cannot tell."},
+    {DashboardPanel::importedReceipts, receiptsPanel,
+     "The facts that the first look at your history told, over the whole record: what each says, the stores or the "
+     "figures behind it, and how it was counted."},
 };
 
 }  // namespace

@@ -1,0 +1,166 @@
+#include "app/screens/dashboard/work/where_the_week_went.h"
+
+#include "app/design/charts/project_split_bar.h"
+#include "app/design/design.h"
+#include "app/screens/dashboard/work/work_texts.h"
+
+namespace tavi {
+namespace {
+
+constexpr double kRowOpacities[] = {1.0, 0.68, 0.42, 0.24};
+constexpr double kNameWidth = 220;
+constexpr double kLegendOpacity = 0.3;
+
+// "3h 05"
+QString formatHours(std::int64_t minutes) {
+  return fmt("{}h {}", minutes / 60, QString::number(minutes % 60).rightJustified(2, QChar(u'0')));
+}
+
+// Halves away from zero, from the counts themselves.
+std::int64_t percentOfCount(std::int64_t part, std::int64_t whole) { return (200 * part + whole) / (2 * whole); }
+
+QString whereTheWeekWentHeader(const ProjectPeriodComparison& comparison, DashboardRange range) {
+  const QString span = comparison.window
+                           ? formatDayMonth(comparison.window->start) + "–" + formatDayMonth(comparison.window->end)
+                           : QString(kDashboardRanges[range].windowWord).toUpper();
+  return span + " · NAMES FROM THIS MAC";
+}
+
+Color rowColour(const Theme& theme, std::size_t position) {
+  return theme.ink.faded(kRowOpacities[std::min(position, std::size(kRowOpacities) - 1)]);
+}
+
+Widget legendSwatch(const Theme& theme, bool holding) {
+  const Color fill = theme.ink.faded(kLegendOpacity);
+  return Box{.color = holding ? fill.faded(0.38) : fill,
+             .radius = 2,
+             .border = holding ? std::optional(Border{theme.line, 0.5}) : std::nullopt} |
+         sized(14, 8);
+}
+
+Widget timeBarLegend(const Theme& theme) {
+  const auto item = [&](const QString& label, bool holding) {
+    return Row{.gap = 6, .shrink = true}({legendSwatch(theme, holding), oneLine(label.toUpper(), theme.monoLabel())});
+  };
+  return Wrap{.gap = 16, .runGap = 6}({item("agent working", false), item("holding", true)});
+}
+
+Widget moreProjectsRow(const Theme& theme, const ProjectPeriodComparison& comparison, double scale) {
+  const std::int64_t working = comparison.restSupervisingMinutes;
+  const std::int64_t holding = comparison.restHandsOnMinutes;
+  return Column{.cross = Cross::stretch}({
+             Wrap{.gap = 12, .runGap = 2}({
+                 Text{fmt("{} more", comparison.restCount), {.size = 13.5, .color = theme.inkSecondary}},
+                 Text{fmt("{} · {} agent · agent-h", formatHours(working + holding), formatHours(working)),
+                      theme.mono()},
+                 Text{"ADDED UP ACROSS PROJECTS", theme.monoLabel()},
+             }),
+             Gap{6},
+             ProjectSplitBar{working, holding, scale, true, theme.ink.faded(0.24), theme.line},
+         }) |
+         key("where-more-projects");
+}
+
+Widget projectTimeRows(const Theme& theme, const ProjectPeriodComparison& comparison, bool showClosingLine) {
+  const double scale = double(projectTimeScale(comparison));
+  Widgets rows;
+  for (std::size_t i = 0; i < comparison.projects.size(); ++i) {
+    rows.push_back(WhereTheWeekWentRow{comparison.projects[i], rowColour(theme, i), scale} |
+                   key("where-project-" + comparison.projects[i].key));
+  }
+  if (comparison.restCount > 0) rows.push_back(moreProjectsRow(theme, comparison, scale));
+  return Column{.cross = Cross::stretch}({
+      Column{.gap = 14, .cross = Cross::stretch}(std::move(rows)),
+      Gap{18},
+      timeBarLegend(theme),
+      Gap{8},
+      Text{comparison.allCoverage
+               ? "ELAPSED TIME · SESSIONS RUNNING AT ONCE COUNT ONCE · AFTER 7PM IS A SHARE OF PROMPTS"
+               : "ADDED UP · CONCURRENT WORK COUNTS TWICE · AFTER 7PM IS A SHARE OF PROMPTS",
+           theme.monoLabel()},
+      when(comparison.unattributedSessions > 0,
+           [&] {
+             return Text{formatCount(comparison.unattributedSessions, "session") + " carried no project",
+                         theme.monoLabel()} |
+                    padding({.top = 4});
+           }),
+      when(comparison.shift,
+           [&](const QString& sentence) {
+             return Column{.cross = Cross::stretch}({
+                 hairlineRule(theme, 14),
+                 Text{sentence, {.size = 13, .color = theme.ink}},
+             });
+           }),
+      when(showClosingLine,
+           [&] {
+             return Text{"The order here is time, and it is never a ranking of what mattered.",
+                         {.size = 11.5, .color = theme.inkSecondary}} |
+                    padding({.top = 8});
+           }),
+  });
+}
+
+}  // namespace
+
+Widget WhereTheWeekWentRow::build(Context& context) const {
+  const Theme& theme = Theme::of(context);
+  const QString summary = whereTheWeekWentSummary(entry);
+  const std::int64_t working = entry.splitKnown ? entry.supervisingMinutes : entry.minutes();
+  const std::int64_t holding = entry.splitKnown ? entry.handsOnMinutes : 0;
+  return Hover{[&theme, row = *this, summary, working, holding](bool hovered) -> Widget {
+           return Column{.cross = Cross::stretch}({
+               Wrap{.gap = 12, .runGap = 2}({
+                   oneLine(row.entry.label, {.size = 13.5, .color = theme.ink}) | maxWidth(kNameWidth),
+                   Text{summary, theme.mono({.size = 11.5})},
+               }),
+               Gap{6},
+               ProjectSplitBar{working, holding, row.barScale, row.entry.splitKnown,
+                               hovered ? theme.accent : row.colour, theme.line},
+           });
+         }} |
+         announcedAs(entry.label + ", " + summary);
+}
+
+QString whereTheWeekWentSummary(const ProjectPeriodFigure& entry) {
+  QStringList parts{formatHours(entry.minutes())};
+  parts << (entry.splitKnown ? formatHours(entry.supervisingMinutes) + " agent" : QString("split not recorded"));
+  if (entry.prompts > 0) parts << fmt("{}% after 7pm", percentOfCount(entry.afterHoursPrompts, entry.prompts));
+  return parts.join(" · ");
+}
+
+Widget WhereTheWeekWentCard::build(Context& context) const {
+  const Theme& theme = Theme::of(context);
+  return Column{.cross = Cross::stretch}({
+             Text{whereTheWeekWentHeader(comparison, range), theme.monoLabel()},
+             Gap{10},
+             Text{range == DashboardRange::month ? "Where the month went" : "Where the week went",
+                  theme.text.titleMedium},
+             Gap{4},
+             Text{"from your history · imported, not watched live", theme.mono({.size = 10.5})},
+             Gap{16},
+             comparison.hasData()
+                 ? projectTimeRows(theme, comparison, showClosingLine)
+                 : Widget(ProjectTimeEmptyLine{comparison.absence.value_or(ProjectPeriodAbsence::notCollected), range}),
+         }) |
+         key("where-the-week-went");
+}
+
+Widget ProjectTimeEmptyLine::build(Context& context) const {
+  const Theme& theme = Theme::of(context);
+  const QString phrase = kDashboardRanges[range].phrase;
+  const auto [headline, remedy] = [&]() -> std::pair<QString, QString> {
+    switch (absence) {
+      case ProjectPeriodAbsence::notCollected:
+        return {"Nothing was recording " + phrase + ", so this cannot mean there was no work.",
+                "Pair a tool in Connections and the next one fills in."};
+      case ProjectPeriodAbsence::nothingRecorded:
+        return {"Your tools recorded no sessions in " + phrase + ".", "Recording was on. There was nothing to record."};
+      case ProjectPeriodAbsence::timeNotMeasured:
+        return {"These sessions say when you worked, not how long.", "Tools that measure active time show hours."};
+    }
+    return {};
+  }();
+  return emptyReadingLines(theme, headline, remedy) | key("where-empty");
+}
+
+}  // namespace tavi

@@ -1,0 +1,255 @@
+#include "app/design/charts/project_split_bar.h"
+#include "app/import/testing/history_builder.h"
+#include "app/model/testing/check_in_builder.h"
+#include "app/screens/common/testing/services_rig.h"
+#include "app/screens/dashboard/dashboard_pane.h"
+#include "app/screens/dashboard/work/day_state_map.h"
+#include "app/screens/dashboard/work/failed_calls_card.h"
+#include "app/screens/dashboard/work/leverage_panel.h"
+#include "app/screens/dashboard/work/receipts_panel.h"
+#include "app/screens/dashboard/work/where_the_week_went.h"
+
+namespace tavi {
+namespace {
+
+class WorkPanels : public testing::Test {
+ protected:
+  WorkPanels() { rig.onboard(); }
+
+  UiDriver showPanel(Widget panel) { return rig.show(std::move(panel) | padding(20) | maxWidth(720), {760, 900}); }
+
+  UiDriver showDashboard() {
+    return rig.show(DashboardPane{{.openTimelineAt = [this](Date day) { opened.push_back(day); }}}, {1100, 900});
+  }
+
+  static void pick(UiDriver& ui, const char* range) {
+    ui.settle();
+    ui.tap(byKey(fmt("range-{}", range)));
+    ui.settle();
+  }
+
+  ServicesRig rig{"2025-03-05T12:00"_at};  // A Wednesday.
+  const Date today = rig.clock.today();
+  std::vector<Date> opened;
+};
+
+TEST_F(WorkPanels, TakeNoRoomWithoutARecord) {
+  for (const char* range : {"today", "week", "month", "quarter", "year"}) {
+    UiDriver ui = showDashboard();
+    pick(ui, range);
+    EXPECT_FALSE(ui.has(byKey("panel-wasteCounted"))) << range;
+    EXPECT_FALSE(ui.has(byKey("panel-importedReceipts"))) << range;
+    EXPECT_TRUE(ui.has(byKey("panel-taviMap"))) << range;
+  }
+  UiDriver ui = showDashboard();
+  pick(ui, "week");
+  EXPECT_TRUE(ui.has("Nothing was recording these 7 days, so this cannot mean nothing ran."));
+  EXPECT_TRUE(ui.has("Pair a tool in Connections, or import your history, and the next one fills in."));
+  EXPECT_TRUE(ui.has("Nothing was recording these 7 days, so this cannot mean there was no work."));
+  EXPECT_TRUE(ui.has("LAST 7 DAYS · NAMES FROM THIS MAC"));
+  rig.saveScreenshots("dashboard-work-empty", DashboardPane{{}});
+}
+
+TEST_F(WorkPanels, ShowEachPanelInItsRangesOverAYear) {
+  rig.useHistory(syntheticYear(today));
+  struct Case {
+    const char* range;
+    bool leverage, where, receipts;
+  };
+  for (const auto [range, leverage, where, receipts] :
+       {Case{"today", false, false, false}, Case{"week", true, true, false}, Case{"month", true, true, false},
+        Case{"quarter", true, false, false}, Case{"year", false, false, true}}) {
+    UiDriver ui = showDashboard();
+    pick(ui, range);
+    EXPECT_EQ(ui.has(byKey("panel-leveragePerPrompt")), leverage) << range;
+    EXPECT_EQ(ui.has(byKey("panel-whereTheWeekWent")), where) << range;
+    EXPECT_EQ(ui.has(byKey("panel-importedReceipts")), receipts) << range;
+    EXPECT_TRUE(ui.has(byKey("panel-wasteCounted"))) << range;
+  }
+  UiDriver ui = showDashboard();
+  pick(ui, "month");
+  EXPECT_TRUE(ui.has("Where the month went"));
+  EXPECT_TRUE(ui.has(byTextPart("FROM YOUR HISTORY · 4 Feb–5 Mar")));
+  ui.tap(byKey("failed-calls-card"));
+  ui.settle();
+  EXPECT_TRUE(ui.has("Where the failed calls landed."));
+  EXPECT_TRUE(ui.has("Week by week."));
+  ui.saveScreenshot("dashboard-failed-calls-detail");
+  rig.saveScreenshots("dashboard-work-month", DashboardPane{{}});
+}
+
+TEST_F(WorkPanels, ListTheLiveReadAloneWhenTheHistoryHasNoFigure) {
+  ProjectPeriods answer{.windowStart = today.plusDays(-6).midnight(),
+                        .windowEnd = today.at(12),
+                        .contexts = {{.provenance = TelemetryProvenance::live(),
+                                      .buckets = {{.promptCount = 40, .toolCallCount = 1204}}}}};
+  const LeverageWindow imported{.provenance = TelemetryProvenance::retrospective(),
+                                .absence = LeverageAbsence::notCollected};
+  UiDriver ui = showPanel(
+      LeveragePanel{LeverageSource::fromWindows({imported, *liveLeverageWindow(answer)}), DashboardRange::week});
+  EXPECT_TRUE(ui.has("WATCHED LIVE · 27 Feb–5 Mar"));
+  EXPECT_FALSE(ui.has(byTextPart("FROM YOUR HISTORY")));
+  EXPECT_TRUE(ui.has("30.1"));
+  EXPECT_TRUE(ui.has("1,204 calls · 40 prompts"));
+  EXPECT_TRUE(ui.has("NO TOOL COLUMN ON THIS READ · EVERY PAIRED TOOL TOGETHER"));
+  EXPECT_TRUE(ui.has("NO EARLIER WINDOW ON THIS READ"));
+  EXPECT_TRUE(ui.has("Only you can say whether more of this is better."));
+}
+
+TEST_F(WorkPanels, OfferTheImportBesideTokensItCouldRead) {
+  const ToolLeverage tool{.key = "claude_code",
+                          .label = "Claude Code",
+                          .prompts = 12,
+                          .toolCalls = 30,
+                          .earlierPrompts = 10,
+                          .earlierToolCalls = 20,
+                          .tokenAbsence = LeverageTokenAbsence::importedBeforeCollected};
+  const LeverageWindow window = buildToolLeverage({tool, {.key = "codex", .label = "Codex", .toolCalls = 3}},
+                                                  TelemetryProvenance::retrospective(), {today.plusDays(-6), today},
+                                                  LeverageDays{today.plusDays(-13), today.plusDays(-7)});
+  int imports = 0;
+  UiDriver ui =
+      showPanel(LeveragePanel{LeverageSource::fromWindows({window}), DashboardRange::week, [&] { ++imports; }});
+  EXPECT_TRUE(ui.has("30 calls · 12 prompts · +0.5 on 2.0 in the 7 days before"));
+  EXPECT_TRUE(ui.has("1 tool recorded work here with no prompt count to divide by"));
+  EXPECT_FALSE(ui.has(byTextPart("FAR ENOUGH")));
+  ui.tap(byLabel("Why this is empty"));
+  ui.tap("Run the import again");
+  EXPECT_EQ(imports, 1);
+  rig.saveScreenshots("leverage-panel", LeveragePanel{LeverageSource::fromWindows({window}), DashboardRange::week});
+}
+
+TEST_F(WorkPanels, ShowAFolderNameAsItIsWritten) {
+  rig.useHistory(historyOf(
+      {sessionOf({.start = today.at(9), .minutes = 90, .prompts = 3, .project = "<b>x</b>"}),
+       sessionOf({.start = today.plusDays(-1).at(20), .minutes = 45, .prompts = 1, .project = "storefront"})}));
+  UiDriver ui = showDashboard();
+  pick(ui, "week");
+  EXPECT_TRUE(ui.has("<b>x</b>"));
+  EXPECT_TRUE(ui.has(byTextPart("storefront")));
+  rig.saveScreenshots(
+      "where-the-week-went",
+      WhereTheWeekWentCard{rig->workReadings().projectTimeComparison(DashboardRange::week)} | padding(20));
+}
+
+TEST(WhereTheWeekWent, SumsUpEachProjectFromItsCounts) {
+  EXPECT_EQ(
+      whereTheWeekWentSummary({.handsOnMinutes = 120, .supervisingMinutes = 65, .afterHoursPrompts = 1, .prompts = 3}),
+      "3h 05 · 1h 05 agent · 33% after 7pm");
+  EXPECT_EQ(whereTheWeekWentSummary({.handsOnMinutes = 59, .splitKnown = false, .afterHoursPrompts = 1, .prompts = 8}),
+            "0h 59 · split not recorded · 13% after 7pm");
+  EXPECT_EQ(whereTheWeekWentSummary({.handsOnMinutes = 60}), "1h 00 · 0h 00 agent");
+
+  const auto full = splitBarWidths(30, 30, 60, 300);
+  EXPECT_EQ(full.working + full.holding, 300);
+  EXPECT_EQ(full.working, 150);
+  EXPECT_EQ(splitBarWidths(0, 20, 40, 300).working, 0);
+  EXPECT_EQ(splitBarWidths(0, 20, 40, 300).holding, 150);
+  EXPECT_EQ(splitBarWidths(10, 0, 0, 300).working, 0);
+}
+
+TEST_F(WorkPanels, SayWhenTheImportReadNoHours) {
+  WasteCountedReport counts{.storesNotCounting = {"claude_code", "cursor"}};
+  counts.counted.silence = WasteCountedSilence::nothingReadable;
+  int imports = 0;
+  UiDriver ui = showPanel(FailedCallsCard{counts, [&] { ++imports; }});
+  EXPECT_TRUE(ui.has("Failed calls and compactions, by hour: not in this import"));
+  EXPECT_TRUE(ui.has("Claude Code and Cursor: days in your history, no hours on them."));
+  ui.tap(byLabel("Why this is empty"));
+  ui.tap("Run the import again");
+  EXPECT_EQ(imports, 1);
+  EXPECT_FALSE(ui.has(byLabel("Failed calls and compactions, by hour")));
+}
+
+TEST_F(WorkPanels, ListTheReceiptsOfTheWholeRecordOnTheYear) {
+  rig.useHistory(syntheticYear(today.plusDays(-2), 800, 500));
+  UiDriver ui = showDashboard();
+  pick(ui, "year");
+  EXPECT_TRUE(ui.has("RECEIPTS · FROM YOUR HISTORY"));
+  EXPECT_TRUE(ui.has("These count the whole record; the band above draws its last 12 months."));
+  const RecordFigures& record = rig->workReadings().recordFigures();
+  const RevealFactLine& stores =
+      *std::ranges::find_if(record.facts, [](const auto& fact) { return !fact.receipts.empty(); });
+  EXPECT_TRUE(ui.has("Claude Code · Codex"));
+  EXPECT_FALSE(ui.has(stores.detail));
+  EXPECT_TRUE(ui.has(record.facts.front().method.toUpper()));
+  rig.saveScreenshots("receipts-panel", ReceiptsPanel{record} | padding(20) | ScrollView{});
+}
+
+// The map and its band, rebuilt whenever `version` changes.
+class DayMap : public WorkPanels {
+ protected:
+  Widget map() {
+    return Watch{version, [this] {
+                   return Widget(DayStateMap{
+                       .checkIns = checkIns, .today = today, .weeks = 8, .focusDays = 7, .onOpenDay = [this](Date day) {
+                         opened.push_back(day);
+                       }});
+                 }};
+  }
+
+  void arrive(CheckIn checkIn) {
+    checkIns.push_back(std::move(checkIn));
+    version.set(version.value() + 1);
+  }
+
+  // Whether the top block of today's band is painted where it stands at rest.
+  static bool topBlockShows(const UiDriver& ui) {
+    const QRectF top = ui.rectOf(byKey("today-band-0"));
+    return ui.pixelAt(top.topLeft() + QPointF(6, 1.5)) != ui.pixelAt(top.topLeft() + QPointF(-6, 1.5));
+  }
+
+  std::vector<CheckIn> checkIns{checkInAt(today.plusDays(-1).at(10)).rated(4).build()};
+  ValueNotifier<int> version;
+};
+
+TEST_F(DayMap, OpensAPastDayByClickOrKeyAndNeverOneToCome) {
+  UiDriver ui = showPanel(map());
+  EXPECT_FALSE(ui.has(byKey("day-state-2025-03-06")));
+  ui.tap(byKey("day-state-2025-03-03"));
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Down);  // Thursday is still to come.
+  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Left);
+  ui.press(Qt::Key_Space);
+  EXPECT_THAT(opened, testing::ElementsAre(Date(2025, 3, 3), Date(2025, 3, 5), Date(2025, 2, 26)));
+}
+
+TEST_F(DayMap, PlaysANewCheckInsArrivalOnce) {
+  UiDriver ui = showPanel(map());
+  ui.pump(100ms);
+  EXPECT_TRUE(topBlockShows(ui));
+  arrive(checkInAt(today.at(9)).rated(5).build());
+  ui.pump(260ms);
+  EXPECT_FALSE(topBlockShows(ui));  // Squeezed towards its middle.
+  ui.pump(400ms);
+  EXPECT_TRUE(topBlockShows(ui));
+  ui.pump(600ms);
+  EXPECT_TRUE(topBlockShows(ui));
+  EXPECT_FALSE(ui.isIdle());  // The block of the latest check-in pulses.
+  rig.saveScreenshots("day-state-map", map());
+}
+
+TEST_F(DayMap, HoldsStillUnderReducedMotion) {
+  UiDriver ui = showPanel(map() | provide(Motion{.reduced = true}));
+  arrive(checkInAt(today.at(9)).rated(5).build());
+  ui.pump(260ms);
+  EXPECT_TRUE(topBlockShows(ui));
+  ui.settle();
+  EXPECT_TRUE(ui.isIdle());
+}
+
+TEST(DayStateMapGrid, PutsTheHoursIntoFiveBlocksAndStartsOnAMonday) {
+  for (const auto [time, block] : {std::pair{"2025-03-05T07:59", 0},
+                                   {"2025-03-05T10:59", 1},
+                                   {"2025-03-05T11:00", 2},
+                                   {"2025-03-05T16:59", 3},
+                                   {"2025-03-05T17:00", 4}})
+    EXPECT_EQ(workBlockOf(DateTime::parse(time).value()), block) << time;
+  EXPECT_EQ(dayStateMapStart(Date(2025, 3, 5), 8), Date(2025, 1, 13));
+  EXPECT_EQ(dayStateMapStart(Date(2025, 3, 9), 1), Date(2025, 3, 3));
+}
+
+}  // namespace
+}  // namespace tavi
