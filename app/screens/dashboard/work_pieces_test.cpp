@@ -1,4 +1,3 @@
-#include "app/design/charts/project_split_bar.h"
 #include "app/import/testing/history_builder.h"
 #include "app/model/testing/check_in_builder.h"
 #include "app/screens/common/testing/services_rig.h"
@@ -11,6 +10,19 @@
 
 namespace tavi {
 namespace {
+
+// Whether the top block of today's band is painted as it was at rest, which the arrival squeezes towards its middle.
+class TopBlock {
+ public:
+  explicit TopBlock(const UiDriver& ui) : ui_(ui), rest_(ui.pixelAt(point())) {}
+  bool operator()() const { return ui_.pixelAt(point()) == rest_; }
+
+ private:
+  QPointF point() const { return ui_.rectOf(byKey("today-band-0")).topLeft() + QPointF(6, 1.5); }
+
+  const UiDriver& ui_;
+  Color rest_;
+};
 
 class WorkPanels : public testing::Test {
  protected:
@@ -132,22 +144,6 @@ TEST_F(WorkPanels, ShowAFolderNameAsItIsWritten) {
       WhereTheWeekWentCard{rig->workReadings().projectTimeComparison(DashboardRange::week)} | padding(20));
 }
 
-TEST(WhereTheWeekWent, SumsUpEachProjectFromItsCounts) {
-  EXPECT_EQ(
-      whereTheWeekWentSummary({.handsOnMinutes = 120, .supervisingMinutes = 65, .afterHoursPrompts = 1, .prompts = 3}),
-      "3h 05 · 1h 05 agent · 33% after 7pm");
-  EXPECT_EQ(whereTheWeekWentSummary({.handsOnMinutes = 59, .splitKnown = false, .afterHoursPrompts = 1, .prompts = 8}),
-            "0h 59 · split not recorded · 13% after 7pm");
-  EXPECT_EQ(whereTheWeekWentSummary({.handsOnMinutes = 60}), "1h 00 · 0h 00 agent");
-
-  const auto full = splitBarWidths(30, 30, 60, 300);
-  EXPECT_EQ(full.working + full.holding, 300);
-  EXPECT_EQ(full.working, 150);
-  EXPECT_EQ(splitBarWidths(0, 20, 40, 300).working, 0);
-  EXPECT_EQ(splitBarWidths(0, 20, 40, 300).holding, 150);
-  EXPECT_EQ(splitBarWidths(10, 0, 0, 300).working, 0);
-}
-
 TEST_F(WorkPanels, SayWhenTheImportReadNoHours) {
   WasteCountedReport counts{.storesNotCounting = {"claude_code", "cursor"}};
   counts.counted.silence = WasteCountedSilence::nothingReadable;
@@ -193,12 +189,6 @@ class DayMap : public WorkPanels {
     version.set(version.value() + 1);
   }
 
-  // Whether the top block of today's band is painted where it stands at rest.
-  static bool topBlockShows(const UiDriver& ui) {
-    const QRectF top = ui.rectOf(byKey("today-band-0"));
-    return ui.pixelAt(top.topLeft() + QPointF(6, 1.5)) != ui.pixelAt(top.topLeft() + QPointF(-6, 1.5));
-  }
-
   std::vector<CheckIn> checkIns{checkInAt(today.plusDays(-1).at(10)).rated(4).build()};
   ValueNotifier<int> version;
 };
@@ -219,23 +209,24 @@ TEST_F(DayMap, OpensAPastDayByClickOrKeyAndNeverOneToCome) {
 TEST_F(DayMap, PlaysANewCheckInsArrivalOnce) {
   UiDriver ui = showPanel(map());
   ui.pump(100ms);
-  EXPECT_TRUE(topBlockShows(ui));
+  const TopBlock topBlockShows(ui);
   arrive(checkInAt(today.at(9)).rated(5).build());
   ui.pump(260ms);
-  EXPECT_FALSE(topBlockShows(ui));  // Squeezed towards its middle.
+  EXPECT_FALSE(topBlockShows());  // Squeezed towards its middle.
   ui.pump(400ms);
-  EXPECT_TRUE(topBlockShows(ui));
+  EXPECT_TRUE(topBlockShows());
   ui.pump(600ms);
-  EXPECT_TRUE(topBlockShows(ui));
+  EXPECT_TRUE(topBlockShows());
   EXPECT_FALSE(ui.isIdle());  // The block of the latest check-in pulses.
   rig.saveScreenshots("day-state-map", map());
 }
 
 TEST_F(DayMap, HoldsStillUnderReducedMotion) {
   UiDriver ui = showPanel(map() | provide(Motion{.reduced = true}));
+  const TopBlock topBlockShows(ui);
   arrive(checkInAt(today.at(9)).rated(5).build());
   ui.pump(260ms);
-  EXPECT_TRUE(topBlockShows(ui));
+  EXPECT_TRUE(topBlockShows());
   ui.settle();
   EXPECT_TRUE(ui.isIdle());
 }
@@ -249,6 +240,18 @@ TEST(DayStateMapGrid, PutsTheHoursIntoFiveBlocksAndStartsOnAMonday) {
     EXPECT_EQ(workBlockOf(DateTime::parse(time).value()), block) << time;
   EXPECT_EQ(dayStateMapStart(Date(2025, 3, 5), 8), Date(2025, 1, 13));
   EXPECT_EQ(dayStateMapStart(Date(2025, 3, 9), 1), Date(2025, 3, 3));
+}
+
+TEST_F(WorkPanels, PlayTheArrivalOfACheckInMadeWhileTheDashboardShows) {
+  UiDriver ui = showDashboard();
+  ui.settle();
+  ui.tap(byKey("today-band-0"));  // Brings the map into view.
+  const TopBlock topBlockShows(ui);
+  ASSERT_TRUE(rig->checkIns().addCheckIn({.rating = 5}));
+  ui.pump(260ms);
+  EXPECT_FALSE(topBlockShows());
+  ui.pump(400ms);
+  EXPECT_TRUE(topBlockShows());
 }
 
 }  // namespace

@@ -1,23 +1,28 @@
 #include "app/screens/dashboard/work/where_the_week_went.h"
 
-#include "app/design/charts/project_split_bar.h"
 #include "app/design/design.h"
+#include "app/screens/dashboard/week/where_the_week_went_row.h"
 #include "app/screens/dashboard/work/work_texts.h"
 
 namespace tavi {
 namespace {
 
 constexpr double kRowOpacities[] = {1.0, 0.68, 0.42, 0.24};
-constexpr double kNameWidth = 220;
 constexpr double kLegendOpacity = 0.3;
+// The agent's part of a bar is its colour at this share.
+constexpr double kAgentShade = 0.45;
 
 // "3h 05"
-QString formatHours(std::int64_t minutes) {
-  return fmt("{}h {}", minutes / 60, QString::number(minutes % 60).rightJustified(2, QChar(u'0')));
-}
+QString formatHours(std::int64_t minutes) { return formatMinutes(minutes, MinutesStyle::hoursAndMinutes); }
 
-// Halves away from zero, from the counts themselves.
-std::int64_t percentOfCount(std::int64_t part, std::int64_t whole) { return (200 * part + whole) / (2 * whole); }
+WhereTheWeekWentEntry entryOf(const ProjectPeriodFigure& project) {
+  return {.name = project.label,
+          .minutes = int(project.minutes()),
+          .agentMinutes = int(project.supervisingMinutes),
+          .splitRecorded = project.splitKnown,
+          .lateCount = int(project.afterHoursPrompts),
+          .lateBase = int(project.prompts)};
+}
 
 QString whereTheWeekWentHeader(const ProjectPeriodComparison& comparison, DashboardRange range) {
   const QString span = comparison.window
@@ -30,19 +35,20 @@ Color rowColour(const Theme& theme, std::size_t position) {
   return theme.ink.faded(kRowOpacities[std::min(position, std::size(kRowOpacities) - 1)]);
 }
 
-Widget legendSwatch(const Theme& theme, bool holding) {
+// Drawn as the bars draw the two parts: the agent's lighter, at the end of each bar.
+Widget legendSwatch(const Theme& theme, bool agent) {
   const Color fill = theme.ink.faded(kLegendOpacity);
-  return Box{.color = holding ? fill.faded(0.38) : fill,
+  return Box{.color = agent ? fill.faded(kAgentShade) : fill,
              .radius = 2,
-             .border = holding ? std::optional(Border{theme.line, 0.5}) : std::nullopt} |
+             .border = agent ? std::optional(Border{theme.line, 0.5}) : std::nullopt} |
          sized(14, 8);
 }
 
 Widget timeBarLegend(const Theme& theme) {
-  const auto item = [&](const QString& label, bool holding) {
-    return Row{.gap = 6, .shrink = true}({legendSwatch(theme, holding), oneLine(label.toUpper(), theme.monoLabel())});
+  const auto item = [&](const QString& label, bool agent) {
+    return Row{.gap = 6, .shrink = true}({legendSwatch(theme, agent), oneLine(label.toUpper(), theme.monoLabel())});
   };
-  return Wrap{.gap = 16, .runGap = 6}({item("agent working", false), item("holding", true)});
+  return Wrap{.gap = 16, .runGap = 6}({item("agent working", true), item("holding", false)});
 }
 
 Widget moreProjectsRow(const Theme& theme, const ProjectPeriodComparison& comparison, double scale) {
@@ -56,7 +62,8 @@ Widget moreProjectsRow(const Theme& theme, const ProjectPeriodComparison& compar
                  Text{"ADDED UP ACROSS PROJECTS", theme.monoLabel()},
              }),
              Gap{6},
-             ProjectSplitBar{working, holding, scale, true, theme.ink.faded(0.24), theme.line},
+             WhereTheWeekWentBar{int(working + holding), int(working), true, scale > 0 ? 1 / scale : 0,
+                                 theme.ink.faded(0.24), theme.line},
          }) |
          key("where-more-projects");
 }
@@ -65,8 +72,9 @@ Widget projectTimeRows(const Theme& theme, const ProjectPeriodComparison& compar
   const double scale = double(projectTimeScale(comparison));
   Widgets rows;
   for (std::size_t i = 0; i < comparison.projects.size(); ++i) {
-    rows.push_back(WhereTheWeekWentRow{comparison.projects[i], rowColour(theme, i), scale} |
-                   key("where-project-" + comparison.projects[i].key));
+    rows.push_back(
+        WhereTheWeekWentRow{entryOf(comparison.projects[i]), rowColour(theme, i), scale > 0 ? 1 / scale : 0} |
+        key("where-project-" + comparison.projects[i].key));
   }
   if (comparison.restCount > 0) rows.push_back(moreProjectsRow(theme, comparison, scale));
   return Column{.cross = Cross::stretch}({
@@ -101,32 +109,6 @@ Widget projectTimeRows(const Theme& theme, const ProjectPeriodComparison& compar
 }
 
 }  // namespace
-
-Widget WhereTheWeekWentRow::build(Context& context) const {
-  const Theme& theme = Theme::of(context);
-  const QString summary = whereTheWeekWentSummary(entry);
-  const std::int64_t working = entry.splitKnown ? entry.supervisingMinutes : entry.minutes();
-  const std::int64_t holding = entry.splitKnown ? entry.handsOnMinutes : 0;
-  return Hover{[&theme, row = *this, summary, working, holding](bool hovered) -> Widget {
-           return Column{.cross = Cross::stretch}({
-               Wrap{.gap = 12, .runGap = 2}({
-                   oneLine(row.entry.label, {.size = 13.5, .color = theme.ink}) | maxWidth(kNameWidth),
-                   Text{summary, theme.mono({.size = 11.5})},
-               }),
-               Gap{6},
-               ProjectSplitBar{working, holding, row.barScale, row.entry.splitKnown,
-                               hovered ? theme.accent : row.colour, theme.line},
-           });
-         }} |
-         announcedAs(entry.label + ", " + summary);
-}
-
-QString whereTheWeekWentSummary(const ProjectPeriodFigure& entry) {
-  QStringList parts{formatHours(entry.minutes())};
-  parts << (entry.splitKnown ? formatHours(entry.supervisingMinutes) + " agent" : QString("split not recorded"));
-  if (entry.prompts > 0) parts << fmt("{}% after 7pm", percentOfCount(entry.afterHoursPrompts, entry.prompts));
-  return parts.join(" · ");
-}
 
 Widget WhereTheWeekWentCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
