@@ -70,4 +70,11 @@ QString padZero(std::int64_t value, int width) {
   return value < 0 ? '-' + text.mid(1).rightJustified(width, '0') : text.rightJustified(width, '0');
 }
 
+int shareChangeSign(Share from, Share to, Share least) {
+  const __int128 difference = __int128(to.part) * from.whole - __int128(from.part) * to.whole;
+  const __int128 magnitude = difference < 0 ? -difference : difference;
+  if (magnitude * least.whole < __int128(least.part) * from.whole * to.whole) return 0;
+  return difference > 0 ? 1 : difference < 0 ? -1 : 0;
+}
+
 }  // namespace tavi

@@ -36,6 +36,19 @@ QString formatFixed(double value, int decimals);
 // The shortest text that reads back as the same double, with ".0" after a whole number.
 QString formatDouble(double value);
 
+// A share that comes from counts, kept as its counts so that it rounds and compares exactly: 23 of 40 is 57.5%, where
+// the double nearest 0.575 lies below it and would round to 57.
+struct Share {
+  std::int64_t part = 0;
+  std::int64_t whole = 1;  // Above 0.
+
+  double value() const { return double(part) / double(whole); }
+};
+
+// The sign of `to` − `from` when it is at least `least` apart from 0, else 0: 8 of 20 to 9 of 20 is a change of exactly
+// 1 of 20. Nothing is divided, so a difference that equals `least` is never lost to rounding.
+int shareChangeSign(Share from, Share to, Share least);
+
 // At least `width` digits, padded with zeros.
 QString padZero(std::int64_t value, int width = 2);
 

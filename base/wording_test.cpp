@@ -68,5 +68,16 @@ TEST(Wording, ChangesFormAtItsThresholds) {
   EXPECT_EQ(durationInHours(7, u"days"), std::nullopt);
 }
 
+// A change between shares is read on their counts, where the doubles 0.4 and 0.45 fall just short of 0.05 apart.
+TEST(Wording, CompareSharesOnTheirCounts) {
+  const Share twentieth{1, 20};
+  for (const auto& [from, to, sign] : {std::tuple{Share{8, 20}, Share{9, 20}, 1},
+                                       {Share{9, 20}, Share{8, 20}, -1},
+                                       {Share{40, 100}, Share{43, 100}, 0},
+                                       {Share{2, 5}, Share{9, 20}, 1},
+                                       {Share{3, 7}, Share{3, 7}, 0}})
+    EXPECT_EQ(shareChangeSign(from, to, twentieth), sign) << from.part << "/" << from.whole << " " << to.part;
+}
+
 }  // namespace
 }  // namespace tavi

@@ -19,6 +19,7 @@ constexpr std::size_t kPeriodsEitherSide = 3;
 constexpr std::size_t kLeastTrendPeriods = 3;
 constexpr double kLeastTurn = 0.18;
 constexpr double kFlatBand = 0.05;
+constexpr Share kFlatShare{1, 20};
 constexpr double kSwingRange = 3 * kFlatBand;
 constexpr int kNearMoveDays = 3;
 
@@ -30,25 +31,47 @@ struct Period {
 struct Series {
   std::vector<Date> keys;
   std::vector<double> values;
+  std::vector<Share> shares;
 };
 
-std::optional<double> scaledMean(std::optional<double> mean, double scale) {
-  return mean ? std::optional(clampTo(*mean / scale, 0, 1)) : std::nullopt;
+// Each metric is a share of counts (strong days of the days, load signals of those possible, stars of those possible,
+// protected hours held of those tried), so that a share rounds and compares on its counts.
+std::optional<Share> shareOf(std::int64_t part, std::int64_t whole) {
+  if (whole <= 0) return std::nullopt;
+  return Share{clampTo<std::int64_t>(part, 0, whole), whole};
 }
 
-std::optional<double> valueOf(TaviMetric metric, const Group& group) {
+constexpr int kMostLoadSignals = 2;
+constexpr int kMostStars = 5;
+
+std::optional<Share> valueOf(TaviMetric metric, const Group& group) {
   switch (metric) {
     case TaviMetric::strongDays: {
       std::map<Date, bool> isStrong;
       for (const CheckIn* checkIn : group) isStrong[checkIn->day()] |= checkIn->rating >= kStrongRating;
-      return meanOf(isStrong, [](const auto& day) { return day.second; });
+      return shareOf(std::ranges::count_if(isStrong, [](const auto& day) { return day.second; }),
+                     std::int64_t(isStrong.size()));
     }
-    case TaviMetric::cognitiveLoad: return scaledMean(meanOf(group, &CheckIn::loadSignals), 2);
-    case TaviMetric::recovery:
-      return scaledMean(meanOf(filtered(group, std::not_fn(&CheckIn::ratingIsDerived)), &CheckIn::rating), 5);
-    case TaviMetric::protection:
-      return meanOf(filtered(group, &CheckIn::protectedTarget),
-                    [](const CheckIn* checkIn) { return *checkIn->protectedTarget; });
+    case TaviMetric::cognitiveLoad: {
+      std::int64_t signals = 0;
+      for (const CheckIn* checkIn : group) signals += checkIn->loadSignals();
+      return shareOf(signals, kMostLoadSignals * std::int64_t(group.size()));
+    }
+    case TaviMetric::recovery: {
+      std::int64_t stars = 0;
+      std::int64_t rated = 0;
+      for (const CheckIn* checkIn : group) {
+        if (checkIn->ratingIsDerived) continue;
+        stars += checkIn->rating;
+        ++rated;
+      }
+      return shareOf(stars, kMostStars * rated);
+    }
+    case TaviMetric::protection: {
+      const Group tried = filtered(group, &CheckIn::protectedTarget);
+      return shareOf(std::ranges::count_if(tried, [](const CheckIn* checkIn) { return *checkIn->protectedTarget; }),
+                     std::int64_t(tried.size()));
+    }
   }
   return std::nullopt;
 }
@@ -86,7 +109,8 @@ Series seriesOf(TaviMetric metric, std::span<const Period> periods) {
   for (const Period& period : periods) {
     if (const auto value = valueOf(metric, period.checkIns)) {
       series.keys.push_back(period.key);
-      series.values.push_back(*value);
+      series.values.push_back(value->value());
+      series.shares.push_back(*value);
     }
   }
   return series;
@@ -95,6 +119,13 @@ Series seriesOf(TaviMetric metric, std::span<const Period> periods) {
 TrendDirection directionOf(const TaviMetricRow& metric, double change) {
   if (std::abs(change) < kFlatBand) return TrendDirection::flat;
   return (change > 0) == metric.higherIsBetter ? TrendDirection::improving : TrendDirection::worsening;
+}
+
+// The same rule on the counts, so that 8 of 20 to 9 of 20 is the change of 0.05 that it is.
+TrendDirection directionOf(const TaviMetricRow& metric, Share from, Share to) {
+  const int sign = shareChangeSign(from, to, kFlatShare);
+  if (sign == 0) return TrendDirection::flat;
+  return (sign > 0) == metric.higherIsBetter ? TrendDirection::improving : TrendDirection::worsening;
 }
 
 std::optional<Inflection> sharpestTurn(const TaviMetricRow& metric, const Series& series, PeriodBucket bucket) {
@@ -147,7 +178,12 @@ CheckInCounts countsOf(const Group& group) {
 }  // namespace
 
 std::optional<double> metricValue(TaviMetric metric, std::span<const CheckIn> checkIns) {
-  return valueOf(metric, mapped(checkIns, [](const CheckIn& checkIn) { return &checkIn; }));
+  const auto share = valueOf(metric, mapped(checkIns, [](const CheckIn& checkIn) { return &checkIn; }));
+  return share ? std::optional(share->value()) : std::nullopt;
+}
+
+int changeSign(const MetricPeriodComparison& change) {
+  return change.previous ? shareChangeSign(*change.previous, change.current, kFlatShare) : 0;
 }
 
 std::vector<Inflection> findInflections(PeriodBucket bucket, std::span<const CheckIn> checkIns, Date today, int days) {
@@ -164,10 +200,11 @@ std::vector<MetricTrend> metricTrends(PeriodBucket bucket, std::span<const Check
   const std::vector<Period> periods = periodsOf(bucket, checkIns, today, days);
   std::vector<MetricTrend> trends;
   for (const TaviMetricRow& metric : kTaviMetrics) {
-    const std::vector<double> values = seriesOf(metric.value, periods).values;
-    if (values.size() < kLeastTrendPeriods) continue;
-    const TrendDirection direction = directionOf(metric, fittedChange(values));
-    trends.push_back({metric.value, values, direction, trendPhrase(metric, values, direction, bucket)});
+    Series series = seriesOf(metric.value, periods);
+    if (series.values.size() < kLeastTrendPeriods) continue;
+    const TrendDirection direction = directionOf(metric, fittedChange(series.values));
+    QString phrase = trendPhrase(metric, series.values, direction, bucket);
+    trends.push_back({metric.value, std::move(series.values), series.shares.back(), direction, std::move(phrase)});
   }
   return trends;
 }
@@ -188,7 +225,7 @@ std::vector<MetricPeriodComparison> inflectionsSinceMove(const std::optional<Acc
     const auto before = previous.size() >= kLeastInMonth ? valueOf(metric.value, previous) : std::nullopt;
     std::optional<QString> note;
     if (nearMove && metric.value == TaviMetric::protection) note = fmt("since you accepted “{}”", move->title);
-    rows.push_back({metric.value, before, *now, directionOf(metric, *now - before.value_or(*now)), note,
+    rows.push_back({metric.value, before, *now, directionOf(metric, before.value_or(*now), *now), note,
                     countsOf(current), countsOf(previous)});
   }
   return rows;

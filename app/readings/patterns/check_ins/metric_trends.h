@@ -7,6 +7,7 @@
 #include "app/metrics/trends/period_buckets.h"
 #include "app/model/check_in.h"
 #include "app/model/dashboard_range.h"
+#include "base/numbers.h"
 
 // How the four metrics read out of the check-ins have moved. Each function takes all the check-ins and selects those of
 // the `days` calendar days that end today.
@@ -49,6 +50,7 @@ std::vector<Inflection> findInflections(PeriodBucket bucket, std::span<const Che
 struct MetricTrend {
   TaviMetric metric;
   std::vector<double> values;  // One for each period with enough check-ins, oldest first.
+  Share last;                  // The last of them, as its counts.
   TrendDirection direction;
   QString phrase;
 };
@@ -65,10 +67,11 @@ struct CheckInCounts {
   int retrospective = 0;
 };
 
+// The shares are kept as their counts, so that the percentages and the change between them are exact.
 struct MetricPeriodComparison {
   TaviMetric metric;
-  std::optional<double> previous;
-  double current;
+  std::optional<Share> previous;  // Nothing when the window before had too few check-ins.
+  Share current;
   TrendDirection direction;
   std::optional<QString> note;  // On protection, when the move was accepted around the window's start.
   CheckInCounts currentCounts;
@@ -78,6 +81,9 @@ struct MetricPeriodComparison {
 // Each metric against as many days before.
 std::vector<MetricPeriodComparison> inflectionsSinceMove(const std::optional<AcceptedMove>& move,
                                                          std::span<const CheckIn> checkIns, Date today, int days);
+
+// +1 when the share rose by at least 0.05, -1 when it fell so far, else 0 (and 0 without a share before).
+int changeSign(const MetricPeriodComparison& change);
 
 // Whether no check-in from the range's first day on can be placed in a zone.
 bool rangeHasNoZonedCheckIn(std::span<const CheckIn> checkIns, Date today, DashboardRange range);

@@ -2,6 +2,7 @@
 
 #include "app/model/testing/check_in_builder.h"
 #include "base/testing/testing.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
@@ -53,6 +54,32 @@ TEST(InflectionsSinceMove, CompareTwoMonthsAndNoteANearbyMoveOnProtection) {
   EXPECT_EQ(rows[3].note, "since you accepted “Mute chat”");
   EXPECT_FALSE(inflectionsSinceMove(AcceptedMove{"Mute chat", start.plusDays(3)}, checkIns, kToday, 30)[3].note);
   EXPECT_TRUE(inflectionsSinceMove({}, weeksRated({4}), kToday, 30).empty());
+}
+
+// `held` of `count` check-ins held their protected hours, one a day, in the `days` ending `last`.
+std::vector<CheckIn> heldOf(int held, int count, Date last) {
+  std::vector<CheckIn> checkIns;
+  for (int i = 0; i < count; ++i) checkIns.push_back(checkInAt(last.plusDays(-i).at(10)).rated(3).held(i < held));
+  return checkIns;
+}
+
+// 8 of 20 to 9 of 20 is a change of exactly 0.05, which the doubles 0.4 and 0.45 fall just short of.
+TEST(InflectionsSinceMove, ReadTheChangeAndTheShareFromTheCounts) {
+  std::vector<CheckIn> checkIns = heldOf(9, 20, kToday);
+  std::ranges::move(heldOf(8, 20, kToday.plusDays(-30)), std::back_inserter(checkIns));
+  const auto rows = inflectionsSinceMove({}, checkIns, kToday, 30);
+  ASSERT_EQ(rows.size(), 4u);
+  const MetricPeriodComparison& protection = rows[3];
+  ASSERT_EQ(protection.metric, TaviMetric::protection);
+  EXPECT_EQ(protection.direction, TrendDirection::improving);
+  EXPECT_EQ(changeSign(protection), 1);
+  EXPECT_EQ(percentText(protection.current.part, protection.current.whole), "45%");
+
+  const auto trends = metricTrends(PeriodBucket::week, weeksRated({4, 4, 4}), kToday, 91);
+  ASSERT_FALSE(trends.empty());
+  EXPECT_EQ(percentText(trends[0].last.part, trends[0].last.whole), "100%");
+  const auto share = inflectionsSinceMove({}, heldOf(23, 40, kToday), kToday, 60)[3].current;
+  EXPECT_EQ(percentText(share.part, share.whole), "58%");
 }
 
 }  // namespace

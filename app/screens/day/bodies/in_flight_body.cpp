@@ -12,7 +12,7 @@ std::optional<QString> figureValue(WeekWordFigure figure, const std::optional<We
   switch (figure) {
     case WeekWordFigure::holding:
       if (!totals->holdingMinutes || totals->inFlightMinutes <= 0) break;
-      return fmt("{}% of the time in flight", roundToInt(*totals->holdingMinutes * 100.0 / totals->inFlightMinutes));
+      return percentText(*totals->holdingMinutes, totals->inFlightMinutes) + " of the time in flight";
     case WeekWordFigure::vectoring: return formatCount(totals->prompts, "prompt");
     case WeekWordFigure::dispatch: return formatCount(totals->dispatchedSessions, "session") + " sent subagents";
     case WeekWordFigure::traffic:
@@ -40,7 +40,7 @@ Widget aboveUsualLine(const RecordMetricRow& row, const Theme& theme) {
   if (labels.empty()) return {};
   return Text{
       fmt("Above your own usual on this day: {}. The week's word is given on Monday, for the week.", labels.join(", ")),
-      theme.text.bodySmall, 2};
+      theme.text.bodySmall.withColor(theme.inkSecondary), 2};
 }
 
 }  // namespace
