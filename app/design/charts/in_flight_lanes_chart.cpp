@@ -147,6 +147,14 @@ Widget InFlightDayChart::build(Context&) const {
          announcedAs("One lane per session across the hours of the day");
 }
 
+Widgets laneDayRowWidgets(const QStringList& rows, const SurfacePalette& palette) {
+  if (rows.isEmpty()) return {};
+  Widgets widgets{Gap{8}};
+  for (const QString& row : rows)
+    widgets.push_back(Text{row, palette.mono({.color = palette.inkSecondary, .size = 11.5})} | padding({.top = 2}));
+  return widgets;
+}
+
 InFlightRows assignInFlightLanes(std::span<const SessionLane> lanes) {
   std::vector<const SessionLane*> shown;
   for (const SessionLane& lane : lanes) {

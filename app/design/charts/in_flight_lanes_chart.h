@@ -25,6 +25,10 @@ struct InFlightLanesChart {
   Widget build(Context& context) const;
 };
 
+// The day rows of a record (`weekLaneDayRows`) under its chart, in the monospace face: a gap of 8 above the first, and
+// none at all for no rows.
+Widgets laneDayRowWidgets(const QStringList& rows, const SurfacePalette& palette);
+
 // The record's first day alone, without a legend. Its rows move closer together where the room is too low for them.
 struct InFlightDayChart {
   WeekLaneRecord record;

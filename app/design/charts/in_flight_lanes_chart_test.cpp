@@ -52,6 +52,16 @@ TEST(InFlightLanes, WidenTheHoursAndExplainOnlyTheMarksThatAppear) {
                   {.height = 260});
 }
 
+// The rows stand under a chart with a gap above them; without rows there is nothing, not even the gap.
+TEST(InFlightLanes, ListTheDayRowsUnderTheChart) {
+  const SurfacePalette& palette = surfacePalette(Brightness::dark);
+  EXPECT_TRUE(laneDayRowWidgets({}, palette).empty());
+  const QStringList rows{"Mon 3 · vectoring 4 · done 18:45", "Tue 4 · holding 1h 20 agent-h · so far"};
+  EXPECT_EQ(laneDayRowWidgets(rows, palette).size(), 3u);
+  const UiDriver ui(inAppFrame(Column{}(laneDayRowWidgets(rows, palette))));
+  for (const QString& row : rows) EXPECT_TRUE(ui.has(row));
+}
+
 }  // namespace
 
 }  // namespace tavi

@@ -1,0 +1,136 @@
+#include "app/design/charts/year_painters.h"
+
+#include <algorithm>
+
+#include "base/numbers.h"
+#include "ui/paint/path.h"
+
+namespace tavi {
+namespace {
+
+constexpr double kMinWidth = 2.0;
+constexpr double kHaloScale = 1.7;
+constexpr double kHaloAlpha = 0.25;
+constexpr double kLoneBandWidth = 2.0;
+constexpr double kLineWidth = 1.5;
+
+// Nothing to draw: no entries, no room, or a record of one day.
+std::optional<DayRunFrame> frameOf(std::span<const Date> dates, QSizeF size) {
+  if (dates.empty() || size.width() <= kMinWidth || size.height() <= 0) return std::nullopt;
+  const int span = dates.back().dayNumber() - dates.front().dayNumber();
+  if (span <= 0) return std::nullopt;
+  return DayRunFrame{dates.front(), span, size.width()};
+}
+
+void drawAnswered(Canvas& canvas, const std::set<Date>& answered, Date day, QPointF at, Color color, double radius) {
+  if (!answered.contains(day)) return;
+  canvas.drawCircle(at, radius * kHaloScale, filled(color.withAlpha(kHaloAlpha)));
+  canvas.drawCircle(at, radius, filled(color));
+}
+
+}  // namespace
+
+std::vector<std::pair<std::size_t, std::size_t>> dayRuns(std::span<const Date> dates, int maxGapDays) {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t i = 0; i < dates.size(); ++i) {
+    if (runs.empty() || dates[i].dayNumber() - dates[i - 1].dayNumber() > maxGapDays) runs.push_back({i, i});
+    runs.back().second = i + 1;
+  }
+  return runs;
+}
+
+std::vector<double> smoothedRun(std::span<const double> values, int window) {
+  const auto n = std::ptrdiff_t(values.size());
+  if (n < window) return {values.begin(), values.end()};
+  const std::ptrdiff_t reach = window / 2;
+  std::vector<double> smoothed(values.size());
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    const std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, i - reach);
+    const std::ptrdiff_t to = std::min(n - 1, i + reach);
+    double sum = 0;
+    for (std::ptrdiff_t j = from; j <= to; ++j) sum += values[std::size_t(j)];
+    smoothed[std::size_t(i)] = sum / double(to - from + 1);
+  }
+  return smoothed;
+}
+
+void YearMoodPainter::operator()(Canvas& canvas, QSizeF size) const {
+  std::vector<Date> dates;
+  std::vector<double> lows;
+  std::vector<double> highs;
+  for (const BusyDayBand& range : ranges) {
+    dates.push_back(range.date);
+    lows.push_back(range.low);
+    highs.push_back(range.high);
+  }
+  const auto frame = frameOf(dates, size);
+  if (!frame) return;
+  const double height = size.height();
+  const auto y = [height](double v) { return height * (1 - (v - 1) / 4); };
+  canvas.drawLine({0, y(3)}, {size.width(), y(3)}, stroked(midlineColor, 1));
+
+  struct Dot {
+    Date day;
+    QPointF at;
+  };
+  std::vector<Dot> dots;
+  for (const auto& [begin, end] : dayRuns(dates)) {
+    const std::size_t count = end - begin;
+    const auto low = smoothedRun(std::span(lows).subspan(begin, count));
+    const auto high = smoothedRun(std::span(highs).subspan(begin, count));
+    if (count == 1) {
+      const double x = frame->x(dates[begin]);
+      canvas.drawRect(QRectF(QPointF(x - kLoneBandWidth / 2, y(high[0])), QPointF(x + kLoneBandWidth / 2, y(low[0]))),
+                      filled(bandColor));
+    } else {
+      Path band;
+      band.moveTo(frame->x(dates[begin]), y(high[0]));
+      for (std::size_t i = 1; i < count; ++i) band.lineTo(frame->x(dates[begin + i]), y(high[i]));
+      for (std::size_t i = count; i-- > 0;) band.lineTo(frame->x(dates[begin + i]), y(low[i]));
+      canvas.drawPath(band.close(), filled(bandColor));
+    }
+    for (std::size_t i = 0; i < count; ++i)
+      dots.push_back({dates[begin + i], {frame->x(dates[begin + i]), y((low[i] + high[i]) / 2)}});
+  }
+  for (const Dot& dot : dots) drawAnswered(canvas, answeredDays, dot.day, dot.at, dotColor, dotRadius);
+}
+
+void DayLoadPainter::operator()(Canvas& canvas, QSizeF size) const {
+  std::vector<Date> dates;
+  std::vector<double> values;
+  for (const BusyDayPoint& point : points) {
+    dates.push_back(point.date);
+    values.push_back(point.demand);
+  }
+  const auto frame = frameOf(dates, size);
+  if (!frame) return;
+  const double height = size.height();
+  const auto y = [height](double v) { return height * (1 - clampTo(v, 0.0, 1.0)); };
+  canvas.drawLine({0, y(0.5)}, {size.width(), y(0.5)}, stroked(midlineColor, 1));
+
+  std::vector<std::pair<Date, QPointF>> dots;
+  for (const auto& [begin, end] : dayRuns(dates)) {
+    const std::size_t count = end - begin;
+    const auto value = smoothedRun(std::span(values).subspan(begin, count));
+    const auto at = [&](std::size_t i) { return QPointF(frame->x(dates[begin + i]), y(value[i])); };
+    if (count == 1) {
+      canvas.drawLine(at(0), {at(0).x(), height}, stroked(areaColor, kLoneBandWidth));
+    } else {
+      Path line;
+      Path area;
+      line.moveTo(at(0));
+      area.moveTo(at(0).x(), height).lineTo(at(0));
+      for (std::size_t i = 1; i < count; ++i) {
+        line.lineTo(at(i));
+        area.lineTo(at(i));
+      }
+      area.lineTo(at(count - 1).x(), height).close();
+      canvas.drawPath(area, filled(areaColor));
+      canvas.drawPath(line, stroked(lineColor, kLineWidth, Cap::butt, Join::round));
+    }
+    for (std::size_t i = 0; i < count; ++i) dots.push_back({dates[begin + i], at(i)});
+  }
+  for (const auto& [day, at] : dots) drawAnswered(canvas, answeredDays, day, at, dotColor, dotRadius);
+}
+
+}  // namespace tavi

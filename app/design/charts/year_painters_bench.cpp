@@ -1,0 +1,60 @@
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include "app/design/charts/year_painters.h"
+
+namespace tavi {
+namespace {
+
+const Date kFirstDay(2025, 7, 1);
+
+// A year of days, with a gap of ten days in the spring and an answer on every fifth day.
+template <class Painter>
+void paintAYear(benchmark::State& state, Painter painter) {
+  const QSizeF size(1200, 128);
+  QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(2);
+  for (auto _ : state) {
+    image.fill(Qt::transparent);
+    Canvas canvas(image, 2);
+    painter(canvas, size);
+  }
+}
+
+std::vector<Date> yearOfDays() {
+  std::vector<Date> days;
+  for (int i = 0; i < 375; ++i)
+    if (i < 250 || i >= 260) days.push_back(kFirstDay.plusDays(i));
+  return days;
+}
+
+void YearMoodPainterOver365Days(benchmark::State& state) {
+  YearMoodPainter painter{
+      .bandColor = Color(0x384C7DFF), .dotColor = Color(0xFF4C7DFF), .midlineColor = Color(0x1AFFFFFF)};
+  int i = 0;
+  for (const Date day : yearOfDays()) {
+    const double middle = 3 + std::sin(i * 0.1);
+    painter.ranges.push_back({day, middle - 0.6, middle + 0.6});
+    if (i++ % 5 == 0) painter.answeredDays.insert(day);
+  }
+  paintAYear(state, painter);
+}
+BENCHMARK(YearMoodPainterOver365Days)->Unit(benchmark::kMillisecond);
+
+void DayLoadPainterOver365Days(benchmark::State& state) {
+  DayLoadPainter painter{.lineColor = Color(0x8C4C7DFF),
+                         .areaColor = Color(0x1A4C7DFF),
+                         .dotColor = Color(0xFF4C7DFF),
+                         .midlineColor = Color(0x1AFFFFFF)};
+  int i = 0;
+  for (const Date day : yearOfDays()) {
+    painter.points.push_back({.date = day, .demand = 0.5 + 0.4 * std::sin(i * 0.13)});
+    if (i++ % 5 == 0) painter.answeredDays.insert(day);
+  }
+  paintAYear(state, painter);
+}
+BENCHMARK(DayLoadPainterOver365Days)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,83 @@
+#include "app/design/charts/year_painters.h"
+
+#include <QImage>
+
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+TEST(DayRuns, SplitBeyondAWeekAndSmoothOverThree) {
+  const Date first(2026, 1, 5);
+  const std::vector dates{first, first.plusDays(7), first.plusDays(15), first.plusDays(16)};
+  EXPECT_EQ(dayRuns(dates), (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {2, 4}}));
+  EXPECT_TRUE(dayRuns({}).empty());
+
+  EXPECT_EQ(smoothedRun(std::vector{1.0, 3.0}), (std::vector{1.0, 3.0}));
+  EXPECT_EQ(smoothedRun(std::vector{1.0, 4.0, 7.0}), (std::vector{2.5, 4.0, 5.5}));
+}
+
+constexpr Color kGround(0xFF000000);
+constexpr Color kDot(0xFFFF0000);
+
+QImage painted(const std::function<void(Canvas&, QSizeF)>& painter, QSizeF size) {
+  QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(kGround.argb());
+  Canvas canvas(image, 1);
+  painter(canvas, size);
+  return image;
+}
+
+Color pixel(const QImage& image, QPointF at) { return Color(image.pixel(at.toPoint())); }
+
+// Nine local days across the spring change: each day keeps its own place, a tenth of the width apart, so none is
+// drawn twice and the last lies at the right edge.
+TEST(YearPainters, PlaceEveryDayOnceAcrossTheSpringChange) {
+  const ScopedTimeZone zone("Europe/London");
+  const Date first = DateTime::parse("2026-03-25T00:00:00")->localDate();
+  std::vector<BusyDayPoint> points;
+  std::vector<BusyDayBand> ranges;
+  std::set<Date> answered;
+  for (int i = 0; i <= 8; ++i) {
+    const Date day = first.midnight().plusDays(i).localDate();
+    points.push_back({.date = day, .demand = 0.5});
+    ranges.push_back({day, 3, 3});
+    answered.insert(day);
+  }
+  const QSizeF size(81, 40);
+  const QImage load = painted(DayLoadPainter{points, answered, kGround, kGround, kDot, kGround, 1.5}, size);
+  const QImage mood = painted(YearMoodPainter{ranges, answered, kGround, kDot, kGround, 1.5}, size);
+  for (int i = 0; i <= 8; ++i) {
+    const double x = std::min(10.0 * i, 80.0);
+    EXPECT_EQ(pixel(load, {x, 20}), kDot) << i;
+    EXPECT_EQ(pixel(mood, {x, 20}), kDot) << i;
+    if (i < 8) EXPECT_NE(pixel(load, {x + 5, 20}), kDot) << i;
+  }
+}
+
+TEST(YearPainters, LeaveTheCanvasBlankWithoutASpan) {
+  const Date day(2026, 5, 4);
+  const std::vector<BusyDayPoint> oneDay{{.date = day, .demand = 0.5}, {.date = day, .demand = 0.7}};
+  const QImage image = painted(DayLoadPainter{oneDay, {day}, kDot, kDot, kDot, kDot, 3}, {40, 40});
+  const QImage narrow =
+      painted(DayLoadPainter{{{.date = day}, {.date = day.plusDays(3)}}, {}, kDot, kDot, kDot, kDot, 3}, {2, 40});
+  for (const QImage& blank : {image, narrow})
+    EXPECT_EQ(blank.copy(), [&] {
+      QImage ground(blank.size(), blank.format());
+      ground.fill(kGround.argb());
+      return ground;
+    }());
+}
+
+// A lone day a long way from its neighbours is a bar from its high to its low, 2 wide.
+TEST(YearPainters, DrawALoneDayAsABar) {
+  const Date first(2026, 2, 2);
+  const std::vector<BusyDayBand> ranges{{first, 3, 3}, {first.plusDays(5), 2, 4}, {first.plusDays(20), 1, 5}};
+  const QImage image = painted(YearMoodPainter{ranges, {}, kDot, kDot, kGround, 2}, {100, 40});
+  EXPECT_EQ(pixel(image, {99, 2}), kDot);
+  EXPECT_EQ(pixel(image, {99, 38}), kDot);
+  EXPECT_NE(pixel(image, {96, 20}), kDot);
+}
+
+}  // namespace
+}  // namespace tavi
