@@ -15,6 +15,7 @@
 #include "app/state/plan_state.h"
 #include "app/state/profile_state.h"
 #include "app/state/readings.h"
+#include "app/state/record_readings.h"
 #include "app/state/settings_state.h"
 #include "app/state/sleep_state.h"
 #include "app/state/sync_state.h"
@@ -68,6 +69,7 @@ class TaviController final : public ChangeNotifier {
   DashboardState& dashboard() { return dashboard_; }
   WeekState& weeks() { return weeks_; }
   AimsState& aims() { return aims_; }
+  const RecordReadings& recordReadings() const { return recordReadings_; }
   // Made the first time it is asked for, and kept; it reads nothing until a screen asks it to.
   OrgStudiesModel& orgStudies();
 
@@ -117,6 +119,7 @@ class TaviController final : public ChangeNotifier {
   WeekState weeks_{services_, {history_, checkIns_, plans_, workload_}};
   AimsState aims_{services_, history_, telemetry_};
   SleepState sleep_{services_};
+  RecordReadings recordReadings_{{services_.clock, history_, checkIns_, days_, telemetry_}};
 
   struct OrgStudies;
   std::unique_ptr<OrgStudies> orgStudies_;

@@ -4,6 +4,7 @@
 #include "app/screens/dashboard/dashboard_asks.h"
 #include "app/screens/dashboard/dashboard_cards.h"
 #include "app/screens/dashboard/dashboard_checks.h"
+#include "app/screens/dashboard/dashboard_record.h"
 #include "app/screens/dashboard/dashboard_signals.h"
 #include "app/screens/dashboard/sustain_card.h"
 #include "app/screens/dashboard/week_pieces.h"
@@ -13,8 +14,9 @@ namespace tavi {
 namespace {
 
 constexpr DashboardPiece kCardStack[] = {
-    whatsNewCards,   careOfferCard,     dashboardAskCards, daySoFarCard,     weekNoticeCard, demandCard,
-    weekDemandCards, weekWorkloadCards, weeklyReviewEntry, weekInFlightCard, runHeadingCard, careRequestCard,
+    whatsNewCards,   careOfferCard,     dashboardAskCards, daySoFarCard,     weekNoticeCard,          demandCard,
+    weekDemandCards, weekWorkloadCards, weeklyReviewEntry, weekInFlightCard, reflectionQuestionCards, runHeadingCard,
+    careRequestCard,
 };
 
 constexpr DashboardPanelSlot kPanels[] = {
@@ -41,6 +43,19 @@ constexpr DashboardPanelSlot kPanels[] = {
      "Where your attention sat in the check-ins of the range, read only from the mood point you dropped and whether "
      "you named the block flow. Below, from your whole record: the part of the day in which named flow gathers, and "
      "what tends to be true when it does."},
+    {DashboardPanel::modelledYear, yearLookPanel,
+     "How each day of the record was expected to go, modelled from the days you said how they went: the band is the "
+     "range the answer was likely to fall in, from best work at the top to rough at the bottom, and a dot marks a day "
+     "you answered. It is your own answers, never a judgement of ours."},
+    {DashboardPanel::constellations, projectsMapPanel,
+     "The range's sessions as stars: left to right the calendar, top to bottom the time of day, joined by project. A "
+     "run is a stretch of months that one project led. Names stay on this Mac."},
+    {DashboardPanel::trendRows, trendRowsPanel,
+     "Each of the four measures from your check-ins, week by week or month by month, and the way its line is "
+     "heading. Below, the typical figures of the imported work over the same time, which say nothing of how it felt."},
+    {DashboardPanel::whatChanged, whatChangedPanel,
+     "Each measure from your check-ins over these 30 days against the 30 before, and the same for the typical figures "
+     "of the imported work. A change under five points is counted as no change."},
     {DashboardPanel::datedBird, keptBirdPanel,
      "The bird you kept at the end of the first film, read back against your mornings since: first a count of the "
      "days that started as the bird says, then, from the first Monday after thirty days, whether it still holds."},
@@ -57,6 +72,10 @@ constexpr DashboardPanelSlot kPanels[] = {
     {DashboardPanel::wasteCounted, failedCallsPanel,
      "At which hours of the day your agents' tool calls failed, and how many failed calls and compactions each week "
      "held, from your imported history. A failed call can be a retry or an experiment; the log cannot tell."},
+    {DashboardPanel::eraBand, recordChaptersPanel,
+     "The last twelve months of the imported record, a bar for each day's sessions. A line marks each arrival: the "
+     "record's first day, a store or a project that first appeared, a project that led for a while. Tap a chip to "
+     "open its day."},
     {DashboardPanel::importedReceipts, receiptsPanel,
      "The facts that the first look at your history told, over the whole record: what each says, the stores or the "
      "figures behind it, and how it was counted."},

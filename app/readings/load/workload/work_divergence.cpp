@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "base/numbers.h"
 #include "base/running_mean.h"
+#include "base/text.h"
 
 namespace tavi {
 namespace {
@@ -38,7 +40,50 @@ WorkWindowSignals signalsBetween(const DemandReading& demand, std::span<const Wo
   return window;
 }
 
+// "a quarter more", "a tenth fewer": the load change as a share of the window before.
+QString loadChangeWords(double change) {
+  const int percent = std::abs(roundToInt(change * 100));
+  if (percent == 0) return "as many calls as";
+  return fmt("{}% {} calls than", percent, change > 0 ? "more" : "fewer");
+}
+
+QString pointsWords(double change) {
+  const double size = std::abs(change);
+  return fmt("{} {}", formatFixed(size, 1), size == 1.0 ? "point" : "points");
+}
+
 }  // namespace
+
+QString driftSentence(const WorkDivergence& divergence) {
+  const QString load = loadChangeWords(divergence.loadChange.value_or(0));
+  const double paired = divergence.pairedChange.value_or(0);
+  switch (divergence.kind) {
+    case WorkDivergenceKind::outputClarity:
+      return fmt("Your tools made {} the week before, and the clarity you rated fell {}.", load, pointsWords(paired));
+    case WorkDivergenceKind::effortProgress: {
+      const int fewer = std::abs(roundToInt(paired));
+      return fmt("Your tools made {} the week before, and the work reached {} fewer {}.", load, fewer,
+                 fewer == 1 ? "checkpoint" : "checkpoints");
+    }
+    case WorkDivergenceKind::loadRecovery:
+      return fmt("Your tools made {} the week before, and the clarity you rated did not come back.", load);
+  }
+  return {};
+}
+
+QString reflectionQuestionFor(WorkDivergenceKind kind) {
+  switch (kind) {
+    case WorkDivergenceKind::outputClarity:
+      return "Was this a stretch of work that was genuinely harder to hold on to, or a week where the rating just "
+             "caught a bad day?";
+    case WorkDivergenceKind::effortProgress:
+      return "Was the work bigger than it looked, or was something getting in the way of finishing?";
+    case WorkDivergenceKind::loadRecovery:
+      return "Did the quieter stretch actually give you a break, or did it just move the load somewhere the tools "
+             "cannot see?";
+  }
+  return {};
+}
 
 WorkDivergence judgeDivergence(WorkDivergenceKind kind, const WorkWindowSignals& before,
                                const WorkWindowSignals& last) {

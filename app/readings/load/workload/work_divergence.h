@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <optional>
 #include <span>
 #include <vector>
@@ -37,6 +39,11 @@ WorkDivergence judgeDivergence(WorkDivergenceKind kind, const WorkWindowSignals&
 // One of each kind, in the kinds' order.
 std::vector<WorkDivergence> workDivergences(const DemandReading& demand, std::span<const WorkSelfReport> selfReports,
                                             DateTime now);
+
+// The pair in one sentence: what moved, and which way. Only for a pair that is diverging.
+QString driftSentence(const WorkDivergence& divergence);
+// The question that the reflection card asks of a pair that has moved apart, chosen by its kind.
+QString reflectionQuestionFor(WorkDivergenceKind kind);
 
 // What set off a coach conversation about a belief about work.
 enum class WorkBeliefContext { afterHoursExtension, stalledIteration, highVerificationShare, repeatedAttempts };

@@ -1,0 +1,59 @@
+#include "app/screens/dashboard/dashboard_record.h"
+
+#include "app/design/design.h"
+#include "app/screens/dashboard/record/record_panels.h"
+#include "app/screens/dashboard/record/trend_panels.h"
+#include "app/screens/dashboard/record/year_panels.h"
+#include "app/state/tavi_controller.h"
+
+namespace tavi {
+
+Widget reflectionQuestionCards(const DashboardBuild& build) {
+  const AskCoach& askCoach = build.actions.askCoach;
+  Widgets cards;
+  for (const WorkDivergence& pair : build.controller.recordReadings().divergences()) {
+    if (pair.state != WorkDivergenceState::diverging || !askCoach) continue;
+    cards.push_back(ReflectionQuestionsCard{pair, [askCoach, drift = driftSentence(pair)](QString question) {
+                                              askCoach(DivergenceIntent{drift, question});
+                                            }});
+  }
+  if (cards.empty()) return {};
+  return Column{.gap = 12, .cross = Cross::stretch}(std::move(cards));
+}
+
+Widget recordChaptersPanel(const DashboardBuild& build) {
+  if (build.range != DashboardRange::year) return {};
+  const RecordFigures& record = build.controller.workReadings().recordFigures();
+  if (record.isEmpty) return {};
+  return ChaptersPanel{record, build.actions.openTimelineAt, build.controller.history().unloadedHistoryStores()};
+}
+
+Widget projectsMapPanel(const DashboardBuild& build) {
+  if (build.controller.recordReadings().projectsMap(build.range).projects.stars.size() < 2) return {};
+  return ProjectsMapPanel{build.range} | key(QString("projects-") + kDashboardRanges[build.range].id);
+}
+
+Widget trendRowsPanel(const DashboardBuild& build) {
+  if (build.range != DashboardRange::quarter && build.range != DashboardRange::year) return {};
+  const auto& model = build.controller.dashboard().dashboardModel(build.range);
+  return TrendRowsPanel{model ? model->trendRows : std::vector<MetricTrend>(), build.range,
+                        build.controller.recordReadings().medianTrend(build.range)};
+}
+
+Widget whatChangedPanel(const DashboardBuild& build) {
+  if (build.range != DashboardRange::month) return {};
+  const auto& model = build.controller.dashboard().dashboardModel(build.range);
+  WhatChangedPanel panel{model ? model->sinceMove : std::vector<MetricPeriodComparison>(), build.range,
+                         build.controller.recordReadings().medianThenNow(build.range)};
+  if (panel.changes.empty() && panel.comparison.figures.empty()) return {};
+  return panel;
+}
+
+Widget yearLookPanel(const DashboardBuild& build) {
+  if (build.range != DashboardRange::month) return {};
+  const YearLook& look = build.controller.recordReadings().yearLook();
+  if (look.fit.bands.empty()) return {};
+  return YearLookPanel{.look = look};
+}
+
+}  // namespace tavi
