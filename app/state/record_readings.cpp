@@ -1,6 +1,8 @@
 #include "app/state/record_readings.h"
 
+#include "app/account/calendar/meeting_hours.h"
 #include "app/metrics/history_index.h"
+#include "app/state/calendar_state.h"
 #include "app/state/check_in_state.h"
 #include "app/state/day_state.h"
 #include "app/state/history_state.h"
@@ -53,6 +55,19 @@ const std::vector<WorkDivergence>& RecordReadings::divergences() const {
     const auto& demand = from_.telemetry.lastDemandReading();
     if (!demand) return std::vector<WorkDivergence>();
     return workDivergences(*demand, from_.days.selfReports(), from_.clock.now());
+  });
+}
+
+const CalendarHourShape& RecordReadings::meetingsShape() const {
+  const Date today = from_.clock.today();
+  return meetings_.get(from_.calendar.revision(), from_.telemetry.revision(), from_.history.revision(), today, [&] {
+    const CalendarDayShape& calendar = from_.calendar.monthShape();
+    const Date first = firstDayOf(DashboardRange::month, today);
+    const std::span<const HistoricalSession> inWindow =
+        HistoryIndex::of(from_.history.importedHistory()).sessionsBetween(first, today);
+    const std::vector<HistoricalSession> sessions(inWindow.begin(), inWindow.end());
+    return buildCalendarHourShape(calendar, compactionHours(from_.telemetry.lastDemandReading()),
+                                  sessionStartsInWindow(sessions, first.midnight(), today.plusDays(1).midnight()));
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/metrics/records/project_constellation.h"
 #include "app/metrics/trends/history_medians.h"
+#include "app/model/calendar_hour_shape.h"
 #include "app/model/dashboard_range.h"
 #include "app/readings/load/workload/work_divergence.h"
 #include "app/readings/patterns/history/busy_day_fit.h"
@@ -15,6 +16,7 @@
 
 namespace tavi {
 
+class CalendarState;
 class CheckInState;
 class DayState;
 class HistoryState;
@@ -33,9 +35,9 @@ struct YearLook {
   std::set<Date> answeredDays;
 };
 
-// What the Dashboard's record panels read: the projects of a range, the year in the user's own answers, and which
-// readings of the work have moved apart. Each is remembered for the revisions and the day that it depends on; a
-// reference is good until one of those changes. Main thread only.
+// What the Dashboard's record panels read: the projects of a range, the year in the user's own answers, the work
+// around meetings, and which readings of the work have moved apart. Each is remembered for the revisions and the day
+// that it depends on; a reference is good until one of those changes. Main thread only.
 class RecordReadings {
  public:
   struct Sources {
@@ -44,6 +46,7 @@ class RecordReadings {
     const CheckInState& checkIns;
     const DayState& days;
     const TelemetryState& telemetry;
+    const CalendarState& calendar;
   };
 
   explicit RecordReadings(const Sources& sources) : from_(sources) {}
@@ -55,6 +58,8 @@ class RecordReadings {
   const MedianComparison& medianTrend(DashboardRange range) const;
   // The range's days against as many before them.
   const MedianFigure& medianThenNow(DashboardRange range) const;
+  // The work that started in a meeting's wake against the rest, over the days that the calendar was read for.
+  const CalendarHourShape& meetingsShape() const;
   // One for each kind, over the last seven days against the seven before.
   const std::vector<WorkDivergence>& divergences() const;
 
@@ -67,6 +72,7 @@ class RecordReadings {
   mutable std::array<Memo<MedianFigure, Revision, Date>, kDashboardRanges.size()> medianThenNow_;
   mutable Memo<YearLook, Revision, Revision> yearLook_;
   mutable Memo<std::vector<WorkDivergence>, Revision, Revision, Date> divergences_;
+  mutable Memo<CalendarHourShape, Revision, Revision, Revision, Date> meetings_;
 };
 
 }  // namespace tavi

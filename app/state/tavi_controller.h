@@ -119,7 +119,7 @@ class TaviController final : public ChangeNotifier {
   WeekState weeks_{services_, {history_, checkIns_, plans_, workload_}};
   AimsState aims_{services_, history_, telemetry_};
   SleepState sleep_{services_};
-  RecordReadings recordReadings_{{services_.clock, history_, checkIns_, days_, telemetry_}};
+  RecordReadings recordReadings_{{services_.clock, history_, checkIns_, days_, telemetry_, calendar_}};
 
   struct OrgStudies;
   std::unique_ptr<OrgStudies> orgStudies_;

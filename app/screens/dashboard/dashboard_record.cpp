@@ -1,6 +1,10 @@
 #include "app/screens/dashboard/dashboard_record.h"
 
 #include "app/design/design.h"
+#include "app/metrics/metric_day_window.h"
+#include "app/readings/load/dashboard/meetings_texts.h"
+#include "app/screens/dashboard/record/flight_plates_panel.h"
+#include "app/screens/dashboard/record/meetings_panel.h"
 #include "app/screens/dashboard/record/record_panels.h"
 #include "app/screens/dashboard/record/trend_panels.h"
 #include "app/screens/dashboard/record/year_panels.h"
@@ -19,6 +23,22 @@ Widget reflectionQuestionCards(const DashboardBuild& build) {
   }
   if (cards.empty()) return {};
   return Column{.gap = 12, .cross = Cross::stretch}(std::move(cards));
+}
+
+Widget flightPlatesPanel(const DashboardBuild& build) {
+  if (build.range != DashboardRange::week) return {};
+  const ImportedHistory& history = build.controller.history().importedHistory();
+  if (!history.isLoaded()) return {};
+  const HistoryFigurePanel* plates = MetricDayWindow::of(history).historyFiguresFor(build.through);
+  if (!plates || plates->figures.empty()) return {};
+  return ImportedSpanPanel{*plates};
+}
+
+Widget meetingsDayPanel(const DashboardBuild& build) {
+  if (build.range != DashboardRange::month && build.range != DashboardRange::quarter) return {};
+  const CalendarHourShape& shape = build.controller.recordReadings().meetingsShape();
+  if (!meetingsSessionsSentence(shape) && !meetingsCompactionSentence(shape)) return {};
+  return MeetingsDayPanel{shape};
 }
 
 Widget recordChaptersPanel(const DashboardBuild& build) {

@@ -8,6 +8,10 @@ namespace tavi {
 // One reflection card for each pair of readings that has moved apart.
 Widget reflectionQuestionCards(const DashboardBuild& build);
 
+// What Holding and Dispatch come to over the whole import, for the 7 days.
+Widget flightPlatesPanel(const DashboardBuild& build);
+// The work in a meeting's wake, for the 30 days and the quarter.
+Widget meetingsDayPanel(const DashboardBuild& build);
 // The year range's record as chapters.
 Widget recordChaptersPanel(const DashboardBuild& build);
 // The range's sessions by project.

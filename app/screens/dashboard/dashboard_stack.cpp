@@ -29,6 +29,9 @@ constexpr DashboardPanelSlot kPanels[] = {
      "Each square is a day, coloured by how your check-ins said it went: clear, steady, strained, fragmented, or "
      "restored on a weekend. The five squares beside the grid are today's work blocks, which become today's square as "
      "you check in. Click a day to open it in the Timeline."},
+    {DashboardPanel::flightPlates, flightPlatesPanel,
+     "What the figures Holding and Dispatch come to across every session you imported: how long sessions waited on "
+     "you, counted once a session, and how many sessions handed part of the work to helper agents."},
     {DashboardPanel::whereTheWeekWent, whereTheWeekWentPanel,
      "Your imported sessions' time, project by project: the solid part of each bar is the agent working, the light "
      "part the time you held the session. The projects are in order of time, which says nothing of what mattered."},
@@ -72,6 +75,9 @@ constexpr DashboardPanelSlot kPanels[] = {
     {DashboardPanel::wasteCounted, failedCallsPanel,
      "At which hours of the day your agents' tool calls failed, and how many failed calls and compactions each week "
      "held, from your imported history. A failed call can be a retry or an experiment; the log cannot tell."},
+    {DashboardPanel::meetingAdjacency, meetingsDayPanel,
+     "The sessions that started within a quarter of an hour of a meeting ending, and the hours around them, set "
+     "against the rest of the days your calendar was read for. It says nothing of which way it runs."},
     {DashboardPanel::eraBand, recordChaptersPanel,
      "The last twelve months of the imported record, a bar for each day's sessions. A line marks each arrival: the "
      "record's first day, a store or a project that first appeared, a project that led for a while. Tap a chip to "
