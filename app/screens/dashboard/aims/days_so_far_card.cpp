@@ -1,6 +1,6 @@
 #include "app/screens/dashboard/aims/days_so_far_card.h"
 
-#include "app/design/charts/day_load_chart.h"
+#include "app/design/charts/year_painters.h"
 #include "app/design/design.h"
 #include "app/screens/dashboard/cards/day_so_far.h"
 
@@ -21,12 +21,12 @@ Widget DaysSoFarCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const TextStyle mono = theme.monoLabel();
   const TextStyle body{.size = theme.type.compactBody, .height = 1.45, .color = theme.inkSecondary};
-  const DayLoadPainter painter{.days = std::make_shared<const std::vector<BusyDayPoint>>(days),
-                               .answered = std::make_shared<const std::set<Date>>(answered),
-                               .dotColor = theme.ink.withAlpha(0.55),
-                               .stemColor = theme.ink.withAlpha(0.10),
-                               .answeredColor = theme.ink,
-                               .ringColor = theme.accent};
+  const DayLoadPainter painter{.points = days,
+                               .answeredDays = answered,
+                               .lineColor = theme.ink.withAlpha(0.55),
+                               .areaColor = theme.ink.withAlpha(0.10),
+                               .dotColor = theme.ink,
+                               .midlineColor = theme.accent};
   return Column{.cross = Cross::stretch}({
              Heading{"Your days so far", theme.text.titleMedium},
              Gap{2},
