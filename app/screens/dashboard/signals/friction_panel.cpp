@@ -1,6 +1,6 @@
 #include "app/screens/dashboard/signals/friction_panel.h"
 
-#include "app/design/charts/friction_rows.h"
+#include "app/design/charts/hour_cells.h"
 #include "app/design/design.h"
 
 namespace tavi {
@@ -31,7 +31,8 @@ Widget FrictionRow::build(Context& context) const {
   return Row{.gap = 10}({
       Text{kFrictionRows.label(kind), axisStyle(theme), 1} | tavi::width(kLabelWidth),
       CustomPaint{.height = kRowHeight,
-                  .painter = FrictionRowPainter{cells, theme.lineFaint, rowColor(theme, kind)},
+                  .painter = HourCellsPainter{{cells.begin(), cells.end()},
+                                              {rowColor(theme, kind), theme.lineFaint, rowColor(theme, kind)}},
                   .bleed = 0} |
           expanded() | announcedAs(kFrictionRows.label(kind)),
   });
