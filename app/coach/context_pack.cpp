@@ -226,17 +226,18 @@ std::optional<JsonObject> toolDemandOf(std::vector<ContextPackDemandDay> days, D
 }
 
 JsonObject projectLoadOf(const ProjectLoadFinding& finding, ContextPackPersona persona) {
-  const int spanDays = finding.lastWeek - finding.firstWeek;
-  const bool longitudinal = persona == ContextPackPersona::coach && spanDays >= kLongitudinalDays &&
-                            finding.weeksObserved >= kLongitudinalWeeks;
+  const TlxFrictionHotspot& hot = finding.hotspot;
+  const int spanDays = hot.lastWeek - hot.firstWeek;
+  const bool longitudinal =
+      persona == ContextPackPersona::coach && spanDays >= kLongitudinalDays && hot.readingCount >= kLongitudinalWeeks;
   JsonObject load{{"work_context", finding.workContext},
                   {"subscale", kTlxSubscales.id(TlxSubscale::frustration)},
-                  {"provenance", kTlxProvenanceClasses.id(finding.provenance)},
-                  {"context_mean", round2(finding.contextMean)},
-                  {"runner_up_mean", round2(finding.runnerUpMean)},
-                  {"lead_points", round2(finding.contextMean - finding.runnerUpMean)},
-                  {"compared_contexts", finding.comparedContexts},
-                  {"weeks_observed", finding.weeksObserved},
+                  {"provenance", kTlxProvenanceClasses.id(hot.provenance)},
+                  {"context_mean", round2(hot.topMean)},
+                  {"runner_up_mean", round2(hot.runnerUpMean)},
+                  {"lead_points", round2(hot.topMean - hot.runnerUpMean)},
+                  {"compared_contexts", hot.contextCount},
+                  {"weeks_observed", hot.readingCount},
                   {"longitudinal", longitudinal}};
   if (longitudinal) {
     load.append("span_days", spanDays);
@@ -343,6 +344,8 @@ std::optional<JsonObject> buildContextPack(TaviController& controller, bool incl
        .experiment = currentExperiment(controller.telemetry()),
        .stretch = controller.telemetry().unprecedentedStretch(),
        .demandDays = demandDaysOf(controller.telemetry()),
+       .projectLoad = controller.consents().switches.cloudCoachGranted() ? controller.workload().projectLoadFinding()
+                                                                         : std::nullopt,
        .labelOf = bandLabelsOr("Steady"),
        .now = now});
 }

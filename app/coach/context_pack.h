@@ -10,6 +10,7 @@
 #include "app/model/starting_model.h"
 #include "app/model/work_experiment.h"
 #include "app/model/workload.h"
+#include "app/readings/load/workload/context_workload.h"
 #include "app/readings/patterns/check_ins/check_in_patterns.h"
 #include "app/readings/patterns/check_ins/weekly_synthesis.h"
 
@@ -31,18 +32,6 @@ struct ContextPackDemandDay {
   std::optional<int> longestBlockMinutes;
   int maturityDays = 0;
   bool baselineImmature = true;
-};
-
-// The work context that carries the most friction, beside the next one.
-struct ProjectLoadFinding {
-  QString workContext;
-  TlxProvenanceClass provenance = TlxProvenanceClass::live;
-  double contextMean = 0;
-  double runnerUpMean = 0;
-  int weeksObserved = 0;
-  int comparedContexts = 0;
-  Date firstWeek;
-  Date lastWeek;
 };
 
 struct ContextPackInputs {

@@ -67,13 +67,13 @@ ContextPackInputs fullInputs(std::span<const CheckIn> checkIns) {
                           .baselineImmature = false},
                          {.date = "2025-02-20T00:00"_at, .densityZ = 0.5, .compactions = 3}},
           .projectLoad = ProjectLoadFinding{.workContext = "payments",
-                                            .provenance = TlxProvenanceClass::mixed,
-                                            .contextMean = 71.255,
-                                            .runnerUpMean = 50.5,
-                                            .weeksObserved = 9,
-                                            .comparedContexts = 3,
-                                            .firstWeek = Date(2024, 12, 2),
-                                            .lastWeek = Date(2025, 2, 24)},
+                                            .hotspot = {.provenance = TlxProvenanceClass::mixed,
+                                                        .topMean = 71.255,
+                                                        .runnerUpMean = 50.5,
+                                                        .readingCount = 9,
+                                                        .contextCount = 3,
+                                                        .firstWeek = Date(2024, 12, 2),
+                                                        .lastWeek = Date(2025, 2, 24)}},
           .labelOf = bandLabelsOr("Steady"),
           .now = kNow};
 }
@@ -343,7 +343,7 @@ TEST(ContextPack, CountsCalendarDaysAcrossAChangeOfTheClocks) {
   ContextPackInputs inputs{.now = now};
   inputs.demandDays = {{.date = "2025-03-17T11:30"_at, .retryStorms = 1}, {.date = "2025-03-17T12:00"_at}};
   inputs.projectLoad =
-      ProjectLoadFinding{.weeksObserved = 12, .firstWeek = Date(2025, 1, 6), .lastWeek = Date(2025, 3, 31)};
+      ProjectLoadFinding{.hotspot = {.readingCount = 12, .firstWeek = Date(2025, 1, 6), .lastWeek = Date(2025, 3, 31)}};
   const JsonObject pack = packOf({checkInAt("2025-03-29T12:00"_at).build()}, inputs);
   EXPECT_EQ(pack["period"]["days"], Json(2));
   EXPECT_EQ(pack["tool_demand"]["record_days"], Json(1));
@@ -373,6 +373,42 @@ TEST(ContextPack, PreviewedIsWhatTheCloudTurnSends) {
       {.messages = {{kUserRole, "Hi"}}, .identity = ConversationIdentity::create("u"), .metadata = metadata}, {})));
   const QByteArray sent = backend.last("POST /chat/responses").body;
   EXPECT_TRUE(sent.contains(Json(*preview).dump())) << sent.toStdString();
+}
+
+TEST(ContextPack, TellsTheCoachWhereFrictionGathersOnlyUnderItsGrant) {
+  ControllerRig rig;
+  FakeBackend& backend = rig.connectBackend();
+  rig.onboard();
+  rig.storeCheckIns(weekOfCheckIns());
+  ASSERT_TRUE(waitFor(rig->account().sessionStore.write({{SessionKey::userId, "u"}})));
+  const auto frustration = [](double value) -> Json {
+    return JsonArray{JsonObject{{"name", "tlx_frustration"},
+                                {"unitName", "score_0_100"},
+                                {"value", value},
+                                {"provenanceClass", "live_collection"},
+                                {"sourceEventCount", 40}}};
+  };
+  JsonArray weeks;
+  for (int back = 4; back >= 0; --back) {
+    const Date monday = Date(2025, 2, 24).plusDays(-7 * back);
+    weeks.push_back(JsonObject{
+        {"weekStartDate", monday.key()},
+        {"wholeWeek", frustration(55)},
+        {"contexts", JsonArray{JsonObject{{"workContextKey", "atlas-hash"}, {"subscales", frustration(80)}},
+                               JsonObject{{"workContextKey", "other-hash"}, {"subscales", frustration(40)}}}}});
+  }
+  backend.answer("GET /api/user/u/metrics/weekly", JsonObject{{"data", JsonArray{}}});
+  backend.answer("GET /api/user/u/metrics/weekly/by-context", JsonObject{{"data", weeks}});
+  ASSERT_TRUE(waitFor(rig->accountReadings().syncTlxWeekly()));
+  ASSERT_TRUE(rig->history().nameWorkContext("atlas-hash", "Atlas"));
+
+  EXPECT_FALSE(buildContextPack(rig.controller(), false)->contains("project_load"));
+  ASSERT_TRUE(rig->consents().switches.grantCloudCoach());
+  const Json load = (*buildContextPack(rig.controller(), false))["project_load"];
+  EXPECT_EQ(load["work_context"], Json("Atlas"));
+  EXPECT_EQ(load["lead_points"], Json(40.0));
+  EXPECT_EQ(load["weeks_observed"], Json(5));
+  EXPECT_EQ(load["compared_contexts"], Json(2));
 }
 
 }  // namespace

@@ -71,6 +71,13 @@ std::optional<QString> WorkloadState::projectName(const QString& workContextHash
   return nonBlank(from_.history.workContexts().nameFor(workContextHash));
 }
 
+std::optional<ProjectLoadFinding> WorkloadState::projectLoadFinding() const {
+  const auto hotspot = findFrictionHotspot(from_.account.inferredContextWeeks());
+  if (!hotspot) return std::nullopt;
+  return ProjectLoadFinding{.workContext = projectName(hotspot->workContextKey).value_or(hotspot->workContextKey),
+                            .hotspot = *hotspot};
+}
+
 std::optional<TlxPrediction> WorkloadState::demandPredictionThisWeek() const {
   return copyOf(tlxRecordFor(records().predictions, today().weekStart()));
 }

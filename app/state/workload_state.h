@@ -4,6 +4,7 @@
 
 #include "app/metrics/trends/historical_workload.h"
 #include "app/model/inferred_workload.h"
+#include "app/readings/load/workload/context_workload.h"
 #include "app/readings/patterns/review/both_records.h"
 #include "app/state/state_area.h"
 #include "base/memo.h"
@@ -92,6 +93,10 @@ class WorkloadState final : public StateArea {
   // Files the trimmed words under last week's Monday, in place of an earlier note on that week. Blank words store
   // nothing.
   Result<> saveRecordPairingNote(const QString& words);
+
+  // The work context where friction gathers across the account's weeks by context, under the name the user gave it
+  // (its key while it has none).
+  std::optional<ProjectLoadFinding> projectLoadFinding() const;
 
   // Changes with this area and with every area that it reads, so that it keys what is derived from its values.
   std::uint64_t inputsRevision() const;

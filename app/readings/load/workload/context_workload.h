@@ -23,6 +23,12 @@ struct TlxFrictionHotspot {
   Date lastWeek;
 };
 
+// The hot spot under the name the user knows its work context by: what the coach is told of where friction gathers.
+struct ProjectLoadFinding {
+  QString workContext;
+  TlxFrictionHotspot hotspot;
+};
+
 std::optional<TlxFrictionHotspot> findFrictionHotspot(TlxProvenanceClass provenance,
                                                       std::span<const TlxContextWeek> weeks);
 // Among live readings, else historical, else mixed.
