@@ -56,6 +56,8 @@ class CloseTheDayState final : public State<CloseTheDay> {
                Text{"This morning: " + widget().morningGoal, {.size = theme.type.compactBody}},
                Gap{10},
                factLines(widget().dayFacts, theme),
+               Gap{8},
+               DayProjectNote{},
                Gap{16},
                HintedTitle{"Did it get done?"},
                Gap{8},
@@ -164,6 +166,15 @@ class CloseTheDayState final : public State<CloseTheDay> {
 };
 
 }  // namespace
+
+Widget DayProjectNote::build(Context& context) const {
+  return Row{.gap = 4, .shrink = true}({
+      Text{"No project is recorded against the day.", {.size = 13, .color = Theme::of(context).inkSecondary}} |
+          flexible(),
+      EmptyStateExplainer{"The work record carries which project each day was in only where a collector was watching "
+                          "at the time. These days carry none."},
+  });
+}
 
 StatePtr CloseTheDay::createState() { return std::make_unique<CloseTheDayState>(); }
 

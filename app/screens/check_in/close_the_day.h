@@ -10,6 +10,11 @@
 
 namespace tavi {
 
+// "No project is recorded against the day.", with why the record has none.
+struct DayProjectNote {
+  Widget build(Context& context) const;
+};
+
 // The evening panel: it quotes the morning's goal, lists what was recorded, and asks whether it got done and what to
 // carry over. It stores nothing itself; when `onClose` fails it keeps the answers and says so.
 struct CloseTheDay {

@@ -1,15 +1,46 @@
 #include "app/screens/dashboard/week_pieces.h"
 
 #include "app/design/design.h"
+#include "app/screens/dashboard/aims/usual_day_card.h"
 #include "app/screens/dashboard/aims_pieces.h"
 #include "app/screens/dashboard/cards/heard_from_card.h"
 #include "app/screens/dashboard/week/state_cards.h"
 #include "app/screens/dashboard/week/week_in_flight_card.h"
 #include "app/screens/dashboard/week/weekly_review_card.h"
+#include "app/screens/dashboard/week_held_panel.h"
 #include "app/state/tavi_controller.h"
 #include "ui/ui.h"
 
 namespace tavi {
+namespace {
+
+// Nothing when the week held nothing to draw.
+Widget weekHeldPanel(TaviController& controller, const MondayReview& review, const HoldingMeasure* figures) {
+  WeekState& weeks = controller.weeks();
+  WeekHeldView view{.bothRecords = review.said ? review.said->rows : std::vector<BothRecordsRow>{}};
+  if (review.view) {
+    view.projectTime = review.view->projects;
+    view.inFlight = review.view->lanes;
+  }
+  const auto& usualDay = controller.readings().usualDayProfile();
+  if (usualDay &&
+      std::ranges::any_of(usualDay->weekdays, [](const auto& day) { return day.second.days >= kUsualDayFewestDays; }))
+    view.usualDay = usualDay;
+  const bool crossing = review.refusal == MondayReviewRefusal::crossing;
+  if (!view.projectTime && !view.inFlight && !view.usualDay && view.bothRecords.empty() && !figures && !crossing)
+    return {};
+  return WeekHeldPanel{
+      .view = std::move(view),
+      .note = crossing ? std::optional<QString>("Both records cover the same days. Tavi can't tell which moved which.")
+                       : std::nullopt,
+      .figures = figures ? std::optional(*figures) : std::nullopt,
+      .keptRecord = weeks.keptWeekWord(),
+      .onAnswer = [&weeks](const WeekWordRecord& record) { static_cast<void>(weeks.saveWeekWord(record)); },
+      .clock = &controller.clock(),
+  };
+}
+
+}  // namespace
 
 Widget weekInFlightCard(const DashboardBuild& build) {
   const WeekState& weeks = build.controller.weeks();
@@ -44,10 +75,7 @@ Widget weeklyReviewPage(const DashboardBuild& build, Callback onDone) {
           [&controller, ask = build.actions.askCoach](const PlanReviewRow&) {
             if (ask) ask(controller.plans().dayIntent(controller.clock().today()));
           },
-      .measure = figures ? std::optional(*figures) : std::nullopt,
-      .keptWeekWord = weeks.keptWeekWord(),
-      .onWeekWordAnswer = [&weeks](const WeekWordRecord& record) { static_cast<void>(weeks.saveWeekWord(record)); },
-      .clock = &controller.clock(),
+      .weekHeld = weekHeldPanel(controller, *review, figures),
       .oneMove = review->experiment ? experimentAskCard(*review->experiment, {}) : Widget(),
       .question = settings.attributionSettled()
                       ? Widget()

@@ -1,12 +1,87 @@
+#include "app/design/testing/screen_driver.h"
 #include "app/import/testing/history_builder.h"
 #include "app/screens/common/testing/services_rig.h"
 #include "app/screens/dashboard/dashboard_pane.h"
+#include "app/screens/dashboard/week_held_panel.h"
+#include "base/testing/fake_clock.h"
 
 namespace tavi {
 namespace {
 
 Widget pane() {
   return DashboardPane{{.checkIn = [] {}}};
+}
+
+const Date kMonday{2025, 3, 3};
+
+// Five days of three sessions each, so that the peak is three in flight.
+WeekLaneRecord lanesOf(Date monday, int sessionsOnFriday = 3) {
+  std::vector<SessionLane> lanes;
+  for (int day = 0; day < 5; ++day) {
+    for (int session = 0; session < (day == 4 ? sessionsOnFriday : 3); ++session) {
+      lanes.push_back({.sessionKey = QString("s%1-%2").arg(day).arg(session),
+                       .day = monday.plusDays(day),
+                       .spans = {{540, 660 + 30 * session}},
+                       .prompts = 4,
+                       .activeMinutes = 60});
+    }
+  }
+  return buildWeekLaneRecord(std::move(lanes), monday);
+}
+
+HoldingMeasure figuresOf(const WeekLaneRecord& lanes, std::optional<WeekWordFigure> word = WeekWordFigure::traffic) {
+  return holdingMeasureForWeek(
+      {.weekStart = lanes.weekStart, .figure = word, .countedDays = {lanes.weekStart, lanes.weekStart.plusDays(1)}},
+      &lanes, lanes.weekStart.plusDays(6));
+}
+
+TEST(WeekHeldPanel, TheFiguresMatchTheLanesOnlyForTheSameWeekWordAndPeak) {
+  const WeekLaneRecord lanes = lanesOf(kMonday);
+  const WeekLaneRecord noneShown = buildWeekLaneRecord({{.sessionKey = "s", .day = kMonday}}, kMonday);
+  const struct {
+    const char* what;
+    HoldingMeasure figures;
+    WeekLaneRecord inFlight;
+    bool matches;
+  } cases[] = {
+      {"the same week", figuresOf(lanes), lanes, true},
+      {"no word", figuresOf(lanes, std::nullopt), lanes, false},
+      {"no counted day",
+       holdingMeasureForWeek({.weekStart = kMonday, .figure = WeekWordFigure::holding}, &lanes, std::nullopt), lanes,
+       false},
+      {"another week's lanes", figuresOf(lanes), lanesOf(kMonday.plusDays(7)), false},
+      {"no lane shown", figuresOf(noneShown), noneShown, false},
+      {"figures read before Friday's sessions", figuresOf(lanesOf(kMonday, 4)), lanes, false},
+  };
+  for (const auto& test : cases)
+    EXPECT_EQ(figuresMatchInFlight(test.figures, test.inFlight), test.matches) << test.what;
+}
+
+TEST(WeekHeldPanel, StacksOnlyWhatTheWeekHeldWithBothRecordsAndTheNote) {
+  FakeClock clock(DateTime::local(2025, 3, 10, 9));
+  const auto show = [&](WeekHeldPanel panel) {
+    return UiDriver(inAppFrame(std::move(panel) | padding(16) | aligned(Alignment::top) | ScrollView{}),
+                    {.size = {900, 1400}, .clock = &clock});
+  };
+  UiDriver empty = show({});
+  EXPECT_FALSE(empty.has("BOTH RECORDS"));
+  EXPECT_FALSE(empty.has("SESSIONS IN FLIGHT"));
+
+  // Without the week's figures the lanes still show, with the peak in their summary.
+  const BothRecordsRow said{.label = "Focus",
+                            .said = "You said Tuesday ran clear.",
+                            .recorded = "Two sessions ran past seven.",
+                            .notes = {"No project is recorded against those days.", "Meetings were not read."}};
+  UiDriver ui = show({.view = {.inFlight = lanesOf(kMonday), .bothRecords = {said}},
+                      .note = "Both records cover the same days. Tavi can't tell which moved which."});
+  EXPECT_TRUE(ui.has("SESSIONS IN FLIGHT"));
+  EXPECT_TRUE(ui.has("BOTH RECORDS"));
+  EXPECT_TRUE(ui.has("FOCUS"));
+  EXPECT_TRUE(ui.has("No project is recorded against those days."));
+  EXPECT_TRUE(ui.has("Meetings were not read."));
+  EXPECT_TRUE(ui.has("Both records cover the same days. Tavi can't tell which moved which."));
+  EXPECT_LT(ui.rectOf(byKey("week-held-in-flight")).top(), ui.rectOf(byKey("week-held-both-records")).top());
+  ui.saveScreenshot("week-held-panel");
 }
 
 TEST(DashboardWeek, OpensLastWeeksReviewInPlaceOfTheStackAndKeepsOneWordForTheWeek) {
@@ -23,6 +98,8 @@ TEST(DashboardWeek, OpensLastWeeksReviewInPlaceOfTheStackAndKeepsOneWordForTheWe
   ui.settle();
   EXPECT_TRUE(ui.has("Last week"));
   EXPECT_FALSE(ui.has("THE WEEK IN FLIGHT · 24 FEB TO 2 MAR"));  // The stack's card gives way to the review.
+  EXPECT_TRUE(ui.has("What the week held"));
+  EXPECT_TRUE(ui.has(byKey("week-held-in-flight")));
   ui.saveScreenshot("dashboard-weekly-review");
   ui.tap(byKey("week-word-keep"));
   ui.settle();

@@ -2,13 +2,10 @@
 
 #include "app/design/design.h"
 #include "app/screens/dashboard/week/rail_explainer.h"
-#include "app/screens/dashboard/week/sessions_in_flight_card.h"
-#include "app/screens/dashboard/week/week_word_card.h"
 
 namespace tavi {
 namespace {
 
-constexpr char kCrossingNote[] = "Both records cover the same days. Tavi can't tell which moved which.";
 constexpr char kAntiScoreNote[] = "Tavi shows this back to you. It does not keep score.";
 
 Widget divider(const Theme& theme) { return Box{.height = 1, .color = theme.lineFaint}; }
@@ -184,19 +181,6 @@ Widget heldPanel(const WeeklyReviewCard& card, const HeldReview& held, const The
   });
 }
 
-Widget weekHeld(const WeeklyReviewCard& card, const Theme& theme) {
-  const MondayReview& review = card.review;
-  Widgets parts;
-  if (card.measure) {
-    parts.push_back(WeekWordCard{*card.measure, card.keptWeekWord, card.onWeekWordAnswer, card.clock} |
-                    key("weekly-review-week-word"));
-  }
-  if (review.view && review.view->lanes) parts.push_back(SessionsInFlightCard{*review.view->lanes, false});
-  if (review.refusal == MondayReviewRefusal::crossing)
-    parts.push_back(Text{kCrossingNote, {.size = 11.5, .color = theme.inkSecondary}});
-  return Column{.gap = 12, .cross = Cross::stretch}(std::move(parts));
-}
-
 }  // namespace
 
 std::optional<QString> nextReadLine(const MondayReview& review) {
@@ -231,7 +215,7 @@ Widget WeeklyReviewCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   Widgets sections;
   if (review.said) sections.push_back(section("What you said", theme, saidPanel(*review.said, theme)));
-  if (review.view || measure) sections.push_back(section("What the week held", theme, weekHeld(*this, theme)));
+  if (weekHeld) sections.push_back(section("What the week held", theme, weekHeld));
   if (review.held && !review.held->review.rows.empty())
     sections.push_back(section("What you held", theme, heldPanel(*this, *review.held, theme)));
   if ((review.proposal || review.experiment) && oneMove) sections.push_back(section("One move", theme, oneMove));

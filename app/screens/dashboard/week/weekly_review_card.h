@@ -4,10 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/metrics/week/holding_measure.h"
 #include "app/model/work_experiment.h"
 #include "app/readings/patterns/review/monday_review.h"
-#include "base/clock.h"
 #include "base/notifier.h"
 #include "ui/core/widget.h"
 
@@ -25,12 +23,9 @@ struct WeeklyReviewCard {
   std::function<void(const PlanReviewRow& row)> onKeepHeld;
   std::function<void(const PlanReviewRow& row)> onChangeHeld;
   std::vector<AimChoice> coverage;  // Aims whose record is still too short to read.
-  std::optional<HoldingMeasure> measure;
-  std::optional<WeekWordRecord> keptWeekWord;
-  std::function<void(const WeekWordRecord&)> onWeekWordAnswer;
-  const Clock* clock = nullptr;  // Times the week's word answer.
-  Widget oneMove;                // The proposal or the experiment, when the review has one.
-  Widget question;               // At the foot, while one is open.
+  Widget weekHeld;                  // What the week held, when it held something.
+  Widget oneMove;                   // The proposal or the experiment, when the review has one.
+  Widget question;                  // At the foot, while one is open.
 
   Widget build(Context& context) const;
 };

@@ -99,7 +99,7 @@ TEST(WeeklyReviewCard, SetsWhatWasSaidBesideWhatWasHeldAndHandsOnEachAnswer) {
       .onKeepHeld = [&](const PlanReviewRow& row) { answers.push_back("keep " + row.id); },
       .onChangeHeld = [&](const PlanReviewRow& row) { answers.push_back("change " + row.id); },
       .coverage = {{"Focus mornings", 0, 2, "weeks readable"}},
-      .clock = &clock,
+      .weekHeld = SessionsInFlightCard{lanesOf(kMonday)},
       .question = Text{"How did you hear of Tavi?"},
   };
   for (const auto& [brightness, width] : {std::pair{Brightness::dark, 900.0}, {Brightness::light, 1400.0}}) {
@@ -141,7 +141,7 @@ TEST(WeeklyReviewCard, OffersTheOutcomesOnceTheMoveHasBeenAnswered) {
   EXPECT_FALSE(ui.has("What you said"));
   EXPECT_FALSE(ui.has("Did it help?"));
   EXPECT_FALSE(ui.has("Keep it") && ui.count("Keep it") > 2);  // The move cannot be kept without a comparison.
-  EXPECT_TRUE(ui.has("Both records cover the same days. Tavi can't tell which moved which."));
+  EXPECT_FALSE(ui.has("What the week held"));  // The Dashboard hands it over only when the week held something.
   EXPECT_FALSE(ui.has("Tavi shows this back to you. It does not keep score."));
   ui.tap("Run it again");
   ui.tap("Drop it");
