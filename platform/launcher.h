@@ -22,6 +22,7 @@ class Launcher {
   // The chosen path, or nothing when the user cancelled. `filter` reads like "Backups (*.json)".
   virtual Task<std::optional<QString>> chooseFileToOpen(QString title, QString filter) = 0;
   virtual Task<std::optional<QString>> chooseFileToSave(QString title, QString suggestedName) = 0;
+  virtual Task<std::optional<QString>> chooseFolder(QString title) = 0;
 };
 
 std::unique_ptr<Launcher> systemLauncher();

@@ -62,6 +62,13 @@ class DesktopLauncher final : public Launcher {
       dialog.selectFile(suggestedName);
     });
   }
+
+  Task<std::optional<QString>> chooseFolder(QString title) override {
+    return chooseFile(title, [](QFileDialog& dialog) {
+      dialog.setFileMode(QFileDialog::Directory);
+      dialog.setOption(QFileDialog::ShowDirsOnly);
+    });
+  }
 };
 
 }  // namespace

@@ -100,6 +100,7 @@ struct FakeLauncher final : Launcher {
   Task<bool> revealFile(QString path) override { co_return record(path); }
   Task<std::optional<QString>> chooseFileToOpen(QString, QString) override { co_return chosenFile; }
   Task<std::optional<QString>> chooseFileToSave(QString, QString) override { co_return chosenFile; }
+  Task<std::optional<QString>> chooseFolder(QString) override { co_return chosenFolder; }
 
   bool record(const QString& what) {
     opened.append(what);
@@ -109,6 +110,7 @@ struct FakeLauncher final : Launcher {
   bool succeeds = true;
   QStringList opened;
   std::optional<QString> chosenFile;
+  std::optional<QString> chosenFolder;
 };
 
 struct FakePictureSharing final : PictureSharing {
@@ -122,6 +124,15 @@ struct FakePictureSharing final : PictureSharing {
     saved.push_back({*saveTo, suggestedName, png});
     co_return saveTo;
   }
+  // Keeps the files when a folder is set, as a user who picked it; dismisses otherwise.
+  Task<Result<FilesShared>> shareFiles(std::vector<SharedFile> files, QString text) override {
+    ++shareCalls;
+    if (shareFails) co_return *shareFails;
+    if (!shareTo) co_return FilesShared{};
+    shared = std::move(files);
+    if (!text.isEmpty()) copiedTexts.append(text);
+    co_return FilesShared{.status = ShareStatus::success, .folder = *shareTo, .linkCopied = !text.isEmpty()};
+  }
 
   struct Saved {
     QString path;
@@ -134,6 +145,10 @@ struct FakePictureSharing final : PictureSharing {
   std::vector<QByteArray> copiedImages;
   QStringList copiedTexts;
   std::vector<Saved> saved;
+  std::optional<QString> shareTo;
+  std::optional<Error> shareFails;
+  int shareCalls = 0;
+  std::vector<SharedFile> shared;
 };
 
 }  // namespace tavi::platform
