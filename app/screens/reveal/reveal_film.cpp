@@ -20,6 +20,7 @@
 #include "app/screens/dashboard/aims/work_window_card.h"
 #include "app/screens/dashboard/checks/import_walk.h"
 #include "app/screens/reveal/reveal_receipts.h"
+#include "app/screens/reveal/reveal_share_sheet.h"
 #include "app/state/tavi_controller.h"
 #include "app/studies/consent_services.h"
 #include "base/wording.h"
@@ -40,11 +41,6 @@ TextStyle headlineStyle(double size) {
 TextStyle bodyStyle() { return {.family = FontFamily::sans, .size = 14.5, .height = 1.55, .color = kInkSecondary}; }
 TextStyle captionStyle(double size = 11.5, double spacing = 1.6) {
   return {.family = FontFamily::mono, .size = size, .letterSpacing = spacing, .color = kInkSecondary};
-}
-
-QString readFromStoresLine(const RevealFacts& facts) {
-  return "READ FROM " + listWithAnd(facts.storeLabels).toUpper() + "'S OWN " +
-         (facts.storeLabels.size() == 1 ? "STORE" : "STORES");
 }
 
 std::optional<QString> unreadableStoresSentence(const RevealFacts& facts) {
@@ -186,6 +182,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
                              header(chrome),
                              scene(index) | expanded(),
                          }),
+                         when(shareOpen_, [&] { return shareSheet() | positionedFill(); }),
                      }} |
            Focus{
                .onKey = [this](const KeyEvent& event) { return onKey(event); }, .autofocus = true, .handle = &focus_} |
@@ -197,6 +194,9 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     return Row{.gap = 12}({
                when(chrome, [&] { return Text{title(), captionStyle(10.5, 1.4)} | key("reveal-title"); }),
                Gap{} | expanded(),
+               TextButton{
+                   .label = "Share", .onPressed = [this] { toggleShare(); }, .color = kInkSecondary, .compact = true} |
+                   key("reveal-share"),
                TextButton{.label = "Skip",
                           .onPressed = [this] { finish(TelemetryRevealExit::skipped); },
                           .color = kInkSecondary,
@@ -640,6 +640,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
 
   bool onKey(const KeyEvent& event) {
     if (event.key == Qt::Key_Escape) {
+      if (shareOpen_) return toggleShare(), true;
       finish(TelemetryRevealExit::esc);
       return true;
     }
@@ -657,13 +658,14 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
 
   // Past the last scene the film ends.
   void advance(TelemetryRevealExit exit) {
+    if (shareOpen_) return;
     if (sceneIndex_ == 0) intro_.stop();
     if (sceneIndex_ + 1 >= sceneCount()) return finish(exit);
     goTo(sceneIndex_ + 1, exit);
   }
 
   void stepBack() {
-    if (sceneIndex_ == 0) return;
+    if (sceneIndex_ == 0 || shareOpen_) return;
     goTo(sceneIndex_ - 1, TelemetryRevealExit::steppedBack);
   }
 
@@ -725,6 +727,41 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     }
   }
 
+  // Opening stops the intro, and closing lets it run on.
+  void toggleShare() {
+    if (shareOpen_) {
+      set(shareOpen_, false);
+      if (std::exchange(introStoppedForShare_, false) && sceneIndex_ == 0 && !context().reducedMotion()) {
+        intro_.forward([this] { advance(TelemetryRevealExit::playedOut); });
+      }
+      focus_.requestFocus();
+      return;
+    }
+    controller().account().usage.track(TelemetryEvent::shareOpened,
+                                       {{"surface", "reveal_cards"}, {"insight_type", "import_reveal_sheet"}});
+    if (sceneIndex_ == 0 && intro_.isAnimating()) {
+      intro_.stop();
+      introStoppedForShare_ = true;
+    }
+    set(shareOpen_, true);
+  }
+
+  Widget shareSheet() {
+    const auto indexOf = [&](Closing closing) {
+      const std::vector<Closing> present = closings();
+      const auto found = std::ranges::find(present, closing);
+      return found == present.end() ? -1 : skyIndex() + 1 + int(found - present.begin());
+    };
+    const std::optional<QString> picked =
+        revealCardIdForMoment(sceneIndex_, factCount(), indexOf(Closing::bird), indexOf(Closing::crossing));
+    RevealFilmMoments moments{
+        .facts = facts_, .sky = skyLayout(), .birdMoment = bird().has_value(), .crossing = crossing()};
+    for (const RevealFactLine& fact : facts_->facts) moments.factPictures.push_back(factPicture(fact, *facts_));
+    return revealShareOverlay({.cards = buildRevealCards(controller(), moments),
+                               .initialPicked = picked ? QStringList{*picked} : QStringList{}},
+                              [this] { toggleShare(); });
+  }
+
   std::shared_ptr<const SkyLayout> skyLayout() {
     if (!skyLayout_) {
       const std::vector<Date> edits(facts_->editOnlyDays.begin(), facts_->editOnlyDays.end());
@@ -772,6 +809,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   const ImportedHistory* history_ = nullptr;
   std::size_t sessionCount_ = 0;
   FocusHandle focus_;
+  bool shareOpen_ = false;
+  bool introStoppedForShare_ = false;
   std::optional<std::tuple<DateTime, int, TelemetryRevealMoment>> moment_;
 };
 
