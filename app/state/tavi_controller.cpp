@@ -2,6 +2,7 @@
 
 #include "app/studies/consent_services.h"
 #include "app/studies/org_studies.h"
+#include "app/studies/org_study_join.h"
 
 namespace tavi {
 namespace {
@@ -50,6 +51,10 @@ OrgStudiesModel& TaviController::orgStudies() {
         std::move(history));
   }
   return orgStudies_->model;
+}
+
+std::shared_ptr<OrgStudyJoinModel> TaviController::createOrgStudyJoinModel() {
+  return std::make_shared<OrgStudyJoinModel>(account().apiClient);
 }
 
 Result<> TaviController::load() {

@@ -27,6 +27,7 @@
 namespace tavi {
 
 class OrgStudiesModel;
+class OrgStudyJoinModel;
 
 // The central state: a thin owner of its areas, made once at start-up. It notifies whenever one of them does, and when
 // the passing of time changes what a screen would show. Main thread only.
@@ -72,6 +73,8 @@ class TaviController final : public ChangeNotifier {
   const RecordReadings& recordReadings() const { return recordReadings_; }
   // Made the first time it is asked for, and kept; it reads nothing until a screen asks it to.
   OrgStudiesModel& orgStudies();
+  // A new one for each opening of the join dialog.
+  std::shared_ptr<OrgStudyJoinModel> createOrgStudyJoinModel();
 
   Clock& clock() const { return services_.clock; }
   // Notifies when what screens show changes with the time alone: the day, and whether it is due to close. A view that

@@ -199,6 +199,8 @@ class OrgStudiesModel : public ChangeNotifier {
   std::optional<StudyRowFailure> rowFailure(StudyConsentRow row) const;
   bool isNoticeBusy(StudyConsentRow row) const { return busyNoticeRows_.contains(row); }
   std::optional<StudyRowFailure> noticeFailure(StudyConsentRow row) const;
+  // Why the row cannot be turned on yet, if it cannot.
+  std::optional<QString> blockReason(StudyConsentRow row) const { return service_.blockReason(row); }
 
   Future<> refresh();
   Future<bool> join(QString studyId, StudyJoinMode mode);

@@ -4,6 +4,7 @@
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/consent/boundary_marks.h"
 #include "app/screens/consent/consent_dialogs.h"
+#include "app/screens/consent/study_card.h"
 #include "app/studies/consent_presentation.h"
 #include "app/studies/consent_services.h"
 #include "app/studies/grant_records.h"
@@ -250,6 +251,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
                  "you."),
         }) | key("consent-for-korvia"),
         when(switches().benchmarkOfferAccepted(), [&] { return benchmarkIntentNote(context); }),
+        OrgStudyCard{&state.orgStudies()},
         when(!widget().alwaysExpanded,
              [&] {
                return disclosureLink(

@@ -6,6 +6,7 @@
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/consent/consent_switch_panel.h"
+#include "app/screens/consent/study_join_sheet.h"
 #include "app/screens/settings/backup_restore_section.h"
 #include "app/screens/settings/help_support_section.h"
 #include "app/screens/settings/interference_line_section.h"
@@ -66,14 +67,18 @@ Widget outsideTheWindowSection(Context& context, SettingsState& settings) {
       }};
 }
 
-Widget consentSection(const SettingsPane& pane) {
+Widget consentSection(const SettingsPane& pane, Callback onConfirmStudyJoin) {
   return SettingsSection{.icon = Icon::shield,
                          .title = "Every consent, in one place",
                          .subtitle = "What may leave this Mac, and whether it is sending now",
                          .children = {ConsentSwitchPanel{.surface = "settings",
                                                          .onOpenConnections = pane.onOpenAgentAccess,
                                                          .onImportHistory = pane.onImportHistory,
-                                                         .onOpenProfile = pane.onOpenProfile}}} |
+                                                         .onOpenProfile = pane.onOpenProfile},
+                                      TextButton{.label = "Confirm a study join from the command line",
+                                                 .onPressed = std::move(onConfirmStudyJoin),
+                                                 .compact = true} |
+                                          key("study-join-confirm-open") | aligned(Alignment::left)}} |
          key(kFocusSectionKey);
 }
 
@@ -120,6 +125,8 @@ class SettingsPaneState final : public State<SettingsPane> {
     afterFrame([this] { context().ensureVisible(kFocusSectionKey, {.alignment = 0, .duration = 250ms}); });
   }
 
+  Task<> confirmStudyJoin() { co_await showOrgStudyJoinSheet(context(), TaviControllerScope::read(context())); }
+
   Widget build(Context& context) override {
     TaviController& controller = TaviControllerScope::read(context);
     context.watch(controller.settings());
@@ -132,7 +139,7 @@ class SettingsPaneState final : public State<SettingsPane> {
                         {
                             generalSection(context, controller.settings()),
                             outsideTheWindowSection(context, controller.settings()),
-                            consentSection(widget()),
+                            consentSection(widget(), [this] { tasks().start(confirmStudyJoin()); }),
                             RecoveryKeyScreen{},
                             BackupRestoreSection{},
                             when(controller.profile().startingModel(), model),
