@@ -43,9 +43,10 @@ HistoryCoverage HistoryUpload::coverage() const { return {history_.importSources
 bool HistoryUpload::mayAskAccount() const { return account().apiClient.hasBackend(); }
 
 Task<bool> HistoryUpload::fetchActiveConsents() {
-  auto sources = co_await consents().historicalImport.activeSources();
-  if (!sources) co_return false;
-  grant_.setAccountConsents(std::move(sources));
+  auto active = co_await readActiveConsents(account().apiClient);
+  if (!active) co_return false;
+  workSignalsActive_ = active->workSignals;
+  grant_.setAccountConsents(std::move(active->historySources));
   co_return true;
 }
 

@@ -19,9 +19,12 @@ class HistoryUpload final : public StateArea {
 
   HistoryCoverage coverage() const;
   HistorySendGrant& sendGrant() { return grant_; }
-  // A failed read leaves the sources as they were, so a consent that the account holds stays shown and revocable.
+  // Reads the account's active consents: the history sources they cover, and whether friction signals may be
+  // collected. A failed read leaves both as they were, so a consent that the account holds stays shown and revocable.
   // False then.
   Task<bool> fetchActiveConsents();
+  // Whether the account lets a study collect friction signals; nothing before the first read.
+  std::optional<bool> workSignalsActive() const { return workSignalsActive_; }
   // Stops a send at once and takes the consent back. True when the account covers no store afterwards.
   Task<bool> updateConsent(bool strict = false);
   // The same, in a scope of this area's own: once the user has confirmed, every revoke goes out even when the view
@@ -45,6 +48,7 @@ class HistoryUpload final : public StateArea {
   HistoryState& history_;
   HistorySendGrant grant_{grantServices()};
   std::optional<ToolEventSendSummary> lastSummary_;
+  std::optional<bool> workSignalsActive_;
   Subscription runs_;
   TaskScope sending_;
   TaskScope withdrawals_;

@@ -45,7 +45,8 @@ OrgStudiesModel& TaviController::orgStudies() {
         .blockReason = [this]() -> std::optional<QString> {
           if (history_.importSources().empty()) return QString("Nothing imported yet.");
           return std::nullopt;
-        }};
+        },
+        .otherRowChanged = [this] { tasks_.start(historyUpload_.fetchActiveConsents()); }};
     orgStudies_ = std::make_unique<OrgStudies>(
         account().apiClient, consents().studyCards, [this] { return account().session.readUserId(); },
         std::move(history));

@@ -274,6 +274,7 @@ Task<bool> StudyCardRows::grantRow(StudyConsentRow row, int durationDays) {
   if (!userId || userId->isEmpty()) co_return false;
   const auto granted = co_await consents_.grant(infoOf(row).code, durationDays, *userId);
   if (!granted) logLine("[study-card] grant {} failed: {}", infoOf(row).code, granted.error().message);
+  if (history_.otherRowChanged) history_.otherRowChanged();
   co_return granted.ok();
 }
 
@@ -282,6 +283,7 @@ Task<bool> StudyCardRows::revokeRow(StudyConsentRow row, bool strict) {
   const auto& info = infoOf(row);
   const auto revoked = co_await consents_.revoke({info.consentType, info.code}, strict);
   if (!revoked) logLine("[study-card] revoke {} failed: {}", info.code, revoked.error().message);
+  if (history_.otherRowChanged) history_.otherRowChanged();
   co_return revoked.ok();
 }
 

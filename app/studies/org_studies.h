@@ -140,6 +140,8 @@ struct StudyHistoryConsent {
   std::function<Task<bool>(bool strict)> revoke;
   // "Nothing imported yet." while there is nothing to send.
   std::function<std::optional<QString>()> blockReason;
+  // After a grant or revoke of any other row went out, so that what the account holds is read again.
+  Callback otherRowChanged;
 };
 
 class StudyCardConsentService;

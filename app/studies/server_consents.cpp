@@ -12,13 +12,34 @@ constexpr int kDesktopAppChannel = 7;
 ConsentType historicalImport() { return {"HistoricalImport", 507}; }
 ConsentType semanticWorkSignals() { return {"SemanticWorkSignals", 505}; }
 
-Task<ApiResult<JsonArray>> activeConsents(ApiClient& api, ConsentType type) {
+Task<ApiResult<JsonArray>> allActiveConsents(ApiClient& api) {
   const auto answer = co_await api.get("/api/consent/active");
   if (!answer) co_return answer.error();
   if (!answer->isArray()) co_return ApiError::unexpectedShape("active-consent");
-  co_return filtered(answer->items(), [&](const Json& consent) {
+  co_return answer->items();
+}
+
+JsonArray ofType(const JsonArray& consents, const ConsentType& type) {
+  return filtered(consents, [&](const Json& consent) {
     return consent["consentType"] == Json(type.name) || consent["consentType"] == Json(type.code);
   });
+}
+
+Task<ApiResult<JsonArray>> activeConsents(ApiClient& api, ConsentType type) {
+  const auto consents = co_await allActiveConsents(api);
+  if (!consents) co_return consents.error();
+  co_return ofType(*consents, type);
+}
+
+StoreIds historySourcesIn(const JsonArray& consents) {
+  StoreIds sources;
+  for (const Json& consent : ofType(consents, historicalImport())) {
+    const Json metadata = Json::parse(consent.get<QString>("metadataJson", {})).valueOr({});
+    for (const Json& source : metadata["sources"].items()) {
+      if (const auto id = nonBlank(source.as<QString>())) sources.insert(*id);
+    }
+  }
+  return sources;
 }
 
 JsonObject grantBody(const QString& userId, int consentCode, const QString& screenContext, int durationDays) {
@@ -55,16 +76,15 @@ Task<std::optional<bool>> WorkSignalsConsentApi::isActive() {
 }
 
 Task<std::optional<StoreIds>> HistoricalImportApi::activeSources() {
-  const auto consents = co_await activeConsents(api_, historicalImport());
+  const auto consents = co_await allActiveConsents(api_);
   if (!consents) co_return std::nullopt;
-  StoreIds sources;
-  for (const Json& consent : *consents) {
-    const Json metadata = Json::parse(consent.get<QString>("metadataJson", {})).valueOr({});
-    for (const Json& source : metadata["sources"].items()) {
-      if (const auto id = nonBlank(source.as<QString>())) sources.insert(*id);
-    }
-  }
-  co_return sources;
+  co_return historySourcesIn(*consents);
+}
+
+Task<std::optional<ActiveConsents>> readActiveConsents(ApiClient& api) {
+  const auto consents = co_await allActiveConsents(api);
+  if (!consents) co_return std::nullopt;
+  co_return ActiveConsents{historySourcesIn(*consents), !ofType(*consents, semanticWorkSignals()).empty()};
 }
 
 Task<std::optional<HistoryGrantFailure>> HistoricalImportApi::grant(QString userId, QString screenContext,

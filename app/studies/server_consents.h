@@ -14,6 +14,15 @@ struct ConsentType {
   int code = 0;
 };
 
+// What this machine keeps of the account's active consents, from one read of them.
+struct ActiveConsents {
+  StoreIds historySources;   // Covered by the consent to send imported history.
+  bool workSignals = false;  // The friction signals of a study may be collected.
+};
+
+// Nothing when the read failed or gave the wrong shape.
+Task<std::optional<ActiveConsents>> readActiveConsents(ApiClient& api);
+
 // Whether the friction signals of a study may be collected.
 class WorkSignalsConsentApi {
  public:

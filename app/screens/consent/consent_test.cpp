@@ -162,14 +162,21 @@ TEST_F(ConsentPanelOnline, ReadsEachListOnceHowEverOftenItIsBuilt) {
 }
 
 TEST_F(ConsentPanelOnline, AFailedReadKeepsTheHistoryRowOnAndRevocable) {
+  EXPECT_EQ(rig->historyUpload().workSignalsActive(), std::nullopt);
   UiDriver ui = showPanel();
   ui.tap("Choose what to share");
   ASSERT_TRUE(ui.waitFor("Add 1 more source"));
+  EXPECT_EQ(rig->historyUpload().workSignalsActive(), false);
   backend.answer(kActive, {}, 503);
   waitFor(rig->historyUpload().fetchActiveConsents());
   ui.settle();
   EXPECT_TRUE(ui.isChecked(byLabel("Send imported history")));
   EXPECT_TRUE(ui.isEnabled(byLabel("Send imported history")));
+  EXPECT_EQ(rig->historyUpload().workSignalsActive(), false);
+
+  backend.answer(kActive, R"([{"consentType": 505, "id": "w"}])"_json);
+  waitFor(rig->historyUpload().fetchActiveConsents());
+  EXPECT_EQ(rig->historyUpload().workSignalsActive(), true);
 }
 
 TEST_F(ConsentPanelOnline, AGrantThatLeavesASourceUncoveredShowsNoFailure) {

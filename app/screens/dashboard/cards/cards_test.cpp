@@ -3,6 +3,7 @@
 #include "app/account/updates/app_updater.h"
 #include "app/model/testing/check_in_builder.h"
 #include "app/screens/common/testing/services_rig.h"
+#include "app/screens/consent/care_dialogs.h"
 #include "app/screens/dashboard/cards/assistance_request_card.h"
 #include "app/screens/dashboard/cards/care_cards.h"
 #include "app/screens/dashboard/cards/check_in_surface.h"
@@ -97,14 +98,32 @@ TEST_F(CareCards, TheBridgeCardOpensItsDoorsAndSendsTheOneTaken) {
   EXPECT_TRUE(ui.has("3 March"));
   rig.saveScreenshots("dashboard-care-bridge", onCanvas(CareOfferCard{}));
 
+  // Closing the preview any other way records nothing.
   ui.tap("Help me frame a workload conversation");
+  ASSERT_TRUE(ui.waitFor("What this would use"));
+  ui.press(Qt::Key_Escape);
   ui.settle();
-  ui.tap("Talk to someone instead");
-  ui.settle();
+  ui.tap("Help me frame a workload conversation");
+  ASSERT_TRUE(ui.waitFor("What this would use"));
+  ui.tap("Talk to someone through my programme");
+  ASSERT_TRUE(ui.waitFor("Before you ask"));
   EXPECT_THAT(ui.texts(), testing::IsSupersetOf(
                               {"What goes", "· That you asked for support", "What never goes", "· Your check-ins"}));
+  ui.settle();
   ui.saveScreenshot("dashboard-care-support-dialog");
-  ui.tap("Ask for support");
+  ui.tap("Back");
+  ui.settle();
+  EXPECT_EQ(backend.count("POST /v1/care-bridge/b1/respond"), 0);
+
+  ui.tap("Talk to someone through my programme");
+  ASSERT_TRUE(ui.waitFor("Before you ask"));
+  ui.tap("Continue");
+  ASSERT_TRUE(ui.waitFor("Talking to someone"));
+  EXPECT_THAT(ui.texts(), testing::IsSupersetOf({"Lifeline · 13 11 14 · 24/7", "Beyond Blue · 1300 22 4636 · 24/7",
+                                                 "Suicide Call Back Service · 1300 659 467 · 24/7"}));
+  ui.settle();
+  ui.saveScreenshot("dashboard-care-talking-dialog");
+  ui.tap("Done");
   ui.settle();
   ASSERT_TRUE(waitUntil([&] {
     ui.pump();
@@ -122,9 +141,10 @@ TEST_F(CareCards, AnAcceptanceThatFailsComesBackSayingNothingWasSharedAndNotNowG
   backend.answer("POST /v1/care-bridge/b1/respond", {}, 503);
   UiDriver ui = rig.show(onCanvas(CareOfferCard{}));
   ui.tap("Talk to someone through my programme");
-  ui.settle();
-  ui.tap("Ask for support");
-  ui.settle();
+  ASSERT_TRUE(ui.waitFor("Before you ask"));
+  ui.tap("Continue");
+  ASSERT_TRUE(ui.waitFor("Done"));
+  ui.tap("Done");
   ASSERT_TRUE(waitUntil([&] {
     ui.pump();
     return ui.has(byKey("care-not-sent"));
@@ -144,6 +164,35 @@ TEST_F(CareCards, AnAcceptanceThatFailsComesBackSayingNothingWasSharedAndNotNowG
   EXPECT_EQ(backend.last("POST /v1/care-bridge/b1/respond").json()["answer"], "declined");
   ui.pump();
   EXPECT_FALSE(ui.has("CARE"));
+}
+
+TEST_F(CareCards, TheProgrammePreviewLeavesOutTheLinesSwitchedOffAndRecordsOnClose) {
+  holdOffer(R"({"offerId": "b1", "evidenceLines": ["First", "Second", "Third"]})");
+  backend.answer("POST /v1/care-bridge/b1/respond", {});
+  UiDriver ui = rig.show(onCanvas(CareOfferCard{}));
+  ui.tap("Help me frame a workload conversation");
+  ASSERT_TRUE(ui.waitFor("What this would use"));
+  const auto payloadLines = [&] { return ui.textsIn(byKey("care-programme-payload")).join('\n'); };
+  EXPECT_TRUE(payloadLines().contains("\"First\",\n      \"Second\",\n      \"Third\""));
+  ui.tap(byLabel("Second"));
+  EXPECT_TRUE(payloadLines().contains("\"First\",\n      \"Third\""));
+  EXPECT_TRUE(payloadLines().contains("\"sentAutomatically\": false"));
+  ui.settle();
+  ui.saveScreenshot("dashboard-care-programme-preview");
+  ui.tap(byLabel("Second"));
+  EXPECT_TRUE(payloadLines().contains("\"First\",\n      \"Second\",\n      \"Third\""));
+  EXPECT_EQ(backend.count("POST /v1/care-bridge/b1/respond"), 0);
+  ui.tap("Close");
+  ASSERT_TRUE(waitUntil([&] { return backend.count("POST /v1/care-bridge/b1/respond") == 1; }));
+  EXPECT_EQ(backend.last("POST /v1/care-bridge/b1/respond").json()["answer"], "accepted_conversation");
+}
+
+TEST(ProgrammePayload, KeepsTheOrderOfTheLinesLeftIn) {
+  EXPECT_EQ(
+      Json(programmePayload({}, {})),
+      R"({"wouldUse": {"evidenceLines": []}, "wouldNeverInclude": {"recipients": [], "sentAutomatically": false}})"_json);
+  EXPECT_EQ(Json(programmePayload({.evidenceLines = {"a", "b", "c"}}, {1}))["wouldUse"]["evidenceLines"],
+            R"(["a", "c"])"_json);
 }
 
 TEST_F(CareCards, ShowNothingForAnOfferTheyDoNotCarry) {

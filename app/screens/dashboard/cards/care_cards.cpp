@@ -2,6 +2,7 @@
 
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/screens/consent/care_dialogs.h"
 
 namespace tavi {
 namespace {
@@ -22,56 +23,6 @@ Widget quotedNotes(const Theme& theme, const CareBridgeOffer& offer, DateTime no
       each(offer.quotedLines,
            [&](const QuotedLine& line) { return CareQuotedNote{line, now} | padding({.bottom = 8}); }),
   });
-}
-
-Widget doorsDialog(const Theme& theme, const QString& title, Widgets lines, Widgets actions) {
-  return Dialog{.title = title,
-                .width = 460,
-                .child = Column{.gap = 10, .children = std::move(lines)} | textStyle(theme.text.bodyMedium),
-                .actions = std::move(actions)};
-}
-
-enum class ConversationStep { framed, support };
-
-// What would help a conversation about load: what was seen, for how long, and one ask.
-std::function<Widget(std::function<void(ConversationStep)>)> conversationDialog(const Theme& theme,
-                                                                                QStringList evidence) {
-  return [&theme, evidence](std::function<void(ConversationStep)> close) {
-    return doorsDialog(
-        theme, "Frame a workload conversation",
-        {
-            Text{"A conversation about load goes best with three things: what you noticed, for how long, and one "
-                 "change you would ask for."},
-            TitledBulletList{"What the record shows", evidence},
-            Text{"Start from what you noticed rather than from a verdict on anyone. The lines are yours to change.",
-                 {.color = theme.inkSecondary}},
-        },
-        {
-            TextButton{.label = "Talk to someone instead", .onPressed = [=] { close(ConversationStep::support); }},
-            FilledButton{.label = evidence.isEmpty() ? "Help me frame it" : "Copy these lines",
-                         .onPressed =
-                             [=] {
-                               if (!evidence.isEmpty()) copyToClipboard(evidence.join('\n'));
-                               close(ConversationStep::framed);
-                             }},
-        });
-  };
-}
-
-std::function<Widget(std::function<void(bool)>)> supportDialog(const Theme& theme, CareBridgeOffer offer) {
-  return [&theme, offer](std::function<void(bool)> close) {
-    return doorsDialog(theme, "Talk to someone through your programme",
-                       {
-                           Text{"Your programme can put you in touch with a person at its practice. Nothing goes "
-                                "until you ask, and you can stop at any point."},
-                           TitledBulletList{"What goes", offer.shared},
-                           TitledBulletList{"What never goes", offer.neverShared},
-                       },
-                       {
-                           TextButton{.label = "Not now", .onPressed = [=] { close(false); }},
-                           FilledButton{.label = "Ask for support", .onPressed = [=] { close(true); }},
-                       });
-  };
 }
 
 class CareOfferCardState final : public State<CareOfferCard> {
@@ -108,16 +59,19 @@ class CareOfferCardState final : public State<CareOfferCard> {
     set(notSent_, !sent);
   }
 
+  // What a report would draw on. Close records the decision once the dialog has gone; the talk door records nothing
+  // itself and asks first what would go.
   Task<> converse(CareBridgeOffer offer) {
-    const Theme& theme = Theme::of(context());
-    const auto step = co_await showDialog<ConversationStep>(context(), conversationDialog(theme, offer.evidenceLines));
-    if (step == ConversationStep::framed) co_await accept(CareBridgeAnswer::acceptedConversation);
-    if (step == ConversationStep::support) co_await askForSupport(offer);
+    const auto choice = co_await showProgrammePreview(context(), offer);
+    if (choice == ProgrammePreviewChoice::close) co_await accept(CareBridgeAnswer::acceptedConversation);
+    if (choice == ProgrammePreviewChoice::talkToSomeone) co_await askForSupport(offer);
   }
 
+  // No programme stands behind the account in this app, so the services that take calls directly are named.
   Task<> askForSupport(CareBridgeOffer offer) {
-    if (co_await showDialog<bool>(context(), supportDialog(Theme::of(context()), offer)) == true)
-      co_await accept(CareBridgeAnswer::acceptedSupport);
+    if (!co_await showBeforeYouAsk(context(), offer)) co_return;
+    tasks().start(accept(CareBridgeAnswer::acceptedSupport));
+    co_await showTalkingToSomeone(context());
   }
 
   bool sending_ = false;
