@@ -432,6 +432,7 @@ Task<> OrgStudiesModel::readUntilCurrent() {
 
 Task<> OrgStudiesModel::read() {
   const auto studies = co_await service_.client().listStudies();
+  studiesReadError_ = studies ? std::nullopt : std::optional(studies.error().message);
   if (!studies) {
     logLine("[study-card] read failed: {}", studies.error().message);
     readFailed_ = true;
@@ -514,12 +515,10 @@ Task<bool> OrgStudiesModel::changeRow(StudyConsentRow row, bool on) {
 
   bool done = false;
   if (on) {
-    const auto studies = co_await service_.client().listStudies();
-    if (!studies) {
-      logLine("[study-card] grant failed: {}", studies.error().message);
+    co_await readJoiningOneInFlight();
+    if (studiesReadError_) {
+      logLine("[study-card] grant failed: {}", *studiesReadError_);
     } else {
-      studies_ = decorate(*studies);
-      readFailed_ = false;
       if (rowFullyCovered(row)) {
         done = true;
       } else if (const auto days = grantDaysFor(row); days && !service_.blockReason(row)) {
@@ -531,8 +530,26 @@ Task<bool> OrgStudiesModel::changeRow(StudyConsentRow row, bool on) {
   }
   if (!done) rowFailures_[row] = on ? StudyRowFailure::turningOn : StudyRowFailure::turningOff;
   busyRows_.erase(row);
-  co_await taskOf(refresh());
+  co_await readAfterRowChanges();
   co_return done;
+}
+
+Task<> OrgStudiesModel::readJoiningOneInFlight() {
+  if (isReading_)
+    co_await taskOf(*reading_);
+  else
+    co_await taskOf(refresh());
+}
+
+Task<> OrgStudiesModel::readAfterRowChanges() {
+  if (!busyRows_.empty()) {
+    if (!afterRowChanges_) afterRowChanges_.emplace();
+    const Promise<> read = *afterRowChanges_;
+    co_await taskOf(read.future());
+    co_return;
+  }
+  co_await taskOf(refresh());
+  if (auto waiting = std::exchange(afterRowChanges_, std::nullopt)) waiting->resolve();
 }
 
 Future<bool> OrgStudiesModel::setObjection(StudyConsentRow row, bool object) {

@@ -172,7 +172,8 @@ class StudyCardRows {
 };
 
 // What the study card shows and does. One read at a time: a refresh asked for during a read makes it read once more,
-// and every caller waits for that. Actions finish even when the card goes, and each ends with a read.
+// and every caller waits for that. Actions finish even when the card goes, and each ends with a read; changes of rows
+// that overlap share their reads.
 class OrgStudiesModel : public ChangeNotifier {
  public:
   explicit OrgStudiesModel(StudyCardRows& service) : service_(service) {}
@@ -219,6 +220,10 @@ class OrgStudiesModel : public ChangeNotifier {
   Task<> read();
   Task<bool> runStudyCall(QString id, std::function<Task<ApiResult<void>>()> action);
   Task<bool> changeRow(StudyConsentRow row, bool on);
+  // A read that is under way serves a change as well as a new one, since the change has not been made yet.
+  Task<> readJoiningOneInFlight();
+  // Changes of rows that overlap end with one read, once the last of them is done.
+  Task<> readAfterRowChanges();
   Task<bool> changeObjection(StudyConsentRow row, bool object);
   Task<> reportShown(NoticedPurpose purpose);
   QList<OrgStudy> decorate(QList<OrgStudy> studies);
@@ -234,6 +239,8 @@ class OrgStudiesModel : public ChangeNotifier {
   bool isReading_ = false;
   bool readAgain_ = false;
   std::optional<Future<>> reading_;
+  std::optional<QString> studiesReadError_;  // Of the last read of the studies.
+  std::optional<Promise<>> afterRowChanges_;
   bool readFailed_ = false;
   std::set<StudyConsentRow> busyRows_;
   std::map<StudyConsentRow, StudyRowFailure> rowFailures_;

@@ -186,6 +186,27 @@ TEST_F(Studies, RowsAndObjections) {
   EXPECT_EQ(model.noticeFailure(StudyConsentRow::liveToolTelemetry), StudyRowFailure::turningOn);
 }
 
+TEST_F(Studies, TwoRowChangesAtOnceReadEachListAtMostTwice) {
+  backend.answer("POST /api/consent/odc/grant", JsonObject());
+  backend.answer("GET /api/consent/active",
+                 R"([{"consentType": 11, "id": "c11"}, {"consentType": 9, "id": "c9"}])"_json);
+  backend.answer("POST /api/consent/c11/revoke", JsonObject());
+  backend.answer("POST /api/consent/c9/revoke", JsonObject());
+  backend.answer(kStudies, JsonArray{study("s-1", R"([{"code": 11, "granted": false, "reachesGrantThrough": false},
+      {"code": 9, "granted": false, "reachesGrantThrough": false}])")});
+  waitFor(model.refresh());
+  for (const bool on : {true, false}) {
+    backend.forgetRequests();
+    Future<bool> first = model.setRow(StudyConsentRow::workPatternAggregation, on);
+    Future<bool> second = model.setRow(StudyConsentRow::outcomeAggregation, on);
+    EXPECT_TRUE(waitFor(first)) << on;
+    EXPECT_TRUE(waitFor(second)) << on;
+    EXPECT_LE(backend.count(kStudies), 2) << on;
+    EXPECT_LE(backend.count(kNoticed), 2) << on;
+    EXPECT_EQ(backend.count(on ? "POST /api/consent/odc/grant" : "POST /api/consent/c9/revoke"), on ? 2 : 1);
+  }
+}
+
 TEST(OrgStudiesOffline, SendsNothingWithNoBackend) {
   AccountRig rig;
   rig.config.apiBaseUrl.clear();

@@ -20,6 +20,7 @@ QStringList outsideConnections(const QString& trace) {
   return outside;
 }
 
+// Every switch of the panel in Settings, and the study join, each turned as the user would.
 TEST(Consents, NothingLeavesWithoutABackendWhenTheSwitchesAreTurned) {
   const ScratchHome home;
   writeProgramSettings(settingsOfAReturningUser());
@@ -46,7 +47,21 @@ TEST(Consents, NothingLeavesWithoutABackendWhenTheSwitchesAreTurned) {
   ASSERT_TRUE(program.press("How you use Tavi") && program.waitUntilChecked("How you use Tavi"));
   ASSERT_TRUE(program.press("Cloud sync") && program.waitFor("Turn on cloud sync?"));
   ASSERT_TRUE(program.press("Turn on") && program.waitUntilChecked("Cloud sync"));
-  ASSERT_TRUE(program.press("Cloud sync"));
+  ASSERT_TRUE(program.press("Give the Coach context") && program.waitFor("Grant the Coach access?"));
+  ASSERT_TRUE(program.press("Allow") && program.waitUntilChecked("Give the Coach context"));
+  ASSERT_TRUE(program.press("Include my journal") && program.waitUntilChecked("Include my journal"));
+  // Imported history is the one part of the group still off.
+  ASSERT_TRUE(program.press("Cloud features") && program.waitFor("Turn this on?"));
+  ASSERT_TRUE(program.press("Not now"));
+  ASSERT_TRUE(program.press("Cloud sync") && program.waitFor("Turn on Cloud sync first."));
+  ASSERT_TRUE(program.press("Cloud features") && program.waitFor("Turn on these 3?"));
+  ASSERT_TRUE(program.press("Turn on 3") && program.waitUntilChecked("Give the Coach context"));
+  ASSERT_TRUE(program.press("Send imported history"));
+  ASSERT_TRUE(program.press("Cloud sync") && program.waitFor("Turn on Cloud sync first."));
+  ASSERT_TRUE(program.press("How you use Tavi"));
+  ASSERT_TRUE(program.press("Confirm a study join from the command line") &&
+              program.waitFor("Enter the 6-digit code shown on the command line. Looking it up shares nothing yet."));
+  ASSERT_TRUE(program.press("Cancel"));
 
   strace.terminate();
   ASSERT_TRUE(strace.waitForFinished());

@@ -16,6 +16,7 @@ void consent_panel_first_frame(benchmark::State& state) {
   FakeBackend& backend = rig.connectBackend();
   const Promise<> consents = backend.hold("GET /api/consent/active");
   const Promise<> leases = backend.hold("GET /api/user/leases");
+  const Promise<> studies = backend.hold("GET /api/me/org-studies");
   for (auto _ : state) rig.show(ConsentSwitchPanel{.surface = "settings"} | ScrollView{}, {900, 1400});
 }
 BENCHMARK(consent_panel_first_frame)->Unit(benchmark::kMillisecond);

@@ -241,6 +241,74 @@ TEST_F(ConsentPanelOnline, TheBenchmarkJoinsOnlyWithBothBoxesTicked) {
   EXPECT_TRUE(ui.isEnabled(byKey("benchmark-join-confirm")));
 }
 
+TEST_F(ConsentPanelOnline, EveryOtherConsentDialogSendsAndStoresNothingWhenDismissed) {
+  ASSERT_TRUE(switches().grantCloudSync());
+  ASSERT_TRUE(waitUntil([&] { return !rig->sync().isRunning(); }));
+  UiDriver ui = showPanel();
+  ui.tap("Choose what to share");
+  ASSERT_TRUE(ui.waitFor("Add 1 more source"));
+  ui.settle();
+  const QByteArray before = settingsBytes(rig);
+  backend.forgetRequests();
+  for (const bool byEscape : {true, false}) {
+    for (const auto& [control, title] : {std::pair{byLabel("Give the Coach context"), "Grant the Coach access?"},
+                                         {byLabel("Send imported history"), "Turn off and delete what was sent?"}}) {
+      ui.tap(control);
+      ASSERT_TRUE(ui.waitFor(title));
+      if (byEscape)
+        ui.press(Qt::Key_Escape);
+      else
+        ui.tapAt({4, 4});
+      ui.settle();
+      EXPECT_FALSE(ui.has(title));
+    }
+  }
+  EXPECT_TRUE(backend.requests().empty());
+  EXPECT_EQ(settingsBytes(rig), before);
+  EXPECT_FALSE(switches().cloudCoachGranted());
+  EXPECT_TRUE(ui.isChecked(byLabel("Send imported history")));
+}
+
+TEST_F(ConsentPanelOnline, TheBenchmarkQuestionDismissedJoinsNothing) {
+  const auto answer = std::make_shared<std::optional<bool>>();
+  UiDriver ui = rig.show(BenchmarkJoinOpener{answer});
+  const QByteArray before = settingsBytes(rig);
+  backend.forgetRequests();
+  for (const bool byEscape : {true, false}) {
+    ui.tap("Open");
+    ASSERT_TRUE(ui.waitFor("Join the benchmark?"));
+    ui.tap("Turn on Cloud sync");
+    ui.tap("Help build the benchmark");
+    if (byEscape)
+      ui.press(Qt::Key_Escape);
+    else
+      ui.tapAt({4, 4});
+    ui.settle();
+    EXPECT_EQ(*answer, false);
+  }
+  EXPECT_TRUE(backend.requests().empty());
+  EXPECT_EQ(settingsBytes(rig), before);
+}
+
+TEST_F(ConsentPanel, SyncAsksFirstAndThenEveryHeartbeatSends) {
+  rig.storeCheckIns(std::vector<CheckIn>{checkInAt(rig.clock.now().plusDays(-1)).rated(4).mood(23, 8)});
+  FakeBackend& backend = rig.connectBackend();
+  constexpr char kPush[] = "POST /v1/sustain-axes";
+  rig->start();
+  UiDriver ui = showPanel();
+  ui.tap("Choose what to share");
+  ui.tap(byLabel("Cloud sync"));
+  ASSERT_TRUE(ui.waitFor("Turn on cloud sync?"));
+  rig.clock.advance(5min);
+  ui.settle();
+  EXPECT_EQ(backend.count(kPush), 0);
+
+  ui.tap("Turn on");
+  ASSERT_TRUE(waitUntil([&] { return backend.count(kPush) == 1 && !rig->sync().isRunning(); }));
+  rig.clock.advance(5min);
+  EXPECT_TRUE(waitUntil([&] { return backend.count(kPush) == 2; }));
+}
+
 TEST_F(ConsentPanel, Screenshots) {
   rig.storeCheckIns(std::vector<CheckIn>{checkInAt(rig.clock.now().plusDays(-1)).rated(4).mood(23, 8)});
   ASSERT_TRUE(rig->history().saveHistoryImportSources({"claude_code", "codex"}));
