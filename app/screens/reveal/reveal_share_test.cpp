@@ -7,6 +7,7 @@
 #include "app/screens/common/testing/services_rig.h"
 #include "app/screens/reveal/reveal_film.h"
 #include "app/screens/reveal/reveal_share_sheet.h"
+#include "app/state/aims_state.h"
 #include "app/state/history_state.h"
 #include "base/files.h"
 #include "base/testing/testing.h"
@@ -269,6 +270,24 @@ TEST_F(RevealShareTest, ACardThatFailsToDrawStopsTheWholeShare) {
   EXPECT_TRUE(ui.waitFor(Finder("Couldn't open the share sheet.")));
   EXPECT_EQ(rig.sharing.shareCalls, 0);
   EXPECT_TRUE(ui.isEnabled(byKey("reveal-share-button")));
+}
+
+TEST_F(RevealShareTest, AKeptBirdIsOfferedAndPickedAtItsMoment) {
+  UiDriver ui = film();
+  ui.tap("Open the film");
+  ui.settle();
+  for (int i = 0; i < 40 && !ui.has(byKey("reveal-bird")); ++i) ui.press(Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_TRUE(ui.has(byKey("reveal-bird")));
+  ui.tap(byKey("reveal-share"));
+  EXPECT_FALSE(ui.has(byKey("reveal-share-thumb-bird")));  // Nothing kept yet.
+  ui.press(Qt::Key_Escape);
+  ui.tap("About then");
+  ASSERT_TRUE(rig->aims().chronotypeLabel().has_value());
+  ui.tap(byKey("reveal-share"));
+  EXPECT_TRUE(ui.isChecked(byKey("reveal-share-thumb-bird")));
+  EXPECT_TRUE(ui.has("1 card · PNG, 1600×1000"));
+  ui.press(Qt::Key_Right, Qt::ControlModifier);  // The film stays put under the sheet.
+  EXPECT_TRUE(ui.has(byKey("reveal-bird")));
 }
 
 TEST_F(RevealShareTest, Screens) {
