@@ -221,8 +221,16 @@ TEST_F(StudyCard, Screenshots) {
           "basisLabel": "a collective agreement", "signatoryName": "Dana Hale",
           "noticeFromUtc": "2026-02-01T00:00:00Z"}])"_json.items());
   read();
-  rig.saveScreenshots("study-card", OrgStudyCard{&rig->orgStudies()} | padding(24) | ScrollView{},
-                      {.widths = {760}, .height = 2600});
+  const Widget card = OrgStudyCard{&rig->orgStudies()} | padding(24) | ScrollView{};
+  rig.saveScreenshots("study-card", card, {.widths = {760}, .height = 2600});
+  const auto dialog = [&](const QString& name, const QString& control) {
+    rig.saveScreenshots(name, card, {.widths = {760}, .height = 800, .prepare = [control](UiDriver& ui) {
+                                       ui.tap(byKey(control));
+                                       ui.settle();
+                                     }});
+  };
+  dialog("study-join-confirm-dialog", "study-mode-study-join");
+  dialog("study-leave-dialog", "study-card-withdraw");
 }
 
 }  // namespace

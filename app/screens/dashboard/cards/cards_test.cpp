@@ -187,6 +187,24 @@ TEST_F(CareCards, TheProgrammePreviewLeavesOutTheLinesSwitchedOffAndRecordsOnClo
   EXPECT_EQ(backend.last("POST /v1/care-bridge/b1/respond").json()["answer"], "accepted_conversation");
 }
 
+TEST_F(CareCards, DialogScreenshots) {
+  holdOffer(kBridgeOffer);
+  const auto open = [](std::vector<const char*> taps) {
+    return [taps](UiDriver& ui) {
+      for (const char* tap : taps) {
+        ui.tap(tap);
+        ui.settle();
+      }
+    };
+  };
+  rig.saveScreenshots("care-programme-preview", onCanvas(CareOfferCard{}),
+                      {.widths = {900}, .prepare = open({"Help me frame a workload conversation"})});
+  rig.saveScreenshots("care-before-you-ask", onCanvas(CareOfferCard{}),
+                      {.widths = {900}, .prepare = open({"Talk to someone through my programme"})});
+  rig.saveScreenshots("care-talking-to-someone", onCanvas(CareOfferCard{}),
+                      {.widths = {900}, .prepare = open({"Talk to someone through my programme", "Continue"})});
+}
+
 TEST(ProgrammePayload, KeepsTheOrderOfTheLinesLeftIn) {
   EXPECT_EQ(
       Json(programmePayload({}, {})),
