@@ -68,6 +68,8 @@ class OrgStudyJoinSheetState final : public State<OrgStudyJoinSheet> {
     using enum OrgStudyJoinConfirmStage;
     const OrgStudyJoinConfirmStage stage = join.stage();
     const bool busy = join.isBusy();
+    // Once the field has gone, the dialog itself keeps the keyboard, so that Escape still reaches it.
+    if (stage != enteringCode && !focus_.hasFocus()) afterFrame([this] { focus_.requestFocus(); });
     const Callback close = widget().close;
 
     Widget content;

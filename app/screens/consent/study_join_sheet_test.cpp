@@ -109,6 +109,9 @@ TEST_F(StudyJoin, ARefusedPreviewOffersOnlyCancelAndDecline) {
   ASSERT_TRUE(ui.waitFor(byKey("study-join-declined")));
   EXPECT_EQ(backend.count(kConfirm), 0);
   EXPECT_EQ(backend.count(kDecline), 1);
+  ui.press(Qt::Key_Escape);
+  ui.settle();
+  EXPECT_FALSE(ui.has(byKey("study-join-confirm-dialog")));
 }
 
 TEST_F(StudyJoin, AJoinShowsItsGrantsAndTheCardShowsThemOnOnceClosed) {
