@@ -36,6 +36,16 @@ TEST_F(Settings, SwitchesAreStoredAndAFailureIsSaid) {
   EXPECT_TRUE(ui.waitFor("Could not change this setting."));
 }
 
+TEST_F(Settings, AStudyJoinFromTheCommandLineIsConfirmedHere) {
+  UiDriver ui = rig.show(SettingsPane{});
+  ui.tap(byKey("study-join-confirm-open"));
+  ASSERT_TRUE(ui.waitFor(byKey("study-join-code-field")));
+  EXPECT_FALSE(ui.isEnabled(byKey("study-join-look-up")));
+  ui.tap(byKey("study-join-cancel"));
+  ui.settle();
+  EXPECT_FALSE(ui.has(byKey("study-join-confirm-dialog")));
+}
+
 TEST_F(Settings, TheFilmsNamesAreSwitchedAndTheFilmCanBeOfferedAgain) {
   UiDriver ui = rig.show(SettingsPane{});
   EXPECT_FALSE(ui.has(byKey("settings-reveal-offer-again")));
