@@ -91,7 +91,7 @@ Widget SegmentedControl::build(Context& context) const {
            Box{.color = chosen ? style.surfaceRaised : Color::transparent, .radius = 6, .padding = {12, 6}} |
            Pressable{.onPressed = choose, .role = Role::radio, .checked = chosen};
   };
-  return Wrap{.gap = 2, .runGap = 2, .children = each(labels, segment)} |
+  return Wrap{.gap = 2, .runGap = 2, .children = each(labels, segment)} | RadioGroup{} |
          Box{.color = style.surface, .radius = 8, .border = Border{style.line}, .padding = 3} |
          opacity(onSelected ? 1 : kDisabledOpacity);
 }

@@ -23,7 +23,8 @@ TEST(Choices, ReportTheValueThatIsWanted) {
   ui.tap(byLabel("Agree"));
   ui.tap("Week");
   ui.tap(byLabel("Effort"));
-  for (int i = 0; i < 5; ++i) ui.press(Qt::Key_Tab);
+  // Sync, Agree, the segments as one stop, Effort.
+  for (int i = 0; i < 4; ++i) ui.press(Qt::Key_Tab);
   ui.press(Qt::Key_Right);
   EXPECT_THAT(wanted, ElementsAre(0, 1, 1, 50, 70));
 }

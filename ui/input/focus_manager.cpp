@@ -104,11 +104,15 @@ bool FocusManager::moveFocus(bool forwards) {
   if (!forwards) std::ranges::reverse(stops);
   auto next = std::ranges::find(stops, focused());
   if (next == stops.end() || ++next == stops.end()) next = stops.begin();
-  usingKeyboard_ = true;
-  focus(*next);
-  (*next)->markNeedsPaint();
-  (*next)->ensureVisible();
+  focusByKeyboard(**next);
   return true;
+}
+
+void FocusManager::focusByKeyboard(Node& node) {
+  usingKeyboard_ = true;
+  focus(&node);
+  node.markNeedsPaint();
+  node.ensureVisible();
 }
 
 // Scrolls the view that holds the focus, else the one last clicked in, else the largest.

@@ -26,6 +26,8 @@ class FocusManager {
 
   // Null takes the focus away. A node under a route cannot have it.
   void focus(Node* node);
+  // As Tab does: with the ring, and scrolled into view.
+  void focusByKeyboard(Node& node);
   // Focuses a node that is being built, once the frame's layout is done.
   void autofocus(Node& node);
   // Ties a state's handle, if there is one, to its node.

@@ -56,5 +56,35 @@ TEST(Focus, TabGoesRoundTheEnabledControlsAndUnusedKeysBubble) {
   EXPECT_THAT(log, ElementsAre("help", "first", "help"));
 }
 
+TEST(Focus, ARadioGroupIsOneTabStopAndTheArrowsMoveItsChoice) {
+  ValueNotifier<int> chosen{1};
+  const auto options = [&chosen] {
+    const auto radio = [&chosen](int index) {
+      return Text{QString("Option %1").arg(index)} | Pressable{.onPressed = [&chosen, index] { chosen.set(index); },
+                                                               .role = Role::radio,
+                                                               .checked = chosen.value() == index};
+    };
+    return Row{}({radio(0), radio(1), radio(2)}) | RadioGroup{};
+  };
+  UiDriver ui(Column{}({TextButton{"Before", {}, [] {}}, Watch{chosen, options}, TextButton{"After", {}, [] {}}}));
+  for (const char* expected : {"Before", "Option 1", "After"}) {
+    ui.press(Qt::Key_Tab);
+    EXPECT_EQ(ui.focusedLabel(), expected);
+  }
+  ui.press(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(ui.focusedLabel(), "Option 1");
+  for (const auto& [key, expected] :
+       {std::pair{Qt::Key_Right, 2}, {Qt::Key_Down, 0}, {Qt::Key_Up, 2}, {Qt::Key_Left, 1}}) {
+    ui.press(key);
+    EXPECT_EQ(chosen.value(), expected);
+    EXPECT_EQ(ui.focusedLabel(), QString("Option %1").arg(expected));
+  }
+  // With another chosen, Tab comes to that one.
+  ui.press(Qt::Key_Right);
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(ui.focusedLabel(), "Option 2");
+}
+
 }  // namespace
 }  // namespace tavi

@@ -36,6 +36,52 @@ class GestureNode final : public NodeOf<GestureDetector>, InputTarget {
   std::optional<Cursor> cursorAt(QPointF) const override { return widget().cursor; }
 };
 
+class RadioGroupNode final : public NodeOf<RadioGroup, ProxyNode>, InputTarget {
+ public:
+  // The enabled radios of this group, in reading order; those of a group inside belong to that one.
+  std::vector<Node*> radios() {
+    std::vector<Node*> found;
+    collect(*this, found);
+    return found;
+  }
+
+  // The radio that Tab stops at.
+  Node* entry() {
+    const std::vector<Node*> all = radios();
+    const auto chosen = std::ranges::find_if(all, [](Node* radio) { return radio->as<Pressable>()->checked == true; });
+    return chosen != all.end() ? *chosen : all.empty() ? nullptr : all.front();
+  }
+
+ private:
+  InputTarget* input() override { return this; }
+
+  static void collect(Node& node, std::vector<Node*>& found) {
+    for (const NodePtr& child : node.children()) {
+      if (child->as<RadioGroup>()) continue;
+      if (const Pressable* pressable = child->as<Pressable>();
+          pressable && pressable->role == Role::radio && pressable->onPressed) {
+        found.push_back(child.get());
+      }
+      collect(*child, found);
+    }
+  }
+
+  bool keyPressed(QKeyEvent& event) override {
+    int step = 0;
+    if (event.key() == Qt::Key_Right || event.key() == Qt::Key_Down) step = 1;
+    if (event.key() == Qt::Key_Left || event.key() == Qt::Key_Up) step = -1;
+    if (step == 0 || (event.modifiers() != Qt::NoModifier && event.modifiers() != Qt::KeypadModifier)) return false;
+    const std::vector<Node*> all = radios();
+    const auto at = std::ranges::find(all, tree().focus().focused());
+    if (at == all.end()) return false;
+    const auto count = std::ssize(all);
+    Node* next = all[((at - all.begin() + step) % count + count) % count];
+    tree().focus().focusByKeyboard(*next);
+    next->input()->activate();
+    return true;
+  }
+};
+
 class PressableNode final : public NodeOf<Pressable>, InputTarget {
   void update(const Pressable* previous) override {
     if (!previous && widget().autofocus) tree().focus().autofocus(*this);
@@ -77,7 +123,16 @@ class PressableNode final : public NodeOf<Pressable>, InputTarget {
   void hoverChanged(bool inside) override { change(hovered_, inside); }
   std::optional<Cursor> cursorAt(QPointF) const override { return isEnabled() ? widget().cursor : Qt::ArrowCursor; }
 
-  bool isTabStop() const override { return isEnabled() && widget().tabStop; }
+  bool isTabStop() const override { return isEnabled() && widget().tabStop && isGroupEntry(); }
+
+  // A radio of a group is reached through the group.
+  bool isGroupEntry() const {
+    if (widget().role != Role::radio) return true;
+    for (Node* node = parent(); node; node = node->parent()) {
+      if (auto* group = dynamic_cast<RadioGroupNode*>(node)) return group->entry() == this;
+    }
+    return true;
+  }
   void focusChanged() override { markNeedsPaint(); }
 
   bool keyPressed(QKeyEvent& event) override {
@@ -121,6 +176,8 @@ class IgnorePointerNode final : public NodeOf<IgnorePointer, ProxyNode> {
 NodePtr GestureDetector::createNode() { return std::make_unique<GestureNode>(); }
 
 NodePtr Pressable::createNode() { return std::make_unique<PressableNode>(); }
+
+NodePtr RadioGroup::createNode() { return std::make_unique<RadioGroupNode>(); }
 
 Pressable onTap(Callback onPressed) { return {.onPressed = std::move(onPressed), .wash = Color::transparent}; }
 

@@ -60,6 +60,13 @@ struct Pressable {
   static NodePtr createNode();
 };
 
+// Makes the radios inside one place in the Tab order: the one chosen, else the first. The arrow keys move to the next
+// or previous radio and choose it, going round at the ends.
+struct RadioGroup {
+  Widget child;
+  static NodePtr createNode();
+};
+
 // A `Pressable` with no wash.
 Pressable onTap(Callback onPressed);
 

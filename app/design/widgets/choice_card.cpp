@@ -34,9 +34,10 @@ Widget ChoiceCard::build(Context& context) const {
           .onPressed = onTap, .radius = kRadius, .role = multiple ? Role::checkbox : Role::radio, .checked = chosen};
   const Border outline{chosen ? theme.accent.withAlpha(0.55) : Color::transparent};
   return AnimatedColor{
-      .value = chosen ? theme.accentSoft : theme.surfaceRaised, .duration = 200ms, .builder = [=](Color fill) {
-        return content | Box{.color = fill, .radius = kRadius, .border = outline};
-      }};
+      // The tint lies on the raised fill, so that a chosen card never looks duller than the others.
+      .value = chosen ? theme.accentSoft.over(theme.surfaceRaised) : theme.surfaceRaised,
+      .duration = 200ms,
+      .builder = [=](Color fill) { return content | Box{.color = fill, .radius = kRadius, .border = outline}; }};
 }
 
 Widget WordingQuote::build(Context& context) const {

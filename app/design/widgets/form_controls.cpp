@@ -64,7 +64,7 @@ Widget ChoiceChips::build(Context& context) const {
     const Callback choose = onChanged ? Callback([onChanged = onChanged, next] { onChanged(next); }) : nullptr;
     return choiceChip(option, selected == index, choose, theme);
   };
-  return Wrap{.children = each(options, chip)} |
+  return Wrap{.children = each(options, chip)} | RadioGroup{} |
          Box{.color = theme.surface, .radius = 8, .border = Border{theme.line}, .padding = 3};
 }
 

@@ -82,10 +82,16 @@ TEST_F(CheckInDialogTest, CanBeFilledInByKeyboard) {
   rig.onboard();
   link();
   open({.initialPoint = MoodPoint{4, 20}});
-  for (const char* control : {"2 of 5: How did", "Decision fatigue", "Too many meetings", "Threat", "Broke",
-                              "5 of 5: How clear", "1 of 5: How much say"}) {
+  // A group of radios is one stop, at its first option while none is chosen; the arrows choose within it.
+  for (const auto& [control, key] : {std::pair{"1 of 5: How did", Qt::Key_Right},
+                                     {"Decision fatigue", Qt::Key_Space},
+                                     {"Too many meetings", Qt::Key_Space},
+                                     {"Threat", Qt::Key_Space},
+                                     {"Held", Qt::Key_Right},
+                                     {"1 of 5: How clear", Qt::Key_Left},
+                                     {"1 of 5: How much say", Qt::Key_Space}}) {
     tabTo(control);
-    ui.press(Qt::Key_Space);
+    ui.press(key);
   }
   tabTo("Note");
   ui.type("By keys");

@@ -86,7 +86,7 @@ class CloseTheDayState final : public State<CloseTheDay> {
                         .single = true} |
              key("landing-" + kDayLandingAnswers.id(answer));
     };
-    return Wrap{.gap = 8, .runGap = 8, .children = each(kAnswerLabels, pill)};
+    return Wrap{.gap = 8, .runGap = 8, .children = each(kAnswerLabels, pill)} | RadioGroup{};
   }
 
   Widget followUp() {

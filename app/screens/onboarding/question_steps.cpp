@@ -47,7 +47,7 @@ Widget question(const QString& heading, Field StartingModel::* field, const Tabl
              Eyebrow{heading} | padding({.bottom = 4}),
              each(options, card),
          }) |
-         Semantics{heading};
+         RadioGroup{} | Semantics{heading};
 }
 
 template <class Subject>

@@ -12,7 +12,7 @@ Widget notchChoice(std::optional<InterferenceNotch> line, const std::function<vo
   const auto card = [&](const InterferenceNotchRow& notch) {
     return ChoiceCard{notch.title, notch.description, line == notch.value, std::bind_front(onChanged, notch.value)};
   };
-  return Column{.gap = 8, .cross = Cross::stretch, .children = each(kInterferenceNotches, card)};
+  return Column{.gap = 8, .cross = Cross::stretch, .children = each(kInterferenceNotches, card)} | RadioGroup{};
 }
 
 Widget notchChip(InterferenceNotch notch, const Theme& theme) {

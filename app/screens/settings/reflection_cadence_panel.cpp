@@ -33,7 +33,8 @@ Widget ReflectionCadencePanel::build(Context& context) const {
   };
   return Column{.cross = Cross::stretch}({
       when(underInterferenceLine, lead | padding({.bottom = 12})),
-      separated(each(kReflectionCadences.values(), card), Gap{6}),
+      Column{.cross = Cross::stretch, .children = separated(each(kReflectionCadences.values(), card), Gap{6})} |
+          RadioGroup{},
       Gap{underInterferenceLine ? 8.0 : 20.0},
       WordingQuote{.text = descriptionOf(cadence), .accented = true},
   });

@@ -16,8 +16,8 @@ Widget pillQuestion(const Theme& theme, const QString& question, const Table& op
                       .radius = theme.radius.pill,
                       .single = true};
   };
-  return Wrap{.gap = 6, .runGap = 6, .children = each(options.values(), pill)} | SheetQuestion{question} |
-         padding({.top = 14});
+  return Wrap{.gap = 6, .runGap = 6, .children = each(options.values(), pill)} | RadioGroup{} |
+         SheetQuestion{question} | padding({.top = 14});
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ Widget ScaleQuestion::build(Context& context) const {
       Text{lowEnd, theme.text.bodySmall},
       Text{highEnd, theme.text.bodySmall},
   });
-  return Column{.gap = 6}({Row{.gap = 8, .children = tiles}, ends}) |
+  return Column{.gap = 6}({Row{.gap = 8, .children = tiles} | RadioGroup{}, ends}) |
          SheetQuestion{.title = title, .action = when(skippable && value, skip)};
 }
 
