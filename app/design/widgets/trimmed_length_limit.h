@@ -15,4 +15,9 @@ struct TrimmedLengthLimit {
   }
 };
 
+// The helper line of a field with a limit: "150 of 160" once its text comes within a fifth of the limit, else empty.
+inline QString lengthCounter(const QString& text, qsizetype limit) {
+  return limit > 0 && text.size() * 5 >= limit * 4 ? QString("%1 of %2").arg(text.size()).arg(limit) : QString();
+}
+
 }  // namespace tavi

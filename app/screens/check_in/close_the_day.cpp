@@ -1,11 +1,15 @@
 #include "app/screens/check_in/close_the_day.h"
 
 #include "app/design/design.h"
+#include "app/design/widgets/trimmed_length_limit.h"
 #include "app/screens/check_in/choice_pill.h"
 #include "app/screens/check_in/hinted_title.h"
 
 namespace tavi {
 namespace {
+
+// What changed and what carries on are one line each, as the morning's intention is.
+constexpr int kLineLength = 160;
 
 constexpr std::array<std::pair<DayLandingAnswer, const char*>, 4> kAnswerLabels{{
     {DayLandingAnswer::landed, "Done"},
@@ -50,6 +54,8 @@ class CloseTheDayState final : public State<CloseTheDay> {
 
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
+    context.watch(carry_);
+    context.watch(changedTo_);
     return Column{}({
                HintedTitle{.title = "Closing the day", .size = theme.type.cardTitle},
                Gap{10},
@@ -94,7 +100,12 @@ class CloseTheDayState final : public State<CloseTheDay> {
       const QString question = "What's it now?";
       return Column{.gap = 6}({
           HintedTitle{question, "optional"},
-          TextField{.controller = &changedTo_, .name = question, .maxLines = 2} | key("landing-changed-to"),
+          TextField{.controller = &changedTo_,
+                    .name = question,
+                    .helper = lengthCounter(changedTo_.text(), kLineLength),
+                    .maxLines = 2,
+                    .maxLength = kLineLength} |
+              key("landing-changed-to"),
       });
     }
     if (answer_ != DayLandingAnswer::partly && answer_ != DayLandingAnswer::notToday) return {};
@@ -119,7 +130,9 @@ class CloseTheDayState final : public State<CloseTheDay> {
         TextField{.controller = &carry_,
                   .name = question,
                   .hint = "e.g. Retry the migration against a clean database",
+                  .helper = lengthCounter(carry_.text(), kLineLength),
                   .maxLines = 2,
+                  .maxLength = kLineLength,
                   .onSubmitted = [this] { close(); }} |
             key("landing-carry"),
     });

@@ -95,6 +95,18 @@ TEST(DayBodies, ShowTheTokenColumnsThatFit) {
   }
 }
 
+TEST(DayBodies, OpenTheTokenSessionsBeyondTheFirstFour) {
+  DayDetailPanel panel = fullPanel(TimelineViewMode::tokens);
+  std::vector<SessionTokenEntry>& sessions = panel.tokenSummary->sessions;
+  for (int hour = 16; hour < 22; ++hour) sessions.push_back({kDay.at(hour), kDay.at(hour, 30), "late", "claude_code"});
+  UiDriver ui(dayTokensBody(panel, theme()), {.size = {760, 700}});
+  EXPECT_FALSE(ui.has(byLabel("19:00, late, Not logged")));
+  ui.tap("and 4 more");
+  for (const char* row : {"18:00, late, Not logged", "21:00, late, Not logged"})
+    EXPECT_TRUE(ui.has(byLabel(row))) << row;
+  EXPECT_FALSE(ui.has(byTextPart("more")));
+}
+
 TEST(DayBodies, GiveTheFiguresOfTheDayInFlight) {
   const RecordMetricRow row{buildWeekLaneRecord({{.day = kDay, .spans = {{540, 600}}}}, kDay),
                             WeekLaneTotals{.inFlightMinutes = 3, .holdingMinutes = 2, .prompts = 1},

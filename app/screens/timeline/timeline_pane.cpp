@@ -144,8 +144,12 @@ class TimelinePaneState final : public State<TimelinePane> {
     const auto header = [this, layout]() -> Widget {
       return TimelineDayHeader{topDay_.value().value_or(layout->data().groups.front().day), widget().onChangePlan};
     };
-    const auto row = [layout, onResume = widget().onResumeConversation](Context&, int index) -> Widget {
-      return TimelineRow{layout, layout->entries()[index], onResume};
+    const auto openSessions = [this](Date day) {
+      setViewMode(TimelineViewMode::tokens);
+      selectDay(day);
+    };
+    const auto row = [layout, onResume = widget().onResumeConversation, openSessions](Context&, int index) -> Widget {
+      return TimelineRow{layout, layout->entries()[index], onResume, openSessions};
     };
     return Column{.cross = Cross::stretch}({
         Watch{topDay_, header} | padding({.right = kScrollbarRoom}),

@@ -77,6 +77,21 @@ TEST_F(Timeline, LandsTheFocusDayBelowThePinnedBarsAndKeepsItAcrossModes) {
   }
 }
 
+TEST_F(Timeline, ADaysCardOfAgentWorkOpensItsSessionsInTokens) {
+  fill();
+  openIn(TimelineViewMode::summary);
+  UiDriver ui = rig.show(TimelinePane{});
+  ui.settle();
+  const Date day = today.plusDays(-1);
+  const Finder card = byKey("agent-work-" + day.key());
+  ASSERT_TRUE(ui.has(card));
+  ui.tap(card);
+  ui.settle();
+  EXPECT_TRUE(ui.isChecked(byKey("timeline-tab-tokens")));
+  EXPECT_TRUE(ui.has(byKey("tokens-sentence")));
+  EXPECT_TRUE(ui.contextOf(byKey(fmt("day-row-{}-tokens", day.key()))).isInViewport());
+}
+
 TEST_F(Timeline, ListsAnEmptyDayThatIsPickedInTheStrip) {
   rig.storeCheckIns(std::vector<CheckIn>{checkInAt(today.at(9))});
   UiDriver ui = rig.show(TimelinePane{});

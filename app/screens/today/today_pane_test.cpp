@@ -88,6 +88,18 @@ TEST_F(TodayPaneTest, AnIntentionIsSkippedSetAndChanged) {
   EXPECT_TRUE(ui.has("Ship <b>x</b> & y") && ui.has("Reviews"));
 }
 
+TEST_F(TodayPaneTest, AnIntentionKeepsToALineOfTheHeadingAndCountsTowardsIt) {
+  ui.tap(byKey("intention-goal"));
+  ui.type(QString(100, 'a'));
+  EXPECT_FALSE(ui.has(byTextPart(" of 160")));
+  ui.type(QString(50, 'b'));
+  EXPECT_TRUE(ui.has("150 of 160"));
+  ui.type(QString(20, 'c'));
+  EXPECT_TRUE(ui.has("160 of 160"));
+  ui.tap("Start my day");
+  EXPECT_EQ(rig->days().todaysIntention()->declaredGoal, QString(100, 'a') + QString(50, 'b') + QString(10, 'c'));
+}
+
 TEST_F(TodayPaneTest, TheClosingPanelComesIntoViewBelowManyCheckIns) {
   declare("Migrate");
   for (int count = 0; count < 20; ++count) ASSERT_TRUE(rig->checkIns().addCheckIn({.rating = 3}));

@@ -35,4 +35,11 @@ Widget stillGatheringTodayNote(const Theme& theme, const QString& label);
 Widget andMoreLine(const Theme& theme, std::size_t count, std::size_t shown);
 Widget moodDot(Color colour);
 
+// The first `shown` rows, then "and 2 more", which opens the rest.
+struct RowsWithMore {
+  Widgets rows;
+  std::size_t shown = 0;
+  static StatePtr createState();
+};
+
 }  // namespace tavi

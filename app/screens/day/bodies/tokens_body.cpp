@@ -118,8 +118,7 @@ Widget sessionTable(const std::vector<SessionTokenEntry>& sessions, double room,
   };
   return Column{}({
       Row{.children = each(columns, headerCell)} | height(18),
-      each(firstN(sessions, kShownSessions), sessionRow),
-      andMoreLine(theme, sessions.size(), kShownSessions),
+      RowsWithMore{.rows = each(sessions, sessionRow), .shown = kShownSessions},
   });
 }
 

@@ -20,12 +20,28 @@ ProjectNamer projectNamer(TaviController& controller) {
   return [&controller](const QString& label) { return controller.history().workContexts().workContextLabelFor(label); };
 }
 
+// A day's card of agent work, which leads to the day's sessions.
+Widget agentWorkCard(const TimelineAgentItem& work, Date day, const std::function<void(Date)>& onOpenSessions,
+                     TaviController& controller, const Theme& theme) {
+  const Widget card = agentItemRow(work, projectNamer(controller), theme);
+  if (!onOpenSessions) return card;
+  return card |
+         Pressable{.onPressed = [open = onOpenSessions, day] { open(day); },
+                   .radius = theme.radius.card,
+                   .label = fmt("{}. Open its sessions in Tokens", work.titleLine())} |
+         tooltip("Open its sessions in Tokens") | key("agent-work-" + day.key());
+}
+
 struct ItemCard {
   TaviController& controller;
   const Theme& theme;
   const ResumeConversation& onResume;
+  const std::function<void(Date)>& onOpenSessions;
+  Date day;
 
-  Widget operator()(const TimelineAgentItem& work) const { return agentItemRow(work, projectNamer(controller), theme); }
+  Widget operator()(const TimelineAgentItem& work) const {
+    return agentWorkCard(work, day, onOpenSessions, controller, theme);
+  }
   Widget operator()(const CheckIn& checkIn) const {
     return checkInRow(CheckInMark::fromCheckIn(checkIn), theme, onResume);
   }
@@ -44,7 +60,8 @@ std::optional<DayDetail> sessionIntentionDetail(const DayState& days, Date day) 
   return detail;
 }
 
-Widget dayPanel(const TimelineDayGroup& group, TimelineViewMode mode, TaviController& controller, const Theme& theme) {
+Widget dayPanel(const TimelineDayGroup& group, TimelineViewMode mode, const std::function<void(Date)>& onOpenSessions,
+                TaviController& controller, const Theme& theme) {
   DayDetailPanel panel{.day = group.day,
                        .isToday = group.day == controller.clock().today(),
                        .viewMode = mode,
@@ -57,7 +74,7 @@ Widget dayPanel(const TimelineDayGroup& group, TimelineViewMode mode, TaviContro
   }
   const TimelineAgentItem* work = group.agentWork();
   if (work && mode == TimelineViewMode::summary)
-    panel.agentSessionRow = agentItemRow(*work, projectNamer(controller), theme);
+    panel.agentSessionRow = agentWorkCard(*work, group.day, onOpenSessions, controller, theme);
   if (work && mode == TimelineViewMode::tokens)
     panel.tokenSummary = buildModelTokenSummary(work->sessions, projectNamer(controller));
   return std::move(panel) | key(fmt("day-row-{}-{}", group.day.key(), kTimelineViewModes.id(mode)));
@@ -108,10 +125,11 @@ Widget TimelineRow::build(Context& context) const {
   const std::vector<TimelineDayGroup>& groups = layout->data().groups;
   const TimelineDayGroup& group = groups[entry.group];
   switch (entry.kind) {
-    case Kind::dayPanel: return dayPanel(group, layout->mode(), controller, theme) | padding(0, kTimelineGap);
+    case Kind::dayPanel:
+      return dayPanel(group, layout->mode(), onOpenSessions, controller, theme) | padding(0, kTimelineGap);
     case Kind::item:
-      return std::visit(ItemCard{controller, theme, onResume}, group.items[entry.index]) | fullWidth() |
-             aligned(Alignment::top) | padding({.top = kTimelineGap});
+      return std::visit(ItemCard{controller, theme, onResume, onOpenSessions, group.day}, group.items[entry.index]) |
+             fullWidth() | aligned(Alignment::top) | padding({.top = kTimelineGap});
     case Kind::readings: return readingsLink(group, context) | aligned(Alignment::left);
     case Kind::emptyDay: return Text{"No check-ins captured on this day."} | aligned(Alignment::left);
     case Kind::importedNote: return ImportedDaysNote{layout->importedNoteCount()};

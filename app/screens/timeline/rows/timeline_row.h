@@ -10,6 +10,8 @@ struct TimelineRow {
   std::shared_ptr<const TimelineLayout> layout;
   TimelineEntry entry;
   ResumeConversation onResume;
+  // Shows a day's sessions one by one.
+  std::function<void(Date)> onOpenSessions;
 
   Widget build(Context& context) const;
 };
