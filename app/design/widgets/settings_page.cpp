@@ -7,9 +7,8 @@
 namespace tavi {
 
 Widget SettingsPage::build(Context&) const {
-  constexpr double kColumnWidth = 820;
   return Column{.gap = 16, .cross = Cross::stretch}({PaneHeading{title, subtitle}, sections}) | fullWidth() |
-         maxWidth(kColumnWidth) | Align{.alignment = Alignment::top, .heightFactor = 1} |
+         maxWidth(kPaneColumnWidth) | Align{.alignment = Alignment::top, .heightFactor = 1} |
          ScrollView{.padding = {24, 28}} | fullSize();
 }
 

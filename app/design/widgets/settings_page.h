@@ -4,6 +4,9 @@
 
 namespace tavi {
 
+// The width of a pane's column of content, the same on every pane that reads as a page.
+inline constexpr double kPaneColumnWidth = 760;
+
 // A scrolling pane of `SettingsSection`s under its heading, in a column of readable width.
 struct SettingsPage {
   QString title;

@@ -1,6 +1,7 @@
 #include "app/screens/connections/connections_pane.h"
 
 #include "app/design/design.h"
+#include "app/design/widgets/settings_page.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/connections/agent_access/access_log_section.h"
 #include "app/screens/connections/agent_access/paired_agents.h"
@@ -11,7 +12,7 @@
 namespace tavi {
 namespace {
 
-constexpr double kColumnWidth = 760;
+constexpr double kColumnWidth = kPaneColumnWidth;
 
 class ConnectionsPaneState final : public State<ConnectionsPane> {
   void init() override {

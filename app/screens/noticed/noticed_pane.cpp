@@ -1,6 +1,7 @@
 #include "app/screens/noticed/noticed_pane.h"
 
 #include "app/design/design.h"
+#include "app/design/widgets/settings_page.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/noticed/notice_row.h"
@@ -9,7 +10,7 @@
 namespace tavi {
 namespace {
 
-constexpr double kColumnWidth = 820;
+constexpr double kColumnWidth = kPaneColumnWidth;
 constexpr double kMargin = 24;
 
 // The list spans the pane, for the wheel and the scrollbar; what it holds keeps a readable width.

@@ -31,11 +31,38 @@ constexpr auto kDayStateLooks = enumTable<TaviDayState, DayStateLook>({
 });
 
 // A ring for a day known from the import alone, and a dot for any other listed day without check-ins.
+Widget importedRing(const Theme& theme) {
+  return Box{.width = 5, .height = 5, .radius = kFullyRound, .border = Border{theme.inkSecondary}};
+}
+
+Widget conversationDot(const Theme& theme) {
+  return Box{.width = 4, .height = 4, .color = theme.inkSecondary, .radius = kFullyRound};
+}
+
 Widget dayMark(const TimelineDayGroup* group, const Theme& theme) {
   if (!group || group->checkInCount > 0) return {};
-  if (group->isImportedOnly())
-    return Box{.width = 5, .height = 5, .radius = kFullyRound, .border = Border{theme.inkSecondary}};
-  return Box{.width = 4, .height = 4, .color = theme.inkSecondary, .radius = kFullyRound};
+  return group->isImportedOnly() ? importedRing(theme) : conversationDot(theme);
+}
+
+// Says what the ring and the dot stand for, where the calendar shows them.
+Widget marksLegend(const TimelineData& data, const Theme& theme) {
+  bool rings = false;
+  bool dots = false;
+  for (const TimelineDayGroup& group : data.groups) {
+    if (group.checkInCount > 0) continue;
+    (group.isImportedOnly() ? rings : dots) = true;
+  }
+  const TextStyle style{.size = theme.type.caption, .color = theme.inkSecondary};
+  const auto entry = [&](Widget mark, const char* meaning) {
+    return Row{.gap =
+                   6}({std::move(mark) | centered() | sized(kSquare, kSquare), oneLine(meaning, style) | expanded()});
+  };
+  if (!rings && !dots) return {};
+  return Column{.gap = 2}({
+             when(rings, [&] { return entry(importedRing(theme), "Imported history"); }),
+             when(dots, [&] { return entry(conversationDot(theme), "Conversation only"); }),
+         }) |
+         padding({.left = kSideMargin, .bottom = 10}) | key("check-in-strip-legend");
 }
 
 Widget weekdayInitials(const Theme& theme) {
@@ -74,6 +101,7 @@ class CheckInStripState final : public State<CheckInStrip> {
                              .label = "Calendar. The arrow keys choose a day.",
                              .role = Role::group} |
                    Focus{.onKey = [this](const KeyEvent& event) { return onKey(event); }} | expanded(),
+               marksLegend(*widget().data, Theme::of(context)),
            }) |
            width(kStripWidth) | key("check-in-strip");
   }

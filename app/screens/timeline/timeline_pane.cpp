@@ -165,7 +165,7 @@ class TimelinePaneState final : public State<TimelinePane> {
   const std::shared_ptr<const TimelineLayout>& currentLayout() {
     const std::shared_ptr<const TimelineLayout>& layout = layouts_[std::size_t(view_.mode)].get(
         timelineRevision(controller()), controller().clock().today(), view_,
-        [this] { return std::make_shared<const TimelineLayout>(gatherTimelineData(controller(), view_), view_.mode); });
+        [this] { return std::make_shared<const TimelineLayout>(daysFor(view_), view_.mode); });
     if (layout != latest_) {
       afterFrame([this, previous = latest_, offset = scroll_.offset()] {
         if (previous) keepPlace(*previous, offset);
@@ -174,6 +174,14 @@ class TimelinePaneState final : public State<TimelinePane> {
       latest_ = layout;
     }
     return layout;
+  }
+
+  // Every mode but Readings lists the same days, so a first visit to one of them lays out what another gathered.
+  std::shared_ptr<const TimelineData> daysFor(const TimelineView& view) {
+    if (view.mode == TimelineViewMode::wellbeing)
+      return std::make_shared<const TimelineData>(gatherTimelineData(controller(), view));
+    return workDays_.get(timelineRevision(controller()), controller().clock().today(), view.focusDay,
+                         [&] { return std::make_shared<const TimelineData>(gatherTimelineData(controller(), view)); });
   }
 
   // Days change their height with the mode and as records arrive, so the list keeps its day rather than its offset.
@@ -224,6 +232,7 @@ class TimelinePaneState final : public State<TimelinePane> {
   std::array<Memo<std::shared_ptr<const TimelineLayout>, std::uint64_t, Date, TimelineView>, kTimelineViewModes.size()>
       layouts_;
   std::shared_ptr<const TimelineLayout> latest_;
+  Memo<std::shared_ptr<const TimelineData>, std::uint64_t, Date, std::optional<Date>> workDays_;
   ScrollController scroll_;
   StateTimer scrollingToDay_{*this};  // Active while the list is on its way to the focus day.
   ValueNotifier<std::optional<Date>> topDay_;

@@ -92,6 +92,17 @@ TEST_F(Timeline, ADaysCardOfAgentWorkOpensItsSessionsInTokens) {
   EXPECT_TRUE(ui.contextOf(byKey(fmt("day-row-{}-tokens", day.key()))).isInViewport());
 }
 
+TEST_F(Timeline, SaysWhatTheCalendarsMarksStandFor) {
+  EXPECT_FALSE(rig.show(TimelinePane{}).has(byKey("check-in-strip-legend")));
+  rig.onboard();
+  writeSampleHistories(today);
+  ASSERT_TRUE(rig->history().saveHistoryImportSources({"claude_code"}));
+  waitFor(rig->history().runHistoryImport());
+  openIn(TimelineViewMode::summary);
+  UiDriver ui = rig.show(TimelinePane{});
+  EXPECT_THAT(ui.textsIn(byKey("check-in-strip-legend")), testing::Contains("Imported history"));
+}
+
 TEST_F(Timeline, ListsAnEmptyDayThatIsPickedInTheStrip) {
   rig.storeCheckIns(std::vector<CheckIn>{checkInAt(today.at(9))});
   UiDriver ui = rig.show(TimelinePane{});

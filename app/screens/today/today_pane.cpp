@@ -1,6 +1,7 @@
 #include "app/screens/today/today_pane.h"
 
 #include "app/design/design.h"
+#include "app/design/widgets/settings_page.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/today/day_stages.h"
 #include "app/screens/today/plan_card.h"
@@ -9,7 +10,7 @@
 namespace tavi {
 namespace {
 
-constexpr double kColumnWidth = 680;
+constexpr double kColumnWidth = kPaneColumnWidth;
 
 }  // namespace
 

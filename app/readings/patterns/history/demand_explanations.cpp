@@ -42,7 +42,7 @@ std::optional<DerailerFinding> projectsFinding(std::span<const DayDemandRow> day
   const auto placed = filtered(days, &DayDemandRow::projectCount);
   const double average = meanOf(placed, &DayDemandRow::projectCount).value_or(0);
   return findingAt(average, kProjectsADay, contextSwitching,
-                   fmt("{} different projects on a typical day, across {} of your record.", formatFixed(average, 1),
+                   fmt("{} different projects on a typical day, across {} of the past 30.", formatFixed(average, 1),
                        formatCount(std::ssize(placed), "day")));
 }
 
@@ -50,9 +50,10 @@ std::optional<DerailerFinding> lateOrEarlyFinding(std::span<const DayDemandRow> 
   const std::int64_t counted = sumOf(days, &DayDemandRow::sessions);
   const std::int64_t late = sumOf(days, &DayDemandRow::lateOrEarlySessions);
   if (counted < kLeastSessions || double(late) / double(counted) < kLeastLateOrEarlyShare) return std::nullopt;
-  return DerailerFinding{lateDayFatigue,
-                         fmt("{} of the {} counted sessions ran after hours: past 7pm or before 7am.", late, counted),
-                         SeedConfidence::moderate};
+  return DerailerFinding{
+      lateDayFatigue,
+      fmt("{} of the {} counted sessions of the past 30 days ran after hours: past 7pm or before 7am.", late, counted),
+      SeedConfidence::moderate};
 }
 
 std::optional<DerailerFinding> retryStormFinding(const HourlyFriction& friction) {

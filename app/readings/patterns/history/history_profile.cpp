@@ -60,8 +60,9 @@ std::vector<DerailerFinding> derailerFindings(const HistoryProfileStats& stats) 
                         stats.projectsPerDay >= kVeryManyProjectsADay ? strong : moderate});
   }
   if (stats.lateShare() >= kLateShare) {
-    findings.push_back(
-        {lateDayFatigue, fmt("{} of {} sessions ran past 7pm.", stats.lateSessions, stats.sessions), moderate});
+    findings.push_back({lateDayFatigue,
+                        fmt("{} of all {} imported sessions ran past 7pm.", stats.lateSessions, stats.sessions),
+                        moderate});
   }
   return findings;
 }
@@ -70,8 +71,8 @@ std::optional<ProfileFinding<ProtectionTarget>> protectionFinding(const Imported
                                                                   const HistoryProfileStats& stats) {
   if (stats.lateShare() >= kSqueezedLateShare && stats.restShare() <= kSqueezedRestShare) {
     return {{ProtectionTarget::recoveryBetweenSessions,
-             fmt("{} active days out of {}, and {}% of sessions ran past 7pm.", stats.activeDays, stats.spanDays,
-                 roundToInt(stats.lateShare() * 100)),
+             fmt("{} active days out of {}, and {}% of all imported sessions ran past 7pm.", stats.activeDays,
+                 stats.spanDays, roundToInt(stats.lateShare() * 100)),
              strong}};
   }
   const auto busiest = busiestHours(history);

@@ -29,8 +29,8 @@ TEST(HistoryProfile, ProposesAnswersFromTheRecord) {
   const HistoryProfileSummary late = buildHistoryProfileSummary(*daily(14, {9, 20}));
   EXPECT_THAT(mapped(late.derailerFindings, &DerailerFinding::text),
               ElementsAre("You touched 2 repos in 14 active days. That is 2.0 different projects on a typical day.",
-                          "14 of 28 sessions ran past 7pm."));
-  EXPECT_EQ(late.protectionFinding->text, "14 active days out of 14, and 50% of sessions ran past 7pm.");
+                          "14 of all 28 imported sessions ran past 7pm."));
+  EXPECT_EQ(late.protectionFinding->text, "14 active days out of 14, and 50% of all imported sessions ran past 7pm.");
   EXPECT_EQ(late.intentionFinding->subject, TaviIntention::recoverBetween);
 
   const HistoryProfileSummary scattered = buildHistoryProfileSummary(*daily(14, {10, 14, 16}));
@@ -62,8 +62,8 @@ TEST(DemandExplanations, PutTheStrongestEvidenceFirstAndNameWhatIsUnseen) {
   EXPECT_FALSE(full.blockOverlap);
   EXPECT_THAT(mapped(full.findings, &DerailerFinding::text),
               ElementsAre("4 retry storms across 10 watched hours: the same error retried on consecutive attempts.",
-                          "2.0 different projects on a typical day, across 14 days of your record.",
-                          "14 of the 28 counted sessions ran after hours: past 7pm or before 7am.",
+                          "2.0 different projects on a typical day, across 14 days of the past 30.",
+                          "14 of the 28 counted sessions of the past 30 days ran after hours: past 7pm or before 7am.",
                           "150 committed minutes on a typical weekday, across 10 weekdays with meetings."));
 }
 
@@ -80,12 +80,13 @@ TEST(HistoryProfile, CountWhatRanPast7pmByTheClock) {
   EXPECT_EQ(countWhere(history->sessions(), [](const auto& session) { return session.afterHoursPrompts > 0; }), 18);
 
   EXPECT_THAT(mapped(buildHistoryProfileSummary(*history).derailerFindings, &DerailerFinding::text),
-              testing::Contains("14 of 28 sessions ran past 7pm."));
+              testing::Contains("14 of all 28 imported sessions ran past 7pm."));
   const Date last = first.plusDays(13);
   const DemandExplanations explained = buildDemandExplanations(
       buildDemandExplanationInput({}, *history, last.at(23), {}, ProtectionTarget::morningFocus, {}));
-  EXPECT_THAT(mapped(explained.findings, &DerailerFinding::text),
-              testing::Contains("14 of the 28 counted sessions ran after hours: past 7pm or before 7am."));
+  EXPECT_THAT(
+      mapped(explained.findings, &DerailerFinding::text),
+      testing::Contains("14 of the 28 counted sessions of the past 30 days ran after hours: past 7pm or before 7am."));
 }
 
 }  // namespace

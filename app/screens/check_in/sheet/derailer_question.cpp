@@ -14,7 +14,7 @@ constexpr auto kConfidences = enumTable<SeedConfidence>({
 });
 
 QString evidenceSummaryLine(const DemandExplanations& explanations) {
-  return fmt("{} across {} of your record.", formatCount(explanations.sessionTotal, "session"),
+  return fmt("{} across {} of the past 30.", formatCount(explanations.sessionTotal, "session"),
              formatCount(explanations.dayCount, "day"));
 }
 

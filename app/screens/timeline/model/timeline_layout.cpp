@@ -16,8 +16,12 @@ constexpr double kScrollTolerance = 0.5;
 
 }  // namespace
 
-TimelineLayout::TimelineLayout(TimelineData data, TimelineViewMode mode) : data_(std::move(data)), mode_(mode) {
-  const std::vector<TimelineDayGroup>& groups = data_.groups;
+TimelineLayout::TimelineLayout(TimelineData data, TimelineViewMode mode)
+    : TimelineLayout(std::make_shared<const TimelineData>(std::move(data)), mode) {}
+
+TimelineLayout::TimelineLayout(std::shared_ptr<const TimelineData> data, TimelineViewMode mode)
+    : data_(std::move(data)), mode_(mode) {
+  const std::vector<TimelineDayGroup>& groups = data_->groups;
   const TimelineDayGroup* firstImported = firstWhere(groups, &TimelineDayGroup::isImportedOnly);
   if (mode == TimelineViewMode::summary && firstImported) {
     importedNoteCount_ = countWhere(groups, &TimelineDayGroup::isImportedOnly) - 1;
@@ -39,14 +43,14 @@ TimelineLayout::TimelineLayout(TimelineData data, TimelineViewMode mode) : data_
 }
 
 double TimelineLayout::offsetOf(Date day) const {
-  const std::size_t group = data_.indexAtOrBefore(day);
+  const std::size_t group = data_->indexAtOrBefore(day);
   return group < dayOffsets_.size() ? dayOffsets_[group] : extent_;
 }
 
 std::optional<Date> TimelineLayout::dayAt(double offset) const {
   if (dayOffsets_.empty()) return std::nullopt;
   const auto next = std::upper_bound(dayOffsets_.begin() + 1, dayOffsets_.end(), offset + kScrollTolerance);
-  return data_.groups[next - dayOffsets_.begin() - 1].day;
+  return data_->groups[next - dayOffsets_.begin() - 1].day;
 }
 
 void TimelineLayout::add(const TimelineEntry& entry) {
@@ -56,7 +60,7 @@ void TimelineLayout::add(const TimelineEntry& entry) {
 
 // Each row has its gap above it, and the day's last has one below too.
 void TimelineLayout::addReadingsRows(std::size_t group) {
-  const TimelineDayGroup& day = data_.groups[group];
+  const TimelineDayGroup& day = data_->groups[group];
   for (std::size_t item = 0; item < day.items.size(); ++item) {
     add({Kind::item, kTimelineGap + kTimelineCardHeight, group, item});
   }
@@ -70,7 +74,7 @@ void TimelineLayout::addReadingsRows(std::size_t group) {
 }
 
 void TimelineLayout::addDayPanel(std::size_t group) {
-  const TimelineAgentItem* work = data_.groups[group].agentWork();
+  const TimelineAgentItem* work = data_->groups[group].agentWork();
   const bool hasTokens = mode_ == TimelineViewMode::tokens && work && buildModelTokenSummary(work->sessions);
   add({Kind::dayPanel, dayDetailHeight(mode_, work != nullptr, hasTokens) + 2 * kTimelineGap, group});
 }

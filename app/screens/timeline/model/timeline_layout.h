@@ -23,8 +23,10 @@ struct TimelineEntry {
 class TimelineLayout {
  public:
   TimelineLayout(TimelineData data, TimelineViewMode mode);
+  // Modes that list the same days share them.
+  TimelineLayout(std::shared_ptr<const TimelineData> data, TimelineViewMode mode);
 
-  const TimelineData& data() const { return data_; }
+  const TimelineData& data() const { return *data_; }
   TimelineViewMode mode() const { return mode_; }
   const std::vector<TimelineEntry>& entries() const { return entries_; }
   // The imported-only days below the note that tells of them.
@@ -40,7 +42,7 @@ class TimelineLayout {
   void addReadingsRows(std::size_t group);
   void addDayPanel(std::size_t group);
 
-  TimelineData data_;
+  std::shared_ptr<const TimelineData> data_;
   TimelineViewMode mode_;
   std::vector<TimelineEntry> entries_;
   std::vector<double> dayOffsets_;

@@ -165,7 +165,7 @@ Widget agentItemRow(const TimelineAgentItem& item, const ProjectNamer& nameOf, c
                  holdingLine(item.presence, theme),
              }) | expanded(),
              Column{.gap = 6, .cross = Cross::end}({
-                 Text{hasSessions ? formatHourMinute(item.at()) : "—", theme.text.bodySmall},
+                 Text{hasSessions ? "last ended " + formatHourMinute(item.at()) : "—", theme.text.bodySmall},
                  Row{.gap = 6, .shrink = true, .children = marks} | announcedAs(item.toolsLabel()),
              }),
          }) |
