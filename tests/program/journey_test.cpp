@@ -240,7 +240,8 @@ TEST_F(Journey, KeysAloneTakeANewcomerThroughOnboardingACheckInAndTheFloatingPan
   ASSERT_TRUE(program->waitFor("No check-ins yet today."));
 
   ASSERT_TRUE(keyOn("Check in now") && program->waitFor("4 of 5: How did the last work block feel?"));
-  ASSERT_TRUE(keyOn("4 of 5: How did the last work block feel?"));
+  // The rating is one stop, at 1 while none is chosen; the arrows choose 4.
+  ASSERT_TRUE(keyOn("1 of 5: How did the last work block feel?", "Right") && pressKey("Right") && pressKey("Right"));
   ASSERT_TRUE(tabTo("Mood map, from strained to clear and from drained to activated"));
   for (const char* key : {"Right", "Right", "Right", "Up", "Up", "Up"}) ASSERT_TRUE(pressKey(key));
   ASSERT_TRUE(tabTo("Note (optional)") && typeText(kNote));

@@ -99,12 +99,17 @@ TEST(DayBodies, OpenTheTokenSessionsBeyondTheFirstFour) {
   DayDetailPanel panel = fullPanel(TimelineViewMode::tokens);
   std::vector<SessionTokenEntry>& sessions = panel.tokenSummary->sessions;
   for (int hour = 16; hour < 22; ++hour) sessions.push_back({kDay.at(hour), kDay.at(hour, 30), "late", "claude_code"});
-  UiDriver ui(dayTokensBody(panel, theme()), {.size = {760, 700}});
+  UiDriver ui(inAppFrame(dayTokensBody(panel, theme())), {.size = {900, 700}});
   EXPECT_FALSE(ui.has(byLabel("19:00, late, Not logged")));
   ui.tap("and 4 more");
-  for (const char* row : {"18:00, late, Not logged", "21:00, late, Not logged"})
+  ui.settle();
+  EXPECT_TRUE(ui.has("Tuesday 4 March · every session"));
+  for (const char* row : {"18:00, late, Not logged", "21:00, late, Not logged"}) {
     EXPECT_TRUE(ui.has(byLabel(row))) << row;
-  EXPECT_FALSE(ui.has(byTextPart("more")));
+  }
+  ui.tap("Close");
+  ui.settle();
+  EXPECT_FALSE(ui.has(byLabel("21:00, late, Not logged")));
 }
 
 TEST(DayBodies, GiveTheFiguresOfTheDayInFlight) {

@@ -21,34 +21,34 @@ Widget andMoreLine(const Theme& theme, std::size_t count, std::size_t shown) {
 
 Widget moodDot(Color colour) { return Box{.width = 8, .height = 8, .color = colour, .radius = kFullyRound}; }
 
-namespace {
-
-class RowsWithMoreState final : public State<RowsWithMore> {
-  Widget build(Context& context) override {
-    const Theme& theme = Theme::of(context);
-    const Widgets& rows = widget().rows;
-    const std::size_t shown = open_ ? rows.size() : std::min(rows.size(), widget().shown);
-    return Column{.cross = Cross::stretch}({
-        Column{.cross = Cross::stretch, .children = Widgets(rows.begin(), rows.begin() + std::ptrdiff_t(shown))},
-        when(shown < rows.size(),
-             [&] {
-               return Row{}({
-                   TextButton{.label = fmt("and {} more", rows.size() - shown),
-                              .onPressed = [this] { set(open_, true); },
-                              .color = theme.inkSecondary,
-                              .style = theme.text.bodySmall,
-                              .compact = true,
-                              .padding = Insets{0, 0}},
-               });
-             }),
-    });
-  }
-
-  bool open_ = false;
-};
-
-}  // namespace
-
-StatePtr RowsWithMore::createState() { return std::make_unique<RowsWithMoreState>(); }
+Widget RowsWithMore::build(Context& context) const {
+  const Theme& theme = Theme::of(context);
+  const std::size_t first = std::min(rows.size(), shown);
+  const auto openAll = [&context, header = header, rows = rows, title = title, width = width] {
+    const auto page = [=](const Callback& close) -> Widget {
+      return Dialog{
+          .title = title,
+          .width = width,
+          .child = Column{.cross = Cross::stretch}({header, Column{.cross = Cross::stretch, .children = rows}}),
+          .actions = {TextButton{.label = "Close", .onPressed = close}}};
+    };
+    pushRoute(context, page, {});
+  };
+  return Column{.cross = Cross::stretch}({
+      header,
+      Column{.cross = Cross::stretch, .children = Widgets(rows.begin(), rows.begin() + std::ptrdiff_t(first))},
+      when(first < rows.size(),
+           [&] {
+             return Row{}({
+                 TextButton{.label = fmt("and {} more", rows.size() - first),
+                            .onPressed = openAll,
+                            .color = theme.inkSecondary,
+                            .style = theme.text.bodySmall,
+                            .compact = true,
+                            .padding = Insets{0, 0}},
+             });
+           }),
+  });
+}
 
 }  // namespace tavi

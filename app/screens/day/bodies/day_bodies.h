@@ -35,11 +35,16 @@ Widget stillGatheringTodayNote(const Theme& theme, const QString& label);
 Widget andMoreLine(const Theme& theme, std::size_t count, std::size_t shown);
 Widget moodDot(Color colour);
 
-// The first `shown` rows, then "and 2 more", which opens the rest.
+// The first `shown` rows, then "and 2 more", which opens all of them under `header` in a dialog of `title`, as
+// wide as `width`. A day keeps its height in the list, so the rest cannot open in place.
 struct RowsWithMore {
+  Widget header;
   Widgets rows;
   std::size_t shown = 0;
-  static StatePtr createState();
+  QString title;
+  double width = 0;
+
+  Widget build(Context& context) const;
 };
 
 }  // namespace tavi

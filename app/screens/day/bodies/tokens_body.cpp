@@ -99,7 +99,8 @@ Widget tableCell(const SessionColumn& column, const QString& text, const TextSty
   return column.width > 0 ? cell | width(column.width) : cell | expanded();
 }
 
-Widget sessionTable(const std::vector<SessionTokenEntry>& sessions, double room, const Theme& theme) {
+Widget sessionTable(const std::vector<SessionTokenEntry>& sessions, const QString& title, double room,
+                    const Theme& theme) {
   const auto columns =
       filtered(kSessionColumns, [&](const SessionColumn& column) { return room >= column.leastTableWidth; });
   const auto headerCell = [&](const SessionColumn& column) {
@@ -116,10 +117,11 @@ Widget sessionTable(const std::vector<SessionTokenEntry>& sessions, double room,
     return Row{.cross = Cross::baseline, .children = each(columns, valueCell)} | aligned(Alignment::left) |
            height(kRowHeight) | announcedAs(spoken);
   };
-  return Column{}({
-      Row{.children = each(columns, headerCell)} | height(18),
-      RowsWithMore{.rows = each(sessions, sessionRow), .shown = kShownSessions},
-  });
+  return RowsWithMore{.header = Row{.children = each(columns, headerCell)} | height(18),
+                      .rows = each(sessions, sessionRow),
+                      .shown = kShownSessions,
+                      .title = title,
+                      .width = room + 48};
 }
 
 Widget tokensOfDay(const DayDetailPanel& panel, double room, const Theme& theme) {
@@ -134,7 +136,7 @@ Widget tokensOfDay(const DayDetailPanel& panel, double room, const Theme& theme)
           metaLabelText(theme, "THROUGH THE DAY · SESSIONS AND YOUR READINGS"),
           ThroughTheDayStrip{panel.day, summary.sessions, panel.readingMarks},
       }),
-      sessionTable(summary.sessions, room, theme),
+      sessionTable(summary.sessions, formatWeekdayDayMonth(panel.day) + " · every session", room, theme),
   });
 }
 
