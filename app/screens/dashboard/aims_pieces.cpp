@@ -1,10 +1,12 @@
 #include "app/screens/dashboard/aims_pieces.h"
 
+#include "app/account/account_services.h"
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/dashboard/aims/changes_tried_panel.h"
 #include "app/screens/dashboard/aims/experiment_cards.h"
 #include "app/screens/dashboard/aims/kept_bird_card.h"
+#include "app/screens/dashboard/aims/kept_bird_share_card.h"
 #include "app/screens/dashboard/aims/work_map_panel.h"
 #include "app/screens/dashboard/cards/share_pattern_sheet.h"
 #include "app/state/tavi_controller.h"
@@ -21,12 +23,14 @@ std::span<const WorkExperiment> newest(const std::optional<std::vector<WorkExper
   return std::span(*history).first(std::min(count, history->size()));
 }
 
-Task<> shareBird(Context& context, KeptBirdReading reading, ChronotypeLabel label) {
-  co_await showShareSheet(context, {.title = "Share your bird",
-                                    .picture = keptBirdBlock(reading, label) | padding(72) | SurfaceCard{},
-                                    .insightType = "kept_bird",
-                                    .surface = "dashboard",
-                                    .fileName = "tavi-bird.png"});
+Task<> shareBird(Context& context, ChronotypeLabel label) {
+  const QString address = TaviControllerScope::read(context).account().config.webAppHost;
+  co_await showShareSheet(
+      context, {.title = "Share your bird",
+                .picture = KeptBirdShareCard{label, periodPhraseForSpan(label.windowStart, label.windowEnd), address},
+                .insightType = "kept_bird",
+                .surface = "dashboard",
+                .fileName = "tavi-bird.png"});
 }
 
 Task<> deleteBird(Context& context, TaviController& controller) {
@@ -59,7 +63,7 @@ class KeptBirdPanelState final : public State<KeptBirdPanel> {
               reportIfFailed(context(), controller.aims().keepChronotypeLabel(label));
             },
         .onLetGo = [this, &controller] { reportIfFailed(context(), controller.aims().forgetChronotypeLabel()); },
-        .onShare = [this] { tasks().start(shareBird(context(), widget().reading, widget().label)); },
+        .onShare = [this] { tasks().start(shareBird(context(), widget().label)); },
         .onDelete = [this, &controller] { tasks().start(deleteBird(context(), controller)); },
     };
   }
