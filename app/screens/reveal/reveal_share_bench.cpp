@@ -103,5 +103,13 @@ void reveal_share_twenty_cards(benchmark::State& state) {
 }
 BENCHMARK(reveal_share_twenty_cards)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// A tap on a thumbnail, with its frame: the sheet draws every thumbnail again.
+void reveal_share_sheet_tap(benchmark::State& state) {
+  CardYear year;
+  UiDriver ui = year.rig.show(RevealShareSheet{.cards = year.cards}, {1280, 800});
+  for (auto _ : state) ui.tap(byKey("reveal-share-thumb-sky"));
+}
+BENCHMARK(reveal_share_sheet_tap)->Iterations(10)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tavi

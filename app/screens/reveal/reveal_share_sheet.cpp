@@ -1,5 +1,9 @@
 #include "app/screens/reveal/reveal_share_sheet.h"
 
+#include <QImage>
+
+#include <map>
+
 #include "app/account/account_services.h"
 #include "app/account/usage/telemetry_event.h"
 #include "app/design/design.h"
@@ -46,15 +50,36 @@ Widget pickMark(bool picked) {
                 : Widget{Box{.width = 14, .height = 14, .radius = 7, .border = Border{kInk.withAlpha(0.5), 1.5}}};
 }
 
-Widget shareCardThumbnail(const RevealCard& card, bool picked, Callback onTap) {
-  Painter painter = card.painter;
-  if (!painter && card.picture) {
-    painter = [scene = card.picture](Canvas& canvas, QSizeF size) { paintSceneThumbnail(*scene, canvas, size); };
+// A thumbnail's picture, drawn once for each size: the sheet draws them all again on every tap, and a year's sky is
+// thousands of stars.
+struct ThumbnailPicture {
+  QSize pixels;
+  QImage image;
+};
+using ThumbnailCache = std::shared_ptr<ThumbnailPicture>;
+
+Painter thumbnailPainter(const RevealCard& card, ThumbnailCache cache) {
+  Painter draw = card.painter;
+  if (!draw && card.picture) {
+    draw = [scene = card.picture](Canvas& canvas, QSizeF size) { paintSceneThumbnail(*scene, canvas, size); };
   }
+  if (!draw) return {};
+  return [draw, cache](Canvas& canvas, QSizeF size) {
+    const double scale = canvas.pixelScale();
+    const QSize pixels = (size * scale).toSize();
+    if (pixels.isEmpty()) return;
+    if (cache->pixels != pixels) {
+      *cache = {pixels, paintImage(size, scale, [&](Canvas& picture) { draw(picture, size); })};
+    }
+    canvas.drawImage(cache->image, QRectF({0, 0}, size));
+  };
+}
+
+Widget shareCardThumbnail(const RevealCard& card, ThumbnailCache cache, bool picked, Callback onTap) {
   return Stack{.expand = true,
                .children =
                    {
-                       CustomPaint{.painter = painter, .bleed = 0} | positionedFill(),
+                       CustomPaint{.painter = thumbnailPainter(card, std::move(cache)), .bleed = 0} | positionedFill(),
                        pickMark(picked) | Positioned{.top = 5, .right = 5},
                    }} |
          Box{.gradient =
@@ -105,6 +130,8 @@ class RevealShareSheetState final : public State<RevealShareSheet> {
     allCards_ = picked_.isEmpty();
   }
 
+  void didUpdate(const RevealShareSheet&) override { thumbnails_.clear(); }
+
   Widget build(Context&) override {
     const std::vector<RevealCard>& cards = widget().cards;
     const int count = int(selected().size());
@@ -117,7 +144,9 @@ class RevealShareSheetState final : public State<RevealShareSheet> {
           continue;
         }
         const RevealCard& card = cards[i];
-        cells.push_back(shareCardThumbnail(card, allCards_ || picked_.contains(card.id),
+        ThumbnailCache& cache = thumbnails_[card.id];
+        if (!cache) cache = std::make_shared<ThumbnailPicture>();
+        cells.push_back(shareCardThumbnail(card, cache, allCards_ || picked_.contains(card.id),
                                            [this, id = card.id] { tapThumbnail(id); }) |
                         expanded());
       }
@@ -246,6 +275,7 @@ class RevealShareSheetState final : public State<RevealShareSheet> {
     setState();
   }
 
+  std::map<QString, ThumbnailCache> thumbnails_;  // Until the film hands over its cards again.
   QStringList picked_;
   bool allCards_ = true;
   bool includeNames_ = false;
