@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include "app/account/account_services.h"
 #include "app/design/scenes/reveal/still_scenes.h"
 #include "app/design/widgets/share_caption.h"
 #include "app/import/testing/history_builder.h"
@@ -187,6 +188,53 @@ TEST_F(RevealShareTest, ACancelWritesNothingSaysNothingAndSendsNoCompletion) {
   ASSERT_TRUE(sent("share_opened"));
   ASSERT_TRUE(sent("reveal_moment"));
   EXPECT_TRUE(events("share_completed").empty());
+}
+
+TEST_F(RevealShareTest, MomentsReachTheHostWithTheirSixPropertiesOnlyWhileAnalyticsAreAllowed) {
+  {
+    UiDriver ui = film();
+    openSheet(ui);
+    ui.press(Qt::Key_Right, Qt::ControlModifier);  // Nothing moves under the sheet.
+    ui.press(Qt::Key_Escape);
+    rig.clock.advance(3s);
+    ui.press(Qt::Key_Right, Qt::ControlModifier);
+    ui.press(Qt::Key_Escape);
+    ui.settle();
+  }
+  ASSERT_TRUE(sent("reveal_moment"));
+  ASSERT_TRUE(waitUntil([&] {
+    rig.clock.advance(1min);
+    return events("reveal_moment").size() >= 2;
+  }));
+  const std::vector<Json> moments = events("reveal_moment");
+  ASSERT_EQ(moments.size(), 2u);
+  EXPECT_EQ(moments[0]["moment"], "film");
+  EXPECT_EQ(moments[0]["moment_index"], 0);
+  EXPECT_EQ(moments[0]["left_by"], "advanced");
+  EXPECT_EQ(moments[0]["entry"], "timeline");
+  EXPECT_GE(moments[0]["dwell_ms"].as<std::int64_t>().value_or(0), 3000);
+  EXPECT_EQ(moments[1]["moment_index"], 1);
+  EXPECT_EQ(moments[1]["left_by"], "esc");
+  EXPECT_EQ(moments[1]["reveal_id"], moments[0]["reveal_id"]);
+  EXPECT_EQ(moments[0]["reveal_id"].toText().size(), 16);
+
+  rig->account().usage.applyUsageConsent(false);
+  {
+    UiDriver ui = film();
+    openSheet(ui);
+    ui.press(Qt::Key_Escape);
+    ui.press(Qt::Key_Escape);
+    ui.settle();
+  }
+  // Time for anything queued to have gone.
+  EXPECT_FALSE(waitUntil(
+      [&] {
+        rig.clock.advance(1min);
+        return events("reveal_moment").size() > 2;
+      },
+      2s));
+  EXPECT_EQ(events("reveal_moment").size(), 2u);
+  EXPECT_EQ(events("share_opened").size(), 1u);
 }
 
 TEST_F(RevealShareTest, PicksFollowTheOfferedOrderAndATapInAllPicksOnlyThatCard) {
