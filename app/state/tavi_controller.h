@@ -112,7 +112,7 @@ class TaviController final : public ChangeNotifier {
   DayAroundSession dayAroundSession_{services_, history_};
   PlanState plans_{services_, profile_};
   Readings readings_{{services_.clock, profile_, checkIns_, history_, telemetry_, calendar_, accountReadings_}};
-  WorkReadings workReadings_{{services_.clock, history_, telemetry_, settings_}};
+  WorkReadings workReadings_{{services_.clock, history_, telemetry_, settings_, plans_}};
   NoticeState notices_{services_, settings_, profile_, checkIns_, readings_};
   DayNoticeScheduler dayNotices_{services_, settings_, profile_, days_, history_};
   SyncState sync_{services_, checkIns_, telemetry_, accountReadings_};

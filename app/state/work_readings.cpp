@@ -1,7 +1,10 @@
 #include "app/state/work_readings.h"
 
 #include "app/metrics/metric_day_window.h"
+#include "app/metrics/moves/day_ledger.h"
+#include "app/model/move_response.h"
 #include "app/state/history_state.h"
+#include "app/state/plan_state.h"
 #include "app/state/settings_state.h"
 #include "app/state/telemetry_state.h"
 
@@ -9,6 +12,26 @@ namespace tavi {
 namespace {
 
 std::size_t slotOf(DashboardRange range) { return static_cast<std::size_t>(range); }
+
+constexpr int kWeekMoveDays = 7;
+
+// The changes taken on here, and those of the work loop. One taken on here runs through the week it was taken on in,
+// unless it was ended first.
+std::vector<MoveTrialRecord> moveTrials(const JsonObject& responses,
+                                        const std::optional<std::vector<WorkExperiment>>& workLoop, Date today) {
+  std::vector<MoveTrialRecord> trials;
+  for (const MoveResponse& move : answeredMoves(responses)) {
+    const bool thisWeek = move.at.localDate().weekStart() == today.weekStart();
+    trials.push_back({.moveKey = move.slug, .date = move.at, .open = thisWeek && !move.outcome});
+  }
+  for (const WorkExperiment& experiment : workLoop.value_or(std::vector<WorkExperiment>{})) {
+    trials.push_back({.moveKey = experiment.remedySlug,
+                      .date = experiment.createdAt,
+                      .verdict = experiment.verdict,
+                      .open = experiment.status == WorkExperimentStatus::active});
+  }
+  return trials;
+}
 
 }  // namespace
 
@@ -48,6 +71,18 @@ const RecordFigures& WorkReadings::recordFigures() const {
   return record_.get(from_.history.revision(), names, today, [&] {
     const ImportedHistory& history = from_.history.importedHistory();
     return buildRecordFigures(history, RevealFacts::build(history, {}, names), today);
+  });
+}
+
+const MoveMetricReading& WorkReadings::weekMove() const {
+  const Date today = from_.clock.today();
+  return weekMove_.get(from_.history.revision(), from_.telemetry.revision(), from_.plans.revision(), today, [&] {
+    const std::vector<DayLedgerEntry> days =
+        dayLedger(from_.history.importedHistory(),
+                  {.buckets = from_.telemetry.demandBucketsByTime(), .events = from_.telemetry.toolEvents()},
+                  today.plusDays(-kWeekMoveDays), today.plusDays(-1));
+    const auto trials = moveTrials(from_.plans.moveResponses(), from_.telemetry.workLoopHistory(), today);
+    return buildMoveMetric(workRemedyCatalogue(), from_.clock.now(), trials, days, "the last 7 days");
   });
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/metrics/leverage/tool_leverage.h"
+#include "app/metrics/moves/move_metric.h"
 #include "app/metrics/records/waste_counted.h"
 #include "app/model/dashboard_range.h"
 #include "app/readings/patterns/projects/project_time.h"
@@ -13,6 +14,7 @@
 namespace tavi {
 
 class HistoryState;
+class PlanState;
 class SettingsState;
 class TelemetryState;
 
@@ -26,6 +28,7 @@ class WorkReadings {
     const HistoryState& history;
     const TelemetryState& telemetry;
     const SettingsState& settings;
+    const PlanState& plans;
   };
 
   explicit WorkReadings(const Sources& sources) : from_(sources) {}
@@ -38,6 +41,9 @@ class WorkReadings {
   const ProjectPeriodComparison& projectTimeComparison(DashboardRange range) const;
   // The whole imported record, with the band of its last twelve months.
   const RecordFigures& recordFigures() const;
+  // Which change of habit to offer for this week, measured over the seven days before today. A change taken on and
+  // not yet ended, one judged a hindrance within four weeks and one left untried twice are not offered.
+  const MoveMetricReading& weekMove() const;
 
  private:
   using Revision = std::uint64_t;
@@ -47,6 +53,7 @@ class WorkReadings {
   mutable Memo<WasteCountedReport, Revision> failedCalls_;
   mutable std::array<Memo<ProjectPeriodComparison, Revision, Date>, kDashboardRanges.size()> projectTime_;
   mutable Memo<RecordFigures, Revision, bool, Date> record_;
+  mutable Memo<MoveMetricReading, Revision, Revision, Revision, Date> weekMove_;
 };
 
 }  // namespace tavi

@@ -5,6 +5,8 @@
 #include "app/screens/dashboard/work/leverage_panel.h"
 #include "app/screens/dashboard/work/receipts_panel.h"
 #include "app/screens/dashboard/work/where_the_week_went.h"
+#include "app/model/move_response.h"
+#include "base/wording.h"
 #include "app/state/tavi_controller.h"
 
 namespace tavi {
@@ -14,6 +16,47 @@ namespace {
 Callback importAction(HistoryState& history) {
   if (!history.importRunAllowed()) return {};
   return [&history] { history.runHistoryImport(); };
+}
+
+// One change is offered a week, and taken up under the key of that week.
+QString tryKeyFor(Date today) { return "try-this-week-" + today.weekStart().key(); }
+
+// What was taken up this week, with the measure that was fixed when it was.
+std::optional<ExperimentProposal> takenUpThisWeek(const Json& response) {
+  const Json& measure = response["preregistered"];
+  const auto stored = MoveResponse::fromStored(response);
+  const WorkRemedy* remedy = stored ? remedyBySlug(stored->slug) : nullptr;
+  if (!remedy) return std::nullopt;
+  return ExperimentProposal{
+      .move = *remedy,
+      .value = {.metric = stored->metric, .value = stored->value, .window = measure.get("window", QString())}};
+}
+
+std::optional<TryThisWeekSuggestion> weekSuggestion(TaviController& controller) {
+  PlanState& plans = controller.plans();
+  const Date today = controller.clock().today();
+  const QString key = tryKeyFor(today);
+  const JsonObject responses = plans.moveResponses();
+  std::optional<ExperimentProposal> measure = takenUpThisWeek(responses[key]);
+  const bool tryingNow = measure.has_value();
+  if (!measure) measure = controller.workReadings().weekMove().best;
+  if (!measure) return std::nullopt;
+  std::optional<QString> lastRunNote;
+  for (const MoveResponse& earlier : answeredMoves(responses)) {
+    if (earlier.slug != measure->move.slug || earlier.at.localDate().weekStart() == today.weekStart()) continue;
+    lastRunNote = "You ran it in the week of " + formatDayMonth(earlier.at.localDate().weekStart()) + ".";
+    break;
+  }
+  return TryThisWeekSuggestion{
+      .id = key,
+      .weekStart = today.weekStart(),
+      .title = measure->move.title,
+      .label = "TRY THIS WEEK",
+      .measure = *measure,
+      .lastRunNote = lastRunNote,
+      .tryingNow = tryingNow,
+      .onTry = [&plans, key, proposal = *measure] { return readyTask(plans.acceptProposal(key, proposal)); },
+  };
 }
 
 }  // namespace
@@ -48,7 +91,7 @@ Widget failedCallsPanel(const DashboardBuild& build) {
   const WasteCountedReport& counts = build.controller.workReadings().failedCallsReport();
   const WasteCountedSilence silence = counts.counted.silence;
   if (silence != WasteCountedSilence::none && silence != WasteCountedSilence::nothingReadable) return {};
-  return FailedCallsCard{counts, importAction(build.controller.history())};
+  return FailedCallsCard{counts, importAction(build.controller.history()), weekSuggestion(build.controller)};
 }
 
 Widget receiptsPanel(const DashboardBuild& build) {

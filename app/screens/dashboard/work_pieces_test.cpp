@@ -7,6 +7,7 @@
 #include "app/screens/dashboard/work/leverage_panel.h"
 #include "app/screens/dashboard/work/receipts_panel.h"
 #include "app/screens/dashboard/work/where_the_week_went.h"
+#include "tests/fakes/fake_backend.h"
 
 namespace tavi {
 namespace {
@@ -88,6 +89,58 @@ TEST_F(WorkPanels, ShowEachPanelInItsRangesOverAYear) {
   EXPECT_TRUE(ui.has("Week by week."));
   ui.saveScreenshot("dashboard-failed-calls-detail");
   rig.saveScreenshots("dashboard-work-month", DashboardPane{{}});
+}
+
+TEST_F(WorkPanels, OfferOneChangeWithTheFailedCallsAndTakeItUpOnceThisWeek) {
+  FakeBackend& backend = rig.connectBackend();
+  backend.answer("GET /v1/tool-telemetry/demand", R"({"windowStart": "2025-02-01T00:00:00Z",
+      "windowEnd": "2025-03-06T00:00:00Z", "buckets": [
+      {"date": "2025-02-27", "promptCount": 40, "sessionMinutes": 310, "longestUnbrokenBlockMinutes": 50},
+      {"date": "2025-03-03", "promptCount": 25, "sessionMinutes": 200, "longestUnbrokenBlockMinutes": 35}]})"_json);
+  ASSERT_TRUE(waitFor(rig->telemetry().syncDemand()));
+  rig.useHistory(syntheticYear(today));
+  const MoveMetricReading& reading = rig->workReadings().weekMove();
+  ASSERT_TRUE(reading.best);
+  const QString title = reading.best->move.title;
+  const QString slug = reading.best->move.slug;
+  // The demand card stands above the panels now, so the window is tall enough to hold the failed calls.
+  const auto showDashboard = [&] { return rig.show(DashboardPane{{}}, {1100, 2400}); };
+  UiDriver ui = showDashboard();
+  pick(ui, "month");
+  EXPECT_TRUE(ui.has("Plus one change to try this week"));
+  ui.tap(byKey("failed-calls-card"));
+  ui.settle();
+  EXPECT_TRUE(ui.has(title));
+  ui.saveScreenshot("dashboard-failed-calls-change-to-try");
+  ui.tap("Try it this week");
+  ui.settle();
+  EXPECT_TRUE(ui.has("You're trying it this week. Monday's review puts it next to last week."));
+  const Json stored = rig->plans().moveResponses()["try-this-week-2025-03-03"];
+  EXPECT_EQ(stored["response"], Json("accepted"));
+  EXPECT_EQ(stored["preregistered"]["slug"], Json(slug));
+
+  // Taken up, it stays the week's change: the card no longer offers it, and the detail says it is being tried.
+  UiDriver again = showDashboard();
+  pick(again, "month");
+  EXPECT_FALSE(again.has("Plus one change to try this week"));
+  again.tap(byKey("failed-calls-card"));
+  again.settle();
+  EXPECT_TRUE(again.has(title));
+  EXPECT_TRUE(again.has("You're trying it this week. Monday's review puts it next to last week."));
+
+  // Next week, with the same days to read, it is offered again as run before.
+  rig.clock.advance(7 * 24h);
+  backend.answer("GET /v1/tool-telemetry/demand", R"({"windowStart": "2025-02-08T00:00:00Z",
+      "windowEnd": "2025-03-13T00:00:00Z", "buckets": [
+      {"date": "2025-03-05", "promptCount": 30, "sessionMinutes": 260, "longestUnbrokenBlockMinutes": 45}]})"_json);
+  ASSERT_TRUE(waitFor(rig->telemetry().syncDemand()));
+  UiDriver nextWeek = showDashboard();
+  pick(nextWeek, "month");
+  ASSERT_EQ(rig->workReadings().weekMove().best->move.slug, slug);
+  nextWeek.tap(byKey("failed-calls-card"));
+  nextWeek.settle();
+  EXPECT_TRUE(nextWeek.has("You ran it in the week of 3 Mar."));
+  EXPECT_TRUE(nextWeek.has("Run it again this week"));
 }
 
 TEST_F(WorkPanels, ListTheLiveReadAloneWhenTheHistoryHasNoFigure) {

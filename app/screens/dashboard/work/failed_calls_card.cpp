@@ -79,7 +79,8 @@ Widget landedCard(const Theme& theme, const WasteCountedReport& counts) {
          key("failed-calls-landed");
 }
 
-Widget closedLine(const Theme& theme, const WasteCountedReport& counts, const Callback& onRunImport) {
+Widget closedLine(const Theme& theme, const WasteCountedReport& counts, const Callback& onRunImport,
+                  const std::optional<TryThisWeekSuggestion>& suggestion) {
   if (counts.counted.silence != WasteCountedSilence::none) {
     return Row{}({
         Column{.cross = Cross::stretch}({
@@ -97,8 +98,16 @@ Widget closedLine(const Theme& theme, const WasteCountedReport& counts, const Ca
         EmptyStateExplainer{kReimportExplanation, reimportAction(onRunImport)},
     });
   }
+  const bool offersChange = suggestion && !suggestion->tryingNow && suggestion->onTry;
   return Row{}({
-      Text{"Failed calls and compactions, by hour", theme.text.titleMedium} | expanded(),
+      Column{}({
+          Text{"Failed calls and compactions, by hour", theme.text.titleMedium},
+          when(offersChange,
+               [&] {
+                 return Text{"Plus one change to try this week", {.size = 12.5, .color = theme.inkSecondary}} |
+                        padding({.top = 4});
+               }),
+      }) | expanded(),
       Glyph{Icon::chevronRight, 18, theme.inkSecondary},
   });
 }
@@ -107,11 +116,12 @@ Widget closedLine(const Theme& theme, const WasteCountedReport& counts, const Ca
 
 Widget FailedCallsCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const Widget line = closedLine(theme, counts, onRunImport);
+  const Widget line = closedLine(theme, counts, onRunImport, suggestion);
   if (counts.counted.silence != WasteCountedSilence::none) return line | key("failed-calls-card");
-  const auto open = [&context, shown = counts, action = onRunImport] {
+  const auto open = [&context, shown = counts, action = onRunImport, offered = suggestion] {
     showDialog(context,
-               FailedCallsDetail{shown, action} | ScrollView{} | maxWidth(kDetailWidth) | padding(kDetailInset),
+               FailedCallsDetail{shown, action, offered} | ScrollView{} | maxWidth(kDetailWidth) |
+                   padding(kDetailInset),
                {.blur = kDetailBlur, .transition = 100ms, .label = "Failed calls and compactions, by hour"});
   };
   return line | padding({.top = 4, .bottom = 4}) |
@@ -126,6 +136,10 @@ Widget FailedCallsDetail::build(Context& context) const {
              landedCard(theme, counts),
              Gap{12},
              FailedCallsWeekByWeekCard{counts.counted},
+             when(suggestion,
+                  [](const TryThisWeekSuggestion& offered) {
+                    return FailedCallsByHourSection{offered} | padding({.top = 12}) | key(offered.stateKey());
+                  }),
              Gap{10},
              Text{"A failed call isn't a mistake. The log can't tell a retry from trying something out.",
                   {.size = 12, .height = 1.45, .color = theme.inkSecondary}},

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "app/metrics/records/waste_counted.h"
+#include "app/screens/dashboard/week/try_this_week_card.h"
 #include "base/notifier.h"
 #include "ui/core/widget.h"
 
@@ -11,6 +14,7 @@ namespace tavi {
 struct FailedCallsCard {
   WasteCountedReport counts;
   Callback onRunImport;  // Only while an import can be started.
+  std::optional<TryThisWeekSuggestion> suggestion;  // The week's one change to try, when there is one.
 
   Widget build(Context& context) const;
 };
@@ -19,6 +23,7 @@ struct FailedCallsCard {
 struct FailedCallsDetail {
   WasteCountedReport counts;
   Callback onRunImport;
+  std::optional<TryThisWeekSuggestion> suggestion;
 
   Widget build(Context& context) const;
 };
