@@ -58,6 +58,10 @@ std::optional<CheckInSurface> dashboardCheckInSurface(const DashboardBuild& buil
   });
 }
 
+bool checkInSitsWithTheMap(const DashboardBuild& build) {
+  return build.range == DashboardRange::today && dashboardCheckInSurface(build) == CheckInSurface::headerNudge;
+}
+
 Widget daySoFarCard(const DashboardBuild& build) {
   TaviController& controller = build.controller;
   if (dashboardCheckInSurface(build) != CheckInSurface::card) return {};

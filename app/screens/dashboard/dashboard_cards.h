@@ -12,6 +12,8 @@ Widget whatsNewCards(const DashboardBuild& build);
 Widget careOfferCard(const DashboardBuild& build);
 // Where the day's check-in is offered for the range being built, if anywhere.
 std::optional<CheckInSurface> dashboardCheckInSurface(const DashboardBuild& build);
+// On Today the header's nudge sits beside today's blocks on the map instead, where the check-in will show.
+bool checkInSitsWithTheMap(const DashboardBuild& build);
 // The day so far, where the check-in surface is the card.
 Widget daySoFarCard(const DashboardBuild& build);
 Widget weekNoticeCard(const DashboardBuild& build);

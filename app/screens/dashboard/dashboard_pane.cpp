@@ -68,7 +68,8 @@ class DashboardPaneState final : public State<DashboardPane> {
         .range = range_,
         .onSelectRange = [this](DashboardRange range) { selectRange(range); },
         .through = build.through,
-        .headerNudge = dashboardCheckInSurface(build) == CheckInSurface::headerNudge,
+        .headerNudge =
+            dashboardCheckInSurface(build) == CheckInSurface::headerNudge && !checkInSitsWithTheMap(build),
         .onCheckIn = widget().actions.checkIn,
         .progressNote = checkInProgressNote(checkIns),
         .onTour = widget().actions.replayTour,

@@ -20,7 +20,7 @@ class Dashboard : public testing::Test {
     return DashboardPane{{.showPane = [this](TelemetryPane pane) { shownPanes.push_back(pane); },
                           .openSettingsFocus = [this] { ++settingsOpened; },
                           .replayTour = [this] { ++tours; },
-                          .checkIn = [] {}}};
+                          .checkIn = [this] { ++checkInsOpened; }}};
   }
 
   void storeCheckIns(int count) {
@@ -35,6 +35,7 @@ class Dashboard : public testing::Test {
   std::vector<TelemetryPane> shownPanes;
   int tours = 0;
   int settingsOpened = 0;
+  int checkInsOpened = 0;
 };
 
 TEST_F(Dashboard, CountsTheCheckInsUntilPatternsRead) {
@@ -47,20 +48,28 @@ TEST_F(Dashboard, CountsTheCheckInsUntilPatternsRead) {
   }
 }
 
-TEST_F(Dashboard, NudgesTheDaysCheckInFromTheHeaderUntilThereIsOne) {
+TEST_F(Dashboard, NudgesTheDaysCheckInFromTheHeaderOrTheMapUntilThereIsOne) {
   struct Case {
     const char* range;
     bool checkedInToday;
-    bool nudged;
+    bool inHeader, onMap;
   };
-  for (const auto [range, checkedInToday, nudged] : {Case{"week", false, true}, Case{"today", false, true},
-                                                     Case{"month", false, false}, Case{"week", true, false}}) {
+  for (const auto [range, checkedInToday, inHeader, onMap] :
+       {Case{"week", false, true, false}, Case{"today", false, false, true}, Case{"month", false, false, false},
+        Case{"week", true, false, false}, Case{"today", true, false, false}}) {
     if (checkedInToday) storeCheckIns(1);
-    UiDriver ui = rig.show(pane());
+    UiDriver ui = rig.show(pane(), {1100, 1400});
     ui.settle();
     ui.tap(byKey(fmt("range-{}", range)));
     ui.settle();
-    EXPECT_EQ(ui.has(byKey("dashboard-check-in")), nudged) << range << ' ' << checkedInToday;
+    EXPECT_EQ(ui.has(byKey("dashboard-check-in")), inHeader) << range << ' ' << checkedInToday;
+    EXPECT_EQ(ui.has(byKey("day-state-map-check-in")), onMap) << range << ' ' << checkedInToday;
+    if (onMap) {
+      ui.saveScreenshot("dashboard-map-check-in");
+      const int before = checkInsOpened;
+      ui.tap(byKey("day-state-map-check-in"));
+      EXPECT_EQ(checkInsOpened, before + 1);
+    }
   }
 }
 

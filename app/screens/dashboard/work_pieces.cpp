@@ -1,5 +1,6 @@
 #include "app/screens/dashboard/work_pieces.h"
 
+#include "app/screens/dashboard/dashboard_cards.h"
 #include "app/screens/dashboard/work/day_state_map.h"
 #include "app/screens/dashboard/work/failed_calls_card.h"
 #include "app/screens/dashboard/work/leverage_panel.h"
@@ -72,7 +73,8 @@ Widget dayStateMapPanel(const DashboardBuild& build) {
                      .today = today,
                      .weeks = weeks,
                      .focusDays = daysOf(build.range),
-                     .onOpenDay = openDay};
+                     .onOpenDay = openDay,
+                     .onCheckIn = checkInSitsWithTheMap(build) ? build.actions.checkIn : Callback()};
 }
 
 Widget whereTheWeekWentPanel(const DashboardBuild& build) {

@@ -230,10 +230,13 @@ class DayMap : public WorkPanels {
  protected:
   Widget map() {
     return Watch{version, [this] {
-                   return Widget(DayStateMap{
-                       .checkIns = checkIns, .today = today, .weeks = 8, .focusDays = 7, .onOpenDay = [this](Date day) {
-                         opened.push_back(day);
-                       }});
+                   return Widget(DayStateMap{.checkIns = checkIns,
+                                             .today = today,
+                                             .weeks = 8,
+                                             .focusDays = 7,
+                                             .onOpenDay = [this](Date day) { opened.push_back(day); },
+                                             // As the check-in sheet would, once the user has checked in.
+                                             .onCheckIn = [this] { arrive(checkInAt(today.at(9)).rated(5).build()); }});
                  }};
   }
 
@@ -263,7 +266,7 @@ TEST_F(DayMap, PlaysANewCheckInsArrivalOnce) {
   UiDriver ui = showPanel(map());
   ui.pump(100ms);
   const TopBlock topBlockShows(ui);
-  arrive(checkInAt(today.at(9)).rated(5).build());
+  ui.tap(byKey("day-state-map-check-in"));
   ui.pump(260ms);
   EXPECT_FALSE(topBlockShows());  // Squeezed towards its middle.
   ui.pump(400ms);
@@ -277,7 +280,7 @@ TEST_F(DayMap, PlaysANewCheckInsArrivalOnce) {
 TEST_F(DayMap, HoldsStillUnderReducedMotion) {
   UiDriver ui = showPanel(map() | provide(Motion{.reduced = true}));
   const TopBlock topBlockShows(ui);
-  arrive(checkInAt(today.at(9)).rated(5).build());
+  ui.tap(byKey("day-state-map-check-in"));
   ui.pump(260ms);
   EXPECT_TRUE(topBlockShows());
   ui.settle();

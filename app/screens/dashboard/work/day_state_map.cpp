@@ -117,6 +117,12 @@ class DayStateMapState final : public State<DayStateMap> {
                    grid(theme, start) | ScrollView{.axis = Axis::horizontal, .scrollbar = false} | flexible(),
                    hintColumn(theme),
                    todayBand(theme),
+                   when(map.onCheckIn,
+                        [&] {
+                          return OutlinedButton{.label = "Check in", .icon = Icon::checkIn, .onPressed = map.onCheckIn} |
+                                 aligned(Alignment::center) | tavi::height(kGridHeight) | padding({.left = 10}) |
+                                 key("day-state-map-check-in");
+                        }),
                    spacer(),
                }),
                Gap{14},

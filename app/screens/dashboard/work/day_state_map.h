@@ -4,6 +4,7 @@
 
 #include "app/model/check_in.h"
 #include "app/readings/load/attention/day_states.h"
+#include "base/notifier.h"
 #include "ui/core/widget.h"
 
 namespace tavi {
@@ -17,6 +18,8 @@ struct DayStateMap {
   int weeks = 8;
   int focusDays = 7;  // Counted back from today; older days are faded.
   std::function<void(Date)> onOpenDay;
+  // Shows a "Check in" button beside today's blocks. A check-in that arrives plays the blocks' arrival once.
+  Callback onCheckIn;
 
   static StatePtr createState();
 };
