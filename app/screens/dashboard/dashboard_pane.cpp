@@ -68,8 +68,7 @@ class DashboardPaneState final : public State<DashboardPane> {
         .range = range_,
         .onSelectRange = [this](DashboardRange range) { selectRange(range); },
         .through = build.through,
-        .headerNudge =
-            dashboardCheckInSurface(build) == CheckInSurface::headerNudge && !checkInSitsWithTheMap(build),
+        .headerNudge = dashboardCheckInSurface(build) == CheckInSurface::headerNudge && !checkInSitsWithTheMap(build),
         .onCheckIn = widget().actions.checkIn,
         .progressNote = checkInProgressNote(checkIns),
         .onTour = widget().actions.replayTour,

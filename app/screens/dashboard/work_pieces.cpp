@@ -1,14 +1,14 @@
 #include "app/screens/dashboard/work_pieces.h"
 
+#include "app/model/move_response.h"
 #include "app/screens/dashboard/dashboard_cards.h"
 #include "app/screens/dashboard/work/day_state_map.h"
 #include "app/screens/dashboard/work/failed_calls_card.h"
 #include "app/screens/dashboard/work/leverage_panel.h"
 #include "app/screens/dashboard/work/receipts_panel.h"
 #include "app/screens/dashboard/work/where_the_week_went.h"
-#include "app/model/move_response.h"
-#include "base/wording.h"
 #include "app/state/tavi_controller.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {

@@ -125,8 +125,30 @@ TEST_F(FirstRun, RunsOnceAfterOnboardingAndAgainWhenReplayed) {
   rig.settle();
   ASSERT_NO_FATAL_FAILURE(walkTheTour(ui));
   ui.saveScreenshot("first-run-floating-intro");
+  // The floating check-in is placed over the card's square, and its water rises and falls there.
+  ASSERT_FALSE(rig.sent("setFloatingCheckInDemoFrame").empty());
+  const QRectF square = ui.rectOf(byKey("floating-demo-target"));
+  EXPECT_EQ(rig.sent("setFloatingCheckInDemoFrame").back(),
+            Json(JsonObject{{"x", square.left()}, {"y", square.top()}, {"side", square.width()}}));
+  // Step by step, 400 ms apart: the water rises to a compaction, then drains as the agents settle.
+  const std::vector<Json>& demand = rig.sent("demoLiveDemand");
+  ASSERT_GE(demand.size(), 9u);
+  const double levels[] = {0.55, 0.63, 0.72, 0.78, 0.85, 0.58, 0.3, 0.1, 0.0};
+  for (std::size_t step = 0; step < std::size(levels); ++step) EXPECT_EQ(demand[step]["y"], Json(levels[step])) << step;
+  EXPECT_EQ(demand[0]["bell"], Json("hidden"));
+  EXPECT_EQ(demand[2]["bell"], Json("offered"));
+  EXPECT_EQ(demand[4]["impulse"], Json("compaction"));
+  EXPECT_EQ(rig.sent("demoFloatingCheckInPulse").front(), Json(JsonObject{{"x", 11}, {"y", 13}}));
+  // A tap on the bell arms the demonstration's, not the real one, and the eighth step rings and disarms it.
+  const std::size_t beforeTap = demand.size();
+  rig.menuCalls("bellTapped");
+  EXPECT_TRUE(std::any_of(demand.begin() + beforeTap, demand.end(),
+                          [](const Json& sent) { return sent["bell"] == Json("armed"); }));
+  EXPECT_FALSE(ui.has(byKey("floating-demo-armed")));
   ui.tap("Keep it");
   rig.settle();
+  EXPECT_EQ(rig.sent("endFloatingCheckInDemo").size(), 1u);
+  EXPECT_EQ(rig.sent("updateTelemetry").back()["label"], Json("Learning"));  // The real load, back again.
   EXPECT_TRUE(ui.has(pane("dashboard")));
   const std::map<QString, bool> all{{"pentagon_intro_seen", true},
                                     {"shell_tour_seen", true},

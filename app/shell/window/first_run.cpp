@@ -1,10 +1,12 @@
 #include "app/shell/window/first_run.h"
 
+#include "app/account/account_services.h"
 #include "app/design/design.h"
 #include "app/design/widgets/tour.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/dashboard/sustain_card.h"
+#include "app/shell/window/floating_check_in_intro.h"
 #include "base/lists.h"
 
 namespace tavi {
@@ -34,23 +36,6 @@ std::vector<TourStep> railTourSteps(bool offerCheckIn) {
                    {"rail-profile", "Profile", "Your account, the app lock and what you share."},
                });
   return steps;
-}
-
-Future<std::optional<bool>> runFloatingCheckInIntro(Context& context) {
-  return showDialog<bool>(
-      context,
-      [](std::function<void(bool)> close) -> Widget {
-        return Dialog{
-            .title = "Your floating check-in",
-            .width = 440,
-            .child = Text{"A small mood map now floats above your other windows. Mark how the work feels with one "
-                          "click whenever you like. You can hide it here or in Settings at any time."},
-            .actions = {TextButton{.label = "Hide it", .onPressed = [close] { close(false); }},
-                        FilledButton{.label = "Keep it", .onPressed = [close] { close(true); }} |
-                            key("floating-intro-keep")},
-        };
-      },
-      {.dismissible = false});
 }
 
 Future<std::optional<NudgeChoice>> showLaunchAtLoginDialog(Context& context) {
@@ -134,12 +119,26 @@ class FirstRunSequenceState final : public State<FirstRunSequence> {
     }
     remember(AppFlag::floatingCheckInHudVisible, true);
     tasks().start([this]() -> Task<> {
-      const bool kept = (co_await runFloatingCheckInIntro(context())).value_or(true);
+      const bool kept = (co_await runFloatingCheckInIntro(context(), floatingIntro())).value_or(true);
       if (!kept) remember(AppFlag::floatingCheckInHudVisible, false);
       remember(AppFlag::floatingCheckInIntroSeen, true);
       remember(AppFlag::shellTourSeen, true);
       nudgeTimer_.once(kNudgeAfterIntro, [this] { maybeNudgeLaunchAtLogin(); });
     });
+  }
+
+  // The dialog may outlive this state: what it calls back checks that the state is still there.
+  FloatingCheckInIntro floatingIntro() {
+    TaviController& controller = TaviControllerScope::read(context());
+    LiveServices& live = ScreenServicesScope::of(context()).live;
+    return {
+        .tracker = live.workState(),
+        .registerDemoPrompt =
+            [this, life = std::weak_ptr(life_), &controller] {
+              if (!life.expired()) tasks().start(controller.account().checkInPrompts.registerCheckInPrompt("demo"));
+            },
+        .telemetry = [&controller] { return controller.readings().loadBand().toJson(); },
+    };
   }
 
   void maybeNudgeLaunchAtLogin() {

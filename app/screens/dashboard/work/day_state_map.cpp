@@ -119,7 +119,8 @@ class DayStateMapState final : public State<DayStateMap> {
                    todayBand(theme),
                    when(map.onCheckIn,
                         [&] {
-                          return OutlinedButton{.label = "Check in", .icon = Icon::checkIn, .onPressed = map.onCheckIn} |
+                          return OutlinedButton{
+                                     .label = "Check in", .icon = Icon::checkIn, .onPressed = map.onCheckIn} |
                                  aligned(Alignment::center) | tavi::height(kGridHeight) | padding({.left = 10}) |
                                  key("day-state-map-check-in");
                         }),

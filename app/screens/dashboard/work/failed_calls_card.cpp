@@ -119,10 +119,10 @@ Widget FailedCallsCard::build(Context& context) const {
   const Widget line = closedLine(theme, counts, onRunImport, suggestion);
   if (counts.counted.silence != WasteCountedSilence::none) return line | key("failed-calls-card");
   const auto open = [&context, shown = counts, action = onRunImport, offered = suggestion] {
-    showDialog(context,
-               FailedCallsDetail{shown, action, offered} | ScrollView{} | maxWidth(kDetailWidth) |
-                   padding(kDetailInset),
-               {.blur = kDetailBlur, .transition = 100ms, .label = "Failed calls and compactions, by hour"});
+    showDialog(
+        context,
+        FailedCallsDetail{shown, action, offered} | ScrollView{} | maxWidth(kDetailWidth) | padding(kDetailInset),
+        {.blur = kDetailBlur, .transition = 100ms, .label = "Failed calls and compactions, by hour"});
   };
   return line | padding({.top = 4, .bottom = 4}) |
          Pressable{.onPressed = open, .radius = theme.radius.card, .label = "Failed calls and compactions, by hour"} |

@@ -13,7 +13,7 @@ namespace tavi {
 // the weeks; or, when the import did not read the hours, why not and how to read them.
 struct FailedCallsCard {
   WasteCountedReport counts;
-  Callback onRunImport;  // Only while an import can be started.
+  Callback onRunImport;                             // Only while an import can be started.
   std::optional<TryThisWeekSuggestion> suggestion;  // The week's one change to try, when there is one.
 
   Widget build(Context& context) const;
