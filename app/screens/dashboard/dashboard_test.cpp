@@ -1,4 +1,5 @@
 #include "app/design/charts/sustain_pentagon.h"
+#include "app/import/testing/history_builder.h"
 #include "app/model/testing/check_in_builder.h"
 #include "app/model/testing/check_in_year.h"
 #include "app/screens/common/testing/services_rig.h"
@@ -244,20 +245,22 @@ TEST(ExpandableRowList, ShowsTwoCompactRowsAndLinksTheRest) {
   }
 }
 
+// Tall enough to hold every card and panel of the range, so that each can be looked at.
 TEST_F(Dashboard, EveryRangeFitsEmptyAndFull) {
-  const auto picture = [&](const QString& fill) {
+  const auto picture = [&](const QString& fill, double height) {
     for (const auto& range : kDashboardRanges) {
       rig.saveScreenshots(fmt("dashboard-{}-{}", fill, range.id), pane(),
-                          {.height = 1500, .prepare = [&](UiDriver& ui) {
+                          {.height = height, .prepare = [&](UiDriver& ui) {
                              ui.settle();
                              ui.tap(byKey(fmt("range-{}", range.id)));
                              ui.settle();
                            }});
     }
   };
-  picture("empty");
+  picture("empty", 2600);
   rig.storeCheckIns(yearOfCheckIns(today, 10'000));
-  picture("full");
+  rig.useHistory(syntheticYear(today));
+  picture("full", 9000);
 }
 
 }  // namespace
