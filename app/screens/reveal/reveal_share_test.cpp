@@ -237,6 +237,20 @@ TEST_F(RevealShareTest, MomentsReachTheHostWithTheirSixPropertiesOnlyWhileAnalyt
   EXPECT_EQ(events("share_opened").size(), 1u);
 }
 
+TEST_F(RevealShareTest, TheSheetHoldsTheIntroWhileItIsOpen) {
+  UiDriver ui = film();
+  ui.tap("Open the film");
+  ui.pump(2s);
+  ui.tap(byKey("reveal-share"));
+  ui.pump(20s);
+  EXPECT_TRUE(ui.has(byKey("film-title")));
+  ui.tapAt(ui.rectOf(byKey("reveal-share")).center());  // A click where the control shows through the dim closes it.
+  EXPECT_FALSE(ui.has(byKey("reveal-share-sheet")));
+  ui.pump(17s);
+  ui.pump(100ms);
+  EXPECT_TRUE(ui.has(byKey("reveal-fact-0")));
+}
+
 TEST_F(RevealShareTest, PicksFollowTheOfferedOrderAndATapInAllPicksOnlyThatCard) {
   rig.sharing.shareTo = "/home/me/Pictures";
   UiDriver ui = film();
