@@ -75,13 +75,20 @@ Widget square(Color color, std::optional<Color> border, double size = kCell) {
          sized(size, size);
 }
 
+// A day without check-ins is outlined in the hairline too: its fill alone hardly shows on the dark card.
+Widget emptySquare(const Theme& theme, Color fill, double size = kCell) {
+  return Box{.color = fill, .radius = kCellRadius, .border = Border{theme.line}} | sized(size, size);
+}
+
 Widget legend(const Theme& theme) {
   Widgets items;
   const auto item = [&](Widget mark, const QString& label) {
     return Row{.gap = 6, .shrink = true}({std::move(mark), oneLine(label, theme.mono({.size = 10.5}))});
   };
   for (const auto& row : kDayStateLabels) {
-    items.push_back(item(square(stateColor(theme.status, row.value), std::nullopt, 11), row.label));
+    const Color fill = stateColor(theme.status, row.value);
+    items.push_back(item(
+        row.value == TaviDayState::empty ? emptySquare(theme, fill, 11) : square(fill, std::nullopt, 11), row.label));
   }
   items.push_back(item(square(Color(0x00000000), theme.accent, 11), "today"));
   return Wrap{.gap = 14, .runGap = 6}(std::move(items)) | key("day-state-legend");
@@ -165,9 +172,11 @@ class DayStateMapState final : public State<DayStateMap> {
         const Color full = stateColor(theme.status, state);
         const bool marked = day == map.today || selected_ == index;
         const auto& checkIns = byDay[day];
-        cells.push_back(square(day < focusFrom ? full.faded(kFadedOpacity) : full,
-                               marked ? std::optional(theme.accent) : std::nullopt) |
-                        tooltip(cellTooltip(day, state, checkIns)) |
+        const Color fill = day < focusFrom ? full.faded(kFadedOpacity) : full;
+        const Widget cell = marked                         ? square(fill, theme.accent)
+                            : state == TaviDayState::empty ? emptySquare(theme, fill)
+                                                           : square(fill, std::nullopt);
+        cells.push_back(cell | tooltip(cellTooltip(day, state, checkIns)) |
                         GestureDetector{.onTap = [this, index, day](const PointerEvent&) { open(index, day); },
                                         .cursor = Qt::PointingHandCursor} |
                         key(fmt("day-state-{}", day.key())));
@@ -195,16 +204,18 @@ class DayStateMapState final : public State<DayStateMap> {
     }
     const std::optional<int> current = latest ? std::optional(workBlockOf(*latest)) : std::nullopt;
     std::array<Color, kBlocks> colors;
+    std::array<bool, kBlocks> empty{};
     Widgets targets;
     for (int block = 0; block < kBlocks; ++block) {
       colors[block] = stateColor(theme.status, dayStateOf(blocks[block]));
+      empty[block] = blocks[block].empty();
       const auto count = std::ssize(blocks[block]);
       const QString tip = QString(kBlockLabels[block]) +
                           (count == 0 ? QString(" · no check-in yet") : " · " + formatCount(count, "check-in"));
       targets.push_back(Gap{} | sized(kCell, kCell) | tooltip(tip) | key(fmt("today-band-{}", block)));
     }
     const bool still = reduced_;
-    const auto paint = [this, &theme, colors, current, still](Canvas& canvas, QSizeF size) {
+    const auto paint = [this, &theme, colors, empty, current, still](Canvas& canvas, QSizeF size) {
       const double p = still ? 0 : arrivalSquash(arrival_.value());
       const double scaleY = 1 - 0.55 * p;
       const double middle = size.height() / 2;
@@ -215,9 +226,9 @@ class DayStateMapState final : public State<DayStateMap> {
         const double pulse = isCurrent && !still ? 0.62 + 0.38 * pulse_.value() : 1;
         const double opacity = (1 - 0.35 * p) * pulse;
         canvas.drawRoundedRect(cell, kCellRadius, filled(colors[block].faded(opacity)));
-        if (isCurrent) {
+        if (isCurrent || empty[block]) {
           canvas.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), kCellRadius,
-                                 stroked(theme.inkSecondary.faded(opacity)));
+                                 stroked((isCurrent ? theme.inkSecondary : theme.line).faded(opacity)));
         }
       }
     };
