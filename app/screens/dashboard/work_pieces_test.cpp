@@ -251,6 +251,8 @@ class DayMap : public WorkPanels {
 
 TEST_F(DayMap, OpensAPastDayByClickOrKeyAndNeverOneToCome) {
   UiDriver ui = showPanel(map());
+  ui.settle();
+  EXPECT_TRUE(ui.isIdle());  // Without a check-in today there is no current block to pulse.
   EXPECT_FALSE(ui.has(byKey("day-state-2025-03-06")));
   ui.tap(byKey("day-state-2025-03-03"));
   ui.press(Qt::Key_Down);

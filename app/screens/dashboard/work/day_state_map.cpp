@@ -50,18 +50,16 @@ Color stateColor(const StatusPalette& status, TaviDayState state) {
 // "Dec 13"
 QString dayMapDateLabel(Date day) { return fmt("{} {}", shortMonthName(day.month()), day.day()); }
 
-QString cellTooltip(Date day, TaviDayState state, std::span<const CheckIn> checkIns) {
-  QStringList lines{dayMapDateLabel(day) + " · " + kDayStateLabels[state].label};
-  for (const CheckIn& checkIn : checkIns) {
-    QString line = fmt("{}:00 · rated {}/5", checkIn.at.hour(), checkIn.rating);
-    if (!checkIn.derailersHit.empty()) {
-      QStringList derailers;
-      for (const TaviDerailer derailer : checkIn.derailersHit) derailers << kDerailers.label(derailer);
-      line += " · " + derailers.join(", ");
-    }
-    lines << line;
+QString cellTooltip(Date day, TaviDayState state, std::span<const CheckIn* const> checkIns) {
+  // A busy day holds dozens of lines, and every cell of the grid has one: built by appending, not formatting.
+  QString tip = dayMapDateLabel(day) + QStringLiteral(" · ") + kDayStateLabels[state].label;
+  for (const CheckIn* checkIn : checkIns) {
+    tip += QLatin1Char('\n') + QString::number(checkIn->at.hour()) + QStringLiteral(":00 · rated ") +
+           QString::number(checkIn->rating) + QStringLiteral("/5");
+    for (std::size_t i = 0; i < checkIn->derailersHit.size(); ++i)
+      tip += (i == 0 ? QStringLiteral(" · ") : QStringLiteral(", ")) + kDerailers.label(checkIn->derailersHit[i]);
   }
-  return lines.join('\n');
+  return tip;
 }
 
 int todayCount(std::span<const CheckIn> checkIns, Date today) {
@@ -154,8 +152,8 @@ class DayStateMapState final : public State<DayStateMap> {
     const int days = map.weeks * 7;
     const Date last = start.plusDays(days - 1);
     const auto states = classifyDayStates(map.checkIns, start, last);
-    std::map<Date, std::vector<CheckIn>> byDay;
-    for (const CheckIn& checkIn : map.checkIns) byDay[checkIn.day()].push_back(checkIn);
+    std::map<Date, std::vector<const CheckIn*>> byDay;
+    for (const CheckIn& checkIn : map.checkIns) byDay[checkIn.day()].push_back(&checkIn);
     const Date focusFrom = map.today.plusDays(1 - map.focusDays);
 
     Widgets columns;
@@ -286,7 +284,9 @@ class DayStateMapState final : public State<DayStateMap> {
   void syncPulse() {
     reduced_ = context().reducedMotion();
     const auto* inForeground = ScreenServicesScope::of(context()).inForeground;
-    const bool run = !reduced_ && (!inForeground || inForeground->value());
+    // Only the block of today's latest check-in pulses; with none today nothing does.
+    const bool hasCurrentBlock = todayCount(widget().checkIns, widget().today) > 0;
+    const bool run = hasCurrentBlock && !reduced_ && (!inForeground || inForeground->value());
     if (run && !pulse_.isAnimating()) pulse_.repeat(true);
     if (!run) {
       pulse_.stop();
