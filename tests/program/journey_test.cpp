@@ -235,9 +235,13 @@ TEST_F(Journey, KeysAloneTakeANewcomerThroughOnboardingACheckInAndTheFloatingPan
     ASSERT_TRUE(program->waitFor(fmt("Step {} of 10", step)) && keyOn("Continue")) << step;
   }
   ASSERT_TRUE(program->waitFor("Step 10 of 10") && keyOn("Finish"));
+  // After Finish each thing shown next holds the keys, with no Tab first: the film, the walk, and then Today.
   ASSERT_TRUE(program->waitForPart("Your AI tools have been keeping a log."));
-  ASSERT_TRUE(pressKey("Escape") && program->waitFor("Some of it stood out") && keyOn("Don't ask again"));
+  ASSERT_TRUE(pressKey("ctrl+Right") && program->waitForPart("YOUR RECORD · 2 OF"));
+  ASSERT_TRUE(pressKey("Escape") && program->waitFor("Some of it stood out"));
+  ASSERT_TRUE(waitUntil([&] { return program->focused() == QStringList{"Stop the walk"}; }) && pressKey("space"));
   ASSERT_TRUE(program->waitFor("No check-ins yet today."));
+  ASSERT_TRUE(waitUntil([&] { return program->focused() == QStringList{"Check in now"}; }));
 
   ASSERT_TRUE(keyOn("Check in now") && program->waitFor("4 of 5: How did the last work block feel?"));
   // The rating is one stop, at 1 while none is chosen; the arrows choose 4.

@@ -67,12 +67,22 @@ void FocusManager::release(const Node& route) {
     above->focusedBefore = before;
   } else {
     focus(nullptr);
-    if (!pendingAutofocus_) pendingAutofocus_ = before;
+    // Where the focus came from has gone: the first control below takes it, so that the keys go on acting.
+    if (!pendingAutofocus_) pendingAutofocus_ = before ? before.get() : &scope();
   }
 }
 
 void FocusManager::settle() {
-  if (const NodeRef node = std::exchange(pendingAutofocus_, {})) focus(node.get());
+  const NodeRef node = std::exchange(pendingAutofocus_, {});
+  if (!node) return;
+  // A route, or the window's root, asks for its first tab stop.
+  const bool isRoute = node.get() == &tree_.root() || std::ranges::find(scopes_, node.get(), [](const Scope& scope) {
+                                                        return scope.route.get();
+                                                      }) != scopes_.end();
+  if (!isRoute) return focus(node.get());
+  std::vector<Node*> stops;
+  collectTabStops(*node.get(), nullptr, stops);
+  if (!stops.empty()) focus(stops.front());
 }
 
 void FocusManager::pointerPressed(Node* innermost, bool onControl) {

@@ -18,7 +18,11 @@ namespace {
 class ModalNode final : public NodeOf<Modal>, InputTarget {
   void update(const Modal* previous) override {
     const bool wasActive = previous && previous->active;
-    if (widget().active && !wasActive) tree().focus().trap(*this);
+    if (widget().active && !wasActive) {
+      tree().focus().trap(*this);
+      // Unless something inside asks for the focus, the first control takes it.
+      tree().focus().autofocus(*this);
+    }
     if (!widget().active && wasActive) tree().focus().release(*this);
     setChild(widget().child);
   }

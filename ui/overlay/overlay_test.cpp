@@ -79,7 +79,8 @@ TEST(Dialog, HoldsTheFocusAndGivesItBack) {
   UiDriver ui(TextField{.label = "Name", .autofocus = true}, kSmall);
   const auto lower = ask(ui.contextOf("Name"), {.dismissible = false});
   ui.pump();
-  for (const char* expected : {"One", "Two", "One"}) {
+  EXPECT_EQ(ui.focusedLabel(), "One");
+  for (const char* expected : {"Two", "One"}) {
     ui.press(Qt::Key_Tab);
     EXPECT_EQ(ui.focusedLabel(), expected);
   }
@@ -92,6 +93,20 @@ TEST(Dialog, HoldsTheFocusAndGivesItBack) {
   ui.press(Qt::Key_Return);
   EXPECT_EQ(lower.result(), 1);
   EXPECT_EQ(ui.focusedLabel(), "Name");
+}
+
+TEST(Dialog, LeavesTheFocusOnAControlWhereNothingHeldItBefore) {
+  int backs = 0;
+  UiDriver ui(Column{}({Text{"Page"}, TextButton{"Back", {}, [&] { ++backs; }}}), kSmall);
+  EXPECT_EQ(ui.focusedLabel(), "");
+  showDialog(ui.contextOf("Page"), TextField{.label = "Note", .autofocus = true});
+  ui.pump();
+  EXPECT_EQ(ui.focusedLabel(), "Note");
+  ui.press(Qt::Key_Escape);
+  ui.settle();
+  EXPECT_EQ(ui.focusedLabel(), "Back");
+  ui.press(Qt::Key_Space);
+  EXPECT_EQ(backs, 1);
 }
 
 TEST(Dialog, InheritsFromItsOverlayAndEndsWithIt) {
