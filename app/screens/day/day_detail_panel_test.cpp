@@ -59,8 +59,9 @@ void pumpUntil(UiDriver& ui, const std::function<bool()>& done) {
 
 TEST(DayBodies, LogCommitsUnderTheirSessionsAndThePushLast) {
   const UiDriver ui(dayLogBody({.day = kDay}, busyFacts(), {}, {}, theme()));
-  for (const char* spoken : {"Codex session, 20m.", "9:00 Claude Code session, 50m active. 1 commit: Fix <b>x</b> & y",
-                             "9:45 Commit in web: Tidy", "11:00 Verification run, failing, 12 tests"}) {
+  for (const char* spoken :
+       {"Codex session, 20m elapsed.", "9:00 Claude Code session, 50m active. 1 commit: Fix <b>x</b> & y",
+        "9:45 Commit in web: Tidy", "11:00 Verification run, failing, 12 tests"}) {
     EXPECT_TRUE(ui.has(byLabel(spoken))) << spoken;
   }
   EXPECT_FALSE(ui.has("9:30"));

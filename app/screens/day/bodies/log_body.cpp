@@ -34,8 +34,10 @@ DayEvent sessionEvent(const DayFactsSession& session, const DayFacts& facts) {
   const QString agent = session.agent == DayFactsAgent::other ? "Another agent" : historyStoreLabel(agentId);
   const bool carriedOver = session.start == facts.day.midnight();
   const QString time = carriedOver ? QString() : formatHourMinute(session.start);
-  const QString length = session.activeTime ? formatMinutes(*session.activeTime, MinutesStyle::compact) + " active"
-                                            : formatMinutes(session.end - session.start, MinutesStyle::compact);
+  // Says which it counts, as the agent working time elsewhere on the day is a third figure.
+  const QString length = session.activeTime
+                             ? formatMinutes(*session.activeTime, MinutesStyle::compact) + " active"
+                             : formatMinutes(session.end - session.start, MinutesStyle::compact) + " elapsed";
   const QString commits =
       subjects.empty() ? QString() : fmt("{}: {}", formatCount(subjects.size(), "commit"), subjects.join(", "));
   QStringList details{session.repository.value_or(""), commits};
