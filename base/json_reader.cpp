@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "base/json.h"
+#include "base/json_items.h"
 #include "base/text.h"
 
 namespace tavi {
@@ -50,6 +51,35 @@ bool holdsLargeInteger(std::string_view json) {
     at = end;
   }
   return false;
+}
+
+bool isJsonSpace(char byte) { return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t'; }
+
+// Where the string whose opening quote is before `at` ends, or npos when it does not.
+std::size_t closingQuote(std::string_view utf8, std::size_t at) {
+  while ((at = utf8.find_first_of("\"\\", at)) != std::string_view::npos && utf8[at] == '\\') at += 2;
+  return at;
+}
+
+// Where the list item that starts at `at` ends: at the `,` or `]` that follows it outside strings and brackets, or at
+// the end of `utf8` when there is neither. Whether the item itself is valid JSON is for its own parse to say.
+std::size_t itemEnd(std::string_view utf8, std::size_t at) {
+  std::size_t depth = 0;
+  for (; at < utf8.size(); ++at) {
+    const char byte = utf8[at];
+    if (byte == '"') {
+      at = closingQuote(utf8, at + 1);
+      if (at == std::string_view::npos) break;
+    } else if (byte == '[' || byte == '{') {
+      ++depth;
+    } else if (byte == ']' || byte == '}') {
+      if (depth == 0 && byte == ']') return at;
+      if (depth > 0) --depth;
+    } else if (byte == ',' && depth == 0) {
+      return at;
+    }
+  }
+  return utf8.size();
 }
 
 }  // namespace
@@ -158,6 +188,38 @@ Result<Json> Json::parseStreaming(std::string_view utf8, std::string_view key,
     members.set(fromUtf8(name), isStreamed ? JsonArray() : reader.read(value));
   }
   return members;
+}
+
+Result<std::size_t> parseJsonItems(std::string_view utf8, const std::function<void(const Json&)>& visit) {
+  std::size_t at = 0;
+  const auto skipSpace = [&] {
+    while (at < utf8.size() && isJsonSpace(utf8[at])) ++at;
+  };
+  skipSpace();
+  if (at == utf8.size() || utf8[at] != '[') {
+    if (const auto whole = Json::parse(utf8); !whole) return whole.error();
+    return Error{"Not a JSON list"};
+  }
+  ++at;
+  skipSpace();
+  std::size_t count = 0;
+  if (at < utf8.size() && utf8[at] == ']') {
+    ++at;
+  } else {
+    while (true) {
+      const std::size_t end = itemEnd(utf8, at);
+      if (end == utf8.size()) return Error{"Not valid JSON: the list is cut short"};
+      auto item = Json::parse(utf8.substr(at, end - at));
+      if (!item) return item.error();
+      visit(*item);
+      ++count;
+      at = end + 1;
+      if (utf8[end] == ']') break;
+    }
+  }
+  skipSpace();
+  if (at != utf8.size()) return Error{"Not valid JSON: more after the list"};
+  return count;
 }
 
 Result<Json> Json::parse(const QByteArray& utf8) { return parse(bytesOf(utf8)); }

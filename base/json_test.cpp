@@ -1,5 +1,6 @@
 #include "base/json.h"
 
+#include "base/json_items.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -29,6 +30,27 @@ TEST(Json, RepairsLoneSurrogatesAndRefusesWhatIsBroken) {
                                   std::string(600, '[') + std::string(600, ']')}) {
     EXPECT_FALSE(Json::parse(std::string_view(text)));
   }
+}
+
+// Each item comes out as it would from a parse of the whole list, and a list that is not valid JSON as a whole fails.
+TEST(Json, ReadsAListItemByItemAndFailsWhereTheWholeWould) {
+  for (const char* text :
+       {"[]", " [ ] ", R"([{"a":"],\"}"},[1,[2]],"\ud83d",-0.5,null])", "\n[ {\"b\": {\"c\": []}} ,\t1 ]\n"}) {
+    JsonArray items;
+    const auto count = parseJsonItems(text, [&](const Json& item) { items.push_back(item); });
+    ASSERT_TRUE(count) << text;
+    EXPECT_EQ(*count, items.size());
+    EXPECT_EQ(Json(items), Json::parse(text).valueOr({})) << text;
+  }
+  const auto ignore = [](const Json&) {};
+  for (const char* text : {"", "[1,2", R"([1,"],)", "[1,]", "[,1]", "[1 2]", "[1}]", "[{\"a\":1}}]", "[1]]", "[1] x",
+                           "[\"\\\"]", R"([1,{"a":}])"}) {
+    EXPECT_FALSE(parseJsonItems(text, ignore)) << text;
+    EXPECT_FALSE(Json::parse(text)) << "whole: " << text;
+  }
+  EXPECT_EQ(parseJsonItems(R"({"a":[]})", ignore).error().message, "Not a JSON list");
+  EXPECT_EQ(parseJsonItems(R"("[]")", ignore).error().message, "Not a JSON list");
+  EXPECT_EQ(parseJsonItems("[18446744073709551616]", ignore).error().code, Json::kIntegerTooLarge);
 }
 
 TEST(Json, TellsAbsentNullAndWronglyTypedApart) {

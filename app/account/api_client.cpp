@@ -11,16 +11,15 @@ namespace {
 Duration retryDelay() { return milliseconds(QRandomGenerator::global()->bounded(300, 500)); }
 
 Json decodedBody(const HttpResponse& response) {
-  const QString type = response.headers.value("Content-Type").value_or(QString()).section(';', 0, 0).trimmed();
-  if (type.endsWith("json", Qt::CaseInsensitive)) {
+  if (holdsJson(response)) {
     if (const auto json = Json::parse(response.body)) return *json;
   }
   return QString::fromUtf8(response.body);
 }
 
-ApiResult<> outcomeOf(const HttpResult<HttpResponse>& response) {
+ApiResult<HttpResponse> outcomeOf(HttpResult<HttpResponse> response) {
   if (!response) return ApiError::from(response.error());
-  if (response->isSuccess()) return decodedBody(*response);
+  if (response->isSuccess()) return *std::move(response);
   return ApiError{.kind = ApiError::Kind::http,
                   .message = fmt("The backend answered with status {}", response->status),
                   .status = response->status,
@@ -38,6 +37,11 @@ bool lostConnection(const HttpResult<HttpResponse>& response) {
 
 }  // namespace
 
+bool holdsJson(const HttpResponse& response) {
+  const QString type = response.headers.value("Content-Type").value_or(QString()).section(';', 0, 0).trimmed();
+  return type.endsWith("json", Qt::CaseInsensitive);
+}
+
 struct ApiClient::Call {
   const char* method;
   ApiPath path;
@@ -53,6 +57,10 @@ ApiClient::ApiClient(const AccountConfig& config, GuestSessionService& session, 
 
 Task<ApiResult<>> ApiClient::get(ApiPath path, QueryParameters query, ApiAuthMode mode) {
   return withRetry({.method = "GET", .path = path, .query = std::move(query), .mode = mode});
+}
+
+Task<ApiResult<HttpResponse>> ApiClient::getUndecoded(ApiPath path, QueryParameters query, ApiAuthMode mode) {
+  return send({.method = "GET", .path = path, .query = std::move(query), .mode = mode});
 }
 
 Task<ApiResult<>> ApiClient::post(ApiPath path, Json body, ApiAuthMode mode, ApiRetry retry) {
@@ -75,8 +83,14 @@ Task<ApiResult<>> ApiClient::postWithToken(ApiPath path, Json body, QString acce
   return withRetry({.method = "POST", .path = path, .body = body, .ownToken = accessToken});
 }
 
-// At most four requests: two attempts, each with one replay.
 Task<ApiResult<>> ApiClient::withRetry(Call call) {
+  const auto response = co_await send(std::move(call));
+  if (!response) co_return response.error();
+  co_return decodedBody(*response);
+}
+
+// At most four requests: two attempts, each with one replay.
+Task<ApiResult<HttpResponse>> ApiClient::send(Call call) {
   if (!hasBackend()) co_return ApiError::noBackend();
   if (!call.path.encoded()) co_return ApiError{ApiError::Kind::invalid, "An identifier cannot be part of a path"};
 
@@ -86,12 +100,12 @@ Task<ApiResult<>> ApiClient::withRetry(Call call) {
   while (true) {
     const auto credentials = co_await authHeadersFor(call);
     if (!credentials) co_return credentials.error();
-    const auto response = co_await http_.send(requestFor(call, *credentials));
+    auto response = co_await http_.send(requestFor(call, *credentials));
 
     if (refusesCredentials(response) && std::exchange(mayReplay, false)) {
       if (co_await session_.refreshAfterAuthFailure()) continue;
     }
-    if (!lostConnection(response) || !std::exchange(mayRetry, false)) co_return outcomeOf(response);
+    if (!lostConnection(response) || !std::exchange(mayRetry, false)) co_return outcomeOf(std::move(response));
     mayReplay = isRefreshable;
     co_await delay(clock_, retryDelay());
   }

@@ -43,6 +43,9 @@ class ApiClient {
   bool hasBackend() const { return !baseUrl_.isEmpty(); }
 
   Task<ApiResult<>> get(ApiPath path, QueryParameters query = {}, ApiAuthMode mode = ApiAuthMode::bearerOrUserId);
+  // A 2xx response as it came, for a caller that reads a long body piece by piece; a failure is as from `get`.
+  Task<ApiResult<HttpResponse>> getUndecoded(ApiPath path, QueryParameters query = {},
+                                             ApiAuthMode mode = ApiAuthMode::bearerOrUserId);
   // A null body sends none.
   Task<ApiResult<>> post(ApiPath path, Json body = {}, ApiAuthMode mode = ApiAuthMode::bearerOrUserId,
                          ApiRetry retry = ApiRetry::on);
@@ -57,6 +60,7 @@ class ApiClient {
   struct Call;
 
   Task<ApiResult<>> withRetry(Call call);
+  Task<ApiResult<HttpResponse>> send(Call call);
   Task<ApiResult<HttpHeaders>> authHeadersFor(const Call& call);
   HttpRequest requestFor(const Call& call, HttpHeaders credentials) const;
 
@@ -65,5 +69,8 @@ class ApiClient {
   Clock& clock_;
   HttpClient http_;
 };
+
+// Whether the response says that its body is JSON.
+bool holdsJson(const HttpResponse& response);
 
 }  // namespace tavi

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/studies/server_consents.h"
+#include "base/json_items.h"
 #include "base/log.h"
 #include "base/text.h"
 
@@ -177,6 +178,17 @@ std::optional<OrgStudy> OrgStudy::fromJson(const Json& json) {
   return study;
 }
 
+std::optional<QList<OrgStudy>> OrgStudy::listFromJson(std::string_view utf8) {
+  QList<OrgStudy> studies;
+  const auto count = parseJsonItems(utf8, [&](const Json& item) {
+    if (auto study = fromJson(item)) studies.append(std::move(*study));
+  });
+  if (!count) return std::nullopt;
+  if (const std::size_t dropped = *count - std::size_t(studies.size()); dropped > 0)
+    logLine("[study-card] left out {} of {} studies that did not read", dropped, *count);
+  return studies;
+}
+
 bool OrgStudy::isJoinable() const { return !withdrawnUtc && (status == "Enrolling" || status == "Open"); }
 
 std::optional<StudyConsentGrant> OrgStudy::grantFor(int code) const {
@@ -196,14 +208,11 @@ std::optional<OrgStudyLeaveResult> OrgStudyLeaveResult::fromJson(const Json& jso
 // The client.
 
 Task<ApiResult<QList<OrgStudy>>> OrgStudiesClient::listStudies() {
-  const auto answer = co_await api_.get("/api/me/org-studies");
+  const auto answer = co_await api_.getUndecoded("/api/me/org-studies");
   if (!answer) co_return answer.error();
-  if (!answer->isArray()) co_return ApiError::unexpectedShape("org-studies");
-  QList<OrgStudy> studies;
-  for (const Json& item : answer->items()) {
-    if (auto study = OrgStudy::fromJson(item)) studies.append(std::move(*study));
-  }
-  co_return studies;
+  auto studies = holdsJson(*answer) ? OrgStudy::listFromJson(bytesOf(answer->body)) : std::nullopt;
+  if (!studies) co_return ApiError::unexpectedShape("org-studies");
+  co_return *std::move(studies);
 }
 
 Task<ApiResult<void>> OrgStudiesClient::join(QString studyId, StudyJoinMode mode, QString channel) {

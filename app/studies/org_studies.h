@@ -102,6 +102,9 @@ struct OrgStudy {
   std::map<int, NoticedPurpose> notices;  // Attached by the model.
 
   static std::optional<OrgStudy> fromJson(const Json& json);
+  // A studies answer, read one element at a time so that the body's whole tree is never held. An element that does
+  // not read is left out and counted in the log; a body that is not a JSON list gives nothing.
+  static std::optional<QList<OrgStudy>> listFromJson(std::string_view utf8);
   bool isJoinable() const;
   std::optional<StudyConsentGrant> grantFor(int code) const;
 };

@@ -51,12 +51,7 @@ double residentKilobytes(std::string_view field) {
 }
 
 QList<OrgStudy> readStudies(const QByteArray& body) {
-  QList<OrgStudy> studies;
-  const Json answer = Json::parse(body).valueOr({});
-  for (const Json& item : answer.items()) {
-    if (auto study = OrgStudy::fromJson(item)) studies.append(std::move(*study));
-  }
-  return studies;
+  return OrgStudy::listFromJson({body.constData(), std::size_t(body.size())}).value_or(QList<OrgStudy>());
 }
 
 // The studies list of a user enrolled in a thousand studies, read as the client reads it.

@@ -94,6 +94,29 @@ TEST_F(Studies, AReadFailsWholeOnAWrongShapeAndKeepsTheLastStudies) {
   EXPECT_TRUE(model.readFailed());
 }
 
+TEST_F(Studies, TheListIsReadElementByElementAndRefusedWholeWhenItIsNotValid) {
+  const auto answered = [&](QByteArray body, const char* type = "application/json") {
+    backend.answerOnce(kStudies, HttpResponse{.headers = {{"Content-Type", type}}, .body = std::move(body)});
+    return waitFor(client.listStudies());
+  };
+  const QByteArray good = study("s-1").dump(), other = study("s-2").dump();
+
+  const auto read = answered("[" + good + R"(, {"studyId": 5}, 7, )" + other + "]");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->size(), 2);
+  EXPECT_EQ(read->last().studyId, "s-2");
+  EXPECT_TRUE(log.contains("[study-card] left out 2 of 4 studies that did not read"));
+  EXPECT_EQ(answered(" [ ] ").valueOr({{}}).size(), 0);
+
+  for (const QByteArray& body : {"[" + good + ", " + other, "[" + good + R"(, {"studyId": }, )" + other + "]",
+                                 "{\"studies\": [" + good + "]}", QByteArray("")}) {
+    const auto refused = answered(body);
+    ASSERT_FALSE(refused) << body.left(40).toStdString();
+    EXPECT_EQ(refused.error().message, "Unexpected org-studies response shape");
+  }
+  EXPECT_FALSE(answered("[" + good + "]", "text/plain"));
+}
+
 TEST_F(Studies, NoStudiesNoCard) {
   backend.answer(kStudies, JsonArray());
   waitFor(model.refresh());

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+#include "base/json.h"
+
+namespace tavi {
+
+// For a document that is one long list. Its items go to `visit` one by one, each parsed on its own, so that neither the
+// whole tree nor the parser's view of the whole document is ever held; answers how many there were. A document that is
+// not a list, or that is not valid JSON anywhere, fails, possibly after some items have been visited.
+Result<std::size_t> parseJsonItems(std::string_view utf8, const std::function<void(const Json& item)>& visit);
+
+}  // namespace tavi
