@@ -15,6 +15,8 @@ constexpr double kPictureAspect = 3.0 / 8;
 // The card's edge ends the picture, so the drawing's own fade is moved out of sight.
 constexpr Sides kSceneInsets{.left = -48};
 constexpr Sides kScrollbarRoom{.right = 14};
+// The scroll clips at its edges, so it reaches past the column by as much as a focus ring stands out of an option.
+constexpr double kRingRoom = 4;
 constexpr Duration kSceneFade = 300ms;
 
 Widget progressMarks(int position, int count, const Theme& theme) {
@@ -50,9 +52,11 @@ Widget OnboardingPage::build(Context& context) const {
   const double pictureWidth = std::max(0.0, std::min(window.width() - kMinWordsWidth - kPictureMargin,
                                                      (window.height() - 2 * kPictureMargin) * kPictureAspect));
   const bool roomy = window.width() >= kRoomyWidth;
-  const Widget body = child | ScrollView{.padding = kScrollbarRoom} |
-                      OnboardingSection{.title = title, .subtitle = subtitle, .scrolls = false} |
-                      AnimatedOpacity{.from = 0, .duration = kSceneFade} | key(title);
+  const Widget body =
+      child | ScrollView{.padding = Sides{.left = kRingRoom, .top = kRingRoom, .right = 14, .bottom = kRingRoom}} |
+      padding({.left = -kRingRoom, .top = -kRingRoom, .bottom = -kRingRoom}) |
+      OnboardingSection{.title = title, .subtitle = subtitle, .scrolls = false} |
+      AnimatedOpacity{.from = 0, .duration = kSceneFade} | key(title);
   const Widget header = Row{.gap = 10}({
       Logo{24},
       Text{"Korvia Tavi", theme.text.titleSmall} | expanded(),
