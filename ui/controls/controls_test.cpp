@@ -86,6 +86,20 @@ TEST(TextField, GrowsToItsLimitAndThenScrolls) {
   }
 }
 
+TEST(TextField, ScrollsByWholeLines) {
+  TextController text("a\nb\nc\nd\ne");
+  UiDriver ui(Column{}({
+      TextField{.controller = &text, .label = "Note", .minLines = 3, .maxLines = 3, .style = {.size = 10, .height = 2}},
+  }));
+  const QRectF field = ui.rectOf(byLabel("Note"));
+  ui.tapAt(field.bottomLeft() + QPointF(2, -2));
+  // From the last three lines, a turn of a line and a quarter brings one whole line above, and no part of the next.
+  ui.scrollAt(field.center(), -25);
+  ui.tapAt(field.topLeft() + QPointF(1, 3));
+  ui.type("X");
+  EXPECT_EQ(text.text(), "a\nXb\nc\nd\ne");
+}
+
 TEST(TextField, ObscuredTextIsNeitherReadOutNorCopied) {
   TextController secret("hunter2");
   UiDriver ui(TextField{.controller = &secret, .obscured = true, .autofocus = true});

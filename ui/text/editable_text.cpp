@@ -159,6 +159,15 @@ class EditableNode final : public NodeOf<EditableText>, InputTarget {
   std::optional<Cursor> cursorAt(QPointF) const override { return field().enabled ? Qt::IBeamCursor : Qt::ArrowCursor; }
 
   bool scrollBy(QPointF distance) override {
+    // Lines go by whole, so that none is left cut at the field's top or bottom edge; small steps gather into one.
+    if (!isSingleLine() && distance.y() != 0) {
+      const double line = editor_.lineHeight();
+      wheelRest_ += distance.y();
+      const double lines = std::trunc(wheelRest_ / line);
+      if (lines == 0) return clampedScroll(scroll_ + QPointF(0, wheelRest_ > 0 ? line : -line), size()) != scroll_;
+      wheelRest_ -= lines * line;
+      distance.setY((std::round(scroll_.y() / line) + lines) * line - scroll_.y());
+    }
     const QPointF before = std::exchange(scroll_, clampedScroll(scroll_ + distance, size()));
     if (scroll_ != before) markNeedsPaint();
     return scroll_ != before;
@@ -242,6 +251,7 @@ class EditableNode final : public NodeOf<EditableText>, InputTarget {
   QString text_;
   Color ink_;
   QPointF scroll_;
+  double wheelRest_ = 0;
   bool followCaret_ = false;
   int blinkPhase_ = 0;
   Subscription blink_;
