@@ -42,8 +42,9 @@ Widget RowsWithMore::build(Context& context) const {
              return Row{}({
                  TextButton{.label = fmt("and {} more", rows.size() - first),
                             .onPressed = openAll,
-                            .color = theme.inkSecondary,
-                            .style = theme.text.bodySmall,
+                            // In the accent, unlike the counts that open nothing.
+                            .color = theme.accent,
+                            .style = theme.text.bodySmall.withColor(theme.accent),
                             .compact = true,
                             .padding = Insets{0, 0}},
              });
