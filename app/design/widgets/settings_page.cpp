@@ -18,7 +18,12 @@ Widget SettingsRow::build(Context& context) const {
       Text{title, {.color = theme.ink}},
       when(!explanation.isEmpty(), Text{explanation, theme.text.bodySmall}),
   });
-  return Row{.gap = 16}({words | expanded(), control});
+  // Where the control would leave its words a column of a word or two, they stand above it.
+  return LayoutBuilder{[words, control = control](Context&, const Constraints& constraints) -> Widget {
+    constexpr double kLeastRowWidth = 420;
+    if (constraints.maxWidth < kLeastRowWidth) return Column{.gap = 8, .cross = Cross::start}({words, control});
+    return Row{.gap = 16}({words | expanded(), control});
+  }};
 }
 
 }  // namespace tavi
