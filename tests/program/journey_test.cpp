@@ -72,7 +72,21 @@ class Journey : public testing::Test {
     ASSERT_NO_FATAL_FAILURE(passTheConsents());
     ASSERT_TRUE(program->waitFor("No agent history here yet"));
     ASSERT_NO_FATAL_FAILURE(goOn(2, 9, 9));
-    ASSERT_TRUE(program->press("Finish") && program->waitFor("No check-ins yet today."));
+    ASSERT_TRUE(program->press("Finish"));
+    ASSERT_NO_FATAL_FAILURE(declareWithoutARecord());
+    ASSERT_TRUE(program->waitFor("No check-ins yet today."));
+  }
+
+  // With no record to tell, two questions take the film's place: when the user would start, and one aim to hold. Both
+  // wait for a first reading; the window's first run follows them.
+  void declareWithoutARecord() {
+    ASSERT_TRUE(program->waitFor("No tool on this Mac kept a log Tavi can read."));
+    ASSERT_TRUE(program->press("Half seven to ten") && program->waitFor("2 OF 2"));
+    ASSERT_TRUE(program->press("Start earlier") && program->waitFor("Start earlier, HELD") &&
+                program->press("Keep this"));
+    const Json settings = *readJsonFile(StorePaths{}.settings());
+    EXPECT_EQ(settings["no_record_declaration_seen"], Json(true));
+    EXPECT_EQ(settings["committed_change"], Json("start_earlier"));
   }
 
   // Once, after onboarding: the sustain intro on the Dashboard, the rail's tour, the floating check-in, and the offer

@@ -45,6 +45,7 @@ class AppShellState final : public State<AppShell> {
     paneViews_->logPaneView(place_.pane);
     return FirstRunSequence{.showDashboard = [this] { set(place_, {Pane::dashboard}); },
                             .replays = tourReplays_,
+                            .held = widget().firstRunHeld,
                             .child = Row{.cross = Cross::stretch}({
                                 NavigationRail{.selected = place_.pane,
                                                .onSelect = [this](Pane pane) { navigateTo(pane); },

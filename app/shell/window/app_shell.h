@@ -14,6 +14,7 @@ struct AppShell {
   Callback onRerunOnboarding;
   LocalAiService* localAi = nullptr;  // The coach's, when it runs on this machine.
   bool opensOnSettings = false;       // On coming back from the answers that Settings reopened.
+  bool firstRunHeld = false;          // The window's first run waits while this is set, and begins once it is not.
 
   static StatePtr createState();
 };

@@ -59,6 +59,7 @@ class FirstRunSequenceState final : public State<FirstRunSequence> {
 
   void didUpdate(const FirstRunSequence& previous) override {
     if (widget().replays != previous.replays) replayShellTour();
+    if (previous.held && !widget().held && std::exchange(waitedForRelease_, false)) scheduleFirstRun();
   }
 
   Widget build(Context&) override { return widget().child; }
@@ -70,6 +71,10 @@ class FirstRunSequenceState final : public State<FirstRunSequence> {
   bool shellIsCovered() const { return isCoveredByRoute(context()); }
 
   void scheduleFirstRun() {
+    if (widget().held) {
+      waitedForRelease_ = true;
+      return;
+    }
     if (seen(AppFlag::shellTourSeen)) {
       nudgeTimer_.once(kNudgeDelay, [this] { maybeNudgeLaunchAtLogin(); });
       return;
@@ -165,6 +170,7 @@ class FirstRunSequenceState final : public State<FirstRunSequence> {
   }
 
   std::shared_ptr<int> life_ = std::make_shared<int>();
+  bool waitedForRelease_ = false;
   StateTimer tourTimer_{*this};
   StateTimer nudgeTimer_{*this};
 };

@@ -5,6 +5,7 @@
 #include "app/screens/check_in/check_in_dialog.h"
 #include "app/screens/coach/coach_chat_screen.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/screens/dashboard/aims/no_record_declaration.h"
 #include "app/screens/onboarding/onboarding_flow.h"
 #include "app/screens/reveal/reveal_film.h"
 #include "app/shell/app_services.h"
@@ -14,6 +15,8 @@
 
 namespace tavi {
 namespace {
+
+constexpr Duration kRevealDoorDelay = 400ms;
 
 // Onboarding stands beside an upright picture, a third of the window wide, which sets the window's height.
 double onboardingHeightFor(double windowWidth) {
@@ -51,7 +54,8 @@ class HomeState final : public State<Home> {
     return AppShell{.onCheckIn = [this] { checkIn(std::nullopt); },
                     .onRerunOnboarding = [this] { set(onboardingReopened_, true); },
                     .localAi = &app().coach.localAi,
-                    .opensOnSettings = answersChanged_};
+                    .opensOnSettings = answersChanged_,
+                    .firstRunHeld = declaring_};
   }
 
   Widget onboarding() {
@@ -68,11 +72,21 @@ class HomeState final : public State<Home> {
   }
 
   // Once onboarding is done, the imported history is shown back as a film, unless it was seen or is still being read.
+  // A history too thin to tell gets the two questions that need no record in its place, once; the window's first run
+  // waits for them and follows.
   Task<> openRevealDoor() {
     TaviController& controller = app().controller;
     if (controller.settings().isOn(AppFlag::importRevealSeen)) co_return;
-    if (revealFilmVerdict(controller) != RevealDoorVerdict::play) co_return;
-    co_await delay(controller.clock(), 400ms);
+    const RevealDoorVerdict verdict = revealFilmVerdict(controller);
+    if (verdict == RevealDoorVerdict::declare && !controller.aims().noRecordDeclarationSeen()) {
+      set(declaring_, true);
+      co_await delay(controller.clock(), kRevealDoorDelay);
+      co_await showNoRecordDeclaration(context(), controller, makeRevealId());
+      set(declaring_, false);
+      co_return;
+    }
+    if (verdict != RevealDoorVerdict::play) co_return;
+    co_await delay(controller.clock(), kRevealDoorDelay);
     co_await openRevealFilm(context(), controller, TelemetryRevealEntry::endDoor);
   }
 
@@ -112,6 +126,7 @@ class HomeState final : public State<Home> {
 
   bool onboardingReopened_ = false;
   bool answersChanged_ = false;  // The answers were reopened from Settings, which the shell comes back to.
+  bool declaring_ = false;       // The two questions after onboarding are open, or about to be.
   TaskScope sheet_;
   TaskScope revealDoor_;
 };
