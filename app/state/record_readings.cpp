@@ -49,6 +49,13 @@ const YearLook& RecordReadings::yearLook() const {
   });
 }
 
+const LastMonthShape& RecordReadings::lastMonthShape() const {
+  return lastMonth_.get(from_.history.revision(), from_.checkIns.revision(), from_.clock.today(), [&] {
+    const YearLook& year = yearLook();
+    return buildLastMonthShape(from_.history.importedHistory(), year.fit, year.answeredDays, from_.clock.now());
+  });
+}
+
 const std::vector<WorkDivergence>& RecordReadings::divergences() const {
   const Date today = from_.clock.today();
   return divergences_.get(from_.telemetry.revision(), from_.days.revision(), today, [&] {

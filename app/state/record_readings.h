@@ -9,6 +9,7 @@
 #include "app/model/calendar_hour_shape.h"
 #include "app/model/dashboard_range.h"
 #include "app/readings/load/workload/work_divergence.h"
+#include "app/readings/patterns/history/asked_days.h"
 #include "app/readings/patterns/history/busy_day_fit.h"
 #include "app/readings/patterns/reveal/reveal_sky.h"
 #include "base/clock.h"
@@ -54,6 +55,8 @@ class RecordReadings {
   // The sessions of the range's days through today, named as this Mac names their projects.
   const ProjectsMap& projectsMap(DashboardRange range) const;
   const YearLook& yearLook() const;
+  // The record's last thirty days against the user's answers, for the payoff of the walk through them.
+  const LastMonthShape& lastMonthShape() const;
   // The imported work's typical figures over the range, by week, or by month for the year.
   const MedianComparison& medianTrend(DashboardRange range) const;
   // The range's days against as many before them.
@@ -71,6 +74,7 @@ class RecordReadings {
   mutable std::array<Memo<MedianComparison, Revision, Date>, kDashboardRanges.size()> medianTrends_;
   mutable std::array<Memo<MedianFigure, Revision, Date>, kDashboardRanges.size()> medianThenNow_;
   mutable Memo<YearLook, Revision, Revision> yearLook_;
+  mutable Memo<LastMonthShape, Revision, Revision, Date> lastMonth_;
   mutable Memo<std::vector<WorkDivergence>, Revision, Revision, Date> divergences_;
   mutable Memo<CalendarHourShape, Revision, Revision, Revision, Date> meetings_;
 };

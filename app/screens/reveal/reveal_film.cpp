@@ -18,7 +18,7 @@
 #include "app/readings/patterns/rhythm/chronotype_reading.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/dashboard/aims/work_window_card.h"
-#include "app/screens/dashboard/checks/import_walk.h"
+#include "app/screens/dashboard/checks/last_month_payoff.h"
 #include "app/screens/reveal/reveal_receipts.h"
 #include "app/screens/reveal/reveal_share_sheet.h"
 #include "app/state/tavi_controller.h"
@@ -868,8 +868,8 @@ Task<> openRevealFilm(Context& context, TaviController& controller, TelemetryRev
       {.barrier = sceneNight, .dismissible = false, .fullWindow = true, .transition = 240ms, .label = "Your record"},
       [closed]() mutable { closed.resolve(); });
   co_await closed.future();
-  // The days that stand out in the film's last month come next, one question each. No year view follows it here.
-  co_await openImportWalk(context, controller, controller.importWalk().importBeats(), [] { return false; });
+  // The days that stand out in the film's last month come next, one question each, and then what they come to.
+  co_await startImportWalk(context, controller, controller.importWalk().importBeats());
 }
 
 }  // namespace tavi
