@@ -35,6 +35,18 @@ Task<ApiResult<void>> AccountReadings::refreshCareSuggestion() {
   co_return {};
 }
 
+void AccountReadings::respondToCareSuggestion(bool accept) {
+  if (!held_.careSuggestion) return;
+  answers_.start([this, accept, id = held_.careSuggestion->id]() -> Task<> {
+    const auto posted = co_await account().careSuggestions.respond(id, accept);
+    if (!posted) logLine("AccountReadings.respondToCareSuggestion failed: {}", describeErrorKind(posted.error()));
+    if (!held_.careSuggestion || held_.careSuggestion->id != id) co_return;
+    const auto status = accept ? ClinicianSuggestionStatus::accepted : ClinicianSuggestionStatus::declined;
+    held_.careSuggestion = held_.careSuggestion->withResponse(status, now());
+    notifyListeners();
+  });
+}
+
 Task<ApiResult<void>> AccountReadings::refreshCareBridge() {
   auto fetched = co_await account().care.fetchBridgeOffer();
   if (!fetched) co_return fetched.error();

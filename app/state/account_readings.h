@@ -28,6 +28,10 @@ class AccountReadings final : public StateArea {
   const std::optional<WellbeingMetricsBucket>& latestWellbeing() const { return held_.latestWellbeing; }
   const std::vector<WellbeingMetricsBucket>& earlierWellbeing() const { return held_.earlierWellbeing; }
   const std::optional<ClinicianSuggestion>& careSuggestion() const { return held_.careSuggestion; }
+  // Tells the care programme the user's answer to the suggestion held, and holds it as answered whatever the
+  // programme said: the answer is kept here as a move response, so a failed call is only logged. The call outlives
+  // the card that made it.
+  void respondToCareSuggestion(bool accept);
   // What the care programme offers now; a disclosure check is the pending care prompt.
   const std::optional<CareBridgeOffer>& careBridgeOffer() const { return held_.careBridgeOffer; }
 

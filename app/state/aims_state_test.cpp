@@ -1,4 +1,6 @@
 #include "app/account/account_services.h"
+#include "app/import/testing/history_builder.h"
+#include "app/model/testing/check_in_builder.h"
 #include "app/state/testing/controller_rig.h"
 #include "app/studies/consent_services.h"
 #include "base/testing/testing.h"
@@ -103,6 +105,102 @@ TEST(CareQuiet, FollowsTheLastAnswer) {
   backend.answerOnce("GET /v1/care/quiet", R"({})"_json);
   ASSERT_TRUE(waitFor(readings.refreshCareQuiet()));
   EXPECT_FALSE(readings.careQuiet());
+}
+
+std::optional<ExperimentCardModel> experimentAsked(ControllerRig& rig) {
+  for (const DashboardAsk& ask : rig->dashboard().asks(DashboardRange::week)) {
+    if (ask.experiment) return ask.experiment;
+  }
+  return std::nullopt;
+}
+
+TEST(ExperimentAsks, AClinicianSuggestionIsProposedAndItsAnswerGoesBackAndIsKept) {
+  ControllerRig rig;
+  rig.onboard();
+  FakeBackend& backend = rig.connectBackend();
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  backend.answer("GET /v1/care/suggestion", R"({"suggestion": {"id": "s/1", "title": "Protect one <b>morning</b>",
+      "clinicianName": "Dr Ada", "planId": "p-9", "status": "proposed"}})"_json);
+  backend.answer("POST /v1/care/suggestion/s%2F1/accept", {}, 503);
+  ASSERT_TRUE(waitFor(rig->accountReadings().refreshCareSuggestion()));
+  const auto proposed = experimentAsked(rig);
+  ASSERT_TRUE(proposed);
+  EXPECT_EQ(proposed->source, ExperimentSource::clinician);
+  EXPECT_EQ(proposed->stage, ExperimentStage::proposed);
+  EXPECT_EQ(proposed->title, "Protect one <b>morning</b>");
+
+  ASSERT_TRUE(rig->plans().respondToExperiment(*proposed, true));
+  rig->accountReadings().respondToCareSuggestion(true);
+  ASSERT_TRUE(waitUntil([&] { return backend.count("POST /v1/care/suggestion/s%2F1/accept") == 1; }));
+  // The programme did not answer; the answer stands here all the same, and the move runs.
+  ASSERT_TRUE(waitUntil(
+      [&] { return rig->accountReadings().careSuggestion()->status == ClinicianSuggestionStatus::accepted; }));
+  const Json stored = *rig->plans().moveResponseFor("clinician-s/1");
+  for (const auto& [field, value] : JsonObject{{"response", "accepted"},
+                                               {"source", "clinician"},
+                                               {"clinicianName", "Dr Ada"},
+                                               {"suggestionId", "s/1"},
+                                               {"planId", "p-9"}})
+    EXPECT_EQ(stored[field], value) << field.toStdString();
+  EXPECT_EQ(experimentAsked(rig)->stage, ExperimentStage::running);
+}
+
+TEST(ExperimentAsks, TheWorkLoopIsAskedOnlyWhileCareLeavesTheUserUnquiet) {
+  ControllerRig rig;
+  rig.onboard();
+  FakeBackend& backend = rig.connectBackend();
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  TelemetryState& telemetry = rig->telemetry();
+  backend.answer("GET /v1/work-loop/current", R"({"current": {"id": "w1", "remedySlug": "commit-at-green",
+      "targetMetric": "commits_per_day", "status": "offered", "createdAt": "2025-03-03T09:00:00"}})"_json);
+  ASSERT_TRUE(waitFor(telemetry.syncWorkExperiment(false)));
+  ASSERT_TRUE(telemetry.workExperiment());
+  const auto offered = experimentAsked(rig);
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(offered->source, ExperimentSource::workLoop);
+  EXPECT_EQ(offered->id, "w1");
+
+  const int asked = backend.count("GET /v1/work-loop/current");
+  ASSERT_TRUE(waitFor(telemetry.syncWorkExperiment(true)));
+  EXPECT_EQ(backend.count("GET /v1/work-loop/current"), asked);
+  EXPECT_FALSE(telemetry.workExperiment());
+}
+
+TEST(ExperimentAsks, TheRecordProposesARemedyForTheComingWeekUnlessTheLastDayReadLow) {
+  ControllerRig rig;  // Wednesday 5 March 2025.
+  rig.onboard();
+  std::vector<HistoricalSession> sessions;
+  for (int back = 1; back <= 14; ++back) {
+    sessions.push_back(sessionOf({.start = rig.clock.today().plusDays(-back).at(9), .minutes = 240, .prompts = 40}));
+  }
+  rig.useHistory(historyOf(sessions));
+  FakeBackend& backend = rig.connectBackend();
+  backend.answer("GET /v1/work-loop/history", R"({"experiments": []})"_json);
+  // The account's days, which carry the measures that a proposal is judged by.
+  JsonArray days;
+  for (int back = 1; back <= 14; ++back) {
+    days.push_back(JsonObject{{"date", rig.clock.today().plusDays(-back).key()},
+                              {"failureModeCollectionLive", true},
+                              {"retryStormCount", back % 3}});
+  }
+  backend.answer("GET /v1/tool-telemetry/demand",
+                 Json(JsonObject{{"windowStart", rig.clock.today().plusDays(-35).key()},
+                                 {"windowEnd", rig.clock.today().plusDays(1).key()},
+                                 {"granularity", "day"},
+                                 {"buckets", days}}));
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  ASSERT_TRUE(waitFor(rig->telemetry().syncWorkLoopHistory()));
+  ASSERT_TRUE(waitFor(rig->telemetry().syncDemand()));
+  ASSERT_TRUE(rig->aims().commitAim(CommittedChangeKind::startEarlier, Date(2025, 3, 17)));
+  const auto proposed = experimentAsked(rig);
+  ASSERT_TRUE(proposed);
+  ASSERT_TRUE(proposed->proposal);
+  EXPECT_TRUE(proposed->id.startsWith("proposal-2025-03-10-")) << proposed->id;
+  EXPECT_EQ(proposed->note, "You chose: start earlier.");
+
+  rig.storeCheckIns(std::vector{checkInAt(rig.clock.now() - 2h).rated(1).build()});
+  const auto held = experimentAsked(rig);
+  EXPECT_FALSE(held && held->proposal);
 }
 
 }  // namespace

@@ -1,17 +1,46 @@
 #include "app/state/dashboard_state.h"
 
+#include "app/metrics/moves/day_ledger.h"
+#include "app/model/committed_change.h"
+#include "app/model/week_word.h"
+#include "app/state/account_readings.h"
 #include "app/state/check_in_state.h"
 #include "app/state/day_state.h"
+#include "app/state/history_state.h"
 #include "app/state/notice_state.h"
 #include "app/state/plan_state.h"
 #include "app/state/profile_state.h"
 #include "app/state/readings.h"
+#include "app/state/telemetry_state.h"
 #include "app/state/workload_state.h"
 
 namespace tavi {
 namespace {
 
 std::size_t slotOf(DashboardRange range) { return static_cast<std::size_t>(range); }
+
+// The days before the coming week over which a proposal's measure is read.
+constexpr int kProposalDays = 14;
+constexpr auto kProposalWindow = "the last two weeks";
+// A check-in this low within the last day holds the week's proposal back.
+constexpr int kLowRating = 2;
+
+// The work loop's record of each remedy tried, for the rules that keep one from being offered again.
+std::vector<MoveTrialRecord> trialsOf(std::span<const WorkExperiment> experiments) {
+  std::vector<MoveTrialRecord> trials;
+  for (const WorkExperiment& experiment : experiments) {
+    trials.push_back({.moveKey = experiment.remedySlug,
+                      .date = experiment.createdAt,
+                      .verdict = experiment.verdict,
+                      .open = experiment.status == WorkExperimentStatus::offered ||
+                              experiment.status == WorkExperimentStatus::active});
+  }
+  return trials;
+}
+
+int checkInsSince(std::span<const CheckIn> checkIns, DateTime since) {
+  return int(std::ranges::count_if(checkIns, [&](const CheckIn& checkIn) { return checkIn.at >= since; }));
+}
 
 // The moves the user answered in this week, accepted or not.
 std::set<QString> movesAnsweredInWeekOf(const JsonObject& responses, Date today) {
@@ -31,7 +60,8 @@ DashboardState::DashboardState(const StateServices& services, const Sources& sou
 
 DashboardState::Revision DashboardState::revisionOfSources() const {
   return revision() + from_.profile.revision() + from_.checkIns.revision() + from_.notices.revision() +
-         from_.plans.revision() + from_.days.revision() + from_.workload.inputsRevision();
+         from_.plans.revision() + from_.days.revision() + from_.workload.inputsRevision() + from_.account.revision() +
+         from_.telemetry.revision() + from_.history.revision();
 }
 
 const std::optional<DashboardModel>& DashboardState::dashboardModel(DashboardRange range) const {
@@ -63,15 +93,42 @@ std::vector<AskEvent> DashboardState::askEvents() const {
   return events;
 }
 
+std::optional<std::pair<QString, ExperimentProposal>> DashboardState::weekProposal() const {
+  const auto& tried = from_.telemetry.workLoopHistory();
+  const std::span<const CheckIn> checkIns = from_.checkIns.earliestFirst();
+  if (!checkIns.empty() && checkIns.back().at >= now() - 24h && checkIns.back().rating <= kLowRating)
+    return std::nullopt;
+  const std::optional<std::vector<MoveTrialRecord>> trials = tried ? std::optional(trialsOf(*tried)) : std::nullopt;
+  const std::vector<DayLedgerEntry> days =
+      dayLedger(from_.history.importedHistory(),
+                {.buckets = from_.telemetry.demandBucketsByTime(), .events = from_.telemetry.toolEvents()},
+                today().plusDays(-kProposalDays), today().plusDays(-1));
+  const MoveMetricReading reading = buildMoveMetric(workRemedyCatalogue(), now(), trials, days, kProposalWindow);
+  if (!reading.best) return std::nullopt;
+  return std::pair(fmt("proposal-{}-{}", nextMondayAfter(today()).key(), reading.best->move.slug), *reading.best);
+}
+
 std::optional<ExperimentCardModel> DashboardState::experimentAsk() const {
   const auto& model = dashboardModel(DashboardRange::week);
+  const std::span<const CheckIn> checkIns = from_.checkIns.earliestFirst();
   ExperimentAskInputs inputs{.responses = from_.plans.moveResponses(),
-                             .nextMove = model ? model->nextMove : std::nullopt};
-  if (inputs.nextMove) {
-    if (const auto accepted = inputs.responses[inputs.nextMove->id].get<DateTime>("at")) {
-      inputs.checkInsSinceAccepted = int(std::ranges::count_if(
-          from_.checkIns.earliestFirst(), [&](const CheckIn& checkIn) { return checkIn.at >= *accepted; }));
-    }
+                             .nextMove = model ? model->nextMove : std::nullopt,
+                             .workExperiment = from_.telemetry.workExperiment()};
+  const auto& suggestion = from_.account.careSuggestion();
+  if (suggestion && suggestion->status != ClinicianSuggestionStatus::declined && !suggestion->title.isEmpty())
+    inputs.clinicianSuggestion = suggestion;
+  // The check-ins since the move or the suggestion was taken on: they are what scores it.
+  std::optional<DateTime> accepted;
+  if (inputs.nextMove) accepted = inputs.responses[inputs.nextMove->id].get<DateTime>("at");
+  if (!accepted && inputs.clinicianSuggestion &&
+      inputs.responses[clinicianResponseKey(suggestion->id)]["response"] == kMoveAccepted)
+    accepted = inputs.responses[clinicianResponseKey(suggestion->id)].get<DateTime>("at");
+  if (accepted) inputs.checkInsSinceAccepted = checkInsSince(checkIns, *accepted);
+  if (auto proposal = weekProposal()) {
+    inputs.proposalId = proposal->first;
+    inputs.proposal = std::move(proposal->second);
+    if (const auto aim = CommittedAim::fromSettings([this](const QString& key) { return setting(key); }))
+      inputs.committedChangeLine = describeCommittedChange(aim->kind);
   }
   return chooseExperimentAsk(inputs, now());
 }

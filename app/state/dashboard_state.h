@@ -9,12 +9,15 @@
 
 namespace tavi {
 
+class AccountReadings;
 class CheckInState;
 class DayState;
+class HistoryState;
 class NoticeState;
 class PlanState;
 class ProfileState;
 class Readings;
+class TelemetryState;
 class WorkloadState;
 
 // What the dashboard reads beyond the other areas: its model for each range and the asks of its card stack. Both are
@@ -29,6 +32,9 @@ class DashboardState final : public StateArea {
     const DayState& days;
     const Readings& readings;
     const WorkloadState& workload;
+    const AccountReadings& account;
+    const TelemetryState& telemetry;
+    const HistoryState& history;
   };
 
   DashboardState(const StateServices& services, const Sources& sources);
@@ -49,8 +55,10 @@ class DashboardState final : public StateArea {
 
   Revision revisionOfSources() const;
   DashboardAskInputs askInputs() const;
-  // The experiment of the week's next move, in its stage.
+  // The one experiment to talk about: a clinician's suggestion, the work loop's, the week's proposal or next move.
   std::optional<ExperimentCardModel> experimentAsk() const;
+  // The remedy that the record proposes for the coming week, and what it is answered under.
+  std::optional<std::pair<QString, ExperimentProposal>> weekProposal() const;
   std::vector<AskEvent> askEvents() const;
 
   Sources from_;

@@ -180,7 +180,9 @@ Result<> PlanState::respondToExperiment(const ExperimentCardModel& experiment, b
   JsonObject response{{"response", accepted ? kMoveAccepted : "declined"}, {"at", now()}, {"title", experiment.title}};
   if (const auto& suggestion = experiment.clinicianSuggestion) {
     response.set("source", "clinician");
-    response.set("clinicianName", suggestion->clinicianName);
+    response.set("clinicianName", suggestion->clinicianName.value_or("your clinician"));
+    response.set("suggestionId", suggestion->id);
+    if (!suggestion->planId.isEmpty()) response.set("planId", suggestion->planId);
   }
   return storeResponse(experiment.id, std::move(response));
 }

@@ -25,6 +25,7 @@ void SyncState::syncNow() {
 Task<> SyncState::runPass() {
   hasFetched_ = true;
   TaskScope together;
+  const Future<ApiResult<void>> careQuiet = together.share(readings_.refreshCareQuiet());
   const std::pair<const char*, Future<ApiResult<void>>> steps[] = {
       {"_syncMoodHistory", together.share(syncMoodHistory())},
       {"syncDemand", together.share(telemetry_.syncDemand())},
@@ -33,7 +34,12 @@ Task<> SyncState::runPass() {
       {"refreshWellbeingMetrics", together.share(readings_.refreshWellbeingMetrics())},
       {"refreshCareSuggestion", together.share(readings_.refreshCareSuggestion())},
       {"refreshCareBridge", together.share(readings_.refreshCareBridge())},
-      {"refreshCareQuiet", together.share(readings_.refreshCareQuiet())},
+      {"refreshCareQuiet", careQuiet},
+      // Care's word on quiet comes first: while it holds, the work loop is not asked.
+      {"syncWorkExperiment", together.share([this, careQuiet]() -> Task<ApiResult<void>> {
+         std::ignore = co_await careQuiet;
+         co_return co_await telemetry_.syncWorkExperiment(readings_.careQuiet());
+       })},
       {"_syncTlxWeekly", together.share(readings_.syncTlxWeekly())},
   };
   QStringList failures;

@@ -118,7 +118,9 @@ class TaviController final : public ChangeNotifier {
   SyncState sync_{services_, checkIns_, telemetry_, accountReadings_};
   WorkloadState workload_{services_, {accountReadings_, checkIns_, history_, days_}};
   ImportWalkState importWalk_{services_, history_};
-  DashboardState dashboard_{services_, {profile_, checkIns_, notices_, plans_, days_, readings_, workload_}};
+  DashboardState dashboard_{
+      services_,
+      {profile_, checkIns_, notices_, plans_, days_, readings_, workload_, accountReadings_, telemetry_, history_}};
   WeekState weeks_{services_, {history_, checkIns_, plans_, workload_}};
   AimsState aims_{services_, history_, telemetry_};
   SleepState sleep_{services_};

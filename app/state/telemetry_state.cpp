@@ -144,12 +144,28 @@ Task<ApiResult<void>> TelemetryState::syncWorkLoopHistory() {
   co_return {};
 }
 
+Task<ApiResult<void>> TelemetryState::syncWorkExperiment(bool quiet) {
+  if (quiet) {
+    if (std::exchange(workExperiment_, std::nullopt)) notifyListeners();
+    co_return {};
+  }
+  const auto loop = co_await account().workLoop.fetchWorkLoop();
+  if (!loop) co_return loop.error();
+  std::optional<WorkExperiment> experiment = loop->awaitingVerdict ? loop->awaitingVerdict : loop->current;
+  if (std::exchange(workExperiment_, std::move(experiment)) != workExperiment_) notifyListeners();
+  co_return {};
+}
+
 Task<Result<>> TelemetryState::answerWorkExperiment(QString experimentId, WorkVerdict verdict) {
   const auto sent = co_await account().workLoop.postVerdict(experimentId, verdict);
   if (!sent) {
     co_return Error{fmt("Your answer could not be sent ({}). Try again in a moment.", describeErrorKind(sent.error()))};
   }
   refreshWorkLoopHistory();
+  if (workExperiment_ && workExperiment_->id == experimentId) {
+    workExperiment_->verdict = verdict;
+    notifyListeners();
+  }
   co_return Result<>{};
 }
 
@@ -168,6 +184,7 @@ void TelemetryState::forget() {
   dailyToolCalls_.clear();
   workLoopHistory_.reset();
   workLoopHistoryFailed_ = false;
+  workExperiment_.reset();
   notifyListeners();
 }
 

@@ -43,6 +43,9 @@ class TelemetryState final : public StateArea {
   // The last read failed; what was read before stays.
   bool workLoopHistoryFailed() const { return workLoopHistoryFailed_; }
   void refreshWorkLoopHistory();
+  // The work loop's experiment of the moment: the one that waits for its verdict, else the one offered or running.
+  // Nothing while care holds the user quiet, and until it has been read.
+  const std::optional<WorkExperiment>& workExperiment() const { return workExperiment_; }
   // Tells the work loop how an experiment went, and reads the history again.
   Task<Result<>> answerWorkExperiment(QString experimentId, WorkVerdict verdict);
   void refreshMonthFriction();
@@ -53,6 +56,8 @@ class TelemetryState final : public StateArea {
   Task<ApiResult<void>> syncDemand();
   Task<ApiResult<void>> syncProjects();
   Task<ApiResult<void>> syncWorkLoopHistory();
+  // With `quiet`, nothing is asked and the experiment held goes.
+  Task<ApiResult<void>> syncWorkExperiment(bool quiet);
   void forget();
 
  private:
@@ -75,6 +80,7 @@ class TelemetryState final : public StateArea {
   DailySeries dailyToolCalls_;
   std::optional<std::vector<WorkExperiment>> workLoopHistory_;
   bool workLoopHistoryFailed_ = false;
+  std::optional<WorkExperiment> workExperiment_;
   TaskScope historyRead_;
   TaskScope frictionRead_;
   TaskScope quarterReading_;

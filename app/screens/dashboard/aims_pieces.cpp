@@ -106,7 +106,11 @@ class ExperimentAskState final : public State<ExperimentAsk> {
         .model = model,
         .onRespond =
             [this, &controller](const ExperimentCardModel& experiment, bool accepted) {
-              reportIfFailed(context(), controller.plans().respondToExperiment(experiment, accepted));
+              const Result<> kept = controller.plans().respondToExperiment(experiment, accepted);
+              reportIfFailed(context(), kept);
+              // The clinician hears of it too; the answer is kept here either way.
+              if (kept && experiment.clinicianSuggestion)
+                controller.accountReadings().respondToCareSuggestion(accepted);
             },
         .onResolve =
             [this, &controller](const ExperimentCardModel& experiment, MoveOutcome outcome) {
