@@ -108,6 +108,29 @@ TEST(Tree, APulsingSquareRepaintsOnlyItself) {
   EXPECT_EQ(ui.lastRepaint(), QRegion(48, 10, 13, 13));
 }
 
+// A still picture is drawn straight at first, and kept as pixels once it is painted again unchanged.
+TEST(Tree, ARasterCacheKeepsPixelsFromItsSecondPaintOn) {
+  int paints = 0;
+  const Widget backdrop = CustomPaint{.painter =
+                                          [&paints](Canvas& canvas, QSizeF size) {
+                                            ++paints;
+                                            canvas.drawRect({{}, size}, {.color = Color::rgb(0x336699)});
+                                          }} |
+                          RasterCache{};
+  const auto page = [&](int step) {
+    return Stack{.expand = true, .children = {backdrop, Text{QString::number(step)}}};
+  };
+  const DriverOptions options{.size = {120, 80}};
+  UiDriver ui(page(0), options);
+  EXPECT_EQ(paints, 1);
+  ui.show(page(1));
+  EXPECT_EQ(paints, 2);
+  ui.show(page(2));
+  ui.show(page(3));
+  EXPECT_EQ(paints, 2);
+  EXPECT_TRUE(ui.image() == UiDriver(page(3), options).image());
+}
+
 TEST(Tree, RepaintingPartsGivesThePictureThatPaintingAllDoes) {
   const auto page = [](int step) {
     const Shadow shadow{.color = Color::black, .offset = {0, 4}, .blur = 8};

@@ -94,20 +94,34 @@ class BackdropFilterNode final : public NodeOf<BackdropFilter> {
   QImage snapshot_;
 };
 
+// A picture that is painted only once costs less drawn straight than kept, so the pixels are kept from its second paint
+// at one size on: the first frame of a window does not pay for a copy of its backdrop.
 class RasterCacheNode final : public NodeOf<RasterCache> {
   void paint(const PaintPass& pass, QPointF origin) override {
     const QRectF box = pass.canvas.snapped({origin, size()});
     const double scale = pass.canvas.pixelScale();
-    if (pixels_.size() != (box.size() * scale).toSize()) {
+    const QSize pixelSize = (box.size() * scale).toSize();
+    if (pixels_.size() != pixelSize && std::exchange(paintedSize_, pixelSize) != pixelSize) {
+      pass.canvas.save();
+      pass.canvas.clipRect(box);
+      paintChildren(pass, origin);
+      pass.canvas.restore();
+      return;
+    }
+    if (pixels_.size() != pixelSize) {
       pixels_ = paintImage(box.size(), scale, [this](Canvas& canvas) { paintChildren({canvas, bounds()}, {}); });
     }
     pass.canvas.drawImage(pixels_, box, false);
   }
 
-  void contentChanged() override { pixels_ = {}; }
+  void contentChanged() override {
+    pixels_ = {};
+    paintedSize_ = {};
+  }
   bool clipsChildren() const override { return true; }
 
   QImage pixels_;
+  QSize paintedSize_;
 };
 
 }  // namespace
