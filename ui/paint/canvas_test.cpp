@@ -1,6 +1,7 @@
 #include <numbers>
 
 #include "base/testing/testing.h"
+#include "ui/paint/lines.h"
 #include "ui/testing/ui_driver.h"
 #include "ui/window/offscreen.h"
 
@@ -50,6 +51,36 @@ TEST(Canvas, ALayerIsBlendedAndFadedAsOnePicture) {
   EXPECT_EQ(at(image, 5, 5).withAlpha(1), kRed);
   EXPECT_NEAR(at(image, 5, 5).alpha(), 128, 1);
   EXPECT_EQ(at(image, 25, 5), Color::transparent);
+}
+
+TEST(Canvas, ManyLinesLookAsIfDrawnOneByOne) {
+  const std::vector<std::pair<QPointF, QPointF>> lines{
+      {{4, 4}, {76, 50}}, {{10, 70}, {70, 8}}, {{40, 2}, {41, 78}}, {{2, 40}, {78, 39.5}}, {{20, 20}, {20.2, 20.1}}};
+  const Color ink = Color::rgb(0x3070F0).withAlpha(0.6);
+  const auto draw = [&](bool together) {
+    return paintImage({80, 80}, 2, [&](Canvas& canvas) {
+      canvas.drawRect({0, 0, 80, 80}, filled(Color::rgb(0x101010)));
+      canvas.clipRect({0, 0, 60, 80});
+      canvas.saveLayer({5, 0, 75, 80});
+      if (together) {
+        drawLines(canvas, lines, ink, 0.7);
+      } else {
+        for (const auto& [from, to] : lines) canvas.drawLine(from, to, stroked(ink, 0.7));
+      }
+    });
+  };
+  const QImage together = draw(true), apart = draw(false);
+  double sumTogether = 0, sumApart = 0;
+  for (int y = 0; y < together.height(); ++y) {
+    for (int x = 0; x < together.width(); ++x) {
+      const Color a = at(together, x, y), b = at(apart, x, y);
+      sumTogether += a.blue();
+      sumApart += b.blue();
+      ASSERT_LE(std::abs(a.blue() - b.blue()), 96) << x << ", " << y;
+      if (x >= 120 || x < 10) ASSERT_EQ(a, Color::rgb(0x101010)) << "outside the clip and the layer";
+    }
+  }
+  EXPECT_NEAR(sumTogether, sumApart, sumApart * 0.03);
 }
 
 TEST(Path, IsMeasuredAlongItsOutline) {

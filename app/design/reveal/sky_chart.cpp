@@ -7,6 +7,7 @@
 #include <map>
 
 #include "ui/animation/curve.h"
+#include "ui/paint/lines.h"
 #include "ui/text/text_painter.h"
 
 namespace tavi {
@@ -96,19 +97,22 @@ void SkyPainter::operator()(Canvas& canvas, QSizeF size) const {
   const double width = size.width(), plotBottom = kTop + plotHeight(size);
   canvas.drawRect(QRectF({0, 0}, size), filled(kGround));
 
-  if (reveal > kLinesFrom) {
-    const Paint line = stroked(kInk.withAlpha((reveal - kLinesFrom) / (1 - kLinesFrom) * 0.07), 0.7);
-    for (const SkyEdge& edge : sky.edges) {
-      const SkyStar &a = sky.stars[edge.from], &b = sky.stars[edge.to];
-      canvas.drawLine(starOffset(a.x, a.hour, a.projectKey, size), starOffset(b.x, b.hour, b.projectKey, size), line);
-    }
+  std::vector<QPointF> at;
+  at.reserve(sky.stars.size());
+  for (const SkyStar& star : sky.stars) at.push_back(starOffset(star.x, star.hour, star.projectKey, size));
+  if (reveal > kLinesFrom && !sky.edges.empty()) {
+    std::vector<std::pair<QPointF, QPointF>> lines;
+    lines.reserve(sky.edges.size());
+    for (const SkyEdge& edge : sky.edges) lines.emplace_back(at[edge.from], at[edge.to]);
+    drawLines(canvas, lines, kInk.withAlpha((reveal - kLinesFrom) / (1 - kLinesFrom) * 0.07), 0.7);
   }
   // Thousands of small discs: each is stamped from a picture drawn once for its colour and size, which costs a
   // fraction of filling every one anew.
   DiscStamps stamps(canvas.pixelScale());
-  for (const SkyStar& star : sky.stars) {
+  for (std::size_t i = 0; i < sky.stars.size(); ++i) {
+    const SkyStar& star = sky.stars[i];
     const Color color = star.late ? kLate.withAlpha(0.55) : kInk.withAlpha(0.75);
-    stamps.draw(canvas, starOffset(star.x, star.hour, star.projectKey, size), star.radius, color);
+    stamps.draw(canvas, at[i], star.radius, color);
   }
   if (reveal < 1) return;
 

@@ -115,27 +115,33 @@ void RevealScenePainter::operator()(Canvas& canvas, QSizeF size) const {
   const std::optional<SceneLayout> layout = scene->sceneLayout(size);
   if (!layout) return;
   const QRectF view({0, 0}, size);
-  const bool fades = scene->focusRect().has_value();
-  canvas.save();
-  canvas.clipRect(view);
-  if (fades) canvas.saveLayer(view);
-  canvas.save();
-  canvas.translate(layout->dx, layout->dy);
-  canvas.scale(layout->scale);
-  const QRectF visible(
-      QPointF(-layout->dx / layout->scale, -layout->dy / layout->scale),
-      QPointF((size.width() - layout->dx) / layout->scale, (size.height() - layout->dy) / layout->scale));
-  scene->paintScene(canvas, {.visibleRect = visible, .t = t});
-  canvas.restore();
-  if (fades) {
-    const double end = layout->textRight + kFadeRun;
-    Paint fade = filled(Shader::linear({0, 0}, {end, 0},
-                                       {Color(0x0F000000), Color(0x24000000), Color(0x8C000000), Color(0xFF000000)},
-                                       {0, (layout->textRight - 140) / end, layout->textRight / end, 1}));
-    fade.blend = Blend::destinationIn;
-    canvas.drawRect(QRectF(0, 0, end, size.height()), fade);
+  const auto paint = [&](const QRectF& part) {
+    canvas.save();
+    canvas.clipRect(part);
+    canvas.translate(layout->dx, layout->dy);
+    canvas.scale(layout->scale);
+    const QRectF visible(
+        QPointF(-layout->dx / layout->scale, -layout->dy / layout->scale),
+        QPointF((size.width() - layout->dx) / layout->scale, (size.height() - layout->dy) / layout->scale));
+    scene->paintScene(canvas, {.visibleRect = visible, .t = t});
     canvas.restore();
-  }
+  };
+  if (!scene->focusRect()) return paint(view);
+  // The scene fades out under the text column. Only that strip needs a layer of its own; right of it the scene is
+  // drawn straight onto the canvas, which spares filling and merging a layer the size of the view every frame.
+  const double end = layout->textRight + kFadeRun;
+  const QRectF strip(0, 0, std::min(end, size.width()), size.height());
+  if (end < size.width()) paint(QRectF(QPointF(end, 0), QPointF(size.width(), size.height())));
+  canvas.save();
+  canvas.clipRect(strip);
+  canvas.saveLayer(strip);
+  paint(strip);
+  Paint fade = filled(Shader::linear({0, 0}, {end, 0},
+                                     {Color(0x0F000000), Color(0x24000000), Color(0x8C000000), Color(0xFF000000)},
+                                     {0, (layout->textRight - 140) / end, layout->textRight / end, 1}));
+  fade.blend = Blend::destinationIn;
+  canvas.drawRect(strip, fade);
+  canvas.restore();
   canvas.restore();
 }
 
