@@ -1,0 +1,189 @@
+#include <benchmark/benchmark.h>
+
+#include "app/design/design.h"
+#include "app/screens/common/testing/screen_rig.h"
+#include "app/screens/dashboard/aims/changes_tried_panel.h"
+#include "app/screens/dashboard/aims/days_so_far_card.h"
+#include "app/screens/dashboard/aims/experiment_cards.h"
+#include "app/screens/dashboard/aims/kept_bird_card.h"
+#include "app/screens/dashboard/aims/usual_day_card.h"
+#include "app/screens/dashboard/aims_pieces.h"
+#include "app/screens/dashboard/checks/last_month_payoff.h"
+#include "app/state/tavi_controller.h"
+
+namespace tavi {
+namespace {
+
+constexpr QSizeF kPanel{760, 900};
+
+struct HeavyUser : ScreenRig {
+  HeavyUser() {
+    becomeHeavyUser();
+    (void)controller().aims().keepChronotypeLabel(
+        {.bird = ChronotypeBird::owl, .keptAt = clock.now() - std::chrono::days(20)});
+  }
+};
+
+HeavyUser& heavyUser() {
+  static HeavyUser rig;
+  return rig;
+}
+
+ExperimentProposal proposalOf(const char* slug, WorkTargetMetric metric, double value) {
+  return {.move = *remedyBySlug(QString(slug)), .value = {.metric = metric, .value = value, .window = "the last week"}};
+}
+
+// Twenty of the work loop's tries, a week apart, each with a before and an after.
+std::vector<WorkExperiment> twentyTries(DateTime now) {
+  std::vector<WorkExperiment> tries;
+  for (int i = 0; i < 20; ++i) {
+    tries.push_back({.id = fmt("w{}", i),
+                     .remedySlug = "commit-at-green",
+                     .metric = WorkTargetMetric::commitsPerDay,
+                     .targetMetric = "commits_per_day",
+                     .status = WorkExperimentStatus::completed,
+                     .createdAt = now - std::chrono::days(7 * i + 7),
+                     .before = 2.0 + i % 3,
+                     .after = 2.5 + i % 4,
+                     .verdict = WorkVerdict::helped});
+  }
+  return tries;
+}
+
+WorkExperiment runningTry(DateTime now) {
+  WorkExperiment experiment = twentyTries(now).front();
+  experiment.status = WorkExperimentStatus::active;
+  experiment.createdAt = now - std::chrono::days(2);
+  experiment.activeUntil = now + std::chrono::days(5);
+  experiment.verdict.reset();
+  return experiment;
+}
+
+// The piece as the dashboard builds it from the heavy user's record.
+std::function<Widget()> piece(const std::string& name) {
+  HeavyUser& rig = heavyUser();
+  const DateTime now = rig.clock.now();
+  if (name == "proposed") {
+    return [] {
+      return ProposedExperimentCard{
+                 .choice = {.primary = proposalOf("commit-at-green", WorkTargetMetric::commitsPerDay, 2.5),
+                            .alternative =
+                                proposalOf("stopping-point-before-eight", WorkTargetMetric::eveningSharePercent, 23.4)},
+                 .note = "You chose: start earlier.",
+                 .onAccept = [](const ExperimentProposal&) {},
+                 .onSkip = [] {}} |
+             key("proposal-bench");
+    };
+  }
+  if (name == "running") {
+    return [now] {
+      const WorkExperiment experiment = runningTry(now);
+      return ExperimentCard{.model = {.source = ExperimentSource::workLoop,
+                                      .stage = ExperimentStage::running,
+                                      .id = experiment.id,
+                                      .title = *experiment.displayName(),
+                                      .progress = experimentProgressFor(now, experiment),
+                                      .workExperiment = experiment}};
+    };
+  }
+  if (name == "debrief") {
+    return [now] {
+      WorkExperiment experiment = twentyTries(now).front();
+      experiment.verdict.reset();
+      return ExperimentCard{.model = {.source = ExperimentSource::workLoop,
+                                      .stage = ExperimentStage::debrief,
+                                      .id = experiment.id,
+                                      .title = *experiment.displayName(),
+                                      .workExperiment = experiment},
+                            .onSnooze = [](const ExperimentCardModel&) {}};
+    };
+  }
+  if (name == "clinician") {
+    return [now] {
+      const ClinicianSuggestion suggestion{
+          .id = "s1",
+          .clinicianName = "Dr Ada Brook",
+          .clinicianSpecialty = "Occupational health",
+          .title = "Protect one morning a week",
+          .body = "Keep Tuesday until eleven free of meetings and of agents you have to watch.",
+          .prescribedAt = now - std::chrono::days(2),
+          .remedies = {{.name = "Quiet morning", .description = "No meetings before eleven."},
+                       {.name = "One agent at a time", .description = "Let one run finish before the next."}}};
+      return ExperimentCard{.model = {.source = ExperimentSource::clinician,
+                                      .id = "clinician-s1",
+                                      .title = suggestion.title,
+                                      .detail = suggestion.body,
+                                      .clinicianSuggestion = suggestion}};
+    };
+  }
+  if (name == "changes_tried") {
+    return [now] {
+      const auto tries = twentyTries(now);
+      return ChangesTriedCard{.entries = changeEntries(now, {}, {}, tries), .rangeDays = 91, .now = now};
+    };
+  }
+  if (name == "kept_bird") {
+    return [&rig] {
+      static const DashboardActions actions;
+      return keptBirdPanel({rig.controller(), DashboardRange::week, actions, rig.clock.today()});
+    };
+  }
+  if (name == "usual_day") {
+    return [&rig] { return Widget(UsualDayCard{rig->readings().usualDayProfile()}); };
+  }
+  if (name == "days_so_far") {
+    return [&rig] {
+      const YearLook& year = rig->recordReadings().yearLook();
+      return DaysSoFarCard{.fit = {}, .days = year.days, .answered = year.answeredDays, .onAsk = [] {}};
+    };
+  }
+  return [&rig] {
+    return LastMonthPayoffView{std::make_shared<const LastMonthShape>(rig->recordReadings().lastMonthShape()),
+                               [](std::vector<ImportBeat>) {}};
+  };
+}
+
+const char* const kPieces[] = {"proposed",  "running",   "debrief",     "clinician", "changes_tried",
+                               "kept_bird", "usual_day", "days_so_far", "last_month"};
+
+// Built, laid out and painted again, with every reading already remembered.
+void aims_card_frame_warm(benchmark::State& state) {
+  const auto make = piece(kPieces[state.range(0)]);
+  HeavyUser& rig = heavyUser();
+  UiDriver ui = rig.show(make() | aligned(Alignment::top), kPanel);
+  for (auto _ : state) ui.show(TaviControllerScope{rig.controller(), inAppFrame(make() | aligned(Alignment::top))});
+  state.SetLabel(kPieces[state.range(0)]);
+}
+BENCHMARK(aims_card_frame_warm)->DenseRange(0, std::size(kPieces) - 1)->Unit(benchmark::kMillisecond);
+
+// Painting alone, of a card that has been built.
+void aims_card_paint(benchmark::State& state) {
+  const auto make = piece(kPieces[state.range(0)]);
+  UiDriver ui = heavyUser().show(make() | aligned(Alignment::top), kPanel);
+  for (auto _ : state) benchmark::DoNotOptimize(ui.image());
+  state.SetLabel(kPieces[state.range(0)]);
+}
+BENCHMARK(aims_card_paint)->DenseRange(0, std::size(kPieces) - 1)->Unit(benchmark::kMillisecond);
+
+// Frames wanted over ten seconds with nothing happening, the payoff page apart.
+void aims_cards_at_rest(benchmark::State& state) {
+  HeavyUser& rig = heavyUser();
+  Widgets all;
+  for (const char* name : kPieces) {
+    if (std::string(name) != "last_month") all.push_back(piece(name)());
+  }
+  UiDriver ui = rig.show(Column{.gap = 12, .cross = Cross::stretch}(all) | ScrollView{}, {760, 1600});
+  ui.settle();
+  int busy = 0;
+  for (auto _ : state) {
+    for (int tenth = 0; tenth < 100; ++tenth) {
+      ui.pump(100ms);
+      busy += ui.isIdle() ? 0 : 1;
+    }
+  }
+  state.counters["frames_wanted"] = busy;
+}
+BENCHMARK(aims_cards_at_rest)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace tavi
