@@ -64,6 +64,19 @@ inline constexpr auto kCareBridgeAnswers = enumTable<CareBridgeAnswer>({
     {CareBridgeAnswer::affirmed, "affirmed"},
 });
 
+struct CrisisLine {
+  const char* name;
+  const char* number;
+  const char* hours;
+};
+
+// Lines that answer around the clock, without the app or its services.
+inline constexpr CrisisLine kCrisisLines[] = {
+    {"Lifeline", "13 11 14", "24/7"},
+    {"Beyond Blue", "1300 22 4636", "24/7"},
+    {"Suicide Call Back Service", "1300 659 467", "24/7"},
+};
+
 namespace careBridgeText {
 inline constexpr const char* kEyebrow = "CARE";
 inline constexpr const char* kLead =

@@ -8,18 +8,6 @@ namespace {
 
 constexpr double kDialogWidth = 480;
 
-struct CrisisLine {
-  const char* name;
-  const char* number;
-  const char* hours;
-};
-
-constexpr CrisisLine kCrisisLines[] = {
-    {"Lifeline", "13 11 14", "24/7"},
-    {"Beyond Blue", "1300 22 4636", "24/7"},
-    {"Suicide Call Back Service", "1300 659 467", "24/7"},
-};
-
 struct ProgrammePreviewDialog {
   CareBridgeOffer offer;
   std::function<void(ProgrammePreviewChoice)> close;

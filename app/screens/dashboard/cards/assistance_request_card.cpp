@@ -2,6 +2,7 @@
 
 #include "app/account/care/care_api.h"
 #include "app/design/design.h"
+#include "app/model/care.h"
 
 namespace tavi {
 namespace {
