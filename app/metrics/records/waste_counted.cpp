@@ -149,8 +149,14 @@ QString wasteStoresPhrase(const StoreIds& stores) {
 
 QString wasteSpanHeader(const WasteCounted& counted) {
   if (!counted.firstDay || !counted.lastDay) return "IMPORTED HISTORY";
-  QString span = monthAndDay(*counted.firstDay);
-  if (*counted.lastDay != *counted.firstDay) span += " – " + monthAndDay(*counted.lastDay);
+  const Date first = *counted.firstDay;
+  const Date last = *counted.lastDay;
+  QString span = monthAndDay(first);
+  // Across a new year each day takes its year, or a year's history would read as a day short of nothing.
+  if (first.year() != last.year())
+    span = fmt("{} {} – {} {}", span, first.year(), monthAndDay(last), last.year());
+  else if (last != first)
+    span += " – " + monthAndDay(last);
   return "IMPORTED HISTORY · " + span.toUpper();
 }
 

@@ -65,7 +65,7 @@ QString formatWeekRange(Date monday);                                    // Mar 
 
 // The lines of the card about where the failed calls landed.
 QString wasteStoresPhrase(const StoreIds& stores);      // "Claude Code, Codex and Cursor"
-QString wasteSpanHeader(const WasteCounted& counted);   // "IMPORTED HISTORY · MAR 3 – APR 9"
+QString wasteSpanHeader(const WasteCounted& counted);   // "IMPORTED HISTORY · MAR 3 – APR 9", years across one
 QString countedHoursLine(const WasteCounted& counted);  // "120 counted hours across 30 days of your history."
 // "52 failed, 4.0% of 1,300 calls. Hour by hour it ran 1.2% to 12%."; nothing without calls to count against.
 std::optional<QString> failedShareLine(const WasteCounted& counted);

@@ -44,6 +44,12 @@ TEST(WasteTexts, ListTheStoresAndTheSpanInTheirOwnWords) {
   EXPECT_EQ(wasteSpanHeader(counted), "IMPORTED HISTORY · MAR 3 – APR 9");
   counted.lastDay = counted.firstDay;
   EXPECT_EQ(wasteSpanHeader(counted), "IMPORTED HISTORY · MAR 3");
+  counted.firstDay = Date(2025, 3, 6);
+  counted.lastDay = Date(2026, 3, 5);
+  EXPECT_EQ(wasteSpanHeader(counted), "IMPORTED HISTORY · MAR 6 2025 – MAR 5 2026");
+  counted.firstDay = Date(2025, 12, 30);
+  counted.lastDay = Date(2026, 1, 2);
+  EXPECT_EQ(wasteSpanHeader(counted), "IMPORTED HISTORY · DEC 30 2025 – JAN 2 2026");
 }
 
 }  // namespace

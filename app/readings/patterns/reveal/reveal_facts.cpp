@@ -238,7 +238,12 @@ Fact longestStretchFact(const ImportedHistory& history, const ProjectNames& name
 
 QString eraPeriod(const ProjectEra& era) {
   const QString first = shortMonthName(era.firstMonth.month());
-  return monthSpan(era.firstMonth, era.lastMonth) == 1 ? first : first + " to " + shortMonthName(era.lastMonth.month());
+  if (monthSpan(era.firstMonth, era.lastMonth) == 1) return first;
+  // Across a new year each month takes its year, or an era of a year and more would read as a month or two.
+  if (era.firstMonth.year() != era.lastMonth.year())
+    return fmt("{} {} to {} {}", first, era.firstMonth.year(), shortMonthName(era.lastMonth.month()),
+               era.lastMonth.year());
+  return first + " to " + shortMonthName(era.lastMonth.month());
 }
 
 // Of several eras, only the first and the last are told.

@@ -92,6 +92,14 @@ TEST(RevealFacts, NameProjectsOnlyWhenAllowed) {
   EXPECT_FALSE(told.contains("atlas") || told.contains("beacon")) << told;
 }
 
+TEST(RevealFacts, GiveAnEraAcrossANewYearItsYears) {
+  const auto history = historyOf(daily({2025, 1, 1}, {2026, 5, 31}, [](SessionSketch& sketch, Date day) {
+    sketch.project = day < Date(2026, 3, 1) ? "atlas" : "beacon";
+  }));
+  EXPECT_EQ(factOf(RevealFacts::build(*history), Moment::factEras).headline,
+            "One project held Jan 2025 to Feb 2026. Another held Mar to May.");
+}
+
 TEST(RevealFacts, TellAClimbOfWholeWeeks) {
   const auto history = historyOf(daily({2026, 6, 1}, {2026, 6, 25}, [](SessionSketch& sketch, Date day) {
     if (day.day() >= 8 && day.day() <= 14)
