@@ -56,6 +56,33 @@ TEST(Aims, TheDeclarationIsOfferedOnce) {
   EXPECT_FALSE(rig->aims().keepDeclaredStartBand({.declaredAt = rig.clock.now()}));
 }
 
+TEST(MoveResponses, TheMoveYouSetLastsUntilItsWeekComesBackForReview) {
+  ControllerRig rig{"2025-03-09T18:00"_at};  // A Sunday.
+  PlanState& plans = rig->plans();
+  EXPECT_EQ(plans.moveYouSet(), std::nullopt);
+  ASSERT_TRUE(plans.respondToExperiment({.id = "m-1", .title = "Protect one morning"}, true));
+  EXPECT_EQ(plans.moveYouSet(),
+            (MoveYouSet{.title = "Protect one morning", .setAt = Date(2025, 3, 9), .backOn = Date(2025, 3, 10)}));
+  // The latest one set is the one shown, with its target.
+  rig.clock.advance(elapsedDays(1) - hours(8));
+  ASSERT_TRUE(plans.acceptProposal(
+      "proposal-1",
+      {.move = *remedyBySlug(QString("commit-at-green")),
+       .value = {.metric = WorkTargetMetric::commitsPerDay, .value = 2.5, .window = "the last two weeks"}}));
+  const auto move = plans.moveYouSet();
+  ASSERT_TRUE(move);
+  EXPECT_EQ(move->setAt, Date(2025, 3, 10));
+  EXPECT_EQ(move->backOn, Date(2025, 3, 17));
+  EXPECT_EQ(move->metricLabel, "commits a day");
+  EXPECT_EQ(move->targetText, "2.5");
+
+  rig.clock.advance(elapsedDays(7));  // Monday 17 March: it comes back.
+  EXPECT_EQ(plans.moveYouSet(), std::nullopt);
+  rig.clock.advance(-elapsedDays(1));
+  ASSERT_TRUE(plans.resolveMove({.id = "proposal-1", .title = "Commit at the next green run"}, MoveOutcome::dropped));
+  EXPECT_EQ(plans.moveYouSet(), std::nullopt);
+}
+
 TEST(MoveResponses, AnAcceptedProposalIsReadBackWithItsBaseline) {
   ControllerRig rig;
   PlanState& plans = rig->plans();

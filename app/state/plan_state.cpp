@@ -142,6 +142,31 @@ std::vector<AcceptedMove> PlanState::committedMoves() const {
   return moves;
 }
 
+std::optional<MoveYouSet> PlanState::moveYouSet() const {
+  std::optional<MoveYouSet> latest;
+  std::optional<DateTime> latestAt;
+  for (const auto& [key, response] : moveResponses()) {
+    const auto at = response.get<DateTime>("at");
+    if (!at || response["response"] != kMoveAccepted || !response["outcome"].isAbsent()) continue;
+    if (latestAt && *at < *latestAt) continue;
+    const Date setAt = at->localDate();
+    MoveYouSet move{.title = response.get<QString>("title", "Committed move"),
+                    .setAt = setAt,
+                    .backOn = setAt.weekStart().plusDays(7)};
+    const Json& measure = response["preregistered"];
+    const auto metric = kWorkTargetMetrics.fromId(measure.get<QString>("metric"));
+    const auto value = measure.get<double>("value");
+    if (metric && value) {
+      move.metricLabel = kWorkTargetMetrics.label(*metric);
+      move.targetText = formatMetricValue(*metric, *value);
+    }
+    latest = std::move(move);
+    latestAt = at;
+  }
+  if (latest && today() >= latest->backOn) return std::nullopt;
+  return latest;
+}
+
 std::optional<QString> PlanState::committedMoveOfWeek(Date day) const {
   std::optional<QString> latest;
   for (const AcceptedMove& move : committedMoves()) {

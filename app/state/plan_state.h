@@ -40,6 +40,9 @@ class PlanState final : public StateArea {
   std::optional<Json> moveResponseFor(const QString& moveId) const;
   // Oldest first.
   std::vector<AcceptedMove> committedMoves() const;
+  // The latest move taken on that has no outcome yet, while its week has not closed for review: nothing from the
+  // Monday after the week it was set in.
+  std::optional<MoveYouSet> moveYouSet() const;
   // The title of the last one taken on in that day's week.
   std::optional<QString> committedMoveOfWeek(Date day) const;
   // The answer to a proposed experiment, under its id. A proposal accepted carries its measure as the baseline fixed in

@@ -9,12 +9,12 @@ namespace {
 
 const Date kFirstDay(2025, 7, 1);
 
-// A year of days, with a gap of ten days in the spring and an answer on every fifth day.
+// A year of days, with a gap of ten days in the spring and an answer on every fifth day, into a surface of twice the
+// logical size as the window's is: the canvas scales, the image itself has no ratio of its own.
 template <class Painter>
 void paintAYear(benchmark::State& state, Painter painter) {
   const QSizeF size(1200, 128);
   QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(2);
   for (auto _ : state) {
     image.fill(Qt::transparent);
     Canvas canvas(image, 2);

@@ -14,9 +14,9 @@ namespace tavi {
 namespace {
 
 constexpr DashboardPiece kCardStack[] = {
-    whatsNewCards,   careOfferCard,     dashboardAskCards, daySoFarCard,     weekNoticeCard,          demandCard,
-    weekDemandCards, weekWorkloadCards, weeklyReviewEntry, weekInFlightCard, reflectionQuestionCards, runHeadingCard,
-    careRequestCard,
+    whatsNewCards,  careOfferCard,           dashboardAskCards, daySoFarCard,      weekNoticeCard,
+    demandCard,     weekDemandCards,         weekWorkloadCards, weeklyReviewEntry, weekInFlightCard,
+    moveYouSetCard, reflectionQuestionCards, runHeadingCard,    careRequestCard,
 };
 
 constexpr DashboardPanelSlot kPanels[] = {

@@ -4,6 +4,7 @@
 #include "app/screens/dashboard/aims/usual_day_card.h"
 #include "app/screens/dashboard/aims_pieces.h"
 #include "app/screens/dashboard/cards/heard_from_card.h"
+#include "app/screens/dashboard/week/move_you_set_card.h"
 #include "app/screens/dashboard/week/state_cards.h"
 #include "app/screens/dashboard/week/week_in_flight_card.h"
 #include "app/screens/dashboard/week/weekly_review_card.h"
@@ -48,6 +49,13 @@ Widget weekInFlightCard(const DashboardBuild& build) {
   if (!figures) return {};
   return WeekInFlightCard{*figures, weeks.keptWeekWord(), weeks.keptWeeks()} |
          key("week-in-flight-" + QString::number(figures->result.weekStart.dayNumber()));
+}
+
+Widget moveYouSetCard(const DashboardBuild& build) {
+  const WeekLaneRecord* record = build.controller.weeks().currentWeekLaneRecord();
+  auto move = build.controller.plans().moveYouSet();
+  if (!record || !move) return {};
+  return MoveYouSetCard{*record, std::move(*move), build.controller.clock().now()};
 }
 
 Widget weeklyReviewEntry(const DashboardBuild& build) {

@@ -7,6 +7,9 @@ namespace tavi {
 // The week's cards of the stack: last week in flight, the move the user set, and the weekly review's card.
 Widget weekInFlightCard(const DashboardBuild& build);
 
+// The move the user set, over this week's lanes, until the move comes back for review.
+Widget moveYouSetCard(const DashboardBuild& build);
+
 // Leads to last week's review while there is one.
 Widget weeklyReviewEntry(const DashboardBuild& build);
 

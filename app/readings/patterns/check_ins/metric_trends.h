@@ -62,6 +62,17 @@ struct AcceptedMove {
   DateTime at;
 };
 
+// A move the user set that has not come back for review yet.
+struct MoveYouSet {
+  QString title;
+  Date setAt;
+  Date backOn;                         // The Monday after the week it was set in.
+  std::optional<QString> metricLabel;  // "commits a day", with the target below, or neither.
+  std::optional<QString> targetText;
+
+  bool operator==(const MoveYouSet&) const = default;
+};
+
 struct CheckInCounts {
   int total = 0;
   int retrospective = 0;

@@ -16,10 +16,7 @@ Widget SessionsInFlightCard::build(Context& context) const {
       InFlightLanesChart{record, inFlightLanesStyle(theme)},
   };
   if (summary) children.insert(children.end(), {Gap{10}, Text{*summary, theme.mono({.color = theme.ink})}});
-  const QStringList rows = weekLaneDayRows(record);
-  if (!rows.isEmpty()) children.push_back(Gap{8});
-  for (const QString& row : rows)
-    children.push_back(Text{row, theme.mono({.color = theme.inkSecondary, .size = 11.5})} | padding({.top = 2}));
+  for (Widget& row : laneDayRowWidgets(weekLaneDayRows(record), theme)) children.push_back(std::move(row));
   return Column{.cross = Cross::stretch}(std::move(children)) | padding(18, 16) |
          SurfaceCard{.border = Border{theme.line}} | key("sessions-in-flight");
 }

@@ -1,5 +1,6 @@
 #include "app/design/design.h"
 #include "app/metrics/lanes/week_lane_record.h"
+#include "app/screens/dashboard/week/move_you_set_card.h"
 #include "app/screens/dashboard/week/rail_explainer.h"
 #include "app/screens/dashboard/week/sessions_in_flight_card.h"
 #include "app/screens/dashboard/week/weekly_review_card.h"
@@ -61,6 +62,34 @@ TEST(SessionsInFlightCard, FramesTheLanesWithTheSummaryAndTheDays) {
   EXPECT_TRUE(ui.has(byTextPart("15 sessions")));
   EXPECT_TRUE(ui.has(byTextPart("Fri 7")));
   ui.saveScreenshot("sessions-in-flight");
+}
+
+TEST(MoveYouSetCard, NamesTheMoveAndItsReturnAboveTheWeeksLanes) {
+  // Set on Sunday 9 March, so it comes back on the next day.
+  const MoveYouSet move{.title = "Shorter days",
+                        .setAt = kMonday.plusDays(6),
+                        .backOn = kMonday.plusDays(7),
+                        .metricLabel = "Commits a day",
+                        .targetText = "4 A"};
+  const DateTime wednesday = kMonday.plusDays(2).at(15);
+  UiDriver ui(themed(MoveYouSetCard{lanesOf(kMonday), move, wednesday}), {.size = {760, 520}});
+  EXPECT_EQ(ui.textsIn(byKey("move-you-set")).mid(0, 3),
+            (QStringList{"THE MOVE YOU SET · 9 MAR TO 10 MAR", "Shorter days, set 9 March",
+                         "Back on Monday 10 March, the first Monday Review after the week you set it in has closed."}));
+  EXPECT_TRUE(ui.has("15 sessions · peak 2 in flight, Mon, Tue, Wed, Thu and Fri · from the history import"));
+  EXPECT_TRUE(ui.has("Tue 4 · vectoring 36 · done 14:00"));
+  EXPECT_TRUE(ui.has("Wed 5 · vectoring 36 · so far"));
+  EXPECT_TRUE(ui.has("You set commits a day at 4 A."));
+  ui.saveScreenshot("move-you-set");
+
+  ui.show(themed(MoveYouSetCard{
+      lanesOf(kMonday), {.title = "Shorter days", .setAt = kMonday, .backOn = kMonday.plusDays(7)}, wednesday}));
+  EXPECT_FALSE(ui.has(byTextPart("You set")));
+
+  // A week whose every lane lacks a place hides the whole card, the move's name with it.
+  WeekLaneRecord unplaced = buildWeekLaneRecord({{.sessionKey = "a", .day = kMonday, .prompts = 3}}, kMonday);
+  ui.show(themed(MoveYouSetCard{unplaced, move, wednesday}));
+  EXPECT_FALSE(ui.has(byTextPart("Shorter days")));
 }
 
 MondayReview reviewOf() {
