@@ -1,9 +1,16 @@
 #include "app/state/week_state.h"
 
+#include "app/metrics/history_index.h"
 #include "app/metrics/metric_day_window.h"
+#include "app/metrics/moves/day_ledger.h"
+#include "app/model/move_response.h"
+#include "app/state/account_readings.h"
+#include "app/state/aims_state.h"
 #include "app/state/check_in_state.h"
+#include "app/state/day_state.h"
 #include "app/state/history_state.h"
 #include "app/state/plan_state.h"
+#include "app/state/telemetry_state.h"
 #include "app/state/workload_state.h"
 #include "base/lists.h"
 
@@ -12,6 +19,58 @@ namespace tavi {
 WeekState::Revision WeekState::revisionOfSources() const {
   return revision() + from_.history.revision() + from_.checkIns.revision() + from_.plans.revision() +
          from_.workload.inputsRevision();
+}
+
+WeekState::Revision WeekState::revisionOfReview() const {
+  return revisionOfSources() + from_.telemetry.revision() + from_.aims.revision();
+}
+
+DeclaredAndRecorded WeekState::crossingsOf(Date monday) const {
+  const Date sunday = monday.plusDays(6);
+  const ImportedHistory& history = from_.history.importedHistory();
+  const std::span<const DemandBucket> buckets = from_.telemetry.demandBucketsByTime();
+  const std::span<const DemandEvent> events = from_.telemetry.toolEvents();
+  const WorkloadState::WeekAnswers answers = from_.workload.answersOfWeek(monday);
+  const std::span<const CheckIn> checkIns = from_.checkIns.between(monday, sunday);
+  NarratedWindow window{.start = monday,
+                        .end = sunday,
+                        .careQuiet = from_.account.careQuiet(),
+                        .checkIns = {checkIns.begin(), checkIns.end()},
+                        .intentions = filtered(from_.days.intentions(),
+                                               [&](const SessionIntention& intention) {
+                                                 return intention.date >= monday && intention.date <= sunday;
+                                               }),
+                        .audit = answers.audit,
+                        .prediction = answers.prediction,
+                        .selfReport = answers.selfReport,
+                        .inferredWeeks = from_.account.inferredWeeks()};
+  if (const auto& tries = from_.telemetry.workLoopHistory())
+    window.signalCounts = signalCountsInWindow(*tries, monday, sunday);
+  for (Date day = monday; day <= sunday; day = day.plusDays(1)) {
+    // The projects that the imported sessions name count with those of the telemetry.
+    std::set<QString> projects;
+    if (history.isLoaded()) {
+      for (const SessionOnDay& entry : HistoryIndex::of(history).entriesOn(day)) {
+        if (entry.session->hasProject()) projects.insert(*entry.session->projectLabel);
+      }
+    }
+    window.dayFacts.push_back(buildDayRecordFacts(day, bucketsOn(buckets, day), boundaryCountsOn(events, day),
+                                                  std::move(projects), !events.empty()));
+  }
+  return composeDeclaredAndRecorded(window);
+}
+
+MoveMetricReading WeekState::proposalFor(Date monday) const {
+  const JsonObject responses = from_.plans.moveResponses();
+  if (responses.contains(weeklyReviewProposalId(monday))) return {};
+  std::vector<MoveTrialRecord> trials;
+  for (const MoveResponse& move : answeredMoves(responses))
+    trials.push_back({.moveKey = move.slug, .date = move.at, .open = !move.outcome});
+  const ImportedHistory& history = from_.history.importedHistory();
+  const std::vector<DayLedgerEntry> days =
+      dayLedger(history, {.buckets = from_.telemetry.demandBucketsByTime(), .events = from_.telemetry.toolEvents()},
+                monday, monday.plusDays(6));
+  return buildMoveMetric(workRemedyCatalogue(), now(), trials, days, "last week");
 }
 
 const std::vector<WeekWordRecord>& WeekState::words() const {
@@ -50,9 +109,14 @@ const WeekLaneRecord* WeekState::currentWeekLaneRecord() const {
 }
 
 const std::optional<MondayReview>& WeekState::mondayReview() const {
-  return review_.get(revisionOfSources(), today(), [&]() -> std::optional<MondayReview> {
+  return review_.get(revisionOfReview(), today(), [&]() -> std::optional<MondayReview> {
     const Date monday = today().weekStart().plusDays(-7);
+    const Date sunday = monday.plusDays(6);
     const ImportedHistory& history = from_.history.importedHistory();
+    const WorkContextDirectory& names = from_.history.workContexts();
+    const ProjectPeriodComparison before =
+        buildProjectShiftReport(history, names, {monday.plusDays(-7), monday.plusDays(-1)});
+    const std::vector<MoveResolution> outcomes = moveOutcomes(from_.plans.moveResponses());
     const WeekLaneRecord* lanes = history.isLoaded() ? MetricDayWindow::of(history).weekLaneRecordFor(monday) : nullptr;
     const std::vector<PlanRecord> plans = from_.plans.plans();
     // Each plan that came into force lasts until the next one did.
@@ -64,8 +128,13 @@ const std::optional<MondayReview>& WeekState::mondayReview() const {
     }
     return assembleWeeklyReview({.day = monday,
                                  .bothRecords = from_.workload.lastWeekBothRecords(),
+                                 .crossings = crossingsOf(monday),
+                                 .projectTime = buildProjectShiftReport(history, names, {monday, sunday}, &before),
                                  .lanes = lanes,
                                  .planReview = planRowsForWeek(from_.checkIns.earliestFirst(), summaries, monday),
+                                 .latestMoveOutcome = outcomes.empty() ? std::nullopt : std::optional(outcomes.front()),
+                                 .nextAimRead = from_.aims.committedChangeWeek(),
+                                 .proposal = proposalFor(monday),
                                  .readStatus = weeklyRecordReadState(from_.history.weeklyRead())});
   });
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/metrics/moves/move_metric.h"
 #include "app/metrics/week/holding_measure.h"
 #include "app/model/week_word.h"
 #include "app/readings/patterns/review/monday_review.h"
@@ -12,9 +13,13 @@
 
 namespace tavi {
 
+class AccountReadings;
+class AimsState;
 class CheckInState;
+class DayState;
 class HistoryState;
 class PlanState;
+class TelemetryState;
 class WorkloadState;
 
 // The week as the week cards read it: last week's figures and the word the user kept for it, the words kept before,
@@ -26,6 +31,10 @@ class WeekState final : public StateArea {
     const CheckInState& checkIns;
     const PlanState& plans;
     const WorkloadState& workload;
+    const TelemetryState& telemetry;
+    const AccountReadings& account;
+    const DayState& days;
+    const AimsState& aims;
   };
 
   WeekState(const StateServices& services, const Sources& sources) : StateArea(services), from_(sources) {}
@@ -40,9 +49,9 @@ class WeekState final : public StateArea {
   // This week's lanes, or null when the history holds none.
   const WeekLaneRecord* currentWeekLaneRecord() const;
 
-  // The look back over last week: what the user said beside its record, its lanes, what the user held in it, and
-  // what its record leaves out. Nothing when
-  // the week has nothing to show.
+  // The look back over last week: what the user said beside its record, where its time went and its lanes, what the
+  // user held in it, one move for the week ahead, and what its record leaves out. Nothing when the week has nothing
+  // to show.
   const std::optional<MondayReview>& mondayReview() const;
 
   // One record a week: it replaces any earlier answer for its week, and those of a year before it go.
@@ -52,6 +61,10 @@ class WeekState final : public StateArea {
   using Revision = std::uint64_t;
 
   Revision revisionOfSources() const;
+  // The review reads the account's telemetry and the held aim besides.
+  Revision revisionOfReview() const;
+  DeclaredAndRecorded crossingsOf(Date monday) const;
+  MoveMetricReading proposalFor(Date monday) const;
   const std::vector<WeekWordRecord>& words() const;
 
   const Sources from_;

@@ -71,5 +71,35 @@ TEST(WeekState, GivesLastWeeksFiguresOnceAHistoryHasLoaded) {
   EXPECT_EQ(rig->weeks().currentWeekLaneRecord()->weekStart, kLastMonday.plusDays(7));
 }
 
+TEST(WeekState, ReviewsLastWeeksProjectTimeAndSaysWhatItsRecordLeavesOut) {
+  ControllerRig rig;
+  rig.useHistory(historyOf({sessionOf({.start = kLastMonday.at(9), .minutes = 90, .prompts = 12}),
+                            sessionOf({.start = kLastMonday.plusDays(2).at(10), .minutes = 45, .project = "atlas"}),
+                            sessionOf({.start = kLastMonday.plusDays(7).at(9)})}));
+  const auto& review = rig->weeks().mondayReview();
+  ASSERT_TRUE(review);
+  ASSERT_TRUE(review->view && review->view->projects);
+  EXPECT_EQ(review->view->projects->window, (DayRun{kLastMonday, kLastMonday.plusDays(6)}));
+  EXPECT_EQ(review->view->projects->projects.size(), 2u);
+  EXPECT_EQ(review->refusal, MondayReviewRefusal::ranking);
+  // Nothing said or observed beside the record: no crossing, and word of the signals that nobody switched on.
+  EXPECT_TRUE(review->view->crossingItems.empty());
+  EXPECT_TRUE(std::ranges::any_of(review->omissions, [](const OmissionNote& note) {
+    return note.kind == MondayReviewOmission::semanticSignalsUnknown;
+  }));
+  EXPECT_FALSE(std::ranges::any_of(review->omissions, [](const OmissionNote& note) {
+    return note.kind == MondayReviewOmission::projectsNothingRecorded;
+  }));
+
+  // A week that the history does not reach says so in place of the project time.
+  rig.clock.advance(elapsedDays(14));
+  const auto& later = rig->weeks().mondayReview();
+  ASSERT_TRUE(later);
+  EXPECT_TRUE(std::ranges::any_of(later->omissions, [](const OmissionNote& note) {
+    return note.kind == MondayReviewOmission::projectsNotCollected &&
+           note.text == "No collector was watching 10–16 Mar.";
+  }));
+}
+
 }  // namespace
 }  // namespace tavi

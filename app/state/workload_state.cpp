@@ -209,6 +209,13 @@ std::optional<HistoricalWorkloadRetrospective> WorkloadState::workloadWeeks() co
   return historicalWorkloadRetrospective(true, from_.account.inferredContextWeeks());
 }
 
+WorkloadState::WeekAnswers WorkloadState::answersOfWeek(Date monday) const {
+  const Records& stored = records();
+  return {.prediction = copyOf(tlxRecordFor(stored.predictions, monday)),
+          .audit = copyOf(tlxRecordFor(stored.audits, monday)),
+          .selfReport = copyOf(tlxRecordFor(stored.selfReports, monday))};
+}
+
 const BothRecordsWeek& WorkloadState::lastWeekBothRecords() const {
   const Date monday = today().weekStart().plusDays(-7);
   return lastWeek_.get(inputsRevision(), monday, [&] {

@@ -86,6 +86,15 @@ class WorkloadState final : public StateArea {
   // The imported weeks as read so far; nothing once three answers calibrate the reading.
   std::optional<HistoricalWorkloadRetrospective> workloadWeeks() const;
 
+  // What the user answered of one week, each for the week as a whole: the demand predicted for it, the verdict on
+  // that prediction, and the workload self-report.
+  struct WeekAnswers {
+    std::optional<TlxPrediction> prediction;
+    std::optional<TlxAudit> audit;
+    std::optional<TlxSelfReport> selfReport;
+  };
+  WeekAnswers answersOfWeek(Date monday) const;
+
   // Last week, the one the Monday Review compares.
   const BothRecordsWeek& lastWeekBothRecords() const;
   // The user's note on last week, if any.

@@ -41,6 +41,16 @@ Widget weekHeldPanel(TaviController& controller, const MondayReview& review, con
   };
 }
 
+// The review's own move for the week ahead, else the experiment that it shows.
+Widget reviewMove(const MondayReview& review) {
+  if (review.proposal && review.proposal->best) {
+    const MoveMetricCandidate& best = *review.proposal->best;
+    return experimentAskCard(
+        {.id = weeklyReviewProposalId(review.weekStart), .title = best.move.title, .proposal = best}, {});
+  }
+  return review.experiment ? experimentAskCard(*review.experiment, {}) : Widget();
+}
+
 }  // namespace
 
 Widget weekInFlightCard(const DashboardBuild& build) {
@@ -84,7 +94,7 @@ Widget weeklyReviewPage(const DashboardBuild& build, Callback onDone) {
             if (ask) ask(controller.plans().dayIntent(controller.clock().today()));
           },
       .weekHeld = weekHeldPanel(controller, *review, figures),
-      .oneMove = review->experiment ? experimentAskCard(*review->experiment, {}) : Widget(),
+      .oneMove = reviewMove(*review),
       .question = settings.attributionSettled()
                       ? Widget()
                       : Widget(HeardFromQuestionCard{

@@ -44,6 +44,8 @@ std::vector<OmissionNote> omissionsOf(const MondayReviewInputs& inputs) {
 
 }  // namespace
 
+QString weeklyReviewProposalId(Date monday) { return "review-" + monday.key(); }
+
 std::optional<MondayReview> assembleWeeklyReview(const MondayReviewInputs& inputs) {
   const Date monday = inputs.day.weekStart();
   MondayReview review{.weekStart = monday,

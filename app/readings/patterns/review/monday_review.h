@@ -52,6 +52,9 @@ struct MondayReviewInputs {
   bool interruptionsNotCounted = false;
 };
 
+// The key of the user's answer to a week's proposal, so that an answered one is not offered again.
+QString weeklyReviewProposalId(Date monday);
+
 // Nothing when the week has nothing to say, whatever its record leaves out.
 std::optional<MondayReview> assembleWeeklyReview(const MondayReviewInputs& inputs);
 
