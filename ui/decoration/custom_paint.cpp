@@ -6,10 +6,16 @@ namespace tavi {
 namespace {
 
 class CustomPaintNode final : public NodeOf<CustomPaint> {
-  void update(const CustomPaint*) override {
+  void update(const CustomPaint* previous) override {
     repaint_ = widget().repaint ? widget().repaint->listen([this] { markNeedsPaint(); }) : Subscription();
-    markNeedsPaint();
+    if (!keepsPicture(previous)) markNeedsPaint();
     setChild(widget().child);
+  }
+
+  bool keepsPicture(const CustomPaint* previous) const {
+    const CustomPaint& next = widget();
+    return previous && next.samePicture && previous->samePicture == next.samePicture && !previous->foreground &&
+           !next.foreground && previous->bleed == next.bleed && next.samePicture(previous->painter, next.painter);
   }
 
   QSizeF performLayout(const Constraints& constraints) override {

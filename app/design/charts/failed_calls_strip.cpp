@@ -46,7 +46,7 @@ Widget FailedCallsStrip::build(Context& context) const {
   for (const FailedCallsHour& hour : shown) paint.cells.push_back(cellOf(hour, worst));
   return Column{.gap = 5, .cross = Cross::stretch}({
       Text{title, theme.monoLabel({.size = 9.5})},
-      CustomPaint{.painter = paint} | height(18),
+      CustomPaint{.painter = paint, .samePicture = samePainter<HourCellsPainter>} | height(18),
   });
 }
 

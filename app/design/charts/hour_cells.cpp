@@ -15,6 +15,10 @@ constexpr double kBarAlphaGrowth = 0.55;
 
 }  // namespace
 
+bool HourCellsPainter::operator==(const HourCellsPainter& other) const {
+  return cells == other.cells && colours == other.colours;
+}
+
 void HourCellsPainter::operator()(Canvas& canvas, QSizeF size) const {
   const double pitch = size.width() / kSlots;
   const double height = size.height();

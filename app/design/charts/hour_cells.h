@@ -11,6 +11,8 @@ struct HourCellColours {
   Color bar;
   Color outline;
   Color strike;
+
+  bool operator==(const HourCellColours&) const = default;
 };
 
 // A row of 24 outlined hour slots, midnight first, each a 24th of the width whatever the number of cells: an hour never
@@ -21,6 +23,7 @@ struct HourCellsPainter {
   HourCellColours colours;
 
   void operator()(Canvas& canvas, QSizeF size) const;
+  bool operator==(const HourCellsPainter& other) const;
 };
 
 }  // namespace tavi

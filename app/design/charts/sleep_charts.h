@@ -5,7 +5,8 @@
 
 #include "ui/paint/canvas.h"
 
-// The charts of the sleep panels: one column a day, each thing drawn at the column's centre over a base line.
+// The charts of the sleep panels: one column a day, each thing drawn at the column's centre over a base line. Each
+// painter compares by its value, so that a rebuild with the same nights keeps the picture (`samePainter`).
 namespace tavi {
 
 // Only the base line: a chart with nothing in it.
@@ -13,6 +14,7 @@ struct EmptyChartPainter {
   Color mark;
 
   void operator()(Canvas& canvas, QSizeF size) const;
+  bool operator==(const EmptyChartPainter&) const = default;
 };
 
 // Each night's hours as a dot on the scale, over the user's usual band when it is shown.
@@ -24,6 +26,7 @@ struct SleepNightsPainter {
   Color mark;
 
   void operator()(Canvas& canvas, QSizeF size) const;
+  bool operator==(const SleepNightsPainter&) const = default;
 };
 using NightBeforeSleepPainter = SleepNightsPainter;
 using SleepRangePainter = SleepNightsPainter;
@@ -36,6 +39,7 @@ struct NightBeforeCountsPainter {
   TextStyle dashStyle;
 
   void operator()(Canvas& canvas, QSizeF size) const;
+  bool operator==(const NightBeforeCountsPainter&) const = default;
 };
 
 // Fills the room of a sleep chart that has no nights: the base line under a faint hatch.
@@ -43,6 +47,7 @@ struct SleepNotRecordedPainter {
   Color mark;
 
   void operator()(Canvas& canvas, QSizeF size) const;
+  bool operator==(const SleepNotRecordedPainter&) const = default;
 };
 
 }  // namespace tavi

@@ -54,6 +54,15 @@ std::vector<double> smoothedRun(std::span<const double> values, int window) {
   return smoothed;
 }
 
+bool YearMoodPainter::operator==(const YearMoodPainter& other) const {
+  const auto sameBand = [](const BusyDayBand& a, const BusyDayBand& b) {
+    return a.date == b.date && a.low == b.low && a.high == b.high;
+  };
+  return std::ranges::equal(ranges, other.ranges, sameBand) && answeredDays == other.answeredDays &&
+         bandColor == other.bandColor && dotColor == other.dotColor && midlineColor == other.midlineColor &&
+         dotRadius == other.dotRadius;
+}
+
 void YearMoodPainter::operator()(Canvas& canvas, QSizeF size) const {
   std::vector<Date> dates;
   std::vector<double> lows;

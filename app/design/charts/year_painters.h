@@ -41,6 +41,8 @@ struct YearMoodPainter {
   double dotRadius = 3.5;
 
   void operator()(Canvas& canvas, QSizeF size) const;
+  // The same days, answers and colours draw the same picture.
+  bool operator==(const YearMoodPainter& other) const;
 };
 
 // Each day's demand, 0..1, as an area under a line: the heaviest days at the top.
@@ -54,6 +56,7 @@ struct DayLoadPainter {
   double dotRadius = 3.5;
 
   void operator()(Canvas& canvas, QSizeF size) const;
+  bool operator==(const DayLoadPainter&) const = default;
 };
 
 }  // namespace tavi

@@ -2,7 +2,11 @@
 
 #include <QImage>
 
+#include "app/design/charts/hour_cells.h"
+#include "app/design/charts/sleep_charts.h"
 #include "base/testing/testing.h"
+#include "ui/testing/ui_driver.h"
+#include "ui/ui.h"
 
 namespace tavi {
 namespace {
@@ -77,6 +81,52 @@ TEST(YearPainters, DrawALoneDayAsABar) {
   EXPECT_EQ(pixel(image, {99, 2}), kDot);
   EXPECT_EQ(pixel(image, {99, 38}), kDot);
   EXPECT_NE(pixel(image, {96, 20}), kDot);
+}
+
+// A label above a chart: a rebuild that changes the label alone repaints the label alone.
+Widget labelled(const QString& label, CustomPaint chart) {
+  return Column{.cross = Cross::stretch}({Text{label}, Gap{8}, std::move(chart) | key("chart")}) | padding(8);
+}
+
+// A painter that draws the picture already on screen paints nothing at rest, and again once its data or a colour
+// differs; so does each of the chart painters that compares by value.
+TEST(YearPainters, ARebuildWithTheSameDaysKeepsThePicture) {
+  const Date first(2026, 1, 5);
+  std::vector<BusyDayBand> ranges;
+  for (int i = 0; i < 365; ++i) ranges.push_back({first.plusDays(i), 2.5, 3.5});
+  const YearMoodPainter mood{ranges, {first}, kDot, kDot, kGround, 2};
+  const auto chart = [](auto painter) {
+    using Painter = decltype(painter);
+    return CustomPaint{.height = 40, .painter = painter, .samePicture = samePainter<Painter>};
+  };
+  UiDriver ui(labelled("One", chart(mood)), {.size = {400, 120}});
+  ui.settle();
+  const QRect drawn = ui.rectOf(byKey("chart")).toAlignedRect();
+
+  ui.show(labelled("Two", chart(mood)));
+  EXPECT_FALSE(ui.lastRepaint().isEmpty());
+  EXPECT_FALSE(ui.lastRepaint().intersects(drawn));
+
+  YearMoodPainter moved = mood;
+  moved.ranges.back().high = 5;
+  YearMoodPainter recoloured = mood;
+  recoloured.bandColor = kGround;
+  for (const YearMoodPainter& changed : {moved, recoloured}) {
+    ui.show(labelled("Two", chart(changed)));
+    EXPECT_TRUE(ui.lastRepaint().intersects(drawn));
+  }
+
+  const std::vector<BusyDayPoint> points{{.date = first, .demand = 0.2}, {.date = first.plusDays(1), .demand = 0.6}};
+  const HourCellsPainter cells{{{FrictionCell::measured, 0.5}}, {kDot, kGround, kDot}};
+  const SleepNightsPainter nights{.hours = {7.5, std::nullopt, 6}, .low = 4, .high = 9, .mark = kDot};
+  const NightBeforeCountsPainter counts{.counts = {1, std::nullopt}, .mark = kDot};
+  const std::vector<CustomPaint> charts{chart(DayLoadPainter{points, {}, kDot, kDot, kDot, kGround}), chart(cells),
+                                        chart(nights), chart(counts)};
+  for (const CustomPaint& each : charts) {
+    ui.show(labelled("Three", each));
+    ui.show(labelled("Four", each));
+    EXPECT_FALSE(ui.lastRepaint().intersects(drawn));
+  }
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ enum class FrictionCell { unobserved, notCounted, none, measured };
 struct FrictionCellReading {
   FrictionCell state = FrictionCell::unobserved;
   double value = 0;  // 0..1
+
+  bool operator==(const FrictionCellReading&) const = default;
 };
 std::array<FrictionCellReading, 24> frictionRow(const HourlyFriction& friction, FrictionRowKind row);
 

@@ -36,7 +36,7 @@ Widget DaysSoFarCard::build(Context& context) const {
              Gap{16},
              Row{.gap = 12, .cross = Cross::stretch}({
                  Column{.justify = Justify::spaceBetween}({Text{"Heaviest", mono}, Text{"Quietest", mono}}),
-                 CustomPaint{.height = kChartHeight, .painter = painter} |
+                 CustomPaint{.height = kChartHeight, .painter = painter, .samePicture = samePainter<DayLoadPainter>} |
                      announcedAs("Your busy days from the quietest to the heaviest, the answered ones ringed") |
                      expanded(),
              }) | tavi::height(kChartHeight),

@@ -40,8 +40,8 @@ Widget YearLookPanel::build(Context& context) const {
              Row{.cross = Cross::stretch}({
                  Column{}({Text{"Best work", label}, spacer(), Text{"Rough", label}}) | height(kChartHeight),
                  Gap{12},
-                 CustomPaint{.height = kChartHeight, .painter = painter} | expanded() |
-                     announcedAs("How each day was expected to go, from best work to rough"),
+                 CustomPaint{.height = kChartHeight, .painter = painter, .samePicture = samePainter<YearMoodPainter>} |
+                     expanded() | announcedAs("How each day was expected to go, from best work to rough"),
              }),
              Gap{8},
              Row{}({

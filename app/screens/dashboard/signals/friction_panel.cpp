@@ -33,6 +33,7 @@ Widget FrictionRow::build(Context& context) const {
       CustomPaint{.height = kRowHeight,
                   .painter = HourCellsPainter{{cells.begin(), cells.end()},
                                               {rowColor(theme, kind), theme.lineFaint, rowColor(theme, kind)}},
+                  .samePicture = samePainter<HourCellsPainter>,
                   .bleed = 0} |
           expanded() | announcedAs(kFrictionRows.label(kind)),
   });

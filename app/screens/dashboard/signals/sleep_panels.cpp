@@ -42,6 +42,7 @@ Widget sleepChart(const SleepNights& nights, double padding, double height, cons
                                                    .band = range ? std::optional(std::pair{range->low, range->high})
                                                                  : std::nullopt,
                                                    .mark = style.ink},
+                     .samePicture = samePainter<SleepNightsPainter>,
                      .bleed = kDotBleed} |
          decorative();
 }
@@ -58,17 +59,20 @@ Widget PanelLabelRow::build(Context& context) const {
 
 Widget ChartPlaceholder::build(Context& context) const {
   const ProseStyles& prose = styleOf(context, style);
-  return Stack{.alignment = Alignment::center,
-               .children = {
-                   CustomPaint{.height = height, .painter = EmptyChartPainter{prose.ink}},
-                   Text{text, subLineStyle(prose)},
-               }};
+  return Stack{
+      .alignment = Alignment::center,
+      .children = {
+          CustomPaint{
+              .height = height, .painter = EmptyChartPainter{prose.ink}, .samePicture = samePainter<EmptyChartPainter>},
+          Text{text, subLineStyle(prose)},
+      }};
 }
 
 Widget SleepNotRecordedState::build(Context& context) const {
   const ProseStyles& prose = styleOf(context, style);
   return Column{.gap = 6, .cross = Cross::stretch}({
-      CustomPaint{.painter = SleepNotRecordedPainter{prose.ink}} | expanded(),
+      CustomPaint{.painter = SleepNotRecordedPainter{prose.ink}, .samePicture = samePainter<SleepNotRecordedPainter>} |
+          expanded(),
       Text{sleepPanelText::kNotRecorded, subLineStyle(prose)},
   });
 }
@@ -81,7 +85,8 @@ Widget SleepCountsRow::build(Context& context) const {
   return Column{.gap = 4, .cross = Cross::stretch}({
       PanelLabelRow{label, countsSubLine(week, count), prose},
       any ? Widget(CustomPaint{.height = kCountsHeight,
-                               .painter = NightBeforeCountsPainter{counts, prose.ink, subLineStyle(prose)}} |
+                               .painter = NightBeforeCountsPainter{counts, prose.ink, subLineStyle(prose)},
+                               .samePicture = samePainter<NightBeforeCountsPainter>} |
                    decorative())
           : Widget(ChartPlaceholder{sleepPanelText::kNotCollected, kCountsHeight, prose}),
   });
