@@ -261,7 +261,9 @@ void Canvas::drawShape(const QRectF& bounds, const Paint& paint, const std::func
   target.setPen(paint.strokeWidth ? penOf(paint) : QPen(Qt::NoPen));
   target.setBrush(paint.strokeWidth ? QBrush() : brushOf(paint));
   if (!blurs) target.setCompositionMode(compositionMode(paint.blend));
+  if (!paint.smooth) target.setRenderHint(QPainter::Antialiasing, false);
   draw(target);
+  target.setRenderHint(QPainter::Antialiasing);
   target.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (blurs) restore();
 }
@@ -270,6 +272,16 @@ void Canvas::drawLine(QPointF from, QPointF to, const Paint& paint) {
   Paint stroke = paint;
   stroke.strokeWidth = paint.strokeWidth.value_or(1);
   drawPath(Path().moveTo(from).lineTo(to), stroke);
+}
+
+void Canvas::drawLines(std::span<const QLineF> lines, const Paint& paint) {
+  if (lines.empty()) return;
+  QRectF bounds;
+  for (const QLineF& line : lines) bounds |= QRectF(line.p1(), line.p2()).normalized();
+  Paint stroke = paint;
+  stroke.strokeWidth = paint.strokeWidth.value_or(1);
+  drawShape(inflated(bounds, *stroke.strokeWidth), stroke,
+            [&](QPainter& target) { target.drawLines(lines.data(), static_cast<int>(lines.size())); });
 }
 
 void Canvas::drawRect(const QRectF& rect, const Paint& paint) {

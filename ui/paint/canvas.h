@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "ui/core/geometry.h"
@@ -52,6 +53,9 @@ class Canvas {
 
   // Always stroked, 1 wide unless the paint says otherwise.
   void drawLine(QPointF from, QPointF to, const Paint& paint);
+  // Each line stroked alone, without joins, by a much quicker method than a path's for a flat or square cap. Where
+  // they meet, a translucent stroke shows twice: draw such lines opaque into a layer of the stroke's opacity.
+  void drawLines(std::span<const QLineF> lines, const Paint& paint);
   void drawRect(const QRectF& rect, const Paint& paint);
   void drawRoundedRect(const QRectF& rect, Radii radii, const Paint& paint);
   void drawCircle(QPointF center, double radius, const Paint& paint);

@@ -48,7 +48,7 @@ enum class Blend {
   screen
 };
 
-// How a shape is drawn: filled, or outlined when `strokeWidth` is set. Always anti-aliased.
+// How a shape is drawn: filled, or outlined when `strokeWidth` is set.
 struct Paint {
   Color color = Color::black;
   std::optional<double> strokeWidth;
@@ -61,6 +61,8 @@ struct Paint {
   Blend blend = Blend::sourceOver;
   // The sigma of a Gaussian blur of the shape.
   double blur = 0;
+  // Anti-aliased edges. Off, a large shape fills several times faster: for one whose edges are covered or upright.
+  bool smooth = true;
 };
 
 Paint filled(Color color);

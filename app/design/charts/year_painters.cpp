@@ -1,6 +1,9 @@
 #include "app/design/charts/year_painters.h"
 
+#include <QImage>
+
 #include <algorithm>
+#include <cmath>
 
 #include "base/numbers.h"
 #include "ui/paint/path.h"
@@ -22,10 +25,52 @@ std::optional<DayRunFrame> frameOf(std::span<const Date> dates, QSizeF size) {
   return DayRunFrame{dates.front(), span, size.width()};
 }
 
-void drawAnswered(Canvas& canvas, const std::set<Date>& answered, Date day, QPointF at, Color color, double radius) {
-  if (!answered.contains(day)) return;
-  canvas.drawCircle(at, radius * kHaloScale, filled(color.withAlpha(kHaloAlpha)));
-  canvas.drawCircle(at, radius, filled(color));
+// An answered day's dot in its halo. A year holds dozens of them, all alike, so one is drawn and stamped on each day.
+class AnsweredDot {
+ public:
+  AnsweredDot(const Canvas& canvas, Color color, double radius)
+      : scale_(canvas.pixelScale()), extent_(std::ceil(radius * kHaloScale * scale_ + 1) / scale_) {
+    const int side = static_cast<int>(std::lround(2 * extent_ * scale_));
+    sprite_ = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    sprite_.fill(Qt::transparent);
+    Canvas stamp(sprite_, scale_);
+    const QPointF centre(extent_, extent_);
+    stamp.drawCircle(centre, radius * kHaloScale, filled(color.withAlpha(kHaloAlpha)));
+    stamp.drawCircle(centre, radius, filled(color));
+  }
+
+  void drawAt(Canvas& canvas, QPointF at) const {
+    // On whole device pixels, so that the stamp is copied as it was drawn.
+    const QPointF corner(std::round((at.x() - extent_) * scale_) / scale_,
+                         std::round((at.y() - extent_) * scale_) / scale_);
+    canvas.drawImage(sprite_, QRectF(corner, QSizeF(2 * extent_, 2 * extent_)), false);
+  }
+
+ private:
+  double scale_;
+  double extent_;  // From the centre to the stamp's edge.
+  QImage sprite_;
+};
+
+template <class Dots>
+void drawAnswered(Canvas& canvas, const std::set<Date>& answered, const Dots& dots, Color color, double radius) {
+  std::optional<AnsweredDot> dot;
+  for (const auto& [day, at] : dots) {
+    if (!answered.contains(day)) continue;
+    if (!dot) dot.emplace(canvas, color, radius);
+    dot->drawAt(canvas, at);
+  }
+}
+
+// The line through the days: its segments drawn opaque into a layer of the line's own opacity, so that where two meet
+// the colour shows once. Their square ends close each corner as a join would.
+void drawDayLine(Canvas& canvas, std::span<const QPointF> points, Color color, double width, QSizeF size) {
+  std::vector<QLineF> segments;
+  segments.reserve(points.size());
+  for (std::size_t i = 1; i < points.size(); ++i) segments.emplace_back(points[i - 1], points[i]);
+  canvas.saveLayer(inflated(QRectF({0, 0}, size), width), {.opacity = color.opacity()});
+  canvas.drawLines(segments, stroked(color.withAlpha(1), width, Cap::square));
+  canvas.restore();
 }
 
 }  // namespace
@@ -78,11 +123,7 @@ void YearMoodPainter::operator()(Canvas& canvas, QSizeF size) const {
   const auto y = [height](double v) { return height * (1 - (v - 1) / 4); };
   canvas.drawLine({0, y(3)}, {size.width(), y(3)}, stroked(midlineColor, 1));
 
-  struct Dot {
-    Date day;
-    QPointF at;
-  };
-  std::vector<Dot> dots;
+  std::vector<std::pair<Date, QPointF>> dots;
   for (const auto& [begin, end] : dayRuns(dates)) {
     const std::size_t count = end - begin;
     const auto low = smoothedRun(std::span(lows).subspan(begin, count));
@@ -101,7 +142,7 @@ void YearMoodPainter::operator()(Canvas& canvas, QSizeF size) const {
     for (std::size_t i = 0; i < count; ++i)
       dots.push_back({dates[begin + i], {frame->x(dates[begin + i]), y((low[i] + high[i]) / 2)}});
   }
-  for (const Dot& dot : dots) drawAnswered(canvas, answeredDays, dot.day, dot.at, dotColor, dotRadius);
+  drawAnswered(canvas, answeredDays, dots, dotColor, dotRadius);
 }
 
 void DayLoadPainter::operator()(Canvas& canvas, QSizeF size) const {
@@ -125,21 +166,24 @@ void DayLoadPainter::operator()(Canvas& canvas, QSizeF size) const {
     if (count == 1) {
       canvas.drawLine(at(0), {at(0).x(), height}, stroked(areaColor, kLoneBandWidth));
     } else {
-      Path line;
+      std::vector<QPointF> line;
+      line.reserve(count);
       Path area;
-      line.moveTo(at(0));
-      area.moveTo(at(0).x(), height).lineTo(at(0));
-      for (std::size_t i = 1; i < count; ++i) {
-        line.lineTo(at(i));
-        area.lineTo(at(i));
+      area.moveTo(at(0).x(), height);
+      for (std::size_t i = 0; i < count; ++i) {
+        line.push_back(at(i));
+        area.lineTo(line.back());
       }
       area.lineTo(at(count - 1).x(), height).close();
-      canvas.drawPath(area, filled(areaColor));
-      canvas.drawPath(line, stroked(lineColor, kLineWidth, Cap::butt, Join::round));
+      // The line covers the area's top edge, and its other edges are upright, so it needs no smoothing.
+      Paint areaPaint = filled(areaColor);
+      areaPaint.smooth = false;
+      canvas.drawPath(area, areaPaint);
+      drawDayLine(canvas, line, lineColor, kLineWidth, size);
     }
     for (std::size_t i = 0; i < count; ++i) dots.push_back({dates[begin + i], at(i)});
   }
-  for (const auto& [day, at] : dots) drawAnswered(canvas, answeredDays, day, at, dotColor, dotRadius);
+  drawAnswered(canvas, answeredDays, dots, dotColor, dotRadius);
 }
 
 }  // namespace tavi
