@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/import/testing/history_builder.h"
+#include "app/readings/patterns/check_ins/metric_trends.h"
 #include "app/screens/common/testing/services_rig.h"
 #include "app/screens/dashboard/week_pieces.h"
 
@@ -43,6 +44,25 @@ void last_week_figures_repeat(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(rig->weeks().lastWeekFigures());
 }
 BENCHMARK(last_week_figures_repeat)->Unit(benchmark::kMicrosecond);
+
+// The year's trend rows, month by month, over ten thousand check-ins: worked out afresh, then as the Dashboard reads
+// them again while nothing has changed.
+void year_trends_first(benchmark::State& state) {
+  HeavyUser rig;
+  const std::vector<CheckIn>& checkIns = rig->checkIns().earliestFirst();
+  if (checkIns.size() < 10'000) state.SkipWithError("the heavy user has too few check-ins");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        metricTrends(PeriodBucket::month, checkIns, rig.clock.today(), daysOf(DashboardRange::year)));
+}
+BENCHMARK(year_trends_first)->Unit(benchmark::kMillisecond);
+
+void year_trends_repeat(benchmark::State& state) {
+  HeavyUser rig;
+  benchmark::DoNotOptimize(&rig->dashboard().dashboardModel(DashboardRange::year));
+  for (auto _ : state) benchmark::DoNotOptimize(&rig->dashboard().dashboardModel(DashboardRange::year)->trendRows);
+}
+BENCHMARK(year_trends_repeat)->Unit(benchmark::kMicrosecond);
 
 // From nothing to the review's first frame, its readings already remembered.
 void weekly_review_build(benchmark::State& state) {
