@@ -12,6 +12,7 @@
 #include "app/account/pulse/pulse_api.h"
 #include "app/account/session/guest_session_service.h"
 #include "app/account/session/loopback_sign_in.h"
+#include "app/account/support/integration_requests.h"
 #include "app/account/support/support_requests.h"
 #include "app/account/sync/mood_history_sync.h"
 #include "app/account/updates/app_updater.h"
@@ -62,6 +63,9 @@ struct AccountServices {
   PulseApi pulse{apiClient};
   SupportRequestsApi supportApi{apiClient};
   SupportRequests support{supportApi, [this] { return sessionStore.installationId(); }};
+  SupportIntegrationsApi integrationsApi{apiClient};
+  // The wish list as last kept, until it is read again at start.
+  IntegrationRequests integrations{settings, integrationsApi, usage};
   AppUpdater updater{config, clock, appVersion()};
 };
 

@@ -22,6 +22,9 @@ Task<Result<>> AppServices::start() {
   // Reads the Keychain only for accounts that the user added.
   tasks_.start(account.contextConnections.load());
   followSupportRequests();
+  subscriptions_.push_back(live.activity().events.listen(
+      [this](const ActivityEvent& event) { account.integrations.refreshFromActivity(event); }));
+  if (account.apiClient.hasBackend()) tasks_.start(account.integrations.refresh());
   controller.start();
   controller.settings().checkReleaseNote(loadCurrentReleaseNote());
   account.updater.configureFeed(account.settings.valueOf("update_channel_beta").isTrue());

@@ -119,6 +119,43 @@ TEST(WorkLoop, AFailedReadOfItsHistoryIsKnown) {
   EXPECT_EQ(backend.last("GET /v1/work-loop/history").query, limit);
 }
 
+TEST(WorkLoop, ALoopIsReportedSeenOnceARunUnlessTheReportFailed) {
+  ControllerRig rig;
+  FakeBackend& backend = rig.connectBackend();
+  TelemetryState& telemetry = rig->telemetry();
+  const QString seen = "POST /v1/work-loop/l%2F1/seen";
+  waitFor(telemetry.markWorkLoopSeen("l/1"));  // Without the grant to sync, nothing goes.
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  backend.answerOnce(seen, {}, 500);
+  backend.answer(seen, R"({})"_json);
+  waitFor(telemetry.markWorkLoopSeen("l/1"));
+  waitFor(telemetry.markWorkLoopSeen("l/1"));  // The first report failed, so this one goes.
+  waitFor(telemetry.markWorkLoopSeen("l/1"));
+  waitFor(telemetry.markWorkLoopSeen(".."));
+  EXPECT_EQ(backend.count(seen), 2);
+  // A 409, no longer open, is an answer: it is not asked again either.
+  backend.answer("POST /v1/work-loop/l2/seen", {}, 409);
+  waitFor(telemetry.markWorkLoopSeen("l2"));
+  waitFor(telemetry.markWorkLoopSeen("l2"));
+  EXPECT_EQ(backend.count("POST /v1/work-loop/l2/seen"), 1);
+}
+
+TEST(WorkSelfReport, GoesToTheAccountOnlyWhileTheSyncGrantIsHeld) {
+  ControllerRig rig;
+  FakeBackend& backend = rig.connectBackend();
+  backend.answer("POST /v1/work-self-report", R"({})"_json);
+  ASSERT_TRUE(rig->days().saveWorkSelfReport(3, 4));
+  drainEvents();
+  EXPECT_EQ(backend.count("POST /v1/work-self-report"), 0);
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  ASSERT_TRUE(rig->days().saveWorkSelfReport(4, 2));
+  ASSERT_TRUE(waitUntil([&] { return backend.count("POST /v1/work-self-report") == 1; }));
+  const Json body = backend.last("POST /v1/work-self-report").json();
+  EXPECT_EQ(body["confidenceRating"], 4);
+  EXPECT_EQ(body["clarityRating"], 2);
+  EXPECT_EQ(body["date"], Json(rig.clock.today().midnight()));
+}
+
 TEST(CareQuiet, FollowsTheLastAnswer) {
   ControllerRig rig;
   FakeBackend& backend = rig.connectBackend();

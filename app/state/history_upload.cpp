@@ -12,6 +12,7 @@ HistoryUpload::HistoryUpload(const StateServices& services, HistoryState& histor
   runs_ = history_.imported.listen([this](const ImportEvents& events) {
     if (!mayAskAccount()) return;
     sending_.cancelAll();  // A new batch replaces the staged one.
+    progress_.reset();
     sending_.start(stageAndUpload(events));
   });
 }
@@ -52,6 +53,7 @@ Task<bool> HistoryUpload::fetchActiveConsents() {
 
 Task<bool> HistoryUpload::updateConsent(bool strict) {
   sending_.cancelAll();
+  progress_.reset();
   const bool revoked = co_await consents().historicalImport.revoke(strict);
   notifyListeners();
   if (!revoked) co_return false;
@@ -65,7 +67,18 @@ void HistoryUpload::resumeStagedUpload() {
 Task<std::optional<ToolEventEndpoint>> HistoryUpload::uploadClient() {
   if (!co_await fetchActiveConsents() || !coverage().historySendIsOn()) co_return std::nullopt;
   const auto tools = co_await account().connectedTools.list();
-  co_return tools ? ToolEventClient().endpointFor(account().config.apiBaseUrl, *tools) : std::nullopt;
+  if (!tools) co_return std::nullopt;
+  auto endpoint = ToolEventClient().endpointFor(account().config.apiBaseUrl, *tools);
+  pairedHere_ = endpoint.has_value();
+  co_return endpoint;
+}
+
+Task<> HistoryUpload::readPairedTool() {
+  if (!mayAskAccount()) co_return;
+  const auto tools = co_await account().connectedTools.list();
+  if (!tools) co_return;
+  pairedHere_ = ToolEventClient().endpointFor(account().config.apiBaseUrl, *tools).has_value();
+  notifyListeners();
 }
 
 Task<> HistoryUpload::stageAndUpload(ImportEvents events) {
@@ -85,7 +98,13 @@ Task<> HistoryUpload::resume() {
 Task<> HistoryUpload::uploadStagedBatch(ImportStaging batch, ToolEventEndpoint endpoint) {
   if (!batch.events.empty()) {
     ToolEventUploader uploader(endpoint, batch.extractionId, clock());
-    lastSummary_ = co_await uploader.send(batch);
+    progress_ = SendProgress{};
+    notifyListeners();
+    lastSummary_ = co_await uploader.send(batch, [this](int done, int total) {
+      progress_ = SendProgress{done, total};
+      notifyListeners();
+    });
+    progress_.reset();
   }
   if (batch.isComplete()) ImportStagingStore::discard(batch);
   notifyListeners();

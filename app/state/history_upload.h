@@ -35,6 +35,15 @@ class HistoryUpload final : public StateArea {
   void resumeStagedUpload();
 
   bool isSending() const { return !sending_.isIdle(); }
+  struct SendProgress {
+    int sent = 0;
+    int total = 0;  // 0 until it is known.
+  };
+  // While events go out.
+  const std::optional<SendProgress>& sendProgress() const { return progress_; }
+  // Whether a tool paired with the account is this machine's, as last read; nothing until then.
+  std::optional<bool> toolPairedHere() const { return pairedHere_; }
+  Task<> readPairedTool();
   const std::optional<ToolEventSendSummary>& lastSummary() const { return lastSummary_; }
 
  private:
@@ -49,6 +58,8 @@ class HistoryUpload final : public StateArea {
   HistorySendGrant grant_{grantServices()};
   std::optional<ToolEventSendSummary> lastSummary_;
   std::optional<bool> workSignalsActive_;
+  std::optional<SendProgress> progress_;
+  std::optional<bool> pairedHere_;
   Subscription runs_;
   TaskScope sending_;
   TaskScope withdrawals_;

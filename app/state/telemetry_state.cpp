@@ -134,6 +134,18 @@ void TelemetryState::refreshWorkLoopHistory() {
   historyRead_.start([this]() -> Task<> { std::ignore = co_await syncWorkLoopHistory(); });
 }
 
+Future<> TelemetryState::markWorkLoopSeen(const QString& loopId) {
+  if (!isSyncing() || !seenLoops_.insert(loopId).second) return seenReports_.share([]() -> Task<> { co_return; }());
+  return seenReports_.share(reportSeen(loopId));
+}
+
+Task<> TelemetryState::reportSeen(QString loopId) {
+  const auto seen = co_await account().workLoop.markWorkLoopSeen(loopId);
+  if (seen) co_return;
+  logLine("[work-loop] seen not reported: {}", describeErrorKind(seen.error()));
+  seenLoops_.erase(loopId);
+}
+
 Task<ApiResult<void>> TelemetryState::syncWorkLoopHistory() {
   const auto answer =
       co_await account().apiClient.get("/v1/work-loop/history", {{"limit", QString::number(kWorkLoopHistoryLimit)}});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <span>
 
 #include "app/account/api_result.h"
@@ -48,6 +49,9 @@ class TelemetryState final : public StateArea {
   const std::optional<WorkExperiment>& workExperiment() const { return workExperiment_; }
   // Tells the work loop how an experiment went, and reads the history again.
   Task<Result<>> answerWorkExperiment(QString experimentId, WorkVerdict verdict);
+  // Tells the account that a loop was shown, once a run for each id, and only while syncing. A call that fails is
+  // forgotten, so that the next showing tells it again.
+  Future<> markWorkLoopSeen(const QString& loopId);
   void refreshMonthFriction();
   // Reads the range's hours while syncing, unless they were read today; after a failure, again five minutes on.
   void refreshFrictionFor(DashboardRange range);
@@ -63,6 +67,7 @@ class TelemetryState final : public StateArea {
  private:
   Task<ApiResult<DemandReading>> fetchLastDays(int days, QString granularity);
   Task<> loadDailyToolCalls();
+  Task<> reportSeen(QString loopId);
 
   std::optional<DemandReading> demand_;
   std::optional<DemandFetchFailure> lastFailure_;
@@ -82,6 +87,8 @@ class TelemetryState final : public StateArea {
   bool workLoopHistoryFailed_ = false;
   std::optional<WorkExperiment> workExperiment_;
   TaskScope historyRead_;
+  std::set<QString> seenLoops_;
+  TaskScope seenReports_;
   TaskScope frictionRead_;
   TaskScope quarterReading_;
 };

@@ -28,6 +28,10 @@ class FakeBackend : public ScriptedServer {
   static HttpResponse eventStream(QByteArray body);
   // The organisation studies the user is enrolled in, and the purposes that organisations gave notice of.
   void enrolInStudies(const JsonArray& studies, const JsonArray& noticedPurposes = {});
+  // The integration wish list, as entries of "integrationId", "title", "status" and "voteCount". Votes are kept for the
+  // one account: a vote beyond the allowance is refused with 409 "vote_limit", and one for an id that is not listed
+  // with 404.
+  void offerIntegrations(const JsonArray& entries, int maxActiveVotes = 3);
   // Publishes a persona: the version endpoint answers with this version and ETag, or 304 to that ETag, and the
   // persona endpoint with the body.
   void publishPersona(const QString& key, const Json& body, const QString& version, const QString& etag);

@@ -1,13 +1,16 @@
 #include "app/screens/connections/connections_pane.h"
 
+#include "app/account/account_services.h"
 #include "app/design/design.h"
 #include "app/design/widgets/settings_page.h"
+#include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/connections/agent_access/access_log_section.h"
 #include "app/screens/connections/agent_access/paired_agents.h"
 #include "app/screens/connections/daily_tools/connected_tools_section.h"
 #include "app/screens/connections/daily_tools/imported_history_section.h"
 #include "app/screens/connections/daily_tools/tool_signal_section.h"
+#include "app/screens/import_status/history_send_card.h"
 
 namespace tavi {
 namespace {
@@ -25,7 +28,7 @@ class ConnectionsPaneState final : public State<ConnectionsPane> {
     if (widget().section != previous.section) section_ = widget().section;
   }
 
-  Widget build(Context&) override {
+  Widget build(Context& context) override {
     const bool showsTools = section_ == ConnectionsSection::ingest;
     const Widget sections =
         SegmentedControl{.labels = {"Daily tools", "Agent access"},
@@ -36,15 +39,21 @@ class ConnectionsPaneState final : public State<ConnectionsPane> {
                     showsTools ? "What Tavi reads from your tools" : "What your agents may read from Tavi", sections};
     return Column{.gap = 16, .cross = Cross::stretch}({
                heading,
-               showsTools ? dailyTools() : agentAccess(),
+               showsTools ? dailyTools(context) : agentAccess(),
            }) |
            maxWidth(kColumnWidth) | aligned(Alignment::top) |
            ScrollView{.controller = &scroll_, .padding = {28, 28, 28, 40}};
   }
 
-  Widgets dailyTools() {
+  Widgets dailyTools(Context& context) {
     const Widget connectedTools = ConnectedToolsSection{pairingEntry_} | key("connected-tools");
+    // Sending is offered only where there is an account to send to, and a history to send.
+    TaviController& controller = TaviControllerScope::read(context);
+    context.watch(controller.history());
+    const bool maySend =
+        controller.account().apiClient.hasBackend() && controller.history().importedHistory().isLoaded();
     return {when(cameByLink_, connectedTools), ImportedHistorySection{} | key("imported-history"),
+            when(maySend, HistorySendBlock{"connections"} | key("history-send-block")),
             ToolSignalSection{} | key("tool-signal"), when(!cameByLink_, connectedTools)};
   }
 

@@ -6,6 +6,7 @@
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/context/connected_accounts_dialog.h"
 #include "app/screens/context/context_reads_card.h"
+#include "app/screens/context/tools_you_switch_to.h"
 #include "base/lists.h"
 
 namespace tavi {
@@ -99,6 +100,9 @@ class ContextPaneState final : public State<ContextPane> {
                             key("context-calendar"),
             },
             each(kWorkTools, [&](const WorkTool& tool) { return toolSection(tool); }),
+            ToolsYouSwitchTo{.requests = controller.account().integrations,
+                             .onConnect = [this](const SuggestedConnector& row) { connect(row); },
+                             .onSetUp = widget().onOpenConnections},
             when(registry_ && hasConnectedSource(), [&] { return itemsSection(context); }),
             ContextReadsCard{controller.account().contextReads.records(), sourceNames()},
             when(widget().onOpenConnections,
@@ -144,6 +148,16 @@ class ContextPaneState final : public State<ContextPane> {
                                    .enabled = store.loaded()} |
                     key(fmt("context-{}", tool.id)),
     };
+  }
+
+  // Only the tools with a source of work context can be connected here.
+  void connect(const SuggestedConnector& row) {
+    const QString id = row.connector->id;
+    account().integrations.resolveConnectorSuggestion(id);
+    const auto tool =
+        std::ranges::find_if(kWorkTools, [&](const WorkTool& t) { return id == QLatin1StringView(t.id); });
+    if (tool != kWorkTools.end())
+      (void)openConnectedAccountsDialog(context(), account().contextConnections, id, tool->name);
   }
 
   Widget itemsSection(Context& context) {

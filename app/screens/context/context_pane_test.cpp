@@ -125,6 +125,80 @@ TEST_F(ContextPaneTest, OpensEachToolsGuideAndCopiesTheAssistantsRequest) {
   EXPECT_TRUE(ui.has("Copied. Paste it into your assistant's chat box."));
 }
 
+// As the desktop reports them: the window class "Slack" comes as Slack's own id.
+ActivityEvent activationOfWindow(const QString& windowClass) {
+  static const std::map<QString, QString> ids{{"Slack", "com.tinyspeck.slackmacgap"},
+                                              {"obsidian", "md.obsidian"},
+                                              {"discord", "com.hnc.discord"},
+                                              {"code", "com.microsoft.vscode"}};
+  return {
+      .kind = ActivityEventKind::activation, .at = DateTime::local(2025, 3, 5, 11), .bundleId = ids.at(windowClass)};
+}
+
+TEST_F(ContextPaneTest, ThreeSwitchesToSlackOfferItsConnectorWhichOpensTheAccountsDialog) {
+  IntegrationRequests& requests = rig->account().integrations;
+  UiDriver ui = rig.show(ContextPane{});
+  ui.settle();
+  EXPECT_FALSE(ui.has("Tools you switch to"));
+  for (int i = 0; i < 3; ++i) requests.refreshFromActivity(activationOfWindow("Slack"));
+  ui.settle();
+  EXPECT_TRUE(ui.has("Tools you switch to"));
+  EXPECT_TRUE(ui.has("matched on this Mac"));
+  EXPECT_TRUE(ui.has("Ready to connect"));
+  ui.tap(byKey("connector-connect-slack"));
+  ui.settle();
+  EXPECT_TRUE(ui.has(byLabel("Slack token")));
+  ui.tap("Close");
+  ui.settle();
+  EXPECT_FALSE(ui.has("Tools you switch to"));
+  EXPECT_TRUE(requests.suggestions().isResolved("slack"));
+}
+
+TEST_F(ContextPaneTest, VotesForAConnectorThatIsNotSupportedAndWithdrawsTheVote) {
+  FakeBackend& backend = rig.connectBackend();
+  backend.offerIntegrations(
+      R"([{"integrationId": "obsidian", "title": "Obsidian", "status": "in_progress", "voteCount": 2},
+          {"integrationId": "discord", "title": "Discord", "status": "planned", "voteCount": 1}])"_json.items(),
+      1);
+  IntegrationRequests& requests = rig->account().integrations;
+  waitFor(requests.refresh());
+  for (int i = 0; i < 3; ++i) {
+    requests.refreshFromActivity(activationOfWindow("obsidian"));
+    requests.refreshFromActivity(activationOfWindow("discord"));
+  }
+  UiDriver ui = rig.show(ContextPane{});
+  ui.settle();
+  EXPECT_TRUE(ui.has("Being built · 2 people want this"));
+  EXPECT_TRUE(ui.has("1 of 1 votes left. Withdraw one anytime to move it elsewhere."));
+  ui.tap(byKey("connector-vote-obsidian"));
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump();
+    return ui.has("Voted");
+  }));
+  ui.settle();
+  EXPECT_TRUE(ui.has("Being built · 3 people want this"));
+  EXPECT_TRUE(ui.has("0 of 1 votes left. Withdraw one anytime to move it elsewhere."));
+  EXPECT_FALSE(ui.isEnabled(byKey("connector-vote-discord")));
+  EXPECT_FALSE(ui.has(byKey("connector-dismiss-obsidian")));
+
+  // The server's refusal stands for an allowance that went stale.
+  ASSERT_FALSE(waitFor(requests.castVote("discord")));
+  ui.settle();
+  EXPECT_TRUE(ui.has("You've used all your votes. Withdraw one to move it elsewhere."));
+
+  ui.tap(byKey("connector-voted-obsidian"));
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump();
+    return !ui.has("Voted");
+  }));
+  ui.settle();
+  EXPECT_FALSE(ui.has("Obsidian"));
+  EXPECT_TRUE(ui.isEnabled(byKey("connector-vote-discord")));
+  ui.tap(byKey("connector-dismiss-discord"));
+  ui.settle();
+  EXPECT_FALSE(ui.has("Tools you switch to"));
+}
+
 TEST(ContextReads, ListTheFirstSixWithTheirSourcesLabels) {
   std::deque<ContextReadRecord> reads;
   for (int i = 0; i < 9; ++i)
@@ -149,6 +223,15 @@ TEST_F(ContextPaneTest, Screenshots) {
                         }));
                         shown.settle();
                       }});
+  FakeBackend& backend = rig.connectBackend();
+  waitFor(store().load());
+  backend.offerIntegrations(
+      R"([{"integrationId": "obsidian", "title": "Obsidian", "status": "planned", "voteCount": 1}])"_json.items());
+  waitFor(rig->account().integrations.refresh());
+  for (const char* app : {"Slack", "obsidian", "code", "obsidian", "Slack", "code", "Slack", "code", "obsidian"})
+    rig->account().integrations.refreshFromActivity(activationOfWindow(app));
+  rig.saveScreenshots("tools-you-switch-to", ContextPane{.onOpenConnections = [] {}},
+                      {.widths = {900, 1400}, .height = 1300});
   rig.saveScreenshots("connected-accounts-dialog", ContextPane{}, {.prepare = [](UiDriver& shown) {
                         shown.settle();
                         shown.tap(byKey("context-trello"));

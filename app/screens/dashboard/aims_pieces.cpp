@@ -80,6 +80,11 @@ struct ExperimentAsk {
 };
 
 class ExperimentAskState final : public State<ExperimentAsk> {
+  void init() override {
+    if (const auto& loop = widget().model.workExperiment)
+      TaviControllerScope::read(context()).telemetry().markWorkLoopSeen(loop->id);
+  }
+
   Widget build(Context& scope) override {
     TaviController& controller = TaviControllerScope::read(scope);
     const ExperimentCardModel& model = widget().model;
