@@ -34,6 +34,7 @@ constexpr auto kSettings = enumTable<ServiceSetting, SettingRow>({
     TAVI_SETTING(slackApiUrl, TAVI_SLACK_API_URL),
     TAVI_SETTING(trelloApiUrl, TAVI_TRELLO_API_URL),
     TAVI_SETTING(trelloWebUrl, TAVI_TRELLO_WEB_URL),
+    TAVI_SETTING(teamExperiments, TAVI_TEAM_EXPERIMENTS),
 });
 #undef TAVI_SETTING
 

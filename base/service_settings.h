@@ -27,6 +27,7 @@ enum class ServiceSetting {
   slackApiUrl,
   trelloApiUrl,
   trelloWebUrl,
+  teamExperiments,
 };
 
 // Trimmed; empty when it is not set.

@@ -28,3 +28,5 @@ tavi_service_setting(TAVI_GITHUB_API_URL "https://api.github.com" "GitHub's REST
 tavi_service_setting(TAVI_SLACK_API_URL "https://slack.com" "Slack's Web API, under which its methods lie at /api/")
 tavi_service_setting(TAVI_TRELLO_API_URL "https://api.trello.com/1" "Trello's REST API, version 1")
 tavi_service_setting(TAVI_TRELLO_WEB_URL "https://trello.com" "Trello's web site, which card links point to")
+# Where the team experiments come from: "live" for the backend, "fixtures" for three made up in memory, else none.
+tavi_service_setting(TAVI_TEAM_EXPERIMENTS "" "The source of team experiments: live, fixtures, or none")

@@ -23,7 +23,18 @@ inline constexpr auto kTelemetrySurfaces = enumTable<TelemetrySurface>({
     {TelemetrySurface::shell, "shell"},
 });
 
-enum class TelemetryPane { dashboard, notices, conversation, timeline, context, connectors, settings, profile, today };
+enum class TelemetryPane {
+  dashboard,
+  notices,
+  conversation,
+  timeline,
+  context,
+  connectors,
+  settings,
+  profile,
+  today,
+  organisation
+};
 inline constexpr auto kTelemetryPanes = enumTable<TelemetryPane>({
     {TelemetryPane::dashboard, "dashboard"},
     {TelemetryPane::notices, "notices"},
@@ -34,6 +45,7 @@ inline constexpr auto kTelemetryPanes = enumTable<TelemetryPane>({
     {TelemetryPane::settings, "settings"},
     {TelemetryPane::profile, "profile"},
     {TelemetryPane::today, "today"},
+    {TelemetryPane::organisation, "organisation"},
 });
 
 enum class TelemetryRevealEntry {

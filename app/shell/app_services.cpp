@@ -1,6 +1,8 @@
 #include "app/shell/app_services.h"
 
 #include "app/shell/start/release_notes.h"
+#include "app/studies/org_studies.h"
+#include "app/studies/organisation_models.h"
 
 namespace tavi {
 
@@ -24,7 +26,15 @@ Task<Result<>> AppServices::start() {
   followSupportRequests();
   subscriptions_.push_back(live.activity().events.listen(
       [this](const ActivityEvent& event) { account.integrations.refreshFromActivity(event); }));
-  if (account.apiClient.hasBackend()) tasks_.start(account.integrations.refresh());
+  if (account.apiClient.hasBackend()) {
+    tasks_.start(account.integrations.refresh());
+    // So that the rail shows the organisation's pane to those who are in one.
+    controller.initiatives().refresh();
+    controller.orgStudies().refresh();
+  }
+  if (TeamExperimentsModel* experiments = controller.teamExperiments();
+      experiments && (account.apiClient.hasBackend() || teamExperimentsMode() == TeamExperimentsMode::fixtures))
+    experiments->refresh();
   controller.start();
   controller.settings().checkReleaseNote(loadCurrentReleaseNote());
   account.updater.configureFeed(account.settings.valueOf("update_channel_beta").isTrue());

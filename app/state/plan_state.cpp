@@ -82,14 +82,19 @@ DayIntent PlanState::dayIntent(Date day) const {
   return intent;
 }
 
-Result<PlanRecord> PlanState::commitPlanLine(const QString& line, const QString& reason) {
+Result<PlanRecord> PlanState::commitPlanLine(const QString& line, const QString& reason,
+                                             std::optional<QString> adoptedInitiativeId) {
   auto all = plans();
   const auto idAt = [](DateTime at) { return fmt("plan-{}", at.millisecondsSinceEpoch()); };
   DateTime stamp = now();
   while (std::ranges::find(all, idAt(stamp), &PlanRecord::id) != all.end()) stamp += 1ms;
 
-  PlanRecord plan{
-      .id = idAt(stamp), .planText = line, .createdAt = now(), .effectiveDate = now(), .transitionReason = reason};
+  PlanRecord plan{.id = idAt(stamp),
+                  .planText = line,
+                  .createdAt = now(),
+                  .effectiveDate = now(),
+                  .transitionReason = reason,
+                  .adoptedInitiativeId = std::move(adoptedInitiativeId)};
   if (const PlanRecord* active = lastActiveOf(all)) plan.previousPlanId = active->id;
   all.push_back(plan);
   TAVI_TRY(changeSetting(kPlansKey, all));

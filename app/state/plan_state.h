@@ -27,7 +27,8 @@ class PlanState final : public StateArea {
   DayIntent dayIntent(Date day) const;
 
   // Stores a plan as proposed; `activatePlan` then puts it in the place of the active one.
-  Result<PlanRecord> commitPlanLine(const QString& line, const QString& reason);
+  Result<PlanRecord> commitPlanLine(const QString& line, const QString& reason,
+                                    std::optional<QString> adoptedInitiativeId = std::nullopt);
   Result<> activatePlan(const PlanRecord& plan);
 
   // The active plan has gone three weeks without being confirmed.

@@ -3,6 +3,7 @@
 #include "app/studies/consent_services.h"
 #include "app/studies/org_studies.h"
 #include "app/studies/org_study_join.h"
+#include "app/studies/organisation_models.h"
 
 namespace tavi {
 namespace {
@@ -56,6 +57,31 @@ OrgStudiesModel& TaviController::orgStudies() {
 
 std::shared_ptr<OrgStudyJoinModel> TaviController::createOrgStudyJoinModel() {
   return std::make_shared<OrgStudyJoinModel>(account().apiClient);
+}
+
+OrganisationModels& TaviController::organisation() {
+  if (!organisation_) {
+    organisation_ =
+        std::make_unique<OrganisationModels>(account().apiClient, account().settings, clock(), teamExperimentsMode());
+    subscriptions_.push_back(organisation_->initiatives.listen([this] { notifyListeners(); }));
+  }
+  return *organisation_;
+}
+
+InitiativesModel& TaviController::initiatives() { return organisation().initiatives; }
+
+TeamExperimentsModel* TaviController::teamExperiments() { return organisation().teamExperiments.get(); }
+
+Result<> TaviController::adoptInitiative(const Initiative& initiative) {
+  for (const PlanRecord& plan : plans_.plans()) {
+    if (plan.adoptedInitiativeId == initiative.id && plan.status == PlanStatus::active) return {};
+  }
+  const QString reason = trim(initiative.organisationName).isEmpty()
+                             ? QString("Adopted from an organisation initiative")
+                             : "Adopted from an initiative of " + initiative.organisationName;
+  const Result<PlanRecord> plan = plans_.commitPlanLine(initiative.title, reason, initiative.id);
+  if (!plan) return plan.error();
+  return plans_.activatePlan(*plan);
 }
 
 Result<> TaviController::load() {

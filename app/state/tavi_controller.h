@@ -28,6 +28,10 @@ namespace tavi {
 
 class OrgStudiesModel;
 class OrgStudyJoinModel;
+class InitiativesModel;
+class TeamExperimentsModel;
+struct Initiative;
+struct OrganisationModels;
 
 // The central state: a thin owner of its areas, made once at start-up. It notifies whenever one of them does, and when
 // the passing of time changes what a screen would show. Main thread only.
@@ -75,6 +79,11 @@ class TaviController final : public ChangeNotifier {
   OrgStudiesModel& orgStudies();
   // A new one for each opening of the join dialog.
   std::shared_ptr<OrgStudyJoinModel> createOrgStudyJoinModel();
+  // Made at first use; team experiments only where this build has them.
+  InitiativesModel& initiatives();
+  TeamExperimentsModel* teamExperiments();
+  // Adopts an initiative as the plan in force, once: an initiative that is already in a plan in force is left.
+  Result<> adoptInitiative(const Initiative& initiative);
 
   Clock& clock() const { return services_.clock; }
   // Notifies when what screens show changes with the time alone: the day, and whether it is due to close. A view that
@@ -128,6 +137,8 @@ class TaviController final : public ChangeNotifier {
 
   struct OrgStudies;
   std::unique_ptr<OrgStudies> orgStudies_;
+  OrganisationModels& organisation();
+  std::unique_ptr<OrganisationModels> organisation_;
 
   TimeMarks shownMarks_;
   ChangeNotifier clockDay_;

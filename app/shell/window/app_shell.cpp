@@ -10,6 +10,7 @@
 #include "app/screens/context/context_pane.h"
 #include "app/screens/dashboard/dashboard_pane.h"
 #include "app/screens/noticed/noticed_pane.h"
+#include "app/screens/organisation/organisation_pane.h"
 #include "app/screens/profile/profile_pane.h"
 #include "app/screens/reveal/reveal_film.h"
 #include "app/screens/settings/settings_pane.h"
@@ -17,6 +18,8 @@
 #include "app/screens/today/today_pane.h"
 #include "app/shell/window/first_run.h"
 #include "app/shell/window/navigation_rail.h"
+#include "app/studies/org_studies.h"
+#include "app/studies/organisation_models.h"
 
 namespace tavi {
 namespace {
@@ -41,13 +44,19 @@ class AppShellState final : public State<AppShell> {
     openPendingRoute();
   }
 
-  Widget build(Context&) override {
+  Widget build(Context& context) override {
+    TaviController& controller = TaviControllerScope::read(context);
+    context.watch(controller.orgStudies());
+    context.watch(controller.initiatives());
+    if (TeamExperimentsModel* experiments = controller.teamExperiments()) context.watch(*experiments);
+    const bool showsOrganisation = belongsToOrganisation(controller);
     paneViews_->logPaneView(place_.pane);
     return FirstRunSequence{.showDashboard = [this] { set(place_, {Pane::dashboard}); },
                             .replays = tourReplays_,
                             .held = widget().firstRunHeld,
                             .child = Row{.cross = Cross::stretch}({
                                 NavigationRail{.selected = place_.pane,
+                                               .showsOrganisation = showsOrganisation,
                                                .onSelect = [this](Pane pane) { navigateTo(pane); },
                                                .onOpenProfile = [this] { set(place_, {Pane::profile}); },
                                                .onCheckIn = widget().onCheckIn},
@@ -77,6 +86,7 @@ class AppShellState final : public State<AppShell> {
                             .onImportHistory = [this] { openConnections(ConnectionsSection::ingest); },
                             .onOpenProfile = [this] { set(place_, {Pane::profile}); }};
       case Pane::profile: return ProfilePane{};
+      case Pane::organisation: return OrganisationPane{};
       default: return today();
     }
   }

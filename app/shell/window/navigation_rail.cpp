@@ -13,7 +13,7 @@ namespace {
 constexpr double kExtendsFromWidth = 1100;
 constexpr double kExtendedWidth = 196;
 constexpr double kCollapsedWidth = 80;
-constexpr double kLeastHeight = 640;  // Below it the rail scrolls: eight panes, the badge and Profile need it.
+constexpr double kLeastHeight = 700;  // Below it the rail scrolls: nine panes, the badge and Profile need it.
 
 struct Destination {
   Pane pane;
@@ -29,6 +29,7 @@ constexpr Destination kDestinations[] = {
     {Pane::conversation, "Conversation", Icon::conversation},
     {Pane::timeline, "Timeline", Icon::timeline},
     {Pane::context, "Context", Icon::context},
+    {Pane::organisation, "Organisation", Icon::organisation},
     {Pane::connectors, "Connections", Icon::connections},
     {Pane::settings, "Settings", Icon::settings},
 };
@@ -120,6 +121,7 @@ Widget NavigationRail::build(Context& context) const {
     return RailItem{destination, destination.pane == selected, extended, std::move(onPressed)} | fullWidth();
   };
   const auto destinationItem = [&](const Destination& destination) {
+    if (destination.pane == Pane::organisation && !showsOrganisation) return Widget{};
     return item(destination, std::bind_front(onSelect, destination.pane));
   };
 

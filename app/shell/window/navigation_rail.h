@@ -12,6 +12,8 @@ using Pane = TelemetryPane;
 // The logo, the check-in button and the way to each pane. In a wide window it spells their names out.
 struct NavigationRail {
   Pane selected = Pane::today;
+  // Only while the user is in an organisation.
+  bool showsOrganisation = false;
   std::function<void(Pane)> onSelect;
   Callback onOpenProfile;
   Callback onCheckIn;
