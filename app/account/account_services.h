@@ -10,6 +10,7 @@
 #include "app/account/endpoints/telemetry_services.h"
 #include "app/account/endpoints/work_loop_api.h"
 #include "app/account/pulse/pulse_api.h"
+#include "app/account/pulse/pulse_offer.h"
 #include "app/account/session/guest_session_service.h"
 #include "app/account/session/loopback_sign_in.h"
 #include "app/account/support/integration_requests.h"
@@ -61,6 +62,9 @@ struct AccountServices {
   CareApi care{apiClient};
   CareSuggestionApi careSuggestions{apiClient};
   PulseApi pulse{apiClient};
+  // Only a linked account is asked for a survey wave.
+  PulseOffer pulseOffer{pulse, settings, clock,
+                        [this]() -> Task<bool> { co_return (co_await sessionStore.readAccountStatus()).isLinked; }};
   SupportRequestsApi supportApi{apiClient};
   SupportRequests support{supportApi, [this] { return sessionStore.installationId(); }};
   SupportIntegrationsApi integrationsApi{apiClient};

@@ -28,6 +28,7 @@ Task<Result<>> AppServices::start() {
       [this](const ActivityEvent& event) { account.integrations.refreshFromActivity(event); }));
   if (account.apiClient.hasBackend()) {
     tasks_.start(account.integrations.refresh());
+    tasks_.start(account.pulseOffer.runDueWaveCheck());
     // So that the rail shows the organisation's pane to those who are in one.
     controller.initiatives().refresh();
     controller.orgStudies().refresh();
@@ -64,7 +65,9 @@ void AppServices::followTheUser() {
   subscriptions_.push_back(sessionActivity.active().listen(update));
   subscriptions_.push_back(environment.inForeground.listen([this, update] {
     update();
-    if (environment.inForeground.value()) controller.sync().syncNow();
+    if (!environment.inForeground.value()) return;
+    controller.sync().syncNow();
+    if (account.apiClient.hasBackend()) tasks_.start(account.pulseOffer.runDueWaveCheck());
   }));
 }
 

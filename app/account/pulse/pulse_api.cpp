@@ -57,6 +57,10 @@ Task<ApiResult<void>> PulseApi::complete(QString sessionId) {
   co_return withoutBody(co_await api_.post({"api", "pulse", "sessions", sessionId, "complete"}, {}, kAuth));
 }
 
+Task<ApiResult<void>> PulseApi::skip(QString sessionId) {
+  co_return withoutBody(co_await api_.post({"api", "pulse", "sessions", sessionId, "skip"}, {}, kAuth));
+}
+
 Task<std::optional<OfferedWave>> checkDueWave(PulseApi& pulse) {
   const auto wave = co_await findDueWave(pulse);
   if (!wave) logLine("checkDueWave failed: {}", wave.error().message);

@@ -30,6 +30,7 @@ class PulseApi {
   // How many items the backend now holds an answer for.
   Task<ApiResult<int>> answer(QString sessionId, int itemId, int value);
   Task<ApiResult<void>> complete(QString sessionId);
+  Task<ApiResult<void>> skip(QString sessionId);
 
  private:
   ApiClient& api_;

@@ -1,5 +1,6 @@
 #include "app/screens/dashboard/dashboard_stack.h"
 
+#include "app/account/account_services.h"
 #include "app/screens/dashboard/aims_pieces.h"
 #include "app/screens/dashboard/dashboard_asks.h"
 #include "app/screens/dashboard/dashboard_cards.h"
@@ -9,14 +10,19 @@
 #include "app/screens/dashboard/sustain_card.h"
 #include "app/screens/dashboard/week_pieces.h"
 #include "app/screens/dashboard/work_pieces.h"
+#include "app/screens/organisation/pulse_wave.h"
+#include "app/state/tavi_controller.h"
 
 namespace tavi {
 namespace {
 
+// The survey wave that the user's organisation opened, unless it was put off for today.
+Widget pulseOfferCard(const DashboardBuild& build) { return PulseOfferCard{build.controller.account().pulseOffer}; }
+
 constexpr DashboardPiece kCardStack[] = {
     whatsNewCards,  careOfferCard,           dashboardAskCards, daySoFarCard,      weekNoticeCard,
     demandCard,     weekDemandCards,         weekWorkloadCards, weeklyReviewEntry, weekInFlightCard,
-    moveYouSetCard, reflectionQuestionCards, runHeadingCard,    careRequestCard,
+    moveYouSetCard, reflectionQuestionCards, runHeadingCard,    pulseOfferCard,    careRequestCard,
 };
 
 constexpr DashboardPanelSlot kPanels[] = {

@@ -1,7 +1,9 @@
+#include "app/account/account_services.h"
 #include "app/design/design.h"
 #include "app/screens/common/testing/screen_rig.h"
 #include "app/screens/organisation/initiatives_section.h"
 #include "app/screens/organisation/organisation_pane.h"
+#include "app/screens/organisation/pulse_wave.h"
 #include "app/screens/organisation/team_experiments_section.h"
 #include "app/studies/organisation_text.h"
 
@@ -210,6 +212,91 @@ TEST_F(InitiativesPane, Screenshots) {
                                                                   ui.tap(byKey("initiative-toggle"));
                                                                   ui.settle();
                                                                 }});
+}
+
+class SurveyWave : public testing::Test {
+ protected:
+  SurveyWave() {
+    backend.answer("GET /api/pulse/due", R"({"due": true, "waveId": 12, "instrument": "who5"})"_json);
+    backend.answer("GET /api/pulse/modules", R"({"modules": [{"key": "who5", "name": "Wellbeing",
+        "prompt": "Over the last two weeks", "attribution": "Adapted from a public questionnaire.",
+        "items": [{"id": 1, "text": "I have felt cheerful and in good spirits."},
+                  {"id": 2, "text": "I woke up feeling fresh and rested."}],
+        "responseOptions": [{"label": "At no time", "value": 0}, {"label": "Some of the time", "value": 2},
+                            {"label": "All of the time", "value": 5}]}]})"_json);
+    backend.answer("POST /api/pulse/sessions", R"({"sessionId": "s1", "instrument": "who5"})"_json);
+    backend.answer("POST /api/pulse/sessions/s1/answers", R"({"answered": 1})"_json);
+    backend.answer("POST /api/pulse/sessions/s1/complete", {});
+    backend.answer("POST /api/pulse/sessions/s1/skip", {});
+    waitFor(offer.runDueWaveCheck());
+  }
+
+  ScreenRig rig;
+  FakeBackend& backend = rig.connectBackend();
+  PulseOffer offer{rig->account().pulse, rig->account().settings, rig.clock, [] { return readyTask(true); }};
+};
+
+TEST_F(SurveyWave, RunsEachItemToCompleteAndThenOffersNoMore) {
+  UiDriver ui = rig.show(PulseOfferCard{offer} | padding(24), {900, 700});
+  ui.settle();
+  EXPECT_TRUE(ui.has("A short survey from your organisation"));
+  ui.tap(byKey("pulse-offer-start"));
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump();
+    return ui.has("1 of 2");
+  }));
+  EXPECT_TRUE(ui.has("Over the last two weeks"));
+  ui.tap("Some of the time");
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump();
+    return ui.has("2 of 2");
+  }));
+  EXPECT_EQ(backend.last("POST /api/pulse/sessions/s1/answers").json(), R"({"itemId": 1, "value": 2})"_json);
+  backend.answer("GET /api/pulse/due", R"({"due": false})"_json);
+  ui.tap("All of the time");
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump();
+    return ui.has(byKey("pulse-done"));
+  }));
+  EXPECT_TRUE(ui.has("2 of 2 answered."));
+  EXPECT_EQ(backend.count("POST /api/pulse/sessions/s1/complete"), 1);
+  ui.tap(byKey("pulse-done"));
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump();
+    return !ui.has("A short survey from your organisation");
+  }));
+  EXPECT_FALSE(offer.isDeferredToday());
+  EXPECT_EQ(backend.count("POST /api/pulse/sessions/s1/skip"), 0);
+}
+
+TEST_F(SurveyWave, SkipPostsTheSkipAndPutsTheOfferOffUntilMidnight) {
+  UiDriver ui = rig.show(PulseOfferCard{offer} | padding(24), {900, 700});
+  ui.settle();
+  ui.tap(byKey("pulse-offer-start"));
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump();
+    return ui.has(byKey("pulse-skip"));
+  }));
+  ui.tap(byKey("pulse-skip"));
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump();
+    return backend.count("POST /api/pulse/sessions/s1/skip") == 1 && !ui.has("A short survey from your organisation");
+  }));
+  EXPECT_TRUE(offer.isDeferredToday());
+  rig.clock.set(rig.clock.today().plusDays(1).midnight() + 1min);
+  EXPECT_FALSE(offer.isDeferredToday());
+}
+
+TEST_F(SurveyWave, Screenshots) {
+  rig.saveScreenshots("pulse-offer-card", PulseOfferCard{offer} | padding(24), {.height = 400});
+  rig.saveScreenshots("pulse-wave-dialog", PulseOfferCard{offer} | padding(24),
+                      {.height = 700, .prepare = [](UiDriver& ui) {
+                         ui.tap(byKey("pulse-offer-start"));
+                         ASSERT_TRUE(waitUntil([&] {
+                           ui.pump();
+                           return ui.has("1 of 2");
+                         }));
+                       }});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/screens/timeline/model/timeline_data.h"
 
 #include "app/state/tavi_controller.h"
+#include "app/studies/initiatives.h"
 #include "base/lists.h"
 
 namespace tavi {
@@ -46,7 +47,7 @@ void readDayStates(TimelineData& data, const CheckInState& checkIns) {
   }
 }
 
-std::vector<TimelineMarker> markersNewestFirst(const PlanState& plans) {
+std::vector<TimelineMarker> markersNewestFirst(const PlanState& plans, const InitiativesModel& initiatives) {
   std::vector<TimelineMarker> markers;
   for (const PlanRecord& plan : plans.plans()) {
     if (!plan.wasInForce()) continue;
@@ -54,13 +55,17 @@ std::vector<TimelineMarker> markersNewestFirst(const PlanState& plans) {
         {plan.effectiveDate, markers.empty() ? MarkerKind::planSet : MarkerKind::planChanged, plan.planText});
   }
   for (const AcceptedMove& move : plans.committedMoves()) markers.push_back({move.at, MarkerKind::move, move.title});
+  for (const InitiativeTimelineMark& mark : initiativeTimelineMarks(initiatives.initiatives())) {
+    const bool withdrawn = mark.label == "INITIATIVE WITHDRAWN";
+    markers.push_back({mark.at, withdrawn ? MarkerKind::initiativeWithdrawn : MarkerKind::initiative, mark.title});
+  }
   sortByDescending(markers, &TimelineMarker::at);
   return markers;
 }
 
 // Each follows the oldest listed day that is not before its own; one later than all listed days has no place.
-void attachMarkers(TimelineData& data, const PlanState& plans) {
-  for (TimelineMarker& marker : markersNewestFirst(plans)) {
+void attachMarkers(TimelineData& data, const PlanState& plans, const InitiativesModel& initiatives) {
+  for (TimelineMarker& marker : markersNewestFirst(plans, initiatives)) {
     const std::size_t firstEarlier = data.indexAtOrBefore(marker.at.localDate().plusDays(-1));
     if (firstEarlier > 0) data.groups[firstEarlier - 1].markers.push_back(std::move(marker));
   }
@@ -116,13 +121,13 @@ TimelineData gatherTimelineData(TaviController& controller, const TimelineView& 
   }
   for (auto& [day, group] : groups) data.groups.emplace_back(std::move(group)).day = day;
   readDayStates(data, checkIns);
-  attachMarkers(data, controller.plans());
+  attachMarkers(data, controller.plans(), controller.initiatives());
   return data;
 }
 
-std::array<const ChangeNotifier*, 6> timelineAreas(TaviController& controller) {
-  return {&controller.checkIns(), &controller.history(),  &controller.telemetry(),
-          &controller.profile(),  &controller.calendar(), &controller.plans()};
+std::array<const ChangeNotifier*, 7> timelineAreas(TaviController& controller) {
+  return {&controller.checkIns(), &controller.history(), &controller.telemetry(),  &controller.profile(),
+          &controller.calendar(), &controller.plans(),   &controller.initiatives()};
 }
 
 std::uint64_t timelineRevision(TaviController& controller) {

@@ -4,6 +4,7 @@
 #include "app/screens/timeline/model/timeline_layout.h"
 #include "app/screens/timeline/model/timeline_texts.h"
 #include "app/state/testing/controller_rig.h"
+#include "app/studies/initiatives.h"
 #include "base/lists.h"
 #include "base/testing/testing.h"
 
@@ -46,6 +47,24 @@ TEST(TimelineData, PutsAMarkerAfterTheNearestLaterDay) {
   EXPECT_EQ(mapped(data.groups[1].markers, &TimelineMarker::label), (std::vector<QString>{"10", "1"}));
   EXPECT_EQ(mapped(data.groups[1].markers, &TimelineMarker::kind),
             (std::vector{MarkerKind::planChanged, MarkerKind::planSet}));
+}
+
+TEST(TimelineData, MarksWhenAnInitiativeTookEffectAndWasWithdrawn) {
+  ControllerRig rig(march(1).at(12));
+  Initiative initiative{.id = "i1",
+                        .title = "Quiet Friday afternoons",
+                        .effectiveFromUtc = march(11).at(9).toUtc(),
+                        .scoringStartUtc = march(11).at(9).toUtc(),
+                        .scoringEndUtc = march(25).at(9).toUtc(),
+                        .status = "withdrawn",
+                        .withdrawnUtc = march(11).at(15).toUtc()};
+  ASSERT_TRUE(InitiativeStore(rig.store.settings()).writeAll({initiative}));
+  rig.storeCheckIns(std::vector<CheckIn>{checkInAt(march(10).at(8)), checkInAt(march(12).at(8))});
+
+  const TimelineData data = gatherTimelineData(rig.controller(), {});
+  EXPECT_EQ(mapped(data.groups[0].markers, &TimelineMarker::kind),
+            (std::vector{MarkerKind::initiativeWithdrawn, MarkerKind::initiative}));
+  EXPECT_EQ(data.groups[0].markers[1].label, "Quiet Friday afternoons");
 }
 
 TEST(TimelineData, ThinsOutGreenRuns) {

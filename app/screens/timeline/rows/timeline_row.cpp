@@ -14,6 +14,8 @@ constexpr auto kMarkerKinds = enumTable<MarkerKind>({
     {MarkerKind::planSet, "plan_set", "PLAN SET"},
     {MarkerKind::planChanged, "plan_changed", "PLAN CHANGED"},
     {MarkerKind::move, "move", "MOVE"},
+    {MarkerKind::initiative, "initiative", "INITIATIVE"},
+    {MarkerKind::initiativeWithdrawn, "initiative_withdrawn", "INITIATIVE WITHDRAWN"},
 });
 
 ProjectNamer projectNamer(TaviController& controller) {
