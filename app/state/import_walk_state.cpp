@@ -26,6 +26,12 @@ std::vector<ImportWalkAnswer> ImportWalkState::importWalkAnswers() const {
   return orLogged(repository().read(kinds::kImportWalkAnswers), "Walk answers");
 }
 
+std::set<Date> ImportWalkState::walkAnswerDays() const {
+  std::set<Date> days;
+  for (const ImportWalkAnswer& answer : importWalkAnswers()) days.insert(answer.day);
+  return days;
+}
+
 Result<> ImportWalkState::saveImportWalkAnswer(const ImportWalkAnswer& answer) {
   TAVI_TRY(repository().write(kinds::kImportWalkAnswers, answer));
   notifyListeners();

@@ -19,6 +19,8 @@ class ImportWalkState final : public StateArea {
   const std::vector<ImportBeat>& importBeats() const;
   // As stored, in order.
   std::vector<ImportWalkAnswer> importWalkAnswers() const;
+  // The days that an answer covers.
+  std::set<Date> walkAnswerDays() const;
   // In place of a stored answer with the same beat id.
   Result<> saveImportWalkAnswer(const ImportWalkAnswer& answer);
   bool importWalkClosed() const;

@@ -12,12 +12,18 @@
 #include "app/design/scenes/reveal/data_scenes.h"
 #include "app/design/scenes/reveal/reveal_scene.h"
 #include "app/design/scenes/reveal/still_scenes.h"
+#include "app/readings/patterns/check_ins/insight_priority.h"
+#include "app/readings/patterns/history/asked_days.h"
+#include "app/readings/patterns/reveal/asked_days.h"
 #include "app/readings/patterns/reveal/crossings.h"
 #include "app/readings/patterns/reveal/reveal_sky.h"
 #include "app/readings/patterns/rhythm/aim_measures.h"
 #include "app/readings/patterns/rhythm/chronotype_reading.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/screens/dashboard/aims/days_so_far_card.h"
 #include "app/screens/dashboard/aims/work_window_card.h"
+#include "app/screens/dashboard/checks/beat_ask_card.h"
+#include "app/screens/dashboard/checks/import_walk.h"
 #include "app/screens/dashboard/checks/last_month_payoff.h"
 #include "app/screens/reveal/reveal_receipts.h"
 #include "app/screens/reveal/reveal_share_sheet.h"
@@ -34,6 +40,32 @@ constexpr Color kInkSecondary = sceneMist;
 constexpr Color kButton = sceneCobalt;
 
 constexpr Duration kIntroLength = 18s;
+constexpr Duration kAskedDaySwitch = 240ms;
+constexpr std::size_t kLeastBandDays = 3;
+
+// "One day", "Two days", "Three days", then "4 days".
+QString dayPhrase(std::size_t n) {
+  switch (n) {
+    case 1: return "One day";
+    case 2: return "Two days";
+    case 3: return "Three days";
+    default: return fmt("{} days", n);
+  }
+}
+
+// What the film's keys and tests can tell apart.
+struct RecordFingerprint {
+  std::size_t editDays = 0;
+  std::optional<DateTime> lastSessionAt;
+  std::size_t sessions = 0;
+
+  static RecordFingerprint of(const ImportedHistory& history) {
+    const auto sessions = history.sessions();
+    return {history.editDays().size(), sessions.empty() ? std::nullopt : std::optional(sessions.back().at),
+            sessions.size()};
+  }
+  bool operator==(const RecordFingerprint&) const = default;
+};
 
 TextStyle headlineStyle(double size) {
   return {.family = FontFamily::display, .size = size, .weight = 500, .height = 1.28, .color = kInk};
@@ -150,11 +182,13 @@ Widget projectNamesToggle(bool value, std::function<void(bool)> onChanged) {
 
 class ImportRevealFilmState final : public State<ImportRevealFilm> {
   // The closing moments, in their order, each only when it has something to show.
-  enum class Closing { bird, crossing, receipt };
+  enum class Closing { bird, askedDays, band, crossing, receipt };
 
   void init() override {
     facts_ = widget().facts;
     beginMoment();
+    askedDays_ = buildFilmAskedDays();
+    fingerprint_ = RecordFingerprint::of(history());
     listen(controller().history(), [this] { recordChanged(); });
     listen(skyRise_, [this] { skyMotion_.notifyListeners(); });
     listen(skySway_, [this] { skyMotion_.notifyListeners(); });
@@ -208,6 +242,10 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
 
   QString title() const {
     if (sceneIndex_ == changeIndex()) return "ONE THING TO CHANGE";
+    if (closingAt(sceneIndex_) == Closing::askedDays) {
+      const std::size_t n = askedDays_.size();
+      return fmt("{} · {} OF {}", dayPhrase(n), std::min(askedIndex_ + 1, n), n);
+    }
     return fmt("YOUR RECORD · {} OF {}", sceneIndex_ + 1, sceneCount());
   }
 
@@ -382,6 +420,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   Widget closingScene(Closing closing) {
     switch (closing) {
       case Closing::bird: return birdScene();
+      case Closing::askedDays: return askedDaysScene();
+      case Closing::band: return bandPanel();
       case Closing::crossing: return crossingPanel();
       case Closing::receipt:
         return ReceiptPanel{.receipts = gatherRevealReceipts(),
@@ -401,8 +441,16 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
                    .daysMatchingBird =
                        daysMatchingBird(declaration.bird, history(), declaration.windowStart, declaration.windowEnd),
                    .onKeep =
-                       [this](const ChronotypeLabel& label) { return controller().aims().keepChronotypeLabel(label); },
-                   .onContinue = [this] { advance(TelemetryRevealExit::advanced); }} |
+                       [this](const ChronotypeLabel& label) {
+                         birdSettled_ = true;
+                         set(pickedBird_, label.bird);
+                         return controller().aims().keepChronotypeLabel(label);
+                       },
+                   .onContinue =
+                       [this] {
+                         birdSettled_ = true;
+                         advance(TelemetryRevealExit::advanced);
+                       }} |
                    key(fmt("reveal-bird-{}", kChronotypeBirds.id(declaration.bird))),
                Gap{4},
                Text{"FROM THE STORE'S OWN TIMESTAMPS", captionStyle(10, 1.1)},
@@ -411,23 +459,159 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
            key("reveal-bird");
   }
 
+  // A few past days, one at a time, each asked how it felt. Only the days' own answers move the film on.
+  Widget askedDaysScene() {
+    const std::size_t n = askedDays_.size();
+    if (askedIndex_ >= n) {
+      return Column{}({
+                 Heading{n == 1 ? QString("You told us about one day.")
+                                : "You told us about " + dayPhrase(n).toLower() + ".",
+                         headlineStyle(34)},
+                 Gap{22},
+                 continueButton([this] { advance(TelemetryRevealExit::advanced); }),
+             }) |
+             maxWidth(760) | padding({.left = 56, .top = 40, .right = 56, .bottom = 44}) | aligned(Alignment::left) |
+             ScrollView{.fillViewport = true} | key("reveal-asked-days");
+    }
+    const ImportBeat beat = askedDays_[askedIndex_];
+    const bool names = controller().settings().showProjectNames();
+    const AskedDayHeader header =
+        buildAskedDayHeader(beat, history().sessions(), busyDays(), names ? &facts_->constellation : nullptr);
+    const QString id = beat.walkId();
+    const Widget day = Column{}({
+                           Text{header.label, captionStyle(11)},
+                           Gap{8},
+                           Text{header.summary, bodyStyle().with({.color = kInk})},
+                           Gap{20},
+                           Text{"How did that feel? Honestly, where were you at?", captionStyle(13)},
+                           Gap{12},
+                           BeatAskCard{.beat = beat,
+                                       .onAnswer = [this, id](MoodPoint point) { answerAskedDay(id, point); },
+                                       .onNoMemory = [this, id] { settleAskedDay(id, ImportWalkOutcome::noMemory); },
+                                       .onSkip = [this, id] { settleAskedDay(id, ImportWalkOutcome::skipped); },
+                                       .showHeader = false,
+                                       .showLegend = firstMoodPoint()} |
+                               key("film-stop-" + id),
+                           Gap{14},
+                           Text{header.note, captionStyle(10.5)},
+                       }) |
+                       key("asked-day-" + id);
+    return Column{.cross = Cross::stretch}({
+               Heading{n == 1 ? QString("One day from your record. How did it feel?")
+                              : dayPhrase(n) + " from your record. How did each one feel?",
+                       headlineStyle(34)},
+               askedDayStrip(beat.anchorDate()),
+               Gap{22},
+               CrossFade{.id = id,
+                         .duration = context().reducedMotion() ? Duration::zero() : kAskedDaySwitch,
+                         .child = day},
+           }) |
+           maxWidth(760) | padding({.left = 56, .top = 40, .right = 56, .bottom = 44}) | aligned(Alignment::left) |
+           ScrollView{.fillViewport = true} | key("reveal-asked-days");
+  }
+
+  // The film's days, the asked one marked; nothing for a day outside them.
+  Widget askedDayStrip(Date day) {
+    const RevealFacts& facts = *facts_;
+    if (day < facts.window.start || day > facts.window.end) return {};
+    return CustomPaint{.height = 84,
+                       .painter =
+                           DaySessionsStripPainter{
+                               .sessionsByDay = std::make_shared<const std::map<Date, int>>(facts.sessionsByDay),
+                               .editOnlyDays = std::make_shared<const std::set<Date>>(facts.editOnlyDays),
+                               .firstDay = facts.window.start,
+                               .lastDay = facts.window.end,
+                               .highlightDay = day,
+                               .markAt = walkStripPosition(facts.window.start, facts.window.end, day)}} |
+           padding({.top = 20}) | key("reveal-asked-day-strip");
+  }
+
+  // True while no check-in yet places a day on the map, so that the card explains it.
+  bool firstMoodPoint() {
+    if (!firstMoodPoint_) {
+      firstMoodPoint_ = std::ranges::none_of(controller().checkIns().earliestFirst(),
+                                             [](const CheckIn& checkIn) { return checkIn.moodPoint().has_value(); });
+    }
+    return *firstMoodPoint_;
+  }
+
+  // Each action names the day it was given for: one that arrives for a day already settled changes nothing.
+  const ImportBeat* askedDayOnView(const QString& id) const {
+    if (!askingDays() || askedDays_[askedIndex_].walkId() != id) return nullptr;
+    return &askedDays_[askedIndex_];
+  }
+
+  // A check-in on that day, remembered later, and the day's answer; a day that already had a check-in is skipped.
+  void answerAskedDay(const QString& id, MoodPoint point) {
+    const ImportBeat* beat = askedDayOnView(id);
+    if (!beat) return;
+    const auto added = controller().checkIns().addRetrospectiveCheckIn(beat->anchorDate(), point);
+    if (!added) return reportIfFailed(context(), Result<>(added.error()));
+    settleAskedDay(id, *added ? ImportWalkOutcome::recorded : ImportWalkOutcome::skipped);
+  }
+
+  void settleAskedDay(const QString& id, ImportWalkOutcome outcome) {
+    const ImportBeat* beat = askedDayOnView(id);
+    if (!beat) return;
+    TaviController& controller = this->controller();
+    const Result<> stored = controller.importWalk().saveImportWalkAnswer(
+        {.beatId = id, .day = beat->anchorDate(), .outcome = outcome, .answeredAt = controller.clock().now()});
+    // A day whose answer was not stored stays on view.
+    if (!stored) return reportIfFailed(context(), stored);
+    set(askedIndex_, askedIndex_ + 1);
+    if (askedIndex_ >= askedDays_.size()) advance(TelemetryRevealExit::advanced);
+  }
+
+  // The last month from the quietest day to the heaviest, with the days already answered.
+  Widget bandPanel() {
+    const LastMonthShape& shape = controller().recordReadings().lastMonthShape();
+    const QString note = shape.heaviestStretch
+                             ? fmt("The heaviest stretch ran {}.", busyDaysSpanCaption(shape.heaviestStretch->days.start,
+                                                                                       shape.heaviestStretch->days.end))
+                             : QString("No stretch of the month stands clear of the rest.");
+    return Column{.cross = Cross::stretch}({
+               Heading{"The last month, from the quietest day to the heaviest.", headlineStyle(34)},
+               Gap{12},
+               Text{"Each dot is a day of the record. The ones you answered for are ringed.", bodyStyle()} |
+                   maxWidth(720),
+               Gap{22},
+               // The card stands on the film's night in either theme.
+               Themed{buildAppTheme(Brightness::dark),
+                      DaysSoFarCard{.fit = shape.fit, .days = shape.days, .answered = shape.answeredDays, .note = note}},
+               Gap{22},
+               Row{.shrink = true}({continueButton([this] { advance(TelemetryRevealExit::advanced); })}),
+           }) |
+           maxWidth(980) | padding({.left = 56, .top = 40, .right = 56, .bottom = 44}) | aligned(Alignment::left) |
+           ScrollView{.fillViewport = true} | key("reveal-band");
+  }
+
   // Two sides of the same days, and what they showed.
   Widget crossingPanel() {
     const CrossingComparison& crossing = *crossing_;
-    return Column{.gap = 12}({
-               Text{"A PAIRING, NOT A CAUSE", captionStyle(10.5, 1.6)},
-               Heading{crossing.headline, headlineStyle(30)},
-               Text{crossing.caption, bodyStyle()} | maxWidth(720),
-               Text{crossing.detail, captionStyle()},
-               when(crossing.crossing.research,
-                    [](const CrossingResearch& research) -> Widget {
-                      const QString source = research.citation ? " · " + *research.citation : QString();
-                      return Text{research.name + source, captionStyle(10, 1.1)};
-                    }),
-               Gap{10},
-               Row{.shrink = true}({continueButton([this] { advance(TelemetryRevealExit::advanced); })}),
+    const TextStyle mono{.family = FontFamily::mono, .size = 11.5, .height = 1.6, .color = kInkSecondary};
+    return Column{.cross = Cross::center}({
+               Heading{crossing.headline, {.family = FontFamily::display,
+                                           .size = 30,
+                                           .weight = 500,
+                                           .height = 1.3,
+                                           .color = kInk},
+                       TextAlign::center} |
+                   maxWidth(680),
+               Gap{14},
+               Text{crossing.caption,
+                    {.family = FontFamily::sans, .size = 14, .height = 1.45, .color = kInkSecondary},
+                    0,
+                    TextAlign::center} |
+                   maxWidth(620),
+               Gap{26},
+               Text{crossing.detail, mono, 0, TextAlign::center} | maxWidth(680),
+               Gap{6},
+               Text{"A PAIRING, NOT A CAUSE", mono.with({.size = 10, .letterSpacing = 0.8})},
+               Gap{30},
+               continueButton([this] { advance(TelemetryRevealExit::advanced); }),
            }) |
-           maxWidth(760) | padding({.left = 56, .top = 40, .right = 56, .bottom = 44}) | aligned(Alignment::left) |
+           padding({.left = 56, .top = 72, .right = 56, .bottom = 72}) | aligned(Alignment::center) |
+           ScrollView{.fillViewport = true} |
            onTap([this] { advance(TelemetryRevealExit::clickedThrough); }) | key("reveal-crossing");
   }
 
@@ -456,6 +640,10 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
       column.push_back(Column{.gap = 10, .cross = Cross::stretch}(std::move(cards)) | maxWidth(620));
       if (const AimCandidate* chosen = chosenOption()) {
         column.push_back(declaration(*chosen));
+        const TelemetryRevealEntry entry = widget().entry;
+        if (entry == TelemetryRevealEntry::onboardingHinge || entry == TelemetryRevealEntry::endDoor) {
+          column.push_back(startingModelBlock());
+        }
       } else {
         column.push_back(Gap{12});
         column.push_back(outlinedExit("Not now", [this] { finish(TelemetryRevealExit::advanced); }));
@@ -522,6 +710,20 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
                }),
            }) |
            maxWidth(620) | padding({.top = 22}) | key("reveal-closing-pairing");
+  }
+
+  // What Tavi starts from, as onboarding stored it, for a film that follows onboarding.
+  Widget startingModelBlock() {
+    const std::optional<StartingModel>& model = controller().profile().startingModel();
+    if (!model) return {};
+    return Column{}({
+               Box{.height = 1, .color = kInk.withAlpha(0.16)},
+               Gap{18},
+               Text{"STARTING MODEL · FROM YOUR RECORD", captionStyle(10.5)},
+               Gap{10},
+               Text{startingModelSummary(*model), bodyStyle()},
+           }) |
+           maxWidth(620) | padding({.top = 26}) | key("reveal-starting-model");
   }
 
   // Stored at once, before the declaration shows; a tap while one is held does nothing until "Not now".
@@ -592,6 +794,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   std::vector<Closing> closings() const {
     std::vector<Closing> present;
     if (bird()) present.push_back(Closing::bird);
+    if (!askedDays_.empty()) present.push_back(Closing::askedDays);
+    if (bandShown()) present.push_back(Closing::band);
     if (crossing()) present.push_back(Closing::crossing);
     present.push_back(Closing::receipt);
     return present;
@@ -610,6 +814,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     if (const std::optional<Closing> closing = closingAt(index)) {
       switch (*closing) {
         case Closing::bird: return TelemetryRevealMoment::chronotypeBird;
+        case Closing::askedDays: return TelemetryRevealMoment::askedDays;
+        case Closing::band: return TelemetryRevealMoment::band;
         case Closing::crossing: return TelemetryRevealMoment::crossing;
         case Closing::receipt: return TelemetryRevealMoment::receipt;
       }
@@ -623,7 +829,14 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     if (index == skyIndex()) return stillRevealScene(RevealSceneId::sky);
     if (const std::optional<Closing> closing = closingAt(index)) {
       switch (*closing) {
-        case Closing::bird: return nullptr;
+        case Closing::bird: {
+          auto scene = std::make_shared<ChronotypeBirdScene>();
+          scene->bird = pickedBird_ ? pickedBird_ : std::optional(bird()->bird);
+          return scene;
+        }
+        case Closing::askedDays:
+          return askingDays() ? stillRevealScene(RevealSceneId::askedDays) : RevealScenePtr();
+        case Closing::band: return stillRevealScene(RevealSceneId::band);
         case Closing::crossing: return stillRevealScene(RevealSceneId::crossing);
         case Closing::receipt: {
           auto scene = std::make_shared<ReceiptScene>();
@@ -656,17 +869,20 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     return false;
   }
 
-  // Past the last scene the film ends.
+  // While days are being asked, only their own answers move the film on; the last scene is left only by its buttons.
   void advance(TelemetryRevealExit exit) {
-    if (shareOpen_) return;
+    if (shareOpen_ || askingDays() || sceneIndex_ >= changeIndex()) return;
     if (sceneIndex_ == 0) intro_.stop();
-    if (sceneIndex_ + 1 >= sceneCount()) return finish(exit);
     goTo(sceneIndex_ + 1, exit);
   }
 
   void stepBack() {
-    if (sceneIndex_ == 0 || shareOpen_) return;
+    if (shareOpen_ || askingDays() || sceneIndex_ == 0 || sceneIndex_ > changeIndex()) return;
     goTo(sceneIndex_ - 1, TelemetryRevealExit::steppedBack);
+  }
+
+  bool askingDays() const {
+    return closingAt(sceneIndex_) == Closing::askedDays && askedIndex_ < askedDays_.size();
   }
 
   void goTo(int index, TelemetryRevealExit exit) {
@@ -703,28 +919,64 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
                                         {"reveal_id", widget().revealId}});
   }
 
-  // A new record is told again only when it differs from the one on screen.
+  // A new record is told again only when it differs from the one on screen, from the scene the user was on.
   void recordChanged() {
     const ImportedHistory& now = history();
-    if (&now == history_ && now.sessions().size() == sessionCount_) return;
-    history_ = &now;
-    sessionCount_ = now.sessions().size();
-    if (auto rebuilt = RevealFacts::build(now, {}, controller().settings().showProjectNames())) {
-      // The user stays on the scene they were on, wherever it now falls.
-      const TelemetryRevealMoment shown = momentAt(sceneIndex_);
-      facts_ = std::make_shared<const RevealFacts>(std::move(*rebuilt));
-      skyLayout_.reset();
-      crossing_.reset();
-      birdRead_ = false;
-      crossingRead_ = false;
-      int index = std::min(sceneIndex_, sceneCount() - 1);
-      for (int i = 0; i < sceneCount(); ++i) {
-        if (momentAt(i) != shown) continue;
-        index = i;
-        break;
-      }
-      set(sceneIndex_, index);
+    const RecordFingerprint fingerprint = RecordFingerprint::of(now);
+    if (fingerprint == fingerprint_) return;
+    fingerprint_ = fingerprint;
+    auto rebuilt = RevealFacts::build(now, {}, controller().settings().showProjectNames());
+    if (!rebuilt) return;
+
+    const int index = sceneIndex_;
+    const std::optional<Closing> closing = closingAt(index);
+    const bool onIntro = index == 0;
+    const bool onSky = index == skyIndex();
+    const bool onChange = index >= changeIndex();
+    const bool mayReaskDays = askedIndex_ == 0 && closing != Closing::askedDays;
+
+    crossing_.reset();
+    crossingRead_ = false;
+    bandShown_.reset();
+    busyDays_.reset();
+    changeOptions_.reset();
+    if (!birdSettled_) birdRead_ = false;
+    facts_ = std::make_shared<const RevealFacts>(std::move(*rebuilt));
+    skyLayout_.reset();
+    if (mayReaskDays) askedDays_ = buildFilmAskedDays();
+
+    int landed = std::clamp(index, 1, skyIndex());
+    if (onIntro) {
+      landed = 0;
+    } else if (onChange) {
+      landed = changeIndex();
+    } else if (onSky) {
+      landed = skyIndex();
+    } else if (closing) {
+      landed = closingIndexOr(*closing, *closing);
     }
+    sceneIndex_ = landed;
+    // The moment on screen keeps its start, under its new place.
+    if (moment_) moment_ = {std::get<0>(*moment_), sceneIndex_, momentAt(sceneIndex_)};
+    setState();
+  }
+
+  // Where a closing moment now stands; one that has gone gives way to the next that is there.
+  int closingIndexOr(Closing wanted, Closing shown) const {
+    const std::vector<Closing> present = closings();
+    const auto at = [&](Closing closing) {
+      const auto found = std::ranges::find(present, closing);
+      return found == present.end() ? -1 : skyIndex() + 1 + int(found - present.begin());
+    };
+    if (const int found = at(wanted); found >= 0) return found;
+    switch (shown) {
+      case Closing::bird: return skyIndex();
+      case Closing::askedDays: return at(Closing::band) >= 0 ? at(Closing::band) : at(Closing::receipt);
+      case Closing::band:
+      case Closing::crossing:
+      case Closing::receipt: return at(Closing::receipt);
+    }
+    return at(Closing::receipt);
   }
 
   // Opening stops the intro, and closing lets it run on.
@@ -788,6 +1040,23 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     return bird_;
   }
 
+  bool bandShown() const {
+    if (!bandShown_) bandShown_ = fitBusyDayModelFromHistory(history(), controller().clock().now()).size() >= kLeastBandDays;
+    return *bandShown_;
+  }
+
+  // The busy-day model over the whole history, for the asked days' counts.
+  const std::vector<BusyDayPoint>& busyDays() {
+    if (!busyDays_) busyDays_ = fitBusyDayModelIfLoaded(history());
+    return *busyDays_;
+  }
+
+  std::vector<ImportBeat> buildFilmAskedDays() const {
+    TaviController& controller = this->controller();
+    return buildAskedDays(facts_->window, widget().importBeats, history(), controller.clock().now(),
+                          controller.importWalk().walkAnswerDays());
+  }
+
   const ImportedHistory& history() const { return controller().history().importedHistory(); }
   TaviController& controller() const { return TaviControllerScope::read(context()); }
 
@@ -802,12 +1071,18 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   mutable bool crossingRead_ = false;
   mutable std::optional<ChronotypeDeclaration> bird_;
   mutable bool birdRead_ = false;
+  bool birdSettled_ = false;  // Kept or passed: a new record no longer changes the bird.
+  std::optional<ChronotypeBird> pickedBird_;
+  mutable std::optional<bool> bandShown_;
+  std::optional<std::vector<BusyDayPoint>> busyDays_;
+  std::vector<ImportBeat> askedDays_;
+  std::size_t askedIndex_ = 0;
+  std::optional<bool> firstMoodPoint_;
   std::optional<std::vector<AimCandidate>> changeOptions_;
   std::optional<CommittedChangeKind> chosen_;
   bool committing_ = false;
   bool noticeArmedByPick_ = false;
-  const ImportedHistory* history_ = nullptr;
-  std::size_t sessionCount_ = 0;
+  RecordFingerprint fingerprint_;
   FocusHandle focus_;
   bool shareOpen_ = false;
   bool introStoppedForShare_ = false;
@@ -860,10 +1135,12 @@ Task<> openRevealFilm(Context& context, TaviController& controller, TelemetryRev
   Promise<void> closed;
   auto shared = std::make_shared<const RevealFacts>(std::move(*facts));
   const QString revealId = makeRevealId();
+  const std::vector<ImportBeat> importBeats = controller.importWalk().importBeats();
   pushRoute(
       context,
       [=](Callback close) -> Widget {
-        return ImportRevealFilm{.facts = shared, .entry = entry, .revealId = revealId, .onClose = close};
+        return ImportRevealFilm{
+            .facts = shared, .entry = entry, .revealId = revealId, .importBeats = importBeats, .onClose = close};
       },
       {.barrier = sceneNight, .dismissible = false, .fullWindow = true, .transition = 240ms, .label = "Your record"},
       [closed]() mutable { closed.resolve(); });

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/model/import_beat.h"
 #include "app/model/reveal_moment.h"
 #include "app/model/telemetry_vocabulary.h"
 #include "app/readings/patterns/reveal/reveal_facts.h"
@@ -27,6 +28,7 @@ struct ImportRevealFilm {
   std::shared_ptr<const RevealFacts> facts;
   TelemetryRevealEntry entry = TelemetryRevealEntry::timeline;
   QString revealId;  // 16 lowercase hexadecimal characters.
+  std::vector<ImportBeat> importBeats;  // The standout days that no answer covers yet, as the film opened.
   Callback onClose;
 
   static StatePtr createState();

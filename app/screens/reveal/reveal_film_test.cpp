@@ -50,6 +50,20 @@ class RevealFilmTest : public testing::Test {
     return moments();
   }
 
+  // Moves on, skipping any asked days, until `key` shows.
+  static bool walkTo(UiDriver& ui, const char* key) {
+    for (int i = 0; i < 60 && ui.has(byKey("reveal-film")); ++i) {
+      if (ui.has(byKey(key))) return true;
+      if (ui.has(byKey("beat-ask-skip"))) {
+        ui.tap(byKey("beat-ask-skip"));
+      } else {
+        ui.press(Qt::Key_Right, Qt::ControlModifier);
+      }
+      ui.settle();
+    }
+    return ui.has(byKey(key));
+  }
+
   ScreenRig rig;
   FakeBackend* backend = nullptr;
 };
@@ -153,8 +167,7 @@ TEST_F(RevealFilmTest, EndsOnWhatStayedOnThisMac) {
   UiDriver ui = rig.show(Door{});
   ui.tap("Open the film");
   ui.settle();
-  for (int i = 0; i < 60 && !ui.has(byKey("reveal-receipt")); ++i) ui.press(Qt::Key_Right, Qt::ControlModifier);
-  ASSERT_TRUE(ui.has(byKey("reveal-receipt")));
+  ASSERT_TRUE(walkTo(ui, "reveal-receipt"));
   EXPECT_TRUE(ui.has("Nothing from this import has left this Mac."));
   const ImportedHistory& history = rig->history().importedHistory();
   EXPECT_TRUE(ui.has(
@@ -169,8 +182,7 @@ TEST_F(RevealFilmTest, APickHoldsTheChangeAndNotNowTakesBackOnlyWhatThePickStore
   UiDriver ui = rig.show(Door{});
   ui.tap("Open the film");
   ui.settle();
-  for (int i = 0; i < 60 && !ui.has(byKey("reveal-closing")); ++i) ui.press(Qt::Key_Right, Qt::ControlModifier);
-  ASSERT_TRUE(ui.has(byKey("reveal-closing")));
+  ASSERT_TRUE(walkTo(ui, "reveal-closing"));
   EXPECT_TRUE(ui.has("ONE THING TO CHANGE"));
   ASSERT_TRUE(ui.has("Pick one thing to change this month."));
   ASSERT_FALSE(rig->notices().storedWeeklyNoticeArmed().has_value());
@@ -211,7 +223,7 @@ TEST_F(RevealFilmTest, AStoredWeeklyNoticeChoiceOutlastsAPickAndNotNow) {
   UiDriver ui = rig.show(Door{});
   ui.tap("Open the film");
   ui.settle();
-  for (int i = 0; i < 60 && !ui.has(byKey("reveal-closing")); ++i) ui.press(Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_TRUE(walkTo(ui, "reveal-closing"));
   ASSERT_TRUE(ui.has(byKey("reveal-change-startEarlier")) || ui.has(byKey("reveal-change-stopEarlier")) ||
               ui.has(byKey("reveal-change-fewerProjects")) || ui.has(byKey("reveal-change-longerStretches")));
   for (const char* option : {"reveal-change-startEarlier", "reveal-change-stopEarlier", "reveal-change-fewerProjects",
@@ -234,12 +246,17 @@ TEST_F(RevealFilmTest, Pages) {
     ui.tap("Open the film");
     ui.settle();
     const QString theme = brightness == Brightness::light ? "light" : "dark";
-    for (int page = 0; ui.has(byKey("reveal-film")); ++page) {
+    for (int page = 0; page < 60; ++page) {
       ui.settle();
       ui.saveScreenshot(fmt("reveal-film-{}-{}", theme, QString::number(page).rightJustified(2, u'0')));
-      ui.press(Qt::Key_Right, Qt::ControlModifier);
-      ui.settle();
+      if (ui.has("ONE THING TO CHANGE")) break;
+      if (ui.has(byKey("beat-ask-skip"))) {
+        ui.tap(byKey("beat-ask-skip"));
+      } else {
+        ui.press(Qt::Key_Right, Qt::ControlModifier);
+      }
     }
+    EXPECT_TRUE(ui.has("ONE THING TO CHANGE"));
   }
 }
 
@@ -261,6 +278,158 @@ TEST_F(RevealFilmTest, NamesTheBirdAfterTheSkyAndKeepsIt) {
   EXPECT_TRUE(rig->aims().chronotypeLabel().has_value());
   ui.tap("Continue");
   EXPECT_FALSE(ui.has(byKey("reveal-bird")));
+}
+
+}  // namespace
+}  // namespace tavi
+
+namespace tavi {
+namespace {
+
+TEST_F(RevealFilmTest, AsksAFewDaysAndStoresEachAnswerOnce) {
+  UiDriver ui = rig.show(Door{}, {1280, 1000});
+  ui.tap("Open the film");
+  ui.settle();
+  for (int i = 0; i < 40 && !ui.has(byKey("reveal-asked-days")); ++i) ui.press(Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_TRUE(ui.has(byKey("reveal-asked-days")));
+  const std::size_t checkInsBefore = rig->checkIns().earliestFirst().size();
+  ASSERT_TRUE(rig->importWalk().importWalkAnswers().empty());
+
+  // The keys do not move the film on while days are asked.
+  ui.press(Qt::Key_Right, Qt::ControlModifier);
+  ui.press(Qt::Key_Left, Qt::ControlModifier);
+  ASSERT_TRUE(ui.has(byKey("reveal-asked-days")));
+  const QStringList titles = ui.textsIn(byKey("reveal-title"));
+  ASSERT_EQ(titles.size(), 1);
+  const QString phrase = titles.front().section(" · ", 0, 0);
+  const int n = titles.front().section(" OF ", 1).toInt();
+  ASSERT_GE(n, 2) << titles.front().toStdString();
+  EXPECT_EQ(titles.front(), fmt("{} · 1 OF {}", phrase, n));
+  EXPECT_TRUE(ui.has(byKey("reveal-asked-day-strip")));
+  EXPECT_TRUE(ui.has("Your answer is saved as a check-in on that day, marked as remembered later."));
+
+  // A cell, and 700 ms later the answer: one check-in remembered later, one answer.
+  const QRectF map = ui.rectOf(byKey("mood-map"));
+  ui.tapAt(map.center() + QPointF(40, -40));
+  ui.pump(800ms);
+  ui.settle();
+  std::vector<ImportWalkAnswer> answers = rig->importWalk().importWalkAnswers();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].outcome, ImportWalkOutcome::recorded);
+  ASSERT_EQ(rig->checkIns().earliestFirst().size(), checkInsBefore + 1);
+  const auto onFirst = rig->checkIns().onDay(answers[0].day);
+  ASSERT_EQ(onFirst.size(), 1u);
+  EXPECT_EQ(onFirst.front().recordProvenance, CheckInRecordProvenance::retrospective);
+  EXPECT_EQ(ui.textsIn(byKey("reveal-title")).front(), fmt("{} · 2 OF {}", phrase, n));
+
+  // A cell tapped just before "I don't remember" stores no check-in and moves the film once.
+  ui.tapAt(ui.rectOf(byKey("mood-map")).center());
+  ui.pump(200ms);
+  ui.tap("I don't remember");
+  ui.pump(1s);
+  ui.settle();
+  answers = rig->importWalk().importWalkAnswers();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[1].outcome, ImportWalkOutcome::noMemory);
+  EXPECT_FALSE(rig->checkIns().hasCheckInOnDay(answers[1].day));
+  EXPECT_EQ(rig->checkIns().earliestFirst().size(), checkInsBefore + 1);
+
+  for (int left = n - 2; left > 0; --left) {
+    ASSERT_TRUE(ui.has(byKey("reveal-asked-days")));
+    ui.tap("Skip this one");
+    ui.settle();
+  }
+  // After the last day the film moves on by itself; stepping back shows the closing words.
+  EXPECT_FALSE(ui.has(byKey("reveal-asked-days")));
+  EXPECT_EQ(rig->importWalk().importWalkAnswers().size(), std::size_t(n));
+  ui.press(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_TRUE(ui.has("You told us about " + phrase.toLower() + "."));
+  EXPECT_EQ(ui.textsIn(byKey("reveal-title")).front(), fmt("{} · {} OF {}", phrase, n, n));
+
+  // The answers outlast the program, and no day answered is asked again.
+  std::set<Date> answered = rig->importWalk().walkAnswerDays();
+  ui.press(Qt::Key_Escape);
+  ui.settle();
+  rig.restart();
+  EXPECT_EQ(rig->importWalk().importWalkAnswers().size(), std::size_t(n));
+  EXPECT_EQ(rig->checkIns().earliestFirst().size(), checkInsBefore + 1);
+  UiDriver again = rig.show(Door{}, {1280, 1000});
+  again.tap("Open the film");
+  again.settle();
+  for (int i = 0; i < 40 && !again.has(byKey("reveal-asked-days")) && !again.has(byKey("reveal-closing")); ++i)
+    again.press(Qt::Key_Right, Qt::ControlModifier);
+  for (const Date day : answered) EXPECT_FALSE(again.has(byTextPart(formatShortDate(day) + " · "))) << day.key();
+}
+
+}  // namespace
+}  // namespace tavi
+
+namespace tavi {
+namespace {
+
+TEST_F(RevealFilmTest, AFilmAfterOnboardingShowsTheStartingModelUnderTheDeclaration) {
+  rig.onboard();
+  for (const TelemetryRevealEntry entry : {TelemetryRevealEntry::onboardingHinge, TelemetryRevealEntry::timeline}) {
+    ASSERT_TRUE(rig->aims().commitAim(std::nullopt, rig.clock.today()));
+    UiDriver ui = rig.show(Door{entry}, {1280, 1000});
+    ui.tap("Open the film");
+    ui.settle();
+    ASSERT_TRUE(walkTo(ui, "reveal-closing"));
+    for (const char* option : {"reveal-change-startEarlier", "reveal-change-stopEarlier", "reveal-change-fewerProjects",
+                               "reveal-change-longerStretches"}) {
+      if (!ui.has(byKey(option))) continue;
+      ui.tap(byKey(option));
+      break;
+    }
+    ui.settle();
+    ASSERT_TRUE(ui.has(byKey("reveal-closing-pairing")));
+    EXPECT_EQ(ui.has(byKey("reveal-starting-model")), entry == TelemetryRevealEntry::onboardingHinge);
+    EXPECT_EQ(ui.has("STARTING MODEL · FROM YOUR RECORD"), entry == TelemetryRevealEntry::onboardingHinge);
+    ui.press(Qt::Key_Escape);
+    ui.settle();
+  }
+}
+
+TEST_F(RevealFilmTest, ANewRecordKeepsTheUserOnTheBandAndTheKeptBird) {
+  UiDriver ui = rig.show(Door{}, {1280, 1000});
+  ui.tap("Open the film");
+  ui.settle();
+  for (int i = 0; i < 40 && !ui.has(byKey("reveal-bird")); ++i) ui.press(Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_TRUE(ui.has(byKey("reveal-bird")));
+  ui.tap("About then");
+  const auto shownBird = [&] {
+    for (const char* bird : {"lark", "hummingbird", "owl", "nightjar"}) {
+      if (ui.has(byKey(fmt("reveal-bird-{}", bird)))) return QString(bird);
+    }
+    return QString();
+  };
+  const QString kept = shownBird();
+  ASSERT_FALSE(kept.isEmpty());
+  ui.tap("Continue");
+  ASSERT_TRUE(walkTo(ui, "reveal-band"));
+  EXPECT_TRUE(ui.has(byKey("days-so-far")));
+
+  // A record that changed: the user stays where they were.
+  rig.useHistory(syntheticYear(rig.clock.today(), 900, 120));
+  ui.settle();
+  EXPECT_TRUE(ui.has(byKey("reveal-band")));
+  // The bird they kept is the one the scene still shows.
+  ui.press(Qt::Key_Left, Qt::ControlModifier);
+  ui.settle();
+  for (int i = 0; i < 10 && !ui.has(byKey("reveal-bird")); ++i) {
+    ui.press(Qt::Key_Left, Qt::ControlModifier);
+    ui.settle();
+  }
+  ASSERT_TRUE(ui.has(byKey("reveal-bird")));
+  EXPECT_EQ(shownBird(), kept);
+
+  // A notification that leaves the record as it was changes nothing.
+  ui.press(Qt::Key_Right, Qt::ControlModifier);
+  ui.settle();
+  const QStringList before = ui.texts();
+  rig->history().notifyListeners();
+  ui.settle();
+  EXPECT_EQ(ui.texts(), before);
 }
 
 }  // namespace

@@ -20,8 +20,16 @@ class BeatAskCardState final : public State<BeatAskCard> {
   Widget build(Context&) override {
     const BeatAskCard& card = widget();
     const TextStyle quiet{.size = 13, .color = sceneMist};
-    const auto quietButton = [](const char* label, Callback onPressed, const char* id) {
-      return TextButton{.label = label, .onPressed = std::move(onPressed), .color = sceneMist} | key(id);
+    // A button settles the day by itself: a cell picked just before it is not answered as well.
+    const auto quietButton = [this](const char* label, Callback onPressed, const char* id) {
+      return TextButton{.label = label,
+                        .onPressed =
+                            [this, onPressed] {
+                              answer_.cancel();
+                              if (onPressed) onPressed();
+                            },
+                        .color = sceneMist} |
+             key(id);
     };
     return Column{}({
                when(card.showHeader,
@@ -76,15 +84,6 @@ class BeatAskCardState final : public State<BeatAskCard> {
 };
 
 }  // namespace
-
-QString dashRange(const ImportBeat& beat) {
-  if (!beat.run) return formatShortDate(beat.anchorDate());
-  const Date first = beat.run->start;
-  const Date last = beat.run->end;
-  if (first.year() != last.year()) return formatShortDate(first) + " – " + formatShortDate(last);
-  if (first.month() != last.month()) return fmt("{} – {} {}", formatDayMonth(first), formatDayMonth(last), last.year());
-  return fmt("{}–{} {} {}", first.day(), last.day(), shortMonthName(last.month()), last.year());
-}
 
 StatePtr BeatAskCard::createState() { return std::make_unique<BeatAskCardState>(); }
 

@@ -45,13 +45,14 @@ TEST(ImportWalkTexts, DatesAndThePlaceAlongTheStrip) {
     EXPECT_EQ(walkStripPosition(first, last, day), at) << day.key();
 }
 
-TEST(BeatAskCard, AnswersOnceWithTheLastCellAndNotAfterItHasGone) {
+TEST(BeatAskCard, AnswersOnceWithTheLastCellAndNotAfterItHasGoneOrAButtonSettledTheDay) {
   std::vector<MoodPoint> answers;
   int skips = 0;
+  int gaps = 0;
   const auto card = [&] {
     return BeatAskCard{.beat = dayBeat(ImportBeatKind::heaviestDay, Date(2025, 3, 1)),
                        .onAnswer = [&](MoodPoint point) { answers.push_back(point); },
-                       .onNoMemory = [] {},
+                       .onNoMemory = [&] { ++gaps; },
                        .onSkip = [&] { ++skips; }} |
            padding(20) | Box{.color = Color(0xFF020210)};
   };
@@ -63,11 +64,21 @@ TEST(BeatAskCard, AnswersOnceWithTheLastCellAndNotAfterItHasGone) {
   ui.tapAt(map.center() + QPointF(60, 60));
   ui.pump(600ms);
   EXPECT_TRUE(answers.empty());
-  ui.tap("Skip this one");
-  EXPECT_EQ(skips, 1);
   ui.pump(200ms);
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_GT(answers.front().x, 16);
+
+  // A button pressed while a cell waits settles the day alone.
+  for (const char* button : {"Skip this one", "I don't remember"}) {
+    ui.tapAt(map.center());
+    ui.pump(300ms);
+    ui.tap(button);
+    ui.pump(1s);
+    EXPECT_EQ(answers.size(), 1u) << button;
+  }
+  EXPECT_EQ(skips, 1);
+  EXPECT_EQ(gaps, 1);
+
   ui.tapAt(map.center());
   ui.show(Gap{});
   ui.pump(1s);
