@@ -565,14 +565,16 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   // The last month from the quietest day to the heaviest, with the days already answered.
   Widget bandPanel() {
     const LastMonthShape& shape = controller().recordReadings().lastMonthShape();
-    const QString note = shape.heaviestStretch
-                             ? fmt("The heaviest stretch ran {}.", busyDaysSpanCaption(shape.heaviestStretch->days.start,
-                                                                                       shape.heaviestStretch->days.end))
-                             : QString("No stretch of the month stands clear of the rest.");
+    const QString note =
+        shape.heaviestStretch
+            ? fmt("The heaviest stretch ran from {} to {}.", formatDayMonth(shape.heaviestStretch->days.start),
+                  formatDayMonth(shape.heaviestStretch->days.end))
+            : QString("No stretch of the month stands clear of the rest.");
     return Column{.cross = Cross::stretch}({
-               Heading{"The last month, from the quietest day to the heaviest.", headlineStyle(34)},
+               Heading{"The last month, day by day.", headlineStyle(34)},
                Gap{12},
-               Text{"Each dot is a day of the record. The ones you answered for are ringed.", bodyStyle()} |
+               Text{"The higher the line, the busier the day ran. The days you told us about are ringed.",
+                    bodyStyle()} |
                    maxWidth(720),
                Gap{22},
                // The card stands on the film's night in either theme.
