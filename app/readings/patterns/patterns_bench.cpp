@@ -2,7 +2,10 @@
 
 #include "app/import/testing/history_builder.h"
 #include "app/model/testing/check_in_builder.h"
+#include "app/readings/patterns/history/import_beats.h"
 #include "app/readings/patterns/notices/weekly_notices.h"
+#include "app/readings/patterns/reveal/asked_days.h"
+#include "app/readings/patterns/reveal/crossings.h"
 #include "app/readings/patterns/reveal/reveal_facts.h"
 
 namespace tavi {
@@ -21,6 +24,31 @@ void RevealFactsOfAYear(benchmark::State& state) {
   }
 }
 BENCHMARK(RevealFactsOfAYear)->Unit(benchmark::kMillisecond);
+
+// The film's asked days over three years of work, the beats of its last month topped up with calibration days.
+void AskedDaysOfThreeYears(benchmark::State& state) {
+  const auto years = syntheticYear(kToday, 9000, 3 * 365);
+  const std::vector<ImportBeat> beats = recentImportBeats(*years, kToday);
+  const DayRun window{kToday.plusDays(-3 * 365 + 1), kToday};
+  for (auto _ : state) {
+    state.PauseTiming();
+    const ImportedHistory history(years->loads(), years->crossStore());
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(buildAskedDays(window, beats, history, kToday.midnight() + 18h, {}));
+  }
+}
+BENCHMARK(AskedDaysOfThreeYears)->Unit(benchmark::kMillisecond);
+
+void RevealCrossingOfAYear(benchmark::State& state) {
+  const auto year = syntheticYear(kToday);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const ImportedHistory history(year->loads(), year->crossStore());
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(pickRevealCrossing(history));
+  }
+}
+BENCHMARK(RevealCrossingOfAYear)->Unit(benchmark::kMillisecond);
 
 void NoticePassOver10000CheckIns(benchmark::State& state) {
   const DateTime now = kToday.at(8);

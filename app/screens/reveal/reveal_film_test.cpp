@@ -434,3 +434,22 @@ TEST_F(RevealFilmTest, ANewRecordKeepsTheUserOnTheBandAndTheKeptBird) {
 
 }  // namespace
 }  // namespace tavi
+
+namespace tavi {
+namespace {
+
+TEST_F(RevealFilmTest, WithAnimationsOffTheIntroWaitsForTheUser) {
+  UiDriver ui(TaviControllerScope{rig.controller(), inAppFrame(Door{}) | provide(Motion{.reduced = true})},
+              {.size = {1280, 800}, .clock = &rig.clock});
+  ui.tap("Open the film");
+  ui.pump(300ms);
+  ui.pump(18s);
+  ui.pump(5s);
+  EXPECT_TRUE(ui.has(byKey("film-title")));
+  EXPECT_FALSE(ui.has(byKey("reveal-fact-0")));
+  ui.tap(byKey("film-title"));
+  EXPECT_TRUE(ui.has(byKey("reveal-fact-0")));
+}
+
+}  // namespace
+}  // namespace tavi
