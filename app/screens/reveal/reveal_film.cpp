@@ -436,21 +436,20 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   Widget birdScene() {
     const ChronotypeDeclaration& declaration = *bird();
     return Column{}({
-               WorkWindowCard{
-                   .declaration = declaration,
-                   .daysMatchingBird =
-                       daysMatchingBird(declaration.bird, history(), declaration.windowStart, declaration.windowEnd),
-                   .onKeep =
-                       [this](const ChronotypeLabel& label) {
-                         birdSettled_ = true;
-                         set(pickedBird_, label.bird);
-                         return controller().aims().keepChronotypeLabel(label);
-                       },
-                   .onContinue =
-                       [this] {
-                         birdSettled_ = true;
-                         advance(TelemetryRevealExit::advanced);
-                       }} |
+               WorkWindowCard{.declaration = declaration,
+                              .daysMatchingBird = daysMatchingBird(declaration.bird, history(), declaration.windowStart,
+                                                                   declaration.windowEnd),
+                              .onKeep =
+                                  [this](const ChronotypeLabel& label) {
+                                    birdSettled_ = true;
+                                    set(pickedBird_, label.bird);
+                                    return controller().aims().keepChronotypeLabel(label);
+                                  },
+                              .onContinue =
+                                  [this] {
+                                    birdSettled_ = true;
+                                    advance(TelemetryRevealExit::advanced);
+                                  }} |
                    key(fmt("reveal-bird-{}", kChronotypeBirds.id(declaration.bird))),
                Gap{4},
                Text{"FROM THE STORE'S OWN TIMESTAMPS", captionStyle(10, 1.1)},
@@ -502,9 +501,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
                        headlineStyle(34)},
                askedDayStrip(beat.anchorDate()),
                Gap{22},
-               CrossFade{.id = id,
-                         .duration = context().reducedMotion() ? Duration::zero() : kAskedDaySwitch,
-                         .child = day},
+               CrossFade{
+                   .id = id, .duration = context().reducedMotion() ? Duration::zero() : kAskedDaySwitch, .child = day},
            }) |
            maxWidth(760) | padding({.left = 56, .top = 40, .right = 56, .bottom = 44}) | aligned(Alignment::left) |
            ScrollView{.fillViewport = true} | key("reveal-asked-days");
@@ -565,11 +563,10 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   // The last month from the quietest day to the heaviest, with the days already answered.
   Widget bandPanel() {
     const LastMonthShape& shape = controller().recordReadings().lastMonthShape();
-    const QString note =
-        shape.heaviestStretch
-            ? fmt("The heaviest stretch ran from {} to {}.", formatDayMonth(shape.heaviestStretch->days.start),
-                  formatDayMonth(shape.heaviestStretch->days.end))
-            : QString("No stretch of the month stands clear of the rest.");
+    const QString note = shape.heaviestStretch ? fmt("The heaviest stretch ran from {} to {}.",
+                                                     formatDayMonth(shape.heaviestStretch->days.start),
+                                                     formatDayMonth(shape.heaviestStretch->days.end))
+                                               : QString("No stretch of the month stands clear of the rest.");
     return Column{.cross = Cross::stretch}({
                Heading{"The last month, day by day.", headlineStyle(34)},
                Gap{12},
@@ -578,8 +575,9 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
                    maxWidth(720),
                Gap{22},
                // The card stands on the film's night in either theme.
-               Themed{buildAppTheme(Brightness::dark),
-                      DaysSoFarCard{.fit = shape.fit, .days = shape.days, .answered = shape.answeredDays, .note = note}},
+               Themed{
+                   buildAppTheme(Brightness::dark),
+                   DaysSoFarCard{.fit = shape.fit, .days = shape.days, .answered = shape.answeredDays, .note = note}},
                Gap{22},
                Row{.shrink = true}({continueButton([this] { advance(TelemetryRevealExit::advanced); })}),
            }) |
@@ -592,11 +590,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     const CrossingComparison& crossing = *crossing_;
     const TextStyle mono{.family = FontFamily::mono, .size = 11.5, .height = 1.6, .color = kInkSecondary};
     return Column{.cross = Cross::center}({
-               Heading{crossing.headline, {.family = FontFamily::display,
-                                           .size = 30,
-                                           .weight = 500,
-                                           .height = 1.3,
-                                           .color = kInk},
+               Heading{crossing.headline,
+                       {.family = FontFamily::display, .size = 30, .weight = 500, .height = 1.3, .color = kInk},
                        TextAlign::center} |
                    maxWidth(680),
                Gap{14},
@@ -613,8 +608,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
                continueButton([this] { advance(TelemetryRevealExit::advanced); }),
            }) |
            padding({.left = 56, .top = 72, .right = 56, .bottom = 72}) | aligned(Alignment::center) |
-           ScrollView{.fillViewport = true} |
-           onTap([this] { advance(TelemetryRevealExit::clickedThrough); }) | key("reveal-crossing");
+           ScrollView{.fillViewport = true} | onTap([this] { advance(TelemetryRevealExit::clickedThrough); }) |
+           key("reveal-crossing");
   }
 
   // The changes the record could show moving, each with where the user stands on it now.
@@ -836,8 +831,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
           scene->bird = pickedBird_ ? pickedBird_ : std::optional(bird()->bird);
           return scene;
         }
-        case Closing::askedDays:
-          return askingDays() ? stillRevealScene(RevealSceneId::askedDays) : RevealScenePtr();
+        case Closing::askedDays: return askingDays() ? stillRevealScene(RevealSceneId::askedDays) : RevealScenePtr();
         case Closing::band: return stillRevealScene(RevealSceneId::band);
         case Closing::crossing: return stillRevealScene(RevealSceneId::crossing);
         case Closing::receipt: {
@@ -883,9 +877,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     goTo(sceneIndex_ - 1, TelemetryRevealExit::steppedBack);
   }
 
-  bool askingDays() const {
-    return closingAt(sceneIndex_) == Closing::askedDays && askedIndex_ < askedDays_.size();
-  }
+  bool askingDays() const { return closingAt(sceneIndex_) == Closing::askedDays && askedIndex_ < askedDays_.size(); }
 
   void goTo(int index, TelemetryRevealExit exit) {
     endMoment(exit);
@@ -1043,7 +1035,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   }
 
   bool bandShown() const {
-    if (!bandShown_) bandShown_ = fitBusyDayModelFromHistory(history(), controller().clock().now()).size() >= kLeastBandDays;
+    if (!bandShown_)
+      bandShown_ = fitBusyDayModelFromHistory(history(), controller().clock().now()).size() >= kLeastBandDays;
     return *bandShown_;
   }
 

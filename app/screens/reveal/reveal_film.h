@@ -27,7 +27,7 @@ Task<> openRevealFilm(Context& context, TaviController& controller, TelemetryRev
 struct ImportRevealFilm {
   std::shared_ptr<const RevealFacts> facts;
   TelemetryRevealEntry entry = TelemetryRevealEntry::timeline;
-  QString revealId;  // 16 lowercase hexadecimal characters.
+  QString revealId;                     // 16 lowercase hexadecimal characters.
   std::vector<ImportBeat> importBeats;  // The standout days that no answer covers yet, as the film opened.
   Callback onClose;
 

@@ -9,9 +9,7 @@ namespace {
 
 using testing::ElementsAre;
 
-ImportBeat beatOn(ImportBeatKind kind, Date day) {
-  return ImportBeat{.kind = kind, .day = day, .sentence = "A day."};
-}
+ImportBeat beatOn(ImportBeatKind kind, Date day) { return ImportBeat{.kind = kind, .day = day, .sentence = "A day."}; }
 
 // Thirty days of work up to `last`, each a little busier than the one before.
 std::shared_ptr<const ImportedHistory> risingMonth(Date last) {
@@ -107,8 +105,9 @@ TEST(AskedDays, HeadTheDayWithItsRoleItsCountsAndItsProjects) {
             "ended at 3:00 pm.");
   EXPECT_EQ(named.note, "Your answer is saved as a check-in on that day, marked as remembered later.");
   // With the names hidden, the projects are only counted.
-  EXPECT_TRUE(buildAskedDayHeader(heaviest, sessions, busy, nullptr).summary.startsWith("40 prompts across 2 "
-                                                                                        "sessions, in two projects."));
+  EXPECT_TRUE(buildAskedDayHeader(heaviest, sessions, busy, nullptr)
+                  .summary.startsWith("40 prompts across 2 "
+                                      "sessions, in two projects."));
   // A day that the model does not know keeps the beat's own sentence.
   EXPECT_EQ(buildAskedDayHeader(heaviest, sessions, {}, &names).summary, "A day.");
   EXPECT_EQ(buildAskedDayHeader(beatOn(ImportBeatKind::peakWeek, day), sessions, {}, &names).label, "5 Mar 2026");
