@@ -69,5 +69,14 @@ void reveal_film_unchanged_record(benchmark::State& state) {
 }
 BENCHMARK(reveal_film_unchanged_record)->Unit(benchmark::kMicrosecond);
 
+// The same notification with no film open: what the rest of the program spends on it.
+void record_notification_without_film(benchmark::State& state) {
+  FilmYear year;
+  UiDriver ui({}, {.size = {1440, 900}, .clock = &year.rig.clock});
+  year.show(ui, Gap{});
+  for (auto _ : state) year.rig->history().notifyListeners();
+}
+BENCHMARK(record_notification_without_film)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace tavi
