@@ -60,7 +60,7 @@ struct RecordFingerprint {
   std::size_t sessions = 0;
 
   static RecordFingerprint of(const ImportedHistory& history) {
-    const auto sessions = history.sessions();
+    const auto& sessions = history.sessions();
     return {history.editDays().size(), sessions.empty() ? std::nullopt : std::optional(sessions.back().at),
             sessions.size()};
   }
