@@ -143,45 +143,46 @@ void OrgStudyJoinModel::failed(const ApiError& error, const char* call, OrgStudy
 
 Future<> OrgStudyJoinModel::lookUp(QString code) { return calls_.share(runLookUp(std::move(code))); }
 
+template <class MakeRequest, class Keep>
+Task<> OrgStudyJoinModel::runCall(const char* call, OrgStudyJoinConfirmStage during, OrgStudyJoinConfirmStage after,
+                                  OrgStudyJoinConfirmStage back, MakeRequest makeRequest, Keep keep) {
+  stage_ = during;
+  error_.reset();
+  notifyListeners();
+  auto answer = co_await makeRequest();
+  if (!answer) co_return failed(answer.error(), call, back);
+  keep(answer);
+  stage_ = after;
+  notifyListeners();
+}
+
 Task<> OrgStudyJoinModel::runLookUp(QString code) {
   if (isBusy()) co_return;
   code_ = code.trimmed();
-  stage_ = OrgStudyJoinConfirmStage::previewing;
-  error_.reset();
-  notifyListeners();
-  auto preview = co_await client_.preview(code_);
-  if (!preview) co_return failed(preview.error(), "preview", OrgStudyJoinConfirmStage::enteringCode);
-  preview_ = *std::move(preview);
-  stage_ = OrgStudyJoinConfirmStage::previewed;
-  notifyListeners();
+  using enum OrgStudyJoinConfirmStage;
+  co_await runCall(
+      "preview", previewing, previewed, enteringCode, [this] { return client_.preview(code_); },
+      [this](auto& preview) { preview_ = *std::move(preview); });
 }
 
 Future<> OrgStudyJoinModel::confirm() { return calls_.share(runConfirm()); }
 
 Task<> OrgStudyJoinModel::runConfirm() {
   if (isBusy() || !preview_ || preview_->refusedReason) co_return;
-  stage_ = OrgStudyJoinConfirmStage::confirming;
-  error_.reset();
-  notifyListeners();
-  auto confirmation = co_await client_.confirm(code_);
-  if (!confirmation) co_return failed(confirmation.error(), "confirm", OrgStudyJoinConfirmStage::previewed);
-  confirmation_ = *std::move(confirmation);
-  stage_ = OrgStudyJoinConfirmStage::done;
-  notifyListeners();
+  using enum OrgStudyJoinConfirmStage;
+  co_await runCall(
+      "confirm", confirming, done, previewed, [this] { return client_.confirm(code_); },
+      [this](auto& confirmation) { confirmation_ = *std::move(confirmation); });
 }
 
 Future<> OrgStudyJoinModel::decline() { return calls_.share(runDecline()); }
 
 Task<> OrgStudyJoinModel::runDecline() {
   if (isBusy() || !preview_) co_return;
-  stage_ = OrgStudyJoinConfirmStage::declining;
-  error_.reset();
-  notifyListeners();
-  const auto declined = co_await client_.decline(code_);
-  if (!declined) co_return failed(declined.error(), "decline", OrgStudyJoinConfirmStage::previewed);
-  declined_ = true;
-  stage_ = OrgStudyJoinConfirmStage::done;
-  notifyListeners();
+  using enum OrgStudyJoinConfirmStage;
+  co_await runCall(
+      "decline", declining, done, previewed, [this] { return client_.decline(code_); },
+      [this](auto&) { declined_ = true; });
 }
 
 }  // namespace tavi

@@ -89,6 +89,10 @@ class OrgStudyJoinModel : public ChangeNotifier {
   Task<> runLookUp(QString code);
   Task<> runConfirm();
   Task<> runDecline();
+  // One call of the join: `during` while it runs, `after` once its answer is kept, and back to `back` if it fails.
+  template <class MakeRequest, class Keep>
+  Task<> runCall(const char* call, OrgStudyJoinConfirmStage during, OrgStudyJoinConfirmStage after,
+                 OrgStudyJoinConfirmStage back, MakeRequest makeRequest, Keep keep);
   // Back to the code with the not-live text, or back to where it was with the could-not-reach text.
   void failed(const ApiError& error, const char* call, OrgStudyJoinConfirmStage back);
 

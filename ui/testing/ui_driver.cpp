@@ -177,6 +177,15 @@ bool UiDriver::waitFor(const Finder& finder) {
 
 bool UiDriver::isIdle() const { return !tree().wantsFrame(); }
 
+int UiDriver::framesWantedOver(Duration duration) {
+  int wanted = 0;
+  for (Duration passed{}; passed < duration; passed += 100ms) {
+    pump(100ms);
+    wanted += isIdle() ? 0 : 1;
+  }
+  return wanted;
+}
+
 Node* UiDriver::require(const Finder& finder) const {
   const std::vector<Node*> found = findAll(tree(), finder);
   if (finder.index < std::ssize(found)) return found[finder.index];

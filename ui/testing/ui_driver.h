@@ -58,6 +58,8 @@ class UiDriver {
   [[nodiscard]] bool waitFor(const Finder& finder);
   // Whether no frame is wanted.
   bool isIdle() const;
+  // Lets the time pass in tenths of a second and counts the tenths after which a frame was still wanted.
+  int framesWantedOver(Duration duration);
 
   bool has(const Finder& finder) const { return count(finder) > 0; }
   int count(const Finder& finder) const;

@@ -63,12 +63,7 @@ void dashboard_at_rest(benchmark::State& state) {
   UiDriver ui = rig.showDashboard();
   ui.settle();
   int busy = 0;
-  for (auto _ : state) {
-    for (int tenth = 0; tenth < 100; ++tenth) {
-      ui.pump(100ms);
-      busy += ui.isIdle() ? 0 : 1;
-    }
-  }
+  for (auto _ : state) busy += ui.framesWantedOver(10s);
   state.counters["frames_wanted"] = busy;
 }
 BENCHMARK(dashboard_at_rest)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -113,12 +113,7 @@ void signals_cards_at_rest(benchmark::State& state) {
   UiDriver ui = rig.show(Column{.gap = 12, .cross = Cross::stretch}(all) | ScrollView{}, {760, 1600});
   ui.settle();
   int busy = 0;
-  for (auto _ : state) {
-    for (int tenth = 0; tenth < 100; ++tenth) {
-      ui.pump(100ms);
-      busy += ui.isIdle() ? 0 : 1;
-    }
-  }
+  for (auto _ : state) busy += ui.framesWantedOver(10s);
   state.counters["frames_wanted"] = busy;
 }
 BENCHMARK(signals_cards_at_rest)->Unit(benchmark::kMillisecond)->Iterations(1);
