@@ -218,6 +218,35 @@ TEST_F(FloatingCheckIn, StaysSquareSkittersAndComesBackLegible) {
   EXPECT_EQ(relaunched.geometry(), panel.geometry().adjusted(-9, -9, 9, 9));
 }
 
+// Out of the window's way: the corner nearest the tray's item, and the top right where the tray does not say.
+using FloatingCheckInAtFirst = StatusItemRig;
+
+TEST_F(FloatingCheckInAtFirst, OpensInTheCornerNearestTheTray) {
+  const QRect screen = host.window().screen()->availableGeometry();
+  const QSize item(22, 22);
+  const struct {
+    std::optional<QRect> item;
+    Corner corner;
+  } cases[] = {
+      {QRect(screen.bottomLeft() - QPoint(0, 24), item), Corner::bottomLeft},
+      {QRect(screen.topRight() - QPoint(40, 0), item), Corner::topRight},
+      {QRect(screen.topLeft() + QPoint(300, 0), item), Corner::topLeft},
+      {std::nullopt, Corner::topRight},
+  };
+  for (const auto& [trayItem, corner] : cases) {
+    desktop.tray.frame = trayItem;
+    FloatingCheckInPanelController panel(desktop.services());
+    panel.setShown(true);
+    EXPECT_EQ(panel.geometry(), parkedFrame(corner, {240, 240}, screen).toRect()) << int(corner);
+    EXPECT_FALSE(panel.geometry().contains(host.window().geometry().center()));
+  }
+
+  saveFrame("KorviaTaviFloatingCheckInPanel", QRect(screen.center(), QSize(200, 200)));
+  FloatingCheckInPanelController placedByTheUser(desktop.services());
+  placedByTheUser.setShown(true);
+  EXPECT_EQ(placedByTheUser.geometry(), QRect(screen.center(), QSize(200, 200)));
+}
+
 TEST(LiveDemandStore, ARealReadingCutsTheRevealShort) {
   FakeClock clock;
   LiveDemandStore demand(clock);

@@ -25,6 +25,11 @@ class QtTray final : public Tray {
  public:
   bool isAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
+  std::optional<QRect> itemFrame() const override {
+    if (!icon_ || !icon_->isVisible() || icon_->geometry().isEmpty()) return std::nullopt;
+    return icon_->geometry();
+  }
+
   void setItem(const std::optional<TrayItem>& item) override {
     if (item) {
       if (!icon_) createIcon();

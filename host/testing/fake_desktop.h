@@ -10,9 +10,11 @@ namespace tavi::host {
 struct FakeTray final : Tray {
   bool isAvailable() const override { return available; }
   void setItem(const std::optional<TrayItem>& shown) override { item = shown; }
+  std::optional<QRect> itemFrame() const override { return frame; }
 
   bool available = true;
   std::optional<TrayItem> item;
+  std::optional<QRect> frame;
 };
 
 struct FakeDesktop {
