@@ -218,23 +218,22 @@ TEST_F(FloatingCheckIn, StaysSquareSkittersAndComesBackLegible) {
   EXPECT_EQ(relaunched.geometry(), panel.geometry().adjusted(-9, -9, 9, 9));
 }
 
-// Out of the window's way: the corner nearest the tray's item, and the top right where the tray does not say.
+// Out of the window's way: the corner nearest where the tray's item was clicked, and the top right before a click.
 using FloatingCheckInAtFirst = StatusItemRig;
 
 TEST_F(FloatingCheckInAtFirst, OpensInTheCornerNearestTheTray) {
   const QRect screen = host.window().screen()->availableGeometry();
-  const QSize item(22, 22);
   const struct {
-    std::optional<QRect> item;
+    std::optional<QPoint> item;
     Corner corner;
   } cases[] = {
-      {QRect(screen.bottomLeft() - QPoint(0, 24), item), Corner::bottomLeft},
-      {QRect(screen.topRight() - QPoint(40, 0), item), Corner::topRight},
-      {QRect(screen.topLeft() + QPoint(300, 0), item), Corner::topLeft},
+      {screen.bottomLeft() + QPoint(11, -11), Corner::bottomLeft},
+      {screen.topRight() + QPoint(-30, 11), Corner::topRight},
+      {screen.topLeft() + QPoint(300, 11), Corner::topLeft},
       {std::nullopt, Corner::topRight},
   };
   for (const auto& [trayItem, corner] : cases) {
-    desktop.tray.frame = trayItem;
+    desktop.tray.place = trayItem;
     FloatingCheckInPanelController panel(desktop.services());
     panel.setShown(true);
     EXPECT_EQ(panel.geometry(), parkedFrame(corner, {240, 240}, screen).toRect()) << int(corner);

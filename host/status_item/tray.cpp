@@ -25,10 +25,7 @@ class QtTray final : public Tray {
  public:
   bool isAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
-  std::optional<QRect> itemFrame() const override {
-    if (!icon_ || !icon_->isVisible() || icon_->geometry().isEmpty()) return std::nullopt;
-    return icon_->geometry();
-  }
+  std::optional<QPoint> itemPlace() const override { return clickedAt_; }
 
   void setItem(const std::optional<TrayItem>& item) override {
     if (item) {
@@ -48,6 +45,7 @@ class QtTray final : public Tray {
     icon_->setToolTip("Korvia Tavi");
     icon_->setContextMenu(&*menu_);
     QObject::connect(&*icon_, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+      clickedAt_ = QCursor::pos();
       if (reason != QSystemTrayIcon::Trigger) return;
       if (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) return menu_->popup(QCursor::pos());
       clicks.notifyListeners();
@@ -75,6 +73,7 @@ class QtTray final : public Tray {
   std::optional<QMenu> menu_;
   std::optional<QSystemTrayIcon> icon_;
   std::optional<TrayItem> shown_;
+  std::optional<QPoint> clickedAt_;
 };
 
 }  // namespace

@@ -118,14 +118,14 @@ void FloatingCheckInPanelController::skitter() {
 }
 
 // Where the user has not put it, the panel first opens in the corner of the screen nearest the tray's item, out of the
-// way of the window and beside what opens it. Without an item in sight it takes the top right corner, where desktops
-// keep their status area.
+// way of the window and beside what opens it. Where the item has not been clicked it takes the top right corner, where
+// desktops keep their status area.
 void FloatingCheckInPanelController::placeFirstIfNeeded() {
   if (std::exchange(isPlaced_, true)) return;
-  const std::optional<QRect> item = desktop().tray.itemFrame();
-  const QScreen* itemScreen = item ? QGuiApplication::screenAt(item->center()) : nullptr;
+  const std::optional<QPoint> item = desktop().tray.itemPlace();
+  const QScreen* itemScreen = item ? QGuiApplication::screenAt(*item) : nullptr;
   const QRectF room = (itemScreen ? itemScreen : screen())->availableGeometry();
-  const Corner corner = item ? cornerOf(*item, room) : Corner::topRight;
+  const Corner corner = item ? cornerOf(QRectF(*item, QSizeF(1, 1)), room) : Corner::topRight;
   mover_.jumpTo(parkedFrame(corner, size(), room).toRect());
 }
 
