@@ -167,11 +167,10 @@ void drawLines(Canvas& canvas, std::span<const QLineF> lines, const LineStyle& s
     return;
   }
   if (target->clip.isEmpty()) return;
-  const std::uint32_t source = pixels::premultiplied(style.color);
+  const pixels::Inks inks(pixels::premultiplied(style.color));
   if (style.overlap == LineOverlap::eachOnItsOwn) {
     rasteriseAll(
-        *target, lines, style,
-        [&](int x, int y, std::uint32_t share) { pixels::blend(target->row(y)[x], source, share); },
+        *target, lines, style, [&](int x, int y, std::uint32_t share) { inks.blend(target->row(y)[x], share); },
         [&](const QRect& rows) { pixels::warm(*target, rows); });
     return;
   }
@@ -196,7 +195,7 @@ void drawLines(Canvas& canvas, std::span<const QLineF> lines, const LineStyle& s
   for (int y = area.top(); y <= area.bottom(); ++y) {
     std::uint32_t* row = target->row(y);
     for (int x = area.left(); x <= area.right(); ++x, ++share) {
-      if (*share != 0) pixels::blend(row[x], source, *share);
+      if (*share != 0) inks.blend(row[x], *share);
     }
   }
 }

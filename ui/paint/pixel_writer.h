@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "ui/paint/canvas.h"
@@ -92,6 +93,24 @@ inline void blend(std::uint32_t& pixel, std::uint32_t source, std::uint32_t shar
   const std::uint32_t ink = share == 255 ? source : times(source, share);
   if (ink != 0) pixel = ink + times(pixel, 255 - (ink >> 24));
 }
+
+// `blend` for one colour, its ink at each share worked out once.
+class Inks {
+ public:
+  explicit Inks(std::uint32_t source) {
+    for (std::uint32_t share = 0; share < 256; ++share) {
+      const std::uint32_t ink = share == 255 ? source : times(source, share);
+      inks_[share] = {ink, 255 - (ink >> 24)};
+    }
+  }
+  void blend(std::uint32_t& pixel, std::uint32_t share) const {
+    const auto [ink, rest] = inks_[share];
+    pixel = ink + times(pixel, rest);
+  }
+
+ private:
+  std::pair<std::uint32_t, std::uint32_t> inks_[256];
+};
 
 // Shapes filed by the bands of rows they reach, each band's in the order they came. Bands are drawn apart, so that
 // each band's pixels are fetched once and stay at hand while its shapes are drawn (shapes scattered over a large

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 #include "ui/animation/curve.h"
 #include "ui/paint/discs.h"
@@ -47,10 +48,12 @@ bool overlaps(const QRectF& a, const QRectF& b) {
 
 // A label drawn through the blur, kept for its text and pixel scale: the film sways the sky each frame, and the blur
 // costs far more than copying the picture it leaves.
-const QImage& blurredLabel(const QString& label, double scale) {
+QImage blurredLabel(const QString& label, double scale) {
   constexpr std::size_t kKept = 64;
+  static std::mutex guard;
   static std::map<std::pair<QString, double>, QImage> kept;
   const std::pair key(label, scale);
+  const std::scoped_lock lock(guard);
   if (const auto found = kept.find(key); found != kept.end()) return found->second;
   if (kept.size() >= kKept) kept.clear();
   const TextPainter text(label, labelStyle(kBlurred.withAlpha(0.7)));
@@ -202,7 +205,7 @@ void SkyPainter::operator()(Canvas& canvas, QSizeF size) const {
       TextPainter(constellation.label, plain).paint(canvas, label.centre, Alignment::center);
     } else {
       const double scale = canvas.pixelScale();
-      const QImage& picture = blurredLabel(shownText(constellation), scale);
+      const QImage picture = blurredLabel(shownText(constellation), scale);
       const QSizeF size = QSizeF(picture.size()) / scale;
       // On whole device pixels, so that the picture is copied as it was drawn.
       const QPointF corner = label.centre - QPointF(size.width(), size.height()) / 2;
