@@ -240,6 +240,12 @@ TEST_F(FloatingCheckInAtFirst, OpensInTheCornerNearestTheTray) {
     EXPECT_FALSE(panel.geometry().contains(host.window().geometry().center()));
   }
 
+  // A tray's bar inside the free area: the panel stands under the item rather than over it.
+  desktop.tray.place = screen.topRight() + QPoint(-30, 16);
+  FloatingCheckInPanelController underTheItem(desktop.services());
+  underTheItem.setShown(true);
+  EXPECT_EQ(underTheItem.geometry(), parkedFrame(Corner::topRight, {240, 240}, screen).translated(0, 24).toRect());
+
   saveFrame("KorviaTaviFloatingCheckInPanel", QRect(screen.center(), QSize(200, 200)));
   FloatingCheckInPanelController placedByTheUser(desktop.services());
   placedByTheUser.setShown(true);

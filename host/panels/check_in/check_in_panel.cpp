@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kSmallestSide = 120;
 constexpr int kFirstSide = 240;
+constexpr int kClearOfTheItem = 20;
 constexpr QSize kLargestSize(CheckInLayout::kLargestSide, CheckInLayout::kLargestSide);
 
 QRect squareOn(const QRect& place, int side) {
@@ -126,7 +127,13 @@ void FloatingCheckInPanelController::placeFirstIfNeeded() {
   const QScreen* itemScreen = item ? QGuiApplication::screenAt(*item) : nullptr;
   const QRectF room = (itemScreen ? itemScreen : screen())->availableGeometry();
   const Corner corner = item ? cornerOf(QRectF(*item, QSizeF(1, 1)), room) : Corner::topRight;
-  mover_.jumpTo(parkedFrame(corner, size(), room).toRect());
+  QRectF frame = parkedFrame(corner, size(), room);
+  // Beside the item, never over it: a tray's bar may lie inside the screen's free area.
+  if (item && frame.contains(*item)) {
+    const bool top = corner == Corner::topLeft || corner == Corner::topRight;
+    top ? frame.moveTop(item->y() + kClearOfTheItem) : frame.moveBottom(item->y() - kClearOfTheItem);
+  }
+  mover_.jumpTo(frame.toRect());
 }
 
 void FloatingCheckInPanelController::growToLegibleIfNeeded() {
