@@ -44,6 +44,15 @@ void DataSceneAt1280x800x2(benchmark::State& state) {
 }
 BENCHMARK(DataSceneAt1280x800x2)->Unit(benchmark::kMillisecond);
 
+// The same scene drawn afresh each time, as on the frame that first shows it.
+void DataSceneFirstPaintAt1280x800x2(benchmark::State& state) {
+  const auto scene = std::make_shared<HeaviestDayScene>();
+  scene->dayValues = {120, 340, 90, 400, 260, 30, 8};
+  scene->heaviestIndex = 3;
+  paintFrames(state, kSceneCanvas, 2, RevealScenePainter{scene, 0, false});
+}
+BENCHMARK(DataSceneFirstPaintAt1280x800x2)->Unit(benchmark::kMillisecond);
+
 // Every scene that carries no data, one frame each at 1440 × 900: the slowest sets the film's frame.
 void StillSceneFrame(benchmark::State& state) {
   const RevealScenePtr scene = stillRevealScene(RevealSceneId(state.range(0)));
@@ -51,6 +60,18 @@ void StillSceneFrame(benchmark::State& state) {
   paintFrames(state, {1440, 900}, 1, RevealScenePainter{scene, 0.3});
 }
 BENCHMARK(StillSceneFrame)
+    ->Apply([](benchmark::internal::Benchmark* bench) {
+      for (const RevealSceneId id : kRevealScenes.values())
+        if (stillRevealScene(id)) bench->Arg(int(id));
+    })
+    ->Unit(benchmark::kMillisecond);
+
+void StillSceneFirstPaint(benchmark::State& state) {
+  const RevealScenePtr scene = stillRevealScene(RevealSceneId(state.range(0)));
+  state.SetLabel(scene->sceneId().toStdString());
+  paintFrames(state, {1440, 900}, 1, RevealScenePainter{scene, 0.3, false});
+}
+BENCHMARK(StillSceneFirstPaint)
     ->Apply([](benchmark::internal::Benchmark* bench) {
       for (const RevealSceneId id : kRevealScenes.values())
         if (stillRevealScene(id)) bench->Arg(int(id));
