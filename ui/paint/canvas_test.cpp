@@ -65,11 +65,13 @@ TEST(Canvas, ManyLinesLookAsIfDrawnOneByOne) {
     double width;
     LineEnds ends;
     LineOverlap overlap;
+    bool throughCanvas = false;  // `Canvas::drawLines`, which hands a plain paint to the same writer.
   };
   const Case cases[] = {
       {"thin, flat, each on its own", 0.7, LineEnds::flat, LineOverlap::eachOnItsOwn},
       {"wide, square, each on its own", 3, LineEnds::square, LineOverlap::eachOnItsOwn},
       {"square, once", 1.5, LineEnds::square, LineOverlap::once},
+      {"the canvas's square lines", 2, LineEnds::square, LineOverlap::eachOnItsOwn, true},
   };
   const auto draw = [&](const std::function<void(Canvas&)>& lines) {
     return paintImage({80, 80}, 2, [&](Canvas& canvas) {
@@ -81,6 +83,7 @@ TEST(Canvas, ManyLinesLookAsIfDrawnOneByOne) {
   };
   for (const Case& test : cases) {
     const QImage ours = draw([&](Canvas& canvas) {
+      if (test.throughCanvas) return canvas.drawLines(lines, stroked(ink, test.width, Cap::square));
       drawLines(canvas, lines, {.color = ink, .width = test.width, .ends = test.ends, .overlap = test.overlap});
     });
     // Qt's: a line at a time, or opaque lines in a layer of the ink's opacity.

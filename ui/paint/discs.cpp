@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 
 #include "ui/paint/pixel_writer.h"
@@ -78,8 +79,14 @@ void drawDiscs(Canvas& canvas, std::span<const Disc> discs) {
   }
   const QRect& clip = target->clip;
   if (clip.isEmpty()) return;
-  std::map<std::uint32_t, Shares> shares;
+  // Found by size and place in a list for the small discs that come by the thousand, else in a map.
+  constexpr std::uint32_t kListed = 512 << 4;
+  std::deque<Shares> shares;
+  std::vector<const Shares*> listed(kListed);
+  std::map<std::uint32_t, const Shares*> unlisted;
   std::map<std::uint32_t, pixels::Inks> inks;
+  Color lastColor;
+  const pixels::Inks* inksOfLast = nullptr;
   std::vector<Placed> placed;
   placed.reserve(discs.size());
   pixels::Bands bands(clip);
@@ -96,16 +103,16 @@ void drawDiscs(Canvas& canvas, std::span<const Disc> discs) {
     const int x = pixels::floorToInt(float(qx) / kPhases), y = pixels::floorToInt(float(qy) / kPhases);
     const int phaseX = qx - x * kPhases, phaseY = qy - y * kPhases;
     const int steps = std::max(1, int(std::lround(radius * kRadiusSteps)));
-    const std::uint32_t key = std::uint32_t(steps) << 8 | std::uint32_t(phaseX) << 4 | std::uint32_t(phaseY);
-    auto found = shares.find(key);
-    if (found == shares.end()) {
-      found =
-          shares.try_emplace(key, float(steps) / kRadiusSteps, float(phaseX) / kPhases, float(phaseY) / kPhases).first;
+    const std::uint32_t key = std::uint32_t(steps) << 4 | std::uint32_t(phaseX) << 2 | std::uint32_t(phaseY);
+    const Shares*& known = key < kListed ? listed[key] : unlisted[key];
+    if (!known)
+      known = &shares.emplace_back(float(steps) / kRadiusSteps, float(phaseX) / kPhases, float(phaseY) / kPhases);
+    if (!inksOfLast || disc.color != lastColor) {
+      lastColor = disc.color;
+      inksOfLast = &inks.try_emplace(lastColor.argb(), pixels::premultiplied(lastColor)).first->second;
     }
-    const Shares& own = found->second;
-    if (bands.add(std::uint32_t(placed.size()), y + own.top, y + own.top + own.height - 1))
-      placed.push_back(
-          {x, y, &own, &inks.try_emplace(disc.color.argb(), pixels::premultiplied(disc.color)).first->second});
+    if (bands.add(std::uint32_t(placed.size()), y + known->top, y + known->top + known->height - 1))
+      placed.push_back({x, y, known, inksOfLast});
   }
   // Discs of different colours that overlap must keep their order: each band draws its own in turn.
   bands.draw([&](const QRect& rows, std::span<const std::uint32_t> items) {

@@ -54,7 +54,8 @@ void rasterise(QPointF a, QPointF b, const AcrossShares& across, const QRect& cl
   const auto major = [](QPointF p) { return float(steep ? p.y() : p.x()); };
   const auto minor = [](QPointF p) { return float(steep ? p.x() : p.y()); };
   const float am = major(a), av = minor(a), half = across.half();
-  const float length = float(std::hypot(b.x() - a.x(), b.y() - a.y()));
+  const QPointF span = b - a;
+  const float length = float(std::sqrt(QPointF::dotProduct(span, span)));
   const float um = (major(b) - am) / length, uv = (minor(b) - av) / length;
   const pixels::Profile profile(std::abs(um), std::abs(uv));
   const std::uint8_t* shares = across.forSlope(uv, um);
@@ -128,7 +129,7 @@ void rasteriseAll(const pixels::Target& target, std::span<const QLineF> lines, c
   for (const QLineF& line : lines) {
     QPointF a = target.map(line.p1()), b = target.map(line.p2());
     const QPointF along = b - a;
-    const double length = std::hypot(along.x(), along.y());
+    const double length = std::sqrt(QPointF::dotProduct(along, along));
     if (!(length > 0) || !std::isfinite(length)) continue;
     if (style.ends == LineEnds::square) {
       const QPointF reach = along / length * half;
@@ -137,7 +138,7 @@ void rasteriseAll(const pixels::Target& target, std::span<const QLineF> lines, c
     }
     // Cut to the clip and a margin past it, where the cut ends show nothing.
     if (!clipped(a, b, QRectF(clip).adjusted(-half - 2, -half - 2, half + 2, half + 2)) ||
-        !(std::hypot(b.x() - a.x(), b.y() - a.y()) > 1e-3))
+        !(QPointF::dotProduct(b - a, b - a) > 1e-6))
       continue;
     if (bands.add(std::uint32_t(placed.size()), std::min(a.y(), b.y()) - half - 1, std::max(a.y(), b.y()) + half + 1))
       placed.emplace_back(a, b);

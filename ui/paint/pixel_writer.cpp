@@ -39,7 +39,7 @@ bool Bands::add(std::uint32_t item, double top, double bottom) {
 void Bands::draw(const std::function<void(const QRect&, std::span<const std::uint32_t>)>& draw) const {
   // Below this many shapes a thread costs more to start than it saves.
   constexpr std::size_t kShared = 2000;
-  constexpr unsigned kMostThreads = 4;
+  constexpr unsigned kMostThreads = 8;
   std::atomic<std::size_t> next = 0;
   const auto work = [&] {
     for (std::size_t band = next++; band < bands_.size(); band = next++) {
@@ -47,7 +47,10 @@ void Bands::draw(const std::function<void(const QRect&, std::span<const std::uin
       draw(QRect(clip_.left(), clip_.top() + int(band) * kRows, clip_.width(), kRows) & clip_, bands_[band]);
     }
   };
-  const unsigned threads = count_ < kShared ? 1 : std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
+  // No more threads than bands with shapes to draw.
+  const auto busy = unsigned(std::ranges::count_if(bands_, [](const auto& band) { return !band.empty(); }));
+  const unsigned threads =
+      count_ < kShared ? 1 : std::clamp(std::min(busy, std::thread::hardware_concurrency()), 1U, kMostThreads);
   std::vector<std::jthread> helpers;
   for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work);
   work();
