@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/wording.h"
 #include "ui/paint/fills.h"
@@ -29,6 +30,26 @@ void drawAnchored(Canvas& canvas, const QString& text, const TextStyle& style, Q
 }  // namespace
 
 QString chartDateLabel(Date day) { return formatDayMonth(day).toUpper(); }
+
+std::vector<ChartDateMark> chartDateMarks(int days, double step, int stride, double spacing, double gap,
+                                          const std::function<double(int)>& labelWidth) {
+  std::vector<ChartDateMark> marks;
+  double rightOfLast = -std::numeric_limits<double>::infinity();
+  const auto add = [&](int day, Alignment anchor) {
+    const double x = day * step, width = labelWidth(day);
+    const double left = anchor == Alignment::left ? x : anchor == Alignment::right ? x - width : x - width / 2;
+    if (left < rightOfLast + gap) return;
+    marks.push_back({day, anchor});
+    rightOfLast = left + width;
+  };
+  int lastDrawn = 0;
+  for (int i = 0; i < days; i += stride) {
+    add(i, i == 0 ? Alignment::left : Alignment::center);
+    lastDrawn = i;
+  }
+  if (lastDrawn != days - 1 && (days - 1 - lastDrawn) * step >= spacing) add(days - 1, Alignment::right);
+  return marks;
+}
 
 void HeaviestQuietestPainter::operator()(Canvas& canvas, QSizeF size) const {
   if (!figure || figure->cells.empty()) return;
@@ -63,16 +84,12 @@ void HeaviestQuietestPainter::operator()(Canvas& canvas, QSizeF size) const {
     const int* found = std::ranges::find_if(kStrides, [&](int k) { return k * step >= spacing; });
     stride = found != std::end(kStrides) ? *found : std::max(1, int(std::ceil(spacing / step)));
   }
-  const auto dateMark = [&](int i, Alignment anchor) {
-    grey.push_back(upright(xOf(i), baseY, baseY + 6 * s, 1));
-    drawAnchored(canvas, chartDateLabel(days[i].day), dateStyle, {xOf(i), baseY + 22 * s}, anchor);
-  };
-  int lastDrawn = 0;
-  for (int i = 0; i < n; i += stride) {
-    dateMark(i, i == 0 ? Alignment::left : Alignment::center);
-    lastDrawn = i;
+  const auto dateLabel = [&](int i) { return TextPainter(chartDateLabel(days[i].day), dateStyle); };
+  for (const ChartDateMark& mark :
+       chartDateMarks(n, step, stride, spacing, 8 * s, [&](int i) { return dateLabel(i).width(); })) {
+    grey.push_back(upright(xOf(mark.day), baseY, baseY + 6 * s, 1));
+    dateLabel(mark.day).paint(canvas, {xOf(mark.day), baseY + 22 * s}, mark.anchor);
   }
-  if (lastDrawn != n - 1 && (n - 1 - lastDrawn) * step >= spacing) dateMark(n - 1, Alignment::right);
 
   const auto dotY = [&](double demand) { return topY + (1 - demand) * plotHeight; };
   struct Note {
