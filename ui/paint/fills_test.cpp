@@ -7,8 +7,8 @@ namespace {
 
 Color at(const QImage& image, int x, int y) { return Color(image.pixelColor(x, y).rgba()); }
 
-// Overlapping translucent bars on fractional edges, thin ones among them, inside a layer and under a clip: the same
-// pixels as one `drawRect` for each, and nothing outside the clip.
+// An opaque ground and overlapping translucent bars on fractional edges, thin ones among them, inside a layer and under
+// a clip: the same pixels as one `drawRect` for each, and nothing outside the clip.
 TEST(Canvas, ManyRectsLookAsIfFilledOneByOne) {
   std::vector<ShadedRect> rects;
   for (int i = 0; i < 40; ++i) {
@@ -24,9 +24,12 @@ TEST(Canvas, ManyRectsLookAsIfFilledOneByOne) {
       canvas.clipRect({0, 0, 50, 80});
       canvas.saveLayer({5, 0, 75, 80});
       canvas.translate(0.3, 0);
+      const ShadedRect ground{{2.3, 3.5, 45.2, 60.7}};  // Opaque, its inner columns copied.
       if (together) {
+        fillRects(canvas, {&ground, 1}, Color::rgb(0x202040));
         fillRects(canvas, rects, ink);
       } else {
+        canvas.drawRect(ground.rect, filled(Color::rgb(0x202040)));
         for (const ShadedRect& shaded : rects) canvas.drawRect(shaded.rect, filled(ink.withAlpha(shaded.alpha)));
       }
     });
