@@ -14,7 +14,8 @@ namespace {
 
 const Date kLastDay(2026, 6, 30);
 
-// Paints `painter` over a fresh frame of `size` at `ratio`, as a window would each frame.
+// Paints `painter` over a fresh frame of `size` at `ratio`, as a window would each frame: the canvas scales, the
+// image itself has no ratio of its own (Qt would apply it a second time).
 void paintFrames(benchmark::State& state, QSizeF size, double ratio,
                  const std::function<void(Canvas&, QSizeF)>& painter) {
   QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -104,7 +105,8 @@ BENCHMARK(SkyLayoutOf20000Sessions)->Unit(benchmark::kMillisecond);
 void SkyPaintOf20000SessionsAtx2(benchmark::State& state) {
   paintFrames(state, {1200, 750}, 2, SkyPainter{skyOf20000Sessions(), 1, SkyNames::withheld});
 }
-BENCHMARK(SkyPaintOf20000SessionsAtx2)->Unit(benchmark::kMillisecond);
+// CPU time is the whole process's: the sky draws its lines and stars on a few threads.
+BENCHMARK(SkyPaintOf20000SessionsAtx2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void SkySwayFrame(benchmark::State& state) {
   double phase = 0;
@@ -114,7 +116,7 @@ void SkySwayFrame(benchmark::State& state) {
     SkyPainter{sky, 1, SkyNames::blurred, skySway(phase)}(canvas, size);
   });
 }
-BENCHMARK(SkySwayFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(SkySwayFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void DayStripOver1100Days(benchmark::State& state) {
   auto counts = std::make_shared<std::map<Date, int>>();
