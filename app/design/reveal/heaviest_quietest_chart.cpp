@@ -5,7 +5,8 @@
 #include <limits>
 
 #include "base/wording.h"
-#include "ui/paint/fills.h"
+#include "ui/paint/discs.h"
+#include "ui/paint/rects.h"
 #include "ui/ui.h"
 
 namespace tavi {
@@ -112,10 +113,10 @@ void HeaviestQuietestPainter::operator()(Canvas& canvas, QSizeF size) const {
     grey.push_back(upright(xOf(i), y + 6.5 * s, dotY(*days[i].score) - r - 2 * s, 0.45));
     notes.push_back({text, x, y});
   }
-  // Stems and dots go in two passes, each colour at once. Only where a day's stem runs through its neighbour's dot
-  // (days closer than a dot) does a stem land over that dot rather than under it.
+  // Stems and dots go in two passes, the stems of each colour at once. Only where a day's stem runs through its
+  // neighbour's dot (days closer than a dot) does a stem land over that dot rather than under it.
   std::vector<ShadedRect> inkStems, amberStems;
-  std::vector<ShadedDisc> inkDots, amberDots;
+  std::vector<Disc> dots;
   for (int i = 0; i < n; ++i) {
     const PlacedDay& day = days[i];
     const double x = xOf(i);
@@ -126,13 +127,12 @@ void HeaviestQuietestPainter::operator()(Canvas& canvas, QSizeF size) const {
     const bool hot = figure->isAmber(day);
     const double y = dotY(*day.score);
     (hot ? amberStems : inkStems).push_back(upright(x, y, baseY, step < 6 * s ? 0.1 : 0.18));
-    (hot ? amberDots : inkDots).push_back({{x, y}, r, hot ? 0.85 : 0.7});
+    dots.push_back({{x, y}, r, (hot ? kAmber : kInk).withAlpha(hot ? 0.85 : 0.7)});
   }
   fillRects(canvas, grey, kGrey);
   fillRects(canvas, inkStems, kInk);
   fillRects(canvas, amberStems, kAmber);
-  fillDiscs(canvas, inkDots, kInk);
-  fillDiscs(canvas, amberDots, kAmber);
+  drawDiscs(canvas, dots);
   for (const Note& note : notes) drawAnchored(canvas, note.text, noteStyle, {note.x, note.y}, Alignment::center);
 }
 
