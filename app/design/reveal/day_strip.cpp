@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/paint/fills.h"
+#include "ui/paint/rects.h"
 
 namespace tavi {
 namespace {

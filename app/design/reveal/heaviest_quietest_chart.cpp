@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/wording.h"
-#include "ui/paint/fills.h"
+#include "ui/paint/discs.h"
+#include "ui/paint/rects.h"
 #include "ui/ui.h"
 
 namespace tavi {
@@ -29,6 +31,26 @@ void drawAnchored(Canvas& canvas, const QString& text, const TextStyle& style, Q
 }  // namespace
 
 QString chartDateLabel(Date day) { return formatDayMonth(day).toUpper(); }
+
+std::vector<ChartDateMark> chartDateMarks(int days, double step, int stride, double spacing, double gap,
+                                          const std::function<double(int)>& labelWidth) {
+  std::vector<ChartDateMark> marks;
+  double rightOfLast = -std::numeric_limits<double>::infinity();
+  const auto add = [&](int day, Alignment anchor) {
+    const double x = day * step, width = labelWidth(day);
+    const double left = anchor == Alignment::left ? x : anchor == Alignment::right ? x - width : x - width / 2;
+    if (left < rightOfLast + gap) return;
+    marks.push_back({day, anchor});
+    rightOfLast = left + width;
+  };
+  int lastDrawn = 0;
+  for (int i = 0; i < days; i += stride) {
+    add(i, i == 0 ? Alignment::left : Alignment::center);
+    lastDrawn = i;
+  }
+  if (lastDrawn != days - 1 && (days - 1 - lastDrawn) * step >= spacing) add(days - 1, Alignment::right);
+  return marks;
+}
 
 void HeaviestQuietestPainter::operator()(Canvas& canvas, QSizeF size) const {
   if (!figure || figure->cells.empty()) return;
@@ -63,16 +85,12 @@ void HeaviestQuietestPainter::operator()(Canvas& canvas, QSizeF size) const {
     const int* found = std::ranges::find_if(kStrides, [&](int k) { return k * step >= spacing; });
     stride = found != std::end(kStrides) ? *found : std::max(1, int(std::ceil(spacing / step)));
   }
-  const auto dateMark = [&](int i, Alignment anchor) {
-    grey.push_back(upright(xOf(i), baseY, baseY + 6 * s, 1));
-    drawAnchored(canvas, chartDateLabel(days[i].day), dateStyle, {xOf(i), baseY + 22 * s}, anchor);
-  };
-  int lastDrawn = 0;
-  for (int i = 0; i < n; i += stride) {
-    dateMark(i, i == 0 ? Alignment::left : Alignment::center);
-    lastDrawn = i;
+  const auto dateLabel = [&](int i) { return TextPainter(chartDateLabel(days[i].day), dateStyle); };
+  for (const ChartDateMark& mark :
+       chartDateMarks(n, step, stride, spacing, 8 * s, [&](int i) { return dateLabel(i).width(); })) {
+    grey.push_back(upright(xOf(mark.day), baseY, baseY + 6 * s, 1));
+    dateLabel(mark.day).paint(canvas, {xOf(mark.day), baseY + 22 * s}, mark.anchor);
   }
-  if (lastDrawn != n - 1 && (n - 1 - lastDrawn) * step >= spacing) dateMark(n - 1, Alignment::right);
 
   const auto dotY = [&](double demand) { return topY + (1 - demand) * plotHeight; };
   struct Note {
@@ -95,10 +113,10 @@ void HeaviestQuietestPainter::operator()(Canvas& canvas, QSizeF size) const {
     grey.push_back(upright(xOf(i), y + 6.5 * s, dotY(*days[i].score) - r - 2 * s, 0.45));
     notes.push_back({text, x, y});
   }
-  // Stems and dots go in two passes, each colour at once. Only where a day's stem runs through its neighbour's dot
-  // (days closer than a dot) does a stem land over that dot rather than under it.
+  // Stems and dots go in two passes, the stems of each colour at once. Only where a day's stem runs through its
+  // neighbour's dot (days closer than a dot) does a stem land over that dot rather than under it.
   std::vector<ShadedRect> inkStems, amberStems;
-  std::vector<ShadedDisc> inkDots, amberDots;
+  std::vector<Disc> dots;
   for (int i = 0; i < n; ++i) {
     const PlacedDay& day = days[i];
     const double x = xOf(i);
@@ -109,13 +127,12 @@ void HeaviestQuietestPainter::operator()(Canvas& canvas, QSizeF size) const {
     const bool hot = figure->isAmber(day);
     const double y = dotY(*day.score);
     (hot ? amberStems : inkStems).push_back(upright(x, y, baseY, step < 6 * s ? 0.1 : 0.18));
-    (hot ? amberDots : inkDots).push_back({{x, y}, r, hot ? 0.85 : 0.7});
+    dots.push_back({{x, y}, r, (hot ? kAmber : kInk).withAlpha(hot ? 0.85 : 0.7)});
   }
   fillRects(canvas, grey, kGrey);
   fillRects(canvas, inkStems, kInk);
   fillRects(canvas, amberStems, kAmber);
-  fillDiscs(canvas, inkDots, kInk);
-  fillDiscs(canvas, amberDots, kAmber);
+  drawDiscs(canvas, dots);
   for (const Note& note : notes) drawAnchored(canvas, note.text, noteStyle, {note.x, note.y}, Alignment::center);
 }
 

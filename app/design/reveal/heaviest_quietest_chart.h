@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/readings/patterns/reveal/fact_line.h"
 #include "ui/core/widget.h"
@@ -26,5 +28,19 @@ struct HeaviestQuietestChart {
 
 // "3 MAR"
 QString chartDateLabel(Date day);
+
+// A date under the chart: the day's place and how its label stands on it.
+struct ChartDateMark {
+  int day = 0;
+  Alignment anchor = Alignment::center;
+
+  bool operator==(const ChartDateMark&) const = default;
+};
+
+// Every `stride` days from the first, the first label starting at its day, the others centred on theirs, and the last
+// day ending its label there when room is left for it. A label that would come within `gap` of the one before it is
+// left out: the first one's label runs right from its day, so a centred one a stride on could touch it.
+std::vector<ChartDateMark> chartDateMarks(int days, double step, int stride, double spacing, double gap,
+                                          const std::function<double(int)>& labelWidth);
 
 }  // namespace tavi

@@ -109,6 +109,20 @@ TEST(HeaviestQuietest, PaintsNothingWithoutDaysAndPlacesDemandBetweenItsLines) {
   EXPECT_EQ(chartDateLabel({2026, 3, 3}), "3 MAR");
 }
 
+// The first label runs right from its day, so a centred one a stride on may come too close to it and is left out;
+// with room it stays, as 90 days a stride of 7 apart leave it.
+TEST(HeaviestQuietest, LeavesOutADateThatWouldRunIntoTheOneBefore) {
+  const auto forty = [](int) { return 40.0; };
+  const std::vector<ChartDateMark> year = chartDateMarks(365, 868 / 364.0, 28, 62, 8, forty);
+  ASSERT_GE(year.size(), 3U);
+  EXPECT_EQ(year[0], (ChartDateMark{0, Alignment::left}));
+  EXPECT_EQ(year[1], (ChartDateMark{56, Alignment::center}));
+  EXPECT_EQ(year.back(), (ChartDateMark{364, Alignment::center}));  // 13 strides on.
+  const std::vector<ChartDateMark> quarter = chartDateMarks(90, 868 / 89.0, 7, 62, 8, forty);
+  EXPECT_EQ(quarter[1], (ChartDateMark{7, Alignment::center}));
+  EXPECT_EQ(quarter.size(), 13U);  // Days 0 to 84, and no last day only five days on.
+}
+
 TEST(StoreReceipts, CountInGroupsWithTheWordThatAgrees) {
   const std::vector<RevealReceipt> receipts{
       {.store = "claude_code",

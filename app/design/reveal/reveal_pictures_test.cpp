@@ -96,6 +96,11 @@ const std::vector<Record>& records() {
 
 std::vector<RevealScenePtr> dataScenesOf(const Record& record) {
   std::map<Date, std::int64_t> prompts = record.facts ? record.facts->promptsByDay : std::map<Date, std::int64_t>{};
+  // A record too thin for the film's facts still shows its day's week.
+  if (!record.facts) {
+    for (const HistoricalSession& session : record.history->sessions())
+      prompts[session.at.localDate()] += session.promptCount.value_or(0);
+  }
   const auto busiest = std::ranges::max_element(prompts, {}, [](const auto& entry) { return entry.second; });
   RevealScenePtr heaviest =
       buildHeaviestDayScene(prompts, busiest == prompts.end() ? std::nullopt : std::optional(busiest->first),

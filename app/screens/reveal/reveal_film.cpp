@@ -585,29 +585,26 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
            ScrollView{.fillViewport = true} | key("reveal-band");
   }
 
-  // Two sides of the same days, and what they showed.
+  // Two sides of the same days, and what they showed. The column keeps to the scene's text column on the left, as the
+  // receipt's does: centred in the window it ran across the crossing runways.
   Widget crossingPanel() {
     const CrossingComparison& crossing = *crossing_;
     const TextStyle mono{.family = FontFamily::mono, .size = 11.5, .height = 1.6, .color = kInkSecondary};
-    return Column{.cross = Cross::center}({
+    return Column{.cross = Cross::start}({
                Heading{crossing.headline,
-                       {.family = FontFamily::display, .size = 30, .weight = 500, .height = 1.3, .color = kInk},
-                       TextAlign::center} |
-                   maxWidth(680),
+                       {.family = FontFamily::display, .size = 30, .weight = 500, .height = 1.3, .color = kInk}},
                Gap{14},
                Text{crossing.caption,
-                    {.family = FontFamily::sans, .size = 14, .height = 1.45, .color = kInkSecondary},
-                    0,
-                    TextAlign::center} |
+                    {.family = FontFamily::sans, .size = 14, .height = 1.45, .color = kInkSecondary}} |
                    maxWidth(620),
                Gap{26},
-               Text{crossing.detail, mono, 0, TextAlign::center} | maxWidth(680),
+               Text{crossing.detail, mono},
                Gap{6},
                Text{"A PAIRING, NOT A CAUSE", mono.with({.size = 10, .letterSpacing = 0.8})},
                Gap{30},
                continueButton([this] { advance(TelemetryRevealExit::advanced); }),
            }) |
-           padding({.left = 56, .top = 72, .right = 56, .bottom = 72}) | aligned(Alignment::center) |
+           maxWidth(680) | padding({.left = 56, .top = 72, .right = 56, .bottom = 72}) | aligned(Alignment::left) |
            ScrollView{.fillViewport = true} | onTap([this] { advance(TelemetryRevealExit::clickedThrough); }) |
            key("reveal-crossing");
   }

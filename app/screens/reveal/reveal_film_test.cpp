@@ -240,6 +240,35 @@ TEST_F(RevealFilmTest, AStoredWeeklyNoticeChoiceOutlastsAPickAndNotNow) {
   EXPECT_EQ(rig->notices().storedWeeklyNoticeArmed(), true);
 }
 
+// Days on many projects re-prompted inside a minute, the calm days on one never did: the film shows the crossing, its
+// text in the column left of the crossing runways.
+TEST_F(RevealFilmTest, TheCrossingKeepsItsTextClearOfItsPicture) {
+  std::vector<HistoricalSession> sessions;
+  for (int k = 0; k < 40; ++k) {
+    const Date day = rig.clock.today().plusDays(k - 40);
+    const bool scattered = k % 2 == 0;
+    for (int p = 0; p < (scattered ? 4 : 1); ++p) {
+      HistoricalSession session =
+          sessionOf({.start = day.at(9 + 2 * p),
+                     .prompts = scattered ? 6 : 12,
+                     .project = QStringList{"ledger-api", "storefront", "infra", "docs-site"}[p]});
+      session.repromptsWithin60s = scattered ? 5 : 0;
+      sessions.push_back(session);
+    }
+  }
+  rig.useHistory(historyOf(sessions));
+  for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+    UiDriver ui = rig.show(Door{}, {1440, 900}, brightness);
+    ui.tap("Open the film");
+    ui.settle();
+    ASSERT_TRUE(walkTo(ui, "reveal-crossing"));
+    const QRectF headline = ui.rectOf(byTextPart("re-prompted inside a minute"));
+    EXPECT_LE(headline.right(), 56 + 680 + 1);
+    EXPECT_LE(ui.rectOf(byTextPart("A PAIRING, NOT A CAUSE")).left(), 57);
+    ui.saveScreenshot(fmt("reveal-film-crossing-{}", brightness == Brightness::light ? "light" : "dark"));
+  }
+}
+
 TEST_F(RevealFilmTest, Pages) {
   for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
     UiDriver ui = rig.show(Door{}, {1280, 800}, brightness);

@@ -319,6 +319,30 @@ void withRotation(Canvas& canvas, double degrees, double cx, double cy, const st
   canvas.restore();
 }
 
+void KeptDrawing::draw(Canvas& canvas, const QRectF& bounds, const std::function<void(Canvas&)>& draw) {
+  QPainter& painter = canvas.painter();
+  const QTransform device = painter.transform();
+  if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0) return draw(canvas);
+  const double scale = device.m11();
+  const QPointF origin = device.map(QPointF(0, 0));
+  const QPoint whole(int(std::floor(origin.x())), int(std::floor(origin.y())));
+  const QPointF phase = origin - QPointF(whole);
+  if (!pixels_ || scale_ != scale || phase_ != phase) {
+    scale_ = scale;
+    phase_ = phase;
+    area_ = QRectF(phase + bounds.topLeft() * scale, bounds.size() * scale).toAlignedRect();
+    pixels_ = std::make_shared<QImage>(paintImage(area_.size(), 1, [&](Canvas& kept) {
+      kept.translate(phase - QPointF(area_.topLeft()));
+      kept.scale(scale);
+      draw(kept);
+    }));
+  }
+  painter.save();
+  painter.resetTransform();
+  painter.drawImage(whole + area_.topLeft(), *pixels_);
+  painter.restore();
+}
+
 ScenePathBuilder& ScenePathBuilder::moveTo(double x, double y) {
   path_.moveTo(x, y);
   control_ = current_ = {x, y};

@@ -126,6 +126,21 @@ void drawRoundedRect(Canvas& canvas, double x, double y, double width, double he
                      const Paint& paint);
 void withRotation(Canvas& canvas, double degrees, double cx, double cy, const std::function<void()>& draw);
 
+// Pixels that a scene draws again and again under a turning part, kept from the last time they were drawn at the
+// same scale and the same place within a pixel.
+class KeptDrawing {
+ public:
+  // Draws `draw`, which stays within `bounds`, from the kept pixels where the canvas is under a plain scale and shift;
+  // straight onto the canvas otherwise.
+  void draw(Canvas& canvas, const QRectF& bounds, const std::function<void(Canvas&)>& draw);
+
+ private:
+  double scale_ = 0;
+  QPointF phase_;
+  QRect area_;
+  std::shared_ptr<QImage> pixels_;
+};
+
 // A path in the terms of SVG's absolute M, L, C, S and Z.
 class ScenePathBuilder {
  public:

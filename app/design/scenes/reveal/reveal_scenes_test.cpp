@@ -165,6 +165,41 @@ TEST(RevealScenes, DrawOnlyWithinTheirInkBounds) {
   }
 }
 
+// Kept pixels land where the shapes themselves would: under a fractional shift and a scale, in a layer and not, and
+// again after the shift has moved by whole pixels; a shift by part of a pixel draws them anew.
+TEST(KeptDrawing, CopiesThePixelsTheShapesWouldHaveDrawn) {
+  const auto rings = [](Canvas& canvas) {
+    canvas.drawCircle({40, 30}, 22, stroked(sceneSlate.withAlpha(0.5), 1.2));
+    canvas.drawLine({10, 30}, {70, 31}, stroked(sceneInk.withAlpha(0.4), 1.2));
+  };
+  KeptDrawing kept;
+  for (const QPointF shift : {QPointF(3.3, 1.7), QPointF(5.3, 4.7), QPointF(5.8, 4.1)}) {
+    for (const bool layered : {false, true}) {
+      const auto draw = [&](bool keep) {
+        return paintImage({100, 80}, 2, [&](Canvas& canvas) {
+          canvas.drawRect({0, 0, 100, 80}, filled(sceneNight));
+          if (layered) canvas.saveLayer({0.5, 0, 60, 80});
+          canvas.translate(shift);
+          canvas.scale(1.1);
+          keep ? kept.draw(canvas, {8, 6, 64, 48}, rings) : rings(canvas);
+        });
+      };
+      const QImage fromKept = draw(true), drawn = draw(false);
+      int worst = 0, inked = 0;
+      for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+          const QRgb a = fromKept.pixel(x, y), b = drawn.pixel(x, y);
+          worst = std::max(
+              {worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+          inked += b != drawn.pixel(0, 0);
+        }
+      }
+      EXPECT_LE(worst, 2) << shift.x() << ", " << shift.y() << (layered ? " in a layer" : "");
+      EXPECT_GT(inked, 200);
+    }
+  }
+}
+
 TEST(DashPath, DashesEachContourFromItsStart) {
   const Path lines = Path().moveTo(0, 0).lineTo(100, 0).moveTo(0, 10).lineTo(25, 10);
   const Path dashes = dashPath(lines, 10, 10);

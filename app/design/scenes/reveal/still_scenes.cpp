@@ -243,10 +243,14 @@ void paintClosing(Canvas& canvas, const SceneFrame&) {
 
 void FilmScene::paintScene(Canvas& canvas, const SceneFrame& frame) const {
   const QPointF c(1010, 250);
-  for (const double radius : {82, 165, 248}) canvas.drawCircle(c, radius, sceneStroke(sceneSlate, 1.2, false, 0.5));
-  canvas.drawCircle(c, 330, sceneStroke(sceneSlate, 2, false, 0.8));
-  drawSegments(canvas, sceneStroke(sceneSlate, 1.2, false, 0.4),
-               {680, 250, 990, 250, 1030, 250, 1340, 250, 1010, -80, 1010, 230, 1010, 270, 1010, 580});
+  // The rings and cross hairs lie under the beam and stay while it turns, frame after frame.
+  static KeptDrawing radar;
+  radar.draw(canvas, sides(670, -90, 1350, 590), [c](Canvas& under) {
+    for (const double radius : {82, 165, 248}) under.drawCircle(c, radius, sceneStroke(sceneSlate, 1.2, false, 0.5));
+    under.drawCircle(c, 330, sceneStroke(sceneSlate, 2, false, 0.8));
+    drawSegments(under, sceneStroke(sceneSlate, 1.2, false, 0.4),
+                 {680, 250, 990, 250, 1030, 250, 1340, 250, 1010, -80, 1010, 230, 1010, 270, 1010, 580});
+  });
   const double a = 360 * frame.t;
   drawSector(canvas, c, 330, a - 90, 39, sceneFill(sceneCobalt, 0.1));
   drawSector(canvas, c, 330, a - 51, 37.4, sceneFill(sceneCobalt, 0.22));

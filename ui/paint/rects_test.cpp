@@ -1,4 +1,4 @@
-#include "ui/paint/fills.h"
+#include "ui/paint/rects.h"
 
 #include "base/testing/testing.h"
 
@@ -7,8 +7,8 @@ namespace {
 
 Color at(const QImage& image, int x, int y) { return Color(image.pixelColor(x, y).rgba()); }
 
-// Overlapping translucent bars on fractional edges, thin ones among them, inside a layer and under a clip: the same
-// pixels as one `drawRect` for each, and nothing outside the clip.
+// An opaque ground and overlapping translucent bars on fractional edges, thin ones among them, inside a layer and under
+// a clip: the same pixels as one `drawRect` for each, and nothing outside the clip.
 TEST(Canvas, ManyRectsLookAsIfFilledOneByOne) {
   std::vector<ShadedRect> rects;
   for (int i = 0; i < 40; ++i) {
@@ -24,9 +24,12 @@ TEST(Canvas, ManyRectsLookAsIfFilledOneByOne) {
       canvas.clipRect({0, 0, 50, 80});
       canvas.saveLayer({5, 0, 75, 80});
       canvas.translate(0.3, 0);
+      const ShadedRect ground{{2.3, 3.5, 45.2, 60.7}};  // Opaque, its inner columns copied.
       if (together) {
+        fillRects(canvas, {&ground, 1}, Color::rgb(0x202040));
         fillRects(canvas, rects, ink);
       } else {
+        canvas.drawRect(ground.rect, filled(Color::rgb(0x202040)));
         for (const ShadedRect& shaded : rects) canvas.drawRect(shaded.rect, filled(ink.withAlpha(shaded.alpha)));
       }
     });
@@ -42,38 +45,6 @@ TEST(Canvas, ManyRectsLookAsIfFilledOneByOne) {
     }
   }
   EXPECT_LE(worst, 4);
-}
-
-// Small discs that overlap, as a year's chart of days draws them: each pixel near one `drawCircle` for each, and the
-// ink as a whole the same.
-TEST(Canvas, ManyDiscsLookAsIfFilledOneByOne) {
-  std::vector<ShadedDisc> discs;
-  for (int i = 0; i < 30; ++i) discs.push_back({{6 + i * 2.38, 20 + i % 7 * 5.3}, i % 4 == 0 ? 4 : 1.25, 0.7});
-  const Color ink = Color::rgb(0xFFAE00);
-  const auto draw = [&](bool together) {
-    return paintImage({80, 60}, 2, [&](Canvas& canvas) {
-      canvas.drawRect({0, 0, 80, 60}, filled(Color::rgb(0x020210)));
-      canvas.clipRect({0, 0, 70, 60});
-      if (together) {
-        fillDiscs(canvas, discs, ink);
-      } else {
-        for (const ShadedDisc& disc : discs)
-          canvas.drawCircle(disc.center, disc.radius, filled(ink.withAlpha(disc.alpha)));
-      }
-    });
-  };
-  const QImage together = draw(true), apart = draw(false);
-  double sumTogether = 0, sumApart = 0;
-  for (int y = 0; y < together.height(); ++y) {
-    for (int x = 0; x < together.width(); ++x) {
-      const Color a = at(together, x, y), b = at(apart, x, y);
-      sumTogether += a.red();
-      sumApart += b.red();
-      ASSERT_LE(std::abs(a.red() - b.red()), 64) << x << ", " << y;
-      if (x >= 140) ASSERT_EQ(a, Color::rgb(0x020210)) << "outside the clip";
-    }
-  }
-  EXPECT_NEAR(sumTogether, sumApart, sumApart * 0.03);
 }
 
 }  // namespace
