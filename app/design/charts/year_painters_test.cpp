@@ -59,6 +59,31 @@ TEST(YearPainters, PlaceEveryDayOnceAcrossTheSpringChange) {
   }
 }
 
+// A picture is drawn once for its days, colours, size and pixel scale, and copied after that: a repaint of the same
+// painter draws what the first did, and one at another size or scale, or with another colour, is drawn for it.
+TEST(YearPainters, DrawAPictureAgainForEachSizeScaleAndColour) {
+  const Date first(2026, 2, 2);
+  const std::vector<BusyDayPoint> points{{.date = first, .demand = 0.5}, {.date = first.plusDays(4), .demand = 0.5}};
+  const DayLoadPainter painter{points, {first.plusDays(4)}, kGround, kGround, kDot, kGround, 1.5};
+  const QImage once = painted(painter, {41, 40});
+  EXPECT_EQ(painted(painter, {41, 40}), once);
+  EXPECT_EQ(pixel(once, {40, 20}), kDot);
+
+  const QImage wider = painted(painter, {81, 40});
+  EXPECT_EQ(pixel(wider, {80, 20}), kDot);
+  EXPECT_NE(pixel(wider, {40, 20}), kDot);
+
+  QImage twice(QSize(82, 80), QImage::Format_ARGB32_Premultiplied);
+  twice.fill(kGround.argb());
+  Canvas canvas(twice, 2);
+  painter(canvas, {41, 40});
+  EXPECT_EQ(pixel(twice, {80, 40}), kDot);
+
+  DayLoadPainter green = painter;
+  green.dotColor = Color(0xFF00FF00);
+  EXPECT_EQ(pixel(painted(green, {41, 40}), {40, 20}), green.dotColor);
+}
+
 TEST(YearPainters, LeaveTheCanvasBlankWithoutASpan) {
   const Date day(2026, 5, 4);
   const std::vector<BusyDayPoint> oneDay{{.date = day, .demand = 0.5}, {.date = day, .demand = 0.7}};
