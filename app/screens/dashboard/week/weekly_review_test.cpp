@@ -138,7 +138,10 @@ TEST(WeeklyReviewCard, SetsWhatWasSaidBesideWhatWasHeldAndHandsOnEachAnswer) {
       .weekHeld = SessionsInFlightCard{lanesOf(kMonday)},
       .question = Text{"How did you hear of Tavi?"},
   };
-  for (const auto& [brightness, width] : {std::pair{Brightness::dark, 900.0}, {Brightness::light, 1400.0}}) {
+  for (const auto& [brightness, width] : {std::pair{Brightness::dark, 900.0},
+                                          {Brightness::dark, 1400.0},
+                                          {Brightness::light, 900.0},
+                                          {Brightness::light, 1400.0}}) {
     UiDriver ui(themed(card, brightness), {.size = {width, 1900}, .clock = &clock});
     EXPECT_TRUE(ui.has("3–9 MAR"));
     EXPECT_TRUE(ui.has(byKey("monday-review-reading-record")));
@@ -154,7 +157,7 @@ TEST(WeeklyReviewCard, SetsWhatWasSaidBesideWhatWasHeldAndHandsOnEachAnswer) {
     EXPECT_TRUE(ui.has("Next read: Monday 10 March."));
     EXPECT_FALSE(ui.has("One move"));  // The review has neither a proposal nor an experiment.
     EXPECT_TRUE(ui.has("How did you hear of Tavi?"));
-    ui.saveScreenshot(fmt("weekly-review-{}-{}", brightness == Brightness::dark ? "dark" : "light", width));
+    ui.saveScreenshot(fmt("weekly-review-{}-{}", brightness == Brightness::dark ? "dark" : "light", int(width)));
   }
   UiDriver ui(themed(card), {.size = {900, 1900}, .clock = &clock});
   ui.tap(byKey("held-keep-plan-1"));
