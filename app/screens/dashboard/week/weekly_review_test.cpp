@@ -1,4 +1,5 @@
 #include "app/design/design.h"
+#include "app/design/testing/screen_driver.h"
 #include "app/metrics/lanes/week_lane_record.h"
 #include "app/screens/dashboard/week/move_you_set_card.h"
 #include "app/screens/dashboard/week/rail_explainer.h"
@@ -209,6 +210,38 @@ TEST(WeeklyReviewCard, OffersTheOutcomesOnceTheMoveHasBeenAnswered) {
   ui.show(themed(WeeklyReviewCard{.review = review, .oneMove = Text{"Close the laptop at six"}}));
   EXPECT_TRUE(ui.has("One move"));
   EXPECT_TRUE(ui.has("Close the laptop at six"));
+}
+
+// The review's pieces, light and dark, narrow and wide: a week of one session and of many, the move with and without
+// its measure, and the account of what the review leaves out with one line and with each kind of line.
+TEST(WeeklyReviewPieces, Screenshots) {
+  const auto page = [](Widget card) { return card | maxWidth(880) | aligned(Alignment::top) | padding(28); };
+  const WeekLaneRecord one = buildWeekLaneRecord(
+      {{.sessionKey = "s", .day = kMonday.plusDays(1), .spans = {{600, 690}}, .prompts = 5, .activeMinutes = 90}},
+      kMonday);
+  saveScreenshots("sessions-in-flight-one", page(SessionsInFlightCard{one}));
+  saveScreenshots("sessions-in-flight-many", page(SessionsInFlightCard{lanesOf(kMonday)}));
+  const DateTime wednesday = kMonday.plusDays(2).at(15);
+  saveScreenshots("move-you-set-measured", page(MoveYouSetCard{lanesOf(kMonday),
+                                                               {.title = "Shorter days",
+                                                                .setAt = kMonday,
+                                                                .backOn = kMonday.plusDays(7),
+                                                                .metricLabel = "Commits a day",
+                                                                .targetText = "4 A"},
+                                                               wednesday}));
+  saveScreenshots(
+      "move-you-set-unmeasured",
+      page(MoveYouSetCard{one, {.title = "Shorter days", .setAt = kMonday, .backOn = kMonday.plusDays(7)}, wednesday}));
+  saveScreenshots("not-shown-one", page(RailExplainer{.nextReadLine = "Next read: Monday 10 March."}));
+  saveScreenshots(
+      "not-shown-many",
+      page(RailExplainer{
+          .coverage = {{"Focus mornings", 0, 2, "weeks readable"}, {"Stop before seven", 1, 2, "weeks readable"}},
+          .omissions = {{MondayReviewOmission::lanesNoStart, "Some sessions had no start.",
+                         "They are counted but not drawn."},
+                        {MondayReviewOmission::recordReadingOff, "The weekly read is off.", {}}},
+          .nextReadLine = "Next read: Monday 10 March.",
+          .recordReadLine = "Record read Mon 3 Mar."}));
 }
 
 }  // namespace
