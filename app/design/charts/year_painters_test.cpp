@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "app/design/charts/hour_cells.h"
+#include "app/design/charts/kept_bird_strip.h"
 #include "app/design/charts/sleep_charts.h"
 #include "base/testing/testing.h"
 #include "ui/testing/ui_driver.h"
@@ -145,8 +146,16 @@ TEST(YearPainters, ARebuildWithTheSameDaysKeepsThePicture) {
   const HourCellsPainter cells{{{FrictionCell::measured, 0.5}}, {kDot, kGround, kDot}};
   const SleepNightsPainter nights{.hours = {7.5, std::nullopt, 6}, .low = 4, .high = 9, .mark = kDot};
   const NightBeforeCountsPainter counts{.counts = {1, std::nullopt}, .mark = kDot};
+  const KeptBirdStripPainter mornings{
+      .firstStarts = std::make_shared<const std::map<Date, DateTime>>(
+          std::map<Date, DateTime>{{first, first.at(8)}, {first.plusDays(1), first.plusDays(1).at(9)}}),
+      .start = first,
+      .end = first.plusDays(13),
+      .today = first.plusDays(1),
+      .keptDay = first,
+      .marks = {{.date = first, .label = "kept"}}};
   const std::vector<CustomPaint> charts{chart(DayLoadPainter{points, {}, kDot, kDot, kDot, kGround}), chart(cells),
-                                        chart(nights), chart(counts)};
+                                        chart(nights), chart(counts), chart(mornings)};
   for (const CustomPaint& each : charts) {
     ui.show(labelled("Three", each));
     ui.show(labelled("Four", each));
