@@ -122,6 +122,16 @@ void fillBetween(QImage& image, const RunEdges& edges, Color color) {
   };
   const int firstColumn = std::max(0, static_cast<int>(std::floor(xs.front())));
   const int endColumn = std::min(image.width(), static_cast<int>(std::ceil(xs.back())));
+  if (firstColumn >= endColumn) return;
+  // Each column's rows that lie wholly between the edges, and the share of the column that the area spans; they are
+  // filled row by row afterwards, in the order that the pixels lie in.
+  struct Inside {
+    int first = 0;
+    int end = 0;
+    double share = 0;
+  };
+  std::vector<Inside> inside(std::size_t(endColumn - firstColumn));
+  int firstInsideRow = image.height(), endInsideRow = 0;
   std::size_t segment = 0;
   for (int column = firstColumn; column < endColumn; ++column) {
     const double left = std::max<double>(column, xs.front());
@@ -133,14 +143,11 @@ void fillBetween(QImage& image, const RunEdges& edges, Color color) {
     while (rightSegment + 2 < xs.size() && xs[rightSegment + 1] < right) ++rightSegment;
     const double topLeft = at(edges.tops, segment, left), topRight = at(edges.tops, rightSegment, right);
     const double bottomLeft = at(edges.bottoms, segment, left), bottomRight = at(edges.bottoms, rightSegment, right);
+    const double topEnd = std::max(topLeft, topRight), bottomStart = std::min(bottomLeft, bottomRight);
     const int firstRow = std::max(0, static_cast<int>(std::floor(std::min(topLeft, topRight))));
     const int endRow = std::min(image.height(), static_cast<int>(std::ceil(std::max(bottomLeft, bottomRight))));
-    // The rows that lie wholly between the edges.
-    const int firstInside = std::clamp(static_cast<int>(std::ceil(std::max(topLeft, topRight))), firstRow, endRow);
-    const int endInside =
-        std::clamp(static_cast<int>(std::floor(std::min(bottomLeft, bottomRight))), firstInside, endRow);
-
-    const double topEnd = std::max(topLeft, topRight), bottomStart = std::min(bottomLeft, bottomRight);
+    const int firstInside = std::clamp(static_cast<int>(std::ceil(topEnd)), firstRow, endRow);
+    const int endInside = std::clamp(static_cast<int>(std::floor(bottomStart)), firstInside, endRow);
     const auto edgeRow = [&](int row) {
       // Each edge covers the whole of a row that lies wholly on its inner side.
       const double belowTop = row >= topEnd ? 1 : meanClamped(row + 1 - topLeft, row + 1 - topRight);
@@ -149,12 +156,21 @@ void fillBetween(QImage& image, const RunEdges& edges, Color color) {
       if (cover > 0) pixelAt(row, column) = over(source, cover, pixelAt(row, column));
     };
     for (int row = firstRow; row < firstInside; ++row) edgeRow(row);
-    uchar* inside = bits + firstInside * stride + column * qsizetype(sizeof(QRgb));
-    for (int row = firstInside; row < endInside; ++row, inside += stride) {
-      QRgb& pixel = *reinterpret_cast<QRgb*>(inside);
-      pixel = pixel == 0 && share >= 1 ? source : over(source, share, pixel);
-    }
     for (int row = endInside; row < endRow; ++row) edgeRow(row);
+    inside[std::size_t(column - firstColumn)] = {firstInside, endInside, share};
+    if (firstInside < endInside) {
+      firstInsideRow = std::min(firstInsideRow, firstInside);
+      endInsideRow = std::max(endInsideRow, endInside);
+    }
+  }
+  for (int row = firstInsideRow; row < endInsideRow; ++row) {
+    QRgb* const line = reinterpret_cast<QRgb*>(bits + row * stride);
+    for (int column = firstColumn; column < endColumn; ++column) {
+      const Inside& rows = inside[std::size_t(column - firstColumn)];
+      if (row < rows.first || row >= rows.end) continue;
+      QRgb& pixel = line[column];
+      pixel = pixel == 0 && rows.share >= 1 ? source : over(source, rows.share, pixel);
+    }
   }
 }
 
