@@ -331,12 +331,12 @@ void DayLoadPainter::operator()(Canvas& canvas, QSizeF size) const {
     for (const BusyDayPoint& point : points) values.push_back(point.demand);
     const double height = size.height();
     const auto y = [height](double v) { return height * (1 - clampTo(v, 0.0, 1.0)); };
-    const auto device = [&](double logical) { return (logical + margin) * scale; };
     onPicture(image, scale, margin,
               [&](Canvas& onto) { onto.drawLine({0, y(0.5)}, {size.width(), y(0.5)}, stroked(midlineColor, 1)); });
 
     std::vector<std::pair<Date, QPointF>> dots;
     std::vector<std::vector<QPointF>> lines;
+    std::vector<Path> areas;
     std::vector<QPointF> loneDays;
     for (const auto& [begin, end] : dayRuns(dates)) {
       const std::size_t count = end - begin;
@@ -345,21 +345,22 @@ void DayLoadPainter::operator()(Canvas& canvas, QSizeF size) const {
       if (count == 1) {
         loneDays.push_back(at(0));
       } else {
-        std::vector<double> xs;
-        RunEdges edges;
         std::vector<QPointF>& line = lines.emplace_back();
+        Path& area = areas.emplace_back();
+        area.moveTo(at(0).x(), height);
         for (std::size_t i = 0; i < count; ++i) {
           line.push_back(at(i));
-          xs.push_back(device(line.back().x()));
-          edges.tops.push_back(device(line.back().y()));
-          edges.bottoms.push_back(device(height));
+          area.lineTo(line.back());
         }
-        edges.xs = xs;
-        fillBetween(image, edges, areaColor);
+        area.lineTo(at(count - 1).x(), height).close();
       }
       for (std::size_t i = 0; i < count; ++i) dots.push_back({dates[begin + i], at(i)});
     }
     onPicture(image, scale, margin, [&](Canvas& onto) {
+      // The line covers each area's top edge, and its other edges are upright, so it needs no smoothing.
+      Paint areaPaint = filled(areaColor);
+      areaPaint.smooth = false;
+      for (const Path& area : areas) onto.drawPath(area, areaPaint);
       for (const QPointF& day : loneDays) onto.drawLine(day, {day.x(), height}, stroked(areaColor, kLoneBandWidth));
       for (const std::vector<QPointF>& line : lines) drawDayLine(onto, line, lineColor, areaColor, kLineWidth);
       drawAnswered(onto, answeredDays, dots, dotColor, dotRadius);
