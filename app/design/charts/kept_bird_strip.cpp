@@ -77,4 +77,14 @@ void KeptBirdStripPainter::operator()(Canvas& canvas, QSizeF size) const {
   }
 }
 
+bool KeptBirdStripPainter::operator==(const KeptBirdStripPainter& other) const {
+  const auto sameStarts =
+      firstStarts == other.firstStarts || (firstStarts && other.firstStarts && *firstStarts == *other.firstStarts);
+  const auto sameMark = [](const KeptBirdMark& a, const KeptBirdMark& b) {
+    return a.date == b.date && a.label == b.label && a.isOfTheBird == b.isOfTheBird && a.isAhead == b.isAhead;
+  };
+  return sameStarts && start == other.start && end == other.end && today == other.today && keptDay == other.keptDay &&
+         bird == other.bird && waiting == other.waiting && std::ranges::equal(marks, other.marks, sameMark);
+}
+
 }  // namespace tavi

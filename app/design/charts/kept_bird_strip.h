@@ -23,6 +23,8 @@ struct KeptBirdStripPainter {
   std::vector<KeptBirdMark> marks;
 
   void operator()(Canvas& canvas, QSizeF size) const;
+  // The same mornings and marks draw the same picture; its colours are its own.
+  bool operator==(const KeptBirdStripPainter& other) const;
 };
 
 // Whether a first start at this clock hour lies in the bird's band of starts.

@@ -22,6 +22,8 @@ struct UsualDayChartPainter {
   Color labelColor;
 
   void operator()(Canvas& canvas, QSizeF size) const;
+  // The same weekday and colours draw the same picture.
+  bool operator==(const UsualDayChartPainter&) const = default;
 };
 
 }  // namespace tavi

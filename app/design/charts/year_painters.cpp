@@ -1,6 +1,7 @@
 #include "app/design/charts/year_painters.h"
 
 #include <QImage>
+#include <QRgb>
 
 #include <algorithm>
 #include <cmath>
@@ -62,15 +63,171 @@ void drawAnswered(Canvas& canvas, const std::set<Date>& answered, const Dots& do
   }
 }
 
-// The line through the days: its segments drawn opaque into a layer of the line's own opacity, so that where two meet
-// the colour shows once. Their square ends close each corner as a join would.
-void drawDayLine(Canvas& canvas, std::span<const QPointF> points, Color color, double width, QSizeF size) {
+// The line through the days, along the top of the area under it. Its segments replace what is under them rather than
+// blend over it, so that where two meet the colour shows once; that colour is the line's over the area's. Their
+// square ends close each corner as a join would.
+void drawDayLine(Canvas& canvas, std::span<const QPointF> points, Color color, Color area, double width) {
   std::vector<QLineF> segments;
   segments.reserve(points.size());
   for (std::size_t i = 1; i < points.size(); ++i) segments.emplace_back(points[i - 1], points[i]);
-  canvas.saveLayer(inflated(QRectF({0, 0}, size), width), {.opacity = color.opacity()});
-  canvas.drawLines(segments, stroked(color.withAlpha(1), width, Cap::square));
-  canvas.restore();
+  const QRgb line = qPremultiply(color.argb());
+  const QRgb under = qPremultiply(area.argb());
+  const int keep = 255 - qAlpha(line);
+  const auto mix = [&](int top, int below) { return top + (below * keep + 127) / 255; };
+  const QRgb both = qRgba(mix(qRed(line), qRed(under)), mix(qGreen(line), qGreen(under)),
+                          mix(qBlue(line), qBlue(under)), mix(qAlpha(line), qAlpha(under)));
+  Paint paint = stroked(Color(qUnpremultiply(both)), width, Cap::square);
+  paint.blend = Blend::source;
+  canvas.drawLines(segments, paint);
+}
+
+// The edges of a run's area as straight lines between its days, in device pixels of the picture.
+struct RunEdges {
+  std::span<const double> xs;  // Increasing.
+  std::vector<double> tops;
+  std::vector<double> bottoms;
+};
+
+// The centred average over a pixel's width of min(max(v, 0), 1), for v going linearly from `a` to `b` across it.
+double meanClamped(double a, double b) {
+  const auto integral = [](double v) { return v <= 0 ? 0 : v >= 1 ? v - 0.5 : v * v / 2; };
+  if (std::abs(b - a) < 1e-9) return clampTo(a, 0.0, 1.0);
+  return (integral(b) - integral(a)) / (b - a);
+}
+
+// `source` at `cover` (0 to 1) over `below`, both premultiplied.
+QRgb over(QRgb source, double cover, QRgb below) {
+  const int weight = static_cast<int>(cover * 256 + 0.5);
+  const int keep = 256 - ((qAlpha(source) * weight + 128) >> 8);
+  const auto mix = [&](int from, int under) { return (from * weight + under * keep + 128) >> 8; };
+  return qRgba(mix(qRed(source), qRed(below)), mix(qGreen(source), qGreen(below)), mix(qBlue(source), qBlue(below)),
+               mix(qAlpha(source), qAlpha(below)));
+}
+
+// Fills the area between the two edges straight into the premultiplied pixels of `image`, over what is there. An
+// area of one value a day has one upper and one lower edge in each column of pixels, so each pixel is covered by the
+// share of it that lies between where the edges cross its column: as smooth as a general fill, for a fraction of it.
+void fillBetween(QImage& image, const RunEdges& edges, Color color) {
+  const std::span<const double> xs = edges.xs;
+  if (xs.size() < 2) return;
+  const QRgb source = qPremultiply(color.argb());
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  const auto pixelAt = [&](int row, int column) -> QRgb& {
+    return reinterpret_cast<QRgb*>(bits + row * stride)[column];
+  };
+  const auto at = [&](const std::vector<double>& ys, std::size_t i, double x) {
+    const double span = xs[i + 1] - xs[i];
+    return span > 0 ? ys[i] + (ys[i + 1] - ys[i]) * (x - xs[i]) / span : ys[i];
+  };
+  const int firstColumn = std::max(0, static_cast<int>(std::floor(xs.front())));
+  const int endColumn = std::min(image.width(), static_cast<int>(std::ceil(xs.back())));
+  if (firstColumn >= endColumn) return;
+  // Each column's rows that lie wholly between the edges, and the share of the column that the area spans; they are
+  // filled row by row afterwards, in the order that the pixels lie in.
+  struct Inside {
+    int first = 0;
+    int end = 0;
+    double share = 0;
+  };
+  std::vector<Inside> inside(std::size_t(endColumn - firstColumn));
+  int firstInsideRow = image.height(), endInsideRow = 0;
+  std::size_t segment = 0;
+  for (int column = firstColumn; column < endColumn; ++column) {
+    const double left = std::max<double>(column, xs.front());
+    const double right = std::min<double>(column + 1, xs.back());
+    const double share = right - left;
+    if (share <= 0) continue;
+    while (segment + 2 < xs.size() && xs[segment + 1] <= left) ++segment;
+    std::size_t rightSegment = segment;
+    while (rightSegment + 2 < xs.size() && xs[rightSegment + 1] < right) ++rightSegment;
+    const double topLeft = at(edges.tops, segment, left), topRight = at(edges.tops, rightSegment, right);
+    const double bottomLeft = at(edges.bottoms, segment, left), bottomRight = at(edges.bottoms, rightSegment, right);
+    const double topEnd = std::max(topLeft, topRight), bottomStart = std::min(bottomLeft, bottomRight);
+    const int firstRow = std::max(0, static_cast<int>(std::floor(std::min(topLeft, topRight))));
+    const int endRow = std::min(image.height(), static_cast<int>(std::ceil(std::max(bottomLeft, bottomRight))));
+    const int firstInside = std::clamp(static_cast<int>(std::ceil(topEnd)), firstRow, endRow);
+    const int endInside = std::clamp(static_cast<int>(std::floor(bottomStart)), firstInside, endRow);
+    const auto edgeRow = [&](int row) {
+      // Each edge covers the whole of a row that lies wholly on its inner side.
+      const double belowTop = row >= topEnd ? 1 : meanClamped(row + 1 - topLeft, row + 1 - topRight);
+      const double aboveBottom = row + 1 <= bottomStart ? 1 : meanClamped(bottomLeft - row, bottomRight - row);
+      const double cover = clampTo(belowTop + aboveBottom - 1, 0.0, 1.0) * share;
+      if (cover > 0) pixelAt(row, column) = over(source, cover, pixelAt(row, column));
+    };
+    for (int row = firstRow; row < firstInside; ++row) edgeRow(row);
+    for (int row = endInside; row < endRow; ++row) edgeRow(row);
+    inside[std::size_t(column - firstColumn)] = {firstInside, endInside, share};
+    if (firstInside < endInside) {
+      firstInsideRow = std::min(firstInsideRow, firstInside);
+      endInsideRow = std::max(endInsideRow, endInside);
+    }
+  }
+  for (int row = firstInsideRow; row < endInsideRow; ++row) {
+    QRgb* const line = reinterpret_cast<QRgb*>(bits + row * stride);
+    for (int column = firstColumn; column < endColumn; ++column) {
+      const Inside& rows = inside[std::size_t(column - firstColumn)];
+      if (row < rows.first || row >= rows.end) continue;
+      QRgb& pixel = line[column];
+      pixel = pixel == 0 && rows.share >= 1 ? source : over(source, rows.share, pixel);
+    }
+  }
+}
+
+// The pictures drawn last, each with the painter, size and pixel scale that drew it. A chart of the year is drawn
+// again whenever the pane around it repaints, and its days cost far more to draw than their picture does to copy. Main
+// thread only, as painting is.
+template <class P>
+class PictureCache {
+ public:
+  // The picture of `painter` in a box of `size` with `margin` around it; `draw` paints a new one onto its canvas,
+  // whose origin is the box's top left.
+  template <class Draw>
+  const QImage& picture(const P& painter, QSizeF size, double scale, double margin, const Draw& draw) {
+    const auto found = std::ranges::find_if(entries_, [&](const Entry& entry) {
+      return entry.size == size && entry.scale == scale && entry.margin == margin && entry.painter == painter;
+    });
+    if (found != entries_.end()) {
+      std::rotate(entries_.begin(), found, found + 1);
+      return entries_.front().image;
+    }
+    if (entries_.size() == kKept) entries_.pop_back();
+    const QSizeF whole = size.grownBy({margin, margin, margin, margin}) * scale;
+    QImage image(static_cast<int>(std::ceil(whole.width())), static_cast<int>(std::ceil(whole.height())),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    draw(image);
+    entries_.insert(entries_.begin(), Entry{painter, size, scale, margin, std::move(image)});
+    return entries_.front().image;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 4;
+
+  struct Entry {
+    P painter;
+    QSizeF size;
+    double scale;
+    double margin;
+    QImage image;
+  };
+  std::vector<Entry> entries_;  // The last used first.
+};
+
+// How far a picture reaches beyond its box: the halo of a dot on its edge.
+double marginFor(double dotRadius) { return std::ceil(dotRadius * kHaloScale + 1); }
+
+// Copies the picture onto the canvas, its box at the canvas's origin.
+void drawPicture(Canvas& canvas, const QImage& picture, QSizeF size, double margin) {
+  canvas.drawImage(picture, QRectF(QPointF(-margin, -margin), size.grownBy({margin, margin, margin, margin})), false);
+}
+
+// Paints onto the picture through a canvas whose origin is the box's top left.
+template <class Draw>
+void onPicture(QImage& picture, double scale, double margin, const Draw& draw) {
+  Canvas canvas(picture, scale);
+  canvas.translate({margin, margin});
+  draw(canvas);
 }
 
 }  // namespace
@@ -110,80 +267,106 @@ bool YearMoodPainter::operator==(const YearMoodPainter& other) const {
 
 void YearMoodPainter::operator()(Canvas& canvas, QSizeF size) const {
   std::vector<Date> dates;
-  std::vector<double> lows;
-  std::vector<double> highs;
-  for (const BusyDayBand& range : ranges) {
-    dates.push_back(range.date);
-    lows.push_back(range.low);
-    highs.push_back(range.high);
-  }
+  for (const BusyDayBand& range : ranges) dates.push_back(range.date);
   const auto frame = frameOf(dates, size);
   if (!frame) return;
-  const double height = size.height();
-  const auto y = [height](double v) { return height * (1 - (v - 1) / 4); };
-  canvas.drawLine({0, y(3)}, {size.width(), y(3)}, stroked(midlineColor, 1));
-
-  std::vector<std::pair<Date, QPointF>> dots;
-  for (const auto& [begin, end] : dayRuns(dates)) {
-    const std::size_t count = end - begin;
-    const auto low = smoothedRun(std::span(lows).subspan(begin, count));
-    const auto high = smoothedRun(std::span(highs).subspan(begin, count));
-    if (count == 1) {
-      const double x = frame->x(dates[begin]);
-      canvas.drawRect(QRectF(QPointF(x - kLoneBandWidth / 2, y(high[0])), QPointF(x + kLoneBandWidth / 2, y(low[0]))),
-                      filled(bandColor));
-    } else {
-      Path band;
-      band.moveTo(frame->x(dates[begin]), y(high[0]));
-      for (std::size_t i = 1; i < count; ++i) band.lineTo(frame->x(dates[begin + i]), y(high[i]));
-      for (std::size_t i = count; i-- > 0;) band.lineTo(frame->x(dates[begin + i]), y(low[i]));
-      canvas.drawPath(band.close(), filled(bandColor));
+  static PictureCache<YearMoodPainter> pictures;
+  const double scale = canvas.pixelScale();
+  const double margin = marginFor(dotRadius);
+  const QImage& picture = pictures.picture(*this, size, scale, margin, [&](QImage& image) {
+    std::vector<double> lows;
+    std::vector<double> highs;
+    for (const BusyDayBand& range : ranges) {
+      lows.push_back(range.low);
+      highs.push_back(range.high);
     }
-    for (std::size_t i = 0; i < count; ++i)
-      dots.push_back({dates[begin + i], {frame->x(dates[begin + i]), y((low[i] + high[i]) / 2)}});
-  }
-  drawAnswered(canvas, answeredDays, dots, dotColor, dotRadius);
+    const double height = size.height();
+    const auto y = [height](double v) { return height * (1 - (v - 1) / 4); };
+    const auto device = [&](double logical) { return (logical + margin) * scale; };
+    onPicture(image, scale, margin,
+              [&](Canvas& onto) { onto.drawLine({0, y(3)}, {size.width(), y(3)}, stroked(midlineColor, 1)); });
+
+    std::vector<std::pair<Date, QPointF>> dots;
+    std::vector<QRectF> loneDays;
+    for (const auto& [begin, end] : dayRuns(dates)) {
+      const std::size_t count = end - begin;
+      const auto low = smoothedRun(std::span(lows).subspan(begin, count));
+      const auto high = smoothedRun(std::span(highs).subspan(begin, count));
+      if (count == 1) {
+        const double x = frame->x(dates[begin]);
+        loneDays.push_back(
+            QRectF(QPointF(x - kLoneBandWidth / 2, y(high[0])), QPointF(x + kLoneBandWidth / 2, y(low[0]))));
+      } else {
+        std::vector<double> xs;
+        RunEdges edges;
+        for (std::size_t i = 0; i < count; ++i) {
+          xs.push_back(device(frame->x(dates[begin + i])));
+          edges.tops.push_back(device(y(high[i])));
+          edges.bottoms.push_back(device(y(low[i])));
+        }
+        edges.xs = xs;
+        fillBetween(image, edges, bandColor);
+      }
+      for (std::size_t i = 0; i < count; ++i)
+        dots.push_back({dates[begin + i], {frame->x(dates[begin + i]), y((low[i] + high[i]) / 2)}});
+    }
+    onPicture(image, scale, margin, [&](Canvas& onto) {
+      for (const QRectF& bar : loneDays) onto.drawRect(bar, filled(bandColor));
+      drawAnswered(onto, answeredDays, dots, dotColor, dotRadius);
+    });
+  });
+  drawPicture(canvas, picture, size, margin);
 }
 
 void DayLoadPainter::operator()(Canvas& canvas, QSizeF size) const {
   std::vector<Date> dates;
-  std::vector<double> values;
-  for (const BusyDayPoint& point : points) {
-    dates.push_back(point.date);
-    values.push_back(point.demand);
-  }
+  for (const BusyDayPoint& point : points) dates.push_back(point.date);
   const auto frame = frameOf(dates, size);
   if (!frame) return;
-  const double height = size.height();
-  const auto y = [height](double v) { return height * (1 - clampTo(v, 0.0, 1.0)); };
-  canvas.drawLine({0, y(0.5)}, {size.width(), y(0.5)}, stroked(midlineColor, 1));
+  static PictureCache<DayLoadPainter> pictures;
+  const double scale = canvas.pixelScale();
+  const double margin = marginFor(dotRadius);
+  const QImage& picture = pictures.picture(*this, size, scale, margin, [&](QImage& image) {
+    std::vector<double> values;
+    for (const BusyDayPoint& point : points) values.push_back(point.demand);
+    const double height = size.height();
+    const auto y = [height](double v) { return height * (1 - clampTo(v, 0.0, 1.0)); };
+    onPicture(image, scale, margin,
+              [&](Canvas& onto) { onto.drawLine({0, y(0.5)}, {size.width(), y(0.5)}, stroked(midlineColor, 1)); });
 
-  std::vector<std::pair<Date, QPointF>> dots;
-  for (const auto& [begin, end] : dayRuns(dates)) {
-    const std::size_t count = end - begin;
-    const auto value = smoothedRun(std::span(values).subspan(begin, count));
-    const auto at = [&](std::size_t i) { return QPointF(frame->x(dates[begin + i]), y(value[i])); };
-    if (count == 1) {
-      canvas.drawLine(at(0), {at(0).x(), height}, stroked(areaColor, kLoneBandWidth));
-    } else {
-      std::vector<QPointF> line;
-      line.reserve(count);
-      Path area;
-      area.moveTo(at(0).x(), height);
-      for (std::size_t i = 0; i < count; ++i) {
-        line.push_back(at(i));
-        area.lineTo(line.back());
+    std::vector<std::pair<Date, QPointF>> dots;
+    std::vector<std::vector<QPointF>> lines;
+    std::vector<Path> areas;
+    std::vector<QPointF> loneDays;
+    for (const auto& [begin, end] : dayRuns(dates)) {
+      const std::size_t count = end - begin;
+      const auto value = smoothedRun(std::span(values).subspan(begin, count));
+      const auto at = [&](std::size_t i) { return QPointF(frame->x(dates[begin + i]), y(value[i])); };
+      if (count == 1) {
+        loneDays.push_back(at(0));
+      } else {
+        std::vector<QPointF>& line = lines.emplace_back();
+        Path& area = areas.emplace_back();
+        area.moveTo(at(0).x(), height);
+        for (std::size_t i = 0; i < count; ++i) {
+          line.push_back(at(i));
+          area.lineTo(line.back());
+        }
+        area.lineTo(at(count - 1).x(), height).close();
       }
-      area.lineTo(at(count - 1).x(), height).close();
-      // The line covers the area's top edge, and its other edges are upright, so it needs no smoothing.
+      for (std::size_t i = 0; i < count; ++i) dots.push_back({dates[begin + i], at(i)});
+    }
+    onPicture(image, scale, margin, [&](Canvas& onto) {
+      // The line covers each area's top edge, and its other edges are upright, so it needs no smoothing.
       Paint areaPaint = filled(areaColor);
       areaPaint.smooth = false;
-      canvas.drawPath(area, areaPaint);
-      drawDayLine(canvas, line, lineColor, kLineWidth, size);
-    }
-    for (std::size_t i = 0; i < count; ++i) dots.push_back({dates[begin + i], at(i)});
-  }
-  drawAnswered(canvas, answeredDays, dots, dotColor, dotRadius);
+      for (const Path& area : areas) onto.drawPath(area, areaPaint);
+      for (const QPointF& day : loneDays) onto.drawLine(day, {day.x(), height}, stroked(areaColor, kLoneBandWidth));
+      for (const std::vector<QPointF>& line : lines) drawDayLine(onto, line, lineColor, areaColor, kLineWidth);
+      drawAnswered(onto, answeredDays, dots, dotColor, dotRadius);
+    });
+  });
+  drawPicture(canvas, picture, size, margin);
 }
 
 }  // namespace tavi

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "app/design/charts/hour_cells.h"
+#include "app/design/charts/kept_bird_strip.h"
 #include "app/design/charts/sleep_charts.h"
 #include "base/testing/testing.h"
 #include "ui/testing/ui_driver.h"
@@ -57,6 +58,31 @@ TEST(YearPainters, PlaceEveryDayOnceAcrossTheSpringChange) {
     EXPECT_EQ(pixel(mood, {x, 20}), kDot) << i;
     if (i < 8) EXPECT_NE(pixel(load, {x + 5, 20}), kDot) << i;
   }
+}
+
+// A picture is drawn once for its days, colours, size and pixel scale, and copied after that: a repaint of the same
+// painter draws what the first did, and one at another size or scale, or with another colour, is drawn for it.
+TEST(YearPainters, DrawAPictureAgainForEachSizeScaleAndColour) {
+  const Date first(2026, 2, 2);
+  const std::vector<BusyDayPoint> points{{.date = first, .demand = 0.5}, {.date = first.plusDays(4), .demand = 0.5}};
+  const DayLoadPainter painter{points, {first.plusDays(4)}, kGround, kGround, kDot, kGround, 1.5};
+  const QImage once = painted(painter, {41, 40});
+  EXPECT_EQ(painted(painter, {41, 40}), once);
+  EXPECT_EQ(pixel(once, {40, 20}), kDot);
+
+  const QImage wider = painted(painter, {81, 40});
+  EXPECT_EQ(pixel(wider, {80, 20}), kDot);
+  EXPECT_NE(pixel(wider, {40, 20}), kDot);
+
+  QImage twice(QSize(82, 80), QImage::Format_ARGB32_Premultiplied);
+  twice.fill(kGround.argb());
+  Canvas canvas(twice, 2);
+  painter(canvas, {41, 40});
+  EXPECT_EQ(pixel(twice, {80, 40}), kDot);
+
+  DayLoadPainter green = painter;
+  green.dotColor = Color(0xFF00FF00);
+  EXPECT_EQ(pixel(painted(green, {41, 40}), {40, 20}), green.dotColor);
 }
 
 TEST(YearPainters, LeaveTheCanvasBlankWithoutASpan) {
@@ -120,8 +146,16 @@ TEST(YearPainters, ARebuildWithTheSameDaysKeepsThePicture) {
   const HourCellsPainter cells{{{FrictionCell::measured, 0.5}}, {kDot, kGround, kDot}};
   const SleepNightsPainter nights{.hours = {7.5, std::nullopt, 6}, .low = 4, .high = 9, .mark = kDot};
   const NightBeforeCountsPainter counts{.counts = {1, std::nullopt}, .mark = kDot};
+  const KeptBirdStripPainter mornings{
+      .firstStarts = std::make_shared<const std::map<Date, DateTime>>(
+          std::map<Date, DateTime>{{first, first.at(8)}, {first.plusDays(1), first.plusDays(1).at(9)}}),
+      .start = first,
+      .end = first.plusDays(13),
+      .today = first.plusDays(1),
+      .keptDay = first,
+      .marks = {{.date = first, .label = "kept"}}};
   const std::vector<CustomPaint> charts{chart(DayLoadPainter{points, {}, kDot, kDot, kDot, kGround}), chart(cells),
-                                        chart(nights), chart(counts)};
+                                        chart(nights), chart(counts), chart(mornings)};
   for (const CustomPaint& each : charts) {
     ui.show(labelled("Three", each));
     ui.show(labelled("Four", each));

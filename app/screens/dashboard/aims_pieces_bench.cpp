@@ -153,6 +153,8 @@ void aims_card_frame_warm(benchmark::State& state) {
   UiDriver ui = rig.show(make() | aligned(Alignment::top), kPanel);
   for (auto _ : state) ui.show(TaviControllerScope{rig.controller(), inAppFrame(make() | aligned(Alignment::top))});
   state.SetLabel(kPieces[state.range(0)]);
+  state.counters["year_days"] = double(rig->recordReadings().yearLook().days.size());
+  state.counters["texts"] = double(ui.texts().size());
 }
 BENCHMARK(aims_card_frame_warm)->DenseRange(0, std::size(kPieces) - 1)->Unit(benchmark::kMillisecond);
 

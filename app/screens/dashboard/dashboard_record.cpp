@@ -3,6 +3,9 @@
 #include "app/design/design.h"
 #include "app/metrics/metric_day_window.h"
 #include "app/readings/load/dashboard/meetings_texts.h"
+#include "app/screens/common/controller_scope.h"
+#include "app/screens/dashboard/aims/days_so_far_card.h"
+#include "app/screens/dashboard/checks/last_month_payoff.h"
 #include "app/screens/dashboard/record/flight_plates_panel.h"
 #include "app/screens/dashboard/record/meetings_panel.h"
 #include "app/screens/dashboard/record/record_panels.h"
@@ -11,6 +14,38 @@
 #include "app/state/tavi_controller.h"
 
 namespace tavi {
+namespace {
+
+// While no answers model the year, its days placed from the quietest to the heaviest, with the offer to walk through a
+// few of them.
+struct DaysSoFarPanel {
+  YearLook look;
+
+  static StatePtr createState();
+};
+
+class DaysSoFarPanelState final : public State<DaysSoFarPanel> {
+  Widget build(Context& scope) override {
+    const YearLook& look = widget().look;
+    TaviController& controller = TaviControllerScope::read(scope);
+    const bool walkable = !controller.importWalk().importBeats().empty();
+    return DaysSoFarCard{
+        .fit = look.fit,
+        .days = look.days,
+        .answered = look.answeredDays,
+        .onAsk = walkable ? Callback([this, &controller] {
+          tasks().start(startImportWalk(context(), controller, controller.importWalk().importBeats()));
+        })
+                          : Callback(),
+        .note = "Answer how a few days went, and the ones you did not answer are estimated from them.",
+        .framed = false,
+    };
+  }
+};
+
+StatePtr DaysSoFarPanel::createState() { return std::make_unique<DaysSoFarPanelState>(); }
+
+}  // namespace
 
 Widget reflectionQuestionCards(const DashboardBuild& build) {
   const AskCoach& askCoach = build.actions.askCoach;
@@ -72,7 +107,7 @@ Widget whatChangedPanel(const DashboardBuild& build) {
 Widget yearLookPanel(const DashboardBuild& build) {
   if (build.range != DashboardRange::month) return {};
   const YearLook& look = build.controller.recordReadings().yearLook();
-  if (look.fit.bands.empty()) return {};
+  if (look.fit.bands.empty()) return look.days.size() < 2 ? Widget() : Widget(DaysSoFarPanel{look});
   return YearLookPanel{.look = look};
 }
 

@@ -37,5 +37,27 @@ TEST(DashboardRecord, PlacesTheRecordPanelsInTheirRanges) {
   ui.saveScreenshot("dashboard-record-year");
 }
 
+// Without answers to model the year, its place on the month's panels holds the days so far, light and dark, narrow and
+// wide.
+TEST(DashboardRecord, TheYearsDaysStandInForItsLookUntilAnswersModelIt) {
+  ServicesRig rig{"2026-06-30T12:00"_at};
+  rig.onboard();
+  const Date today = rig.clock.today();
+  rig.useHistory(syntheticYear(today, 1500));
+  const Widget pane = DashboardPane{{.openTimelineAt = [](Date) {}}};
+  const auto monthRange = [](UiDriver& ui) {
+    ui.settle();
+    ui.tap(byKey("range-month"));
+    ui.settle();
+  };
+  UiDriver ui = rig.show(pane, {1400, 5200});
+  monthRange(ui);
+  ASSERT_TRUE(ui.has(byKey("days-so-far")));
+  EXPECT_TRUE(ui.has("from the record · not enough answers yet to estimate how they went"));
+  EXPECT_TRUE(ui.has(byKey("days-so-far-ask")));
+  EXPECT_FALSE(ui.has(byKey("year-look")));
+  rig.saveScreenshots("dashboard-days-so-far", pane, {.height = 5200, .prepare = monthRange});
+}
+
 }  // namespace
 }  // namespace tavi

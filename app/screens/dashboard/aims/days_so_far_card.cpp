@@ -27,36 +27,34 @@ Widget DaysSoFarCard::build(Context& context) const {
                                .areaColor = theme.ink.withAlpha(0.10),
                                .dotColor = theme.ink,
                                .midlineColor = theme.accent};
-  return Column{.cross = Cross::stretch}({
-             Heading{"Your days so far", theme.text.titleMedium},
-             Gap{2},
-             Text{daysSoFarAnswerCaption(fit, answered), mono},
-             Gap{2},
-             Text{busyDaysSpanCaption(days.front().date, days.back().date), mono} | key("days-so-far-span"),
-             Gap{16},
-             Row{.gap = 12, .cross = Cross::stretch}({
-                 Column{.justify = Justify::spaceBetween}({Text{"Heaviest", mono}, Text{"Quietest", mono}}),
-                 CustomPaint{.height = kChartHeight, .painter = painter, .samePicture = samePainter<DayLoadPainter>} |
-                     announcedAs("Your busy days from the quietest to the heaviest, the answered ones ringed") |
-                     expanded(),
-             }) | tavi::height(kChartHeight),
-             Gap{8},
-             Row{}({Text{formatDayMonth(days.front().date), mono}, spacer(),
-                    Text{formatDayMonth(days.back().date), mono}}),
-             when(onAsk ? std::optional<QString>() : note,
-                  [&](const QString& text) { return Text{text, body} | padding({.top = 16}); }),
-             when(bool(onAsk),
-                  [&] {
-                    return Column{.cross = Cross::stretch}({
-                        Gap{16},
-                        FilledButton{.label = "Tell us about a few days", .onPressed = onAsk} | key("days-so-far-ask"),
-                        Gap{6},
-                        Text{"A handful of answers is enough to estimate the rest.", body},
-                    });
-                  }),
-             buildAnswerAnotherDayPrompt(nextAsk, onAnswerAnotherDay),
-         }) |
-         padding(20) | SurfaceCard{} | key("days-so-far");
+  Widget content = Column{.cross = Cross::stretch}({
+      Heading{"Your days so far", theme.text.titleMedium},
+      Gap{2},
+      Text{daysSoFarAnswerCaption(fit, answered), mono},
+      Gap{2},
+      Text{busyDaysSpanCaption(days.front().date, days.back().date), mono} | key("days-so-far-span"),
+      Gap{16},
+      Row{.gap = 12, .cross = Cross::stretch}({
+          Column{.justify = Justify::spaceBetween}({Text{"Heaviest", mono}, Text{"Quietest", mono}}),
+          CustomPaint{.height = kChartHeight, .painter = painter, .samePicture = samePainter<DayLoadPainter>} |
+              announcedAs("Your busy days from the quietest to the heaviest, the answered ones ringed") | expanded(),
+      }) | tavi::height(kChartHeight),
+      Gap{8},
+      Row{}({Text{formatDayMonth(days.front().date), mono}, spacer(), Text{formatDayMonth(days.back().date), mono}}),
+      when(onAsk ? std::optional<QString>() : note,
+           [&](const QString& text) { return Text{text, body} | padding({.top = 16}); }),
+      when(bool(onAsk),
+           [&] {
+             return Column{.cross = Cross::stretch}({
+                 Gap{16},
+                 FilledButton{.label = "Tell us about a few days", .onPressed = onAsk} | key("days-so-far-ask"),
+                 Gap{6},
+                 Text{"A handful of answers is enough to estimate the rest.", body},
+             });
+           }),
+      buildAnswerAnotherDayPrompt(nextAsk, onAnswerAnotherDay),
+  });
+  return (framed ? std::move(content) | padding(20) | SurfaceCard{} : std::move(content)) | key("days-so-far");
 }
 
 }  // namespace tavi

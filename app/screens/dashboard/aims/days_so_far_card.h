@@ -19,6 +19,7 @@ struct DaysSoFarCard {
   std::optional<QString> note;
   CalibrationAsk nextAsk = CalibrationAsk::nothingLeft;
   Callback onAnswerAnotherDay;
+  bool framed = true;  // On a card of its own; without, for a panel that frames it.
 
   Widget build(Context& context) const;
 };

@@ -21,8 +21,9 @@ Widget strip(const KeptBirdReading& reading, const ChronotypeLabel& label, Date 
       .waiting = reading.waiting,
       .marks = reading.marks,
   };
-  return CustomPaint{.height = kStripHeight, .painter = painter} | Box{.color = kNightGround, .radius = 8} |
-         clipped(8) | announcedAs("First prompts since you kept the bird, by day") | key("kept-bird-strip");
+  return CustomPaint{.height = kStripHeight, .painter = painter, .samePicture = samePainter<KeptBirdStripPainter>} |
+         Box{.color = kNightGround, .radius = 8} | clipped(8) |
+         announcedAs("First prompts since you kept the bird, by day") | key("kept-bird-strip");
 }
 
 }  // namespace

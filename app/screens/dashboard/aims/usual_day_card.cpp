@@ -63,7 +63,8 @@ class UsualDayCardState final : public State<UsualDayCard> {
                                                            .lineColor = theme.ink,
                                                            .bandColor = theme.inkSecondary.withAlpha(0.18),
                                                            .baselineColor = theme.line,
-                                                           .labelColor = theme.inkSecondary}} |
+                                                           .labelColor = theme.inkSecondary},
+                           .samePicture = samePainter<UsualDayChartPainter>} |
                    announcedAs(fmt("Sessions in flight on a usual {}, by quarter-hour", weekdayName(day->weekday))) |
                    key("usual-day-chart"),
                Gap{10},

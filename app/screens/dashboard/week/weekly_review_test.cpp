@@ -1,4 +1,5 @@
 #include "app/design/design.h"
+#include "app/design/testing/screen_driver.h"
 #include "app/metrics/lanes/week_lane_record.h"
 #include "app/screens/dashboard/week/move_you_set_card.h"
 #include "app/screens/dashboard/week/rail_explainer.h"
@@ -138,7 +139,10 @@ TEST(WeeklyReviewCard, SetsWhatWasSaidBesideWhatWasHeldAndHandsOnEachAnswer) {
       .weekHeld = SessionsInFlightCard{lanesOf(kMonday)},
       .question = Text{"How did you hear of Tavi?"},
   };
-  for (const auto& [brightness, width] : {std::pair{Brightness::dark, 900.0}, {Brightness::light, 1400.0}}) {
+  for (const auto& [brightness, width] : {std::pair{Brightness::dark, 900.0},
+                                          {Brightness::dark, 1400.0},
+                                          {Brightness::light, 900.0},
+                                          {Brightness::light, 1400.0}}) {
     UiDriver ui(themed(card, brightness), {.size = {width, 1900}, .clock = &clock});
     EXPECT_TRUE(ui.has("3–9 MAR"));
     EXPECT_TRUE(ui.has(byKey("monday-review-reading-record")));
@@ -154,7 +158,7 @@ TEST(WeeklyReviewCard, SetsWhatWasSaidBesideWhatWasHeldAndHandsOnEachAnswer) {
     EXPECT_TRUE(ui.has("Next read: Monday 10 March."));
     EXPECT_FALSE(ui.has("One move"));  // The review has neither a proposal nor an experiment.
     EXPECT_TRUE(ui.has("How did you hear of Tavi?"));
-    ui.saveScreenshot(fmt("weekly-review-{}-{}", brightness == Brightness::dark ? "dark" : "light", width));
+    ui.saveScreenshot(fmt("weekly-review-{}-{}", brightness == Brightness::dark ? "dark" : "light", int(width)));
   }
   UiDriver ui(themed(card), {.size = {900, 1900}, .clock = &clock});
   ui.tap(byKey("held-keep-plan-1"));
@@ -206,6 +210,38 @@ TEST(WeeklyReviewCard, OffersTheOutcomesOnceTheMoveHasBeenAnswered) {
   ui.show(themed(WeeklyReviewCard{.review = review, .oneMove = Text{"Close the laptop at six"}}));
   EXPECT_TRUE(ui.has("One move"));
   EXPECT_TRUE(ui.has("Close the laptop at six"));
+}
+
+// The review's pieces, light and dark, narrow and wide: a week of one session and of many, the move with and without
+// its measure, and the account of what the review leaves out with one line and with each kind of line.
+TEST(WeeklyReviewPieces, Screenshots) {
+  const auto page = [](Widget card) { return card | maxWidth(880) | aligned(Alignment::top) | padding(28); };
+  const WeekLaneRecord one = buildWeekLaneRecord(
+      {{.sessionKey = "s", .day = kMonday.plusDays(1), .spans = {{600, 690}}, .prompts = 5, .activeMinutes = 90}},
+      kMonday);
+  saveScreenshots("sessions-in-flight-one", page(SessionsInFlightCard{one}));
+  saveScreenshots("sessions-in-flight-many", page(SessionsInFlightCard{lanesOf(kMonday)}));
+  const DateTime wednesday = kMonday.plusDays(2).at(15);
+  saveScreenshots("move-you-set-measured", page(MoveYouSetCard{lanesOf(kMonday),
+                                                               {.title = "Shorter days",
+                                                                .setAt = kMonday,
+                                                                .backOn = kMonday.plusDays(7),
+                                                                .metricLabel = "Commits a day",
+                                                                .targetText = "4 A"},
+                                                               wednesday}));
+  saveScreenshots(
+      "move-you-set-unmeasured",
+      page(MoveYouSetCard{one, {.title = "Shorter days", .setAt = kMonday, .backOn = kMonday.plusDays(7)}, wednesday}));
+  saveScreenshots("not-shown-one", page(RailExplainer{.nextReadLine = "Next read: Monday 10 March."}));
+  saveScreenshots(
+      "not-shown-many",
+      page(RailExplainer{
+          .coverage = {{"Focus mornings", 0, 2, "weeks readable"}, {"Stop before seven", 1, 2, "weeks readable"}},
+          .omissions = {{MondayReviewOmission::lanesNoStart, "Some sessions had no start.",
+                         "They are counted but not drawn."},
+                        {MondayReviewOmission::recordReadingOff, "The weekly read is off.", {}}},
+          .nextReadLine = "Next read: Monday 10 March.",
+          .recordReadLine = "Record read Mon 3 Mar."}));
 }
 
 }  // namespace
