@@ -45,26 +45,45 @@ std::uint64_t WorkloadState::inputsRevision() const {
 }
 
 const WorkloadState::Records& WorkloadState::records() const {
-  // The other areas write predictions, reading pairs and project days; this area's own writes refresh what they wrote.
-  const Revision outside = from_.account.revision() + from_.days.revision() + from_.history.revision();
-  if (!records_ || recordsRevision_ != outside) {
-    WorkRecordRepository& store = repository();
-    records_ = Records{
-        .predictions = orLogged(store.read(kinds::kTlxPredictions), "Workload predictions"),
-        .audits = orLogged(store.read(kinds::kTlxAudits), "Demand answers"),
-        .selfReports = orLogged(store.read(kinds::kTlxSelfReports), "Workload answers"),
-        .pairingNotes = orLogged(store.read(kinds::kRecordPairingNotes), "Record pairing notes"),
-        .readingPairs = orLogged(store.read(kinds::kWeeklyReadingPairs), "Weekly reading pairs"),
-        .recordedDays = orLogged(store.read(kinds::kRecordedProjectDays), "Recorded project days"),
-    };
-    recordsRevision_ = outside;
-  }
-  return *records_;
+  const Revision all = repository().revisionOfAll();
+  if (allReadAt_ == all) return records_;
+  allReadAt_ = all;
+  readIfChanged(&Records::predictions, kinds::kTlxPredictions, "Workload predictions");
+  readIfChanged(&Records::audits, kinds::kTlxAudits, "Demand answers");
+  readIfChanged(&Records::selfReports, kinds::kTlxSelfReports, "Workload answers");
+  readIfChanged(&Records::pairingNotes, kinds::kRecordPairingNotes, "Record pairing notes");
+  readIfChanged(&Records::readingPairs, kinds::kWeeklyReadingPairs, "Weekly reading pairs");
+  readIfChanged(&Records::recordedDays, kinds::kRecordedProjectDays, "Recorded project days");
+  return records_;
 }
 
 template <class Record>
-void WorkloadState::refresh(std::vector<Record> Records::* list, const RecordKind<Record>& kind) {
-  if (records_) (*records_).*list = orLogged(repository().read(kind), kind.shape.name);
+void WorkloadState::readIfChanged(std::vector<Record> Records::* list, const RecordKind<Record>& kind,
+                                  const char* what) const {
+  WorkRecordRepository& store = repository();
+  const Revision now = store.revisionOf(kind);
+  const auto [read, first] = readAt_.try_emplace(kind.shape.name, now);
+  if (!first && read->second == now) return;
+  read->second = now;
+  records_.*list = orLogged(store.read(kind), what);
+  ++recordsRevision_;
+}
+
+const WorkloadState::WeekRecords& WorkloadState::recordsOfWeek(Date monday) const {
+  constexpr std::size_t kWeeksKept = 2;
+  WorkRecordRepository& store = repository();
+  const std::array revisions{store.revisionOf(kinds::kTlxPredictions), store.revisionOf(kinds::kTlxAudits),
+                             store.revisionOf(kinds::kTlxSelfReports)};
+  if (const auto found = weeks_.find(monday); found != weeks_.end() && found->second.first == revisions)
+    return found->second.second;
+  if (weeks_.size() >= kWeeksKept) weeks_.clear();
+  const DateTime at = monday.midnight();
+  auto& [readAt, week] = weeks_[monday];
+  readAt = revisions;
+  week = {.predictions = orLogged(store.readAt(kinds::kTlxPredictions, at), "Workload predictions"),
+          .audits = orLogged(store.readAt(kinds::kTlxAudits, at), "Demand answers"),
+          .selfReports = orLogged(store.readAt(kinds::kTlxSelfReports, at), "Workload answers")};
+  return week;
 }
 
 std::optional<QString> WorkloadState::projectName(const QString& workContextHash) const {
@@ -79,28 +98,33 @@ std::optional<ProjectLoadFinding> WorkloadState::projectLoadFinding() const {
 }
 
 std::optional<TlxPrediction> WorkloadState::demandPredictionThisWeek() const {
-  return copyOf(tlxRecordFor(records().predictions, today().weekStart()));
+  const Date monday = today().weekStart();
+  return copyOf(tlxRecordFor(recordsOfWeek(monday).predictions, monday));
 }
 
 std::optional<TlxAudit> WorkloadState::demandAuditThisWeek() const {
-  return copyOf(tlxRecordFor(records().audits, today().weekStart()));
+  const Date monday = today().weekStart();
+  return copyOf(tlxRecordFor(recordsOfWeek(monday).audits, monday));
 }
 
 bool WorkloadState::demandCheckDue() const {
   const Date monday = today().weekStart();
-  return today().weekday() >= kFriday && tlxRecordFor(records().predictions, monday) &&
-         !tlxRecordFor(records().audits, monday) && !settingIsDay(kAuditSkippedKey, monday);
+  const WeekRecords& week = recordsOfWeek(monday);
+  return today().weekday() >= kFriday && tlxRecordFor(week.predictions, monday) && !tlxRecordFor(week.audits, monday) &&
+         !settingIsDay(kAuditSkippedKey, monday);
 }
 
 bool WorkloadState::demandForecastShown() const {
   // Its closing line promises Friday's question, which a "Not now" has already put off.
   const Date monday = today().weekStart();
-  return tlxRecordFor(records().predictions, monday) && !demandCheckDue() && !tlxRecordFor(records().audits, monday) &&
+  const WeekRecords& week = recordsOfWeek(monday);
+  return tlxRecordFor(week.predictions, monday) && !demandCheckDue() && !tlxRecordFor(week.audits, monday) &&
          !settingIsDay(kAuditSkippedKey, monday);
 }
 
 std::optional<ProjectDemand> WorkloadState::projectDemandCheck() const {
-  const TlxPrediction* prediction = projectRecordFor(records().predictions, today().weekStart());
+  const Date monday = today().weekStart();
+  const TlxPrediction* prediction = projectRecordFor(recordsOfWeek(monday).predictions, monday);
   if (!prediction) return std::nullopt;
   const auto name = projectName(*prediction->workContextHash);
   if (!name) return std::nullopt;
@@ -118,7 +142,6 @@ Result<> WorkloadState::recordDemandAnswer(TlxAuditVerdict verdict) {
   const auto prediction = demandPredictionThisWeek();
   if (!prediction) return {};
   TAVI_TRY(storeAudit(*prediction, verdict));
-  refresh(&Records::audits, kinds::kTlxAudits);
   lastDemandAnswer_ = DemandAnswer{*prediction, verdict};
   notifyListeners();
   return {};
@@ -128,7 +151,6 @@ Result<> WorkloadState::recordProjectDemandAnswer(TlxAuditVerdict verdict) {
   const auto project = projectDemandCheck();
   if (!project) return {};
   TAVI_TRY(storeAudit(project->prediction, verdict));
-  refresh(&Records::audits, kinds::kTlxAudits);
   notifyListeners();
   return {};
 }
@@ -163,8 +185,7 @@ bool WorkloadState::workloadCheckDue() const {
   const TlxWeekScores* week = currentWeekTlxSync();
   if (!week || settingIsDay(kSelfReportSkippedKey, today().weekStart())) return false;
   // One answer a week: after a project's, the whole week is not asked about again.
-  return !firstWhere(records().selfReports,
-                     [&](const TlxSelfReport& report) { return report.weekStart == week->weekStart; });
+  return recordsOfWeek(week->weekStart).selfReports.empty();
 }
 
 Result<> WorkloadState::storeSelfReport(Date weekStart, const std::optional<QString>& workContextHash,
@@ -174,8 +195,6 @@ Result<> WorkloadState::storeSelfReport(Date weekStart, const std::optional<QStr
   // A report without every scale would be stored, and then never read back.
   if (!report.isComplete()) return Error{"Every scale needs an answer."};
   TAVI_TRY(repository().writeTlxSelfReport(report));
-  refresh(&Records::selfReports, kinds::kTlxSelfReports);
-  refresh(&Records::readingPairs, kinds::kWeeklyReadingPairs);
   notifyListeners();
   if (!isSyncing()) return {};
   uploads_.start([this, report]() -> Task<> {
@@ -218,8 +237,8 @@ WorkloadState::WeekAnswers WorkloadState::answersOfWeek(Date monday) const {
 
 const BothRecordsWeek& WorkloadState::lastWeekBothRecords() const {
   const Date monday = today().weekStart().plusDays(-7);
-  return lastWeek_.get(inputsRevision(), monday, [&] {
-    const Records& stored = records();
+  const Records& stored = records();
+  return lastWeek_.get(inputsRevision(), recordsRevision_, monday, [&] {
     const ImportedHistory& history = from_.history.importedHistory();
     const BothRecordsInputs inputs{
         .checkIns = from_.checkIns.between(monday, monday.plusDays(6)),
@@ -250,7 +269,6 @@ Result<> WorkloadState::saveRecordPairingNote(const QString& words) {
   // Under the week that the review compares, where that week's quote looks for it.
   const RecordPairingNote note{.weekStart = today().weekStart().plusDays(-7), .words = trimmed, .notedAt = now()};
   TAVI_TRY(repository().write(kinds::kRecordPairingNotes, note));
-  refresh(&Records::pairingNotes, kinds::kRecordPairingNotes);
   notifyListeners();
   return {};
 }

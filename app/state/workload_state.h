@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 
 #include "app/metrics/trends/historical_workload.h"
@@ -38,8 +39,8 @@ struct DemandAnswer {
 
 // The weekly workload questionnaire around the Dashboard's checks: the demand band predicted for the week and the
 // user's verdict on it, the workload inferred for the week and the user's correction of it, and last week's two
-// records side by side with the user's note on them. The stored records are read once for each change of this area or
-// of those it stands on, so the due tests read no database.
+// records side by side with the user's note on them. Each kind of stored record is read again only after the store
+// says it may have changed, by any writer or by an erasure, so the due tests read no database.
 class WorkloadState final : public StateArea {
  public:
   struct Sources {
@@ -121,10 +122,19 @@ class WorkloadState final : public StateArea {
   };
   using Revision = std::uint64_t;
 
+  // One week's predictions, verdicts and self-reports, read by themselves, so that what the due tests read does not
+  // grow with the years of records.
+  struct WeekRecords {
+    std::vector<TlxPrediction> predictions;
+    std::vector<TlxAudit> audits;
+    std::vector<TlxSelfReport> selfReports;
+  };
+
   const Records& records() const;
-  // Reads one kind again after this area has written it.
+  const WeekRecords& recordsOfWeek(Date monday) const;
+  // Reads the kind again when the store says that it may have changed since it was last read.
   template <class Record>
-  void refresh(std::vector<Record> Records::* list, const RecordKind<Record>& kind);
+  void readIfChanged(std::vector<Record> Records::* list, const RecordKind<Record>& kind, const char* what) const;
   std::optional<QString> projectName(const QString& workContextHash) const;
   Result<> storeSelfReport(Date weekStart, const std::optional<QString>& workContextHash,
                            const std::map<TlxSubscale, int>& answers);
@@ -132,9 +142,13 @@ class WorkloadState final : public StateArea {
 
   Sources from_;
   std::optional<DemandAnswer> lastDemandAnswer_;
-  mutable std::optional<Records> records_;
-  mutable Revision recordsRevision_ = 0;
-  mutable Memo<BothRecordsWeek, Revision, Date> lastWeek_;
+  mutable Records records_;
+  mutable std::optional<Revision> allReadAt_;   // The store's revision of every kind when `records_` was checked.
+  mutable std::map<QString, Revision> readAt_;  // By kind, the store's revision of what `records_` holds.
+  mutable Revision recordsRevision_ = 0;        // Changes with every kind that is read again.
+  // This week's and the week that the workload check asks about, each with the store's revisions of its kinds.
+  mutable std::map<Date, std::pair<std::array<Revision, 3>, WeekRecords>> weeks_;
+  mutable Memo<BothRecordsWeek, Revision, Revision, Date> lastWeek_;
   TaskScope uploads_;
 };
 

@@ -68,6 +68,18 @@ TEST(DemandCheck, AWholeWeekAnswerIsHeldAndAProjectAnswerIsNot) {
   EXPECT_FALSE(restarted.lastDemandAnswer());
 }
 
+TEST(DemandCheck, FollowsWhatIsStoredWhoeverWritesOrErasesIt) {
+  ControllerRig rig(kMonday.plusDays(4).at(9));  // Friday
+  WorkloadState& workload = rig->workload();
+  EXPECT_FALSE(workload.demandCheckDue());
+  // Written beside the area, as the account's sync does, with no word to it.
+  ASSERT_TRUE(rig->repository().writeTlxPrediction(predictionFor(kMonday)));
+  EXPECT_TRUE(workload.demandCheckDue());
+  ASSERT_TRUE(rig->repository().store().eraseAllRecords());
+  EXPECT_FALSE(workload.demandCheckDue());
+  EXPECT_FALSE(workload.demandPredictionThisWeek());
+}
+
 TEST(DemandCheck, NotNowPutsTheCheckAndTheForecastOffUntilNextWeek) {
   ControllerRig rig(kMonday.plusDays(4).at(9));
   for (const int week : {0, 7})

@@ -132,6 +132,7 @@ Result<bool> TaviStore::hasNoCoreData() {
 
 Result<> TaviStore::eraseJournalRecords() {
   checkIns_.forget();
+  ++erasures_;
   return db_.runInTransaction([&] {
     return db_.executeScript(
         "DELETE FROM check_ins; DELETE FROM notices; DELETE FROM conversation_logs; DELETE FROM transcript_turns; "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -66,12 +67,25 @@ class TaviStore {
   Result<> eraseJournalRecords();
   Result<> eraseAllRecords();
 
+  // Changes whenever the work records of the kind may have changed since: written by the repository, which reports each
+  // kind that it writes, or erased here. A reader may keep what it read while this stays the same.
+  std::uint64_t workRecordsRevision(const QString& kind) const { return erasures_ + writes_.value(kind); }
+  // The same for every kind together.
+  std::uint64_t workRecordsRevision() const { return erasures_ + allWrites_; }
+  void workRecordsWritten(const QString& kind) {
+    ++writes_[kind];
+    ++allWrites_;
+  }
+
  private:
   TaviStore(Database db, bool encrypted) : db_(std::move(db)), encrypted_(encrypted) {}
 
   Database db_;
   bool encrypted_;
   CheckInTable checkIns_;
+  QHash<QString, std::uint64_t> writes_;
+  std::uint64_t allWrites_ = 0;
+  std::uint64_t erasures_ = 0;
 };
 
 }  // namespace tavi

@@ -1,5 +1,6 @@
 #include "app/store/work_record_repository.h"
 
+#include "app/store/tables/time_text.h"
 #include "base/text.h"
 
 namespace tavi {
@@ -41,11 +42,18 @@ WorkRecordRepository::WorkRecordRepository(ModelStoreFile settings, TaviStore st
                                            std::optional<QString> quarantinedTo)
     : settings_(std::move(settings)), store_(std::move(store)), quarantinedTo_(std::move(quarantinedTo)) {}
 
-Result<JsonArray> WorkRecordRepository::readRecordJson(const RecordShape& shape) {
+Result<JsonArray> WorkRecordRepository::readRecordJson(const RecordShape& shape, std::optional<DateTime> at) {
   std::vector<Result<Json>> parsed;
-  TAVI_TRY(RowSet::workRecords(store_.db(), shape.name).forEach([&](const QString&, std::string_view json) {
-    parsed.push_back(Json::parse(json));
-  }));
+  if (at) {
+    // An order by id would have the planner walk every row of the kind along the primary key.
+    TAVI_TRY(store_.db().forEachRow("SELECT json FROM work_records WHERE kind = ? AND at = ?",
+                                    {shape.name, timeText(*at)},
+                                    [&](const SqlRow& row) { parsed.push_back(Json::parse(row.bytes(0))); }));
+  } else {
+    TAVI_TRY(RowSet::workRecords(store_.db(), shape.name).forEach([&](const QString&, std::string_view json) {
+      parsed.push_back(Json::parse(json));
+    }));
+  }
   JsonArray rows;
   for (const Result<Json>& row : parsed) {
     TAVI_TRY(row);
@@ -113,6 +121,7 @@ Json WorkRecordRepository::readDayFactsCacheEntry(Date day) {
 
 Result<> WorkRecordRepository::writeDayFactsCacheEntry(Date day, const Json& entry) {
   const auto [id, at] = placeOfDay(day);
+  store_.workRecordsWritten(kDayFactsCache);
   return RowSet::workRecords(store_.db(), kDayFactsCache).put({id, at, entry});
 }
 

@@ -43,6 +43,15 @@ class WorkRecordRepository {
     return *Json(*rows).as<std::vector<Record>>();
   }
 
+  // Those of the kind placed at the time, as a week's records are at its Monday's midnight, read without the rest, in
+  // the order in which they were first stored.
+  template <class Record>
+  Loaded<Record> readAt(const RecordKind<Record>& kind, DateTime at) {
+    const auto rows = readRecordJson(kind.shape, at);
+    TAVI_TRY(rows);
+    return *Json(*rows).as<std::vector<Record>>();
+  }
+
   // Stores the record in place of any with its id, beside the stored ones that the kind keeps.
   template <class Record>
   Result<> write(const RecordKind<Record>& kind, const Record& record) {
@@ -59,8 +68,18 @@ class WorkRecordRepository {
       const auto [id, at] = kind.placeOf(record);
       return WorkRecordRow{id, at, record};
     };
+    // Also after a failure, or inside a transaction that is later undone: a reader then reads the same rows again.
+    store_.workRecordsWritten(kind.shape.name);
     return RowSet::workRecords(store_.db(), kind.shape.name).replace(mapped(records, rowOf));
   }
+
+  // Changes whenever the records of the kind may have changed, by a write or by an erasure of the store.
+  template <class Record>
+  std::uint64_t revisionOf(const RecordKind<Record>& kind) const {
+    return store_.workRecordsRevision(kind.shape.name);
+  }
+  // The same for every kind together.
+  std::uint64_t revisionOfAll() const { return store_.workRecordsRevision(); }
 
   // The repository that the user chose for a day, kept as the day records are.
   Result<std::optional<DayAssociation>> readDayAssociation(Date day);
@@ -83,7 +102,7 @@ class WorkRecordRepository {
   Result<> writeDayFactsCacheEntry(Date day, const Json& entry);
 
  private:
-  Result<JsonArray> readRecordJson(const RecordShape& shape);
+  Result<JsonArray> readRecordJson(const RecordShape& shape, std::optional<DateTime> at = {});
 
   template <class Record>
   Result<> writeKeeping(const RecordKind<Record>& kind, const Record& record) {

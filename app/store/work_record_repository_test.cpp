@@ -7,6 +7,7 @@ namespace tavi {
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 const Date kMonday(2025, 3, 3);
 const DateTime kNow = "2025-03-07T16:00"_at;
@@ -51,6 +52,25 @@ TEST_F(WorkRecordRepositoryTest, FilesEachKindUnderItsNameAndId) {
   EXPECT_EQ(*repository_.readChronotypeLabel(), std::nullopt);
 }
 
+TEST_F(WorkRecordRepositoryTest, TellsWhichKindsMayHaveChangedByAWriteOrAnErasure) {
+  const auto revisions = [&] {
+    return std::pair{repository_.revisionOf(kinds::kTlxAudits), repository_.revisionOf(kinds::kRecordPairingNotes)};
+  };
+  const auto before = revisions();
+  ASSERT_TRUE(repository_.write(kinds::kTlxAudits, {kMonday, TlxAuditVerdict::off, kNow}));
+  const auto written = revisions();
+  EXPECT_NE(written.first, before.first);
+  EXPECT_EQ(written.second, before.second);
+
+  // The store's own erasures go around the repository's writes, and still count.
+  for (const auto erase : {&TaviStore::eraseJournalRecords, &TaviStore::eraseAllRecords}) {
+    const auto stored = revisions();
+    ASSERT_TRUE((repository_.store().*erase)());
+    EXPECT_NE(revisions().first, stored.first);
+    EXPECT_NE(revisions().second, stored.second);
+  }
+}
+
 TEST_F(WorkRecordRepositoryTest, KeepsOneRecordADayOrWeekWithinItsWindow) {
   for (const auto& [daysAgo, goal] : {std::pair{90, "too old"}, {89, "kept"}, {0, "replaced"}, {0, "today"}}) {
     ASSERT_TRUE(repository_.write(kinds::kSessionIntentions, {kMonday.plusDays(-daysAgo), goal, kNow}));
@@ -74,6 +94,10 @@ TEST_F(WorkRecordRepositoryTest, KeepsTheFirstPredictionAndTheLastSelfReportOfAW
   ASSERT_TRUE(repository_.writeTlxPrediction({.weekStart = kMonday, .bandLow = 20}));
   ASSERT_TRUE(repository_.writeTlxPrediction({.weekStart = kMonday, .workContextHash = "hash", .bandLow = 30}));
   EXPECT_THAT(mapped(*repository_.read(kinds::kTlxPredictions), &TlxPrediction::bandLow), ElementsAre(10, 30));
+  ASSERT_TRUE(repository_.writeTlxPrediction({.weekStart = kMonday.plusDays(7), .bandLow = 40}));
+  EXPECT_THAT(mapped(*repository_.readAt(kinds::kTlxPredictions, kMonday.midnight()), &TlxPrediction::bandLow),
+              ElementsAre(10, 30));
+  EXPECT_THAT(*repository_.readAt(kinds::kTlxPredictions, kMonday.plusDays(-7).midnight()), IsEmpty());
 
   for (const int score : {40, 60}) {
     TlxSelfReport report{.weekStart = kMonday, .answeredAt = kNow + minutes(score)};

@@ -57,16 +57,37 @@ void dashboard_range_switch(benchmark::State& state) {
 }
 BENCHMARK(dashboard_range_switch)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Ten seconds with nothing happening, once the pane has come in.
-void dashboard_at_rest(benchmark::State& state) {
-  HeavyUser rig;
+// Ten seconds with nothing happening, once the pane has come in. With check-ins today the block of the latest pulses
+// while the application is in front.
+void atRest(benchmark::State& state, HeavyUser& rig) {
   UiDriver ui = rig.showDashboard();
   ui.settle();
   int busy = 0;
   for (auto _ : state) busy += ui.framesWantedOver(10s);
   state.counters["frames_wanted"] = busy;
 }
+
+void dashboard_at_rest(benchmark::State& state) {
+  HeavyUser rig;
+  atRest(state, rig);
+}
 BENCHMARK(dashboard_at_rest)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// While no window of the application is active: another program's is, or its own is hidden or minimised.
+void dashboard_at_rest_in_the_background(benchmark::State& state) {
+  HeavyUser rig;
+  rig.inForeground.set(false);
+  atRest(state, rig);
+}
+BENCHMARK(dashboard_at_rest_in_the_background)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// In front, on a day without a check-in yet.
+void dashboard_at_rest_before_the_days_first_check_in(benchmark::State& state) {
+  HeavyUser rig;
+  rig.clock.set(rig.clock.today().plusDays(1).at(9));
+  atRest(state, rig);
+}
+BENCHMARK(dashboard_at_rest_before_the_days_first_check_in)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 double residentMegabytes() {
   malloc_trim(0);

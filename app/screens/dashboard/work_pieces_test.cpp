@@ -279,6 +279,26 @@ TEST_F(DayMap, PlaysANewCheckInsArrivalOnce) {
   rig.saveScreenshots("day-state-map", map());
 }
 
+TEST_F(DayMap, PulsesTodaysBlockOnlyWhileTheApplicationIsInFront) {
+  checkIns.push_back(checkInAt(today.at(9)).rated(4).build());
+  const auto blockAt = [](const UiDriver& ui) { return ui.pixelAt(ui.rectOf(byKey("today-band-1")).center()); };
+  UiDriver still = showPanel(map() | provide(Motion{.reduced = true}));
+  still.settle();
+  const Color atFullStrength = blockAt(still);
+
+  UiDriver ui = showPanel(map());
+  ui.pump(300ms);
+  EXPECT_FALSE(ui.isIdle());
+  // Another program's window is active, or the application's own is hidden or minimised.
+  rig.inForeground.set(false);
+  ui.pump(100ms);
+  EXPECT_TRUE(ui.isIdle());
+  EXPECT_EQ(blockAt(ui), atFullStrength);
+  rig.inForeground.set(true);
+  ui.pump(100ms);
+  EXPECT_FALSE(ui.isIdle());
+}
+
 TEST_F(DayMap, HoldsStillUnderReducedMotion) {
   UiDriver ui = showPanel(map() | provide(Motion{.reduced = true}));
   const TopBlock topBlockShows(ui);

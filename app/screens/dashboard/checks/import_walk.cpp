@@ -6,7 +6,6 @@
 #include "app/design/reveal/day_strip.h"
 #include "app/design/scenes/reveal/reveal_scene.h"
 #include "app/readings/patterns/history/asked_days.h"
-#include "app/readings/patterns/reveal/reveal_facts.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/dashboard/checks/beat_ask_card.h"
 #include "app/state/tavi_controller.h"
@@ -36,6 +35,35 @@ QString closingCounts(std::span<const ImportWalkOutcome> outcomes) {
   if (const auto n = count(ImportWalkOutcome::skipped)) parts << fmt("{} skipped", n);
   return parts.isEmpty() ? QString("Nothing recorded.") : parts.join(", ") + ".";
 }
+
+// What the strip draws of a history, counted as the film counts it: each day's sessions, the days with edits and no
+// session, and the days that the record spans. Made once for each history, when a step first shows it.
+struct WalkStripDays {
+  explicit WalkStripDays(const ImportedHistory& history) {
+    if (!history.isSubstantial()) return;
+    std::map<Date, int> sessions;
+    for (const HistoricalSession& session : history.sessions()) {
+      for (const SessionDay& entry : session.dayEntries()) ++sessions[entry.day];
+    }
+    std::set<Date> editsOnly;
+    for (const HistoricalEditDay& edit : history.editDays()) {
+      if (!sessions.contains(edit.date)) editsOnly.insert(edit.date);
+    }
+    first = *history.activeDays().begin();
+    last = std::max(*history.activeDays().rbegin(), history.sessions().back().at.localDate());
+    if (!history.editDays().empty()) {
+      first = std::min(first, history.editDays().front().date);
+      last = std::max(last, history.editDays().back().date);
+    }
+    sessionsByDay = std::make_shared<const std::map<Date, int>>(std::move(sessions));
+    editOnlyDays = std::make_shared<const std::set<Date>>(std::move(editsOnly));
+  }
+
+  std::shared_ptr<const std::map<Date, int>> sessionsByDay;  // Null for a history too thin for the film.
+  std::shared_ptr<const std::set<Date>> editOnlyDays;
+  Date first;
+  Date last;
+};
 
 class ImportWalkViewState final : public State<ImportWalkView> {
   void init() override {
@@ -102,36 +130,17 @@ class ImportWalkViewState final : public State<ImportWalkView> {
            key("import-walk-opening");
   }
 
-  // Read once, on the first step that may draw the strip.
-  const RevealFacts* facts() {
-    if (!factsRead_) {
-      TaviController& controller = TaviControllerScope::read(context());
-      facts_ = RevealFacts::build(controller.history().importedHistory(), {}, controller.settings().showProjectNames());
-      if (facts_) {
-        sessionsByDay_ = std::make_shared<const std::map<Date, int>>(facts_->sessionsByDay);
-        editOnlyDays_ = std::make_shared<const std::set<Date>>(facts_->editOnlyDays);
-      }
-      factsRead_ = true;
-    }
-    return facts_ ? &*facts_ : nullptr;
-  }
-
   Widget strip(const ImportBeat& beat) {
-    const RevealFacts* read = facts();
+    const WalkStripDays& days = TaviControllerScope::read(context()).history().importedHistory().memo<WalkStripDays>();
     const Date day = beat.anchorDate();
-    if (!read || read->sessionsByDay.empty()) return {};
-    const Date first = read->window.start;
-    const Date last = read->window.end;
-    if (day < first || day > last) return {};
+    if (!days.sessionsByDay || days.sessionsByDay->empty() || day < days.first || day > days.last) return {};
     return CustomPaint{.height = kStripHeight,
-                       .painter =
-                           DaySessionsStripPainter{
-                               .sessionsByDay = std::make_shared<const std::map<Date, int>>(read->sessionsByDay),
-                               .editOnlyDays = std::make_shared<const std::set<Date>>(read->editOnlyDays),
-                               .firstDay = first,
-                               .lastDay = last,
-                               .highlightDay = day,
-                               .markAt = walkStripPosition(first, last, day)}} |
+                       .painter = DaySessionsStripPainter{.sessionsByDay = days.sessionsByDay,
+                                                          .editOnlyDays = days.editOnlyDays,
+                                                          .firstDay = days.first,
+                                                          .lastDay = days.last,
+                                                          .highlightDay = day,
+                                                          .markAt = walkStripPosition(days.first, days.last, day)}} |
            key("import-walk-strip");
   }
 
@@ -231,10 +240,6 @@ class ImportWalkViewState final : public State<ImportWalkView> {
   int index_ = -1;
   std::vector<ImportWalkOutcome> outcomes_;
   std::set<QString> alreadyHad_;
-  std::optional<RevealFacts> facts_;
-  std::shared_ptr<const std::map<Date, int>> sessionsByDay_;
-  std::shared_ptr<const std::set<Date>> editOnlyDays_;
-  bool factsRead_ = false;
   bool busy_ = false;
 };
 
