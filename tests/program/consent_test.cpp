@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/testing/testing.h"
 #include "tests/program/testing/running_program.h"
+#include "tests/program/testing/scratch_desktop.h"
 
 namespace tavi {
 namespace {
@@ -69,6 +70,56 @@ TEST(Consents, NothingLeavesWithoutABackendWhenTheSwitchesAreTurned) {
   EXPECT_FALSE(readFile(trace).valueOr({}).isEmpty());
   EXPECT_THAT(outsideConnections(trace), testing::IsEmpty());
   EXPECT_EQ(program.endWith(SIGTERM), 0);
+}
+
+// Settings' panel as it opens, its Cloud features rows and its notes, light in a region where nothing may start on
+// and dark in one where counts may.
+TEST(Consents, ThePanelInSettingsShowsEverySwitchWithItsMarkAndThePreambleOfTheRegion) {
+  struct Look {
+    const char* theme;
+    const char* locale;
+    const char* preamble;
+  };
+  for (const Look& look : {Look{"light", "de_DE.UTF-8", "Everything is off until you turn it on."},
+                           Look{"dark", "en_US.UTF-8",
+                                "One starts on: how you use Tavi. It sends counts only. Turn it off and it sends "
+                                "nothing."}}) {
+    const ScratchHome home;
+    const ScratchDesktop desktop;
+    JsonObject settings = settingsOfAReturningUser();
+    settings.set("theme_mode", look.theme);
+    writeProgramSettings(settings);
+    RunningProgram program({.environment = {{"LC_ALL", look.locale}}});
+    ASSERT_TRUE(program.waitFor("Check in now") && waitForActiveWindow("Korvia Tavi"));
+    const auto window = windowFrame("korvia");
+    ASSERT_TRUE(window);
+    const auto shoot = [&](const QString& part) {
+      EXPECT_FALSE(waitUntil([] { return false; }, 500ms));  // Lets a scroll come to rest.
+      saveScreen(fmt("program-consent-panel-{}-{}", part, look.theme), window);
+    };
+
+    ASSERT_TRUE(program.press("Settings") && program.waitFor("Every consent, in one place"));
+    ASSERT_TRUE(program.waitFor(look.preamble) && program.bringIntoView("Cloud features"));
+    for (const char* shown : {"How you use Tavi", "Help build the benchmark"})
+      EXPECT_TRUE(program.waitFor(shown)) << shown;
+    shoot("top");
+    ASSERT_TRUE(program.press("Choose what to share") && program.waitFor("Send imported history"));
+    for (const char* shown :
+         {"Cloud sync", "Give the Coach context", "Include my journal", "Not part of Cloud features"})
+      EXPECT_TRUE(program.waitFor(shown)) << shown;
+    ASSERT_TRUE(program.bringIntoView("Send imported history"));
+    shoot("rows");
+    ASSERT_TRUE(program.press("What your paired tools send, and what lives on your phone"));
+    ASSERT_TRUE(program.waitFor("What your paired tools send") && program.bringIntoView("Exactly what is sent"));
+    shoot("notes");
+    ASSERT_TRUE(
+        program.waitFor("Each agent’s read scopes: Connections › Your Agent.") &&
+        program.waitFor("Health pairing lives on your phone. Recovery reaches this Mac once the phone pairs and "
+                        "syncs.") &&
+        program.bringIntoView("Open"));
+    shoot("scopes");
+    EXPECT_EQ(program.endWith(SIGTERM), 0);
+  }
 }
 
 }  // namespace

@@ -173,6 +173,10 @@ bool RunningProgram::click(const QString& name, QPointF where) {
          clickAt(place.topLeft() + QPointF(where.x() * place.width(), where.y() * place.height()).toPoint());
 }
 
+bool RunningProgram::bringIntoView(const QString& name) {
+  return perform(name, kFocusAction) && pressKey("Tab") && pressKey("shift+Tab");
+}
+
 std::optional<int> RunningProgram::endWith(int signal) {
   if (process_.state() == QProcess::Running) ::kill(static_cast<pid_t>(processId()), signal);
   return waitForExit();
