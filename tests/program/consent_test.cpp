@@ -2,6 +2,7 @@
 
 #include <QProcess>
 
+#include "app/import/testing/agent_home.h"
 #include "base/files.h"
 #include "base/testing/testing.h"
 #include "tests/program/testing/running_program.h"
@@ -21,6 +22,34 @@ QStringList outsideConnections(const QString& trace) {
   return outside;
 }
 
+// The connections that the program makes from now on, as the system sees them, until it is stopped.
+class ConnectionTrace {
+ public:
+  ConnectionTrace(const ScratchHome& home, qint64 processId) : path_(home.path("connections.trace")) {
+    strace_.setProcessChannelMode(QProcess::MergedChannels);
+    strace_.start("strace",
+                  {"-f", "-e", "trace=connect,sendto,sendmsg", "-o", path_, "-p", QString::number(processId)});
+    EXPECT_TRUE(strace_.waitForStarted());
+    EXPECT_TRUE(waitUntil([&] {
+      strace_.waitForReadyRead(100);
+      return strace_.peek(4096).contains("attached");
+    }));
+  }
+
+  // Once the program has ended, the trace has ended with it.
+  QString stop() {
+    if (strace_.state() != QProcess::NotRunning) {
+      strace_.terminate();
+      EXPECT_TRUE(strace_.waitForFinished());
+    }
+    return path_;
+  }
+
+ private:
+  QString path_;
+  QProcess strace_;
+};
+
 // Every switch of the panel in Settings, and the study join, each turned as the user would.
 TEST(Consents, NothingLeavesWithoutABackendWhenTheSwitchesAreTurned) {
   const ScratchHome home;
@@ -28,16 +57,7 @@ TEST(Consents, NothingLeavesWithoutABackendWhenTheSwitchesAreTurned) {
   RunningProgram program;
   ASSERT_TRUE(program.waitFor("Check in now"));
 
-  const QString trace = home.path("connections.trace");
-  QProcess strace;
-  strace.setProcessChannelMode(QProcess::MergedChannels);
-  strace.start("strace",
-               {"-f", "-e", "trace=connect,sendto,sendmsg", "-o", trace, "-p", QString::number(program.processId())});
-  ASSERT_TRUE(strace.waitForStarted());
-  ASSERT_TRUE(waitUntil([&] {
-    strace.waitForReadyRead(100);
-    return strace.peek(4096).contains("attached");
-  }));
+  ConnectionTrace connections(home, program.processId());
 
   ASSERT_TRUE(program.press("Settings"));
   ASSERT_TRUE(program.waitFor("Every consent, in one place"));
@@ -64,12 +84,34 @@ TEST(Consents, NothingLeavesWithoutABackendWhenTheSwitchesAreTurned) {
               program.waitFor("Enter the 6-digit code shown on the command line. Looking it up shares nothing yet."));
   ASSERT_TRUE(program.press("Cancel"));
 
-  strace.terminate();
-  ASSERT_TRUE(strace.waitForFinished());
+  const QString trace = connections.stop();
   // The accessibility bus alone makes the trace non-empty, which shows that it was taken.
   EXPECT_FALSE(readFile(trace).valueOr({}).isEmpty());
   EXPECT_THAT(outsideConnections(trace), testing::IsEmpty());
   EXPECT_EQ(program.endWith(SIGTERM), 0);
+}
+
+// From its first moments to its end, through every pane, a run with no address set connects to no other machine.
+TEST(Consents, AWholeRunWithoutABackendConnectsToNoOtherMachine) {
+  const ScratchHome home;
+  writeSampleHistories(systemClock().today().plusDays(-1));
+  writeProgramSettings(JsonObject(settingsOfAReturningUser()).set("conversation_intro_seen", true));
+  // The leak check cannot run in a traced process, and the trace lasts to the end.
+  RunningProgram program({.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}}});
+  ConnectionTrace connections(home, program.processId());
+  ASSERT_TRUE(program.waitFor("Check in now"));
+  for (const char* pane :
+       {"Dashboard", "Noticed", "Conversation", "Timeline", "Context", "Connections", "Settings", "Profile", "Today"}) {
+    ASSERT_TRUE(program.press(pane)) << pane;
+    EXPECT_FALSE(waitUntil([] { return false; }, 1s));
+  }
+  EXPECT_FALSE(program.names().contains("Organisation"));
+  EXPECT_EQ(program.endWith(SIGTERM), 0);
+
+  const QString trace = connections.stop();
+  // The display is connected to as the program starts, so the trace covers its start.
+  EXPECT_TRUE(readFile(trace).valueOr({}).contains(".X11-unix"));
+  EXPECT_THAT(outsideConnections(trace), testing::IsEmpty());
 }
 
 // Settings' panel as it opens, its Cloud features rows and its notes, light in a region where nothing may start on
