@@ -153,6 +153,18 @@ bool RunningProgram::waitUntilChecked(const QString& name) {
 
 bool RunningProgram::press(const QString& name) { return perform(name, kPressAction); }
 
+bool RunningProgram::pressAfter(const QString& name, int after) {
+  return waitWhileRunning([&] {
+    int seen = 0;
+    for (const Accessible& accessible : accessibles()) {
+      if (accessible.name != name || seen++ < after) continue;
+      return hasState(busName_, accessible.path, kEnabledState) &&
+             call(busName_, accessible.path, "org.a11y.atspi.Action", "DoAction", {kPressAction}).toBool();
+    }
+    return false;
+  });
+}
+
 bool RunningProgram::enter(const QString& field, const QString& text) {
   // The keys come by another way than the next action does, which could overtake them.
   const auto holdsTheText = [&](const Accessible& accessible) {
