@@ -1,7 +1,6 @@
 #include "app/studies/organisation_text.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -9,18 +8,35 @@
 #include "base/wording.h"
 
 namespace tavi {
+namespace {
+
+// Ends with "Z", or with an offset of "+hh:mm", "+hhmm" or their "-" forms.
+bool hasZoneDesignator(QStringView text) {
+  if (text.endsWith(u'Z')) return true;
+  const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  const auto isOffset = [&](QStringView tail) {
+    if (tail.size() == 6 && tail[3] != u':') return false;
+    const QStringView hours = tail.mid(1, 2);
+    const QStringView minutes = tail.last(2);
+    return (tail[0] == u'+' || tail[0] == u'-') && isDigit(hours[0]) && isDigit(hours[1]) && isDigit(minutes[0]) &&
+           isDigit(minutes[1]);
+  };
+  return (text.size() >= 6 && isOffset(text.last(6))) || (text.size() >= 5 && isOffset(text.last(5)));
+}
+
+}  // namespace
 
 std::optional<DateTime> readUtcInstant(const Json& value) {
   const auto text = value.as<QString>();
   if (!text) return std::nullopt;
-  QString written = trim(*text);
-  if (written.isEmpty()) return std::nullopt;
-  static const QRegularExpression zone("(Z|[+-]\\d\\d:?\\d\\d)$");
-  if (!zone.match(written).hasMatch()) {
-    if (!written.contains('T') && !written.contains(' ')) written += "T00:00:00";
-    written += "Z";
+  const QStringView trimmed = QStringView(*text).trimmed();
+  if (trimmed.isEmpty()) return std::nullopt;
+  QByteArray written = trimmed.toLatin1();
+  if (!hasZoneDesignator(trimmed)) {
+    if (!trimmed.contains(u'T') && !trimmed.contains(u' ')) written += "T00:00:00";
+    written += 'Z';
   }
-  const auto parsed = DateTime::parse(written);
+  const auto parsed = DateTime::parse(bytesOf(written));
   if (!parsed) return std::nullopt;
   return parsed->toUtc();
 }

@@ -1,6 +1,7 @@
 #include "app/studies/team_experiments.h"
 
 #include "app/studies/organisation_text.h"
+#include "base/json_items.h"
 #include "base/log.h"
 #include "base/service_settings.h"
 #include "base/text.h"
@@ -148,18 +149,21 @@ std::optional<TeamExperiment> TeamExperiment::fromJson(const Json& json) {
 }
 
 Task<ApiResult<TeamExperimentsRead>> TeamExperimentsClient::read() {
-  const auto answer = co_await api_.get("/api/me/team-experiments");
+  const auto answer = co_await api_.getUndecoded("/api/me/team-experiments");
   if (!answer) co_return answer.error();
-  if (!answer->isArray()) co_return ApiError{ApiError::Kind::malformed, "Unexpected team experiments response"};
+  auto read = holdsJson(*answer) ? readTeamExperiments(bytesOf(answer->body)) : std::nullopt;
+  if (!read) co_return ApiError{ApiError::Kind::malformed, "Unexpected team experiments response"};
+  co_return *std::move(read);
+}
+
+std::optional<TeamExperimentsRead> readTeamExperiments(std::string_view utf8) {
   TeamExperimentsRead read;
-  for (const Json& element : answer->items()) {
-    if (auto experiment = TeamExperiment::fromJson(element)) {
-      read.experiments.push_back(std::move(*experiment));
-    } else {
-      ++read.unreadableCount;
-    }
-  }
-  co_return read;
+  const auto count = parseJsonItems(utf8, [&](const Json& element) {
+    if (auto experiment = TeamExperiment::fromJson(element)) read.experiments.push_back(std::move(*experiment));
+  });
+  if (!count) return std::nullopt;
+  read.unreadableCount = int(*count - read.experiments.size());
+  return read;
 }
 
 Task<TeamWriteResult<TeamExperiment>> TeamExperimentsClient::share(QString id, QString disclosureShown,

@@ -128,6 +128,10 @@ struct TeamWriteError {
 template <class T>
 using TeamWriteResult = Result<T, TeamWriteError>;
 
+// The backend's list answer, read record by record: every record that keeps to the format, and how many did not.
+// Nothing when the answer is not one valid JSON list.
+std::optional<TeamExperimentsRead> readTeamExperiments(std::string_view utf8);
+
 class TeamExperimentSource {
  public:
   virtual ~TeamExperimentSource() = default;

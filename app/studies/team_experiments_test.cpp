@@ -208,6 +208,9 @@ TEST(OrganisationText, JoinsNamesAndRoundsAsTheCardsShowThem) {
   EXPECT_EQ(shortestNumber(0.125), "0.125");
   EXPECT_EQ(readUtcInstant(Json("2026-03-05T09:00:00")), DateTime::utc(2026, 3, 5, 9));
   EXPECT_EQ(readUtcInstant(Json("2026-03-05T09:00:00+01:00")), DateTime::utc(2026, 3, 5, 8));
+  EXPECT_EQ(readUtcInstant(Json("2026-03-05T09:00:00-0530")), DateTime::utc(2026, 3, 5, 14, 30));
+  EXPECT_EQ(readUtcInstant(Json(" 2026-03-05T09:00:00Z ")), DateTime::utc(2026, 3, 5, 9));
+  EXPECT_EQ(readUtcInstant(Json("2026-03-05")), DateTime::utc(2026, 3, 5));
   EXPECT_EQ(readUtcInstant(Json("nonsense")), std::nullopt);
   EXPECT_EQ(readUtcInstant(Json(7)), std::nullopt);
 }

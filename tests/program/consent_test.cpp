@@ -2,9 +2,11 @@
 
 #include <QProcess>
 
+#include "app/import/testing/agent_home.h"
 #include "base/files.h"
 #include "base/testing/testing.h"
 #include "tests/program/testing/running_program.h"
+#include "tests/program/testing/scratch_desktop.h"
 
 namespace tavi {
 namespace {
@@ -20,6 +22,34 @@ QStringList outsideConnections(const QString& trace) {
   return outside;
 }
 
+// The connections that the program makes from now on, as the system sees them, until it is stopped.
+class ConnectionTrace {
+ public:
+  ConnectionTrace(const ScratchHome& home, qint64 processId) : path_(home.path("connections.trace")) {
+    strace_.setProcessChannelMode(QProcess::MergedChannels);
+    strace_.start("strace",
+                  {"-f", "-e", "trace=connect,sendto,sendmsg", "-o", path_, "-p", QString::number(processId)});
+    EXPECT_TRUE(strace_.waitForStarted());
+    EXPECT_TRUE(waitUntil([&] {
+      strace_.waitForReadyRead(100);
+      return strace_.peek(4096).contains("attached");
+    }));
+  }
+
+  // Once the program has ended, the trace has ended with it.
+  QString stop() {
+    if (strace_.state() != QProcess::NotRunning) {
+      strace_.terminate();
+      EXPECT_TRUE(strace_.waitForFinished());
+    }
+    return path_;
+  }
+
+ private:
+  QString path_;
+  QProcess strace_;
+};
+
 // Every switch of the panel in Settings, and the study join, each turned as the user would.
 TEST(Consents, NothingLeavesWithoutABackendWhenTheSwitchesAreTurned) {
   const ScratchHome home;
@@ -27,16 +57,7 @@ TEST(Consents, NothingLeavesWithoutABackendWhenTheSwitchesAreTurned) {
   RunningProgram program;
   ASSERT_TRUE(program.waitFor("Check in now"));
 
-  const QString trace = home.path("connections.trace");
-  QProcess strace;
-  strace.setProcessChannelMode(QProcess::MergedChannels);
-  strace.start("strace",
-               {"-f", "-e", "trace=connect,sendto,sendmsg", "-o", trace, "-p", QString::number(program.processId())});
-  ASSERT_TRUE(strace.waitForStarted());
-  ASSERT_TRUE(waitUntil([&] {
-    strace.waitForReadyRead(100);
-    return strace.peek(4096).contains("attached");
-  }));
+  ConnectionTrace connections(home, program.processId());
 
   ASSERT_TRUE(program.press("Settings"));
   ASSERT_TRUE(program.waitFor("Every consent, in one place"));
@@ -63,12 +84,84 @@ TEST(Consents, NothingLeavesWithoutABackendWhenTheSwitchesAreTurned) {
               program.waitFor("Enter the 6-digit code shown on the command line. Looking it up shares nothing yet."));
   ASSERT_TRUE(program.press("Cancel"));
 
-  strace.terminate();
-  ASSERT_TRUE(strace.waitForFinished());
+  const QString trace = connections.stop();
   // The accessibility bus alone makes the trace non-empty, which shows that it was taken.
   EXPECT_FALSE(readFile(trace).valueOr({}).isEmpty());
   EXPECT_THAT(outsideConnections(trace), testing::IsEmpty());
   EXPECT_EQ(program.endWith(SIGTERM), 0);
+}
+
+// From its first moments to its end, through every pane, a run with no address set connects to no other machine.
+TEST(Consents, AWholeRunWithoutABackendConnectsToNoOtherMachine) {
+  const ScratchHome home;
+  writeSampleHistories(systemClock().today().plusDays(-1));
+  writeProgramSettings(JsonObject(settingsOfAReturningUser()).set("conversation_intro_seen", true));
+  // The leak check cannot run in a traced process, and the trace lasts to the end.
+  RunningProgram program({.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}}});
+  ConnectionTrace connections(home, program.processId());
+  ASSERT_TRUE(program.waitFor("Check in now"));
+  for (const char* pane :
+       {"Dashboard", "Noticed", "Conversation", "Timeline", "Context", "Connections", "Settings", "Profile", "Today"}) {
+    ASSERT_TRUE(program.press(pane)) << pane;
+    EXPECT_FALSE(waitUntil([] { return false; }, 1s));
+  }
+  EXPECT_FALSE(program.names().contains("Organisation"));
+  EXPECT_EQ(program.endWith(SIGTERM), 0);
+
+  const QString trace = connections.stop();
+  // The display is connected to as the program starts, so the trace covers its start.
+  EXPECT_TRUE(readFile(trace).valueOr({}).contains(".X11-unix"));
+  EXPECT_THAT(outsideConnections(trace), testing::IsEmpty());
+}
+
+// Settings' panel as it opens, its Cloud features rows and its notes, light in a region where nothing may start on
+// and dark in one where counts may.
+TEST(Consents, ThePanelInSettingsShowsEverySwitchWithItsMarkAndThePreambleOfTheRegion) {
+  struct Look {
+    const char* theme;
+    const char* locale;
+    const char* preamble;
+  };
+  for (const Look& look : {Look{"light", "de_DE.UTF-8", "Everything is off until you turn it on."},
+                           Look{"dark", "en_US.UTF-8",
+                                "One starts on: how you use Tavi. It sends counts only. Turn it off and it sends "
+                                "nothing."}}) {
+    const ScratchHome home;
+    const ScratchDesktop desktop;
+    JsonObject settings = settingsOfAReturningUser();
+    settings.set("theme_mode", look.theme);
+    writeProgramSettings(settings);
+    RunningProgram program({.environment = {{"LC_ALL", look.locale}}});
+    ASSERT_TRUE(program.waitFor("Check in now") && waitForActiveWindow("Korvia Tavi"));
+    const auto window = windowFrame("korvia");
+    ASSERT_TRUE(window);
+    const auto shoot = [&](const QString& part) {
+      EXPECT_FALSE(waitUntil([] { return false; }, 500ms));  // Lets a scroll come to rest.
+      saveScreen(fmt("program-consent-panel-{}-{}", part, look.theme), window);
+    };
+
+    ASSERT_TRUE(program.press("Settings") && program.waitFor("Every consent, in one place"));
+    ASSERT_TRUE(program.waitFor(look.preamble) && program.bringIntoView("Cloud features"));
+    for (const char* shown : {"How you use Tavi", "Help build the benchmark"})
+      EXPECT_TRUE(program.waitFor(shown)) << shown;
+    shoot("top");
+    ASSERT_TRUE(program.press("Choose what to share") && program.waitFor("Send imported history"));
+    for (const char* shown :
+         {"Cloud sync", "Give the Coach context", "Include my journal", "Not part of Cloud features"})
+      EXPECT_TRUE(program.waitFor(shown)) << shown;
+    ASSERT_TRUE(program.bringIntoView("Send imported history"));
+    shoot("rows");
+    ASSERT_TRUE(program.press("What your paired tools send, and what lives on your phone"));
+    ASSERT_TRUE(program.waitFor("What your paired tools send") && program.bringIntoView("Exactly what is sent"));
+    shoot("notes");
+    ASSERT_TRUE(
+        program.waitFor("Each agent’s read scopes: Connections › Your Agent.") &&
+        program.waitFor("Health pairing lives on your phone. Recovery reaches this Mac once the phone pairs and "
+                        "syncs.") &&
+        program.bringIntoView("Open"));
+    shoot("scopes");
+    EXPECT_EQ(program.endWith(SIGTERM), 0);
+  }
 }
 
 }  // namespace

@@ -101,12 +101,6 @@ TEST_F(OnTheDesktop, APairingLinkGoesToTheRunningCopyAndWaitsThereForTheUser) {
   EXPECT_FALSE(program->log().contains("hush"));
 }
 
-// The whole screen, as a user would see it, beside the screens of the views.
-void saveScreen(const QString& name) {
-  const QString path = fmt("{}/../screens/{}.png", QCoreApplication::applicationDirPath(), name);
-  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(path));
-}
-
 // A tray host of the desktop's own, which docks the icon as an XEmbed client, and the program's menu in it.
 TEST_F(OnTheDesktop, TheTrayIconInARealTrayHostOpensThePanelAndItsMenuOpensTodayTheCheckInAndQuits) {
   QProcess trayHost;

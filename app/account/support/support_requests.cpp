@@ -105,7 +105,11 @@ Task<ApiResult<std::vector<SupportRequest>>> SupportRequestsApi::list(QString in
   if (!installationId.isEmpty()) query.emplace_back("installationId", installationId);
   const auto answer = co_await api_.get("/v1/support/requests", query);
   if (!answer) co_return answer.error();
-  const Json& list = answer->isObject() ? (*answer)["requests"] : *answer;
+  co_return readSupportRequests(*answer);
+}
+
+std::vector<SupportRequest> readSupportRequests(const Json& answer) {
+  const Json& list = answer.isObject() ? answer["requests"] : answer;
   std::vector<SupportRequest> requests;
   int skipped = 0;
   for (const Json& element : list.items()) {
@@ -117,7 +121,7 @@ Task<ApiResult<std::vector<SupportRequest>>> SupportRequestsApi::list(QString in
     }
   }
   if (skipped > 0) logLine("[support] skipped {} requests that could not be read", skipped);
-  co_return requests;
+  return requests;
 }
 
 bool SupportRequests::hasOpenRequests() const {

@@ -76,6 +76,9 @@ SupportRequestDraft composeSupportRequest(const UsageAnalytics& usage, SupportRe
 // "errorCode", "title" or "detail" of an object.
 QString apiErrorText(const Json& body);
 SupportRequestError supportRequestErrorFor(const ApiError& error);
+// The requests of a list answer, an array or an object holding one under "requests", in its order. An element that
+// cannot be read is skipped and logged.
+std::vector<SupportRequest> readSupportRequests(const Json& answer);
 
 class SupportRequestsApi {
  public:

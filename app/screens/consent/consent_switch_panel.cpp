@@ -187,12 +187,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
   ConsentServices& consents() const { return controller().consents(); }
   SharingSwitches& switches() const { return consents().switches; }
 
-  void init() override { tasks().start(startReads()); }
-
-  // The reads go out once the first frame is painted, which says meanwhile that they are coming.
-  Task<> startReads() {
-    co_await yieldToEventLoop();
-    set(readsPending_, false);
+  void init() override {
     TaviController& state = controller();
     tasks().start(state.historyUpload().fetchActiveConsents());
     tasks().start(taskOf(consents().research.loadResearchLeases()));
@@ -408,7 +403,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
   Widget benchmarkRow() {
     const ResearchParticipation& research = consents().research;
     const ResearchStanding standing = research.researchStatus();
-    const ResearchBusy busy = readsPending_ ? ResearchBusy::reading : research.researchBusy();
+    const ResearchBusy busy = research.researchBusy();
     const bool syncOn = switches().cloudSyncGranted();
     const bool idle = busy == ResearchBusy::none;
 
@@ -591,7 +586,6 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
   bool groupExpanded_ = false;
   bool moreExpanded_ = false;
   bool linked_ = false;
-  bool readsPending_ = true;
 };
 
 }  // namespace

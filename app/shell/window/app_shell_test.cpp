@@ -279,6 +279,26 @@ TEST_F(AppShellTest, ReportsEachPaneWithWhatLedThere) {
   EXPECT_THAT(views, ElementsAre("today deep_link", "notices navigation", "today deep_link"));
 }
 
+// While nothing is open the three-minute timer asks nothing, so it costs a run at rest nothing but its wake.
+TEST_F(AppShellTest, TheSupportRequestsAreReadAgainEveryThreeMinutesOnlyWhileOneIsOpen) {
+  constexpr char kList[] = "GET /v1/support/requests";
+  FakeBackend backend;
+  rig.accountConfig = {.apiBaseUrl = backend.url()};
+  backend.answer(kList, R"([{"requestId": "a", "status": "shipped"}, {"requestId": "b", "status": "closed"}])"_json);
+  UiDriver& ui = rig.launch();
+  ASSERT_TRUE(waitUntil([&] { return backend.count(kList) == 1; }));
+  ui.pump(10min);
+  rig.settle();
+  EXPECT_EQ(backend.count(kList), 1);
+  rig.quit();
+
+  backend.answer(kList, R"([{"requestId": "a", "status": "triaged"}])"_json);
+  UiDriver& again = rig.launch();
+  ASSERT_TRUE(waitUntil([&] { return backend.count(kList) == 2; }));
+  again.pump(3min + 1s);
+  EXPECT_TRUE(waitUntil([&] { return backend.count(kList) == 3; }));
+}
+
 TEST_F(AppShellTest, TheThemeFollowsTheDesktopUntilTheUserChooses) {
   const auto isDarkOnADarkDesktop = [&] {
     UiDriver& ui = rig.launch();

@@ -153,6 +153,18 @@ bool RunningProgram::waitUntilChecked(const QString& name) {
 
 bool RunningProgram::press(const QString& name) { return perform(name, kPressAction); }
 
+bool RunningProgram::pressAfter(const QString& name, int after) {
+  return waitWhileRunning([&] {
+    int seen = 0;
+    for (const Accessible& accessible : accessibles()) {
+      if (accessible.name != name || seen++ < after) continue;
+      return hasState(busName_, accessible.path, kEnabledState) &&
+             call(busName_, accessible.path, "org.a11y.atspi.Action", "DoAction", {kPressAction}).toBool();
+    }
+    return false;
+  });
+}
+
 bool RunningProgram::enter(const QString& field, const QString& text) {
   // The keys come by another way than the next action does, which could overtake them.
   const auto holdsTheText = [&](const Accessible& accessible) {
@@ -171,6 +183,10 @@ bool RunningProgram::click(const QString& name, QPointF where) {
   };
   return waitForAny(hasComeToRest) &&
          clickAt(place.topLeft() + QPointF(where.x() * place.width(), where.y() * place.height()).toPoint());
+}
+
+bool RunningProgram::bringIntoView(const QString& name) {
+  return perform(name, kFocusAction) && pressKey("Tab") && pressKey("shift+Tab");
 }
 
 std::optional<int> RunningProgram::endWith(int signal) {

@@ -44,9 +44,14 @@ class RunningProgram {
 
   // Each waits for the control. `enter` and `click` send real input, which takes a ScratchDesktop.
   [[nodiscard]] bool press(const QString& name);
+  // The control of that name that comes `after` others of the same name in reading order.
+  [[nodiscard]] bool pressAfter(const QString& name, int after);
   [[nodiscard]] bool enter(const QString& field, const QString& text);
   // `where` runs from (0, 0) at the control's top left to (1, 1) at its bottom right.
   [[nodiscard]] bool click(const QString& name, QPointF where);
+  // Scrolls the control into view as the keyboard does, by giving it the focus and taking a step away and back. It
+  // takes a ScratchDesktop.
+  [[nodiscard]] bool bringIntoView(const QString& name);
 
   // Each gives the exit code, or nothing when a signal ended it or it did not end.
   std::optional<int> endWith(int signal);

@@ -1,6 +1,10 @@
 #include "tests/program/testing/scratch_desktop.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 
 #include <map>
 
@@ -49,6 +53,14 @@ std::optional<QRect> windowFrame(const QString& windowClass) {
     if (!largest || frame.width() * frame.height() > largest->width() * largest->height()) largest = frame;
   }
   return largest;
+}
+
+void saveScreen(const QString& name, std::optional<QRect> area) {
+  const QString path = fmt("{}/../screens/{}.png", QCoreApplication::applicationDirPath(), name);
+  const QRect part = area.value_or(QRect(0, 0, -1, -1));
+  EXPECT_TRUE(
+      QGuiApplication::primaryScreen()->grabWindow(0, part.x(), part.y(), part.width(), part.height()).save(path))
+      << path;
 }
 
 bool clickAt(QPoint onScreen, int button) {

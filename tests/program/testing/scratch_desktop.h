@@ -29,6 +29,9 @@ class ScratchDesktop {
 // The frame of the largest window of that X class, once there is one: a program's unseen helper windows are small.
 std::optional<QRect> windowFrame(const QString& windowClass);
 
+// The screen as a user sees it, or the part of it in `area`, written beside the screens of the views under `name`.
+void saveScreen(const QString& name, std::optional<QRect> area = std::nullopt);
+
 // Real input, sent through the X server; button 1 is the left, 3 the right.
 [[nodiscard]] bool clickAt(QPoint onScreen, int button = 1);
 [[nodiscard]] bool typeText(const QString& text);

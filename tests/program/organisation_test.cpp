@@ -1,0 +1,149 @@
+#include <signal.h>
+
+#include "app/account/session/session_store.h"
+#include "app/import/testing/agent_home.h"
+#include "base/testing/testing.h"
+#include "platform/linux/keyring_secret_store.h"
+#include "tests/fakes/fake_backend.h"
+#include "tests/program/testing/running_program.h"
+#include "tests/program/testing/scratch_desktop.h"
+
+namespace tavi {
+namespace {
+
+JsonObject initiative(const QString& id) {
+  return {{"id", id},
+          {"organisationName", "Acme"},
+          {"title", "Quiet Friday afternoons"},
+          {"change", "No meetings after 1pm on Fridays."},
+          {"summaryForCohort", "We want Fridays back for finishing work."},
+          {"orgReason", "Friday afternoons ran late."},
+          {"measureKey", "late_day_share"},
+          {"measureUnit", "late-day share of active time"},
+          {"direction", "down"},
+          {"effectiveFromUtc", "2025-02-03T00:00:00"},
+          {"scoringStartUtc", "2025-02-03T00:00:00Z"},
+          {"scoringEndUtc", "2025-03-31T00:00:00Z"},
+          {"status", "published"},
+          {"result", JsonObject{{"scoredAtUtc", "2025-04-01T00:00:00Z"},
+                                {"value", 0.12},
+                                {"baselineValue", 0.18},
+                                {"delta", -0.06},
+                                {"outcome", "moved_as_declared"},
+                                {"basis", "Across 41 people."}}}};
+}
+
+// The real program against the fake backend, in each theme. What an organisation offers is seen only with an address.
+class WithTheOrganisation : public testing::TestWithParam<const char*> {
+ protected:
+  void start() {
+    JsonObject settings = settingsOfAReturningUser();
+    settings.set("theme_mode", GetParam());
+    writeProgramSettings(settings);
+    launch();
+  }
+
+  void launch() {
+    program.emplace(RunningProgram::Options{.environment = {{"TAVI_API_BASE_URL", backend.url()}}});
+    ASSERT_TRUE(program->waitFor("Check in now") && waitForActiveWindow("Korvia Tavi"));
+    window = windowFrame("korvia");
+    ASSERT_TRUE(window);
+  }
+
+  void restart() {
+    ASSERT_EQ(program->endWith(SIGTERM), 0);
+    program.reset();
+    ASSERT_NO_FATAL_FAILURE(launch());
+  }
+
+  void shoot(const QString& name) {
+    EXPECT_FALSE(waitUntil([] { return false; }, 500ms));  // Lets a scroll or a fade come to rest.
+    saveScreen(fmt("program-{}-{}", name, GetParam()), window);
+  }
+
+  // As a sign-in through the browser leaves the keyring.
+  void linkAnAccount() {
+    platform::KeyringSecretStore keyring;
+    SessionStore session({.apiBaseUrl = backend.url()}, keyring);
+    ASSERT_TRUE(waitFor(session.write({{SessionKey::token, "linked-token"},
+                                       {SessionKey::refreshToken, "linked-refresh"},
+                                       {SessionKey::tokenExpiry, systemClock().now().plusDays(1).toUtc().toIso()},
+                                       {SessionKey::userType, "kinde"},
+                                       {SessionKey::userId, "user-ada"},
+                                       {SessionKey::identitySubject, "ada"},
+                                       {SessionKey::isLinked, "true"}})));
+  }
+
+  const ScratchHome home;
+  const ScratchDesktop desktop;
+  FakeBackend backend;
+  std::optional<RunningProgram> program;
+  std::optional<QRect> window;
+};
+
+INSTANTIATE_TEST_SUITE_P(Themes, WithTheOrganisation, testing::Values("light", "dark"));
+
+TEST_P(WithTheOrganisation, ASurveyWaveForALinkedAccountRunsToItsEnd) {
+  backend.answer("GET /api/pulse/due", R"({"due": true, "waveId": 12, "instrument": "who5"})"_json);
+  backend.answer("GET /api/pulse/modules", R"({"modules": [{"key": "who5", "name": "Wellbeing",
+      "prompt": "Over the last two weeks", "attribution": "Adapted from a public questionnaire.",
+      "items": [{"id": 1, "text": "I have felt cheerful and in good spirits."},
+                {"id": 2, "text": "I woke up feeling fresh and rested."}],
+      "responseOptions": [{"label": "At no time", "value": 0}, {"label": "Some of the time", "value": 2},
+                          {"label": "All of the time", "value": 5}]}]})"_json);
+  backend.answer("POST /api/pulse/sessions", R"({"sessionId": "s/1", "instrument": "who5"})"_json);
+  backend.answer("POST /api/pulse/sessions/s%2F1/answers", R"({"answered": 1})"_json);
+  backend.answer("POST /api/pulse/sessions/s%2F1/complete", {});
+  ASSERT_NO_FATAL_FAILURE(linkAnAccount());
+  ASSERT_NO_FATAL_FAILURE(start());
+
+  ASSERT_TRUE(program->press("Dashboard") && program->waitFor("A short survey from your organisation"));
+  ASSERT_TRUE(program->bringIntoView("Answer now"));
+  shoot("survey-wave-offer");
+  ASSERT_TRUE(program->press("Answer now") && program->waitFor("1 of 2"));
+  EXPECT_TRUE(program->waitFor("I have felt cheerful and in good spirits."));
+  shoot("survey-wave-dialog");
+  ASSERT_TRUE(program->press("Some of the time") && program->waitFor("2 of 2"));
+  EXPECT_EQ(backend.last("POST /api/pulse/sessions/s%2F1/answers").json(), R"({"itemId": 1, "value": 2})"_json);
+  backend.answer("GET /api/pulse/due", R"({"due": false})"_json);
+  ASSERT_TRUE(program->press("All of the time") && program->waitFor("2 of 2 answered."));
+  shoot("survey-wave-done");
+  EXPECT_EQ(backend.count("POST /api/pulse/sessions/s%2F1/complete"), 1);
+  ASSERT_TRUE(program->press("Done"));
+  EXPECT_TRUE(waitUntil([&] { return !program->names().contains("A short survey from your organisation"); }));
+  EXPECT_EQ(backend.count("POST /api/pulse/sessions/s%2F1/skip"), 0);
+}
+
+TEST_P(WithTheOrganisation, AnAdoptedInitiativeIsTodaysPlanAndKeepsItsCardOnceNoLongerListed) {
+  backend.answer("GET /api/me/initiatives", JsonArray{initiative("i1")});
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(program->press("Organisation") && program->waitFor("From Acme"));
+  ASSERT_TRUE(program->press("Show") && program->waitFor("Quiet Friday afternoons"));
+  ASSERT_TRUE(program->bringIntoView("Adopt into my Plan"));
+  shoot("initiative-card");
+  ASSERT_TRUE(program->press("Adopt into my Plan") && program->waitFor("Adopt into your Plan?"));
+  shoot("initiative-adopt-dialog");
+  ASSERT_TRUE(program->press("Adopt") && program->waitForPart("In your Plan since "));
+  shoot("initiative-adopted");
+  ASSERT_TRUE(program->press("Today") && program->waitFor("Quiet Friday afternoons"));
+  shoot("initiative-todays-plan");
+
+  backend.answer("GET /api/me/initiatives", JsonArray{});
+  ASSERT_NO_FATAL_FAILURE(restart());
+  ASSERT_TRUE(program->press("Organisation") && program->press("Show"));
+  ASSERT_TRUE(program->waitFor("No longer listed for you. Shown as you last read it."));
+  EXPECT_TRUE(program->waitForPart("In your Plan since "));
+  EXPECT_FALSE(program->names().contains("Adopt into my Plan"));
+  shoot("initiative-no-longer-listed");
+}
+
+TEST_P(WithTheOrganisation, TheImportedHistoryOffersToGoToTheAccount) {
+  writeSampleHistories(systemClock().today().plusDays(-1));
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(program->press("Connections") && program->waitFor("Send this history to your account"));
+  ASSERT_TRUE(program->bringIntoView("Send my history"));
+  shoot("history-send-card");
+}
+
+}  // namespace
+}  // namespace tavi
