@@ -4,6 +4,7 @@
 
 #include "app/import/imported_history_reader.h"
 #include "base/files.h"
+#include "base/json_items.h"
 #include "base/lists.h"
 
 namespace tavi {
@@ -49,26 +50,39 @@ JsonObject windowOf(const StoreDocument& document) {
 
 }  // namespace
 
-DocumentWriter::DocumentWriter(QString directory, DateTime startedAt)
+DocumentWriter::DocumentWriter(QString directory, DateTime startedAt, const ReadContext& context)
     : directory_(std::move(directory)),
+      context_(context),
       runId_("in-app-" + startedAt.toUtc().toIso()),
       header_{{"schema", kHistorySchema},
               {"extractionId", runId_},
               {"generatedAt", startedAt.toUtc()},
               {"timezone", machineTimeZoneName()}} {}
 
+// The sessions go by time, and are written on all threads; each one's tree is let go once it is text.
 Result<> DocumentWriter::writeStoreDocument(StoreDocument document) const {
-  sortBy(document.sessions, [](const Json& session) { return session.get("at", QString()); });
+  const JsonObject window = windowOf(document);
+  std::vector<std::pair<QString, std::size_t>> order;
+  for (const Json& session : document.sessions) order.emplace_back(session.get("at", QString()), order.size());
+  sortBy(order, &std::pair<QString, std::size_t>::first);
+  std::vector<QByteArray> sessions(order.size());
+  context_.inParallel(order.size(), [&](std::size_t index, std::size_t) {
+    Json& session = document.sessions[order[index].second];
+    sessions[index] = session.dump();
+    session = Json();
+  });
+
   const QString store = storeIdOf(document.store);
+  const QString sessionsKey = document.store == HistoryStore::vsCode ? "chatSessions" : "sessions";
   JsonObject json = header_;
   json.merge(basisOf(document.store))
       .set("store", store)
       .set("partial", onlyIf(document.partial, true))
-      .merge(windowOf(document))
-      .set(document.store == HistoryStore::vsCode ? "chatSessions" : "sessions", std::move(document.sessions))
+      .merge(window)
+      .set(sessionsKey, JsonArray())
       .set("editDays", omitIfNull(document.editDays))
       .merge(document.extra);
-  return writeFileAtomically(storeDocumentPath(directory_, store), Json(std::move(json)).dump());
+  return writeFileAtomically(storeDocumentPath(directory_, store), dumpWithItems(json, sessionsKey, sessions));
 }
 
 Result<> DocumentWriter::writeCrossStoreDocument(const CrossStoreActivity& activity) const {
@@ -82,7 +96,7 @@ Result<> DocumentWriter::writeCrossStoreDocument(const CrossStoreActivity& activ
               {"handsOnBoundaryByStore", boundaries},
               {"activeTimeQuantities", activeTimeQuantities()},
               {"interleave", activity.interleave()},
-              {"projects", activity.projects()}});
+              {"projects", activity.projects(&context_)}});
   return writeFileAtomically(crossStoreDocumentPath(directory_), Json(std::move(json)).dump());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/import/readers/read_context.h"
 #include "app/import/run/project_rollup.h"
 
 namespace tavi {
@@ -13,10 +14,11 @@ struct StoreDocument {
   JsonObject extra;  // Further top-level members, written last.
 };
 
-// Writes the documents of one run, each whole and atomically, all under the run's id and time.
+// Writes the documents of one run, each whole and atomically, all under the run's id and time. The sessions are written
+// on the run's threads.
 class DocumentWriter {
  public:
-  DocumentWriter(QString directory, DateTime startedAt);
+  DocumentWriter(QString directory, DateTime startedAt, const ReadContext& context);
 
   const QString& runId() const { return runId_; }
 
@@ -26,6 +28,7 @@ class DocumentWriter {
 
  private:
   QString directory_;
+  const ReadContext& context_;
   QString runId_;
   JsonObject header_;
 };
