@@ -31,6 +31,9 @@ class JsonWriter {
   void spliceItems(const QString& key, std::span<const QByteArray> items) {
     splicedKey_ = &key;
     splicedItems_ = items;
+    qsizetype size = 4096;
+    for (const QByteArray& item : items) size += item.size() + 1;
+    out_.reserve(size);
   }
 
  private:

@@ -37,13 +37,14 @@ JsonObject basisOf(HistoryStore store) {
 
 JsonObject windowOf(const StoreDocument& document) {
   Moments moments;
-  const auto gather = [&](const JsonArray& entries, const char* key) {
-    for (const Json& entry : entries) {
-      if (const auto at = entry.get<DateTime>(key)) moments.push_back(*at);
+  for (const SessionText& session : document.sessions) {
+    if (session.moment) moments.push_back(*session.moment);
+  }
+  if (document.editDays) {
+    for (const Json& day : *document.editDays) {
+      if (const auto at = day.get<DateTime>("date")) moments.push_back(*at);
     }
-  };
-  gather(document.sessions, "at");
-  if (document.editDays) gather(*document.editDays, "date");
+  }
   return {{"windowOldest", moments.empty() ? Json() : *minBy(moments)},
           {"windowNewest", moments.empty() ? Json() : *maxBy(moments)}};
 }
@@ -59,26 +60,20 @@ DocumentWriter::DocumentWriter(QString directory, DateTime startedAt, const Read
               {"generatedAt", startedAt.toUtc()},
               {"timezone", machineTimeZoneName()}} {}
 
-// The sessions go by time, and are written on all threads; each one's tree is let go once it is text.
-Result<> DocumentWriter::writeStoreDocument(StoreDocument document) const {
-  const JsonObject window = windowOf(document);
-  std::vector<std::pair<QString, std::size_t>> order;
-  for (const Json& session : document.sessions) order.emplace_back(session.get("at", QString()), order.size());
-  sortBy(order, &std::pair<QString, std::size_t>::first);
-  std::vector<QByteArray> sessions(order.size());
-  context_.inParallel(order.size(), [&](std::size_t index, std::size_t) {
-    Json& session = document.sessions[order[index].second];
-    sessions[index] = session.dump();
-    session = Json();
-  });
+SessionText SessionText::of(const Json& session) {
+  return {.at = session.get("at", QString()), .moment = session.get<DateTime>("at"), .json = session.dump()};
+}
 
+Result<> DocumentWriter::writeStoreDocument(StoreDocument document) const {
+  sortBy(document.sessions, &SessionText::at);
+  const auto sessions = mapped(document.sessions, &SessionText::json);
   const QString store = storeIdOf(document.store);
   const QString sessionsKey = document.store == HistoryStore::vsCode ? "chatSessions" : "sessions";
   JsonObject json = header_;
   json.merge(basisOf(document.store))
       .set("store", store)
       .set("partial", onlyIf(document.partial, true))
-      .merge(window)
+      .merge(windowOf(document))
       .set(sessionsKey, JsonArray())
       .set("editDays", omitIfNull(document.editDays))
       .merge(document.extra);

@@ -5,17 +5,25 @@
 
 namespace tavi {
 
+// A session of a store's document, already written as text, so that a year of them is held in little memory.
+struct SessionText {
+  QString at;  // Its "at", which orders the sessions.
+  std::optional<DateTime> moment;
+  QByteArray json;
+
+  static SessionText of(const Json& session);
+};
+
 // What a reader gives for its store's document.
 struct StoreDocument {
   HistoryStore store;
-  JsonArray sessions;
+  std::vector<SessionText> sessions;
   std::optional<JsonArray> editDays;
   bool partial = false;
   JsonObject extra;  // Further top-level members, written last.
 };
 
-// Writes the documents of one run, each whole and atomically, all under the run's id and time. The sessions are written
-// on the run's threads.
+// Writes the documents of one run, each whole and atomically, all under the run's id and time.
 class DocumentWriter {
  public:
   DocumentWriter(QString directory, DateTime startedAt, const ReadContext& context);

@@ -24,7 +24,7 @@ struct StoreHarvest {
 
   template <class Session>
   void add(const Session& session) {
-    document.sessions.push_back(session.toJson());
+    document.sessions.push_back(SessionText::of(session.toJson()));
     events.sessions.push_back(session.toEvents());
   }
 };
@@ -163,7 +163,7 @@ class ImportRun {
   // For the stores whose transcripts show active time.
   template <class Tally>
   Result<StoreHarvest> measure(HistoryStore store, std::vector<Tally> tallies, JsonObject extra) {
-    StoreHarvest harvest{.document = {.store = store, .sessions = JsonArray(tallies.size())},
+    StoreHarvest harvest{.document = {.store = store, .sessions = std::vector<SessionText>(tallies.size())},
                          .events = {std::vector<SessionEvents>(tallies.size())}};
     for (const Tally& tally : tallies) {
       const auto digest = hasher_.hashPath(tally.projectLabel);
@@ -180,7 +180,7 @@ class ImportRun {
       const Tally tally = std::move(tallies[index]);
       ProjectRollupInput& contribution = harvest.contributions[index];
       contribution.spans = buildActiveSpans(tally.marks);
-      harvest.document.sessions[index] = tally.toJson(contribution.spans, contribution.projectHash);
+      harvest.document.sessions[index] = SessionText::of(tally.toJson(contribution.spans, contribution.projectHash));
       harvest.events.sessions[index] = tally.toEvents(contribution.spans);
     });
     harvest.document.extra = extra.merge({{"projects", rollUpProjects(harvest.contributions, &context_)},
