@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include "base/json.h"
 
@@ -10,5 +11,9 @@ namespace tavi {
 // whole tree nor the parser's view of the whole document is ever held; answers how many there were. A document that is
 // not a list, or that is not valid JSON anywhere, fails, possibly after some items have been visited.
 Result<std::size_t> parseJsonItems(std::string_view utf8, const std::function<void(const Json& item)>& visit);
+
+// The compact text of `object` with the items of its list member `key` given as their own texts, in order, so that a
+// long list can be written on many threads.
+QByteArray dumpWithItems(const JsonObject& object, const QString& key, std::span<const QByteArray> items);
 
 }  // namespace tavi

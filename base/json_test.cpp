@@ -53,6 +53,16 @@ TEST(Json, ReadsAListItemByItemAndFailsWhereTheWholeWould) {
   EXPECT_EQ(parseJsonItems("[18446744073709551616]", ignore).error().code, Json::kIntegerTooLarge);
 }
 
+// Only the outermost member of that name takes the texts, in their order.
+TEST(Json, WritesAListMemberFromTheTextsOfItsItems) {
+  const JsonArray items{R"({"a":"é \"x\" 😀","n":-12})"_json, Json(QChar(0xD83D) + QString(" lone")), JsonArray{}};
+  const QByteArray texts[] = {items[0].dump(), items[1].dump(), items[2].dump()};
+  const JsonObject inner{{"items", "kept"}};
+  EXPECT_EQ(dumpWithItems({{"first", 1}, {"items", JsonArray()}, {"inner", inner}}, "items", texts),
+            Json(JsonObject{{"first", 1}, {"items", items}, {"inner", inner}}).dump());
+  EXPECT_EQ(dumpWithItems({{"items", "x"}}, "items", {}), R"({"items":[]})");
+}
+
 TEST(Json, TellsAbsentNullAndWronglyTypedApart) {
   const Json json = R"({"null":null,"text":"x","huge":1e300})"_json;
   EXPECT_TRUE(json["missing"]["deeper"].isAbsent());

@@ -1,6 +1,8 @@
+#include <charconv>
 #include <cmath>
 
 #include "base/json.h"
+#include "base/json_items.h"
 
 namespace tavi {
 namespace {
@@ -15,7 +17,7 @@ class JsonWriter {
       case absent:
       case null: out_ += "null"; break;
       case boolean: out_ += value.isTrue() ? "true" : "false"; break;
-      case integer: out_ += QByteArray::number(qint64(value.require<std::int64_t>())); break;
+      case integer: writeInteger(value.require<std::int64_t>()); break;
       case real: writeReal(value.require<double>()); break;
       case string: writeString(value.require<QString>()); break;
       case array: writeAll('[', value.items(), ']'); break;
@@ -25,11 +27,35 @@ class JsonWriter {
 
   QByteArray take() { return std::move(out_); }
 
+  // The member `key` of the outermost object is written as a list of these texts.
+  void spliceItems(const QString& key, std::span<const QByteArray> items) {
+    splicedKey_ = &key;
+    splicedItems_ = items;
+    qsizetype size = 4096;
+    for (const QByteArray& item : items) size += item.size() + 1;
+    out_.reserve(size);
+  }
+
  private:
   void write(const JsonObject::Member& member) {
     writeString(member.key);
     out_ += indent_ > 0 ? ": " : ":";
+    if (depth_ == 1 && splicedKey_ && member.key == *splicedKey_) return writeSpliced();
     write(member.value);
+  }
+
+  void writeSpliced() {
+    out_ += '[';
+    for (const QByteArray& item : splicedItems_) {
+      if (&item != splicedItems_.data()) out_ += ',';
+      out_ += item;
+    }
+    out_ += ']';
+  }
+
+  void writeInteger(std::int64_t number) {
+    char digits[24];
+    out_.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr - digits);
   }
 
   void writeAll(char open, const auto& children, char close) {
@@ -52,18 +78,30 @@ class JsonWriter {
 
   void writeReal(double number) { out_ += std::isfinite(number) ? formatDouble(number).toLatin1() : "null"; }
 
-  // Bytes that need no escape are copied a run at a time.
-  void writeString(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
+  // ASCII that needs no escape is copied a run at a time, and only the rest is converted.
+  void writeString(QStringView text) {
     out_ += '"';
-    const char* run = utf8.constData();
-    const char* const end = run + utf8.size();
-    for (const char* at = run; at != end; ++at) {
-      const auto byte = static_cast<unsigned char>(*at);
-      if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
-      out_.append(run, at - run);
+    const char16_t* run = text.utf16();
+    const char16_t* const end = run + text.size();
+    const auto appendRun = [&](const char16_t* upTo) {
+      const qsizetype length = upTo - run;
+      const qsizetype start = out_.size();
+      out_.resize(start + length);
+      std::copy(run, upTo, out_.data() + start);
+    };
+    for (const char16_t* at = run; at != end; ++at) {
+      const char16_t unit = *at;
+      if (unit >= 0x20 && unit < 0x80 && unit != '"' && unit != '\\') continue;
+      appendRun(at);
+      if (unit >= 0x80) {
+        const char16_t* const wide = std::find_if(at, end, [](char16_t next) { return next < 0x80; });
+        out_ += QStringView(at, wide).toUtf8();
+        run = wide;
+        at = wide - 1;
+        continue;
+      }
       run = at + 1;
-      switch (byte) {
+      switch (unit) {
         case '"': out_ += "\\\""; break;
         case '\\': out_ += "\\\\"; break;
         case '\b': out_ += "\\b"; break;
@@ -71,16 +109,18 @@ class JsonWriter {
         case '\n': out_ += "\\n"; break;
         case '\r': out_ += "\\r"; break;
         case '\t': out_ += "\\t"; break;
-        default: out_ += "\\u00" + QByteArray(1, char(byte)).toHex();
+        default: out_ += "\\u00" + QByteArray(1, char(unit)).toHex();
       }
     }
-    out_.append(run, end - run);
+    appendRun(end);
     out_ += '"';
   }
 
   const int indent_;
   qsizetype depth_ = 0;
   QByteArray out_;
+  const QString* splicedKey_ = nullptr;
+  std::span<const QByteArray> splicedItems_;
 };
 
 }  // namespace
@@ -88,6 +128,13 @@ class JsonWriter {
 QByteArray Json::dump(int indent) const {
   JsonWriter writer(indent);
   writer.write(*this);
+  return writer.take();
+}
+
+QByteArray dumpWithItems(const JsonObject& object, const QString& key, std::span<const QByteArray> items) {
+  JsonWriter writer(0);
+  writer.spliceItems(key, items);
+  writer.write(Json(object));
   return writer.take();
 }
 

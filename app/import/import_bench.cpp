@@ -8,10 +8,13 @@
 
 #include <fstream>
 
+#include "app/import/imported_history_reader.h"
 #include "app/import/readers/history_files.h"
 #include "app/import/run/import_staging.h"
 #include "app/import/testing/agent_home.h"
 #include "base/files.h"
+#include "base/lists.h"
+#include "base/text.h"
 
 namespace tavi {
 namespace {
@@ -70,6 +73,27 @@ void parseEveryLine(const HistoryFiles& files, const ReadLimits& limits) {
   });
 }
 
+// Where the home holds an "expected.json" with each store's totals, the documents of the last run must sum to them.
+std::optional<QString> totalsMissed(const QString& importDirectory) {
+  const auto expected = readJsonFile(qEnvironmentVariable("TAVI_BENCH_HOME") + "/expected.json");
+  if (!expected) return std::nullopt;
+  for (const JsonObject::Member& store : expected->members()) {
+    const auto document = readJsonFile(storeDocumentPath(importDirectory, store.key));
+    if (!document) return fmt("{}: {}", store.key, document.error().message);
+    const JsonArray& sessions = (*document)["sessions"].items();
+    for (const JsonObject::Member& total : store.value.members()) {
+      const std::int64_t sum =
+          total.key == u"sessions"
+              ? std::ssize(sessions)
+              : sumOf(sessions, [&](const Json& session) { return session.get<std::int64_t>(total.key).value_or(0); });
+      if (sum != total.value.as<std::int64_t>()) {
+        return fmt("{} {}: {} for {}", store.key, total.key, sum, total.value.dumpText());
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 void ImportRunAgainstParsingAlone(benchmark::State& state) {
   auto runner = benchRunner(state);
   if (!runner) return;
@@ -88,6 +112,9 @@ void ImportRunAgainstParsingAlone(benchmark::State& state) {
     const double taken = secondsOf(run);
     bestRun = std::min(bestRun, taken);
     state.SetIterationTime(taken);
+  }
+  if (const auto missed = totalsMissed(runner->importDirectory)) {
+    return state.SkipWithError(("The totals differ: " + missed->toStdString()).c_str());
   }
   state.counters["floor_s"] = bestFloor;
   state.counters["run_s"] = bestRun;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <numeric>
 
 #include "app/import/readers/history_files.h"
 #include "app/import/readers/json_view.h"
@@ -86,9 +87,16 @@ std::vector<ScannedFile<Facts>> scanFiles(const HistoryFiles& files, const ReadC
     }
   }
 
+  // The longest first, so that no thread is left with a long one at the end.
+  std::vector<std::size_t> order(jobs.size());
+  std::iota(order.begin(), order.end(), std::size_t(0));
+  std::ranges::stable_sort(order, std::ranges::greater(), [&](std::size_t index) {
+    return std::min(jobs[index].slice.end, files[jobs[index].file].size) - jobs[index].slice.begin;
+  });
+
   std::vector<std::optional<JsonScanner>> scanners(context.limits().threads);
   context.inParallel(jobs.size(), [&](std::size_t index, std::size_t lane) {
-    Job& job = jobs[index];
+    Job& job = jobs[order[index]];
     if (!scanners[lane]) scanners[lane].emplace(context);
     Facts facts;
     job.outcome = scanners[lane]->forEachLine(job.slice, [&](JsonView line) { facts.add(line); });

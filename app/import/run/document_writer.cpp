@@ -4,6 +4,7 @@
 
 #include "app/import/imported_history_reader.h"
 #include "base/files.h"
+#include "base/json_items.h"
 #include "base/lists.h"
 
 namespace tavi {
@@ -36,39 +37,47 @@ JsonObject basisOf(HistoryStore store) {
 
 JsonObject windowOf(const StoreDocument& document) {
   Moments moments;
-  const auto gather = [&](const JsonArray& entries, const char* key) {
-    for (const Json& entry : entries) {
-      if (const auto at = entry.get<DateTime>(key)) moments.push_back(*at);
+  for (const SessionText& session : document.sessions) {
+    if (session.moment) moments.push_back(*session.moment);
+  }
+  if (document.editDays) {
+    for (const Json& day : *document.editDays) {
+      if (const auto at = day.get<DateTime>("date")) moments.push_back(*at);
     }
-  };
-  gather(document.sessions, "at");
-  if (document.editDays) gather(*document.editDays, "date");
+  }
   return {{"windowOldest", moments.empty() ? Json() : *minBy(moments)},
           {"windowNewest", moments.empty() ? Json() : *maxBy(moments)}};
 }
 
 }  // namespace
 
-DocumentWriter::DocumentWriter(QString directory, DateTime startedAt)
+DocumentWriter::DocumentWriter(QString directory, DateTime startedAt, const ReadContext& context)
     : directory_(std::move(directory)),
+      context_(context),
       runId_("in-app-" + startedAt.toUtc().toIso()),
       header_{{"schema", kHistorySchema},
               {"extractionId", runId_},
               {"generatedAt", startedAt.toUtc()},
               {"timezone", machineTimeZoneName()}} {}
 
+SessionText SessionText::of(const Json& session) {
+  return {.at = session.get("at", QString()), .moment = session.get<DateTime>("at"), .json = session.dump()};
+}
+
 Result<> DocumentWriter::writeStoreDocument(StoreDocument document) const {
-  sortBy(document.sessions, [](const Json& session) { return session.get("at", QString()); });
+  sortBy(document.sessions, &SessionText::at);
+  const auto sessions = mapped(document.sessions, &SessionText::json);
   const QString store = storeIdOf(document.store);
+  const QString sessionsKey = document.store == HistoryStore::vsCode ? "chatSessions" : "sessions";
   JsonObject json = header_;
   json.merge(basisOf(document.store))
       .set("store", store)
       .set("partial", onlyIf(document.partial, true))
       .merge(windowOf(document))
-      .set(document.store == HistoryStore::vsCode ? "chatSessions" : "sessions", std::move(document.sessions))
+      .set(sessionsKey, JsonArray())
       .set("editDays", omitIfNull(document.editDays))
       .merge(document.extra);
-  return writeFileAtomically(storeDocumentPath(directory_, store), Json(std::move(json)).dump());
+  return writeFileAtomically(storeDocumentPath(directory_, store), dumpWithItems(json, sessionsKey, sessions));
 }
 
 Result<> DocumentWriter::writeCrossStoreDocument(const CrossStoreActivity& activity) const {
@@ -82,7 +91,7 @@ Result<> DocumentWriter::writeCrossStoreDocument(const CrossStoreActivity& activ
               {"handsOnBoundaryByStore", boundaries},
               {"activeTimeQuantities", activeTimeQuantities()},
               {"interleave", activity.interleave()},
-              {"projects", activity.projects()}});
+              {"projects", activity.projects(&context_)}});
   return writeFileAtomically(crossStoreDocumentPath(directory_), Json(std::move(json)).dump());
 }
 

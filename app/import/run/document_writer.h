@@ -1,13 +1,23 @@
 #pragma once
 
+#include "app/import/readers/read_context.h"
 #include "app/import/run/project_rollup.h"
 
 namespace tavi {
 
+// A session of a store's document, already written as text, so that a year of them is held in little memory.
+struct SessionText {
+  QString at;  // Its "at", which orders the sessions.
+  std::optional<DateTime> moment;
+  QByteArray json;
+
+  static SessionText of(const Json& session);
+};
+
 // What a reader gives for its store's document.
 struct StoreDocument {
   HistoryStore store;
-  JsonArray sessions;
+  std::vector<SessionText> sessions;
   std::optional<JsonArray> editDays;
   bool partial = false;
   JsonObject extra;  // Further top-level members, written last.
@@ -16,7 +26,7 @@ struct StoreDocument {
 // Writes the documents of one run, each whole and atomically, all under the run's id and time.
 class DocumentWriter {
  public:
-  DocumentWriter(QString directory, DateTime startedAt);
+  DocumentWriter(QString directory, DateTime startedAt, const ReadContext& context);
 
   const QString& runId() const { return runId_; }
 
@@ -26,6 +36,7 @@ class DocumentWriter {
 
  private:
   QString directory_;
+  const ReadContext& context_;
   QString runId_;
   JsonObject header_;
 };

@@ -1,5 +1,7 @@
 #include "app/import/run/history_import_runner.h"
 
+#include <numeric>
+
 #include "app/import/projects/project_hasher.h"
 #include "app/import/readers/claude_reader.h"
 #include "app/import/readers/codex_reader.h"
@@ -22,7 +24,7 @@ struct StoreHarvest {
 
   template <class Session>
   void add(const Session& session) {
-    document.sessions.push_back(session.toJson());
+    document.sessions.push_back(SessionText::of(session.toJson()));
     events.sessions.push_back(session.toEvents());
   }
 };
@@ -34,7 +36,7 @@ class ImportRun {
         locations_(runner.locations),
         context_(runner.limits, std::move(onProgress), std::move(stop)),
         journal_(locations_.home, runner.importDirectory, *runner.clock),
-        writer_(runner.importDirectory, runner.clock->now()),
+        writer_(runner.importDirectory, runner.clock->now(), context_),
         hasher_(locations_.home) {}
 
   Result<ImportRunResult> runStores() {
@@ -161,21 +163,27 @@ class ImportRun {
   // For the stores whose transcripts show active time.
   template <class Tally>
   Result<StoreHarvest> measure(HistoryStore store, std::vector<Tally> tallies, JsonObject extra) {
-    StoreHarvest harvest{.document = {.store = store, .sessions = JsonArray(tallies.size())},
+    StoreHarvest harvest{.document = {.store = store, .sessions = std::vector<SessionText>(tallies.size())},
                          .events = {std::vector<SessionEvents>(tallies.size())}};
     for (const Tally& tally : tallies) {
       const auto digest = hasher_.hashPath(tally.projectLabel);
       TAVI_TRY(digest);
       harvest.contributions.push_back({tally.projectLabel, *digest, tally.promptCount, tally.promptTimes});
     }
-    context_.inParallel(tallies.size(), [&](std::size_t index, std::size_t) {
+    // The longest first, so that no thread is left with a long one at the end.
+    std::vector<std::size_t> order(tallies.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::ranges::stable_sort(order, std::ranges::greater(),
+                             [&](std::size_t index) { return tallies[index].marks.size(); });
+    context_.inParallel(tallies.size(), [&](std::size_t place, std::size_t) {
+      const std::size_t index = order[place];
       const Tally tally = std::move(tallies[index]);
       ProjectRollupInput& contribution = harvest.contributions[index];
       contribution.spans = buildActiveSpans(tally.marks);
-      harvest.document.sessions[index] = tally.toJson(contribution.spans, contribution.projectHash);
+      harvest.document.sessions[index] = SessionText::of(tally.toJson(contribution.spans, contribution.projectHash));
       harvest.events.sessions[index] = tally.toEvents(contribution.spans);
     });
-    harvest.document.extra = extra.merge({{"projects", rollUpProjects(harvest.contributions)},
+    harvest.document.extra = extra.merge({{"projects", rollUpProjects(harvest.contributions, &context_)},
                                           {"interleave", interleaveOfSessions(harvest.contributions)}});
     return harvest;
   }

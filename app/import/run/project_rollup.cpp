@@ -5,6 +5,19 @@
 namespace tavi {
 namespace {
 
+// Makes each item on the context's threads, or on this one without a context.
+template <class Make>
+JsonArray makeAll(std::size_t count, const ReadContext* context, Make make) {
+  JsonArray items(count);
+  const auto makeOne = [&](std::size_t index, std::size_t) { items[index] = make(index); };
+  if (context) {
+    context->inParallel(count, makeOne);
+  } else {
+    for (std::size_t index = 0; index < count; ++index) makeOne(index, 0);
+  }
+  return items;
+}
+
 template <class T>
 void appendAll(std::vector<T>& to, const std::vector<T>& items) {
   to.insert(to.end(), items.begin(), items.end());
@@ -49,12 +62,12 @@ struct ProjectRollup {
 
 }  // namespace
 
-JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions) {
+JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context) {
   OrderedMap<QString, ProjectRollup> projects;
   for (const ProjectRollupInput& session : sessions) projects[session.key()].add(session);
   auto ranked = mapped(projects, [](const auto& entry) { return &entry.second; });
   sortBy(ranked, &ProjectRollup::rank);
-  return jsonArrayOf(ranked, &ProjectRollup::toJson);
+  return makeAll(ranked.size(), context, [&](std::size_t index) { return ranked[index]->toJson(); });
 }
 
 Json interleaveOfSessions(const std::vector<ProjectRollupInput>& sessions) {
@@ -85,9 +98,10 @@ StoreIds CrossStoreActivity::stores() const {
   return stores;
 }
 
-JsonArray CrossStoreActivity::projects() const {
-  return jsonArrayOf(buckets_, [](const auto& entry) {
-    const ProjectBucket& bucket = entry.second;
+JsonArray CrossStoreActivity::projects(const ReadContext* context) const {
+  const auto buckets = mapped(buckets_, [](const auto& entry) { return &entry.second; });
+  return makeAll(buckets.size(), context, [&](std::size_t index) {
+    const ProjectBucket& bucket = *buckets[index];
     return JsonObject{{"projectHash", bucket.projectDigest},
                       {"projectLabel", bucket.label},
                       {"stores", jsonArrayOf(bucket.stores, std::identity())},

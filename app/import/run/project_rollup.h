@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/import/readers/read_context.h"
 #include "app/import/session_figures.h"
 #include "base/ordered_map.h"
 
@@ -17,8 +18,9 @@ struct ProjectRollupInput {
   QString key() const { return projectHash.value_or("label:" + label.value_or(QString())); }
 };
 
-// The `projects` and `interleave` of one store's document. Projects with the most agent time come first.
-JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions);
+// The `projects` and `interleave` of one store's document. Projects with the most agent time come first. With a
+// context, the projects are measured on its threads.
+JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context = nullptr);
 Json interleaveOfSessions(const std::vector<ProjectRollupInput>& sessions);
 
 // A run's activity over all stores, in which an hour spent with two agents counts once.
@@ -29,7 +31,7 @@ class CrossStoreActivity {
   // The stores that gave any active time.
   StoreIds stores() const;
   Json interleave() const { return interleaveToJson(activeSpans_, promptMoments_); }
-  JsonArray projects() const;
+  JsonArray projects(const ReadContext* context = nullptr) const;
 
  private:
   struct ProjectBucket {
