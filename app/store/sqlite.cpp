@@ -181,6 +181,21 @@ Result<> Database::runInTransaction(const std::function<Result<>()>& body) {
   return {};
 }
 
+Result<> Database::addSearchFunction(const char* name, SearchFunction function, void* state, void (*destroy)(void*)) {
+  QScopeGuard destroyState([&] { destroy(state); });
+  fts5_api* search = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  TAVI_TRY(
+      connection_->check(sqlite3_prepare_v2(connection_->handle.get(), "SELECT fts5(?1)", -1, &statement, nullptr)));
+  const std::unique_ptr<sqlite3_stmt, Finalize> finalize(statement);
+  sqlite3_bind_pointer(statement, 1, static_cast<void*>(&search), "fts5_api_ptr", nullptr);
+  sqlite3_step(statement);
+  if (!search) return Error{"Database error: there is no full-text search"};
+  TAVI_TRY(connection_->check(search->xCreateFunction(search, name, state, function, destroy)));
+  destroyState.dismiss();
+  return {};
+}
+
 bool isUnreadableDatabase(const Error& error) { return error.code == -SQLITE_NOTADB || error.code == -SQLITE_CORRUPT; }
 
 QString rawCipherKey(const QString& keyHex) { return fmt("x'{}'", keyHex); }

@@ -13,6 +13,10 @@
 #include "base/result.h"
 
 struct sqlite3_stmt;
+struct sqlite3_context;
+struct sqlite3_value;
+struct Fts5Context;
+struct Fts5ExtensionApi;
 
 namespace tavi {
 
@@ -100,6 +104,11 @@ class Database {
 
   // All of the body's writes or none. Inside another transaction it becomes part of that one.
   Result<> runInTransaction(const std::function<Result<>()>& body);
+
+  // Adds a ranking function of full-text search to this connection, called with `state`, which `destroy` ends when
+  // the connection closes (also when adding fails).
+  using SearchFunction = void (*)(const Fts5ExtensionApi*, Fts5Context*, sqlite3_context*, int, sqlite3_value**);
+  Result<> addSearchFunction(const char* name, SearchFunction function, void* state, void (*destroy)(void*));
 
  private:
   struct Connection;

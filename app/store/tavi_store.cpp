@@ -2,6 +2,7 @@
 
 #include <QScopeGuard>
 
+#include "app/store/journal/journal_rank.h"
 #include "app/store/opening/cipher_key.h"
 #include "app/store/opening/database_file.h"
 #include "app/store/tables/row_set.h"
@@ -60,6 +61,7 @@ Result<TaviStore> TaviStore::open(const QString& path, const std::optional<QStri
     return set.error();
   }
   TAVI_TRY(migrateSchema(*db));
+  TAVI_TRY(addJournalRank(*db));
   return TaviStore(std::move(*db), cipherKeyHex.has_value());
 }
 

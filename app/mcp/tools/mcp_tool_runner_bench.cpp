@@ -27,11 +27,14 @@ void fillWithAYear(ControllerRig& app) {
   app.storeCheckIns(checkIns);
 }
 
-// A whole call over HTTP with the least arguments that the tool takes, its row in the access log included.
+// A whole call over HTTP with the least arguments that the tool takes, its row in the access log included. The agent
+// has said hello and listed the tools first, as agents do, so the first call is the tool's own.
 void mcpToolCall(benchmark::State& state) {
   const QString& name = mcpToolCatalogue()[state.range(0)].name;
   McpRig rig;
   fillWithAYear(rig.app);
+  rig.request("initialize");
+  rig.request("tools/list");
   JsonObject arguments{{"query", "what did I say about the deploy"}, {"trigger", "session_compacted"}};
   if (name == u"get_mood_timeline") arguments.set("range", JsonObject{{"from", "2024-01-01"}});
   const QByteArray body =

@@ -1,5 +1,6 @@
 #include "app/store/journal/journal_index.h"
 
+#include "app/store/journal/journal_rank.h"
 #include "app/store/tables/time_text.h"
 #include "base/lists.h"
 #include "base/text.h"
@@ -40,12 +41,11 @@ SearchStatement searchStatement(const RecallQuery& query, std::int64_t limit, Jo
   values.emplace_back(limit);
 
   const std::string join = filters.empty() ? "" : " CROSS JOIN entries e ON e.rowid = entries_fts.rowid";
-  return {
-      "SELECT id, kind, at, text, conversation_id, score FROM ("
-      "SELECT entries_fts.rowid AS hit, bm25(entries_fts) AS score FROM entries_fts" +
-          join + " WHERE entries_fts MATCH ?" + filters +
-          " ORDER BY score LIMIT ?) CROSS JOIN entries ON entries.rowid = hit ORDER BY score, hit",
-      std::move(values)};
+  return {"SELECT id, kind, at, text, conversation_id, score FROM (SELECT entries_fts.rowid AS hit, " +
+              std::string(kJournalRank) + "(entries_fts) AS score FROM entries_fts" + join +
+              " WHERE entries_fts MATCH ?" + filters +
+              " ORDER BY score LIMIT ?) CROSS JOIN entries ON entries.rowid = hit ORDER BY score, hit",
+          std::move(values)};
 }
 
 Result<std::vector<JournalSearchHit>> keywordSearch(Database& db, const RecallQuery& query, std::int64_t limit,

@@ -1,3 +1,5 @@
+#include <random>
+
 #include "app/store/journal/preview_text.h"
 #include "app/store/testing/scratch_store.h"
 #include "base/testing/testing.h"
@@ -66,6 +68,63 @@ TEST(JournalIndex, RanksAndFiltersWhatAQuestionAsksFor) {
   EXPECT_THAT(ids("stale"), IsEmpty());
   EXPECT_THAT(ids("what is it"), IsEmpty());
   EXPECT_THAT(mapped(*journal.recall("kites", 10, kNow), &JournalSearchHit::kind), ElementsAre(reflection));
+}
+
+// A journal of uneven entries, some words in most of them and a word said again and again in a few, searched for one
+// word, all of two and any of three, before and after writes, and inside a transaction that is rolled back.
+TEST(JournalRank, GivesEveryHitTheIndexsOwnScore) {
+  ScratchStore scratch;
+  Database& db = scratch.store().db();
+  const JournalIndex journal = scratch.store().journalIndex();
+  std::mt19937 random(7);
+  std::discrete_distribution<> rank(400, 0.5, 400.5, [](double word) { return 1 / word; });
+  const auto text = [&](int words) {
+    QStringList said;
+    while (std::ssize(said) < words)
+      said.append(random() % 9 == 0 ? "again again again" : fmt("w{}", rank(random) + 1));
+    return said.join(' ');
+  };
+  const auto write = [&](int from, int to) {
+    ASSERT_TRUE(db.runInTransaction([&]() -> Result<> {
+      for (int index = from; index < to; ++index) {
+        const auto kind = index % 3 ? RecallEntryKind::checkinNote : RecallEntryKind::userTurn;
+        TAVI_TRY(journal.insertJournalEntry({fmt("e{}", index), kind, kNow - minutes(index), text(1 + index % 60)}));
+      }
+      return {};
+    }));
+  };
+  const auto expectTheSameScores = [&](const char* when) {
+    for (const char* match : {"\"w1\"", "\"w37\"", "\"again\"", "\"w1\" \"w2\"", "\"w3\" OR \"w50\" OR \"again\""}) {
+      const auto rows = db.select(
+          "SELECT rowid, bm25(entries_fts), journal_rank(entries_fts) FROM entries_fts WHERE entries_fts MATCH ?",
+          {match}, [](const SqlRow& row) { return std::tuple(row.integer(0), row.real(1), row.real(2)); });
+      ASSERT_TRUE(rows);
+      ASSERT_FALSE(rows->empty()) << match;
+      for (const auto& [rowid, indexScore, ourScore] : *rows)
+        ASSERT_EQ(ourScore, indexScore) << when << ": " << match << " in row " << rowid;
+    }
+  };
+
+  // The newest entry written anew takes its row id back, with another length.
+  const auto rewriteTheNewest = [&](const QString& id) {
+    return journal.insertJournalEntry({id, RecallEntryKind::reflection, kNow, text(2)});
+  };
+  write(0, 600);
+  expectTheSameScores("first");
+  expectTheSameScores("again");
+  ASSERT_TRUE(rewriteTheNewest("e599"));
+  expectTheSameScores("after a rewrite");
+  write(550, 700);
+  ASSERT_TRUE(journal.removeJournalEntry("e3"));
+  expectTheSameScores("after more writes");
+  ASSERT_FALSE(db.runInTransaction([&]() -> Result<> {
+    TAVI_TRY(rewriteTheNewest("e699"));
+    write(700, 720);
+    TAVI_TRY(journal.removeJournalEntry("e5"));
+    expectTheSameScores("inside a transaction");
+    return Error{"rolled back"};
+  }));
+  expectTheSameScores("after the rollback");
 }
 
 TEST(PreviewText, IsOneShortLine) {
