@@ -18,14 +18,15 @@ struct ChronotypeBirdRow {
   ChronotypeBird value;
   const char* id;
   const char* label;
-  const char* dayPhrase;  // Follows a count of the days that match the bird.
+  const char* withArticle;  // The label after "a" or "an", as its first sound asks.
+  const char* dayPhrase;    // Follows a count of the days that match the bird.
 };
 
 inline constexpr auto kChronotypeBirds = enumTable<ChronotypeBird, ChronotypeBirdRow>({
-    {ChronotypeBird::lark, "lark", "Lark", "started before half seven"},
-    {ChronotypeBird::hummingbird, "hummingbird", "Hummingbird", "started between half seven and ten"},
-    {ChronotypeBird::owl, "owl", "Owl", "started after ten"},
-    {ChronotypeBird::nightjar, "nightjar", "Nightjar", "ran early and late both"},
+    {ChronotypeBird::lark, "lark", "Lark", "a Lark", "started before half seven"},
+    {ChronotypeBird::hummingbird, "hummingbird", "Hummingbird", "a Hummingbird", "started between half seven and ten"},
+    {ChronotypeBird::owl, "owl", "Owl", "an Owl", "started after ten"},
+    {ChronotypeBird::nightjar, "nightjar", "Nightjar", "a Nightjar", "ran early and late both"},
 });
 
 // When the user would start if left entirely to themselves, against when they do.

@@ -133,6 +133,14 @@ TEST(WorkWindowCard, SaysKeptOnlyOnceTheBirdIsStored) {
   EXPECT_EQ(stored[0].answer, ChronotypeAnswer::aboutThen);
 }
 
+TEST(WorkWindowCard, NamesTheBirdWithTheArticleItsSoundTakes) {
+  ServicesRig rig;
+  ChronotypeDeclaration owl = larkOf();
+  owl.bird = ChronotypeBird::owl;
+  UiDriver ui = rig.show(WorkWindowCard{.declaration = owl, .daysMatchingBird = 14});
+  EXPECT_TRUE(ui.has("Tavi calls that an Owl, this month."));
+}
+
 TEST(WorkWindowCard, AContradictionKeepsTheBirdByCircumstance) {
   ServicesRig rig;
   std::vector<ChronotypeLabel> stored;

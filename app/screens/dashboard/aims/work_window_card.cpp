@@ -94,8 +94,8 @@ class WorkWindowCardState final : public State<WorkWindowCard> {
   Widget question() {
     const ChronotypeDeclaration& declaration = widget().declaration;
     const QString naming = declaration.split
-                               ? fmt("Tavi calls that a {}, and a Swift.", kChronotypeBirds.label(declaration.bird))
-                               : fmt("Tavi calls that a {}, {}.", kChronotypeBirds.label(declaration.bird),
+                               ? fmt("Tavi calls that {}, and a Swift.", kChronotypeBirds[declaration.bird].withArticle)
+                               : fmt("Tavi calls that {}, {}.", kChronotypeBirds[declaration.bird].withArticle,
                                      periodPhraseForSpan(declaration.windowStart, declaration.windowEnd));
     const Widget below = kept_
                              ? Column{}({
