@@ -19,7 +19,7 @@ QString originLine(const Initiative& initiative) {
 
 QString statusLabel(const Initiative& initiative) {
   if (initiative.status == "withdrawn")
-    return initiative.withdrawnUtc ? "WITHDRAWN " + organisationShortDate(*initiative.withdrawnUtc).toUpper()
+    return initiative.withdrawnUtc ? "WITHDRAWN " + organisationShortDate(*initiative.withdrawnUtc)
                                    : QString("WITHDRAWN");
   if (initiative.status == "scored") return "SCORED";
   if (initiative.status == "published") return "PUBLISHED";

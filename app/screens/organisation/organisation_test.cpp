@@ -67,6 +67,12 @@ TEST(TeamExperimentsSection, ShowsTheFixturesSharesOneThroughTheDialogAndTakesIt
 
   ui.tap(byKey("team-experiment-share").at(0));
   ui.settle();
+  ui.tap(byKey("team-share-cancel"));  // Keeping it to oneself closes the dialog and shares nothing.
+  ui.settle();
+  EXPECT_FALSE(ui.has(byKey("team-share-confirm")));
+  EXPECT_EQ(ui.count(byKey("team-experiment-share")), 2);
+  ui.tap(byKey("team-experiment-share").at(0));
+  ui.settle();
   EXPECT_TRUE(ui.has("Your result will be visible to Owner One and Owner Two. You can take it back."));
   EXPECT_FALSE(ui.isEnabled(byKey("team-share-confirm")));
   ui.enterText(byLabel("A note (optional)"), "  Reviews came earlier.  ");

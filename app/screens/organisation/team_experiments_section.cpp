@@ -349,7 +349,14 @@ class TeamShareDialogState final : public State<TeamShareDialog> {
                           key("team-share-note-over");
                  }),
         }),
-        .actions = {TextButton{.label = "Keep it to myself", .onPressed = dialog.onCancel} | key("team-share-cancel"),
+        .actions = {TextButton{.label = "Keep it to myself",
+                               .onPressed =
+                                   [this] {
+                                     // Closes without an answer, as a click outside does.
+                                     if (widget().onCancel) return widget().onCancel();
+                                     closeDialog(State::context());
+                                   }} |
+                        key("team-share-cancel"),
                     FilledButton{.label = "Share with the Owners",
                                  .onPressed =
                                      [this, disclosure] {
