@@ -11,10 +11,40 @@
 #include <cerrno>
 #include <map>
 
+#include "base/lazy_library.h"
 #include "base/log.h"
 
 namespace tavi {
 namespace {
+
+// libmicrohttpd and its TLS libraries are opened when the first server starts.
+LazyLibrary microhttpdLibrary("libmicrohttpd.so.12");
+
+struct Microhttpd {
+  decltype(&::MHD_add_response_header) add_response_header =
+      TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_add_response_header);
+  decltype(&::MHD_create_response_from_buffer) create_response_from_buffer =
+      TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_create_response_from_buffer);
+  decltype(&::MHD_destroy_response) destroy_response = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_destroy_response);
+  decltype(&::MHD_get_connection_info) get_connection_info =
+      TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_get_connection_info);
+  decltype(&::MHD_get_connection_values) get_connection_values =
+      TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_get_connection_values);
+  decltype(&::MHD_get_daemon_info) get_daemon_info = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_get_daemon_info);
+  decltype(&::MHD_get_timeout) get_timeout = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_get_timeout);
+  decltype(&::MHD_queue_response) queue_response = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_queue_response);
+  decltype(&::MHD_resume_connection) resume_connection = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_resume_connection);
+  decltype(&::MHD_run) run = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_run);
+  decltype(&::MHD_start_daemon) start_daemon = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_start_daemon);
+  decltype(&::MHD_stop_daemon) stop_daemon = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_stop_daemon);
+  decltype(&::MHD_suspend_connection) suspend_connection =
+      TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_suspend_connection);
+};
+
+const Microhttpd& mhd() {
+  static const Microhttpd functions;
+  return functions;
+}
 
 constexpr int kMaxPort = 65535;
 // An oversized body is read and dropped up to this many times the limit, so that its sender gets to hear the refusal.
@@ -57,17 +87,17 @@ HttpHeaders headersOf(MHD_Connection* connection) {
     static_cast<HttpHeaders*>(all)->add(name, value);
     return MHD_YES;
   };
-  MHD_get_connection_values(connection, MHD_HEADER_KIND, collect, &headers);
+  mhd().get_connection_values(connection, MHD_HEADER_KIND, collect, &headers);
   return headers;
 }
 
 MHD_Result queue(MHD_Connection* connection, HttpResponse response) {
   MHD_Response* const wire =
-      MHD_create_response_from_buffer(std::size_t(response.body.size()), response.body.data(), MHD_RESPMEM_MUST_COPY);
+      mhd().create_response_from_buffer(std::size_t(response.body.size()), response.body.data(), MHD_RESPMEM_MUST_COPY);
   for (const auto& [name, value] : response.headers)
-    MHD_add_response_header(wire, name.toUtf8().constData(), value.toUtf8().constData());
-  const MHD_Result queued = MHD_queue_response(connection, unsigned(response.status), wire);
-  MHD_destroy_response(wire);
+    mhd().add_response_header(wire, name.toUtf8().constData(), value.toUtf8().constData());
+  const MHD_Result queued = mhd().queue_response(connection, unsigned(response.status), wire);
+  mhd().destroy_response(wire);
   return queued;
 }
 
@@ -88,8 +118,8 @@ class HttpServer::Daemon {
     activity_.reset();
     handlers_.cancelAll();
     for (auto& [connection, exchange] : exchanges_) resume(connection, exchange);
-    for (int pass = 0; pass < kPassesToFlush; ++pass) MHD_run(daemon_);
-    MHD_stop_daemon(daemon_);
+    for (int pass = 0; pass < kPassesToFlush; ++pass) mhd().run(daemon_);
+    mhd().stop_daemon(daemon_);
   }
 
   bool start(std::uint16_t port) {
@@ -118,7 +148,7 @@ class HttpServer::Daemon {
     };
     const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
     // clang-format off
-    daemon_ = MHD_start_daemon(MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, port, nullptr, nullptr, onRequest, this,
+    daemon_ = mhd().start_daemon(MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, port, nullptr, nullptr, onRequest, this,
                                MHD_OPTION_SOCK_ADDR, &address,
                                MHD_OPTION_CONNECTION_LIMIT, unsigned(limits_.connections),
                                MHD_OPTION_CONNECTION_TIMEOUT, unsigned(inSeconds(limits_.silence)),
@@ -129,23 +159,23 @@ class HttpServer::Daemon {
     // clang-format on
     if (!daemon_) return false;
 
-    activity_.emplace(MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd, QSocketNotifier::Read);
+    activity_.emplace(mhd().get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd, QSocketNotifier::Read);
     QObject::connect(&*activity_, &QSocketNotifier::activated, [this] { run(); });
     run();
     return true;
   }
 
-  int port() const { return MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port; }
+  int port() const { return mhd().get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port; }
 
  private:
   void run() {
     const bool wasFull = isFull();
-    MHD_run(daemon_);
+    mhd().run(daemon_);
     const std::optional<std::int64_t> headsDue = closeLateHeads();
     MHD_UNSIGNED_LONG_LONG milliseconds = 0;
     if (wasFull && !isFull()) {
       timer_.start(0);  // Only the next pass listens for new connections again.
-    } else if (MHD_get_timeout(daemon_, &milliseconds) == MHD_YES) {
+    } else if (mhd().get_timeout(daemon_, &milliseconds) == MHD_YES) {
       timer_.start(saturateToInt(std::min(std::int64_t(milliseconds), headsDue.value_or(INT64_MAX))));
     } else if (headsDue) {
       timer_.start(saturateToInt(*headsDue));
@@ -158,8 +188,8 @@ class HttpServer::Daemon {
   void admit(MHD_Connection* connection) {
     Link& link = links_[connection];
     link.order = ++accepted_;
-    link.socket = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd;
-    const sockaddr* address = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS)->client_addr;
+    link.socket = mhd().get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd;
+    const sockaddr* address = mhd().get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS)->client_addr;
     if (address && address->sa_family == AF_INET)
       link.peer = ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr);
     link.headDue = QDeadlineTimer(inMilliseconds(limits_.headTime));
@@ -213,7 +243,7 @@ class HttpServer::Daemon {
   }
 
   bool isFull() const {
-    return int(MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_CURRENT_CONNECTIONS)->num_connections) >=
+    return int(mhd().get_daemon_info(daemon_, MHD_DAEMON_INFO_CURRENT_CONNECTIONS)->num_connections) >=
            limits_.connections;
   }
 
@@ -250,7 +280,7 @@ class HttpServer::Daemon {
       return queue(connection, refusal(MHD_HTTP_CONTENT_TOO_LARGE, "Request too large."));
     } else {
       exchange.isSuspended = true;
-      MHD_suspend_connection(connection);
+      mhd().suspend_connection(connection);
       received_.push_back(connection);
     }
     return MHD_YES;
@@ -269,7 +299,7 @@ class HttpServer::Daemon {
   }
 
   static void resume(MHD_Connection* connection, Exchange& exchange) {
-    if (std::exchange(exchange.isSuspended, false)) MHD_resume_connection(connection);
+    if (std::exchange(exchange.isSuspended, false)) mhd().resume_connection(connection);
   }
 
   Handler handler_;

@@ -5,12 +5,40 @@
 
 #include <QUrl>
 
+#include "base/lazy_library.h"
 #include "base/version.h"
 
 namespace tavi::detail {
 namespace {
 
 constexpr qsizetype kMaxUnreadBytes = 1 << 20;
+
+// libcurl and the many libraries that it brings are opened at the first request.
+LazyLibrary curlLibrary("libcurl.so.4");
+
+struct Curl {
+  decltype(&::curl_easy_cleanup) easy_cleanup = TAVI_LAZY_FUNCTION(curlLibrary, curl_easy_cleanup);
+  decltype(&::curl_easy_getinfo) easy_getinfo = TAVI_LAZY_FUNCTION(curlLibrary, curl_easy_getinfo);
+  decltype(&::curl_easy_init) easy_init = TAVI_LAZY_FUNCTION(curlLibrary, curl_easy_init);
+  decltype(&::curl_easy_pause) easy_pause = TAVI_LAZY_FUNCTION(curlLibrary, curl_easy_pause);
+  decltype(&::curl_easy_setopt) easy_setopt = TAVI_LAZY_FUNCTION(curlLibrary, curl_easy_setopt);
+  decltype(&::curl_easy_strerror) easy_strerror = TAVI_LAZY_FUNCTION(curlLibrary, curl_easy_strerror);
+  decltype(&::curl_global_init) global_init = TAVI_LAZY_FUNCTION(curlLibrary, curl_global_init);
+  decltype(&::curl_multi_add_handle) multi_add_handle = TAVI_LAZY_FUNCTION(curlLibrary, curl_multi_add_handle);
+  decltype(&::curl_multi_cleanup) multi_cleanup = TAVI_LAZY_FUNCTION(curlLibrary, curl_multi_cleanup);
+  decltype(&::curl_multi_info_read) multi_info_read = TAVI_LAZY_FUNCTION(curlLibrary, curl_multi_info_read);
+  decltype(&::curl_multi_init) multi_init = TAVI_LAZY_FUNCTION(curlLibrary, curl_multi_init);
+  decltype(&::curl_multi_remove_handle) multi_remove_handle = TAVI_LAZY_FUNCTION(curlLibrary, curl_multi_remove_handle);
+  decltype(&::curl_multi_setopt) multi_setopt = TAVI_LAZY_FUNCTION(curlLibrary, curl_multi_setopt);
+  decltype(&::curl_multi_socket_action) multi_socket_action = TAVI_LAZY_FUNCTION(curlLibrary, curl_multi_socket_action);
+  decltype(&::curl_slist_append) slist_append = TAVI_LAZY_FUNCTION(curlLibrary, curl_slist_append);
+  decltype(&::curl_slist_free_all) slist_free_all = TAVI_LAZY_FUNCTION(curlLibrary, curl_slist_free_all);
+};
+
+const Curl& curl() {
+  static const Curl functions;
+  return functions;
+}
 
 bool isPinned(X509* certificate, const QStringList& pins) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -34,8 +62,8 @@ CURLcode acceptPins(CURL*, void* context, void* pins) {
 }
 
 CURLM* newMultiHandle() {
-  [[maybe_unused]] static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-  return curl_multi_init();
+  [[maybe_unused]] static const CURLcode initialised = curl().global_init(CURL_GLOBAL_DEFAULT);
+  return curl().multi_init();
 }
 
 void retire(QSocketNotifier* notifier) {
@@ -61,23 +89,23 @@ HttpEngine::HttpEngine(QStringList certificatePins)
     milliseconds < 0 ? timer.stop() : timer.start(saturateToInt(milliseconds));
     return 0;
   };
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, onSocket);
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-  curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, onTimer);
-  curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+  curl().multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, onSocket);
+  curl().multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+  curl().multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, onTimer);
+  curl().multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
 }
 
-HttpEngine::~HttpEngine() { curl_multi_cleanup(multi_); }
+HttpEngine::~HttpEngine() { curl().multi_cleanup(multi_); }
 
 void HttpEngine::add(CURL* handle) {
   if (!certificatePins_.isEmpty()) {
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, acceptPins);
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &certificatePins_);
+    curl().easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, acceptPins);
+    curl().easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &certificatePins_);
   }
-  curl_multi_add_handle(multi_, handle);
+  curl().multi_add_handle(multi_, handle);
 }
 
-void HttpEngine::remove(CURL* handle) { curl_multi_remove_handle(multi_, handle); }
+void HttpEngine::remove(CURL* handle) { curl().multi_remove_handle(multi_, handle); }
 
 void HttpEngine::watch(curl_socket_t socket, QSocketNotifier::Type type, bool wanted) {
   if (!wanted) {
@@ -92,16 +120,16 @@ void HttpEngine::watch(curl_socket_t socket, QSocketNotifier::Type type, bool wa
 
 void HttpEngine::advance(curl_socket_t socket, int events) {
   int count = 0;
-  curl_multi_socket_action(multi_, socket, events, &count);
-  while (const CURLMsg* message = curl_multi_info_read(multi_, &count)) {
+  curl().multi_socket_action(multi_, socket, events, &count);
+  while (const CURLMsg* message = curl().multi_info_read(multi_, &count)) {
     HttpTransfer* transfer = nullptr;
-    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+    curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
     transfer->finish(message->data.result);
   }
 }
 
 HttpTransfer::HttpTransfer(std::shared_ptr<HttpEngine> engine, const HttpRequest& request)
-    : engine_(std::move(engine)), handle_(curl_easy_init()), requestBody_(request.body) {
+    : engine_(std::move(engine)), handle_(curl().easy_init()), requestBody_(request.body) {
   const curl_write_callback onHeader = [](char* bytes, std::size_t, std::size_t size, void* self) {
     static_cast<HttpTransfer*>(self)->receiveHeaderLine(QString::fromUtf8(bytes, qsizetype(size)).trimmed());
     return size;
@@ -109,44 +137,44 @@ HttpTransfer::HttpTransfer(std::shared_ptr<HttpEngine> engine, const HttpRequest
   const curl_write_callback onBytes = [](char* bytes, std::size_t, std::size_t size, void* self) {
     return static_cast<HttpTransfer*>(self)->receiveBytes({bytes, qsizetype(size)});
   };
-  curl_easy_setopt(handle_, CURLOPT_PRIVATE, this);
-  curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(handle_, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, onBytes);
-  curl_easy_setopt(handle_, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(handle_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
+  curl().easy_setopt(handle_, CURLOPT_PRIVATE, this);
+  curl().easy_setopt(handle_, CURLOPT_HEADERFUNCTION, onHeader);
+  curl().easy_setopt(handle_, CURLOPT_HEADERDATA, this);
+  curl().easy_setopt(handle_, CURLOPT_WRITEFUNCTION, onBytes);
+  curl().easy_setopt(handle_, CURLOPT_WRITEDATA, this);
+  curl().easy_setopt(handle_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl().easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
   // Otherwise cancelling waits for a name lookup that is under way.
-  curl_easy_setopt(handle_, CURLOPT_QUICK_EXIT, 1L);
+  curl().easy_setopt(handle_, CURLOPT_QUICK_EXIT, 1L);
   describe(request);
   engine_->add(handle_);
 }
 
 HttpTransfer::~HttpTransfer() {
   engine_->remove(handle_);
-  curl_easy_cleanup(handle_);
-  curl_slist_free_all(requestHeaders_);
+  curl().easy_cleanup(handle_);
+  curl().slist_free_all(requestHeaders_);
 }
 
 void HttpTransfer::describe(const HttpRequest& request) {
   const QUrl url(request.url);
-  curl_easy_setopt(handle_, CURLOPT_URL, url.toEncoded().constData());
-  curl_easy_setopt(handle_, CURLOPT_USERAGENT, qPrintable("KorviaTavi/" + appVersion()));
-  curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, long(inMilliseconds(request.connectTimeout)));
-  curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, long(inMilliseconds(request.timeout.value_or(0s))));
-  if (isLoopbackHost(url.host())) curl_easy_setopt(handle_, CURLOPT_PROXY, "");
+  curl().easy_setopt(handle_, CURLOPT_URL, url.toEncoded().constData());
+  curl().easy_setopt(handle_, CURLOPT_USERAGENT, qPrintable("KorviaTavi/" + appVersion()));
+  curl().easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, long(inMilliseconds(request.connectTimeout)));
+  curl().easy_setopt(handle_, CURLOPT_TIMEOUT_MS, long(inMilliseconds(request.timeout.value_or(0s))));
+  if (isLoopbackHost(url.host())) curl().easy_setopt(handle_, CURLOPT_PROXY, "");
 
   // A header with nothing after its colon stops curl from adding one of its own.
-  requestHeaders_ = curl_slist_append(requestHeaders_, "Expect:");
-  if (!request.headers.value("Content-Type")) requestHeaders_ = curl_slist_append(requestHeaders_, "Content-Type:");
+  requestHeaders_ = curl().slist_append(requestHeaders_, "Expect:");
+  if (!request.headers.value("Content-Type")) requestHeaders_ = curl().slist_append(requestHeaders_, "Content-Type:");
   for (const auto& [name, value] : request.headers)
-    requestHeaders_ = curl_slist_append(requestHeaders_, QString(name + ": " + value).toUtf8().constData());
-  curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, requestHeaders_);
+    requestHeaders_ = curl().slist_append(requestHeaders_, QString(name + ": " + value).toUtf8().constData());
+  curl().easy_setopt(handle_, CURLOPT_HTTPHEADER, requestHeaders_);
 
   if (request.method == "GET") return;
-  curl_easy_setopt(handle_, CURLOPT_CUSTOMREQUEST, request.method.toLatin1().constData());
-  curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(requestBody_.size()));
-  curl_easy_setopt(handle_, CURLOPT_POSTFIELDS, requestBody_.constData());
+  curl().easy_setopt(handle_, CURLOPT_CUSTOMREQUEST, request.method.toLatin1().constData());
+  curl().easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(requestBody_.size()));
+  curl().easy_setopt(handle_, CURLOPT_POSTFIELDS, requestBody_.constData());
 }
 
 Future<> HttpTransfer::progress() {
@@ -160,7 +188,7 @@ void HttpTransfer::receiveHeaderLine(const QString& line) {
     headers_ = {};
   } else if (!line.isEmpty()) {
     headers_.add(line.section(':', 0, 0), line.section(':', 1).trimmed());
-  } else if (long status = 0; curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status), status >= 200) {
+  } else if (long status = 0; curl().easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status), status >= 200) {
     status_ = int(status);
     progress_.resolve();
   }
@@ -176,14 +204,14 @@ std::size_t HttpTransfer::receiveBytes(QByteArrayView bytes) {
 
 QByteArray HttpTransfer::takeBytes() {
   QByteArray bytes = std::exchange(unread_, {});
-  if (std::exchange(isPaused_, false)) curl_easy_pause(handle_, CURLPAUSE_CONT);
+  if (std::exchange(isPaused_, false)) curl().easy_pause(handle_, CURLPAUSE_CONT);
   return bytes;
 }
 
 void HttpTransfer::finish(CURLcode code) {
   using enum HttpFailure::Kind;
   isOver_ = true;
-  if (code != CURLE_OK) failure_ = {code == CURLE_OPERATION_TIMEDOUT ? timeout : transport, curl_easy_strerror(code)};
+  if (code != CURLE_OK) failure_ = {code == CURLE_OPERATION_TIMEDOUT ? timeout : transport, curl().easy_strerror(code)};
   progress_.resolve();
 }
 

@@ -52,9 +52,9 @@ double megabytesAddedBy(const std::function<void()>& work) {
   return statusMegabytes("VmHWM:") - before;
 }
 
-// The least that any reader has to do: read each file and parse each line, on all cores.
-void parseEveryLine(const HistoryFiles& files) {
-  const ReadContext context;
+// The least that any reader has to do: read each file and parse each line, on as many threads as the import.
+void parseEveryLine(const HistoryFiles& files, const ReadLimits& limits) {
+  const ReadContext context(limits);
   std::vector<simdjson::dom::parser> parsers(context.limits().threads);
   std::vector<std::string> buffers(context.limits().threads);
   context.inParallel(files.size(), [&](std::size_t index, std::size_t lane) {
@@ -71,8 +71,9 @@ void parseEveryLine(const HistoryFiles& files) {
 }
 
 void ImportRunAgainstParsingAlone(benchmark::State& state) {
-  const auto runner = benchRunner(state);
+  auto runner = benchRunner(state);
   if (!runner) return;
+  runner->limits.threads = std::size_t(state.range(0));
   const HistoryFiles files =
       listFilesBelow(runner->locations.claudeProjectRoots + QStringList{runner->locations.codexHome}, {".jsonl"});
   const auto run = [&] {
@@ -83,7 +84,7 @@ void ImportRunAgainstParsingAlone(benchmark::State& state) {
   double bestFloor = INFINITY;
   double bestRun = INFINITY;
   for (auto _ : state) {
-    bestFloor = std::min(bestFloor, secondsOf([&] { parseEveryLine(files); }));
+    bestFloor = std::min(bestFloor, secondsOf([&] { parseEveryLine(files, runner->limits); }));
     const double taken = secondsOf(run);
     bestRun = std::min(bestRun, taken);
     state.SetIterationTime(taken);
@@ -92,7 +93,70 @@ void ImportRunAgainstParsingAlone(benchmark::State& state) {
   state.counters["run_s"] = bestRun;
   state.counters["times_floor"] = bestRun / bestFloor;
 }
-BENCHMARK(ImportRunAgainstParsingAlone)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportRunAgainstParsingAlone)
+    ->ArgName("threads")
+    ->Arg(8)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// Appends the text made for each index below `count`, and gives the size of the file.
+std::int64_t appendToFile(const QString& path, std::int64_t count,
+                          const std::function<std::string(std::int64_t)>& make) {
+  std::ofstream file(path.toStdString(), std::ios::app | std::ios::binary);
+  for (std::int64_t index = 0; index < count; ++index) file << make(index);
+  file.close();
+  return fileStatus(path)->size;
+}
+
+// A VS Code session of a gigabyte in one object, and a Claude Code transcript of two, in the scratch home. Their
+// prompts and answers are long, as they are where a file grows that large.
+void ImportOfTheLargestFiles(benchmark::State& state) {
+  const std::string text(40 << 10, 'w');
+  const std::int64_t start = 1'741'024'800'000;
+  const QString chat =
+      writeVsCodeFile("workspaceStorage/big/chatSessions/big.json",
+                      R"({"version": 3, "sessionId": "big", "creationDate": 1741024800000, "requests": [)");
+  appendToFile(chat, 6'600, [&](std::int64_t index) {
+    const std::string count = std::to_string(index);
+    return std::string(index == 0 ? "" : ",") + R"({"message": {"text": ")" + text + R"("}, "timestamp": )" +
+           std::to_string(start + index * 60'000) + R"(, "modelId": "m", "response": [{"kind": "markdownContent", )" +
+           R"("value": {"value": ")" + text + text + text + R"("}}, {"kind": "toolInvocationSerialized", )" +
+           R"("toolCallId": "call)" + count + R"(", "toolId": "run"}]})";
+  });
+  state.counters["chat_MB"] = double(appendToFile(chat, 1, [](std::int64_t) { return std::string("]}"); })) / (1 << 20);
+
+  const QString transcript = writeClaudeFile("-home-dev-big/big.jsonl", {});
+  state.counters["transcript_MB"] =
+      double(appendToFile(transcript, 27'000,
+                          [&](std::int64_t index) {
+                            const std::string count = std::to_string(index);
+                            const std::string at =
+                                DateTime::fromMilliseconds(start + index * 1'000, true).toIso().toStdString();
+                            const std::string common =
+                                R"(", "sessionId": "big", "timestamp": ")" + at + R"(", "cwd": "/home/dev/big", )";
+                            return R"({"type": "user", "uuid": "u)" + count + common +
+                                   R"("message": {"role": "user", "content": ")" + text + "\"}}\n" +
+                                   R"({"type": "assistant", "uuid": "a)" + count + common + R"("message": {"id": "m)" +
+                                   count + R"(", "model": "claude-sonnet-4-5", "stop_reason": "end_turn", )" +
+                                   R"("content": [{"type": "text", "text": ")" + text + R"("}], )" +
+                                   R"("usage": {"input_tokens": 3, "output_tokens": 200}}})" + "\n";
+                          })) /
+      (1 << 20);
+
+  HistoryImportRunner runner = runnerForAllStores();
+  Result<ImportRunResult> result = Error{};
+  for (auto _ : state) state.counters["added_MB"] = megabytesAddedBy([&] { result = runner.runStores(); });
+  if (!result) return state.SkipWithError(result.error().message.toStdString().c_str());
+  for (const StoreRunResult& store : result->stores) {
+    if (store.sessions > 0) state.counters[store.store.toStdString() + "_sessions"] = store.sessions;
+    if (store.filesCutShort > 0) state.counters[store.store.toStdString() + "_cut_short"] = store.filesCutShort;
+  }
+  static_cast<void>(removeFile(chat));
+  static_cast<void>(removeFile(transcript));
+}
+BENCHMARK(ImportOfTheLargestFiles)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The documents are kept in the folder that TAVI_BENCH_DOCUMENTS names, if any. Once it exists no import runs first,
 // so a single iteration measures the load at start-up.

@@ -73,6 +73,20 @@ std::optional<Date> AimsState::committedChangeWeek() const {
   return aim ? aim->nextReading(today()) : std::nullopt;
 }
 
+const std::optional<AimReadout>& AimsState::committedAimReadout() const {
+  return readout_.get(revision(), history_.revision(), today(), [&]() -> std::optional<AimReadout> {
+    const std::optional<CommittedAim> aim = committedAim();
+    if (!aim) return std::nullopt;
+    const ImportedHistory& history = history_.importedHistory();
+    return aimReadoutFor(history, aim->kind, readChronotype(history));
+  });
+}
+
+std::optional<AimChoice> AimsState::currentAimCoverage() const {
+  const std::optional<CommittedAim> aim = committedAim();
+  return aim ? aimWeeksFigure(*aim, committedAimReadout(), today()) : std::nullopt;
+}
+
 Result<> AimsState::keepDeclaredStartBand(const DeclaredStartBandRecord& record) {
   TAVI_TRY(repository().writeAll(kinds::kDeclaredStartBand, {record}));
   notifyListeners();

@@ -2,6 +2,7 @@
 
 #include "app/model/chronotype.h"
 #include "app/model/committed_change.h"
+#include "app/readings/patterns/review/plan_review.h"
 #include "app/readings/patterns/rhythm/kept_bird.h"
 #include "app/state/state_area.h"
 #include "base/memo.h"
@@ -32,6 +33,10 @@ class AimsState final : public StateArea {
   Result<> commitAim(std::optional<CommittedChangeKind> kind, Date returnDate);
   // The held aim's next reading: its return date while that lies ahead, then each coming Monday.
   std::optional<Date> committedChangeWeek() const;
+  // The held aim measured on the record; nothing without an aim or for an aim that has no measure.
+  const std::optional<AimReadout>& committedAimReadout() const;
+  // The held aim from its return date on, while its record is still too short to read.
+  std::optional<AimChoice> currentAimCoverage() const;
 
   // In place of any band declared before.
   Result<> keepDeclaredStartBand(const DeclaredStartBandRecord& record);
@@ -44,6 +49,7 @@ class AimsState final : public StateArea {
   const TelemetryState& telemetry_;
   mutable Memo<std::optional<ChronotypeLabel>, std::uint64_t> label_;
   mutable Memo<std::optional<KeptBirdReading>, std::uint64_t, std::uint64_t, Date> keptBird_;
+  mutable Memo<std::optional<AimReadout>, std::uint64_t, std::uint64_t, Date> readout_;
 };
 
 }  // namespace tavi

@@ -45,6 +45,25 @@ TEST(Aims, CommitsAnAimAndItsNextReading) {
   EXPECT_EQ(aims.committedAim(), std::nullopt);
 }
 
+// From its return date the held aim is read back, or named among what the weekly review leaves out while its record is
+// too short to read.
+TEST(Aims, TheHeldAimIsLeftOutOfTheReviewUntilItsRecordCanBeRead) {
+  ControllerRig rig{"2025-09-03T12:00"_at};
+  AimsState& aims = rig->aims();
+  ASSERT_TRUE(aims.commitAim(CommittedChangeKind::stopEarlier, Date(2025, 9, 15)));
+  EXPECT_EQ(aims.currentAimCoverage(), std::nullopt);  // Not yet due.
+
+  rig.clock.advance(elapsedDays(14));
+  const std::optional<AimChoice> unread = aims.currentAimCoverage();
+  EXPECT_EQ(unread, (AimChoice{"Stop before seven", 0, 2, "weeks readable"}));
+  const std::optional<AimChoice> candidates[] = {std::nullopt, unread, std::nullopt};
+  EXPECT_EQ(aimChoiceList(candidates), std::vector{*unread});
+
+  rig.useHistory(syntheticYear(rig.clock.today()));
+  ASSERT_TRUE(aims.committedAimReadout() && aims.committedAimReadout()->series);
+  EXPECT_EQ(aims.currentAimCoverage(), std::nullopt);  // Read back in its own row instead.
+}
+
 TEST(Aims, TheDeclarationIsOfferedOnce) {
   ControllerRig rig;
   EXPECT_FALSE(rig->aims().noRecordDeclarationSeen());

@@ -50,13 +50,16 @@ class DashboardState final : public StateArea {
   // Sets the ask aside, as `tavi_ask_dismissals` records.
   Result<> dismissAsk(const DashboardAsk& ask);
 
+  // The one experiment to talk about: a clinician's suggestion, the work loop's, the week's proposal or next move.
+  std::optional<ExperimentCardModel> experimentAsk() const;
+  // Changes with everything that the models and the asks read.
+  std::uint64_t inputsRevision() const { return revisionOfSources(); }
+
  private:
   using Revision = std::uint64_t;
 
   Revision revisionOfSources() const;
   DashboardAskInputs askInputs() const;
-  // The one experiment to talk about: a clinician's suggestion, the work loop's, the week's proposal or next move.
-  std::optional<ExperimentCardModel> experimentAsk() const;
   // The remedy that the record proposes for the coming week, and what it is answered under.
   std::optional<std::pair<QString, ExperimentProposal>> weekProposal() const;
   std::vector<AskEvent> askEvents() const;

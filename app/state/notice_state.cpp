@@ -66,7 +66,8 @@ void NoticeState::rescheduleNotices() {
   };
 
   const std::vector<Notice> fresh = WeeklyNotices::build(inputs(), readings_.checkInPatterns(), now());
-  std::vector<Notice> notices = withAnsweredPromptsRead(notices_, checkIns_.earliestFirst());
+  std::vector<Notice> notices = withAnsweredPromptsRead(
+      withoutADayToComeOverAnImport(notices_, readings_.importedHistoryIsSubstantial()), checkIns_.earliestFirst());
   notices.insert(notices.end(), fresh.begin(), fresh.end());
   if (const auto stored = replaceWith(std::move(notices)); !stored) {
     return logLine("[notices] not saved: {}", stored.error().message);

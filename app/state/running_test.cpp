@@ -1,4 +1,5 @@
 #include "app/import/testing/agent_home.h"
+#include "app/import/testing/history_builder.h"
 #include "app/model/testing/check_in_builder.h"
 #include "app/state/testing/controller_rig.h"
 #include "base/testing/testing.h"
@@ -90,6 +91,17 @@ TEST(Notices, AreStoredOnceAndStayRead) {
   start(rig);
   EXPECT_EQ(rig->notices().all().size(), 2u);
   EXPECT_EQ(rig->notices().unreadNoticeCount(), 1);
+}
+
+// Onboarding may finish while the history is still being read.
+TEST(Notices, TakeBackADayToComeWhenTheImportLandsAfterIt) {
+  ControllerRig rig;
+  rig.onboard();
+  start(rig);
+  const auto titles = [&] { return mapped(rig->notices().all(), &Notice::title); };
+  ASSERT_THAT(titles(), testing::Contains("Give it a day"));
+  rig.useHistory(syntheticYear(rig.clock.today().plusDays(-1), 400, 40));
+  EXPECT_THAT(titles(), testing::Not(testing::Contains("Give it a day")));
 }
 
 TEST(Notifications, WaitForTheProtectedWindowToClose) {

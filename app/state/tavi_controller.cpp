@@ -100,6 +100,8 @@ void TaviController::start() {
   };
   subscriptions_.push_back(profile_.listen(replan));
   subscriptions_.push_back(checkIns_.listen(replan));
+  // An import that lands after a pass may answer what the pass said of an empty record.
+  subscriptions_.push_back(history_.listen([this] { notices_.rescheduleNotices(); }));
   subscriptions_.push_back(settings_.listen([this] { dayNotices_.reschedule(); }));
 
   if (account().apiClient.hasBackend()) tasks_.start(taskOf(consents().research.loadResearchLeases()));

@@ -131,7 +131,8 @@ class TaviController final : public ChangeNotifier {
       services_,
       {profile_, checkIns_, notices_, plans_, days_, readings_, workload_, accountReadings_, telemetry_, history_}};
   AimsState aims_{services_, history_, telemetry_};
-  WeekState weeks_{services_, {history_, checkIns_, plans_, workload_, telemetry_, accountReadings_, days_, aims_}};
+  WeekState weeks_{services_,
+                   {history_, checkIns_, plans_, workload_, telemetry_, accountReadings_, days_, aims_, dashboard_}};
   SleepState sleep_{services_};
   RecordReadings recordReadings_{{services_.clock, history_, checkIns_, days_, telemetry_, calendar_}};
 

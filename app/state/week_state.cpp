@@ -2,11 +2,11 @@
 
 #include "app/metrics/history_index.h"
 #include "app/metrics/metric_day_window.h"
-#include "app/metrics/moves/day_ledger.h"
 #include "app/model/move_response.h"
 #include "app/state/account_readings.h"
 #include "app/state/aims_state.h"
 #include "app/state/check_in_state.h"
+#include "app/state/dashboard_state.h"
 #include "app/state/day_state.h"
 #include "app/state/history_state.h"
 #include "app/state/plan_state.h"
@@ -22,7 +22,7 @@ WeekState::Revision WeekState::revisionOfSources() const {
 }
 
 WeekState::Revision WeekState::revisionOfReview() const {
-  return revisionOfSources() + from_.telemetry.revision() + from_.aims.revision();
+  return revisionOfSources() + from_.telemetry.revision() + from_.aims.revision() + from_.dashboard.inputsRevision();
 }
 
 DeclaredAndRecorded WeekState::crossingsOf(Date monday) const {
@@ -58,19 +58,6 @@ DeclaredAndRecorded WeekState::crossingsOf(Date monday) const {
                                                   std::move(projects), !events.empty()));
   }
   return composeDeclaredAndRecorded(window);
-}
-
-MoveMetricReading WeekState::proposalFor(Date monday) const {
-  const JsonObject responses = from_.plans.moveResponses();
-  if (responses.contains(weeklyReviewProposalId(monday))) return {};
-  std::vector<MoveTrialRecord> trials;
-  for (const MoveResponse& move : answeredMoves(responses))
-    trials.push_back({.moveKey = move.slug, .date = move.at, .open = !move.outcome});
-  const ImportedHistory& history = from_.history.importedHistory();
-  const std::vector<DayLedgerEntry> days =
-      dayLedger(history, {.buckets = from_.telemetry.demandBucketsByTime(), .events = from_.telemetry.toolEvents()},
-                monday, monday.plusDays(6));
-  return buildMoveMetric(workRemedyCatalogue(), now(), trials, days, "last week");
 }
 
 const std::vector<WeekWordRecord>& WeekState::words() const {
@@ -132,9 +119,9 @@ const std::optional<MondayReview>& WeekState::mondayReview() const {
                                  .projectTime = buildProjectShiftReport(history, names, {monday, sunday}, &before),
                                  .lanes = lanes,
                                  .planReview = planRowsForWeek(from_.checkIns.earliestFirst(), summaries, monday),
+                                 .experiment = from_.dashboard.experimentAsk(),
                                  .latestMoveOutcome = outcomes.empty() ? std::nullopt : std::optional(outcomes.front()),
                                  .nextAimRead = from_.aims.committedChangeWeek(),
-                                 .proposal = proposalFor(monday),
                                  .readStatus = weeklyRecordReadState(from_.history.weeklyRead())});
   });
 }

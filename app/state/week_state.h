@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/metrics/moves/move_metric.h"
 #include "app/metrics/week/holding_measure.h"
 #include "app/model/week_word.h"
 #include "app/readings/patterns/review/monday_review.h"
@@ -16,6 +15,7 @@ namespace tavi {
 class AccountReadings;
 class AimsState;
 class CheckInState;
+class DashboardState;
 class DayState;
 class HistoryState;
 class PlanState;
@@ -35,6 +35,7 @@ class WeekState final : public StateArea {
     const AccountReadings& account;
     const DayState& days;
     const AimsState& aims;
+    const DashboardState& dashboard;  // Its experiment is the one that the review follows up or proposes.
   };
 
   WeekState(const StateServices& services, const Sources& sources) : StateArea(services), from_(sources) {}
@@ -61,10 +62,9 @@ class WeekState final : public StateArea {
   using Revision = std::uint64_t;
 
   Revision revisionOfSources() const;
-  // The review reads the account's telemetry and the held aim besides.
+  // The review reads the account's telemetry, the held aim and the dashboard's experiment besides.
   Revision revisionOfReview() const;
   DeclaredAndRecorded crossingsOf(Date monday) const;
-  MoveMetricReading proposalFor(Date monday) const;
   const std::vector<WeekWordRecord>& words() const;
 
   const Sources from_;

@@ -22,7 +22,9 @@ FloatingPanel::FloatingPanel(const Desktop& desktop, const QString& title, QStri
   setWindowTitle(title);
   QRect first({}, firstSize);
   first.moveCenter(screen()->availableGeometry().center());
-  setGeometry(restoreFrame(frameName_).value_or(first));
+  const std::optional<QRect> saved = restoreFrame(frameName_);
+  hasSavedFrame_ = saved.has_value();
+  setGeometry(saved.value_or(first));
 }
 
 FloatingPanel::~FloatingPanel() { rememberPendingFrame(); }

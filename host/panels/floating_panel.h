@@ -26,6 +26,8 @@ class FloatingPanel : public Window {
   bool event(QEvent* event) override;
 
   const Desktop& desktop() const { return desktop_; }
+  // Whether the panel stands where the user left it at an earlier run.
+  bool hasSavedFrame() const { return hasSavedFrame_; }
 
  private:
   void rememberPendingFrame();
@@ -33,6 +35,7 @@ class FloatingPanel : public Window {
   Desktop desktop_;
   QString frameName_;
   bool remembersFrame_ = true;
+  bool hasSavedFrame_ = false;
   ValueNotifier<std::optional<bool>> chosenDark_;
   Timer settling_;
 };

@@ -218,6 +218,40 @@ TEST_F(FloatingCheckIn, StaysSquareSkittersAndComesBackLegible) {
   EXPECT_EQ(relaunched.geometry(), panel.geometry().adjusted(-9, -9, 9, 9));
 }
 
+// Out of the window's way: the corner nearest where the tray's item was clicked, and the top right before a click.
+using FloatingCheckInAtFirst = StatusItemRig;
+
+TEST_F(FloatingCheckInAtFirst, OpensInTheCornerNearestTheTray) {
+  const QRect screen = host.window().screen()->availableGeometry();
+  const struct {
+    std::optional<QPoint> item;
+    Corner corner;
+  } cases[] = {
+      {screen.bottomLeft() + QPoint(11, -11), Corner::bottomLeft},
+      {screen.topRight() + QPoint(-30, 11), Corner::topRight},
+      {screen.topLeft() + QPoint(300, 11), Corner::topLeft},
+      {std::nullopt, Corner::topRight},
+  };
+  for (const auto& [trayItem, corner] : cases) {
+    desktop.tray.place = trayItem;
+    FloatingCheckInPanelController panel(desktop.services());
+    panel.setShown(true);
+    EXPECT_EQ(panel.geometry(), parkedFrame(corner, {240, 240}, screen).toRect()) << int(corner);
+    EXPECT_FALSE(panel.geometry().contains(host.window().geometry().center()));
+  }
+
+  // A tray's bar inside the free area: the panel stands under the item rather than over it.
+  desktop.tray.place = screen.topRight() + QPoint(-30, 16);
+  FloatingCheckInPanelController underTheItem(desktop.services());
+  underTheItem.setShown(true);
+  EXPECT_EQ(underTheItem.geometry(), parkedFrame(Corner::topRight, {240, 240}, screen).translated(0, 24).toRect());
+
+  saveFrame("KorviaTaviFloatingCheckInPanel", QRect(screen.center(), QSize(200, 200)));
+  FloatingCheckInPanelController placedByTheUser(desktop.services());
+  placedByTheUser.setShown(true);
+  EXPECT_EQ(placedByTheUser.geometry(), QRect(screen.center(), QSize(200, 200)));
+}
+
 TEST(LiveDemandStore, ARealReadingCutsTheRevealShort) {
   FakeClock clock;
   LiveDemandStore demand(clock);

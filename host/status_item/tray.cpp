@@ -25,6 +25,8 @@ class QtTray final : public Tray {
  public:
   bool isAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
+  std::optional<QPoint> itemPlace() const override { return clickedAt_; }
+
   void setItem(const std::optional<TrayItem>& item) override {
     if (item) {
       if (!icon_) createIcon();
@@ -43,6 +45,7 @@ class QtTray final : public Tray {
     icon_->setToolTip("Korvia Tavi");
     icon_->setContextMenu(&*menu_);
     QObject::connect(&*icon_, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+      clickedAt_ = QCursor::pos();
       if (reason != QSystemTrayIcon::Trigger) return;
       if (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) return menu_->popup(QCursor::pos());
       clicks.notifyListeners();
@@ -70,6 +73,7 @@ class QtTray final : public Tray {
   std::optional<QMenu> menu_;
   std::optional<QSystemTrayIcon> icon_;
   std::optional<TrayItem> shown_;
+  std::optional<QPoint> clickedAt_;
 };
 
 }  // namespace

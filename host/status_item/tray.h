@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+
 #include <memory>
 
 #include "base/notifier.h"
@@ -18,6 +20,8 @@ class Tray {
   virtual ~Tray() = default;
 
   virtual bool isAvailable() const = 0;
+  // Where on the screen the item was last clicked; the trays do not tell reliably where it stands.
+  virtual std::optional<QPoint> itemPlace() const = 0;
 
   // Shows the item or brings it up to date; without one the tray shows nothing of the program.
   virtual void setItem(const std::optional<TrayItem>& item) = 0;

@@ -10,9 +10,11 @@ namespace tavi::host {
 struct FakeTray final : Tray {
   bool isAvailable() const override { return available; }
   void setItem(const std::optional<TrayItem>& shown) override { item = shown; }
+  std::optional<QPoint> itemPlace() const override { return place; }
 
   bool available = true;
   std::optional<TrayItem> item;
+  std::optional<QPoint> place;
 };
 
 struct FakeDesktop {

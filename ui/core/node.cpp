@@ -45,6 +45,11 @@ Node::~Node() = default;
 
 bool Node::amountsToNothing() const { return isTransparent() && (!child() || child()->amountsToNothing()); }
 
+bool Node::paintsOpaquely(const QRectF& area) const {
+  return isTransparent() && children_.size() == 1 && !childTransform() &&
+         child()->paintsOpaquely(area.translated(-child()->offset()));
+}
+
 bool Node::isWithin(const Node& ancestor) const {
   for (const Node* node = this; node; node = node->parent_) {
     if (node == &ancestor) return true;

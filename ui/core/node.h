@@ -97,6 +97,9 @@ class Node : public Context {
   virtual bool reaches(size_t /*child*/) const { return true; }
   // Scrolls so that `target`, a node below, shows.
   virtual void reveal(const Node& /*target*/, const RevealOptions&) {}
+  // Whether its painting alone covers `area`, in its own coordinates and on whole pixels of the window, with opaque
+  // colour, so that nothing painted there before can show through. A node that only passes its child on asks it.
+  virtual bool paintsOpaquely(const QRectF& area) const;
 
  protected:
   // Brings the node up to date with its description. `previous` is null the first time, and is the description itself

@@ -106,7 +106,9 @@ QRegion Tree::paintDamage() {
     const QRectF visible(QPointF(rect.topLeft()) / pixelRatio_, QSizeF(rect.size()) / pixelRatio_);
     Canvas canvas(surface_, pixelRatio_);
     canvas.clipRect(visible);
-    canvas.drawRect(inflated(visible, 1), {.color = Color::transparent, .blend = Blend::source});
+    // A window's backdrop most often covers it whole, and clearing what it covers costs as much as painting it.
+    if (!root_->paintsOpaquely(visible))
+      canvas.drawRect(inflated(visible, 1), {.color = Color::transparent, .blend = Blend::source});
     root_->paint({canvas, visible}, {});
     painted += rect;
   }

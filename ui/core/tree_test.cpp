@@ -131,6 +131,30 @@ TEST(Tree, ARasterCacheKeepsPixelsFromItsSecondPaintOn) {
   EXPECT_TRUE(ui.image() == UiDriver(page(3), options).image());
 }
 
+// A frame is cleared first, unless what it paints at the bottom covers it with opaque colour.
+TEST(Tree, NothingOfAnEarlierFrameShowsThroughWhatDoesNotCoverTheWindow) {
+  const Color ink = Color::rgb(0x336699);
+  const Gradient glow{.radius = 1.5, .colors = {ink, Color::rgb(0x112233)}};
+  const std::vector<std::pair<const char*, Widget>> pages = {
+      {"an opaque backdrop", Stack{.expand = true, .children = {Box{.gradient = glow} | RasterCache{}, Text{"Page"}}}},
+      {"a rounded box", Box{.color = ink, .radius = 12}},
+      {"a see-through box", Box{.color = ink.withAlpha(0.5)}},
+      {"a see-through gradient", Box{.gradient = Gradient{.colors = {ink, ink.withAlpha(0.5)}}}},
+      {"an opaque box faded", Box{.color = ink} | opacity(0.5)},
+      {"a smaller box at the bottom",
+       Stack{.expand = true, .children = {Box{.width = 60, .color = ink}, Text{"Page"}}}},
+      {"a box that fills its place in a row", Row{}({Box{.color = ink} | expanded(), Gap{20}})},
+  };
+  for (const DriverOptions& options :
+       {DriverOptions{.size = {120, 80}}, DriverOptions{.size = {101, 67}, .pixelRatio = 1.5}}) {
+    for (const auto& [name, page] : pages) {
+      UiDriver ui(Box{.color = Color::rgb(0xFF0000)}, options);
+      ui.show(page);
+      EXPECT_TRUE(ui.image() == UiDriver(page, options).image()) << name << " at " << options.pixelRatio;
+    }
+  }
+}
+
 TEST(Tree, RepaintingPartsGivesThePictureThatPaintingAllDoes) {
   const auto page = [](int step) {
     const Shadow shadow{.color = Color::black, .offset = {0, 4}, .blur = 8};

@@ -83,6 +83,14 @@ class BoxNode final : public NodeOf<Box> {
 
   bool clipsChildren() const override { return widget().clip; }
   bool hitsSelf() const override { return widget().color.alpha() > 0 || widget().gradient; }
+  // Square corners fill whole pixels: a box's edges are snapped to them.
+  bool paintsOpaquely(const QRectF& area) const override {
+    const Box& box = widget();
+    const bool opaque = box.color.alpha() == 255 ||
+                        (box.gradient && !box.gradient->colors.empty() &&
+                         std::ranges::all_of(box.gradient->colors, [](Color color) { return color.alpha() == 255; }));
+    return opaque && box.radius.largest() == 0 && bounds().contains(area);
+  }
 };
 
 }  // namespace

@@ -22,6 +22,10 @@ class OpacityNode final : public NodeOf<Opacity, ProxyNode> {
     paintChildren(pass, origin);
     pass.canvas.restore();
   }
+
+  bool paintsOpaquely(const QRectF& area) const override {
+    return widget().value >= 1 && ProxyNode::paintsOpaquely(area);
+  }
 };
 
 class ClipNode final : public NodeOf<Clip> {
@@ -119,6 +123,10 @@ class RasterCacheNode final : public NodeOf<RasterCache> {
     paintedSize_ = {};
   }
   bool clipsChildren() const override { return true; }
+  // Its pixels are those of its child at the same place.
+  bool paintsOpaquely(const QRectF& area) const override {
+    return bounds().contains(area) && child() && child()->paintsOpaquely(area.translated(-child()->offset()));
+  }
 
   QImage pixels_;
   QSize paintedSize_;

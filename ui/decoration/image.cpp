@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "base/lazy_library.h"
 #include "ui/core/node.h"
 #include "ui/decoration/custom_paint.h"
 #include "ui/text/text.h"
@@ -17,19 +18,39 @@ namespace {
 template <class T>
 using Owned = std::unique_ptr<T, void (*)(T*)>;
 
+// librsvg and its cairo and pango stack are opened for the first picture, or meanwhile on another core.
+LazyLibrary rsvgLibrary("librsvg-2.so.2");
+
+struct Rsvg {
+  decltype(&::rsvg_handle_new_from_data) handleNewFromData = TAVI_LAZY_FUNCTION(rsvgLibrary, rsvg_handle_new_from_data);
+  decltype(&::rsvg_handle_render_document) handleRenderDocument =
+      TAVI_LAZY_FUNCTION(rsvgLibrary, rsvg_handle_render_document);
+  decltype(&::g_object_unref) objectUnref = TAVI_LAZY_FUNCTION(rsvgLibrary, g_object_unref);
+  decltype(&::cairo_image_surface_create_for_data) imageSurfaceCreateForData =
+      TAVI_LAZY_FUNCTION(rsvgLibrary, cairo_image_surface_create_for_data);
+  decltype(&::cairo_surface_destroy) surfaceDestroy = TAVI_LAZY_FUNCTION(rsvgLibrary, cairo_surface_destroy);
+  decltype(&::cairo_create) create = TAVI_LAZY_FUNCTION(rsvgLibrary, cairo_create);
+  decltype(&::cairo_destroy) destroy = TAVI_LAZY_FUNCTION(rsvgLibrary, cairo_destroy);
+};
+
+const Rsvg& rsvg() {
+  static const Rsvg functions;
+  return functions;
+}
+
 QImage renderSvg(const QByteArray& source, QSize size, std::optional<Color> tint) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   const auto* bytes = reinterpret_cast<const guint8*>(source.constData());
-  if (const Owned<RsvgHandle> handle{rsvg_handle_new_from_data(bytes, source.size(), nullptr),
-                                     [](RsvgHandle* done) { g_object_unref(done); }}) {
+  if (const Owned<RsvgHandle> handle{rsvg().handleNewFromData(bytes, source.size(), nullptr),
+                                     [](RsvgHandle* done) { rsvg().objectUnref(done); }}) {
     const Owned<cairo_surface_t> surface{
-        cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, size.width(), size.height(),
-                                            static_cast<int>(image.bytesPerLine())),
-        cairo_surface_destroy};
-    const Owned<cairo_t> cairo{cairo_create(surface.get()), cairo_destroy};
+        rsvg().imageSurfaceCreateForData(image.bits(), CAIRO_FORMAT_ARGB32, size.width(), size.height(),
+                                         static_cast<int>(image.bytesPerLine())),
+        rsvg().surfaceDestroy};
+    const Owned<cairo_t> cairo{rsvg().create(surface.get()), rsvg().destroy};
     const RsvgRectangle viewport{0, 0, static_cast<double>(size.width()), static_cast<double>(size.height())};
-    rsvg_handle_render_document(handle.get(), cairo.get(), &viewport, nullptr);
+    rsvg().handleRenderDocument(handle.get(), cairo.get(), &viewport, nullptr);
   }
   if (tint) {
     QPainter painter(&image);

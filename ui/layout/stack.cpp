@@ -53,6 +53,11 @@ class StackNode final : public NodeOf<Stack> {
   }
 
   bool clipsChildren() const override { return widget().clip; }
+  // The first child is painted first, under the others.
+  bool paintsOpaquely(const QRectF& area) const override {
+    const Node* bottom = child();
+    return bottom && bounds().contains(area) && bottom->paintsOpaquely(area.translated(-bottom->offset()));
+  }
 };
 
 }  // namespace

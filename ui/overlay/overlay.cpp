@@ -100,6 +100,11 @@ QSizeF OverlayNode::performLayout(const Constraints& constraints) {
   return size;
 }
 
+// The page is painted first, under every layer.
+bool OverlayNode::paintsOpaquely(const QRectF& area) const {
+  return child() && bounds().contains(area) && child()->paintsOpaquely(area.translated(-child()->offset()));
+}
+
 bool OverlayNode::reaches(size_t child) const {
   const auto shutsOut = [](Kind kind) { return kind == Kind::route || kind == Kind::popover; };
   return builtKinds_[child] != Kind::leaving &&

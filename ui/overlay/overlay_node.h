@@ -35,6 +35,7 @@ class OverlayNode final : public NodeOf<Overlay> {
   void update(const Overlay* previous) override;
   QSizeF performLayout(const Constraints& constraints) override;
   bool reaches(size_t child) const override;
+  bool paintsOpaquely(const QRectF& area) const override;
 
   std::vector<Layer> layers_;
   // For each child as last built; the page is a route.

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "ui/paint/blur.h"
+#include "ui/paint/lines.h"
+#include "ui/paint/pixel_writer.h"
 #include "ui/text/text_painter.h"
 
 namespace tavi {
@@ -276,6 +278,14 @@ void Canvas::drawLine(QPointF from, QPointF to, const Paint& paint) {
 
 void Canvas::drawLines(std::span<const QLineF> lines, const Paint& paint) {
   if (lines.empty()) return;
+  const bool plain = !paint.shader && paint.dash.empty() && paint.blend == Blend::sourceOver && paint.blur == 0 &&
+                     paint.smooth && paint.cap != Cap::round;
+  if (plain && pixels::Target::of(*this)) {
+    return tavi::drawLines(*this, lines,
+                           {.color = paint.color,
+                            .width = paint.strokeWidth.value_or(1),
+                            .ends = paint.cap == Cap::square ? LineEnds::square : LineEnds::flat});
+  }
   QRectF bounds;
   for (const QLineF& line : lines) bounds |= QRectF(line.p1(), line.p2()).normalized();
   Paint stroke = paint;

@@ -53,8 +53,9 @@ class Canvas {
 
   // Always stroked, 1 wide unless the paint says otherwise.
   void drawLine(QPointF from, QPointF to, const Paint& paint);
-  // Each line stroked alone, without joins, by a much quicker method than a path's for a flat or square cap. Where
-  // they meet, a translucent stroke shows twice: draw such lines opaque into a layer of the stroke's opacity.
+  // Each line stroked alone, without joins; a flat or square cap of one colour by the line writer of
+  // `ui/paint/lines.h`, far quicker than a path. Where they meet, a translucent stroke shows twice: to show it once,
+  // draw the lines opaque into a layer of the stroke's opacity, or give the writer `LineOverlap::once`.
   void drawLines(std::span<const QLineF> lines, const Paint& paint);
   void drawRect(const QRectF& rect, const Paint& paint);
   void drawRoundedRect(const QRectF& rect, Radii radii, const Paint& paint);

@@ -1,6 +1,7 @@
 #include <numbers>
 
 #include "base/testing/testing.h"
+#include "ui/paint/discs.h"
 #include "ui/paint/lines.h"
 #include "ui/testing/ui_driver.h"
 #include "ui/window/offscreen.h"
@@ -53,34 +54,88 @@ TEST(Canvas, ALayerIsBlendedAndFadedAsOnePicture) {
   EXPECT_EQ(at(image, 25, 5), Color::transparent);
 }
 
+// Our own line and disc writers against Qt's one shape at a time, at × 2, inside a layer and under a clip.
 TEST(Canvas, ManyLinesLookAsIfDrawnOneByOne) {
-  const std::vector<std::pair<QPointF, QPointF>> lines{
-      {{4, 4}, {76, 50}}, {{10, 70}, {70, 8}}, {{40, 2}, {41, 78}}, {{2, 40}, {78, 39.5}}, {{20, 20}, {20.2, 20.1}}};
+  const std::vector<QLineF> lines{{{4, 4}, {76, 50}},       {{10, 70}, {70, 8}},      {{40, 2}, {41, 78}},
+                                  {{2, 40}, {78, 39.5}},    {{20, 20}, {20.2, 20.1}}, {{30, 60}, {30, 75}},
+                                  {{-500, 300}, {100, 10}}, {{12.3, 50}, {58.7, 50}}};
   const Color ink = Color::rgb(0x3070F0).withAlpha(0.6);
-  const auto draw = [&](bool together) {
+  struct Case {
+    const char* name;
+    double width;
+    LineEnds ends;
+    LineOverlap overlap;
+  };
+  const Case cases[] = {
+      {"thin, flat, each on its own", 0.7, LineEnds::flat, LineOverlap::eachOnItsOwn},
+      {"wide, square, each on its own", 3, LineEnds::square, LineOverlap::eachOnItsOwn},
+      {"square, once", 1.5, LineEnds::square, LineOverlap::once},
+  };
+  const auto draw = [&](const std::function<void(Canvas&)>& lines) {
     return paintImage({80, 80}, 2, [&](Canvas& canvas) {
       canvas.drawRect({0, 0, 80, 80}, filled(Color::rgb(0x101010)));
       canvas.clipRect({0, 0, 60, 80});
       canvas.saveLayer({5, 0, 75, 80});
-      if (together) {
-        drawLines(canvas, lines, ink, 0.7);
-      } else {
-        for (const auto& [from, to] : lines) canvas.drawLine(from, to, stroked(ink, 0.7));
-      }
+      lines(canvas);
     });
   };
-  const QImage together = draw(true), apart = draw(false);
-  double sumTogether = 0, sumApart = 0;
-  for (int y = 0; y < together.height(); ++y) {
-    for (int x = 0; x < together.width(); ++x) {
-      const Color a = at(together, x, y), b = at(apart, x, y);
-      sumTogether += a.blue();
-      sumApart += b.blue();
-      ASSERT_LE(std::abs(a.blue() - b.blue()), 96) << x << ", " << y;
-      if (x >= 120 || x < 10) ASSERT_EQ(a, Color::rgb(0x101010)) << "outside the clip and the layer";
+  for (const Case& test : cases) {
+    const QImage ours = draw([&](Canvas& canvas) {
+      drawLines(canvas, lines, {.color = ink, .width = test.width, .ends = test.ends, .overlap = test.overlap});
+    });
+    // Qt's: a line at a time, or opaque lines in a layer of the ink's opacity.
+    const QImage qt = draw([&](Canvas& canvas) {
+      const bool once = test.overlap == LineOverlap::once;
+      const Cap cap = test.ends == LineEnds::square ? Cap::square : Cap::butt;
+      if (once) canvas.saveLayer({0, 0, 80, 80}, {.opacity = ink.opacity()});
+      for (const QLineF& line : lines)
+        canvas.drawLine(line.p1(), line.p2(), stroked(once ? ink.withAlpha(1) : ink, test.width, cap));
+      if (once) canvas.restore();
+    });
+    double sumOurs = 0, sumQt = 0;
+    int worst = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+      for (int x = 0; x < ours.width(); ++x) {
+        const Color a = at(ours, x, y), b = at(qt, x, y);
+        sumOurs += a.blue();
+        sumQt += b.blue();
+        worst = std::max(worst, std::abs(a.blue() - b.blue()));
+        if (x >= 120 || x < 10) ASSERT_EQ(a, Color::rgb(0x101010)) << test.name << ": outside the clip and the layer";
+      }
+    }
+    EXPECT_LE(worst, 6) << test.name;
+    EXPECT_NEAR(sumOurs, sumQt, sumQt * 0.005) << test.name;
+  }
+}
+
+TEST(Canvas, ManyDiscsLookAsIfDrawnOneByOne) {
+  std::vector<Disc> discs;
+  for (int i = 0; i < 40; ++i) {
+    discs.push_back({{3 + i * 1.7, 10.0 + i * 37 % 60},
+                     1.1 + (i % 9) * 0.3,
+                     i % 3 ? Color::rgb(0xECECEF).withAlpha(0.75) : Color::rgb(0xFFAE00).withAlpha(0.55)});
+  }
+  const auto draw = [&](bool ours) {
+    return paintImage({80, 80}, 2, [&](Canvas& canvas) {
+      canvas.drawRect({0, 0, 80, 80}, filled(Color::rgb(0x020210)));
+      canvas.clipRect({0, 0, 60, 80});
+      if (ours) return drawDiscs(canvas, discs);
+      for (const Disc& disc : discs) canvas.drawCircle(disc.center, disc.radius, filled(disc.color));
+    });
+  };
+  const QImage ours = draw(true), qt = draw(false);
+  double sumOurs = 0, sumQt = 0;
+  for (int y = 0; y < ours.height(); ++y) {
+    for (int x = 0; x < ours.width(); ++x) {
+      const Color a = at(ours, x, y), b = at(qt, x, y);
+      sumOurs += a.red() + a.blue();
+      sumQt += b.red() + b.blue();
+      ASSERT_LE(std::abs(a.red() - b.red()), 48) << x << ", " << y;
+      ASSERT_LE(std::abs(a.blue() - b.blue()), 48) << x << ", " << y;
+      if (x >= 120) ASSERT_EQ(a, Color::rgb(0x020210)) << "outside the clip";
     }
   }
-  EXPECT_NEAR(sumTogether, sumApart, sumApart * 0.03);
+  EXPECT_NEAR(sumOurs, sumQt, sumQt * 0.015);
 }
 
 TEST(Path, IsMeasuredAlongItsOutline) {

@@ -20,7 +20,10 @@ QImage renderToImage(Widget root, QSizeF size, double pixelRatio) {
 QByteArray renderToPng(Widget root, QSizeF size, double pixelRatio) {
   QByteArray png;
   QBuffer buffer(&png);
-  renderToImage(std::move(root), size, pixelRatio).save(&buffer, "PNG");
+  // zlib's second level: for a picture full of fine detail, such as a sky of stars, it packs smaller than the
+  // default and in half the time.
+  constexpr int kQuality = 70;
+  renderToImage(std::move(root), size, pixelRatio).save(&buffer, "PNG", kQuality);
   return png;
 }
 

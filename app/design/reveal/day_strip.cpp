@@ -1,6 +1,9 @@
 #include "app/design/reveal/day_strip.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "ui/paint/fills.h"
 
 namespace tavi {
 namespace {
@@ -22,13 +25,18 @@ void DaySessionsStripPainter::operator()(Canvas& canvas, QSizeF size) const {
     for (const auto& [day, count] : *sessionsByDay) tallest = std::max(tallest, count);
   }
   const double barWidth = std::clamp(plotWidth / days * 0.66, 4.0, 28.0);
+  // A long record's bars overlap: each is blended on its own, so where they meet the ink builds up.
+  std::vector<ShadedRect> ink;
+  ink.reserve(std::size_t(days) + 2);
   std::optional<double> highlightX;
+  auto counts = sessionsByDay ? sessionsByDay->lower_bound(firstDay) : std::map<Date, int>::const_iterator();
+  auto edits = editOnlyDays ? editOnlyDays->lower_bound(firstDay) : std::set<Date>::const_iterator();
   for (int i = 0; i <= days; ++i) {
     const Date day = firstDay.plusDays(i);
     int count = 0;
     if (sessionsByDay) {
-      const auto found = sessionsByDay->find(day);
-      if (found != sessionsByDay->end()) count = found->second;
+      while (counts != sessionsByDay->end() && counts->first < day) ++counts;
+      if (counts != sessionsByDay->end() && counts->first == day) count = counts->second;
     }
     const double f = double(i) / days, x = kSide + f * plotWidth;
     const bool lit = reveal >= f;
@@ -36,16 +44,18 @@ void DaySessionsStripPainter::operator()(Canvas& canvas, QSizeF size) const {
     const bool marked = highlightDay == day;
     if (marked) highlightX = x;
     const double alpha = marked ? 1.0 : count == 0 ? 0.16 : lit ? 0.62 : 0.24;
-    canvas.drawRect(QRectF(QPointF(x - barWidth / 2, baseline - height), QPointF(x + barWidth / 2, baseline)),
-                    filled(kInk.withAlpha(alpha)));
-    if (editOnlyDays && editOnlyDays->contains(day)) {
-      canvas.drawRect(QRectF(QPointF(x - barWidth / 2, baseline + 3), QPointF(x + barWidth / 2, baseline + 6)),
-                      filled(kInk.withAlpha(lit ? 0.34 : 0.14)));
+    ink.push_back({QRectF(QPointF(x - barWidth / 2, baseline - height), QPointF(x + barWidth / 2, baseline)), alpha});
+    if (editOnlyDays) {
+      while (edits != editOnlyDays->end() && *edits < day) ++edits;
+      if (edits != editOnlyDays->end() && *edits == day) {
+        ink.push_back({QRectF(QPointF(x - barWidth / 2, baseline + 3), QPointF(x + barWidth / 2, baseline + 6)),
+                       lit ? 0.34 : 0.14});
+      }
     }
   }
   if (editOnlyDays && !editOnlyDays->empty())
-    canvas.drawRect(QRectF(QPointF(kSide, baseline), QPointF(kSide + plotWidth, baseline + 0.5)),
-                    filled(kInk.withAlpha(0.12)));
+    ink.push_back({QRectF(QPointF(kSide, baseline), QPointF(kSide + plotWidth, baseline + 0.5)), 0.12});
+  fillRects(canvas, ink, kInk);
   for (const Date arrival : arrivals) {
     const double g = double(arrival - firstDay) / days;
     if (g > reveal) continue;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/wording.h"
+#include "ui/paint/fills.h"
 #include "ui/ui.h"
 
 namespace tavi {
@@ -40,9 +41,16 @@ void HeaviestQuietestPainter::operator()(Canvas& canvas, QSizeF size) const {
   const auto xOf = [&](int i) { return n == 1 ? left : left + i * plotWidth / (n - 1); };
   const double r = std::min(4 * s, std::max(1.25 * s, 0.45 * step));
 
-  const Paint grid = stroked(kGrey.withAlpha(0.35), 1);
-  for (double x = left; x < right; x += 6) canvas.drawLine({x, topY}, {std::min(x + 2, right), topY}, grid);
-  canvas.drawLine({left, baseY}, {right, baseY}, grid);
+  // Every hairline is a one-wide rectangle of its colour, and all of one colour are filled together.
+  const auto across = [](double x0, double x1, double y, double alpha) {
+    return ShadedRect{QRectF(QPointF(x0, y - 0.5), QPointF(x1, y + 0.5)), alpha};
+  };
+  const auto upright = [](double x, double y0, double y1, double alpha) {
+    return ShadedRect{QRectF(QPointF(x - 0.5, y0), QPointF(x + 0.5, y1)), alpha};
+  };
+  std::vector<ShadedRect> grey;
+  for (double x = left; x < right; x += 6) grey.push_back(across(x, std::min(x + 2, right), topY, 0.35));
+  grey.push_back(across(left, right, baseY, 0.35));
   const TextStyle edgeStyle = monoText(10.5 * s, 0.08 * 10.5 * s);
   drawAnchored(canvas, "HEAVIEST", edgeStyle, {left - 14 * s, topY}, Alignment::right);
   drawAnchored(canvas, "QUIETEST", edgeStyle, {left - 14 * s, baseY}, Alignment::right);
@@ -56,7 +64,7 @@ void HeaviestQuietestPainter::operator()(Canvas& canvas, QSizeF size) const {
     stride = found != std::end(kStrides) ? *found : std::max(1, int(std::ceil(spacing / step)));
   }
   const auto dateMark = [&](int i, Alignment anchor) {
-    canvas.drawLine({xOf(i), baseY}, {xOf(i), baseY + 6 * s}, stroked(kGrey, 1));
+    grey.push_back(upright(xOf(i), baseY, baseY + 6 * s, 1));
     drawAnchored(canvas, chartDateLabel(days[i].day), dateStyle, {xOf(i), baseY + 22 * s}, anchor);
   };
   int lastDrawn = 0;
@@ -84,25 +92,30 @@ void HeaviestQuietestPainter::operator()(Canvas& canvas, QSizeF size) const {
     if (row == rowEnds.size()) rowEnds.push_back(0);
     rowEnds[row] = x + w / 2;
     const double y = topY - (14.0 * double(row) + 18) * s;
-    canvas.drawLine({xOf(i), y + 6.5 * s}, {xOf(i), dotY(*days[i].score) - r - 2 * s},
-                    stroked(kGrey.withAlpha(0.45), 1));
+    grey.push_back(upright(xOf(i), y + 6.5 * s, dotY(*days[i].score) - r - 2 * s, 0.45));
     notes.push_back({text, x, y});
   }
+  // Stems and dots go in two passes, each colour at once. Only where a day's stem runs through its neighbour's dot
+  // (days closer than a dot) does a stem land over that dot rather than under it.
+  std::vector<ShadedRect> inkStems, amberStems;
+  std::vector<ShadedDisc> inkDots, amberDots;
   for (int i = 0; i < n; ++i) {
     const PlacedDay& day = days[i];
     const double x = xOf(i);
     if (!day.score) {
-      const double h = (day.edits ? 7 : 2) * s;
-      canvas.drawRect(QRectF(QPointF(x - 0.5, baseY - h), QPointF(x + 0.5, baseY)),
-                      filled(kGrey.withAlpha(day.edits ? 0.9 : 0.5)));
+      grey.push_back(upright(x, baseY - (day.edits ? 7 : 2) * s, baseY, day.edits ? 0.9 : 0.5));
       continue;
     }
     const bool hot = figure->isAmber(day);
-    const Color color = hot ? kAmber : kInk;
     const double y = dotY(*day.score);
-    canvas.drawLine({x, baseY}, {x, y}, stroked(color.withAlpha(step < 6 * s ? 0.1 : 0.18), 1));
-    canvas.drawCircle({x, y}, r, filled(color.withAlpha(hot ? 0.85 : 0.7)));
+    (hot ? amberStems : inkStems).push_back(upright(x, y, baseY, step < 6 * s ? 0.1 : 0.18));
+    (hot ? amberDots : inkDots).push_back({{x, y}, r, hot ? 0.85 : 0.7});
   }
+  fillRects(canvas, grey, kGrey);
+  fillRects(canvas, inkStems, kInk);
+  fillRects(canvas, amberStems, kAmber);
+  fillDiscs(canvas, inkDots, kInk);
+  fillDiscs(canvas, amberDots, kAmber);
   for (const Note& note : notes) drawAnchored(canvas, note.text, noteStyle, {note.x, note.y}, Alignment::center);
 }
 

@@ -14,11 +14,11 @@ namespace {
 
 const Date kLastDay(2026, 6, 30);
 
-// Paints `painter` over a fresh frame of `size` at `ratio`, as a window would each frame.
+// Paints `painter` over a fresh frame of `size` at `ratio`, as a window would each frame: the canvas scales, the
+// image itself has no ratio of its own (Qt would apply it a second time).
 void paintFrames(benchmark::State& state, QSizeF size, double ratio,
                  const std::function<void(Canvas&, QSizeF)>& painter) {
   QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(ratio);
   for (auto _ : state) {
     image.fill(Qt::transparent);
     Canvas canvas(image, ratio);
@@ -44,6 +44,15 @@ void DataSceneAt1280x800x2(benchmark::State& state) {
 }
 BENCHMARK(DataSceneAt1280x800x2)->Unit(benchmark::kMillisecond);
 
+// The same scene drawn afresh each time, as on the frame that first shows it.
+void DataSceneFirstPaintAt1280x800x2(benchmark::State& state) {
+  const auto scene = std::make_shared<HeaviestDayScene>();
+  scene->dayValues = {120, 340, 90, 400, 260, 30, 8};
+  scene->heaviestIndex = 3;
+  paintFrames(state, kSceneCanvas, 2, RevealScenePainter{scene, 0, false});
+}
+BENCHMARK(DataSceneFirstPaintAt1280x800x2)->Unit(benchmark::kMillisecond);
+
 // Every scene that carries no data, one frame each at 1440 × 900: the slowest sets the film's frame.
 void StillSceneFrame(benchmark::State& state) {
   const RevealScenePtr scene = stillRevealScene(RevealSceneId(state.range(0)));
@@ -51,6 +60,18 @@ void StillSceneFrame(benchmark::State& state) {
   paintFrames(state, {1440, 900}, 1, RevealScenePainter{scene, 0.3});
 }
 BENCHMARK(StillSceneFrame)
+    ->Apply([](benchmark::internal::Benchmark* bench) {
+      for (const RevealSceneId id : kRevealScenes.values())
+        if (stillRevealScene(id)) bench->Arg(int(id));
+    })
+    ->Unit(benchmark::kMillisecond);
+
+void StillSceneFirstPaint(benchmark::State& state) {
+  const RevealScenePtr scene = stillRevealScene(RevealSceneId(state.range(0)));
+  state.SetLabel(scene->sceneId().toStdString());
+  paintFrames(state, {1440, 900}, 1, RevealScenePainter{scene, 0.3, false});
+}
+BENCHMARK(StillSceneFirstPaint)
     ->Apply([](benchmark::internal::Benchmark* bench) {
       for (const RevealSceneId id : kRevealScenes.values())
         if (stillRevealScene(id)) bench->Arg(int(id));
@@ -84,7 +105,8 @@ BENCHMARK(SkyLayoutOf20000Sessions)->Unit(benchmark::kMillisecond);
 void SkyPaintOf20000SessionsAtx2(benchmark::State& state) {
   paintFrames(state, {1200, 750}, 2, SkyPainter{skyOf20000Sessions(), 1, SkyNames::withheld});
 }
-BENCHMARK(SkyPaintOf20000SessionsAtx2)->Unit(benchmark::kMillisecond);
+// CPU time is the whole process's: the sky draws its lines and stars on a few threads.
+BENCHMARK(SkyPaintOf20000SessionsAtx2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void SkySwayFrame(benchmark::State& state) {
   double phase = 0;
@@ -94,7 +116,7 @@ void SkySwayFrame(benchmark::State& state) {
     SkyPainter{sky, 1, SkyNames::blurred, skySway(phase)}(canvas, size);
   });
 }
-BENCHMARK(SkySwayFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(SkySwayFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void DayStripOver1100Days(benchmark::State& state) {
   auto counts = std::make_shared<std::map<Date, int>>();

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 #include "ui/animation/curve.h"
+#include "ui/paint/discs.h"
 #include "ui/paint/lines.h"
 #include "ui/text/text_painter.h"
 
@@ -40,31 +42,65 @@ struct PlacedLabel {
   QPointF centre;
 };
 
-// Discs of a few colours and radii, each drawn once into a small picture at the canvas's pixel scale. Radii are
-// taken to a twentieth of a unit, which no eye can tell apart at these sizes.
-class DiscStamps {
- public:
-  explicit DiscStamps(double pixelScale) : scale_(pixelScale) {}
+bool overlaps(const QRectF& a, const QRectF& b) {
+  return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
 
-  void draw(Canvas& canvas, QPointF center, double radius, Color color) {
-    const int step = int(std::lround(radius * 20));
-    auto [found, added] = stamps_.try_emplace({color.argb(), step});
-    const double r = step / 20.0, side = 2 * (r + kPad);
-    if (added) {
-      found->second = paintImage({side, side}, scale_,
-                                 [&](Canvas& stamp) { stamp.drawCircle({r + kPad, r + kPad}, r, filled(color)); });
-    }
-    canvas.drawImage(found->second, QRectF(center - QPointF(r + kPad, r + kPad), QSizeF(side, side)));
+// A label drawn through the blur, kept for its text and pixel scale: the film sways the sky each frame, and the blur
+// costs far more than copying the picture it leaves.
+QImage blurredLabel(const QString& label, double scale) {
+  constexpr std::size_t kKept = 64;
+  static std::mutex guard;
+  static std::map<std::pair<QString, double>, QImage> kept;
+  const std::pair key(label, scale);
+  const std::scoped_lock lock(guard);
+  if (const auto found = kept.find(key); found != kept.end()) return found->second;
+  if (kept.size() >= kKept) kept.clear();
+  const TextPainter text(label, labelStyle(kBlurred.withAlpha(0.7)));
+  const double margin = 4 * kLabelSigma;
+  const QSizeF size = text.size() + QSizeF(2 * margin, 2 * margin);
+  return kept[key] = paintImage(size, scale, [&](Canvas& canvas) {
+           canvas.saveLayer(QRectF({0, 0}, size), {.blur = kLabelSigma});
+           text.paint(canvas, {margin, margin});
+           canvas.restore();
+         });
+}
+
+// Where stars go on one canvas: the constants of the rise and the sway, worked out once for all of them.
+class StarPlaces {
+ public:
+  StarPlaces(double reveal, double sway, QSizeF size)
+      : reveal_(reveal),
+        sway_(sway),
+        width_(plotWidth(size)),
+        height_(plotHeight(size)),
+        centre_(kLeft + width_ / 2, kTop + (size.height() - kTop - kBottom) / 2),
+        cos_(std::cos(sway)),
+        sin_(std::sin(sway)) {}
+
+  QPointF at(double x, double hour, double depth) const {
+    const double px = kLeft + x * width_;
+    const double bottom = kTop + height_;
+    const double target = kTop + (hour - kSkyFirstHour) / (kSkyLastHour - kSkyFirstHour) * height_;
+    const double py = bottom * (1 - reveal_) + target * reveal_;
+    if (sway_ == 0) return {px, py};
+    const double z = depth * 0.18 * width_, focal = 1.6 * width_, dx = px - centre_.x();
+    const double turnedX = dx * cos_ + z * sin_;
+    const double turnedZ = -dx * sin_ + z * cos_;
+    const double scale = focal / (focal + turnedZ - z);
+    return {centre_.x() + turnedX * scale, centre_.y() + (py - centre_.y()) * scale};
   }
 
  private:
-  static constexpr double kPad = 1;
-  double scale_;
-  std::map<std::pair<std::uint32_t, int>, QImage> stamps_;
+  double reveal_, sway_, width_, height_;
+  QPointF centre_;
+  double cos_, sin_;
 };
 
-bool overlaps(const QRectF& a, const QRectF& b) {
-  return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+double depthOf(const SkyLayout* layout, const std::optional<QString>& projectKey) {
+  if (!projectKey || !layout) return 0;
+  const auto found = layout->projectDepth.find(*projectKey);
+  return found != layout->projectDepth.end() ? found->second : 0;
 }
 
 }  // namespace
@@ -72,23 +108,7 @@ bool overlaps(const QRectF& a, const QRectF& b) {
 double skySway(double repeatingValue) { return (Curve::easeInOut(repeatingValue) * 2 - 1) * kSwayReach; }
 
 QPointF SkyPainter::starOffset(double x, double hour, const std::optional<QString>& projectKey, QSizeF size) const {
-  const double px = kLeft + x * plotWidth(size);
-  const double bottom = kTop + plotHeight(size);
-  const double target = kTop + (hour - kSkyFirstHour) / (kSkyLastHour - kSkyFirstHour) * plotHeight(size);
-  const double py = bottom * (1 - reveal) + target * reveal;
-  if (sway == 0) return {px, py};
-  double depth = 0;
-  if (projectKey && layout) {
-    const auto found = layout->projectDepth.find(*projectKey);
-    if (found != layout->projectDepth.end()) depth = found->second;
-  }
-  const double w = plotWidth(size);
-  const QPointF c(kLeft + w / 2, kTop + (size.height() - kTop - kBottom) / 2);
-  const double z = depth * 0.18 * w, focal = 1.6 * w, dx = px - c.x();
-  const double turnedX = dx * std::cos(sway) + z * std::sin(sway);
-  const double turnedZ = -dx * std::sin(sway) + z * std::cos(sway);
-  const double scale = focal / (focal + turnedZ - z);
-  return {c.x() + turnedX * scale, c.y() + (py - c.y()) * scale};
+  return StarPlaces(reveal, sway, size).at(x, hour, sway == 0 ? 0 : depthOf(layout.get(), projectKey));
 }
 
 void SkyPainter::operator()(Canvas& canvas, QSizeF size) const {
@@ -97,23 +117,32 @@ void SkyPainter::operator()(Canvas& canvas, QSizeF size) const {
   const double width = size.width(), plotBottom = kTop + plotHeight(size);
   canvas.drawRect(QRectF({0, 0}, size), filled(kGround));
 
+  const StarPlaces places(reveal, sway, size);
   std::vector<QPointF> at;
   at.reserve(sky.stars.size());
-  for (const SkyStar& star : sky.stars) at.push_back(starOffset(star.x, star.hour, star.projectKey, size));
+  // Depth matters only to the sway; a run of stars of one project looks it up once.
+  const std::optional<QString>* lastKey = nullptr;
+  double depth = 0;
+  for (const SkyStar& star : sky.stars) {
+    if (sway != 0 && (!lastKey || *lastKey != star.projectKey)) {
+      lastKey = &star.projectKey;
+      depth = depthOf(&sky, star.projectKey);
+    }
+    at.push_back(places.at(star.x, star.hour, depth));
+  }
   if (reveal > kLinesFrom && !sky.edges.empty()) {
-    std::vector<std::pair<QPointF, QPointF>> lines;
+    std::vector<QLineF> lines;
     lines.reserve(sky.edges.size());
     for (const SkyEdge& edge : sky.edges) lines.emplace_back(at[edge.from], at[edge.to]);
-    drawLines(canvas, lines, kInk.withAlpha((reveal - kLinesFrom) / (1 - kLinesFrom) * 0.07), 0.7);
+    drawLines(canvas, lines, {.color = kInk.withAlpha((reveal - kLinesFrom) / (1 - kLinesFrom) * 0.07), .width = 0.7});
   }
-  // Thousands of small discs: each is stamped from a picture drawn once for its colour and size, which costs a
-  // fraction of filling every one anew.
-  DiscStamps stamps(canvas.pixelScale());
+  std::vector<Disc> discs;
+  discs.reserve(sky.stars.size());
   for (std::size_t i = 0; i < sky.stars.size(); ++i) {
     const SkyStar& star = sky.stars[i];
-    const Color color = star.late ? kLate.withAlpha(0.55) : kInk.withAlpha(0.75);
-    stamps.draw(canvas, at[i], star.radius, color);
+    discs.push_back({at[i], star.radius, star.late ? kLate.withAlpha(0.55) : kInk.withAlpha(0.75)});
   }
+  drawDiscs(canvas, discs);
   if (reveal < 1) return;
 
   const TextStyle plain = labelStyle(kLabel);
@@ -175,12 +204,13 @@ void SkyPainter::operator()(Canvas& canvas, QSizeF size) const {
     } else if (names == SkyNames::shown) {
       TextPainter(constellation.label, plain).paint(canvas, label.centre, Alignment::center);
     } else {
-      const TextPainter text(shownText(constellation), labelStyle(kBlurred.withAlpha(0.7)));
-      const QRectF box(label.centre - QPointF(text.width(), text.height()) / 2, text.size());
-      canvas.saveLayer(box.adjusted(-4 * kLabelSigma, -4 * kLabelSigma, 4 * kLabelSigma, 4 * kLabelSigma),
-                       {.blur = kLabelSigma});
-      text.paint(canvas, label.centre, Alignment::center);
-      canvas.restore();
+      const double scale = canvas.pixelScale();
+      const QImage picture = blurredLabel(shownText(constellation), scale);
+      const QSizeF size = QSizeF(picture.size()) / scale;
+      // On whole device pixels, so that the picture is copied as it was drawn.
+      const QPointF corner = label.centre - QPointF(size.width(), size.height()) / 2;
+      const QPointF snapped(std::round(corner.x() * scale) / scale, std::round(corner.y() * scale) / scale);
+      canvas.drawImage(picture, QRectF(snapped, size), false);
     }
   }
 }

@@ -182,15 +182,17 @@ ScanOutcome JsonScanner::forEachLine(const FileSlice& slice, const Visit& visit)
   }
 }
 
-void JsonScanner::readWhole(const QString& path, const Visit& visit) {
+void JsonScanner::readWhole(const QString& path, const std::function<Result<void>(JsonStreamReader&)>& read) {
   Source source(path, 0);
-  RoomForHugeText room(*this);
-  for (std::size_t size = 0;;) {
-    const auto count = readBlock(source, size, room);
-    if (!count) return context_.noteUnreadableFile();
-    if (*count == 0) return visit(parse(trimmed({buffer_.get(), size})));
-    size += *count;
-  }
+  bool isUnreadable = false;
+  JsonStreamReader reader([&](std::span<char> into) {
+    context_.throwIfStopped();
+    auto count = source.read(into);
+    isUnreadable = !count;
+    return count;
+  });
+  static_cast<void>(read(reader));
+  if (isUnreadable) context_.noteUnreadableFile();
 }
 
 Result<std::size_t> JsonScanner::readBlock(Source& source, std::size_t offset, RoomForHugeText& room) {

@@ -7,6 +7,7 @@
 #include "app/import/readers/history_files.h"
 #include "app/import/readers/json_view.h"
 #include "app/import/readers/read_context.h"
+#include "base/json_stream.h"
 
 namespace tavi {
 
@@ -40,8 +41,9 @@ class JsonScanner {
   // ending in ".zst" is decompressed on the way.
   ScanOutcome forEachLine(const FileSlice& slice, const Visit& visit);
 
-  // Visits the file as one value, unless it cannot be read.
-  void readWhole(const QString& path, const Visit& visit);
+  // Hands the file to `read` as one value that streams by, so that a file of any size costs only a piece of it at a
+  // time. A file that cannot be read to its end is counted.
+  void readWhole(const QString& path, const std::function<Result<void>(JsonStreamReader&)>& read);
 
  private:
   class Source;

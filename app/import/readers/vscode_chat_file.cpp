@@ -52,6 +52,46 @@ Outline outlineOf(JsonView json, std::size_t depth) {
   return {json.number() ? Json(json.number()) : Json(json.boolean())};
 }
 
+// The same outline, read as the text streams by.
+Result<Outline> readOutline(JsonStreamReader& reader, std::size_t depth) {
+  using Token = JsonStreamReader::Token;
+  if (depth > kMaxDepth) {
+    TAVI_TRY(reader.skipValue());
+    return Outline();
+  }
+  const auto token = reader.next();
+  TAVI_TRY(token);
+  if (*token == Token::arrayStart) {
+    Outline::List list;
+    for (auto isAtClose = reader.isAtClose(); !isAtClose || !*isAtClose; isAtClose = reader.isAtClose()) {
+      TAVI_TRY(isAtClose);
+      auto item = readOutline(reader, depth + 1);
+      TAVI_TRY(item);
+      list.push_back(*std::move(item));
+    }
+    TAVI_TRY(reader.next());
+    return Outline{std::move(list)};
+  }
+  if (*token == Token::objectStart) {
+    Outline::Object object;
+    for (auto key = reader.next(); !key || *key != Token::objectEnd; key = reader.next()) {
+      TAVI_TRY(key);
+      if (!containsValue(kCountedKeys, reader.text())) {
+        TAVI_TRY(reader.skipValue());
+        continue;
+      }
+      std::string name(reader.text());
+      auto member = readOutline(reader, depth + 1);
+      TAVI_TRY(member);
+      object[std::move(name)] = *std::move(member);
+    }
+    return Outline{std::move(object)};
+  }
+  if (*token == Token::text) return Outline{Json(fromUtf8(reader.text()))};
+  if (*token == Token::number) return Outline{Json(reader.number())};
+  return Outline{Json(*token == Token::boolean ? std::optional(reader.boolean()) : std::nullopt)};
+}
+
 // Each line gives the whole session, sets the value at a path, or adds items to the list at a path.
 class SessionLog {
  public:
@@ -130,7 +170,13 @@ Json readChatSessionOutline(const QString& path, JsonScanner& scanner) {
     return outcome == ScanOutcome::whole ? log.toJson() : Json();
   }
   Json session;
-  scanner.readWhole(path, [&](JsonView json) { session = outlineOf(json, 0).toJson(); });
+  scanner.readWhole(path, [&](JsonStreamReader& reader) -> Result<void> {
+    const auto outline = readOutline(reader, 0);
+    TAVI_TRY(outline);
+    TAVI_TRY(reader.next());
+    session = outline->toJson();
+    return {};
+  });
   return session;
 }
 

@@ -70,6 +70,26 @@ TEST_F(VsCodeReader, OnlyACopyOutsideAWorkspaceIsDropped) {
   EXPECT_EQ(sessions().size(), 2U);
 }
 
+TEST_F(VsCodeReader, AWholeSessionFileReadsAsTheSameSessionInALog) {
+  const QByteArray session = R"({"version": 3, "sessionId": "s\u00e9", "creationDate": 1741024800000,
+      "lastMessageDate": 1741025400000, "customTitle": "a \"title\" with ] and }", "requests": [
+      {"message": {"text": "[{\"", "parts": [[[[[1]]]]]}, "timestamp": 1741024800000, "modelId": "m\u00e9",
+       "response": [{"kind": "markdownContent", "value": "\ud83d\ude00"},
+                    {"kind": "toolInvocationSerialized", "toolCallId": "t\"1", "toolId": "copilot_readFile"},
+                    {"kind": "toolInvocationSerialized", "toolCallId": "t2", "toolId": "run"}],
+       "result": {"errorDetails": {"message": "No"}, "timings": {"firstProgress": 1}}, "isCanceled": false},
+      {"timestamp": 1741025000000, "modelId": "b", "isCanceled": true, "response": [],
+       "result": {"errorDetails": {"kind": {"kind": {"kind": {}}}}}},
+      7, null, "text"]})";
+  writeVsCodeFile("workspaceStorage/1/chatSessions/s.json", session);
+  writeVsCodeFile("workspaceStorage/2/chatSessions/s.jsonl", R"({"kind": 0, "v": )" + session.simplified() + "}");
+  const JsonArray read = sessions();
+  ASSERT_EQ(read.size(), 2U);
+  EXPECT_EQ(read[0], read[1]);
+  EXPECT_MEMBERS(read[0], R"({"sessionRef": "sé", "requestCount": 2, "primaryModel": "mé", "canceledCount": 1,
+                              "errorCount": 2, "toolCallCount": 2})"_json);
+}
+
 TEST_F(VsCodeReader, AValueThatMakesNoSenseReadsAsMissing) {
   writeVsCodeFile("workspaceStorage/1/chatSessions/s.json", R"({"sessionId": 7, "creationDate": 1.7e12,
       "lastMessageDate": 1e999, "requests": [{"timestamp": 10000000000000000}, {"timestamp": 123456789012345678901234}]})");

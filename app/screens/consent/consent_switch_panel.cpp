@@ -187,7 +187,12 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
   ConsentServices& consents() const { return controller().consents(); }
   SharingSwitches& switches() const { return consents().switches; }
 
-  void init() override {
+  void init() override { tasks().start(startReads()); }
+
+  // The reads go out once the first frame is painted, which says meanwhile that they are coming.
+  Task<> startReads() {
+    co_await yieldToEventLoop();
+    set(readsPending_, false);
     TaviController& state = controller();
     tasks().start(state.historyUpload().fetchActiveConsents());
     tasks().start(taskOf(consents().research.loadResearchLeases()));
@@ -403,7 +408,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
   Widget benchmarkRow() {
     const ResearchParticipation& research = consents().research;
     const ResearchStanding standing = research.researchStatus();
-    const ResearchBusy busy = research.researchBusy();
+    const ResearchBusy busy = readsPending_ ? ResearchBusy::reading : research.researchBusy();
     const bool syncOn = switches().cloudSyncGranted();
     const bool idle = busy == ResearchBusy::none;
 
@@ -586,6 +591,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
   bool groupExpanded_ = false;
   bool moreExpanded_ = false;
   bool linked_ = false;
+  bool readsPending_ = true;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/screens/dashboard/week_pieces.h"
 
 #include "app/design/design.h"
+#include "app/screens/common/controller_scope.h"
 #include "app/screens/dashboard/aims/usual_day_card.h"
 #include "app/screens/dashboard/aims_pieces.h"
 #include "app/screens/dashboard/cards/heard_from_card.h"
@@ -41,15 +42,46 @@ Widget weekHeldPanel(TaviController& controller, const MondayReview& review, con
   };
 }
 
-// The review's own move for the week ahead, else the experiment that it shows.
+// The proposal for the week ahead, else the experiment that the review shows.
 Widget reviewMove(const MondayReview& review) {
-  if (review.proposal && review.proposal->best) {
-    const MoveMetricCandidate& best = *review.proposal->best;
-    return experimentAskCard(
-        {.id = weeklyReviewProposalId(review.weekStart), .title = best.move.title, .proposal = best}, {});
-  }
-  return review.experiment ? experimentAskCard(*review.experiment, {}) : Widget();
+  const auto& move = review.proposal ? review.proposal : review.experiment;
+  return move ? experimentAskCard(*move, {}) : Widget();
 }
+
+// Records the review's answers about the week's move: an outcome as the move's own debrief does, a verdict to the work
+// loop. An answer that could not be recorded says so, and the review stays as it was.
+struct WeeklyReviewAnswers {
+  WeeklyReviewCard card;
+
+  static StatePtr createState();
+};
+
+class WeeklyReviewAnswersState final : public State<WeeklyReviewAnswers> {
+  Widget build(Context& scope) override {
+    TaviController& controller = TaviControllerScope::read(scope);
+    WeeklyReviewCard card = widget().card;
+    const auto& held = card.review.held;
+    const std::optional<ExperimentCardModel> move =
+        held && held->followUp ? held->followUp->debriefAsk : std::optional<ExperimentCardModel>();
+    if (!move) return card;
+    card.onOutcome = [this, &controller, move](const PlanReviewRow&, const QString& word) {
+      if (const auto outcome = kMoveOutcomes.fromId(word))
+        reportIfFailed(context(), controller.plans().resolveMove(*move, *outcome));
+    };
+    if (move->workExperiment) {
+      card.onVerdict = [this, &controller, id = move->workExperiment->id](const PlanReviewRow&, WorkVerdict verdict) {
+        tasks().start(answer(controller, id, verdict));
+      };
+    }
+    return card;
+  }
+
+  Task<> answer(TaviController& controller, QString id, WorkVerdict verdict) {
+    reportIfFailed(context(), co_await controller.telemetry().answerWorkExperiment(id, verdict));
+  }
+};
+
+StatePtr WeeklyReviewAnswers::createState() { return std::make_unique<WeeklyReviewAnswersState>(); }
 
 }  // namespace
 
@@ -82,7 +114,8 @@ Widget weeklyReviewPage(const DashboardBuild& build, Callback onDone) {
   if (!review) return {};
   SettingsState& settings = controller.settings();
   const HoldingMeasure* figures = weeks.lastWeekFigures();
-  return WeeklyReviewCard{
+  const std::optional<AimChoice> aim = controller.aims().currentAimCoverage();
+  return WeeklyReviewAnswers{WeeklyReviewCard{
       .review = *review,
       .onDone = std::move(onDone),
       .onKeepHeld =
@@ -93,6 +126,7 @@ Widget weeklyReviewPage(const DashboardBuild& build, Callback onDone) {
           [&controller, ask = build.actions.askCoach](const PlanReviewRow&) {
             if (ask) ask(controller.plans().dayIntent(controller.clock().today()));
           },
+      .coverage = aimChoiceList(std::span(&aim, 1)),
       .weekHeld = weekHeldPanel(controller, *review, figures),
       .oneMove = reviewMove(*review),
       .question = settings.attributionSettled()
@@ -100,7 +134,7 @@ Widget weeklyReviewPage(const DashboardBuild& build, Callback onDone) {
                       : Widget(HeardFromQuestionCard{
                             [&settings](AttributionSource source) { settings.answerHeardFrom(source); },
                             [&settings] { settings.skipHeardFrom(); }}),
-  };
+  }};
 }
 
 Widget stateCardsPanel(const DashboardBuild& build) {

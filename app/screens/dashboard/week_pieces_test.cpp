@@ -4,6 +4,7 @@
 #include "app/screens/dashboard/dashboard_pane.h"
 #include "app/screens/dashboard/week_held_panel.h"
 #include "base/testing/fake_clock.h"
+#include "tests/fakes/fake_backend.h"
 
 namespace tavi {
 namespace {
@@ -111,6 +112,36 @@ TEST(DashboardWeek, OpensLastWeeksReviewInPlaceOfTheStackAndKeepsOneWordForTheWe
   ui.settle();
   EXPECT_TRUE(ui.has(byTextPart(", kept 5 March")));
   EXPECT_TRUE(ui.has(byKey("week-in-flight-kept-weeks")));
+}
+
+// The work loop's try that closed last week reaches the review as the week's move, and the answer there goes back to
+// the loop; the review then lists it no more. The held aim that cannot be read yet is named at the foot.
+TEST(DashboardWeek, TheReviewAsksHowTheWeeksMoveWentAndSendsTheAnswer) {
+  ServicesRig rig{"2025-03-05T12:00"_at};
+  rig.onboard();
+  FakeBackend& backend = rig.connectBackend();
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  rig.useHistory(syntheticYear(Date(2025, 3, 4), 600, 120));
+  const QString tried = R"({"id": "w1", "remedySlug": "commit-at-green", "targetMetric": "commits_per_day",
+      "status": "completed", "createdAt": "2025-02-24T09:00:00", "before": 2, "after": 3)";
+  backend.answer("GET /v1/work-loop/current", *Json::parse(("{\"awaitingVerdict\": " + tried + "}}").toUtf8()));
+  backend.answer("POST /v1/work-loop/w1/verdict", *Json::parse((tried + R"(, "verdict": "helped"})").toUtf8()));
+  ASSERT_TRUE(waitFor(rig->telemetry().syncWorkExperiment(false)));
+  // An aim that the record has no measure for is said to be left out.
+  ASSERT_TRUE(rig->aims().commitAim(CommittedChangeKind::longerStretches, Date(2025, 3, 3)));
+  UiDriver ui = rig.show(pane(), {1100, 900});
+  ui.settle();
+  ui.tap(byKey("weekly-review-open"));
+  ui.settle();
+  EXPECT_TRUE(ui.has(byTextPart("Longer unbroken stretches — no weeks readable, where 2 were needed.")));
+  EXPECT_TRUE(ui.has("THIS WEEK'S MOVE"));
+  ASSERT_TRUE(ui.has("Did it help?"));
+  ui.tap("It helped");
+  ASSERT_TRUE(waitUntil([&] { return backend.count("POST /v1/work-loop/w1/verdict") == 1; }));
+  ui.settle();
+  EXPECT_EQ(rig->telemetry().workExperiment()->verdict, WorkVerdict::helped);
+  EXPECT_FALSE(ui.has("Did it help?"));
+  EXPECT_TRUE(ui.has("Last week"));  // The review stays open.
 }
 
 TEST(DashboardWeek, TheWeekInFlightTurnsToTheNewWeekAtMidnight) {

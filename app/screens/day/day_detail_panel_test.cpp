@@ -68,6 +68,16 @@ TEST(DayBodies, LogCommitsUnderTheirSessionsAndThePushLast) {
   EXPECT_THAT(ui.texts().last(2), ElementsAre("1 commit pushed.", "Nothing set that day, so nothing to match."));
 }
 
+TEST(DayBodies, OpenTheEventsOfADayBeyondTheFirstSix) {
+  DayFacts facts = busyFacts();
+  for (int hour = 16; hour < 22; ++hour) facts.runs.push_back({kDay.at(hour), true, {}, 3});
+  UiDriver ui(dayLogBody({.day = kDay}, facts, {}, {}, theme()), {.size = {760, 700}});
+  EXPECT_FALSE(ui.has(byLabel("21:00 Verification run, green, 3 tests")));
+  ui.tap("and 5 more");
+  for (const char* event : {"18:00 Verification run, green, 3 tests", "21:00 Verification run, green, 3 tests"})
+    EXPECT_TRUE(ui.has(byLabel(event))) << event;
+}
+
 TEST(DayBodies, CountOverlappingSessionsOnceAndAgentTimeApart) {
   UiDriver ui(dayActivityBody({.day = kDay}, busyFacts(), theme()));
   EXPECT_THAT(ui.texts().first(7), ElementsAre("Tuesday 4 March · time, from this Mac", "1h 30m", "api, 2 sessions",

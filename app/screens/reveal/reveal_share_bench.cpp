@@ -82,6 +82,17 @@ void reveal_share_card(benchmark::State& state) {
 }
 BENCHMARK(reveal_share_card)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The sky's card alone, drawn and encoded: its painter draws every session of the year, the most of any card.
+void reveal_share_sky_card(benchmark::State& state) {
+  CardYear year;
+  const Theme& theme = buildAppTheme(Brightness::dark);
+  const auto sky = std::ranges::find(year.cards, QString("sky"), &RevealCard::id);
+  if (sky == year.cards.end()) return state.SkipWithError("no sky card");
+  for (auto _ : state) benchmark::DoNotOptimize(renderToPng(*sky->build(false) | Themed{theme}, kRevealCardSize));
+}
+// CPU time is the whole process's: the sky draws its lines and stars on a few threads.
+BENCHMARK(reveal_share_sky_card)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 // Twenty cards from the sheet's button to the share.
 void reveal_share_twenty_cards(benchmark::State& state) {
   CardYear year;

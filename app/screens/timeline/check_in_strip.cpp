@@ -13,6 +13,8 @@ constexpr double kSquare = 16;
 constexpr double kSquareGap = 4;
 constexpr double kWeekHeight = kSquare + kSquareGap;
 constexpr std::size_t kFewestWeeks = 8;
+constexpr double kListTop = 2;
+constexpr double kListBottom = 12;
 constexpr Duration kRevealTime = 250ms;
 
 struct DayStateLook {
@@ -92,15 +94,15 @@ class CheckInStripState final : public State<CheckInStrip> {
                         .builder = [this](Context& row, int index) { return weekRow(index, Theme::of(row)); },
                         .extentOf = [](int) { return kWeekHeight; },
                         .controller = &scroll_,
-                        .padding = {kSideMargin, 2, kSideMargin, 12},
+                        .padding = {kSideMargin, kListTop, kSideMargin, kListBottom},
                         .scrollbar = false} |
-                   ignoreTapsBetweenDays |
+                   maxHeight(weeks_.size() * kWeekHeight + kListTop + kListBottom) | ignoreTapsBetweenDays |
                    Pressable{.onPressed = [this] { step(0); },
                              .wash = Color::transparent,
                              .cursor = Qt::ArrowCursor,
                              .label = "Calendar. The arrow keys choose a day.",
                              .role = Role::group} |
-                   Focus{.onKey = [this](const KeyEvent& event) { return onKey(event); }} | expanded(),
+                   Focus{.onKey = [this](const KeyEvent& event) { return onKey(event); }} | flexible(),
                marksLegend(*widget().data, Theme::of(context)),
            }) |
            width(kStripWidth) | key("check-in-strip");

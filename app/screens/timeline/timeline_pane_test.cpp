@@ -92,15 +92,21 @@ TEST_F(Timeline, ADaysCardOfAgentWorkOpensItsSessionsInTokens) {
   EXPECT_TRUE(ui.contextOf(byKey(fmt("day-row-{}-tokens", day.key()))).isInViewport());
 }
 
-TEST_F(Timeline, SaysWhatTheCalendarsMarksStandFor) {
+// Two months make a calendar shorter than the pane, and its legend stands right under its last week.
+TEST_F(Timeline, SaysWhatTheCalendarsMarksStandForUnderItsLastWeek) {
   EXPECT_FALSE(rig.show(TimelinePane{}).has(byKey("check-in-strip-legend")));
   rig.onboard();
-  writeSampleHistories(today);
+  const Date oldest = today.plusDays(-59);
+  writeSampleHistories(today, 60);
   ASSERT_TRUE(rig->history().saveHistoryImportSources({"claude_code"}));
   waitFor(rig->history().runHistoryImport());
   openIn(TimelineViewMode::summary);
   UiDriver ui = rig.show(TimelinePane{});
   EXPECT_THAT(ui.textsIn(byKey("check-in-strip-legend")), testing::Contains("Imported history"));
+  const QRectF lastWeek = ui.rectOf(byLabel(formatDayMonth(oldest).toLower() + " · Imported history"));
+  const double gap = ui.rectOf(byKey("check-in-strip-legend")).top() - lastWeek.bottom();
+  EXPECT_GE(gap, 0);
+  EXPECT_LE(gap, 24);
 }
 
 TEST_F(Timeline, ListsAnEmptyDayThatIsPickedInTheStrip) {

@@ -29,12 +29,14 @@ class FloatingCheckInPanelController final : public FloatingPanel {
   bool isBackgroundAt(QPointF position) const override;
   void skitter();
   void growToLegibleIfNeeded();
+  void placeFirstIfNeeded();
 
   CheckInStores stores_;
   FrameMover mover_;
   SquareResizer resizer_{*this};
   CornerRotation corners_;
   std::optional<QRect> preDemoFrame_;
+  bool isPlaced_ = hasSavedFrame();
 };
 
 }  // namespace tavi::host

@@ -1,5 +1,6 @@
 #include "app/design/scenes/reveal/reveal_scene.h"
 
+#include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -39,6 +40,28 @@ const SceneFitOptions& fitOf(RevealSceneId id) {
   static const SceneFitOptions plain;
   const auto found = std::ranges::find(fits, id, &SceneFit::id);
   return found == fits.end() ? plain : found->options;
+}
+
+// Where each scene's drawing lies, strokes included, with a unit to spare. Only the part under the text column needs
+// a layer of its own to fade in, and most scenes draw nothing there.
+QRectF inkOf(RevealSceneId id) {
+  using enum RevealSceneId;
+  constexpr double kOpen = 1e6;
+  struct Ink {
+    RevealSceneId id;
+    double left, top = -kOpen, bottom = kOpen;
+  };
+  static const std::vector<Ink> inks{
+      {film, 670, -85, 585},        {window, -kOpen, 115},       {stores, -kOpen, 135, 670},
+      {cadence, 600, 74, 418},      {editDays, 550, 55, 805},    {activeHours, 590, 80, 715},
+      {afterHours, 740, 100, 700},  {heaviestDay, 705, 50, 695}, {projects, 665, 120, 680},
+      {longestStretch, -kOpen, 95}, {eras, 605, 40, 745},        {evenings, -kOpen, 175},
+      {oneProject, 705, 85, 715},   {bird, 1040, 60, 745},       {askedDays, 770, 145, 535},
+      {crossing, 830, 150, 615},    {receipt, 730, 255, 545},    {closing, 880, 285, 775},
+  };
+  const auto found = std::ranges::find(inks, id, &Ink::id);
+  if (found == inks.end()) return QRectF(QPointF(-kOpen, -kOpen), QPointF(kOpen, kOpen));
+  return QRectF(QPointF(found->left, found->top), QPointF(kOpen, found->bottom));
 }
 
 QRectF fromSides(const SceneArtRect& art) { return QRectF(QPointF(art.left, art.top), QPointF(art.right, art.bottom)); }
@@ -106,13 +129,16 @@ std::optional<QRectF> RevealScene::focusRect() const {
 
 SceneFitOptions RevealScene::fitOptions() const { return fitOf(id()); }
 
+QRectF RevealScene::inkBounds() const { return inkOf(id()); }
+
 bool RevealScene::operator==(const RevealScene& other) const {
   return id() == other.id() && sceneProps() == other.sceneProps();
 }
 
-void RevealScenePainter::operator()(Canvas& canvas, QSizeF size) const {
-  if (!scene) return;
-  const std::optional<SceneLayout> layout = scene->sceneLayout(size);
+namespace {
+
+void drawScene(const RevealScene& scene, double t, Canvas& canvas, QSizeF size) {
+  const std::optional<SceneLayout> layout = scene.sceneLayout(size);
   if (!layout) return;
   const QRectF view({0, 0}, size);
   const auto paint = [&](const QRectF& part) {
@@ -123,26 +149,96 @@ void RevealScenePainter::operator()(Canvas& canvas, QSizeF size) const {
     const QRectF visible(
         QPointF(-layout->dx / layout->scale, -layout->dy / layout->scale),
         QPointF((size.width() - layout->dx) / layout->scale, (size.height() - layout->dy) / layout->scale));
-    scene->paintScene(canvas, {.visibleRect = visible, .t = t});
+    scene.paintScene(canvas, {.visibleRect = visible, .t = t});
     canvas.restore();
   };
-  if (!scene->focusRect()) return paint(view);
-  // The scene fades out under the text column. Only that strip needs a layer of its own; right of it the scene is
-  // drawn straight onto the canvas, which spares filling and merging a layer the size of the view every frame.
+  if (!scene.focusRect()) return paint(view);
+  // The scene fades out under the text column. Only the part of that strip where the scene draws needs a layer of
+  // its own; right of it the scene is drawn straight onto the canvas. That spares filling, fading and merging a layer
+  // the size of the view every frame, for most scenes all of it.
   const double end = layout->textRight + kFadeRun;
-  const QRectF strip(0, 0, std::min(end, size.width()), size.height());
   if (end < size.width()) paint(QRectF(QPointF(end, 0), QPointF(size.width(), size.height())));
+  const QRectF ink = scene.inkBounds();
+  const QRectF drawn(QPointF(layout->dx + layout->scale * ink.left(), layout->dy + layout->scale * ink.top()),
+                     QPointF(layout->dx + layout->scale * ink.right(), layout->dy + layout->scale * ink.bottom()));
+  const QRectF under = QRectF(0, 0, std::min(end, size.width()), size.height()) & drawn.toAlignedRect();
+  if (under.isEmpty()) return;
   canvas.save();
-  canvas.clipRect(strip);
-  canvas.saveLayer(strip);
-  paint(strip);
+  canvas.clipRect(under);
+  canvas.saveLayer(under);
+  paint(under);
   Paint fade = filled(Shader::linear({0, 0}, {end, 0},
                                      {Color(0x0F000000), Color(0x24000000), Color(0x8C000000), Color(0xFF000000)},
                                      {0, (layout->textRight - 140) / end, layout->textRight / end, 1}));
   fade.blend = Blend::destinationIn;
-  canvas.drawRect(strip, fade);
+  canvas.drawRect(under, fade);
   canvas.restore();
   canvas.restore();
+}
+
+struct KeptScene {
+  RevealScenePtr scene;
+  QSizeF size;
+  double pixelScale = 1;
+  double t = 0;
+  QRectF area;    // Where the scene draws.
+  QImage pixels;  // Of that area, made when the same picture is painted a second time.
+};
+
+constexpr std::size_t kKeptScenes = 2;
+
+// The pictures painted last, the latest first.
+std::vector<KeptScene>& keptScenes() {
+  static std::vector<KeptScene> kept;
+  return kept;
+}
+
+bool onWholePixels(Canvas& canvas, QSizeF size) {
+  const QTransform& device = canvas.painter().transform();
+  if (device.type() > QTransform::TxScale) return false;
+  const QPointF origin = device.map(QPointF(0, 0));
+  const QSizeF pixels = size * canvas.pixelScale();
+  const auto whole = [](double value) { return std::abs(value - std::round(value)) < 1e-6; };
+  return device.m11() == device.m22() && whole(origin.x()) && whole(origin.y()) && whole(pixels.width()) &&
+         whole(pixels.height());
+}
+
+}  // namespace
+
+void RevealScenePainter::operator()(Canvas& canvas, QSizeF size) const {
+  if (!scene) return;
+  // The film scene's beam turns with every frame; any other scene's frames are all the same picture.
+  if (!keepsPicture || scene->id() == RevealSceneId::film || !onWholePixels(canvas, size))
+    return drawScene(*scene, t, canvas, size);
+  std::vector<KeptScene>& kept = keptScenes();
+  const double scale = canvas.pixelScale();
+  const auto found = std::ranges::find_if(kept, [&](const KeptScene& entry) {
+    return entry.size == size && entry.pixelScale == scale && entry.t == t && *entry.scene == *scene;
+  });
+  if (found == kept.end()) {
+    kept.insert(kept.begin(), {scene, size, scale, t, {}, {}});
+    if (kept.size() > kKeptScenes) kept.pop_back();
+    return drawScene(*scene, t, canvas, size);
+  }
+  std::rotate(kept.begin(), found, found + 1);
+  KeptScene& latest = kept.front();
+  if (latest.pixels.isNull()) {
+    // Only the part where the scene draws, on whole pixels: most scenes leave the side under the text empty.
+    const std::optional<SceneLayout> layout = scene->sceneLayout(size);
+    if (!layout) return;
+    const QRectF ink = scene->inkBounds();
+    const QRectF drawn(QPointF(layout->dx + layout->scale * ink.left(), layout->dy + layout->scale * ink.top()),
+                       QPointF(layout->dx + layout->scale * ink.right(), layout->dy + layout->scale * ink.bottom()));
+    const QRect pixels = QTransform::fromScale(scale, scale).mapRect(drawn & QRectF({0, 0}, size)).toAlignedRect() &
+                         QRect(QPoint(0, 0), (size * scale).toSize());
+    if (pixels.isEmpty()) return;
+    latest.area = QRectF(QPointF(pixels.topLeft()) / scale, QSizeF(pixels.size()) / scale);
+    latest.pixels = paintImage(latest.area.size(), scale, [&](Canvas& picture) {
+      picture.translate(-latest.area.topLeft());
+      drawScene(*scene, t, picture, size);
+    });
+  }
+  canvas.drawImage(latest.pixels, latest.area, false);
 }
 
 Widget RevealSceneView::build(Context&) const {

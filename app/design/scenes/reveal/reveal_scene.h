@@ -80,6 +80,8 @@ class RevealScene {
   // The part of the drawing that must stay in view beside the text; nothing for a scene that covers the view.
   std::optional<QRectF> focusRect() const;
   SceneFitOptions fitOptions() const;
+  // Where all of its drawing lies, in design units; open on a side where it runs to the view's edge.
+  QRectF inkBounds() const;
 
   bool operator==(const RevealScene& other) const;
 };
@@ -87,10 +89,12 @@ class RevealScene {
 using RevealScenePtr = std::shared_ptr<const RevealScene>;
 
 // Paints a scene over a whole box: fitted by its layout, clipped, and faded under the text column. Draws nothing where
-// the scene finds no layout.
+// the scene finds no layout. A scene is a still picture (but for the film scene's beam): the last two painted twice
+// at the same size are kept as pixels, so that the film's frames over them copy a picture rather than draw it again.
 struct RevealScenePainter {
   RevealScenePtr scene;
   double t = 0;
+  bool keepsPicture = true;
 
   void operator()(Canvas& canvas, QSizeF size) const;
 };

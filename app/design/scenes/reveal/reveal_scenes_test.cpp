@@ -111,6 +111,60 @@ TEST(RevealScenes, CountTheirStreamsAndLines) {
   EXPECT_EQ(pixel(single, {1060 - 200, 400}), sceneInk);  // One straight line at 180°.
 }
 
+// Every scene, with the data that reaches furthest, draws only within its ink bounds at any view size: the painter
+// fades only that part under the text, so anything outside would be dropped.
+TEST(RevealScenes, DrawOnlyWithinTheirInkBounds) {
+  std::vector<RevealScenePtr> scenes;
+  for (const RevealSceneId id : kRevealScenes.values())
+    if (const RevealScenePtr still = stillRevealScene(id)) scenes.push_back(still);
+  for (const int heaviest : {0, 6}) {
+    auto week = std::make_shared<HeaviestDayScene>();
+    week->dayValues = {400, 300, 200, 100, 50, 20, 400};
+    week->heaviestIndex = heaviest;
+    scenes.push_back(week);
+  }
+  auto projects = std::make_shared<ProjectsScene>();
+  projects->shares = {0.4, 1, 0.2, 0.1, 0.1, 0.05, 0.05, 0.02};
+  auto stores = std::make_shared<StoresScene>();
+  stores->storeCount = 5;
+  auto eras = std::make_shared<ErasScene>();
+  eras->hasLaterEra = true;
+  auto bird = std::make_shared<ChronotypeBirdScene>();
+  bird->bird = ChronotypeBird::owl;
+  scenes.insert(scenes.end(), {projects, stores, eras, bird});
+  for (const bool sent : {false, true}) {
+    auto receipt = std::make_shared<ReceiptScene>();
+    receipt->count = 4;
+    receipt->sent = sent;
+    scenes.push_back(receipt);
+  }
+  for (const RevealScenePtr& scene : scenes) {
+    for (const QSizeF size : {QSizeF(1440, 900), QSizeF(2560, 800), QSizeF(1280, 800), QSizeF(1100, 1400)}) {
+      const std::optional<SceneLayout> layout = scene->sceneLayout(size);
+      if (!layout || !scene->focusRect()) continue;
+      const QRectF ink = scene->inkBounds();
+      const QRectF visible(
+          QPointF(-layout->dx / layout->scale, -layout->dy / layout->scale),
+          QPointF((size.width() - layout->dx) / layout->scale, (size.height() - layout->dy) / layout->scale));
+      const QImage image = paintImage(size, 1, [&](Canvas& canvas) {
+        canvas.translate(layout->dx, layout->dy);
+        canvas.scale(layout->scale);
+        scene->paintScene(canvas, {.visibleRect = visible});
+      });
+      const double left = layout->dx + layout->scale * ink.left(), top = layout->dy + layout->scale * ink.top(),
+                   bottom = layout->dy + layout->scale * ink.bottom();
+      for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const bool band = y + 1 > top && y < bottom;
+        const int from = band ? std::clamp(int(std::ceil(left)) - 1, 0, image.width()) : image.width();
+        const auto* stray = std::find_if(row, row + from, [](QRgb p) { return qAlpha(p) != 0; });
+        ASSERT_EQ(stray, row + from) << scene->sceneId().toStdString() << " at " << stray - row << ", " << y << " in "
+                                     << size.width() << "×" << size.height();
+      }
+    }
+  }
+}
+
 TEST(DashPath, DashesEachContourFromItsStart) {
   const Path lines = Path().moveTo(0, 0).lineTo(100, 0).moveTo(0, 10).lineTo(25, 10);
   const Path dashes = dashPath(lines, 10, 10);

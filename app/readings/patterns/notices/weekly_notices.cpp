@@ -82,6 +82,8 @@ QString weekAheadBody(const NoticeInputs& inputs) {
 }
 
 // The store keeps one row an id, so a repeat gets "-2", "-3" and so on.
+constexpr char kDayOneNoticeId[] = "notice-day0";
+
 QString unusedId(const QString& id, std::span<const Notice> existing, std::span<const Notice> batch) {
   QString candidate = id;
   const auto isCandidate = [&](const Notice& notice) { return notice.id == candidate; };
@@ -104,7 +106,7 @@ std::vector<Notice> WeeklyNotices::build(const NoticeInputs& inputs, std::span<c
 
   // "Give it a day" would be false over an imported record: the history's findings are there already.
   if (inputs.checkIns.empty() && !inputs.historyImported && !holdsKind(inputs.existing, NoticeKind::pattern)) {
-    batch.push_back({"notice-day0", now, NoticeKind::pattern, "Give it a day", dayOneBody(inputs.model)});
+    batch.push_back({kDayOneNoticeId, now, NoticeKind::pattern, "Give it a day", dayOneBody(inputs.model)});
   }
   for (const PatternFinding& pattern : patterns) {
     if (holdsTitle(inputs.existing, pattern.title)) continue;
@@ -130,6 +132,12 @@ std::vector<Notice> withAnsweredPromptsRead(std::vector<Notice> notices, std::sp
   const CheckIn* latest = maxBy(checkIns, &CheckIn::at);
   if (!latest) return notices;
   for (Notice& notice : notices) notice.read |= notice.kind == NoticeKind::prompt && notice.at <= latest->at;
+  return notices;
+}
+
+std::vector<Notice> withoutADayToComeOverAnImport(std::vector<Notice> notices, bool historyImported) {
+  if (historyImported)
+    std::erase_if(notices, [](const Notice& notice) { return notice.id == kDayOneNoticeId && !notice.read; });
   return notices;
 }
 

@@ -32,6 +32,9 @@ bool drawsOnWorkSignals(const Notice& notice);
 
 // The notices with every prompt to check in that a later check-in has answered marked read.
 std::vector<Notice> withAnsweredPromptsRead(std::vector<Notice> notices, std::span<const CheckIn> checkIns);
+// Without an unread "Give it a day" once an imported history holds the findings it says are still to come: the notice
+// is made when a record is empty, and an import may land after it.
+std::vector<Notice> withoutADayToComeOverAnImport(std::vector<Notice> notices, bool historyImported);
 
 // Whether the cadence asks for a check-in on this day, and none has been made on it.
 bool promptDue(ReflectionCadence cadence, Date today, std::span<const CheckIn> checkIns);

@@ -43,6 +43,14 @@ TEST_F(Notices, SayNothingOfADayToComeOverAnImportedRecord) {
   EXPECT_THAT(mapped(added, &Notice::title), IsEmpty());
 }
 
+TEST_F(Notices, TakeBackAnUnreadDayToComeOnceAnImportHasLanded) {
+  pass("2026-03-02T08:00"_at);
+  EXPECT_EQ(withoutADayToComeOverAnImport(inbox, false), inbox);
+  EXPECT_THAT(withoutADayToComeOverAnImport(inbox, true), IsEmpty());
+  inbox[0].read = true;
+  EXPECT_EQ(withoutADayToComeOverAnImport(inbox, true), inbox);
+}
+
 TEST(AnsweredPrompts, AreMarkedReadByALaterCheckIn) {
   const std::vector<Notice> inbox{{"asked", "2026-03-02T10:00"_at, NoticeKind::prompt, "A 30-second check-in?"},
                                   {"later", "2026-03-02T16:00"_at, NoticeKind::prompt, "A 30-second check-in?"},

@@ -44,8 +44,6 @@ std::vector<OmissionNote> omissionsOf(const MondayReviewInputs& inputs) {
 
 }  // namespace
 
-QString weeklyReviewProposalId(Date monday) { return "review-" + monday.key(); }
-
 std::optional<MondayReview> assembleWeeklyReview(const MondayReviewInputs& inputs) {
   const Date monday = inputs.day.weekStart();
   MondayReview review{.weekStart = monday,
@@ -56,10 +54,8 @@ std::optional<MondayReview> assembleWeeklyReview(const MondayReviewInputs& input
                       .readStatus = inputs.readStatus};
   const BothRecordsWeek& said = inputs.bothRecords;
   if (said.fridayNote || said.nothingWrittenNote || said.checkInComparison.text) review.said = said;
-  if (inputs.proposal.best) {
-    review.proposal = inputs.proposal;
-  } else {
-    review.experiment = experimentAt(ExperimentStage::proposed, inputs);
+  if (auto proposed = experimentAt(ExperimentStage::proposed, inputs)) {
+    (proposed->proposal ? review.proposal : review.experiment) = std::move(proposed);
   }
   if (!review.said && !review.view && !review.held && !review.experiment && !review.proposal) return std::nullopt;
   review.refusal = mondayReviewRefusal(review);

@@ -30,8 +30,8 @@ struct MondayReview {
   std::optional<BothRecordsWeek> said;
   std::optional<MondayReviewView> view;
   std::optional<HeldReview> held;
-  std::optional<ExperimentCardModel> experiment;  // A proposed one, unless there is a proposal.
-  std::optional<MoveMetricReading> proposal;      // Always with a best candidate.
+  std::optional<ExperimentCardModel> experiment;  // Proposed, without a remedy of its own.
+  std::optional<ExperimentCardModel> proposal;    // Proposed with a remedy and the measure that will judge it.
   std::vector<OmissionNote> omissions;
   std::optional<WeeklyRecordReadResult> readStatus;
 };
@@ -47,13 +47,9 @@ struct MondayReviewInputs {
   std::optional<ExperimentCardModel> experiment;  // The dashboard's current one.
   std::optional<MoveResolution> latestMoveOutcome;
   std::optional<Date> nextAimRead;
-  MoveMetricReading proposal;
   std::optional<WeeklyRecordReadResult> readStatus;
   bool interruptionsNotCounted = false;
 };
-
-// The key of the user's answer to a week's proposal, so that an answered one is not offered again.
-QString weeklyReviewProposalId(Date monday);
 
 // Nothing when the week has nothing to say, whatever its record leaves out.
 std::optional<MondayReview> assembleWeeklyReview(const MondayReviewInputs& inputs);

@@ -64,7 +64,7 @@ TEST(MondayReview, ShowsOnlyWhatTheWeekHasToSay) {
   EXPECT_TRUE(review.experiment && review.held->followUp->recentResolution);
   EXPECT_EQ(review.omissions.front().kind, MondayReviewOmission::projectsNothingRecorded);
 
-  inputs.proposal.best = MoveMetricCandidate{workRemedyCatalogue()[0]};
+  inputs.experiment->proposal = ExperimentProposal{workRemedyCatalogue()[0]};
   inputs.latestMoveOutcome->at -= 1ms;
   inputs.projectTime = {.projects = {{.key = "atlas"}}};
   review = assembleWeeklyReview(inputs).value();

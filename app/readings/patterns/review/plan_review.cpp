@@ -41,6 +41,14 @@ PlanReview planRowsForWeek(std::span<const CheckIn> checkIns, std::span<const Pl
   return review;
 }
 
+std::vector<AimChoice> aimChoiceList(std::span<const std::optional<AimChoice>> candidates) {
+  std::vector<AimChoice> choices;
+  for (const std::optional<AimChoice>& candidate : candidates) {
+    if (candidate) choices.push_back(*candidate);
+  }
+  return choices;
+}
+
 std::optional<AimChoice> aimWeeksFigure(const CommittedAim& aim, const std::optional<AimReadout>& readout, Date today) {
   if (!aim.returnReached(today) || (readout && readout->series)) return std::nullopt;
   return AimChoice{kCommittedChangeKinds.label(aim.kind), readout ? readout->weeksReadable : 0};

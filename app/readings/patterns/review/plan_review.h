@@ -65,7 +65,12 @@ struct AimChoice {
   int weeksReadable = 0;
   int weeksNeeded = kAimWeeksNeeded;
   QString unit = "weeks readable";
+
+  bool operator==(const AimChoice&) const = default;
 };
+
+// The aim choices among the candidates, in their order; the empty ones are dropped.
+std::vector<AimChoice> aimChoiceList(std::span<const std::optional<AimChoice>> candidates);
 
 // From its return date on, an aim has exactly one of these two: the figure until enough weeks are readable, then the
 // row.

@@ -125,7 +125,9 @@ Widget heldRow(const WeeklyReviewCard& card, const PlanReviewRow& row, const std
                    .color = quiet} |
             key("held-change-" + row.id),
     });
-  } else if (followUp && followUp->debriefAsk) {
+  } else if (const ExperimentCardModel* move = followUp && followUp->debriefAsk ? &*followUp->debriefAsk : nullptr;
+             move && move->workExperiment && !move->workExperiment->verdict) {
+    // The work loop asks how the try went; a move of the user's own ends with an outcome, as its card does.
     const std::pair<WorkVerdict, const char*> verdicts[] = {{WorkVerdict::helped, "It helped"},
                                                             {WorkVerdict::neutral, "No difference"},
                                                             {WorkVerdict::hindered, "It got in the way"},
@@ -138,7 +140,9 @@ Widget heldRow(const WeeklyReviewCard& card, const PlanReviewRow& row, const std
     }
     answers = Column{}({Text{"Did it help?", {.size = 13, .color = quiet}}, Gap{8}, Wrap{.gap = 8}(std::move(chips))});
   } else if (followUp) {
-    const bool keepable = followUp->recentResolution && !followUp->recentResolution->sentence.isEmpty();
+    const auto& debrief = followUp->debriefAsk;
+    const bool keepable = debrief ? debrief->moveReadout && debrief->moveReadout->hasComparison
+                                  : followUp->recentResolution && !followUp->recentResolution->sentence.isEmpty();
     Widgets buttons;
     for (const auto& [label, outcome] :
          {std::pair{"Keep it", "kept"}, {"Run it again", "rerun"}, {"Drop it", "dropped"}}) {

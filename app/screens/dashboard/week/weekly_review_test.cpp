@@ -108,9 +108,16 @@ MondayReview reviewOf() {
   plan.zones.placed = 4;
   PlanReviewRow empty{.kind = PlanReviewRowKind::plan, .id = "plan-2", .title = "Stop at six", .expectedDays = 7};
   PlanReviewRow move{.kind = PlanReviewRowKind::move, .id = "move-1", .title = "Batch the reviews"};
-  review.held = HeldReview{.review = {.rows = {plan, empty, move}, .windowStart = kMonday},
-                           .followUp = MoveFollowUp{.debriefAsk = ExperimentCardModel{.title = "Batch the reviews"}},
-                           .nextRead = kMonday.plusDays(7)};
+  review.held = HeldReview{
+      .review = {.rows = {plan, empty, move}, .windowStart = kMonday},
+      .followUp = MoveFollowUp{.debriefAsk =
+                                   ExperimentCardModel{
+                                       .source = ExperimentSource::workLoop,
+                                       .stage = ExperimentStage::debrief,
+                                       .title = "Batch the reviews",
+                                       .workExperiment =
+                                           WorkExperiment{.id = "w1", .status = WorkExperimentStatus::completed}}},
+      .nextRead = kMonday.plusDays(7)};
   review.omissions = {{MondayReviewOmission::recordReadingOff, "The weekly read is off.", {}}};
   review.readStatus = WeeklyRecordReadResult{.state = WeeklyRecordReadState::reading};
   return review;
@@ -175,6 +182,24 @@ TEST(WeeklyReviewCard, OffersTheOutcomesOnceTheMoveHasBeenAnswered) {
   ui.tap("Run it again");
   ui.tap("Drop it");
   EXPECT_THAT(outcomes, testing::ElementsAre("rerun", "dropped"));
+
+  // A move of the user's own ends with an outcome, as its debrief card does; with a before and an after it can be
+  // kept.
+  outcomes.clear();
+  review.held->followUp = MoveFollowUp{
+      .debriefAsk = ExperimentCardModel{
+          .stage = ExperimentStage::debrief,
+          .title = "Batch the reviews",
+          .moveReadout = MoveReadout{
+              .title = "Batch the reviews", .sentence = "Commits a day went from 2 to 3.", .hasComparison = true}}};
+  ui.show(themed(WeeklyReviewCard{.review = review, .onOutcome = [&](const PlanReviewRow&, const QString& outcome) {
+                                    outcomes.push_back(outcome);
+                                  }}));
+  EXPECT_FALSE(ui.has("Did it help?"));
+  EXPECT_TRUE(ui.has("Commits a day went from 2 to 3."));
+  ASSERT_EQ(ui.count("Keep it"), 3);  // Each plan's, then the move's.
+  ui.tap(Finder("Keep it").at(2));
+  EXPECT_THAT(outcomes, testing::ElementsAre("kept"));
 
   // The move for the week ahead stands under its own heading when there is one.
   review.experiment = ExperimentCardModel{.title = "Close the laptop at six"};

@@ -8,6 +8,7 @@ namespace tavi {
 namespace {
 
 constexpr std::size_t kShownEvents = 6;
+constexpr double kEveryEventWidth = 620;
 constexpr double kTimeWidth = 44;
 constexpr double kMarkWidth = 22;
 constexpr double kMarkSize = 14;
@@ -139,10 +140,11 @@ Widget dayLogBody(const DayDetailPanel& panel, const DayFacts& facts, const Firs
       metaLabelText(theme, header),
       Gap{8},
       when(facts.isEmpty(), Text{"Nothing was recorded this day.", theme.text.bodyMedium}),
-      Column{.gap = 3,
-             .children =
-                 each(firstN(events, kShownEvents), [&](const DayEvent& event) { return eventLine(event, theme); })},
-      andMoreLine(theme, events.size(), kShownEvents) | underEventTexts(),
+      RowsWithMore{
+          .rows = each(events, [&](const DayEvent& event) { return eventLine(event, theme) | padding({.bottom = 3}); }),
+          .shown = kShownEvents,
+          .title = formatWeekdayDayMonth(panel.day) + " · every event",
+          .width = kEveryEventWidth},
       spacer(),
       matchLine(match, panel.dayDetail.has_value(), std::move(onEditMatch), theme),
   });
