@@ -131,6 +131,7 @@ TEST_F(Dashboard, SendsEachReactionWithItsPanelAndRange) {
   ui.settle();
   ui.tap(byKey("range-month"));
   ui.tap(byKey("react-sustainPentagon-up"));
+  ui.tap(byKey("react-taviMap-up"));
   ui.tap(byKey("react-sustainPentagon-unclear"));
   EXPECT_TRUE(ui.has(byTextPart("Five readings of whether this way of working can be kept up")));
   ui.saveScreenshot("dashboard-panel-unclear");
@@ -149,9 +150,9 @@ TEST_F(Dashboard, SendsEachReactionWithItsPanelAndRange) {
                       properties.require<QString>("range");
       }
     }
-    return sent.size() >= 2;
+    return sent.size() >= 3;
   }));
-  EXPECT_THAT(sent, ElementsAre("sustainPentagon up month", "sustainPentagon unclear month"));
+  EXPECT_THAT(sent, ElementsAre("sustainPentagon up month", "taviMap up month", "sustainPentagon unclear month"));
 }
 
 TEST_F(Dashboard, GathersABaselineUntilThereIsOneAndPulsesOnlyInFront) {
