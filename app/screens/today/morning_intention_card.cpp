@@ -1,7 +1,6 @@
 #include "app/screens/today/morning_intention_card.h"
 
 #include "app/design/design.h"
-#include "app/design/widgets/trimmed_length_limit.h"
 #include "app/screens/check_in/hinted_title.h"
 
 namespace tavi {
@@ -9,8 +8,6 @@ namespace {
 
 constexpr char kGoalQuestion[] = "What do you want to get done today?";
 constexpr char kRoomForQuestion[] = "Anything else?";
-// An intention is a line for the day's heading, not a plan.
-constexpr int kIntentionLength = 160;
 
 Widget footnote(const QString& line, const Callback& onTap, const Theme& theme) {
   if (!onTap) return Text{line, {.size = theme.type.caption}};
@@ -27,8 +24,6 @@ class MorningIntentionCardState final : public State<MorningIntentionCard> {
 
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
-    context.watch(goal_);
-    context.watch(roomFor_);
     return Column{}({
                Eyebrow{"TODAY"},
                Gap{10},
@@ -59,13 +54,7 @@ class MorningIntentionCardState final : public State<MorningIntentionCard> {
   }
 
   TextField field(TextController& text, const QString& name, const QString& hint) {
-    return {.controller = &text,
-            .name = name,
-            .hint = hint,
-            .helper = lengthCounter(text.text(), kIntentionLength),
-            .maxLines = 2,
-            .maxLength = kIntentionLength,
-            .onSubmitted = [this] { submit(); }};
+    return {.controller = &text, .name = name, .hint = hint, .maxLines = 2, .onSubmitted = [this] { submit(); }};
   }
 
   Widget goalField() {

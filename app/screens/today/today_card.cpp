@@ -66,7 +66,8 @@ Widget TodayCard::build(Context& context) const {
   return Column{}({
              Eyebrow{"TODAY"},
              Gap{10},
-             Text{intention.declaredGoal, theme.text.titleMedium},
+             // However long the goal, the heading keeps to two lines; "Change it" shows it whole.
+             Text{.text = intention.declaredGoal, .style = theme.text.titleMedium, .maxLines = 2} | key("today-goal"),
              ProgressLine{intention},
              Gap{10},
              Text{intention.roomFor.value_or("Nothing else set."), {.size = theme.type.compactBody}},

@@ -88,16 +88,15 @@ TEST_F(TodayPaneTest, AnIntentionIsSkippedSetAndChanged) {
   EXPECT_TRUE(ui.has("Ship <b>x</b> & y") && ui.has("Reviews"));
 }
 
-TEST_F(TodayPaneTest, AnIntentionKeepsToALineOfTheHeadingAndCountsTowardsIt) {
+TEST_F(TodayPaneTest, ALongIntentionIsKeptWholeAndItsHeadingKeepsToTwoLines) {
   ui.tap(byKey("intention-goal"));
-  ui.type(QString(100, 'a'));
-  EXPECT_FALSE(ui.has(byTextPart(" of 160")));
-  ui.type(QString(50, 'b'));
-  EXPECT_TRUE(ui.has("150 of 160"));
-  ui.type(QString(20, 'c'));
-  EXPECT_TRUE(ui.has("160 of 160"));
+  const QString goal = QString("Ship the auth-path change, reviewed and merged, then ").repeated(9);
+  ui.type(goal);
   ui.tap("Start my day");
-  EXPECT_EQ(rig->days().todaysIntention()->declaredGoal, QString(100, 'a') + QString(50, 'b') + QString(10, 'c'));
+  EXPECT_EQ(rig->days().todaysIntention()->declaredGoal, goal.trimmed());
+  const QRectF heading = ui.rectOf(byKey("today-goal"));
+  EXPECT_GT(heading.height(), 0);
+  EXPECT_LT(heading.height(), 3 * 16 * 1.2);  // Two lines of the 16 point heading, not nine.
 }
 
 TEST_F(TodayPaneTest, TheClosingPanelComesIntoViewBelowManyCheckIns) {

@@ -104,12 +104,12 @@ class BlockCheckInSheetState final : public State<BlockCheckInSheet> {
     });
   }
 
-  // The question that it asks for may lie far from the pinned row, so it leads there.
+  // Once rated, the question that it asks for may lie far from the pinned row, so it leads there; before that the
+  // line is only a line, as it is drawn.
   Widget missingAnswerLink(const QString& hint, const Theme& theme) {
-    const auto reveal = [this] {
-      context().ensureVisible(draft_.rating ? kProtectionKey : kRatingKey, {.alignment = 0.5, .duration = 250ms});
-    };
-    return Text{hint, theme.text.bodySmall.with({.underline = draft_.rating.has_value()})} |
+    if (!draft_.rating) return Text{hint, theme.text.bodySmall};
+    const auto reveal = [this] { context().ensureVisible(kProtectionKey, {.alignment = 0.5, .duration = 250ms}); };
+    return Text{hint, theme.text.bodySmall.with({.underline = true})} |
            Pressable{.onPressed = reveal, .wash = Color::transparent, .role = Role::link};
   }
 
