@@ -78,6 +78,16 @@ TEST(DayBodies, OpenTheEventsOfADayBeyondTheFirstSix) {
     EXPECT_TRUE(ui.has(byLabel(event))) << event;
 }
 
+TEST(DayBodies, OpenTheRepositoriesOfADayBeyondTheFirstFour) {
+  DayFacts facts = busyFacts();
+  for (const char* repository : {"web", "docs", "infra", "mobile"})
+    facts.sessions.push_back({kDay.at(13), kDay.at(14), DayFactsAgent::codex, repository});
+  UiDriver ui(dayActivityBody({.day = kDay}, facts, theme()), {.size = {760, 700}});
+  EXPECT_FALSE(ui.has("mobile, 1 session"));
+  ui.tap("and 2 more");
+  EXPECT_TRUE(ui.has("mobile, 1 session"));
+}
+
 TEST(DayBodies, CountOverlappingSessionsOnceAndAgentTimeApart) {
   UiDriver ui(dayActivityBody({.day = kDay}, busyFacts(), theme()));
   EXPECT_THAT(ui.texts().first(7), ElementsAre("Tuesday 4 March · time, from this Mac", "1h 30m", "api, 2 sessions",

@@ -8,6 +8,7 @@ namespace tavi {
 namespace {
 
 constexpr std::size_t kShownRepositories = 4;
+constexpr double kEveryRepositoryWidth = 520;
 
 struct RepoTimeRow {
   std::optional<QString> repository;
@@ -67,8 +68,11 @@ Widget dayActivityBody(const DayDetailPanel& panel, const DayFacts& facts, const
       metaLabelText(theme, header),
       Gap{8},
       when(rows.empty(), Text{"No sessions this day.", theme.text.bodyMedium}),
-      Column{.gap = 3, .children = each(firstN(rows, kShownRepositories), repositoryLine)},
-      andMoreLine(theme, rows.size(), kShownRepositories),
+      RowsWithMore{
+          .rows = each(rows, [&](const RepoTimeRow& row) { return repositoryLine(row) | padding({.bottom = 3}); }),
+          .shown = kShownRepositories,
+          .title = formatWeekdayDayMonth(panel.day) + " · every repository",
+          .width = kEveryRepositoryWidth},
       agentRuntimeLine(facts, theme),
       spacer(),
       oneLine("Agent runtime is kept apart from your own time, always.", theme.text.bodySmall),

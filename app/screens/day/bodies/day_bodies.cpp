@@ -15,10 +15,6 @@ Widget stillGatheringTodayNote(const Theme& theme, const QString& label) {
   return dayNote(theme, label, "Still gathering today. This fills in as the day goes.");
 }
 
-Widget andMoreLine(const Theme& theme, std::size_t count, std::size_t shown) {
-  return when(count > shown, [&] { return Text{fmt("and {} more", count - shown), theme.text.bodySmall}; });
-}
-
 Widget moodDot(Color colour) { return Box{.width = 8, .height = 8, .color = colour, .radius = kFullyRound}; }
 
 Widget RowsWithMore::build(Context& context) const {

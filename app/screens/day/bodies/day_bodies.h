@@ -31,8 +31,6 @@ Widget metaLabelText(const Theme& theme, const QString& text);
 // A body that has only one line to say under its label.
 Widget dayNote(const Theme& theme, const QString& label, const QString& line);
 Widget stillGatheringTodayNote(const Theme& theme, const QString& label);
-// "and 2 more" when there are more than `shown`.
-Widget andMoreLine(const Theme& theme, std::size_t count, std::size_t shown);
 Widget moodDot(Color colour);
 
 // The first `shown` rows, then "and 2 more", which opens all of them under `header` in a dialog of `title`, as
