@@ -1,10 +1,16 @@
 #include "app/shell/app_services.h"
 
+#include "app/mcp/tools/mcp_tool_catalogue.h"
 #include "app/shell/start/release_notes.h"
 #include "app/studies/org_studies.h"
 #include "app/studies/organisation_models.h"
 
 namespace tavi {
+namespace {
+
+constexpr Duration kPrepareAgentToolsAfter = 2s;
+
+}  // namespace
 
 AppServices::AppServices(WorkRecordRepository& repository, Messenger messenger, const AppEnvironment& environment)
     : environment(environment),
@@ -43,6 +49,7 @@ Task<Result<>> AppServices::start() {
   live.start();
   mcpToolRunner.setLiveSource(&live);
   mcpConnections.start();
+  tasks_.start(prepareAgentTools());
   tasks_.start(offerBellIfPhoneIsThere());
   menuBar.start();
   followTheUser();
@@ -69,6 +76,12 @@ void AppServices::followTheUser() {
     controller.sync().syncNow();
     if (account.apiClient.hasBackend()) tasks_.start(account.pulseOffer.runDueWaveCheck());
   }));
+}
+
+Task<> AppServices::prepareAgentTools() {
+  // After the window's first frame.
+  co_await delay(environment.clock, kPrepareAgentToolsAfter);
+  co_await prepareMcpTools(mcpToolRunner);
 }
 
 Task<> AppServices::offerBellIfPhoneIsThere() {

@@ -65,6 +65,8 @@ class AppServices {
   static constexpr Duration kSupportRefreshPeriod = 3min;
   void followSupportRequests();
   void followTheUser();
+  // What the agents' tools build on their first call, built ahead.
+  Task<> prepareAgentTools();
   Task<> offerBellIfPhoneIsThere();
 
   std::vector<Subscription> subscriptions_;

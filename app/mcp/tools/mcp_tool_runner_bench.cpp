@@ -7,6 +7,7 @@
 #include "app/mcp/testing/mcp_rig.h"
 #include "app/mcp/tools/mcp_tool_catalogue.h"
 #include "app/model/testing/check_in_builder.h"
+#include "base/testing/event_loop.h"
 
 namespace tavi {
 namespace {
@@ -28,11 +29,13 @@ void fillWithAYear(ControllerRig& app) {
 }
 
 // A whole call over HTTP with the least arguments that the tool takes, its row in the access log included. The agent
-// has said hello and listed the tools first, as agents do, so the first call is the tool's own.
+// has said hello and listed the tools first, as agents do, so the first call is the tool's own. With a second argument
+// of 1, the tools have been prepared first, as the app does after its window's first frame.
 void mcpToolCall(benchmark::State& state) {
   const QString& name = mcpToolCatalogue()[state.range(0)].name;
   McpRig rig;
   fillWithAYear(rig.app);
+  if (state.range(1)) waitFor(prepareMcpTools(*rig.runner));
   rig.request("initialize");
   rig.request("tools/list");
   JsonObject arguments{{"query", "what did I say about the deploy"}, {"trigger", "session_compacted"}};
@@ -53,7 +56,11 @@ void mcpToolCall(benchmark::State& state) {
   state.counters["p95_ms"] = milliseconds[milliseconds.size() * 95 / 100];
   state.SetLabel(name.toStdString());
 }
-BENCHMARK(mcpToolCall)->DenseRange(0, 18)->Iterations(200)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(mcpToolCall)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 18, 1), {0, 1}})
+    ->Iterations(200)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 double residentMegabytes() {
   std::ifstream status("/proc/self/status");

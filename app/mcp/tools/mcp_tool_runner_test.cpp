@@ -2,6 +2,7 @@
 #include "app/live/testing/live_rig.h"
 #include "app/mcp/testing/mcp_rig.h"
 #include "app/mcp/tools/in_session_move.h"
+#include "app/mcp/tools/mcp_tool_catalogue.h"
 #include "app/model/testing/check_in_builder.h"
 #include "base/lists.h"
 #include "base/testing/testing.h"
@@ -96,6 +97,30 @@ TEST_F(Tools, TheKeptLabelRidesTheStartingModelAndNotTheReveal) {
   EXPECT_EQ(label["bird"]["label"], "Owl");
   EXPECT_EQ(label["meaning"], "14 of 20 days started after ten.");
   EXPECT_FALSE(rig.call("get_reveal").dumpText().contains("owl", Qt::CaseInsensitive));
+}
+
+// What the tools build ahead of their first call, on the next launch, gives the answers the first calls gave, and
+// follows what changes after it.
+TEST_F(Tools, PreparedToolsAnswerAsTheirFirstCallsDid) {
+  rig.app.onboard();
+  const auto history = syntheticYear(rig.app.clock.today(), 200, 60);
+  rig.app.useHistory(history);
+  rig.app.storeCheckIns(
+      std::vector<CheckIn>{checkInAt(rig.app.clock.now() - hours(3)).rated(4).note("the deploy went well")});
+  const JsonObject arguments{{"query", "deploy"}, {"range", JsonObject{{"from", "2025-01-01"}}}};
+  const auto answers = [&] {
+    return mapped(mcpToolCatalogue(), [&](const McpTool& tool) { return rig.call(tool.name, arguments); });
+  };
+  const std::vector<Json> firstCalls = answers();
+  rig.restart();
+  rig.app.useHistory(history);
+  waitFor(prepareMcpTools(*rig.runner));
+  const std::vector<Json> prepared = answers();
+  for (std::size_t index = 0; index < prepared.size(); ++index)
+    EXPECT_EQ(prepared[index], firstCalls[index]) << mcpToolCatalogue()[index].name.toStdString();
+  rig.app.storeCheckIns(
+      std::vector<CheckIn>{checkInAt(rig.app.clock.now() - hours(1)).rated(2).note("a second deploy")});
+  EXPECT_TRUE(rig.call("search_journal", arguments).dumpText().contains("second deploy"));
 }
 
 TEST_F(Tools, KeepTheUsersWordsToTheScopesThatCoverThem) {
