@@ -102,7 +102,7 @@ TEST_F(OnTheDesktop, APairingLinkGoesToTheRunningCopyAndWaitsThereForTheUser) {
 }
 
 // A tray host of the desktop's own, which docks the icon as an XEmbed client, and the program's menu in it.
-TEST_F(OnTheDesktop, TheTrayIconInARealTrayHostOpensThePanelAndItsMenuOpensTodayTheCheckInAndQuits) {
+TEST_F(OnTheDesktop, TheTrayIconInARealTrayHostOpensThePanelAndItsMenuOpensTodayTheCheckInTheGaugesAndQuits) {
   QProcess trayHost;
   trayHost.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
                             "--SetDockType", "true", "--transparent", "false", "--tint", "0x404040"});
@@ -137,6 +137,10 @@ TEST_F(OnTheDesktop, TheTrayIconInARealTrayHostOpensThePanelAndItsMenuOpensToday
   EXPECT_TRUE(program->waitFor("30-second check-in"));
   saveScreen("tray-check-in");
   ASSERT_TRUE(pressKey("Escape"));
+  EXPECT_FALSE(program->names().join('|').contains("BEST WINDOW"));
+  ASSERT_TRUE(choose(2));  // Floating Gauges.
+  EXPECT_TRUE(program->waitForPart("BEST WINDOW"));
+  saveScreen("tray-gauges");
   ASSERT_TRUE(choose(7));  // Quit Korvia Tavi.
   EXPECT_EQ(program->waitForExit(), 0);
 
