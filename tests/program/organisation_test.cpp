@@ -2,6 +2,7 @@
 
 #include "app/account/session/session_store.h"
 #include "app/import/testing/agent_home.h"
+#include "app/studies/testing/initiative_fixtures.h"
 #include "base/testing/testing.h"
 #include "platform/linux/keyring_secret_store.h"
 #include "tests/fakes/fake_backend.h"
@@ -10,28 +11,6 @@
 
 namespace tavi {
 namespace {
-
-JsonObject initiative(const QString& id) {
-  return {{"id", id},
-          {"organisationName", "Acme"},
-          {"title", "Quiet Friday afternoons"},
-          {"change", "No meetings after 1pm on Fridays."},
-          {"summaryForCohort", "We want Fridays back for finishing work."},
-          {"orgReason", "Friday afternoons ran late."},
-          {"measureKey", "late_day_share"},
-          {"measureUnit", "late-day share of active time"},
-          {"direction", "down"},
-          {"effectiveFromUtc", "2025-02-03T00:00:00"},
-          {"scoringStartUtc", "2025-02-03T00:00:00Z"},
-          {"scoringEndUtc", "2025-03-31T00:00:00Z"},
-          {"status", "published"},
-          {"result", JsonObject{{"scoredAtUtc", "2025-04-01T00:00:00Z"},
-                                {"value", 0.12},
-                                {"baselineValue", 0.18},
-                                {"delta", -0.06},
-                                {"outcome", "moved_as_declared"},
-                                {"basis", "Across 41 people."}}}};
-}
 
 // The real program against the fake backend, in each theme. What an organisation offers is seen only with an address.
 class WithTheOrganisation : public testing::TestWithParam<const char*> {
@@ -115,7 +94,7 @@ TEST_P(WithTheOrganisation, ASurveyWaveForALinkedAccountRunsToItsEnd) {
 }
 
 TEST_P(WithTheOrganisation, AnAdoptedInitiativeIsTodaysPlanAndKeepsItsCardOnceNoLongerListed) {
-  backend.answer("GET /api/me/initiatives", JsonArray{initiative("i1")});
+  backend.answer("GET /api/me/initiatives", JsonArray{quietFridaysInitiative("i1")});
   ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_TRUE(program->press("Organisation") && program->waitFor("From Acme"));
   ASSERT_TRUE(program->press("Show") && program->waitFor("Quiet Friday afternoons"));

@@ -5,6 +5,7 @@
 #include "app/screens/consent/boundary_marks.h"
 #include "app/screens/consent/consent_dialogs.h"
 #include "app/studies/org_studies.h"
+#include "app/studies/organisation_text.h"
 
 namespace tavi {
 namespace {
@@ -20,7 +21,7 @@ QString organisationOf(const QString& name) { return name.isEmpty() ? QString(kY
 
 QString studyTitle(const OrgStudy& study) { return study.organisationName + " study"; }
 
-QString studyThroughLabel(const OrgStudy& study) { return "Through " + formatStudyDate(study.grantThroughUtc); }
+QString studyThroughLabel(const OrgStudy& study) { return "Through " + organisationLongDate(study.grantThroughUtc); }
 
 QString studyJoinLabel(StudyJoinMode mode) { return "Join in " + labelOf(mode); }
 
@@ -29,11 +30,12 @@ QString studyLeftText(const OrgStudiesModel& model, const OrgStudy& study) {
   if (const auto left = model.leaveResultFor(study.studyId)) end = left->leaseEndUtc;
   if (!end) end = study.leaseEndUtc;
   if (!end) return fmt("You left this study. Your share with {} has no end date.", study.organisationName);
-  return fmt("You left this study. Your share with {} now ends on {}.", study.organisationName, formatStudyDate(*end));
+  return fmt("You left this study. Your share with {} now ends on {}.", study.organisationName,
+             organisationLongDate(*end));
 }
 
 QString studyIntroText(const OrgStudy& study) {
-  const QString window = formatStudyDate(study.windowStartUtc) + " to " + formatStudyDate(study.windowEndUtc);
+  const QString window = organisationLongDate(study.windowStartUtc) + " to " + organisationLongDate(study.windowEndUtc);
   if (!study.notices.empty())
     return window +
            ". Each switch is separate. Rows marked counted unless you object start on. Every other switch starts off.";
@@ -113,9 +115,9 @@ QStringList noticeDetailLines(const NoticedPurpose& purpose, DateTime now) {
   if (purpose.signatoryName) lines.append("Recorded by " + *purpose.signatoryName + ".");
   lines.append(fmt("Korvia processes this for {}.", organisationOf(purpose.organisationName)));
   if (purpose.noticeFromUtc) {
-    QString dates = "Notice given " + formatStudyDate(*purpose.noticeFromUtc) + ".";
+    QString dates = "Notice given " + organisationLongDate(*purpose.noticeFromUtc) + ".";
     if (!purpose.objected && purpose.countingFromUtc && *purpose.countingFromUtc > now)
-      dates += " Counting starts " + formatStudyDate(*purpose.countingFromUtc) + ".";
+      dates += " Counting starts " + organisationLongDate(*purpose.countingFromUtc) + ".";
     lines.append(dates);
   }
   return lines;
@@ -230,7 +232,7 @@ class OrgStudyCardState final : public State<OrgStudyCard> {
                         [&](DateTime end) {
                           return Row{.gap = 10}({
                                      Text{fmt("The study extended your share with {} to {}.", study.organisationName,
-                                              formatStudyDate(end)),
+                                              organisationLongDate(end)),
                                           {.size = theme.type.compactBody}} |
                                          expanded(),
                                      OutlinedButton{.label = "Got it",
@@ -451,7 +453,7 @@ class OrgStudyCardState final : public State<OrgStudyCard> {
       return names;
     }();
     const Widget body =
-        studyDialogBody(context(), "Through " + formatStudyDate(study.grantThroughUtc) + ", this grants:", labels);
+        studyDialogBody(context(), "Through " + organisationLongDate(study.grantThroughUtc) + ", this grants:", labels);
     if (!co_await askStudy(context(), title, body, "Join", "study-mode-confirm-sheet", "study-mode-confirm-action"))
       co_return;
     std::ignore = model().join(study.studyId, mode);
@@ -477,8 +479,6 @@ class OrgStudyCardState final : public State<OrgStudyCard> {
 };
 
 }  // namespace
-
-QString formatStudyDate(DateTime at) { return formatShortDate(at); }
 
 QString studyToolLabel(const QString& toolType) {
   static const std::pair<const char*, const char*> kLabels[] = {

@@ -9,8 +9,6 @@ class OrgStudiesModel;
 struct OrgStudy;
 struct StudyInstallation;
 
-// "5 Mar 2026", by the local day of the instant.
-QString formatStudyDate(DateTime at);
 // "Claude Code" for "claude_code"; a type it does not know stands as it is.
 QString studyToolLabel(const QString& toolType);
 // Who has reported a collector version to the study, and who has not.

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/design/design.h"
-#include "app/screens/common/testing/screen_rig.h"
+#include "app/screens/common/testing/card_benches.h"
 #include "app/screens/dashboard/aims/changes_tried_panel.h"
 #include "app/screens/dashboard/aims/days_so_far_card.h"
 #include "app/screens/dashboard/aims/experiment_cards.h"
@@ -13,8 +13,6 @@
 
 namespace tavi {
 namespace {
-
-constexpr QSizeF kPanel{760, 900};
 
 struct HeavyUser : ScreenRig {
   HeavyUser() {
@@ -146,39 +144,28 @@ std::function<Widget()> piece(const std::string& name) {
 const char* const kPieces[] = {"proposed",  "running",   "debrief",     "clinician", "changes_tried",
                                "kept_bird", "usual_day", "days_so_far", "last_month"};
 
-// Built, laid out and painted again, with every reading already remembered.
 void aims_card_frame_warm(benchmark::State& state) {
-  const auto make = piece(kPieces[state.range(0)]);
   HeavyUser& rig = heavyUser();
-  UiDriver ui = rig.show(make() | aligned(Alignment::top), kPanel);
-  for (auto _ : state) ui.show(TaviControllerScope{rig.controller(), inAppFrame(make() | aligned(Alignment::top))});
+  const std::size_t texts = card_benches::frameWarm(state, rig, piece(kPieces[state.range(0)]));
   state.SetLabel(kPieces[state.range(0)]);
   state.counters["year_days"] = double(rig->recordReadings().yearLook().days.size());
-  state.counters["texts"] = double(ui.texts().size());
+  state.counters["texts"] = double(texts);
 }
 BENCHMARK(aims_card_frame_warm)->DenseRange(0, std::size(kPieces) - 1)->Unit(benchmark::kMillisecond);
 
-// Painting alone, of a card that has been built.
 void aims_card_paint(benchmark::State& state) {
-  const auto make = piece(kPieces[state.range(0)]);
-  UiDriver ui = heavyUser().show(make() | aligned(Alignment::top), kPanel);
-  for (auto _ : state) benchmark::DoNotOptimize(ui.image());
+  card_benches::paint(state, heavyUser(), piece(kPieces[state.range(0)]));
   state.SetLabel(kPieces[state.range(0)]);
 }
 BENCHMARK(aims_card_paint)->DenseRange(0, std::size(kPieces) - 1)->Unit(benchmark::kMillisecond);
 
-// Frames wanted over ten seconds with nothing happening, the payoff page apart.
+// The payoff page apart, which plays once as it opens.
 void aims_cards_at_rest(benchmark::State& state) {
-  HeavyUser& rig = heavyUser();
   Widgets all;
   for (const char* name : kPieces) {
     if (std::string(name) != "last_month") all.push_back(piece(name)());
   }
-  UiDriver ui = rig.show(Column{.gap = 12, .cross = Cross::stretch}(all) | ScrollView{}, {760, 1600});
-  ui.settle();
-  int busy = 0;
-  for (auto _ : state) busy += ui.framesWantedOver(10s);
-  state.counters["frames_wanted"] = busy;
+  card_benches::atRest(state, heavyUser(), std::move(all));
 }
 BENCHMARK(aims_cards_at_rest)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -6,6 +6,7 @@
 #include "app/screens/organisation/pulse_wave.h"
 #include "app/screens/organisation/team_experiments_section.h"
 #include "app/studies/organisation_text.h"
+#include "app/studies/testing/initiative_fixtures.h"
 
 namespace tavi {
 namespace {
@@ -115,28 +116,6 @@ TEST(TeamExperimentsSection, Screenshots) {
                    }});
 }
 
-JsonObject initiative(const QString& id, const QString& status = "published") {
-  return {{"id", id},
-          {"organisationName", "Acme"},
-          {"title", "Quiet Friday afternoons"},
-          {"change", "No meetings after 1pm on Fridays."},
-          {"summaryForCohort", "We want Fridays back for finishing work."},
-          {"orgReason", "Friday afternoons ran late."},
-          {"measureKey", "late_day_share"},
-          {"measureUnit", "late-day share of active time"},
-          {"direction", "down"},
-          {"effectiveFromUtc", "2025-02-03T00:00:00"},
-          {"scoringStartUtc", "2025-02-03T00:00:00Z"},
-          {"scoringEndUtc", "2025-03-31T00:00:00Z"},
-          {"status", status},
-          {"result", JsonObject{{"scoredAtUtc", "2025-04-01T00:00:00Z"},
-                                {"value", 0.12},
-                                {"baselineValue", 0.18},
-                                {"delta", -0.06},
-                                {"outcome", "moved_as_declared"},
-                                {"basis", "Across 41 people."}}}};
-}
-
 TEST(InitiativeText, SaysAWithheldResultAndAMovementWithinItsVariation) {
   InitiativeResult withheld{.scoredAtUtc = DateTime::utc(2026, 5, 1, 12),
                             .baselineValue = 3.0,
@@ -158,7 +137,10 @@ TEST(InitiativeText, SaysAWithheldResultAndAMovementWithinItsVariation) {
 
 class InitiativesPane : public testing::Test {
  protected:
-  InitiativesPane() { backend.answer("GET /api/me/initiatives", JsonArray{initiative("i1"), initiative("i2", "x")}); }
+  InitiativesPane() {
+    backend.answer("GET /api/me/initiatives",
+                   JsonArray{quietFridaysInitiative("i1"), quietFridaysInitiative("i2", "x")});
+  }
 
   ScreenRig rig;
   FakeBackend& backend = rig.connectBackend();
@@ -191,11 +173,11 @@ TEST_F(InitiativesPane, AdoptsAnInitiativeAsThePlanOnceAndKeepsOneNoLongerListed
   EXPECT_EQ(plan->planText, "Quiet Friday afternoons");
   EXPECT_EQ(plan->adoptedInitiativeId, "i1");
   EXPECT_EQ(plan->transitionReason, "Adopted from an initiative of Acme");
-  EXPECT_TRUE(rig->adoptInitiative(*Initiative::fromJson(initiative("i1"))));
+  EXPECT_TRUE(rig->adoptInitiative(*Initiative::fromJson(quietFridaysInitiative("i1"))));
   EXPECT_EQ(rig->plans().plans().size(), 1u);
 
   // No longer listed after a restart: the card stays, without a way to adopt it.
-  backend.answer("GET /api/me/initiatives", JsonArray{initiative("i3")});
+  backend.answer("GET /api/me/initiatives", JsonArray{quietFridaysInitiative("i3")});
   rig.restart();
   UiDriver after = rig.show(page(InitiativesSection{rig->initiatives()}), {1000, 2400});
   ASSERT_TRUE(waitUntil([&] {

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/design/design.h"
-#include "app/screens/common/testing/screen_rig.h"
+#include "app/screens/common/testing/card_benches.h"
 #include "app/screens/dashboard/signals/demand_card.h"
 #include "app/screens/dashboard/signals/friction_panel.h"
 #include "app/screens/dashboard/signals/run_heading_card.h"
@@ -12,8 +12,6 @@
 
 namespace tavi {
 namespace {
-
-constexpr QSizeF kPanel{760, 900};
 
 struct HeavyUser : ScreenRig {
   HeavyUser() { becomeHeavyUser(); }
@@ -86,35 +84,22 @@ std::function<Widget()> piece(const std::string& name) {
 
 const char* const kPieces[] = {"zones", "demand", "friction", "night_before", "sleep_range", "run_heading", "waste"};
 
-// Built, laid out and painted again, with every reading already remembered.
 void signals_card_frame_warm(benchmark::State& state) {
-  const auto make = piece(kPieces[state.range(0)]);
-  HeavyUser& rig = heavyUser();
-  UiDriver ui = rig.show(make() | aligned(Alignment::top), kPanel);
-  for (auto _ : state) ui.show(make() | aligned(Alignment::top));
+  card_benches::frameWarm(state, heavyUser(), piece(kPieces[state.range(0)]));
   state.SetLabel(kPieces[state.range(0)]);
 }
 BENCHMARK(signals_card_frame_warm)->DenseRange(0, std::size(kPieces) - 1)->Unit(benchmark::kMillisecond);
 
-// Painting alone, of a card that has been built.
 void signals_card_paint(benchmark::State& state) {
-  const auto make = piece(kPieces[state.range(0)]);
-  UiDriver ui = heavyUser().show(make() | aligned(Alignment::top), kPanel);
-  for (auto _ : state) benchmark::DoNotOptimize(ui.image());
+  card_benches::paint(state, heavyUser(), piece(kPieces[state.range(0)]));
   state.SetLabel(kPieces[state.range(0)]);
 }
 BENCHMARK(signals_card_paint)->DenseRange(0, std::size(kPieces) - 1)->Unit(benchmark::kMillisecond);
 
-// Frames wanted over ten seconds with nothing happening.
 void signals_cards_at_rest(benchmark::State& state) {
-  HeavyUser& rig = heavyUser();
   Widgets all;
   for (const char* name : kPieces) all.push_back(piece(name)());
-  UiDriver ui = rig.show(Column{.gap = 12, .cross = Cross::stretch}(all) | ScrollView{}, {760, 1600});
-  ui.settle();
-  int busy = 0;
-  for (auto _ : state) busy += ui.framesWantedOver(10s);
-  state.counters["frames_wanted"] = busy;
+  card_benches::atRest(state, heavyUser(), std::move(all));
 }
 BENCHMARK(signals_cards_at_rest)->Unit(benchmark::kMillisecond)->Iterations(1);
 
