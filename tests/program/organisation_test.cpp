@@ -1,6 +1,7 @@
 #include <signal.h>
 
 #include "app/account/session/session_store.h"
+#include "app/account/testing/pulse_fixtures.h"
 #include "app/import/testing/agent_home.h"
 #include "app/studies/testing/initiative_fixtures.h"
 #include "base/testing/testing.h"
@@ -63,16 +64,7 @@ class WithTheOrganisation : public testing::TestWithParam<const char*> {
 INSTANTIATE_TEST_SUITE_P(Themes, WithTheOrganisation, testing::Values("light", "dark"));
 
 TEST_P(WithTheOrganisation, ASurveyWaveForALinkedAccountRunsToItsEnd) {
-  backend.answer("GET /api/pulse/due", R"({"due": true, "waveId": 12, "instrument": "who5"})"_json);
-  backend.answer("GET /api/pulse/modules", R"({"modules": [{"key": "who5", "name": "Wellbeing",
-      "prompt": "Over the last two weeks", "attribution": "Adapted from a public questionnaire.",
-      "items": [{"id": 1, "text": "I have felt cheerful and in good spirits."},
-                {"id": 2, "text": "I woke up feeling fresh and rested."}],
-      "responseOptions": [{"label": "At no time", "value": 0}, {"label": "Some of the time", "value": 2},
-                          {"label": "All of the time", "value": 5}]}]})"_json);
-  backend.answer("POST /api/pulse/sessions", R"({"sessionId": "s/1", "instrument": "who5"})"_json);
-  backend.answer("POST /api/pulse/sessions/s%2F1/answers", R"({"answered": 1})"_json);
-  backend.answer("POST /api/pulse/sessions/s%2F1/complete", {});
+  offerWellbeingWave(backend, "s/1");
   ASSERT_NO_FATAL_FAILURE(linkAnAccount());
   ASSERT_NO_FATAL_FAILURE(start());
 

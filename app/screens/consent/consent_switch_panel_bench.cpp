@@ -10,17 +10,26 @@
 namespace tavi {
 namespace {
 
+// A user with a year of history whose three reads of the panel the backend holds unanswered.
+struct HeldReads {
+  HeldReads() {
+    rig.onboard();
+    rig.useHistory(syntheticYear(rig.clock.today()));
+    FakeBackend& backend = rig.connectBackend();
+    for (const char* route : {"GET /api/consent/active", "GET /api/user/leases", "GET /api/me/org-studies"})
+      held.push_back(backend.hold(route));
+  }
+
+  bool limited = (limitAllocatorReserves(), true);  // Before anything is built, as the program does.
+  ScreenRig rig;
+  std::vector<Promise<>> held;
+};
+
 // The panel's build and first frame while every read it starts is still held by the backend. Between frames the
 // event loop turns, as it does in the program, so that what the panel leaves for after its frame runs untimed.
 void consent_panel_first_frame(benchmark::State& state) {
-  limitAllocatorReserves();  // As the program does.
-  ScreenRig rig;
-  rig.onboard();
-  rig.useHistory(syntheticYear(rig.clock.today()));
-  FakeBackend& backend = rig.connectBackend();
-  const Promise<> consents = backend.hold("GET /api/consent/active");
-  const Promise<> leases = backend.hold("GET /api/user/leases");
-  const Promise<> studies = backend.hold("GET /api/me/org-studies");
+  HeldReads reads;
+  ScreenRig& rig = reads.rig;
   for (auto _ : state) {
     {
       const UiDriver ui = rig.show(ConsentSwitchPanel{.surface = "settings"} | ScrollView{}, {900, 1400});
@@ -36,14 +45,8 @@ BENCHMARK(consent_panel_first_frame)->Unit(benchmark::kMillisecond);
 // The same in a window that is already open, as when Settings is opened: the window's image and its backdrop are
 // there before the panel.
 void consent_panel_first_frame_in_open_window(benchmark::State& state) {
-  limitAllocatorReserves();
-  ScreenRig rig;
-  rig.onboard();
-  rig.useHistory(syntheticYear(rig.clock.today()));
-  FakeBackend& backend = rig.connectBackend();
-  const Promise<> consents = backend.hold("GET /api/consent/active");
-  const Promise<> leases = backend.hold("GET /api/user/leases");
-  const Promise<> studies = backend.hold("GET /api/me/org-studies");
+  HeldReads reads;
+  ScreenRig& rig = reads.rig;
   const auto framed = [&](Widget page) {
     return TaviControllerScope{rig.controller(), inAppFrame(std::move(page) | ScrollView{}, Brightness::dark)};
   };

@@ -1,4 +1,5 @@
 #include "app/account/account_services.h"
+#include "app/account/testing/pulse_fixtures.h"
 #include "app/design/design.h"
 #include "app/screens/common/testing/screen_rig.h"
 #include "app/screens/organisation/initiatives_section.h"
@@ -205,17 +206,7 @@ TEST_F(InitiativesPane, Screenshots) {
 class SurveyWave : public testing::Test {
  protected:
   SurveyWave() {
-    backend.answer("GET /api/pulse/due", R"({"due": true, "waveId": 12, "instrument": "who5"})"_json);
-    backend.answer("GET /api/pulse/modules", R"({"modules": [{"key": "who5", "name": "Wellbeing",
-        "prompt": "Over the last two weeks", "attribution": "Adapted from a public questionnaire.",
-        "items": [{"id": 1, "text": "I have felt cheerful and in good spirits."},
-                  {"id": 2, "text": "I woke up feeling fresh and rested."}],
-        "responseOptions": [{"label": "At no time", "value": 0}, {"label": "Some of the time", "value": 2},
-                            {"label": "All of the time", "value": 5}]}]})"_json);
-    backend.answer("POST /api/pulse/sessions", R"({"sessionId": "s1", "instrument": "who5"})"_json);
-    backend.answer("POST /api/pulse/sessions/s1/answers", R"({"answered": 1})"_json);
-    backend.answer("POST /api/pulse/sessions/s1/complete", {});
-    backend.answer("POST /api/pulse/sessions/s1/skip", {});
+    offerWellbeingWave(backend, "s1");
     waitFor(offer.runDueWaveCheck());
   }
 
