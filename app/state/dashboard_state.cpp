@@ -96,16 +96,19 @@ std::vector<AskEvent> DashboardState::askEvents() const {
   return events;
 }
 
+std::vector<DayLedgerEntry> DashboardState::ledgerOf(Date first, Date last) const {
+  return dayLedger(from_.history.importedHistory(),
+                   {.buckets = from_.telemetry.demandBucketsByTime(), .events = from_.telemetry.toolEvents()}, first,
+                   last);
+}
+
 std::optional<std::pair<QString, ExperimentProposal>> DashboardState::weekProposal() const {
   const auto& tried = from_.telemetry.workLoopHistory();
   const std::span<const CheckIn> checkIns = from_.checkIns.earliestFirst();
   if (!checkIns.empty() && checkIns.back().at >= now() - 24h && checkIns.back().rating <= kLowRating)
     return std::nullopt;
   const std::optional<std::vector<MoveTrialRecord>> trials = tried ? std::optional(trialsOf(*tried)) : std::nullopt;
-  const std::vector<DayLedgerEntry> days =
-      dayLedger(from_.history.importedHistory(),
-                {.buckets = from_.telemetry.demandBucketsByTime(), .events = from_.telemetry.toolEvents()},
-                today().plusDays(-kProposalDays), today().plusDays(-1));
+  const std::vector<DayLedgerEntry> days = ledgerOf(today().plusDays(-kProposalDays), today().plusDays(-1));
   const MoveMetricReading reading = buildMoveMetric(workRemedyCatalogue(), now(), trials, days, kProposalWindow);
   if (!reading.best) return std::nullopt;
   return std::pair(fmt("proposal-{}-{}", nextMondayAfter(today()).key(), reading.best->move.slug), *reading.best);
@@ -127,6 +130,12 @@ std::optional<ExperimentCardModel> DashboardState::experimentAsk() const {
       inputs.responses[clinicianResponseKey(suggestion->id)]["response"] == kMoveAccepted)
     accepted = inputs.responses[clinicianResponseKey(suggestion->id)].get<DateTime>("at");
   if (accepted) inputs.checkInsSinceAccepted = checkInsSince(checkIns, *accepted);
+  inputs.moveReadout = moveReadoutDue(inputs.responses, checkIns, today(),
+                                      [&](WorkTargetMetric metric, Date first, Date last) -> std::optional<double> {
+                                        const auto value =
+                                            moveMetricDays(metric, ledgerOf(first, last), kMoveRunWindow);
+                                        return value ? std::optional(value->value) : std::nullopt;
+                                      });
   if (auto proposal = weekProposal()) {
     inputs.proposalId = proposal->first;
     inputs.proposal = std::move(proposal->second);

@@ -65,6 +65,8 @@ class DashboardState final : public StateArea {
 
   Revision revisionOfSources() const;
   DashboardAskInputs askInputs() const;
+  // The record's days from `first` to `last`, as the moves' measures read them.
+  std::vector<DayLedgerEntry> ledgerOf(Date first, Date last) const;
   // The remedy that the record proposes for the coming week, and what it is answered under.
   std::optional<std::pair<QString, ExperimentProposal>> weekProposal() const;
   std::vector<AskEvent> askEvents() const;
