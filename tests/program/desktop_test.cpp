@@ -123,8 +123,9 @@ class InARealTray : public OnTheDesktop {
     trayHost.waitForFinished();
   }
 
-  void startInTheTray() {
-    ASSERT_NO_FATAL_FAILURE(start(R"({"floating_checkin_intro_seen": true})"_json, {.followsTheKeyboard = true}));
+  void startInTheTray(JsonObject settings = {}) {
+    settings.set("floating_checkin_intro_seen", true);
+    ASSERT_NO_FATAL_FAILURE(start(settings, {.followsTheKeyboard = true}));
     // The host widens to hold the icon once it has docked.
     ASSERT_TRUE(waitUntil([&] { return (icon = windowFrame("trayer")) && icon->width() >= 16; }));
   }
@@ -188,7 +189,7 @@ TEST_F(InARealTray, TheIconOpensThePanelAndTheMenuOpensTodayTheCheckInTheGaugesA
 
 TEST_F(InARealTray, TheMenuShowsAndHidesThePanelStepsAwayAndBackAndBringsBackTheClosedWindow) {
   platform::MockService screenSaver("gnome_screensaver", "org.gnome.ScreenSaver", "/org/gnome/ScreenSaver");
-  ASSERT_NO_FATAL_FAILURE(startInTheTray());
+  ASSERT_NO_FATAL_FAILURE(startInTheTray(JsonObject{{"theme_mode", "dark"}}));
   const auto entry = [](const QString& name) { return Field(&MenuItem::name, name); };
 
   ASSERT_TRUE(choose("Floating Check-in"));
