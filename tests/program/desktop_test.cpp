@@ -145,6 +145,15 @@ class InARealTray : public OnTheDesktop {
     return entries;
   }
 
+  // Reads the menu again until it holds what is expected: the App tells the host in its own time.
+  template <class Matcher>
+  bool menuComesTo(const Matcher& expected, const QString& screen = {}) {
+    std::vector<MenuItem> entries;
+    if (waitUntil([&] { return testing::Matches(expected)(entries = menu(screen)); }, 15s)) return true;
+    ADD_FAILURE() << "The menu holds " << testing::PrintToString(entries);
+    return false;
+  }
+
   // Moves down the menu until the entry is heard, and takes it.
   bool choose(const QString& entry) {
     if (!openMenu()) return false;
@@ -194,18 +203,25 @@ TEST_F(InARealTray, TheMenuShowsAndHidesThePanelStepsAwayAndBackAndBringsBackThe
 
   ASSERT_TRUE(choose("Floating Check-in"));
   EXPECT_TRUE(waitUntil([] { return isShown("Floating Check-in"); }));
-  EXPECT_THAT(menu("tray-floating-check-in"), Contains(MenuItem{"Floating Check-in", true, true}));
+  EXPECT_TRUE(menuComesTo(Contains(MenuItem{"Floating Check-in", true, true}), "tray-floating-check-in"));
   ASSERT_TRUE(choose("Floating Check-in"));
   EXPECT_TRUE(waitUntil([] { return !isShown("Floating Check-in"); }));
-  EXPECT_THAT(menu(), Contains(MenuItem{"Floating Check-in", true, false}));
+  EXPECT_TRUE(menuComesTo(Contains(MenuItem{"Floating Check-in", true, false})));
 
   // Away, the desktop's screen saver comes on, and the menu says how the computer is kept until the user is back.
+  const auto away = AllOf(Contains(MenuItem{"Work has settled — the Mac may sleep", false, false}),
+                          Contains(MenuItem{"I’m back", true, false}), Not(Contains(entry("Step Away"))));
+  const auto back = AllOf(Contains(MenuItem{"Step Away", true, false}), Not(Contains(entry("I’m back"))));
   ASSERT_TRUE(choose("Step Away"));
   EXPECT_TRUE(waitUntil([&] { return screenSaver.callLog().contains("SetActive True"); }));
-  EXPECT_THAT(menu("tray-away"), AllOf(Contains(MenuItem{"Work has settled — the Mac may sleep", false, false}),
-                                       Contains(MenuItem{"I’m back", true, false}), Not(Contains(entry("Step Away")))));
+  EXPECT_TRUE(menuComesTo(away, "tray-away"));
   ASSERT_TRUE(choose("I’m back"));
-  EXPECT_THAT(menu(), AllOf(Contains(MenuItem{"Step Away", true, false}), Not(Contains(entry("I’m back")))));
+  EXPECT_TRUE(menuComesTo(back));
+  // The user is back as well when the screen saver stops just after a key.
+  ASSERT_TRUE(choose("Step Away"));
+  EXPECT_TRUE(menuComesTo(away));
+  screenSaver.emitSignal("org.gnome.ScreenSaver", "ActiveChanged", "b", {false});
+  EXPECT_TRUE(menuComesTo(back));
   EXPECT_FALSE(program->log().contains("[away]")) << program->log();
 
   ASSERT_TRUE(waitForActiveWindow("Korvia Tavi") && pressKey("alt+F4"));
