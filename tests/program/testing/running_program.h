@@ -27,6 +27,10 @@ class RunningProgram {
   struct Options {
     QStringList arguments;
     std::map<QString, std::optional<QString>> environment;  // Nothing unsets a variable.
+    // The calendar moved by whole days through the faketime library, preloaded into the program: its wall clock, so
+    // every date that it shows or stores, runs that many days ahead at the same time of day. The steady clock, which
+    // its timers follow, is left alone.
+    int daysAhead = 0;
     // Whether a screen reader follows the keyboard, as it must to hear windows that `names` leaves out, such as the
     // tray's menu.
     bool followsTheKeyboard = false;
@@ -41,7 +45,7 @@ class RunningProgram {
     friend void PrintTo(const MenuItem& item, std::ostream* out);
   };
 
-  RunningProgram() : RunningProgram(Options()) {}
+  RunningProgram();
   explicit RunningProgram(const Options& options);
   ~RunningProgram();
 
