@@ -198,7 +198,7 @@ class ImportRun {
     for (const auto& [store, found] : locations_.detectStores()) detected.append(store, found);
     journal("run_started", {{"sources", jsonArrayOf(runner_.sources, std::identity())}, {"detected", detected}});
 
-    const auto statsOf = [&](const QString& root) { return journal_.storeStats(root); };
+    const auto statsOf = [&](const QString& root) { return journal_.storeStats(root, &context_); };
     journal("sources", {{"stores", jsonArrayOf(kImportableStores, [&](HistoryStore store) {
                            return JsonObject{{"store", storeIdOf(store)},
                                              {"consented", isConsented(store)},
