@@ -230,10 +230,8 @@ class DashboardRanges : public testing::TestWithParam<Look> {
   // Each page of the pane from its top, scrolled by the wheel until it moves no further.
   void shootThePane(const QString& name) {
     const QRect window = *windowFrame("korvia");
-    const auto scroll = [&](int button) {
-      for (int step = 0; step < 12; ++step) ASSERT_TRUE(clickAt(window.center() + QPoint(100, 0), button));
-    };
-    for (int page = 0; page < 16; ++page) ASSERT_NO_FATAL_FAILURE(scroll(4));
+    const QPoint overThePane(window.right() - 14, window.center().y());  // Beside the cards, so nothing hovers.
+    ASSERT_TRUE(scrollAt(overThePane, -200));
     QImage before;
     for (int page = 1; page <= 16; ++page) {
       EXPECT_FALSE(waitUntil([] { return false; }, 600ms));  // Lets the scroll and the fades come to rest.
@@ -243,16 +241,18 @@ class DashboardRanges : public testing::TestWithParam<Look> {
       if (isAlmost(now, before)) return;
       saveScreen(fmt("program-dashboard-{}-{}-{}-{}", name, GetParam().theme, GetParam().width, page), window);
       before = now;
-      ASSERT_NO_FATAL_FAILURE(scroll(5));
+      ASSERT_TRUE(scrollAt(overThePane, 12));
     }
   }
 
   // The same but for what moves in place, such as today's pulsing block.
   static bool isAlmost(const QImage& one, const QImage& other) {
-    if (one.size() != other.size()) return false;
+    if (one.size() != other.size() || one.format() != other.format() || one.depth() != 32) return false;
     qint64 differing = 0;
     for (int y = 0; y < one.height(); ++y) {
-      for (int x = 0; x < one.width(); ++x) differing += one.pixel(x, y) != other.pixel(x, y);
+      const auto* a = reinterpret_cast<const QRgb*>(one.constScanLine(y));
+      const auto* b = reinterpret_cast<const QRgb*>(other.constScanLine(y));
+      for (int x = 0; x < one.width(); ++x) differing += a[x] != b[x];
     }
     return differing * 100 < qint64(one.width()) * one.height();
   }
