@@ -87,6 +87,9 @@ TEST(DemandCard, CoversTheExampleAfterFifteenSecondsUntilAReadingLands) {
   ui.pump(kDemandExampleTime);
   EXPECT_TRUE(ui.has(byKey("demand-notice")));
   EXPECT_EQ(shown, 1);
+  // Over the whole strip, which would otherwise show beside it.
+  EXPECT_EQ(ui.rectOf(byKey("demand-notice")).width(),
+            ui.rectOf("Check-ins rate how you're coping. This reads your tools.").width());
   ui.tap("Show preview");
   EXPECT_FALSE(ui.has(byKey("demand-notice")));
   EXPECT_EQ(restored, 1);
