@@ -54,6 +54,10 @@ Result<> AimsState::commitAim(std::optional<CommittedChangeKind> kind, Date retu
     aim = newCommittedAim(*kind, now(), days, kAimBaselineWindow);
     aim->returnDate = returnDate.midnight();
   }
+  return storeAim(aim);
+}
+
+Result<> AimsState::storeAim(const std::optional<CommittedAim>& aim) {
   const JsonObject changes = CommittedAim::toSettings(aim);
   const JsonObject before = [&] {
     JsonObject values;
@@ -85,6 +89,18 @@ const std::optional<AimReadout>& AimsState::committedAimReadout() const {
 std::optional<AimChoice> AimsState::currentAimCoverage() const {
   const std::optional<CommittedAim> aim = committedAim();
   return aim ? aimWeeksFigure(*aim, committedAimReadout(), today()) : std::nullopt;
+}
+
+std::optional<PlanReviewRow> AimsState::aimReviewRow() const {
+  const std::optional<CommittedAim> aim = committedAim();
+  return aim ? tavi::aimReviewRow(*aim, committedAimReadout(), today()) : std::nullopt;
+}
+
+Result<> AimsState::keepCommittedAim() {
+  std::optional<CommittedAim> aim = committedAim();
+  if (!aim) return {};
+  aim->reviewedAt = now();
+  return storeAim(aim);
 }
 
 Result<> AimsState::keepDeclaredStartBand(const DeclaredStartBandRecord& record) {

@@ -37,6 +37,10 @@ class AimsState final : public StateArea {
   const std::optional<AimReadout>& committedAimReadout() const;
   // The held aim from its return date on, while its record is still too short to read.
   std::optional<AimChoice> currentAimCoverage() const;
+  // The held aim's row in the weekly review, once its return date has come and its record can be read.
+  std::optional<PlanReviewRow> aimReviewRow() const;
+  // The user keeps the held aim at its review: it is no longer due until it is changed.
+  Result<> keepCommittedAim();
 
   // In place of any band declared before.
   Result<> keepDeclaredStartBand(const DeclaredStartBandRecord& record);
@@ -45,6 +49,9 @@ class AimsState final : public StateArea {
   Result<> markNoRecordDeclarationSeen();
 
  private:
+  // Stores the aim in place of the one held, or puts everything back as it was.
+  Result<> storeAim(const std::optional<CommittedAim>& aim);
+
   const HistoryState& history_;
   const TelemetryState& telemetry_;
   mutable Memo<std::optional<ChronotypeLabel>, std::uint64_t> label_;

@@ -286,5 +286,48 @@ TEST(ExperimentAsks, TheRecordProposesARemedyForTheComingWeekUnlessTheLastDayRea
   EXPECT_FALSE(held && held->proposal);
 }
 
+// A move of the user's own comes to its debrief on the Monday after its week, read against the record of that week;
+// the outcome keeps what the week read, for the changes tried.
+TEST(ExperimentAsks, AMoveOfTheUsersOwnComesToItsDebriefWithItsWeeksReading) {
+  ControllerRig rig;  // Wednesday 5 March 2025.
+  FakeBackend& backend = rig.connectBackend();
+  // The account's days of the week it runs, and one after it that its reading leaves out.
+  JsonArray days;
+  for (int day = 0; day < 6; ++day) {
+    days.push_back(JsonObject{{"date", rig.clock.today().plusDays(day).key()}, {"sessionMinutes", day < 5 ? 300 : 10}});
+  }
+  backend.answer("GET /v1/tool-telemetry/demand",
+                 Json(JsonObject{{"windowStart", rig.clock.today().plusDays(-35).key()},
+                                 {"windowEnd", rig.clock.today().plusDays(7).key()},
+                                 {"granularity", "day"},
+                                 {"buckets", days}}));
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  ASSERT_TRUE(waitFor(rig->telemetry().syncDemand()));
+  PlanState& plans = rig->plans();
+  ASSERT_TRUE(plans.acceptProposal(
+      "proposal-1",
+      {.move = *remedyBySlug(QString("stage-the-release-week")),
+       .value = {.metric = WorkTargetMetric::sessionMinutesPerDay, .value = 200, .window = "two weeks"}}));
+  const auto debrief = [&] {
+    const auto ask = rig->dashboard().experimentAsk();
+    return ask && ask->stage == ExperimentStage::debrief ? ask : std::nullopt;
+  };
+  rig.clock.advance(elapsedDays(4));  // Sunday: its week still runs.
+  EXPECT_FALSE(debrief());
+
+  rig.clock.advance(elapsedDays(1));
+  const auto asked = debrief();
+  ASSERT_TRUE(asked && asked->moveReadout);
+  EXPECT_EQ(asked->id, "proposal-1");
+  EXPECT_EQ(asked->source, ExperimentSource::localMove);
+  EXPECT_EQ(asked->moveReadout->sentence, "Session time a day went from 200 min to 300 min the week you ran it.");
+  EXPECT_TRUE(asked->moveReadout->hasComparison);
+  EXPECT_EQ(rig->dashboard().asks(DashboardRange::week).at(0).kind, DashboardAskKind::experimentDebrief);
+
+  ASSERT_TRUE(plans.resolveMove(*asked, MoveOutcome::kept));
+  EXPECT_FALSE(debrief());
+  EXPECT_EQ(answeredMoves(plans.moveResponses()).at(0).afterValue, 300);
+}
+
 }  // namespace
 }  // namespace tavi

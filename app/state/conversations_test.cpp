@@ -106,5 +106,47 @@ TEST(SynthesisAsk, IsPendingUntilTheNewestSynthesisIsPutAside) {
   EXPECT_FALSE(rig->notices().synthesisAskPending());
 }
 
+// Three check-ins give the week's synthesis its ask; setting it aside files its newest notice, and a newer one asks
+// again.
+TEST(SynthesisAsk, TheDashboardAsksAboutTheWeekUntilItsNewestSynthesisIsSetAside) {
+  ControllerRig rig;
+  rig.onboard();
+  const auto asked = [&] {
+    return std::ranges::any_of(rig->dashboard().asks(DashboardRange::week),
+                               [](const DashboardAsk& ask) { return ask.kind == DashboardAskKind::synthesis; });
+  };
+  const Notice week9{.id = "week-9", .at = "2025-03-03T09:00"_at, .kind = NoticeKind::synthesis, .title = "Week 9"};
+  rig->notices().hold({week9});
+  std::vector<CheckIn> checkIns{checkInAt("2025-03-04T10:00"_at).build(), checkInAt("2025-03-04T15:00"_at).build()};
+  rig.storeCheckIns(checkIns);
+  EXPECT_FALSE(asked());
+  checkIns.push_back(checkInAt("2025-03-05T10:00"_at).build());
+  rig.storeCheckIns(checkIns);
+  ASSERT_TRUE(asked());
+
+  ASSERT_TRUE(rig->dashboard().dismissAsk({.kind = DashboardAskKind::synthesis}));
+  EXPECT_FALSE(asked());
+  EXPECT_EQ(rig.store.settings().valueOf("dismissed_ask_tavi_notice_id"), Json("week-9"));
+  const Json dismissal = rig.store.settings().valueOf("tavi_ask_dismissals").items().back();
+  EXPECT_EQ(dismissal["targetId"], Json("week-9"));
+  EXPECT_EQ(dismissal["title"], Json("Week 9"));
+  EXPECT_EQ(rig->notices().unreadNoticeCount(), 1);  // The notice itself stays.
+
+  rig->notices().hold(
+      {week9, {.id = "week-10", .at = "2025-03-05T09:00"_at, .kind = NoticeKind::synthesis, .title = "Week 10"}});
+  EXPECT_TRUE(asked());
+}
+
+TEST(MondayReviewDoor, IsUnopenedUntilOpenedInTheWeek) {
+  ControllerRig rig;
+  rig.onboard();
+  EXPECT_TRUE(rig->dashboard().mondayReviewUnopened());
+  ASSERT_TRUE(rig->dashboard().markMondayReviewOpened());
+  EXPECT_FALSE(rig->dashboard().mondayReviewUnopened());
+  EXPECT_EQ(rig.store.settings().valueOf("tavi_monday_review_opened_for_week"), Json(DateTime::local(2025, 3, 3, 0)));
+  rig.clock.set(DateTime::local(2025, 3, 10, 9));
+  EXPECT_TRUE(rig->dashboard().mondayReviewUnopened());
+}
+
 }  // namespace
 }  // namespace tavi

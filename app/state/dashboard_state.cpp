@@ -13,6 +13,7 @@
 #include "app/state/readings.h"
 #include "app/state/telemetry_state.h"
 #include "app/state/workload_state.h"
+#include "base/lists.h"
 
 namespace tavi {
 namespace {
@@ -24,6 +25,8 @@ constexpr int kProposalDays = 14;
 constexpr auto kProposalWindow = "the last two weeks";
 // A check-in this low within the last day holds the week's proposal back.
 constexpr int kLowRating = 2;
+constexpr auto kDismissedSynthesisKey = "dismissed_ask_tavi_notice_id";
+constexpr auto kReviewOpenedKey = "tavi_monday_review_opened_for_week";
 
 // The work loop's record of each remedy tried, for the rules that keep one from being offered again.
 std::vector<MoveTrialRecord> trialsOf(std::span<const WorkExperiment> experiments) {
@@ -93,16 +96,19 @@ std::vector<AskEvent> DashboardState::askEvents() const {
   return events;
 }
 
+std::vector<DayLedgerEntry> DashboardState::ledgerOf(Date first, Date last) const {
+  return dayLedger(from_.history.importedHistory(),
+                   {.buckets = from_.telemetry.demandBucketsByTime(), .events = from_.telemetry.toolEvents()}, first,
+                   last);
+}
+
 std::optional<std::pair<QString, ExperimentProposal>> DashboardState::weekProposal() const {
   const auto& tried = from_.telemetry.workLoopHistory();
   const std::span<const CheckIn> checkIns = from_.checkIns.earliestFirst();
   if (!checkIns.empty() && checkIns.back().at >= now() - 24h && checkIns.back().rating <= kLowRating)
     return std::nullopt;
   const std::optional<std::vector<MoveTrialRecord>> trials = tried ? std::optional(trialsOf(*tried)) : std::nullopt;
-  const std::vector<DayLedgerEntry> days =
-      dayLedger(from_.history.importedHistory(),
-                {.buckets = from_.telemetry.demandBucketsByTime(), .events = from_.telemetry.toolEvents()},
-                today().plusDays(-kProposalDays), today().plusDays(-1));
+  const std::vector<DayLedgerEntry> days = ledgerOf(today().plusDays(-kProposalDays), today().plusDays(-1));
   const MoveMetricReading reading = buildMoveMetric(workRemedyCatalogue(), now(), trials, days, kProposalWindow);
   if (!reading.best) return std::nullopt;
   return std::pair(fmt("proposal-{}-{}", nextMondayAfter(today()).key(), reading.best->move.slug), *reading.best);
@@ -124,6 +130,12 @@ std::optional<ExperimentCardModel> DashboardState::experimentAsk() const {
       inputs.responses[clinicianResponseKey(suggestion->id)]["response"] == kMoveAccepted)
     accepted = inputs.responses[clinicianResponseKey(suggestion->id)].get<DateTime>("at");
   if (accepted) inputs.checkInsSinceAccepted = checkInsSince(checkIns, *accepted);
+  inputs.moveReadout = moveReadoutDue(inputs.responses, checkIns, today(),
+                                      [&](WorkTargetMetric metric, Date first, Date last) -> std::optional<double> {
+                                        const auto value =
+                                            moveMetricDays(metric, ledgerOf(first, last), kMoveRunWindow);
+                                        return value ? std::optional(value->value) : std::nullopt;
+                                      });
   if (auto proposal = weekProposal()) {
     inputs.proposalId = proposal->first;
     inputs.proposal = std::move(proposal->second);
@@ -141,7 +153,9 @@ DashboardAskInputs DashboardState::askInputs() const {
       .experiment = experimentAsk(),
       .intentionDue = from_.days.morningIntentionDue(),
       .declaredAndRecorded = reviewOpen ? std::optional(lastWeek.front().said) : std::nullopt,
-      .synthesisHeadline = synthesis ? std::optional(synthesis->headline) : std::nullopt,
+      .synthesisHeadline = synthesis && synthesis->hasEnoughSignal() && !synthesisSetAside()
+                               ? std::optional(synthesis->headline)
+                               : std::nullopt,
       .askEvents = askEvents(),
       .protectedHours = from_.profile.protectedHours(),
   };
@@ -159,13 +173,38 @@ std::set<DashboardRange> DashboardState::rangesWithLabourAsks() const {
 }
 
 Result<> DashboardState::dismissAsk(const DashboardAsk& ask) {
+  AskEvent event{.kind = ask.kind,
+                 .at = now(),
+                 .targetId = ask.targetId,
+                 .title = ask.title,
+                 .checkInCount = int(from_.checkIns.earliestFirst().size())};
+  if (ask.kind == DashboardAskKind::synthesis) {
+    const Notice* newest = newestSynthesisNotice();
+    if (!newest) return {};
+    event.targetId = newest->id;
+    event.title = newest->title;
+    TAVI_TRY(changeSetting(kDismissedSynthesisKey, newest->id));
+  }
   JsonArray dismissals = setting(AskEvent::kSettingsKey).items();
-  dismissals.push_back(AskEvent{.kind = ask.kind,
-                                .at = now(),
-                                .targetId = ask.targetId,
-                                .title = ask.title,
-                                .checkInCount = int(from_.checkIns.earliestFirst().size())});
+  dismissals.push_back(event);
   return changeSetting(AskEvent::kSettingsKey, std::move(dismissals));
+}
+
+const Notice* DashboardState::newestSynthesisNotice() const {
+  return firstWhere(from_.notices.noticesByTime(),
+                    [](const Notice& notice) { return notice.kind == NoticeKind::synthesis; });
+}
+
+bool DashboardState::synthesisSetAside() const {
+  const Notice* newest = newestSynthesisNotice();
+  return newest && setting(kDismissedSynthesisKey).as<QString>() == newest->id;
+}
+
+bool DashboardState::mondayReviewUnopened() const { return !settingIsDay(kReviewOpenedKey, today().weekStart()); }
+
+Result<> DashboardState::markMondayReviewOpened() {
+  if (!mondayReviewUnopened()) return {};
+  return changeSetting(kReviewOpenedKey, today().weekStart().midnight());
 }
 
 }  // namespace tavi

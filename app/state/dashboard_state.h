@@ -47,8 +47,13 @@ class DashboardState final : public StateArea {
   // The ranges whose asks want something of the user.
   std::set<DashboardRange> rangesWithLabourAsks() const;
 
-  // Sets the ask aside, as `tavi_ask_dismissals` records.
+  // Sets the ask aside, as `tavi_ask_dismissals` records. The week's synthesis is set aside by its newest notice, which
+  // stays in Noticed, until a newer one comes.
   Result<> dismissAsk(const DashboardAsk& ask);
+
+  // Whether last week's review is still to be opened this week, and the note that it was.
+  bool mondayReviewUnopened() const;
+  Result<> markMondayReviewOpened();
 
   // The one experiment to talk about: a clinician's suggestion, the work loop's, the week's proposal or next move.
   std::optional<ExperimentCardModel> experimentAsk() const;
@@ -60,9 +65,14 @@ class DashboardState final : public StateArea {
 
   Revision revisionOfSources() const;
   DashboardAskInputs askInputs() const;
+  // The record's days from `first` to `last`, as the moves' measures read them.
+  std::vector<DayLedgerEntry> ledgerOf(Date first, Date last) const;
   // The remedy that the record proposes for the coming week, and what it is answered under.
   std::optional<std::pair<QString, ExperimentProposal>> weekProposal() const;
   std::vector<AskEvent> askEvents() const;
+  const Notice* newestSynthesisNotice() const;
+  // Until a newer synthesis comes.
+  bool synthesisSetAside() const;
 
   Sources from_;
   mutable std::array<Memo<std::optional<DashboardModel>, Revision, Date>, kDashboardRanges.size()> models_;

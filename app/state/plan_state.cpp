@@ -121,10 +121,21 @@ bool PlanState::planReviewDue() const {
 }
 
 Result<> PlanState::confirmActivePlan() {
+  const auto active = activePlan();
+  return active ? keepPlan(active->id) : Result<>();
+}
+
+Result<> PlanState::keepPlan(const QString& planId) {
   auto all = plans();
-  PlanRecord* const active = lastActiveOf(all);
-  if (!active) return {};
-  active->lastReviewedAt = now();
+  const auto kept = std::ranges::find(all, planId, &PlanRecord::id);
+  if (kept == all.end()) return Error{"That plan is no longer there."};
+  if (kept->status != PlanStatus::active) {
+    // One that has been replaced since is held again as a new line, so that the days before keep their own plan.
+    const auto again = commitPlanLine(kept->planText, "Kept at the weekly review");
+    TAVI_TRY(again);
+    return activatePlan(*again);
+  }
+  kept->lastReviewedAt = now();
   return changeSetting(kPlansKey, all);
 }
 
@@ -234,6 +245,11 @@ Result<> PlanState::resolveMove(const ExperimentCardModel& experiment, MoveOutco
   if (!response.contains("title")) response.set("title", experiment.title);
   response.set("outcome", kMoveOutcomes.id(outcome));
   response.set("resolvedAt", now());
+  // What its measure read over the week it ran, for the list of changes tried.
+  if (const auto& readout = experiment.moveReadout; readout && readout->afterValue) {
+    response.set("afterValue", *readout->afterValue);
+    response.set("afterWindow", kMoveRunWindow);
+  }
   return storeResponse(key, std::move(response));
 }
 

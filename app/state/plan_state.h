@@ -34,6 +34,9 @@ class PlanState final : public StateArea {
   // The active plan has gone three weeks without being confirmed.
   bool planReviewDue() const;
   Result<> confirmActivePlan();
+  // The user keeps that plan at the weekly review: it is confirmed, or, when another has taken its place since, it is
+  // committed again as the active plan.
+  Result<> keepPlan(const QString& planId);
 
   // By move key.
   JsonObject moveResponses() const;

@@ -88,6 +88,15 @@ TEST(Plans, ANewPlanSupersedesTheOneFromOnboardingAndComesUpForReview) {
   EXPECT_TRUE(rig->plans().planReviewDue());
   ASSERT_TRUE(rig->plans().confirmActivePlan());
   EXPECT_FALSE(rig->plans().planReviewDue());
+
+  // Kept at the weekly review, the plan that was replaced is held again as a line of its own.
+  const QString replaced = rig->plans().plans().front().id;
+  ASSERT_TRUE(rig->plans().keepPlan(replaced));
+  const auto kept = rig->plans().activePlan();
+  EXPECT_NE(kept->id, replaced);
+  EXPECT_EQ(kept->planText, rig->plans().plans().front().planText);
+  EXPECT_EQ(kept->transitionReason, "Kept at the weekly review");
+  EXPECT_FALSE(rig->plans().keepPlan("plan-gone"));
 }
 
 TEST(Readings, FollowTheCheckIns) {

@@ -113,12 +113,15 @@ const std::optional<MondayReview>& WeekState::mondayReview() const {
       if (!summaries.empty()) summaries.back().end = plan.effectiveDate;
       summaries.push_back({.id = plan.id, .title = plan.planText, .start = plan.effectiveDate});
     }
+    // The held aim comes first, then the plans.
+    PlanReview held = planRowsForWeek(from_.checkIns.earliestFirst(), summaries, monday);
+    if (auto aim = from_.aims.aimReviewRow()) held.rows.insert(held.rows.begin(), std::move(*aim));
     return assembleWeeklyReview({.day = monday,
                                  .bothRecords = from_.workload.lastWeekBothRecords(),
                                  .crossings = crossingsOf(monday),
                                  .projectTime = buildProjectShiftReport(history, names, {monday, sunday}, &before),
                                  .lanes = lanes,
-                                 .planReview = planRowsForWeek(from_.checkIns.earliestFirst(), summaries, monday),
+                                 .planReview = std::move(held),
                                  .experiment = from_.dashboard.experimentAsk(),
                                  .latestMoveOutcome = outcomes.empty() ? std::nullopt : std::optional(outcomes.front()),
                                  .nextAimRead = from_.aims.committedChangeWeek(),

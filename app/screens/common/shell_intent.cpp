@@ -115,6 +115,12 @@ struct Prompt {
            record + "\n\nAsk me what stands out about the day. One question at a time, and keep it short.";
   }
   QString operator()(const ReflectionHandoff& reflection) const { return reflection.prompt(); }
+  QString operator()(const PanelIntent& panel) const {
+    return "My Dashboard has a panel, " + quoted(panel.label) +
+           ", and I don't follow it. It says it shows this: " + panel.about +
+           " Tell me in plain words what it shows of my own record, then ask me what I'd want to know from it. One "
+           "question at a time.";
+  }
 };
 
 struct Texts {
@@ -144,6 +150,9 @@ struct Texts {
   HandOffTexts operator()(const TodayIntent&) const { return handOffTexts(HandOffKind::today); }
   HandOffTexts operator()(const ReflectionHandoff& r) const {
     return handOffTexts(HandOffKind::reflection, QString::number(r.checkIn.rating));
+  }
+  HandOffTexts operator()(const PanelIntent& panel) const {
+    return {"Dashboard panel", "Talk it through", panel.label, {}};
   }
 };
 

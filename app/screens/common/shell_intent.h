@@ -36,6 +36,13 @@ struct YesterdayIntent {
   bool operator==(const YesterdayIntent&) const = default;
 };
 
+// A Dashboard panel that the user did not follow: its name and what it says it shows.
+struct PanelIntent {
+  QString label;
+  QString about;
+  bool operator==(const PanelIntent&) const = default;
+};
+
 struct NoticeIntent {
   QString body;
   bool operator==(const NoticeIntent&) const = default;
@@ -95,7 +102,7 @@ struct TodayIntent {
 
 using ShellIntent = std::variant<WeekIntent, MoveIntent, DayIntent, PatternIntent, DivergenceIntent, YesterdayIntent,
                                  NoticeIntent, ReadingIntent, CardIntent, PushOpenIntent, PushReviewIntent,
-                                 ReplayIntent, TodayIntent, ReflectionHandoff>;
+                                 ReplayIntent, TodayIntent, ReflectionHandoff, PanelIntent>;
 
 using AskCoach = std::function<void(const ShellIntent&)>;
 

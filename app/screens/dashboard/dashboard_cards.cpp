@@ -2,6 +2,7 @@
 
 #include "app/account/account_services.h"
 #include "app/design/design.h"
+#include "app/readings/patterns/notices/weekly_notices.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/dashboard/cards/assistance_request_card.h"
@@ -12,11 +13,18 @@
 #include "app/screens/dashboard/cards/week_notice_card.h"
 #include "app/screens/dashboard/cards/whats_new_card.h"
 #include "app/state/tavi_controller.h"
+#include "base/lists.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
 
 constexpr std::size_t kWeekNoticeItems = 2;
+
+// A failed write leaves the card as it was; it is only logged.
+void reportFailure(const Result<>& stored) {
+  if (!stored) logLine("[dashboard] not stored: {}", stored.error().message);
+}
 
 // Watches the updater, which is not an area of the central state.
 struct UpdateOffer {
@@ -73,19 +81,60 @@ Widget daySoFarCard(const DashboardBuild& build) {
 }
 
 Widget weekNoticeCard(const DashboardBuild& build) {
-  std::vector<Notice> unread;
-  for (const Notice& notice : build.controller.notices().noticesByTime()) {
-    if (!notice.read && unread.size() < kWeekNoticeItems) unread.push_back(notice);
-  }
-  if (unread.empty()) return {};
   TaviController& controller = build.controller;
+  DashboardState& dashboard = controller.dashboard();
+  const std::optional<WeeklySynthesis>& synthesis = controller.readings().weeklySynthesis();
+  const bool synthesisAsked = std::ranges::any_of(
+      dashboard.asks(build.range), [](const DashboardAsk& ask) { return ask.kind == DashboardAskKind::synthesis; });
+  const std::optional<MondayReview>& review = controller.weeks().mondayReview();
+  Callback openReview;
+  if (review && build.actions.openWeeklyReview) {
+    openReview = [&dashboard, open = build.actions.openWeeklyReview] {
+      reportFailure(dashboard.markMondayReviewOpened());
+      open();
+    };
+  }
+
+  std::optional<WeekSynthesisEntry> thisWeek;
+  if (synthesis && synthesisAsked) {
+    Callback unpack;
+    if (const AskCoach& askCoach = build.actions.askCoach)
+      unpack = [askCoach, intent = WeekIntent{*synthesis}] { askCoach(intent); };
+    thisWeek = WeekSynthesisEntry{
+        .headline = synthesis->headline,
+        .onUnpack = std::move(unpack),
+        .onReview = openReview,
+        .onDismiss = [&dashboard] { reportFailure(dashboard.dismissAsk({.kind = DashboardAskKind::synthesis})); }};
+  }
+  std::optional<WeekReviewEntry> reviewEntry;
+  if (openReview) {
+    reviewEntry = WeekReviewEntry{.weekLabel = formatDayRange(review->weekStart, review->weekEnd),
+                                  .unopened = dashboard.mondayReviewUnopened(),
+                                  .onOpen = openReview};
+  }
+
+  // The THIS WEEK entry already tells the newest synthesis, and the first day's notice says what a seeded headline
+  // says.
+  const Notice* newestSynthesis = firstWhere(controller.notices().noticesByTime(),
+                                             [](const Notice& notice) { return notice.kind == NoticeKind::synthesis; });
+  const auto& model = dashboard.dashboardModel(build.range);
+  const bool seeded = !model || model->headline.source == HeadlineSource::seeded;
+  std::vector<Notice> unread;
+  for (const Notice& notice : controller.notices().noticesByTime()) {
+    if (notice.read || unread.size() == kWeekNoticeItems) continue;
+    if (thisWeek && newestSynthesis && notice.id == newestSynthesis->id) continue;
+    if (seeded && notice.id == kDayOneNoticeId) continue;
+    unread.push_back(notice);
+  }
   const auto showPane = build.actions.showPane;
   return WeekNoticeCard{.items = std::move(unread),
                         .onOpenNotice =
                             [&controller, showPane](const Notice& notice) {
                               static_cast<void>(controller.notices().markNoticeRead(notice.id));
                               if (showPane) showPane(TelemetryPane::notices);
-                            }} |
+                            },
+                        .thisWeek = std::move(thisWeek),
+                        .review = std::move(reviewEntry)} |
          key("week-notice");
 }
 

@@ -1,3 +1,5 @@
+#include "app/import/testing/history_builder.h"
+#include "app/model/testing/check_in_builder.h"
 #include "app/model/testing/check_in_year.h"
 #include "app/screens/common/testing/services_rig.h"
 #include "app/screens/dashboard/dashboard_pane.h"
@@ -59,6 +61,50 @@ TEST_F(DashboardCards, StackWhatsNewCareAndTheWeekInTheirOrderAndGoOnceAnswered)
   ui.tap("Switching keeps turning up");
   EXPECT_EQ(rig->notices().unreadNoticeCount(), 0);
   EXPECT_THAT(shownPanes, testing::ElementsAre(TelemetryPane::notices));
+}
+
+// The card's THIS WEEK entry and its REVIEW row lead where the week's ask and last week's review do; the notices under
+// them leave out what those already say.
+TEST_F(DashboardCards, TheWeekNoticeCardLeadsToTheWeeksSynthesisAndLastWeeksReview) {
+  rig.useHistory(syntheticYear(Date(2025, 3, 4), 600, 120));
+  const Notice dayOne{"notice-day0", "2025-03-03T08:00"_at, NoticeKind::prompt, "Give it a day", "Findings come soon."};
+  const Notice pattern{"n1", "2025-03-05T09:00"_at, NoticeKind::pattern, "Switching keeps turning up", "In four."};
+  ASSERT_TRUE(rig->repository().store().writeNotices(std::vector{dayOne, pattern}));
+  ASSERT_TRUE(rig->notices().load());
+
+  // Under a seeded headline the first day's notice says nothing new.
+  UiDriver ui = rig.show(pane(), {1100, 1600});
+  ui.settle();
+  const auto inCard = [&](const QString& text) { return ui.textsIn(byKey("week-notice")).contains(text); };
+  ASSERT_EQ(rig->dashboard().dashboardModel(DashboardRange::week)->headline.source, HeadlineSource::seeded);
+  EXPECT_TRUE(inCard("Last week, in four parts · 24 Feb – 2 Mar"));
+  EXPECT_TRUE(inCard("Switching keeps turning up"));
+  EXPECT_FALSE(inCard("Give it a day"));
+
+  rig.storeCheckIns(std::vector{checkInAt("2025-03-03T10:00"_at).build(), checkInAt("2025-03-04T10:00"_at).build(),
+                                checkInAt("2025-03-05T10:00"_at).build()});
+  const Notice synthesis{"week-9", "2025-03-04T09:00"_at, NoticeKind::synthesis, "Your week, synthesized", "Three."};
+  ASSERT_TRUE(rig->repository().store().writeNotices(std::vector{dayOne, synthesis, pattern}));
+  ASSERT_TRUE(rig->notices().load());
+  ui.settle();
+  const QString headline = "“" + rig->readings().weeklySynthesis()->headline + "”";
+  EXPECT_TRUE(inCard(headline));
+  EXPECT_FALSE(inCard("Your week, synthesized"));  // THIS WEEK tells it.
+  EXPECT_TRUE(inCard("Give it a day"));
+  rig.saveScreenshots("dashboard-week-notice-entries", pane(),
+                      {.height = 1600, .prepare = [](UiDriver& d) { d.settle(); }});
+
+  ui.tap(byKey("week-notice-dismiss"));
+  ui.settle();
+  EXPECT_FALSE(inCard(headline));
+  EXPECT_TRUE(inCard("Your week, synthesized"));  // It stays in Noticed, and shows among the notices again.
+  EXPECT_EQ(rig.store.settings().valueOf("dismissed_ask_tavi_notice_id"), Json("week-9"));
+
+  EXPECT_TRUE(rig->dashboard().mondayReviewUnopened());
+  ui.tap("Read it");
+  ui.settle();
+  EXPECT_TRUE(ui.has("What the week held"));
+  EXPECT_FALSE(rig->dashboard().mondayReviewUnopened());
 }
 
 TEST_F(DashboardCards, WithNoBackendTheCareCardKeepsItsCrisisLines) {

@@ -95,8 +95,16 @@ class DashboardPaneState final : public State<DashboardPane> {
     for (const DashboardPanelSlot& slot : dashboardPanels()) {
       Widget content = slot.build(build);
       if (!content) continue;
-      panels.push_back(DashboardPanelFrame{
-          .panel = slot.panel, .range = range_, .about = QString::fromUtf8(slot.about), .child = std::move(content)});
+      const QString about = QString::fromUtf8(slot.about);
+      Callback askCoach;
+      if (const AskCoach& ask = build.actions.askCoach) {
+        askCoach = [ask, intent = PanelIntent{kDashboardPanels.label(slot.panel), about}] { ask(intent); };
+      }
+      panels.push_back(DashboardPanelFrame{.panel = slot.panel,
+                                           .range = range_,
+                                           .about = about,
+                                           .child = std::move(content),
+                                           .onAskCoach = std::move(askCoach)});
     }
     return Column{.gap = 16, .cross = Cross::stretch}(std::move(panels)) | key("dashboard-panels");
   }

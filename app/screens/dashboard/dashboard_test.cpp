@@ -155,6 +155,30 @@ TEST_F(Dashboard, SendsEachReactionWithItsPanelAndRange) {
   EXPECT_THAT(sent, ElementsAre("sustainPentagon up month", "taviMap up month", "sustainPentagon unclear month"));
 }
 
+TEST_F(Dashboard, TakesAPanelThatIsNotFollowedToTheCoach) {
+  std::vector<ShellIntent> asked;
+  UiDriver ui = rig.show(DashboardPane{{.askCoach = [&](const ShellIntent& intent) { asked.push_back(intent); }}});
+  ui.settle();
+  ui.tap(byKey("react-taviMap-unclear"));
+  ASSERT_TRUE(ui.has("Tavi map"));
+  ui.tap(byKey("panel-ask-coach"));
+  ui.settle();
+  ASSERT_EQ(asked.size(), 1u);
+  const auto* panel = std::get_if<PanelIntent>(&asked.front());
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->label, "Tavi map");
+  EXPECT_TRUE(panel->about.startsWith("Each square is a day"));
+  EXPECT_FALSE(ui.has(byKey("panel-ask-coach")));  // The sheet went with it.
+  EXPECT_TRUE(promptText(*panel).startsWith("My Dashboard has a panel, \"Tavi map\", and I don't follow it."));
+
+  // Without a coach to go to, the sheet only explains.
+  UiDriver plain = rig.show(pane());
+  plain.settle();
+  plain.tap(byKey("react-taviMap-unclear"));
+  EXPECT_TRUE(plain.has(byTextPart("Each square is a day")));
+  EXPECT_FALSE(plain.has(byKey("panel-ask-coach")));
+}
+
 TEST_F(Dashboard, GathersABaselineUntilThereIsOneAndPulsesOnlyInFront) {
   UiDriver ui = rig.show(pane());
   ui.settle();

@@ -14,13 +14,27 @@ Icon iconOf(PanelReaction reaction) { return kReactionIcons[static_cast<std::siz
 
 QString sentenceCase(const QString& label) { return label.isEmpty() ? label : label.front().toUpper() + label.mid(1); }
 
-Widget unclearSheet(DashboardPanel panel, const QString& about) {
+Widget unclearSheet(DashboardPanel panel, const QString& about, const Callback& onAskCoach) {
+  Widgets actions;
+  if (onAskCoach) {
+    actions.push_back(Builder{[onAskCoach](Context& context) {
+      return TextButton{.label = "Ask the coach",
+                        .onPressed =
+                            [&context, onAskCoach] {
+                              const Callback ask = onAskCoach;  // The sheet and this action go with it.
+                              closeDialog(context);
+                              ask();
+                            }} |
+             key("panel-ask-coach");
+    }});
+  }
+  actions.push_back(Builder{[](Context& context) {
+    return FilledButton{.label = "Close", .onPressed = [&context] { closeDialog(context); }};
+  }});
   return Dialog{.title = sentenceCase(kDashboardPanels.label(panel)),
                 .width = 380,
                 .child = Text{about},
-                .actions = {Builder{[](Context& context) {
-                  return FilledButton{.label = "Close", .onPressed = [&context] { closeDialog(context); }};
-                }}}};
+                .actions = std::move(actions)};
 }
 
 class DashboardPanelFrameState final : public State<DashboardPanelFrame> {
@@ -54,7 +68,8 @@ class DashboardPanelFrameState final : public State<DashboardPanelFrame> {
   void react(PanelReaction reaction) {
     trackPanelFeedback(TaviControllerScope::read(context()).account().usage, widget().panel, reaction, widget().range);
     set(chosen_, reaction);
-    if (reaction == PanelReaction::unclear) showDialog(context(), unclearSheet(widget().panel, widget().about));
+    if (reaction == PanelReaction::unclear)
+      showDialog(context(), unclearSheet(widget().panel, widget().about, widget().onAskCoach));
   }
 
   std::optional<PanelReaction> chosen_;

@@ -1,7 +1,9 @@
 #include "app/screens/dashboard/week_pieces.h"
 
 #include "app/design/design.h"
+#include "app/screens/check_in/plan_line_editor.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/screens/dashboard/aims/no_record_declaration.h"
 #include "app/screens/dashboard/aims/usual_day_card.h"
 #include "app/screens/dashboard/aims_pieces.h"
 #include "app/screens/dashboard/cards/heard_from_card.h"
@@ -48,8 +50,9 @@ Widget reviewMove(const MondayReview& review) {
   return move ? experimentAskCard(*move, {}) : Widget();
 }
 
-// Records the review's answers about the week's move: an outcome as the move's own debrief does, a verdict to the work
-// loop. An answer that could not be recorded says so, and the review stays as it was.
+// Records the review's answers: keeping or changing what the user held, and how the week's move went, an outcome as
+// the move's own debrief takes it and a verdict to the work loop. An answer that could not be recorded says so, and
+// the review stays as it was.
 struct WeeklyReviewAnswers {
   WeeklyReviewCard card;
 
@@ -60,6 +63,17 @@ class WeeklyReviewAnswersState final : public State<WeeklyReviewAnswers> {
   Widget build(Context& scope) override {
     TaviController& controller = TaviControllerScope::read(scope);
     WeeklyReviewCard card = widget().card;
+    card.onKeepHeld = [this, &controller](const PlanReviewRow& row) {
+      reportIfFailed(context(), row.kind == PlanReviewRowKind::aim ? controller.aims().keepCommittedAim()
+                                                                   : controller.plans().keepPlan(row.id));
+    };
+    card.onChangeHeld = [this, &controller](const PlanReviewRow& row) {
+      if (row.kind == PlanReviewRowKind::aim) {
+        tasks().start(changeAim(controller));
+      } else {
+        tasks().start(changePlan(row.title));
+      }
+    };
     const auto& held = card.review.held;
     const std::optional<ExperimentCardModel> move =
         held && held->followUp ? held->followUp->debriefAsk : std::optional<ExperimentCardModel>();
@@ -75,6 +89,10 @@ class WeeklyReviewAnswersState final : public State<WeeklyReviewAnswers> {
     }
     return card;
   }
+
+  Task<> changeAim(TaviController& controller) { co_await openAimPicker(context(), controller); }
+
+  Task<> changePlan(QString title) { co_await showPlanLineEditor(context(), "Changed at the Monday Review", title); }
 
   Task<> answer(TaviController& controller, QString id, WorkVerdict verdict) {
     reportIfFailed(context(), co_await controller.telemetry().answerWorkExperiment(id, verdict));
@@ -118,14 +136,6 @@ Widget weeklyReviewPage(const DashboardBuild& build, Callback onDone) {
   return WeeklyReviewAnswers{WeeklyReviewCard{
       .review = *review,
       .onDone = std::move(onDone),
-      .onKeepHeld =
-          [&controller](const PlanReviewRow& row) {
-            if (row.kind == PlanReviewRowKind::plan) static_cast<void>(controller.plans().confirmActivePlan());
-          },
-      .onChangeHeld =
-          [&controller, ask = build.actions.askCoach](const PlanReviewRow&) {
-            if (ask) ask(controller.plans().dayIntent(controller.clock().today()));
-          },
       .coverage = aimChoiceList(std::span(&aim, 1)),
       .weekHeld = weekHeldPanel(controller, *review, figures),
       .oneMove = reviewMove(*review),

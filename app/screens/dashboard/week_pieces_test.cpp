@@ -144,6 +144,68 @@ TEST(DashboardWeek, TheReviewAsksHowTheWeeksMoveWentAndSendsTheAnswer) {
   EXPECT_TRUE(ui.has("Last week"));  // The review stays open.
 }
 
+// What the user held last week is kept or changed from the review: the aim through its picker, the plan through the
+// one-line editor opened on it. A move of the user's own that ran last week comes back in it for its outcome.
+TEST(DashboardWeek, TheReviewKeepsOrChangesWhatWasHeldAndAsksHowTheUsersOwnMoveWent) {
+  ServicesRig rig{"2025-02-20T12:00"_at};
+  rig.onboard();
+  PlanState& plans = rig->plans();
+  const auto plan = plans.commitPlanLine("Deep work before noon", "Set up");
+  ASSERT_TRUE(plan && plans.activatePlan(*plan));
+  rig.clock.advance(elapsedDays(5));  // Tuesday of last week.
+  ASSERT_TRUE(plans.acceptProposal(
+      "proposal-1",
+      {.move = *remedyBySlug(QString("stage-the-release-week")),
+       .value = {.metric = WorkTargetMetric::sessionMinutesPerDay, .value = 200, .window = "two weeks"}}));
+  rig.clock.advance(elapsedDays(8));  // Wednesday 5 March.
+  rig.useHistory(syntheticYear(Date(2025, 3, 4), 600, 120));
+  ASSERT_TRUE(rig->aims().commitAim(CommittedChangeKind::stopEarlier, Date(2025, 3, 3)));
+
+  UiDriver ui = rig.show(pane(), {1100, 900});
+  ui.settle();
+  ui.tap(byKey("weekly-review-open"));
+  ui.settle();
+  const QString aim = "held-keep-aim-stop_earlier";
+  ASSERT_TRUE(ui.has(byKey(aim)));
+  EXPECT_TRUE(ui.has("SINCE 5 MAR · FIRST READING"));
+  EXPECT_LT(ui.rectOf(byKey(aim)).top(), ui.rectOf(byKey("held-keep-" + plan->id)).top());  // The aim leads.
+  EXPECT_TRUE(ui.has("Session time a day was 200 min before it, and nothing was logged the week you ran it."));
+  EXPECT_EQ(ui.count("Keep it"), 2);  // The aim's and the plan's: the move's week holds no reading to keep it by.
+  ui.scrollAt({550, 450}, ui.rectOf("What you held").top() - 40);
+  ui.settle();
+  ui.saveScreenshot("dashboard-weekly-review-held");
+
+  ui.tap(byKey(aim));
+  ui.settle();
+  EXPECT_TRUE(rig->aims().committedAim()->reviewedAt);
+  EXPECT_FALSE(ui.has("SINCE 5 MAR · FIRST READING"));  // No longer due.
+  EXPECT_TRUE(ui.has("SINCE 5 MAR"));
+
+  ui.tap(byKey("held-change-aim-stop_earlier"));
+  ui.settle();
+  ASSERT_TRUE(ui.has("Change what you are holding"));
+  ui.tap("Fewer projects in a day");
+  ui.settle();
+  EXPECT_EQ(rig->aims().committedAim()->kind, CommittedChangeKind::fewerProjects);
+  EXPECT_FALSE(ui.has(byKey(aim)));  // Held anew, it is first read next week.
+
+  ui.tap(byKey("held-change-" + plan->id));
+  ui.settle();
+  ASSERT_TRUE(ui.has("Commit plan"));
+  ui.tap("Commit");
+  ui.settle();
+  const auto changed = plans.activePlan();
+  EXPECT_NE(changed->id, plan->id);
+  EXPECT_EQ(changed->planText, "Deep work before noon");  // Opened on the plan it changes.
+  EXPECT_EQ(changed->transitionReason, "Changed at the Monday Review");
+
+  ui.tap("Drop it");
+  ui.settle();
+  EXPECT_EQ(plans.moveResponses()["proposal-1"]["outcome"], "dropped");
+  EXPECT_FALSE(ui.has("Drop it"));
+  EXPECT_TRUE(ui.has("Last week"));
+}
+
 TEST(DashboardWeek, TheWeekInFlightTurnsToTheNewWeekAtMidnight) {
   ServicesRig rig{"2025-03-09T23:58"_at};
   rig.onboard();

@@ -1,5 +1,6 @@
 #include "app/readings/patterns/asks/dashboard_ask.h"
 
+#include "app/model/testing/check_in_builder.h"
 #include "app/readings/patterns/asks/ask_choice.h"
 #include "base/lists.h"
 #include "base/testing/testing.h"
@@ -78,6 +79,55 @@ TEST(ExperimentAsk, PrefersADebriefThenTheOldestRunningThenAProposal) {
   EXPECT_EQ(chosen().stage, ExperimentStage::debrief);
   inputs.workExperiment->verdict = WorkVerdict::helped;
   EXPECT_EQ(chosen().id, "clinician-7");
+}
+
+// A move taken on comes to its debrief once its week has closed, read over that week against the measure it was
+// accepted with; the latest unresolved one is the one asked about.
+TEST(ExperimentAsk, DebriefsTheLatestMoveTakenOnOnceItsWeekHasClosed) {
+  const JsonObject measured{{"slug", "commit-at-green"}, {"metric", "commits_per_day"}, {"value", 2}};
+  JsonObject responses{
+      {"older", JsonObject{{"response", "accepted"}, {"at", "2026-02-23T09:00"}, {"title", "Batch the reviews"}}},
+      {"resolved", JsonObject{{"response", "accepted"}, {"at", "2026-03-03T09:00"}, {"outcome", "kept"}}},
+      {"declined", JsonObject{{"response", "declined"}, {"at", "2026-03-03T09:00"}}},
+      {"move", JsonObject{{"response", "accepted"},
+                          {"at", "2026-03-04T09:00"},
+                          {"title", "Commit at the next green run"},
+                          {"preregistered", measured}}},
+  };
+  std::vector<std::tuple<WorkTargetMetric, Date, Date>> reads;
+  std::optional<double> after = 3.5;
+  const MoveMeasureReader reader = [&](WorkTargetMetric metric, Date first, Date last) {
+    reads.emplace_back(metric, first, last);
+    return after;
+  };
+  const Date sunday(2026, 3, 8);
+  const std::vector<CheckIn> checkIns{checkInAt("2026-02-22T10:00"_at), checkInAt("2026-02-24T10:00"_at),
+                                      checkInAt("2026-03-01T22:00"_at), checkInAt("2026-03-02T08:00"_at)};
+  EXPECT_EQ(moveReadoutDue(responses, checkIns, sunday, reader)->id, "older");  // The later one still runs.
+
+  auto readout = moveReadoutDue(responses, checkIns, sunday.plusDays(1), reader).value();
+  EXPECT_EQ(readout.id, "move");
+  EXPECT_EQ(readout.title, "Commit at the next green run");
+  EXPECT_EQ(readout.sentence, "Commits a day went from 2 to 3.5 the week you ran it.");
+  EXPECT_TRUE(readout.hasComparison);
+  EXPECT_EQ(readout.afterValue, 3.5);
+  EXPECT_THAT(reads, ElementsAre(std::tuple(WorkTargetMetric::commitsPerDay, Date(2026, 3, 4), sunday)));
+
+  after.reset();
+  readout = moveReadoutDue(responses, checkIns, sunday.plusDays(1), reader).value();
+  EXPECT_EQ(readout.sentence, "Commits a day was 2 before it, and nothing was logged the week you ran it.");
+  EXPECT_FALSE(readout.hasComparison);
+
+  // Without a measure, the check-ins of its week from the moment it was taken on.
+  responses.set("move", JsonObject{{"response", "resolved"}});
+  readout = moveReadoutDue(responses, checkIns, sunday.plusDays(1), reader).value();
+  EXPECT_EQ(readout.id, "older");
+  EXPECT_EQ(readout.sentence, "2 check-ins the week you ran it.");
+  EXPECT_FALSE(readout.hasComparison);
+  EXPECT_EQ(moveReadoutDue(responses, {}, sunday.plusDays(1), reader)->sentence, "No check-ins the week you ran it.");
+
+  responses.set("older", JsonObject{{"response", "accepted"}, {"at", "2026-02-23T09:00"}, {"outcome", "dropped"}});
+  EXPECT_FALSE(moveReadoutDue(responses, checkIns, sunday.plusDays(1), reader));
 }
 
 TEST(ExperimentAsk, CountsCalendarDaysAcrossTheClockChange) {

@@ -2,6 +2,7 @@
 
 #include "base/lists.h"
 #include "base/text.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
@@ -103,6 +104,48 @@ QString formatItWasOver(const ExperimentProposal& proposal) {
 std::optional<QString> ExperimentCardModel::clinicianName() const {
   if (clinicianSuggestion) return clinicianSuggestion->clinicianName.value_or("your clinician");
   return moveReadout ? moveReadout->clinicianName : std::nullopt;
+}
+
+std::optional<MoveReadout> moveReadoutDue(const JsonObject& responses, std::span<const CheckIn> checkIns, Date today,
+                                          const MoveMeasureReader& measured) {
+  const JsonObject::Member* due = nullptr;
+  std::optional<DateTime> dueAt;
+  for (const auto& entry : responses) {
+    const auto& [key, response] = entry;
+    const auto at = response.get<DateTime>("at");
+    if (!at || response["response"] != kMoveAccepted || !response["outcome"].isAbsent()) continue;
+    // Its week closes on the Monday after the one it was taken on in.
+    if (today < at->localDate().weekStart().plusDays(7) || (dueAt && *at < *dueAt)) continue;
+    due = &entry;
+    dueAt = at;
+  }
+  if (!due) return std::nullopt;
+  const auto& [key, response] = *due;
+  const Date first = dueAt->localDate();
+  const Date last = first.weekStart().plusDays(6);
+  MoveReadout readout{.id = key,
+                      .title = response.get<QString>("title", "Committed move"),
+                      .date = dueAt,
+                      .clinicianName = response.get<QString>("clinicianName")};
+  const Json& measure = response["preregistered"];
+  const auto metric = kWorkTargetMetrics.fromId(measure.get<QString>("metric"));
+  const auto before = measure.get<double>("value");
+  if (metric && before) {
+    const QString label = capitalizeFirst(kWorkTargetMetrics.label(*metric));
+    readout.afterValue = measured(*metric, first, last);
+    readout.hasComparison = readout.afterValue.has_value();
+    readout.sentence = readout.afterValue
+                           ? fmt("{} went from {} to {} the week you ran it.", label,
+                                 formatMetricValue(*metric, *before), formatMetricValue(*metric, *readout.afterValue))
+                           : fmt("{} was {} before it, and nothing was logged the week you ran it.", label,
+                                 formatMetricValue(*metric, *before));
+  } else {
+    const auto ofTheWeek = std::ranges::count_if(
+        checkIns, [&](const CheckIn& checkIn) { return checkIn.at >= *dueAt && checkIn.day() <= last; });
+    readout.sentence = ofTheWeek == 0 ? QString("No check-ins the week you ran it.")
+                                      : fmt("{} the week you ran it.", formatCount(ofTheWeek, "check-in"));
+  }
+  return readout;
 }
 
 std::optional<ExperimentCardModel> chooseExperimentAsk(const ExperimentAskInputs& inputs, DateTime now) {

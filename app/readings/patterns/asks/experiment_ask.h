@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <span>
 
 #include "app/metrics/moves/move_metric.h"
+#include "app/model/check_in.h"
 #include "app/model/clinician_suggestion.h"
 #include "app/model/move_response.h"
 
@@ -26,8 +29,21 @@ struct MoveReadout {
   std::optional<DateTime> date;
   std::optional<QString> clinicianName;  // Only for a clinician's suggestion.
   QString sentence;
-  bool hasComparison = false;  // A before and an after, without which the move cannot be kept.
+  bool hasComparison = false;        // A before and an after, without which the move cannot be kept.
+  std::optional<double> afterValue;  // Its measure over the week it ran.
 };
+
+// The days over which a move taken on is read at its debrief.
+inline constexpr auto kMoveRunWindow = "the week you ran it";
+
+// Reads a move's measure over the days from `first` to `last`; nothing when no day of them holds it.
+using MoveMeasureReader = std::function<std::optional<double>(WorkTargetMetric metric, Date first, Date last)>;
+
+// The move taken on that is due for its debrief: the latest one accepted and not yet resolved whose week has closed.
+// It reads the measure fixed when it was accepted against the same measure over the days of that week, and a move
+// without a measure by the check-ins of its week.
+std::optional<MoveReadout> moveReadoutDue(const JsonObject& responses, std::span<const CheckIn> checkIns, Date today,
+                                          const MoveMeasureReader& measured);
 
 // A remedy with the measure that will judge it.
 using ExperimentProposal = MoveMetricCandidate;

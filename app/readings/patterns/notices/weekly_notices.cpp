@@ -82,8 +82,6 @@ QString weekAheadBody(const NoticeInputs& inputs) {
 }
 
 // The store keeps one row an id, so a repeat gets "-2", "-3" and so on.
-constexpr char kDayOneNoticeId[] = "notice-day0";
-
 QString unusedId(const QString& id, std::span<const Notice> existing, std::span<const Notice> batch) {
   QString candidate = id;
   const auto isCandidate = [&](const Notice& notice) { return notice.id == candidate; };

@@ -8,6 +8,9 @@
 
 namespace tavi {
 
+// The first day's notice, which says what a seeded headline says.
+inline constexpr char kDayOneNoticeId[] = "notice-day0";
+
 // What a notice pass reads. It borrows all of it for the call.
 struct NoticeInputs {
   std::span<const CheckIn> checkIns;

@@ -54,7 +54,8 @@ std::optional<MondayReview> assembleWeeklyReview(const MondayReviewInputs& input
                       .readStatus = inputs.readStatus};
   const BothRecordsWeek& said = inputs.bothRecords;
   if (said.fridayNote || said.nothingWrittenNote || said.checkInComparison.text) review.said = said;
-  if (auto proposed = experimentAt(ExperimentStage::proposed, inputs)) {
+  // A move for the week ahead waits while the held aim's next reading is still to come.
+  if (auto proposed = experimentAt(ExperimentStage::proposed, inputs); proposed && !inputs.nextAimRead) {
     (proposed->proposal ? review.proposal : review.experiment) = std::move(proposed);
   }
   if (!review.said && !review.view && !review.held && !review.experiment && !review.proposal) return std::nullopt;

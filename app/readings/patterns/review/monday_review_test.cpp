@@ -77,6 +77,23 @@ TEST(MondayReview, ShowsOnlyWhatTheWeekHasToSay) {
   EXPECT_EQ(review.refusal, MondayReviewRefusal::antiScore);
 }
 
+// A move proposed for the week ahead is held back while the aim's next reading is still to come; the reading itself
+// keeps the review.
+TEST(MondayReview, ProposesNoMoveWhileTheAimsNextReadingIsToCome) {
+  for (const bool withRemedy : {false, true}) {
+    MondayReviewInputs inputs{.day = kMonday, .projectTime = {.absence = ProjectPeriodAbsence::nothingRecorded}};
+    inputs.experiment = ExperimentCardModel{.id = "move"};
+    if (withRemedy) inputs.experiment->proposal = ExperimentProposal{workRemedyCatalogue()[0]};
+    const auto proposed = [](const MondayReview& review) { return review.proposal || review.experiment; };
+    EXPECT_TRUE(proposed(assembleWeeklyReview(inputs).value())) << withRemedy;
+
+    inputs.nextAimRead = kMonday.plusDays(7);
+    const auto review = assembleWeeklyReview(inputs).value();
+    EXPECT_FALSE(proposed(review)) << withRemedy;
+    EXPECT_EQ(review.held->nextRead, kMonday.plusDays(7));
+  }
+}
+
 TEST(UsualDay, NamesTheEarliestBusiestQuarterHour) {
   WeekdayProfile monday{.weekday = 1, .days = 14};
   EXPECT_FALSE(usualDayBusiest(monday));

@@ -56,7 +56,8 @@ Widget thisWeekRow(const Theme& theme, const WeekSynthesisEntry& entry) {
                      .onPressed = entry.onDismiss,
                      .size = 16,
                      .padding = 4,
-                     .color = theme.inkSecondary},
+                     .color = theme.inkSecondary} |
+              key("week-notice-dismiss"),
       }) |
       padding({.top = 12, .bottom = 12}) |
       Pressable{.onPressed = entry.onReview ? entry.onReview : entry.onUnpack, .radius = theme.radius.control};
