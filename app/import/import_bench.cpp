@@ -10,6 +10,7 @@
 
 #include "app/import/imported_history_reader.h"
 #include "app/import/readers/history_files.h"
+#include "app/import/readers/json_scanner.h"
 #include "app/import/run/import_staging.h"
 #include "app/import/testing/agent_home.h"
 #include "base/files.h"
@@ -55,20 +56,50 @@ double megabytesAddedBy(const std::function<void()>& work) {
   return statusMegabytes("VmHWM:") - before;
 }
 
-// The least that any reader has to do: read each file and parse each line, on as many threads as the import.
+// The least that any reader has to do: parse each line of the files that the import reads, read as the import reads
+// them (the same slices, longest first, in blocks of the same size, no further than the same limit), on as many
+// threads.
 void parseEveryLine(const HistoryFiles& files, const ReadLimits& limits) {
   const ReadContext context(limits);
+  std::vector<std::pair<std::int64_t, FileSlice>> sized;
+  for (const HistoryFile& file : files) {
+    for (FileSlice& slice : slicesOf(file, limits.sliceBytes)) {
+      sized.emplace_back(std::min(slice.end, file.size) - slice.begin, std::move(slice));
+    }
+  }
+  std::ranges::stable_sort(sized, std::ranges::greater(), [](const auto& entry) { return entry.first; });
+  const auto slices = mapped(sized, [](const auto& entry) { return entry.second; });
+
   std::vector<simdjson::dom::parser> parsers(context.limits().threads);
   std::vector<std::string> buffers(context.limits().threads);
-  context.inParallel(files.size(), [&](std::size_t index, std::size_t lane) {
+  context.inParallel(slices.size(), [&](std::size_t index, std::size_t lane) {
+    const FileSlice& slice = slices[index];
     std::string& buffer = buffers[lane];
-    buffer.resize(std::max<std::size_t>(buffer.size(), files[index].size + simdjson::SIMDJSON_PADDING));
-    const auto file = FileDescriptor::open(files[index].path, O_RDONLY);
-    const std::string_view text(buffer.data(),
-                                std::max<ssize_t>(::read(file->get(), buffer.data(), files[index].size), 0));
-    for (std::size_t start = 0, end = 0; start < text.size(); start = end + 1) {
-      end = std::min(text.find('\n', start), text.size());
-      benchmark::DoNotOptimize(parsers[lane].parse(text.data() + start, end - start, false).error());
+    const auto file = FileDescriptor::open(slice.path, O_RDONLY);
+    // A slice after the first begins after the line that runs into it, and ends with the line that runs out of it.
+    std::int64_t offset = std::max<std::int64_t>(slice.begin - 1, 0);
+    bool skipping = slice.begin > 0;
+    for (std::size_t carried = 0; offset < limits.fileBytes;) {
+      buffer.resize(std::max(buffer.size(), carried + kScannedBlockBytes + simdjson::SIMDJSON_PADDING));
+      const ssize_t count = ::pread(file->get(), buffer.data() + carried, kScannedBlockBytes, offset + carried);
+      const std::string_view text(buffer.data(), carried + std::max<ssize_t>(count, 0));
+      std::size_t start = 0;
+      for (std::size_t end = text.find('\n'); end != text.npos; end = text.find('\n', start)) {
+        if (!std::exchange(skipping, false)) {
+          benchmark::DoNotOptimize(parsers[lane].parse(text.data() + start, end - start, false).error());
+        }
+        start = end + 1;
+        if (offset + std::int64_t(start) >= slice.end) return;
+      }
+      if (count <= 0) {
+        if (!skipping && start < text.size()) {
+          benchmark::DoNotOptimize(parsers[lane].parse(text.data() + start, text.size() - start, false).error());
+        }
+        return;
+      }
+      carried = text.size() - start;
+      std::memmove(buffer.data(), text.data() + start, carried);
+      offset += std::int64_t(start);
     }
   });
 }
@@ -98,8 +129,9 @@ void ImportRunAgainstParsingAlone(benchmark::State& state) {
   auto runner = benchRunner(state);
   if (!runner) return;
   runner->limits.threads = std::size_t(state.range(0));
-  const HistoryFiles files =
-      listFilesBelow(runner->locations.claudeProjectRoots + QStringList{runner->locations.codexHome}, {".jsonl"});
+  const HistoryFiles files = listFilesBelow(
+      runner->locations.storeRoots(HistoryStore::claudeCode) + runner->locations.storeRoots(HistoryStore::codex),
+      {".jsonl"});
   const auto run = [&] {
     if (!runner->runStores()) state.SkipWithError("The import failed");
   };

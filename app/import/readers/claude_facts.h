@@ -34,6 +34,8 @@ struct ClaudeLine {
   bool hasFailedToolResult = false;
   bool isUserModifiedEdit = false;
   bool isHeadless = false;
+  // Of a line of a session without a transcript: whether no transcript before this one has it. Set once all are known.
+  bool isFirstCopy = false;
 };
 
 // The facts of a stretch of a transcript, in order. None of its texts is kept.

@@ -1,5 +1,7 @@
 #include "app/import/readers/claude_ownership.h"
 
+#include <bit>
+
 #include "base/lists.h"
 
 namespace tavi {
@@ -22,21 +24,43 @@ void forEachClaimedUuid(const ClaudeTranscript& transcript, Visit visit) {
   }
 }
 
+// The first transcript to claim each uuid: a table for a year of lines, open, with nothing ever taken out.
+class FirstClaims {
+ public:
+  explicit FirstClaims(std::size_t count) : slots_(std::bit_ceil(2 * count + 1)) {}
+
+  // The first claimant of `uuid`, which is `claimant` when there was none.
+  const QString* claim(Fingerprint uuid, const QString* claimant) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = uuid & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots_[at];
+      if (slot.uuid == uuid) return slot.claimant;
+      if (slot.uuid == kNoFingerprint) {
+        slot = {uuid, claimant};
+        return claimant;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    Fingerprint uuid = kNoFingerprint;
+    const QString* claimant = nullptr;
+  };
+
+  std::vector<Slot> slots_;
+};
+
 // The uuids that more than one session claims, each with the first to claim it.
 QHash<Fingerprint, QString> contestedUuids(const std::vector<const ClaudeTranscript*>& transcripts) {
-  QHash<Fingerprint, const QString*> firstClaims;
-  firstClaims.reserve(sumOf(transcripts, [](const ClaudeTranscript* transcript) {
+  FirstClaims firstClaims(sumOf(transcripts, [](const ClaudeTranscript* transcript) {
     return sumOf(transcript->slices, [](const ClaudeFacts& facts) { return facts.lines.size(); });
   }));
   QHash<Fingerprint, QString> contested;
   for (const ClaudeTranscript* transcript : transcripts) {
     forEachClaimedUuid(*transcript, [&](Fingerprint uuid) {
-      const QString*& first = firstClaims[uuid];
-      if (!first) {
-        first = &transcript->sessionId;
-      } else if (*first != transcript->sessionId) {
-        contested.insert(uuid, *first);
-      }
+      const QString* first = firstClaims.claim(uuid, &transcript->sessionId);
+      if (first != &transcript->sessionId && *first != transcript->sessionId) contested.insert(uuid, *first);
     });
   }
   return contested;
@@ -74,18 +98,37 @@ LineOwnership::LineOwnership(const std::vector<const ClaudeTranscript*>& mainTra
   }
 }
 
+void LineOwnership::markFirstCopies(const std::vector<ClaudeTranscript*>& transcripts) const {
+  QSet<Fingerprint> adoptedByMain;
+  QSet<Fingerprint> adoptedBySubagent;
+  for (ClaudeTranscript* transcript : transcripts) {
+    QSet<Fingerprint>& adopted = transcript->isSubagent ? adoptedBySubagent : adoptedByMain;
+    for (ClaudeFacts& facts : transcript->slices) {
+      // Whether each session id of the slice names a session without a transcript, other than this one's.
+      const auto isOrphan = mapped(facts.sessionIds.all(), [&](const std::optional<QString>& id) {
+        return id && *id != transcript->sessionId && !mainSessionIds_.contains(*id);
+      });
+      for (ClaudeLine& line : facts.lines) {
+        if (line.kind == ClaudeLine::Kind::unknown || line.uuid == kNoFingerprint || !isOrphan[line.sessionId])
+          continue;
+        line.isFirstCopy = insertIfNew(adopted, line.uuid);
+      }
+    }
+  }
+}
+
 bool LineOwnership::owns(const ClaudeTranscript& transcript, const std::optional<QString>& lineSessionId,
-                         Fingerprint uuid) {
+                         const ClaudeLine& line) const {
   if (!lineSessionId) return true;
   const bool namesTranscript = *lineSessionId == transcript.sessionId;
   if (transcript.isSubagent) {
     if (namesTranscript) return true;
     if (mainSessionIds_.contains(*lineSessionId)) return false;
-    return uuid == kNoFingerprint || insertIfNew(adoptedBySubagent_, uuid);
+    return line.uuid == kNoFingerprint || line.isFirstCopy;
   }
-  if (uuid == kNoFingerprint) return true;
-  if (!namesTranscript) return !mainSessionIds_.contains(*lineSessionId) && insertIfNew(adoptedByMain_, uuid);
-  const auto owner = uuidOwners_.constFind(uuid);
+  if (line.uuid == kNoFingerprint) return true;
+  if (!namesTranscript) return !mainSessionIds_.contains(*lineSessionId) && line.isFirstCopy;
+  const auto owner = uuidOwners_.constFind(line.uuid);
   return owner == uuidOwners_.cend() || *owner == transcript.sessionId;
 }
 

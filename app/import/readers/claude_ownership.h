@@ -21,8 +21,14 @@ class LineOwnership {
   // that transcript alone; failing that, the first that has it.
   explicit LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts);
 
-  // A line of a session that has no transcript belongs to the first that is asked about it.
-  bool owns(const ClaudeTranscript& transcript, const std::optional<QString>& lineSessionId, Fingerprint uuid);
+  // Marks the first copy of each line of a session that has no transcript (`ClaudeLine::isFirstCopy`), among the main
+  // transcripts and among the sub-agents' apart, in the order given: that in which they are folded.
+  void markFirstCopies(const std::vector<ClaudeTranscript*>& transcripts) const;
+
+  // A line of a session that has no transcript belongs to the first transcript that has it. `line` is one of the
+  // transcript's, and the first copies are marked. Any thread.
+  bool owns(const ClaudeTranscript& transcript, const std::optional<QString>& lineSessionId,
+            const ClaudeLine& line) const;
 
   // Only the lines that several transcripts claim.
   const QHash<Fingerprint, QString>& uuidOwners() const { return uuidOwners_; }
@@ -30,8 +36,6 @@ class LineOwnership {
  private:
   QSet<QString> mainSessionIds_;
   QHash<Fingerprint, QString> uuidOwners_;
-  QSet<Fingerprint> adoptedByMain_;
-  QSet<Fingerprint> adoptedBySubagent_;
 };
 
 struct PromptLine {

@@ -1,5 +1,7 @@
 #include "app/import/readers/claude_reader.h"
 
+#include <numeric>
+
 #include "app/import/readers/claude_ownership.h"
 #include "app/import/readers/json_scanner.h"
 #include "base/files.h"
@@ -86,14 +88,20 @@ std::vector<Project> scanProjects(const Listing& listing, const ReadContext& con
   return projects;
 }
 
+// What one transcript gives the prompt ledger, kept until all are folded.
+struct TranscriptNotes {
+  std::vector<PromptLine> prompts;
+  std::vector<ClaudeFacts::Dispatch> dispatches;
+};
+
 // Counts one transcript's lines into its session's tally.
 class TranscriptFold {
  public:
   using LastUsageOfRequest = QHash<Fingerprint, const UsageSnapshot*>;
 
   TranscriptFold(const ClaudeTranscript& transcript, ClaudeSessionTally& tally, LastUsageOfRequest& requests,
-                 LineOwnership& ownership, PromptLedger& ledger)
-      : transcript_(transcript), tally_(tally), requests_(requests), ownership_(ownership), ledger_(ledger) {}
+                 const LineOwnership& ownership, TranscriptNotes& notes)
+      : transcript_(transcript), tally_(tally), requests_(requests), ownership_(ownership), notes_(notes) {}
 
   void run(ReadContext& context) {
     for (const ClaudeFacts& facts : transcript_.slices) {
@@ -102,7 +110,7 @@ class TranscriptFold {
         if (!tally_.workingDirectory) tally_.workingDirectory = directory;
         if (!tally_.projectLabel) tally_.projectLabel = context.projectLabelFor(directory);
       }
-      for (const ClaudeFacts::Dispatch& dispatch : facts.dispatches) ledger_.noteDispatch(dispatch);
+      std::ranges::copy(facts.dispatches, std::back_inserter(notes_.dispatches));
       for (const ClaudeLine& line : facts.lines) {
         if (line.kind != Kind::unknown) add(line, facts);
       }
@@ -113,7 +121,7 @@ class TranscriptFold {
 
  private:
   void add(const ClaudeLine& line, const ClaudeFacts& facts) {
-    const bool owned = ownership_.owns(transcript_, facts.sessionIds[line.sessionId], line.uuid);
+    const bool owned = ownership_.owns(transcript_, facts.sessionIds[line.sessionId], line);
     if (owned) addOwned(line, facts);
     if (transcript_.isSubagent) return;
 
@@ -121,12 +129,12 @@ class TranscriptFold {
     if (endsInInterruption(line.run) && owned) count(tally_.interruptedRuns, tally_.interruptionTimes, line);
     if (line.kind == Kind::syntheticPrompt) ++tally_.syntheticPromptLines;
     if (line.kind == Kind::prompt) {
-      ledger_.add({.uuid = line.uuid,
-                   .text = facts.promptTexts[line.detail],
-                   .time = line.time,
-                   .namesItsTranscript = facts.sessionIds[line.sessionId] == transcript_.sessionId,
-                   .owned = owned,
-                   .headless = line.isHeadless});
+      notes_.prompts.push_back({.uuid = line.uuid,
+                                .text = facts.promptTexts[line.detail],
+                                .time = line.time,
+                                .namesItsTranscript = facts.sessionIds[line.sessionId] == transcript_.sessionId,
+                                .owned = owned,
+                                .headless = line.isHeadless});
     }
     if (line.kind == Kind::assistant && !owned) {
       if (const auto& model = facts.models[facts.replies[line.detail].model]) tally_.lastModel = model;
@@ -178,37 +186,69 @@ class TranscriptFold {
   const ClaudeTranscript& transcript_;
   ClaudeSessionTally& tally_;
   LastUsageOfRequest& requests_;
-  LineOwnership& ownership_;
-  PromptLedger& ledger_;
+  const LineOwnership& ownership_;
+  TranscriptNotes& notes_;
   bool isRunPending_ = false;
   bool ownsAnyLine_ = false;
 };
 
+// The transcripts of each session are folded on the context's threads, each session apart; what depends on the order
+// of all transcripts is settled before and after, in that order, so the tallies are the same on any number of threads.
 std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, ReadContext& context) {
+  std::vector<ClaudeTranscript*> transcripts;
   std::vector<const ClaudeTranscript*> mainTranscripts;
-  for (const Project& project : projects) {
-    for (const ClaudeTranscript& transcript : project) {
+  for (Project& project : projects) {
+    for (ClaudeTranscript& transcript : project) {
+      transcripts.push_back(&transcript);
       if (!transcript.isSubagent) mainTranscripts.push_back(&transcript);
     }
   }
   LineOwnership ownership(mainTranscripts);
-  PromptLedger ledger;
+  ownership.markFirstCopies(transcripts);
 
-  struct OpenSession {
-    std::size_t tally;
-    TranscriptFold::LastUsageOfRequest requests;
+  // Each session's tally, in the order of the sessions' first transcripts, with its transcripts in order.
+  struct Session {
+    std::vector<std::size_t> transcripts;
+    std::size_t lines = 0;
   };
-  std::vector<ClaudeSessionTally> tallies;
-  for (Project& project : projects) {
-    std::unordered_map<QString, OpenSession> sessions;
+  std::vector<Session> sessions;
+  std::vector<std::size_t> tallyOf(transcripts.size());
+  for (std::size_t place = 0; const Project& project : projects) {
+    std::unordered_map<QString, std::size_t> tallyOfSession;
     for (const ClaudeTranscript& transcript : project) {
-      const auto [entry, isNew] = sessions.try_emplace(transcript.sessionId, OpenSession{tallies.size()});
-      if (isNew) tallies.emplace_back().sessionId = transcript.sessionId;
-      OpenSession& session = entry->second;
-      if (!transcript.isSubagent) ledger.beginTranscript(transcript.sessionId, session.tally);
-      TranscriptFold(transcript, tallies[session.tally], session.requests, ownership, ledger).run(context);
+      const auto [entry, isNew] = tallyOfSession.try_emplace(transcript.sessionId, sessions.size());
+      if (isNew) sessions.emplace_back();
+      Session& session = sessions[entry->second];
+      session.transcripts.push_back(place);
+      session.lines += sumOf(transcript.slices, [](const ClaudeFacts& facts) { return facts.lines.size(); });
+      tallyOf[place++] = entry->second;
     }
-    project.clear();
+  }
+
+  std::vector<ClaudeSessionTally> tallies(sessions.size());
+  std::vector<TranscriptNotes> notes(transcripts.size());
+  // The longest first, so that no thread is left with a long one at the end.
+  std::vector<std::size_t> order(sessions.size());
+  std::iota(order.begin(), order.end(), std::size_t(0));
+  std::ranges::stable_sort(order, std::ranges::greater(), [&](std::size_t index) { return sessions[index].lines; });
+  context.inParallel(sessions.size(), [&](std::size_t place, std::size_t) {
+    const std::size_t index = order[place];
+    ClaudeSessionTally& tally = tallies[index];
+    tally.sessionId = transcripts[sessions[index].transcripts.front()]->sessionId;
+    TranscriptFold::LastUsageOfRequest requests;
+    for (const std::size_t transcript : sessions[index].transcripts) {
+      TranscriptFold(*transcripts[transcript], tally, requests, ownership, notes[transcript]).run(context);
+    }
+    // Their facts are done with, and freed here on many threads rather than on one at the end.
+    for (const std::size_t transcript : sessions[index].transcripts) transcripts[transcript]->slices.clear();
+  });
+
+  PromptLedger ledger;
+  for (std::size_t place = 0; place < transcripts.size(); ++place) {
+    for (const ClaudeFacts::Dispatch& dispatch : notes[place].dispatches) ledger.noteDispatch(dispatch);
+    if (transcripts[place]->isSubagent) continue;
+    ledger.beginTranscript(transcripts[place]->sessionId, tallyOf[place]);
+    for (const PromptLine& prompt : notes[place].prompts) ledger.add(prompt);
   }
   ledger.attribute(ownership.uuidOwners(), tallies);
   return tallies;

@@ -13,8 +13,6 @@
 namespace tavi {
 namespace {
 
-// Small enough that a block is still in the core's cache when it is parsed.
-constexpr std::size_t kBlockBytes = 128 << 10;
 constexpr std::size_t kHugeTextBytes = 2 << 20;
 constexpr std::size_t kMaxLineBytes = 64 << 20;
 
@@ -198,7 +196,7 @@ void JsonScanner::readWhole(const QString& path, const std::function<Result<void
 Result<std::size_t> JsonScanner::readBlock(Source& source, std::size_t offset, RoomForHugeText& room) {
   context_.throwIfStopped();
   if (offset > kHugeTextBytes) room.claim();
-  if (const std::size_t needed = offset + kBlockBytes + simdjson::SIMDJSON_PADDING; needed > capacity_) {
+  if (const std::size_t needed = offset + kScannedBlockBytes + simdjson::SIMDJSON_PADDING; needed > capacity_) {
     // realloc moves a large block's pages rather than copying them, and pages never touched cost nothing.
     void* const grown = std::realloc(buffer_.get(), 2 * needed);
     if (!grown) throw std::bad_alloc();
@@ -206,7 +204,7 @@ Result<std::size_t> JsonScanner::readBlock(Source& source, std::size_t offset, R
     buffer_.reset(static_cast<char*>(grown));
     capacity_ = 2 * needed;
   }
-  return source.read({buffer_.get() + offset, kBlockBytes});
+  return source.read({buffer_.get() + offset, kScannedBlockBytes});
 }
 
 // A carriage return ends a line too. False when the text is not UTF-8.

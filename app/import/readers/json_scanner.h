@@ -12,6 +12,9 @@
 
 namespace tavi {
 
+// How much of a file is read at a time: small enough that a block is still in the core's cache when it is parsed.
+inline constexpr std::size_t kScannedBlockBytes = 128 << 10;
+
 // The lines of a file that start at or after `begin` and before `end`.
 struct FileSlice {
   QString path;

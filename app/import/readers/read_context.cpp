@@ -46,6 +46,7 @@ void ReadContext::inParallel(std::size_t count, const std::function<void(std::si
 
 std::optional<QString> ReadContext::projectLabelFor(const std::optional<QString>& workingDirectory) {
   if (!workingDirectory) return std::nullopt;
+  const std::scoped_lock lock(projectLabelsLock_);
   auto known = projectLabels_.find(*workingDirectory);
   if (known == projectLabels_.end()) {
     known = projectLabels_.insert(*workingDirectory, tavi::projectLabelFor(workingDirectory));

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 
@@ -45,13 +46,14 @@ class ReadContext {
   // `lane`, which is below `limits().threads`. An exception ends the work and is thrown again here.
   void inParallel(std::size_t count, const std::function<void(std::size_t index, std::size_t lane)>& job) const;
 
-  // Looks at the disk once for each directory. Not for use within a job.
+  // Looks at the disk once for each directory. Any thread.
   std::optional<QString> projectLabelFor(const std::optional<QString>& workingDirectory);
 
  private:
   ReadLimits limits_;
   ProgressSink onProgress_;
   std::stop_token stop_;
+  std::mutex projectLabelsLock_;
   QHash<QString, std::optional<QString>> projectLabels_;
   mutable std::atomic<int> unreadableFiles_ = 0;
   mutable std::atomic<int> unreadableFolders_ = 0;

@@ -32,7 +32,10 @@ class DashboardPaneState final : public State<DashboardPane> {
              &controller.weeks(), &controller.aims(), &controller.consents().switches, &controller.clockDay()})
       context.watch(*area);
     DashboardActions actions = widget().actions;
-    actions.openWeeklyReview = [this] { set(reviewOpen_, true); };
+    actions.openWeeklyReview = [this] {
+      set(reviewOpen_, true);
+      scroll_.jumpTo(0);  // It opens at its head, wherever its card stood in the stack.
+    };
     const DashboardBuild build{controller, range_, actions, controller.clock().today()};
     Widgets cards;
     // While it is open, last week's review stands in place of the card stack.
@@ -48,7 +51,8 @@ class DashboardPaneState final : public State<DashboardPane> {
                             header(build),
                             mcpMode_ ? mcpView() : panelGrid(build),
                         }) |
-                        maxWidth(kColumnWidth) | aligned(Alignment::top) | ScrollView{.padding = {28, 28, 28, 40}};
+                        maxWidth(kColumnWidth) | aligned(Alignment::top) |
+                        ScrollView{.controller = &scroll_, .padding = {28, 28, 28, 40}};
     return Watch{entrance_,
                  [this, page] {
                    const double shown = entrance_.value();
@@ -119,6 +123,7 @@ class DashboardPaneState final : public State<DashboardPane> {
   DashboardRange range_ = DashboardRange::week;
   bool mcpMode_ = false;
   bool reviewOpen_ = false;
+  ScrollController scroll_;
   AnimationController entrance_{*this, kEntrance};
 };
 

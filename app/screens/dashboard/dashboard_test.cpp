@@ -160,7 +160,8 @@ TEST_F(Dashboard, TakesAPanelThatIsNotFollowedToTheCoach) {
   UiDriver ui = rig.show(DashboardPane{{.askCoach = [&](const ShellIntent& intent) { asked.push_back(intent); }}});
   ui.settle();
   ui.tap(byKey("react-taviMap-unclear"));
-  ASSERT_TRUE(ui.has("Tavi map"));
+  ui.settle();
+  ASSERT_TRUE(ui.has(byTextPart("Each square is a day")));
   ui.tap(byKey("panel-ask-coach"));
   ui.settle();
   ASSERT_EQ(asked.size(), 1u);

@@ -95,9 +95,12 @@ TEST(DashboardWeek, OpensLastWeeksReviewInPlaceOfTheStackAndKeepsOneWordForTheWe
   EXPECT_TRUE(ui.has("THE WEEK IN FLIGHT · 24 FEB TO 2 MAR"));
   ui.saveScreenshot("dashboard-week-stack");
 
+  ui.scrollAt({550, 450}, 4000);  // The panels below the stack.
+  ui.settle();
   ui.tap(byKey("weekly-review-open"));
   ui.settle();
   EXPECT_TRUE(ui.has("Last week"));
+  EXPECT_NEAR(ui.rectOf("Last week").top(), 60, 40);             // It opens at its head.
   EXPECT_FALSE(ui.has("THE WEEK IN FLIGHT · 24 FEB TO 2 MAR"));  // The stack's card gives way to the review.
   EXPECT_TRUE(ui.has("What the week held"));
   EXPECT_TRUE(ui.has(byKey("week-held-in-flight")));

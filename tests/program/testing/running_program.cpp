@@ -7,6 +7,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QRect>
 
 #include "app/store/store_paths.h"
@@ -99,10 +100,23 @@ void writeProgramSettings(const Json& settings) {
   ASSERT_TRUE(writeFileAtomically(StorePaths().settings(), settings.dump()));
 }
 
+RunningProgram::RunningProgram() : RunningProgram(Options()) {}
+
 RunningProgram::RunningProgram(const Options& options) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   EXPECT_TRUE(accessibilityBus().isConnected());
   environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+  if (options.daysAhead != 0) {
+    EXPECT_TRUE(QFileInfo(TAVI_FAKETIME).isFile()) << "The faketime library is missing: run scripts/setup --tests.";
+    environment.insert("LD_PRELOAD", TAVI_FAKETIME);
+    environment.insert("FAKETIME", QString::asprintf("%+dd", options.daysAhead));
+    environment.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+    // The sanitizer's allocator reads the clock while the library is still finding the functions it stands in for,
+    // and the two then free one message twice. Without timed releases to the system it reads no clock.
+    const QString sanitizer = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS",
+                       (sanitizer.isEmpty() ? "" : sanitizer + ':') + "allocator_release_to_os_interval_ms=-1");
+  }
   for (const auto& [name, value] : options.environment)
     value ? environment.insert(name, *value) : environment.remove(name);
 

@@ -25,9 +25,14 @@ class RunningProgram {
   struct Options {
     QStringList arguments;
     std::map<QString, std::optional<QString>> environment;  // Nothing unsets a variable.
+    // The calendar moved by whole days through the faketime library, preloaded into the program: its wall clock, so
+    // every date that it shows or stores, runs that many days ahead at the same time of day. The steady clock, which
+    // its timers follow, is left alone.
+    int daysAhead = 0;
   };
 
-  explicit RunningProgram(const Options& options = {});
+  RunningProgram();
+  explicit RunningProgram(const Options& options);
   ~RunningProgram();
 
   [[nodiscard]] bool waitUntilUp() { return waitForLog("Korvia Tavi is up"); }

@@ -84,6 +84,21 @@ TEST(WhereTheWeekWentRow, SummarisesHoursAgentAndLateShareFromTheCounts) {
   for (const auto& [entry, summary] : cases) EXPECT_EQ(whereTheWeekWentSummary(entry), summary);
 }
 
+// The agent's part leads, solid; the held time follows it, lighter. A split that was not recorded is one solid bar.
+TEST(WhereTheWeekWentRow, DrawsTheAgentWorkingSolidAndTheHeldTimeAfterIt) {
+  const Theme& theme = buildAppTheme(Brightness::dark);
+  const auto barAt = [&](const WhereTheWeekWentEntry& entry, double share) {
+    UiDriver ui(themed(WhereTheWeekWentRow{entry, theme.status.moss, 1.0 / 300}), {.size = {600, 120}});
+    const QRectF row = ui.rectOf(byLabel(entry.name + ", " + whereTheWeekWentSummary(entry)));
+    return ui.pixelAt({row.left() + share * row.width(), row.bottom() - 5});
+  };
+  const WhereTheWeekWentEntry split{.name = "ledger-api", .minutes = 300, .agentMinutes = 120, .splitRecorded = true};
+  EXPECT_EQ(barAt(split, 0.2), theme.status.moss);
+  EXPECT_NE(barAt(split, 0.5), theme.status.moss);
+  EXPECT_EQ(barAt({.name = "unsplit", .minutes = 300}, 0.9), theme.status.moss);
+  EXPECT_NE(barAt({.name = "held", .minutes = 300, .splitRecorded = true}, 0.2), theme.status.moss);
+}
+
 TEST(WhereTheWeekWentRow, TakesTheAccentWhileHovered) {
   const WhereTheWeekWentEntry entry{.name = "ledger-api", .minutes = 300, .agentMinutes = 120, .splitRecorded = true};
   const Theme& theme = buildAppTheme(Brightness::dark);

@@ -8,7 +8,10 @@ namespace tavi {
 namespace {
 
 constexpr double kNameWidth = 220;
-constexpr double kBarHeight = 6;
+constexpr double kBarHeight = 10;
+constexpr double kBarRadius = 2;
+constexpr double kPartGap = 2;
+constexpr double kHoldingOpacity = 0.38;
 
 class WhereTheWeekWentRowState final : public State<WhereTheWeekWentRow> {
   Widget build(Context& context) override {
@@ -43,21 +46,27 @@ QString whereTheWeekWentSummary(const WhereTheWeekWentEntry& entry) {
 }
 
 Widget WhereTheWeekWentBar::build(Context&) const {
-  return CustomPaint{.height = kBarHeight,
-                     .painter =
-                         [bar = *this](Canvas& canvas, QSizeF size) {
-                           const double radius = size.height() / 2;
-                           canvas.drawRoundedRect(QRectF({0, 0}, size), radius, filled(bar.track));
-                           const double whole = std::clamp(bar.minutes * bar.barScale, 0.0, 1.0) * size.width();
-                           if (whole <= 0) return;
-                           canvas.drawRoundedRect(QRectF(0, 0, whole, size.height()), radius, filled(bar.colour));
-                           if (!bar.splitRecorded || bar.minutes <= 0) return;
-                           // The agent's share of the project's time, lighter, at the bar's end.
-                           const double agent = whole * std::clamp(double(bar.agentMinutes) / bar.minutes, 0.0, 1.0);
-                           canvas.drawRoundedRect(QRectF(whole - agent, 0, agent, size.height()), radius,
-                                                  filled(bar.colour.faded(0.45)));
-                         },
-                     .bleed = 0} |
+  return CustomPaint{
+             .height = kBarHeight,
+             .painter =
+                 [bar = *this](Canvas& canvas, QSizeF size) {
+                   if (bar.barScale <= 0 || bar.minutes <= 0) return;
+                   const double whole = std::clamp(bar.minutes * bar.barScale, 0.0, 1.0) * size.width();
+                   // The agent working, solid, then the time the session was held, lighter.
+                   const double working =
+                       bar.splitRecorded ? whole * std::clamp(double(bar.agentMinutes) / bar.minutes, 0.0, 1.0) : whole;
+                   const double holding = whole - working;
+                   if (working > 0) {
+                     canvas.drawRoundedRect(QRectF(0, 0, working, size.height()), Radii(kBarRadius, 0, 0, kBarRadius),
+                                            filled(bar.colour));
+                   }
+                   if (holding <= 0) return;
+                   const QRectF held(working + kPartGap, 0, std::max(0.0, holding - kPartGap), size.height());
+                   const Radii ends(0, kBarRadius, kBarRadius, 0);
+                   canvas.drawRoundedRect(held, ends, filled(bar.colour.faded(kHoldingOpacity)));
+                   canvas.drawRoundedRect(held.adjusted(0.25, 0.25, -0.25, -0.25), ends, stroked(bar.track, 0.5));
+                 },
+             .bleed = 0} |
          decorative();
 }
 

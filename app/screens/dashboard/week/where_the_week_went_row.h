@@ -20,8 +20,9 @@ struct WhereTheWeekWentEntry {
 // "3h 05 · 1h 10 agent · 33% after 7pm". The share after 7pm is worked out from the counts.
 QString whereTheWeekWentSummary(const WhereTheWeekWentEntry& entry);
 
-// The project's bar: its length is the minutes times `barScale`, a share of the width that all rows are drawn to, and
-// the agent's part is drawn apart where the split was recorded.
+// The project's bar: its length is the minutes times `barScale`, a share of the width that all rows are drawn to. The
+// agent working is drawn solid, and where the split was recorded the time the session was held follows it, lighter and
+// outlined in `track`.
 struct WhereTheWeekWentBar {
   int minutes = 0;
   int agentMinutes = 0;

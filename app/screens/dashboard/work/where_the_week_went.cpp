@@ -9,8 +9,8 @@ namespace {
 
 constexpr double kRowOpacities[] = {1.0, 0.68, 0.42, 0.24};
 constexpr double kLegendOpacity = 0.3;
-// The agent's part of a bar is its colour at this share.
-constexpr double kAgentShade = 0.45;
+// The holding part of a bar is its colour at this share.
+constexpr double kHoldingShade = 0.38;
 
 // "3h 05"
 QString formatHours(std::int64_t minutes) { return formatMinutes(minutes, MinutesStyle::hoursAndMinutes); }
@@ -35,12 +35,12 @@ Color rowColour(const Theme& theme, std::size_t position) {
   return theme.ink.faded(kRowOpacities[std::min(position, std::size(kRowOpacities) - 1)]);
 }
 
-// Drawn as the bars draw the two parts: the agent's lighter, at the end of each bar.
+// Drawn as the bars draw their two parts: the agent working solid, the holding lighter and outlined.
 Widget legendSwatch(const Theme& theme, bool agent) {
   const Color fill = theme.ink.faded(kLegendOpacity);
-  return Box{.color = agent ? fill.faded(kAgentShade) : fill,
+  return Box{.color = agent ? fill : fill.faded(kHoldingShade),
              .radius = 2,
-             .border = agent ? std::optional(Border{theme.line, 0.5}) : std::nullopt} |
+             .border = agent ? std::nullopt : std::optional(Border{theme.line, 0.5})} |
          sized(14, 8);
 }
 

@@ -1,0 +1,187 @@
+#include <signal.h>
+
+#include "app/account/session/session_store.h"
+#include "app/import/projects/work_contexts.h"
+#include "app/import/testing/agent_home.h"
+#include "base/files.h"
+#include "base/paths.h"
+#include "base/testing/testing.h"
+#include "base/wording.h"
+#include "platform/linux/keyring_secret_store.h"
+#include "tests/fakes/fake_backend.h"
+#include "tests/program/testing/running_program.h"
+#include "tests/program/testing/scratch_desktop.h"
+
+namespace tavi {
+namespace {
+
+constexpr char kProjectKey[] = "ctx-atlas";
+constexpr char kReviewAsk[] = "What you said, and what the log says";
+constexpr char kReview[] = "Here's what you said, beside what was recorded.";
+
+// Days from today to the coming Friday, today when it is one.
+int daysToFriday() { return (5 - systemClock().today().weekday() + 7) % 7; }
+
+JsonObject scoreRow(const char* name, double value) {
+  return {{"name", name}, {"unitName", "score_0_100"}, {"value", value}, {"provenanceClass", "historical_import"}};
+}
+
+// A week's four load scales, each at `load`.
+JsonArray loadRows(double load) {
+  JsonArray rows;
+  for (const char* name : {"tlx_mental_demand", "tlx_temporal_demand", "tlx_effort", "tlx_frustration"})
+    rows.push_back(scoreRow(name, load).set("median", load));
+  return rows;
+}
+
+// The Dashboard's checks of the week on the real program, which sees the calendar run ahead to the days that they ask
+// on, against the fake backend's readings of the weeks up to `through`'s. One project runs hotter than the others.
+class DashboardChecks : public testing::Test {
+ protected:
+  void SetUp() override {
+    JsonObject settings = settingsOfAReturningUser();
+    JsonObject model = settings["tavi_starting_model"].members();
+    settings.set("tavi_starting_model", model.set("interference_line", "suggest"));
+    settings.set("consent_cloud_sync_grant", JsonObject{{"grantedAtUtc", systemClock().now().toUtc()}});
+    settings.set("theme_mode", "dark");
+    writeProgramSettings(settings);
+    ASSERT_TRUE(WorkContextRegistry().nameContext(kProjectKey, "Atlas"));
+    writeSampleHistories(friday.plusDays(-1), 14);
+    ASSERT_NO_FATAL_FAILURE(linkAnAccount());
+  }
+
+  // As a sign-in through the browser leaves the keyring.
+  void linkAnAccount() {
+    platform::KeyringSecretStore keyring;
+    SessionStore session({.apiBaseUrl = backend.url()}, keyring);
+    ASSERT_TRUE(waitFor(session.write({{SessionKey::token, "linked-token"},
+                                       {SessionKey::refreshToken, "linked-refresh"},
+                                       {SessionKey::tokenExpiry, systemClock().now().plusDays(60).toUtc().toIso()},
+                                       {SessionKey::userType, "kinde"},
+                                       {SessionKey::userId, "user-ada"},
+                                       {SessionKey::identitySubject, "ada"},
+                                       {SessionKey::isLinked, "true"}})));
+  }
+
+  // Four weeks before the one of `through` and that week itself, as the account reads them from the tools.
+  void readWeeksThrough(Date through) {
+    JsonArray whole;
+    JsonArray byContext;
+    for (int back = 4; back >= 0; --back) {
+      const QString monday = through.weekStart().plusDays(-7 * back).key();
+      whole.push_back(JsonObject{{"weekStartDate", monday}, {"allMetrics", loadRows(50 + back)}});
+      const auto context = [](const char* key, double load) {
+        return JsonObject{{"workContextKey", key}, {"subscales", loadRows(load)}};
+      };
+      byContext.push_back(JsonObject{{"weekStartDate", monday},
+                                     {"wholeWeek", loadRows(50 + back)},
+                                     {"contexts", JsonArray{context(kProjectKey, 72), context("ctx-docs", 48)}}});
+    }
+    backend.answer("GET /api/user/user-ada/metrics/weekly", JsonObject{{"data", whole}});
+    backend.answer("GET /api/user/user-ada/metrics/weekly/by-context", JsonObject{{"data", byContext}});
+    backend.answer("GET /v1/work-loop/history", JsonObject{{"experiments", JsonArray{}}});
+    // The tools' two days before, which a change to try is measured on.
+    JsonArray buckets;
+    for (const int back : {2, 1}) {
+      buckets.push_back(JsonObject{{"date", through.plusDays(-back).key()},
+                                   {"promptCount", 30},
+                                   {"sessionMinutes", 240},
+                                   {"longestUnbrokenBlockMinutes", 40 + back}});
+    }
+    backend.answer("GET /v1/tool-telemetry/demand",
+                   JsonObject{{"windowStart", through.plusDays(-30).midnight().toUtc()},
+                              {"windowEnd", through.midnight().toUtc()},
+                              {"buckets", buckets}});
+  }
+
+  void launch(Date on) {
+    readWeeksThrough(on);
+    program.emplace(RunningProgram::Options{.environment = {{"TAVI_API_BASE_URL", backend.url()}},
+                                            .daysAhead = on - systemClock().today()});
+    ASSERT_TRUE(program->waitFor("Check in now") && waitForActiveWindow("Korvia Tavi"));
+    window = windowFrame("korvia");
+    ASSERT_TRUE(window);
+    // The program's clock shows the day; the checks below show only while its week is the one of the backend's
+    // latest reading.
+    ASSERT_TRUE(program->press("Dashboard") && program->waitFor("7D · THROUGH " + formatDayMonth(on)));
+  }
+
+  void restartOn(Date on) {
+    ASSERT_EQ(program->endWith(SIGTERM), 0);
+    program.reset();
+    ASSERT_NO_FATAL_FAILURE(launch(on));
+  }
+
+  // With the control scrolled into view, when there is one.
+  void shoot(const QString& name, const QString& control = {}) {
+    if (!control.isEmpty()) ASSERT_TRUE(program->bringIntoView(control));
+    EXPECT_FALSE(waitUntil([] { return false; }, 500ms));  // Lets a scroll or a fade come to rest.
+    saveScreen("program-dashboard-" + name, window);
+  }
+
+  bool shows(const QString& name) { return program->names().contains(name); }
+  bool goes(const QString& name) {
+    return waitUntil([&] { return !shows(name); });
+  }
+
+  const ScratchHome home;
+  const ScratchDesktop desktop;
+  const Date friday = systemClock().today().plusDays(daysToFriday());
+  FakeBackend backend;
+  std::optional<RunningProgram> program;
+  std::optional<QRect> window;
+};
+
+TEST_F(DashboardChecks, FridaysAnswersCalibrateTheWeekAndMondayAsksAboutIt) {
+  ASSERT_NO_FATAL_FAILURE(launch(friday));
+
+  // Friday: the demand check, on the whole week or on the project alone.
+  ASSERT_TRUE(program->waitFor("CHECK US"));
+  shoot("demand-check", "Way off");
+  ASSERT_TRUE(program->press("Want the Friday check on Atlas alone?") && program->waitForPart("How was our guess?"));
+  ASSERT_TRUE(program->press("Off") && program->waitFor("Check the whole week instead"));
+  EXPECT_FALSE(program->names().join('\n').contains("Recorded. That was about our guess"));
+  ASSERT_TRUE(program->press("Check the whole week instead") && program->press("Way off"));
+  ASSERT_TRUE(program->waitForPart("Recorded. That was about our guess"));
+  EXPECT_TRUE(goes("CHECK US"));
+  shoot("demand-thanks", "Talk this week through");
+
+  // The workload check, with the imported weeks while fewer than three answers calibrate them.
+  ASSERT_TRUE(program->waitFor("ARE WE RIGHT?") && program->waitForPart("two answers so far"));
+  shoot("workload-check", "Save");
+  ASSERT_TRUE(program->press("Save"));
+  EXPECT_TRUE(goes("ARE WE RIGHT?"));
+  EXPECT_TRUE(waitUntil([&] { return !program->names().join('\n').contains("answers so far"); }));
+
+  // One change to try, from the imported week, beside its failed calls.
+  ASSERT_TRUE(program->press("Failed calls and compactions, by hour") && program->waitFor("TRY THIS WEEK"));
+  shoot("try-this-week", "Try it this week");
+  ASSERT_TRUE(program->press("Try it this week") &&
+              program->waitFor("You're trying it this week. Monday's review puts it next to last week."));
+  shoot("try-this-week-trying");
+  ASSERT_TRUE(pressKey("Escape"));
+
+  // Monday: the check reads as calibrated, and the week that held Friday's answers is put beside its record.
+  ASSERT_NO_FATAL_FAILURE(restartOn(friday.plusDays(3)));
+  ASSERT_TRUE(program->waitFor("Adjust anything that reads wrong, then save."));
+  shoot("workload-check-calibrated", "Save");
+  ASSERT_TRUE(program->press("Save") && goes("ARE WE RIGHT?"));
+  ASSERT_TRUE(program->press(kReviewAsk) && program->waitFor(kReview));
+  EXPECT_TRUE(program->waitFor("You put the week's load at 50 of 100. You called our guess at its demand way off."));
+  shoot("monday-review", "What do you make of that?");
+  ASSERT_TRUE(program->enter("What do you make of that?", "   ") && program->press("Save"));
+  EXPECT_FALSE(waitUntil([&] { return !shows(kReview); }, 1s));  // Only spaces store nothing.
+  ASSERT_TRUE(program->press("Not this week"));
+  EXPECT_TRUE(goes(kReviewAsk));
+
+  // The next Monday it asks again, about the week of Monday's answer.
+  ASSERT_NO_FATAL_FAILURE(restartOn(friday.plusDays(10)));
+  ASSERT_TRUE(program->press(kReviewAsk) && program->waitFor(kReview));
+  ASSERT_TRUE(program->enter("What do you make of that?", "A calm week"));
+  shoot("monday-review-answered", "Save");
+  ASSERT_TRUE(program->press("Save"));
+  EXPECT_TRUE(goes(kReviewAsk));
+}
+
+}  // namespace
+}  // namespace tavi
