@@ -289,6 +289,11 @@ TEST_F(DayMap, PulsesTodaysBlockOnlyWhileTheApplicationIsInFront) {
   UiDriver ui = showPanel(map());
   ui.pump(300ms);
   EXPECT_FALSE(ui.isIdle());
+  // Each step repaints the block alone, and builds nothing.
+  const std::uint64_t built = ui.builds();
+  ui.pump(100ms);
+  EXPECT_EQ(ui.builds(), built);
+  EXPECT_TRUE(ui.rectOf(byKey("today-band")).toAlignedRect().contains(ui.lastRepaint().boundingRect()));
   // Another program's window is active, or the application's own is hidden or minimised.
   rig.inForeground.set(false);
   ui.pump(100ms);
