@@ -223,7 +223,8 @@ TEST_F(WorkPanels, ListTheWasteWeeksAndCountThoseBefore) {
               testing::IsSupersetOf({"Week by week.", "Jan 27 – Feb 2 · 0 failed calls · 1 compaction",
                                      "Feb 3–9 · 1 failed call · 1 compaction", "Feb 10–16 · 1 compaction",
                                      "Feb 24 – Mar 2 · not counted", "6 weeks listed. There is 1 more before them."}));
-  rig.saveScreenshots("dashboard-waste-week-by-week", FailedCallsWeekByWeekCard{counts} | padding(20));
+  rig.saveScreenshots("dashboard-waste-week-by-week",
+                      FailedCallsWeekByWeekCard{counts} | aligned(Alignment::top) | padding(20));
   ui.show(FailedCallsWeekByWeekCard{});
   EXPECT_TRUE(ui.texts().isEmpty());
 }
