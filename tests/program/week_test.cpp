@@ -38,12 +38,11 @@ class TheWeeksMove : public testing::TestWithParam<Look> {
                              {"metric", "session_minutes_per_day"},
                              {"value", 200},
                              {"window", "the last two weeks"}};
-    settings.set("tavi_move_responses",
-                 JsonObject{{"proposal-" + lastMonday.key() + "-stage-the-release-week",
-                             JsonObject{{"response", "accepted"},
-                                        {"at", lastMonday.plusDays(1).at(10)},
-                                        {"title", "Stage the release week"},
-                                        {"preregistered", measure}}}});
+    settings.set("tavi_move_responses", JsonObject{{"proposal-" + lastMonday.key() + "-stage-the-release-week",
+                                                    JsonObject{{"response", "accepted"},
+                                                               {"at", lastMonday.plusDays(1).at(10)},
+                                                               {"title", "Stage the release week"},
+                                                               {"preregistered", measure}}}});
     writeProgramSettings(settings);
     const Json frames = JsonObject{{"KorviaTaviMainWindow", std::vector{20, 20, GetParam().width, 860}}};
     ASSERT_TRUE(writeFileAtomically(homeDirectory() + "/window_frames.json", frames.dump()));
@@ -100,7 +99,9 @@ class TheWeeksMove : public testing::TestWithParam<Look> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Looks, TheWeeksMove, testing::Values(Look{"light", 900}, Look{"dark", 1400}),
-                         [](const auto& look) { return fmt("{}{}", look.param.theme, look.param.width).toStdString(); });
+                         [](const auto& look) {
+                           return fmt("{}{}", look.param.theme, look.param.width).toStdString();
+                         });
 
 TEST_P(TheWeeksMove, ComesToItsDebriefInTheReviewBesideTheHeldAimAndTheExperimentCardTakesEachStage) {
   ASSERT_NO_FATAL_FAILURE(launch());
