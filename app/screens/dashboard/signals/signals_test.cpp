@@ -224,5 +224,23 @@ TEST(SleepPanels, ShowLastNightOnceMidnightHasPassedWithTheWindowOpen) {
   EXPECT_TRUE(ui.has("SLEEP A NIGHT, YOUR OWN RANGE"));
 }
 
+TEST(SleepPanels, GoWithTheSyncAndComeBackWithIt) {
+  ScreenRig rig{DateTime::local(2025, 3, 5, 12)};
+  FakeBackend& backend = rig.connectBackend();
+  waitFor(rig->account().session.ensureUserId());
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  const QString route = fmt("GET /api/user/{}/health/timeseries", *waitFor(rig->account().session.readUserId()));
+  backend.answer(route, sleptOn(kToday, 420));
+  rig->start();
+
+  UiDriver ui = rig.show(onCanvas(HeldSleepRangePanel{}));
+  ASSERT_TRUE(ui.waitFor("SLEEP A NIGHT, YOUR OWN RANGE"));
+  ASSERT_TRUE(waitFor(rig->consents().switches.turnOffCloudSync()));
+  ui.settle();
+  EXPECT_FALSE(ui.has("SLEEP A NIGHT, YOUR OWN RANGE"));
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  EXPECT_TRUE(ui.waitFor("SLEEP A NIGHT, YOUR OWN RANGE"));
+}
+
 }  // namespace
 }  // namespace tavi
