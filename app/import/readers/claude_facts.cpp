@@ -158,22 +158,39 @@ struct LineMembers {
   }
 };
 
-Fingerprint requestOf(const LineMembers& line, JsonView message) {
-  const Fingerprint id = fingerprintOf(message["id"].nonEmptyText());
+// The members of a line's message that are read, found in one walk; the first of repeated keys counts.
+struct MessageMembers {
+  JsonView id, model, usage, content, stopReason;
+
+  explicit MessageMembers(JsonView message) {
+    message.forEachMember([&](std::string_view key, JsonView value) {
+      const auto is = [&](std::string_view name, JsonView& member) { return key == name ? &member : nullptr; };
+      JsonView* const member = key.size() == 2    ? is("id", id)
+                               : key.size() == 5  ? (key[0] == 'm' ? is("model", model) : is("usage", usage))
+                               : key.size() == 7  ? is("content", content)
+                               : key.size() == 11 ? is("stop_reason", stopReason)
+                                                  : nullptr;
+      if (member && !member->exists()) *member = value;
+    });
+  }
+};
+
+Fingerprint requestOf(const LineMembers& line, const MessageMembers& message) {
+  const Fingerprint id = fingerprintOf(message.id.nonEmptyText());
   return id == kNoFingerprint ? id : id ^ (fingerprintOf(line.requestId.nonEmptyText()) << 1);
 }
 
-void readReply(const LineMembers& json, JsonView message, ClaudeLine& line, ClaudeFacts& facts) {
-  const auto stopReason = message["stop_reason"].text();
+void readReply(const LineMembers& json, const MessageMembers& message, ClaudeLine& line, ClaudeFacts& facts) {
+  const auto stopReason = message.stopReason.text();
   line.kind = Kind::assistant;
   line.run = !stopReason || stopReason == "tool_use" ? Run::pending : Run::ended;
   line.detail = std::uint32_t(facts.replies.size());
 
-  ClaudeFacts::Reply reply{.usage = readUsage(message["usage"]),
+  ClaudeFacts::Reply reply{.usage = readUsage(message.usage),
                            .request = requestOf(json, message),
-                           .model = facts.models.idOf(message["model"].text()),
+                           .model = facts.models.idOf(message.model.text()),
                            .firstToolCall = std::uint32_t(facts.toolCalls.size())};
-  message["content"].forEachItem([&](JsonView block) {
+  message.content.forEachItem([&](JsonView block) {
     if (block["type"] != "tool_use") return;
     const auto name = block["name"].text();
     ++reply.toolCallCount;
@@ -213,8 +230,8 @@ void readPrompt(const LineMembers& json, JsonView content, ClaudeLine& line, Cla
 }
 
 void readKnownLine(const LineMembers& json, std::string_view type, ClaudeLine& line, ClaudeFacts& facts) {
-  const JsonView message = json.message;
-  const JsonView content = message["content"];
+  const MessageMembers message(json.message);
+  const JsonView content = message.content;
   const JsonView toolUseResult = json.toolUseResult;
   bool isToolResult = toolUseResult.exists();
   content.forEachItem([&](JsonView block) {

@@ -159,7 +159,7 @@ TEST_F(ClaudeReader, AKeyWrittenTwiceReadsAsItsFirst) {
   writeClaudeFile("p/s.jsonl",
                   first.chopped(1) + R"(, "type": "system", "timestamp": "2030-01-01T00:00Z"})" + '\n' +
                       R"({"type": "assistant", "timestamp": "2025-03-03T10:01:00Z", "message": {"id": "m",)" +
-                      R"( "usage": {"input_tokens": 5, "output_tokens": 6, "input_tokens": 99}}})" + '\n');
+                      R"( "usage": {"input_tokens": 5, "output_tokens": 6, "input_tokens": 99}, "usage": {}}})" + '\n');
   EXPECT_MEMBERS(sessions()["s"], R"({"promptCount": 1, "startedAt": "2025-03-03T10:00:00.000Z",
                                       "inputTokens": 5, "outputTokens": 6})"_json);
 }
