@@ -3,6 +3,7 @@
 #include "app/screens/common/testing/screen_rig.h"
 #include "app/screens/dashboard/signals/demand_card.h"
 #include "app/screens/dashboard/signals/friction_panel.h"
+#include "app/screens/dashboard/signals/sleep_cards.h"
 #include "app/screens/dashboard/signals/sleep_panels.h"
 #include "app/screens/dashboard/signals/zone_map_panel.h"
 #include "tests/fakes/fake_backend.h"
@@ -189,6 +190,45 @@ TEST(SleepPanels, ScaleAgainstTheirOwnRangeAndDrawNothingTheyCannotScale) {
   ui.show(onCanvas(range));
   EXPECT_THAT(ui.texts(), IsSupersetOf({"SLEEP A NIGHT, YOUR OWN RANGE", "SLEEP", "5 of 7 nights · usual 6h30–8h00"}));
   rig.saveScreenshots("dashboard-sleep-range", onCanvas(range));
+}
+
+// A card between two bars: where it takes no room, they meet.
+Widget betweenBars(Widget card) {
+  return Column{.cross = Cross::stretch}(
+             {Box{.height = 8} | key("above"), std::move(card), Box{.height = 8} | key("below")}) |
+         tavi::width(640) | aligned(Alignment::top) | padding(24);
+}
+
+TEST(SleepCards, FrameTheirPanelsOnlyWhileTheHealthSeriesAreReadAndHaveSomethingToDraw) {
+  ScreenRig rig;
+  const WeekByDayPanel week{true, weekOfRows(5, 1).nights()};
+  const NightBeforeCard nights{weekOfRows(0, std::nullopt), true};
+  UiDriver ui = rig.show(betweenBars(week));
+  EXPECT_THAT(ui.texts(), IsSupersetOf({"The week, by day", "SLEEP A NIGHT, YOUR OWN RANGE"}));
+  rig.saveScreenshots("dashboard-week-by-day", onCanvas(week));
+  // The night-before card shows for a week of rows even when no night carries sleep.
+  ui.show(betweenBars(nights));
+  EXPECT_THAT(ui.texts(), IsSupersetOf({"The night before, beside the day", "NOT RECORDED"}));
+  rig.saveScreenshots("dashboard-night-before-card", onCanvas(NightBeforeCard{weekOfRows(7, 3), true}));
+
+  const struct {
+    const char* name;
+    Widget card;
+  } nothing[] = {
+      {"week, no night with sleep", WeekByDayPanel{true, weekOfRows(0, 1).nights()}},
+      {"week, no nights", WeekByDayPanel{true, SleepNights{}}},
+      {"week, not read", WeekByDayPanel{true, std::nullopt}},
+      {"week, health off", WeekByDayPanel{false, weekOfRows(5, 1).nights()}},
+      {"night before, no rows", NightBeforeCard{NightBeforeRows{}, true}},
+      {"night before, not read", NightBeforeCard{std::nullopt, true}},
+      {"night before, health off", NightBeforeCard{weekOfRows(7, 3), false}},
+  };
+  for (const auto& [name, card] : nothing) {
+    SCOPED_TRACE(name);
+    ui.show(betweenBars(card));
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(ui.rectOf(byKey("above")).bottom(), ui.rectOf(byKey("below")).top());
+  }
 }
 
 Json sleptOn(Date day, double minutes) {
