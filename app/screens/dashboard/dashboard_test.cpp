@@ -344,5 +344,30 @@ TEST(DashboardSleep, ShowsTheWeeksNightsAndLastNightOnceMidnightHasPassed) {
   EXPECT_FALSE(ui.has("The night before, beside the day"));
 }
 
+// The nights go with the sync and are read again once it is back.
+TEST(DashboardSleep, TheNightsGoWithTheSyncAndComeBackWithIt) {
+  ServicesRig rig{DateTime::local(2025, 3, 5, 12)};
+  FakeBackend& backend = rig.connectBackend();
+  rig.onboard();
+  const Date today = rig.clock.today();
+  waitFor(rig->account().session.ensureUserId());
+  const QString route = fmt("GET /api/user/{}/health/timeseries", *waitFor(rig->account().session.readUserId()));
+  backend.answer(route, sleptThrough(today, today));
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  rig->start();
+  UiDriver ui = rig.show(DashboardPane{{}}, {1400, 3600});
+  ASSERT_TRUE(ui.waitFor("The week, by day"));
+
+  ASSERT_TRUE(waitFor(rig->consents().switches.turnOffCloudSync()));
+  ui.settle();
+  EXPECT_FALSE(ui.has("The week, by day"));
+  EXPECT_FALSE(ui.has(byKey("panel-nightBefore")));
+  const int before = backend.count(route);
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  EXPECT_TRUE(ui.waitFor("The week, by day"));
+  EXPECT_TRUE(ui.waitFor("The night before, beside the day"));
+  EXPECT_GT(backend.count(route), before);
+}
+
 }  // namespace
 }  // namespace tavi

@@ -231,56 +231,5 @@ TEST(SleepCards, FrameTheirPanelsOnlyWhileTheHealthSeriesAreReadAndHaveSomething
   }
 }
 
-Json sleptOn(Date day, double minutes) {
-  const JsonArray points{JsonObject{{"t", day.key()}, {"avg", minutes}}};
-  return JsonObject{
-      {"series", JsonArray{JsonObject{{"metricKey", "sleep_duration"}, {"unitUcum", "min"}, {"points", points}}}}};
-}
-
-TEST(SleepPanels, ShowLastNightOnceMidnightHasPassedWithTheWindowOpen) {
-  ScreenRig rig{DateTime::local(2025, 3, 5, 22)};
-  FakeBackend& backend = rig.connectBackend();
-  waitFor(rig->account().session.ensureUserId());
-  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
-  const QString route = fmt("GET /api/user/{}/health/timeseries", *waitFor(rig->account().session.readUserId()));
-  backend.answer(route, sleptOn(kToday, 420));
-  rig->start();
-
-  UiDriver ui = rig.show(onCanvas(HeldSleepRangePanel{}));
-  ASSERT_TRUE(ui.waitFor("SLEEP A NIGHT, YOUR OWN RANGE"));
-  EXPECT_EQ(rig->sleep().sleepRangeNightsDay(), kToday);
-  EXPECT_EQ(rig->sleep().sleepRangeNights()->readings.back().day, kToday);
-
-  backend.answer(route, sleptOn(kToday.plusDays(1), 390));
-  const int before = backend.count(route);
-  rig.clock.advance(3h);
-  ASSERT_TRUE(waitUntil([&] {
-    ui.pump();
-    return rig->sleep().sleepRangeNightsDay() == kToday.plusDays(1);
-  }));
-  EXPECT_GT(backend.count(route), before);
-  EXPECT_EQ(rig->sleep().sleepRangeNights()->readings.back().day, kToday.plusDays(1));
-  EXPECT_EQ(rig->sleep().sleepRangeNights()->readings.back().hours, 6.5);
-  EXPECT_TRUE(ui.has("SLEEP A NIGHT, YOUR OWN RANGE"));
-}
-
-TEST(SleepPanels, GoWithTheSyncAndComeBackWithIt) {
-  ScreenRig rig{DateTime::local(2025, 3, 5, 12)};
-  FakeBackend& backend = rig.connectBackend();
-  waitFor(rig->account().session.ensureUserId());
-  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
-  const QString route = fmt("GET /api/user/{}/health/timeseries", *waitFor(rig->account().session.readUserId()));
-  backend.answer(route, sleptOn(kToday, 420));
-  rig->start();
-
-  UiDriver ui = rig.show(onCanvas(HeldSleepRangePanel{}));
-  ASSERT_TRUE(ui.waitFor("SLEEP A NIGHT, YOUR OWN RANGE"));
-  ASSERT_TRUE(waitFor(rig->consents().switches.turnOffCloudSync()));
-  ui.settle();
-  EXPECT_FALSE(ui.has("SLEEP A NIGHT, YOUR OWN RANGE"));
-  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
-  EXPECT_TRUE(ui.waitFor("SLEEP A NIGHT, YOUR OWN RANGE"));
-}
-
 }  // namespace
 }  // namespace tavi
