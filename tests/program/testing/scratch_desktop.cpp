@@ -40,6 +40,11 @@ bool waitForActiveWindow(const QString& title) {
   return waitUntil([&] { return xdotool({"getactivewindow", "getwindowname"}) == title; });
 }
 
+bool isShown(const QString& title) {
+  const std::optional<QString> found = xdotool({"search", "--onlyvisible", "--name", '^' + title + '$'});
+  return found && !found->isEmpty();
+}
+
 std::optional<QRect> windowFrame(const QString& windowClass) {
   const std::optional<QString> found = xdotool({"search", "--class", windowClass});
   if (!found || found->isEmpty()) return std::nullopt;
@@ -66,6 +71,15 @@ void saveScreen(const QString& name, std::optional<QRect> area) {
 bool clickAt(QPoint onScreen, int button) {
   return xdotool({"mousemove", QString::number(onScreen.x()), QString::number(onScreen.y()), "click",
                   QString::number(button)})
+      .has_value();
+}
+
+bool scrollAt(QPoint onScreen, int steps) {
+  constexpr int kWheelUp = 4;
+  constexpr int kWheelDown = 5;
+  return xdotool({"mousemove", QString::number(onScreen.x()), QString::number(onScreen.y()), "click", "--repeat",
+                  QString::number(std::abs(steps)), "--delay", "10",
+                  QString::number(steps < 0 ? kWheelUp : kWheelDown)})
       .has_value();
 }
 

@@ -26,6 +26,9 @@ class ScratchDesktop {
 // Waits until a window of that title has the keyboard.
 [[nodiscard]] bool waitForActiveWindow(const QString& title);
 
+// Whether a window of that title stands on the screen, as the X server tells: a hidden or minimised one does not.
+bool isShown(const QString& title);
+
 // The frame of the largest window of that X class, once there is one: a program's unseen helper windows are small.
 std::optional<QRect> windowFrame(const QString& windowClass);
 
@@ -34,6 +37,8 @@ void saveScreen(const QString& name, std::optional<QRect> area = std::nullopt);
 
 // Real input, sent through the X server; button 1 is the left, 3 the right.
 [[nodiscard]] bool clickAt(QPoint onScreen, int button = 1);
+// Turns the wheel over that point by whole steps: down when `steps` is positive.
+[[nodiscard]] bool scrollAt(QPoint onScreen, int steps);
 [[nodiscard]] bool typeText(const QString& text);
 [[nodiscard]] bool pressKey(const QString& keysym);
 
