@@ -10,10 +10,12 @@ double progressOf(Duration elapsed, Duration whole) {
   return whole > Duration{} ? static_cast<double>(elapsed.count()) / static_cast<double>(whole.count()) : 1;
 }
 
-void Ticker::start(Context& context, Handler onTick) {
+void Ticker::start(Context& context, Handler onTick, Duration step) {
   stop();
   tree_ = &static_cast<Node&>(context).tree();
   startedAt_ = tree_->animationTime();
+  step_ = step;
+  lastTick_ = startedAt_ - step;
   onTick_ = std::move(onTick);
   tree_->tickers_.push_back(this);
   tree_->requestFrame();
@@ -54,19 +56,22 @@ void AnimationController::animateTo(double target, Duration duration, Curve curv
   });
 }
 
-void AnimationController::repeat(bool thereAndBack) {
+void AnimationController::repeat(bool thereAndBack, Duration step) {
   stop();
   if (owner_.context().reducedMotion()) return;
   const auto* const hold = owner_.context().find<MotionHold>();
-  ticker_.start(owner_.context(), [=, this, from = value_, held = hold ? hold->held : nullptr](Duration elapsed) {
-    if (owner_.context().reducedMotion()) return stop();
-    if (held && held->value()) {
-      resuming_ = held->listen([=, this] { repeat(thereAndBack); });
-      return ticker_.stop();
-    }
-    const double phase = std::fmod(from + progressOf(elapsed, duration_), thereAndBack ? 2 : 1);
-    moveTo(phase > 1 ? 2 - phase : phase);
-  });
+  ticker_.start(
+      owner_.context(),
+      [=, this, from = value_, held = hold ? hold->held : nullptr](Duration elapsed) {
+        if (owner_.context().reducedMotion()) return stop();
+        if (held && held->value()) {
+          resuming_ = held->listen([=, this] { repeat(thereAndBack, step); });
+          return ticker_.stop();
+        }
+        const double phase = std::fmod(from + progressOf(elapsed, duration_), thereAndBack ? 2 : 1);
+        moveTo(phase > 1 ? 2 - phase : phase);
+      },
+      step);
 }
 
 void AnimationController::stop() {

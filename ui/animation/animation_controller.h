@@ -9,6 +9,10 @@ namespace tavi {
 
 class Tree;
 
+// A step for a slow motion, such as a pulse or a fade of a second or more: at 30 steps a second it looks as smooth as
+// at the screen's rate, for half the frames.
+inline constexpr Duration kSlowMotionStep = 33ms;
+
 // `elapsed` as a share of `whole`, which may go beyond 1; 1 when the whole takes no time.
 double progressOf(Duration elapsed, Duration whole);
 
@@ -21,7 +25,9 @@ class Ticker {
   Ticker(const Ticker&) = delete;
   ~Ticker() { stop(); }
 
-  void start(Context& context, Handler onTick);
+  // With a `step`, it calls back no more often than that, and while only such tickers run the window draws no frame
+  // in between.
+  void start(Context& context, Handler onTick, Duration step = {});
   void stop();
   bool isActive() const { return tree_ != nullptr; }
 
@@ -30,6 +36,8 @@ class Ticker {
 
   Tree* tree_ = nullptr;
   Duration startedAt_{};
+  Duration step_{};
+  Duration lastTick_{};
   Handler onTick_;
 };
 
@@ -57,8 +65,9 @@ class AnimationController : public ChangeNotifier {
   // Forward from 0.
   void restart(Callback onDone = {});
   void animateTo(double target, Duration duration, Curve curve = Curve::linear, Callback onDone = {});
-  // From 0 to 1 over and over, or there and back.
-  void repeat(bool thereAndBack = false);
+  // From 0 to 1 over and over, or there and back. A slow motion looks the same in fewer frames: with a `step` it moves
+  // no more often than that.
+  void repeat(bool thereAndBack = false, Duration step = {});
   void stop();
   // Stops and jumps.
   void setValue(double value);

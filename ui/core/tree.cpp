@@ -65,8 +65,23 @@ QRegion Tree::renderFrame() {
     if (callback.owner) callback.run();
   }
   inFrame_ = false;
-  if (hasChanges() || !tickers_.empty()) requestFrame();
+  if (hasChanges()) {
+    requestFrame();
+  } else if (!tickers_.empty()) {
+    host_.scheduleFrame();
+  }
   return painted;
+}
+
+Duration Tree::nextFrameIn() const {
+  if (frameRequested_ || hasChanges()) return {};
+  const Duration now = animationTime_ + std::max(clock_.now() - lastRead_, Duration{});
+  std::optional<Duration> next;
+  for (const Ticker* ticker : tickers_) {
+    const Duration due = ticker->step_ > Duration{} ? ticker->lastTick_ + ticker->step_ - now : Duration{};
+    next = std::min(next.value_or(due), due);
+  }
+  return std::max(next.value_or(Duration{}), Duration{});
 }
 
 bool Tree::hasChanges() const { return isDirty() || root_->unsettled_ || nextRoot_ || !frameCallbacks_.empty(); }
@@ -80,9 +95,13 @@ Duration Tree::animationTime() {
 
 void Tree::tick() {
   const Duration now = animationTime();
+  // A frame may come a little before a stepped ticker is due; it ticks then rather than a whole frame late.
+  constexpr Duration kEarly = 2ms;
   // A handler may stop any ticker, its own included.
   for (Ticker* ticker : std::vector(tickers_)) {
     if (std::ranges::find(tickers_, ticker) == tickers_.end()) continue;
+    if (ticker->step_ > Duration{} && now - ticker->lastTick_ < ticker->step_ - kEarly) continue;
+    ticker->lastTick_ = now;
     const Ticker::Handler handler = ticker->onTick_;
     handler(now - ticker->startedAt_);
   }

@@ -43,6 +43,9 @@ class Tree {
   void resize(QSizeF size, double pixelRatio);
 
   bool wantsFrame() const { return frameRequested_ || !tickers_.empty(); }
+  // How long the next frame may wait: none while something has changed or a ticker runs every frame, else until the
+  // first of the tickers that keep to a step is due.
+  Duration nextFrameIn() const;
   // Whether something waits for a frame, running animations apart.
   bool hasChanges() const;
   // Advances the animations, brings what is dirty up to date, and gives the part of `surface` that was painted.

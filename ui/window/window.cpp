@@ -69,10 +69,14 @@ class Window::Host final : public TreeHost {
   }
 
   void scheduleFrame() override {
-    if (frameTimer_.isActive() || !isOnScreen()) return;
+    if (!isOnScreen()) return;
     const auto period = static_cast<qint64>(1000 / std::clamp(window_.screen()->refreshRate(), 30.0, 120.0));
-    frameTimer_.start(
-        static_cast<int>(sinceFrame_.isValid() ? std::max<qint64>(0, period - sinceFrame_.elapsed()) : 0));
+    const qint64 due = std::chrono::ceil<std::chrono::milliseconds>(tree_.nextFrameIn()).count();
+    const qint64 wait =
+        std::max(due, sinceFrame_.isValid() ? std::max<qint64>(0, period - sinceFrame_.elapsed()) : qint64{0});
+    // A change while a stepped animation waits for its next step comes at once.
+    if (frameTimer_.isActive() && frameTimer_.remainingTime() <= wait) return;
+    frameTimer_.start(static_cast<int>(wait));
   }
 
   // Answers whether the event was the tree's, and used.

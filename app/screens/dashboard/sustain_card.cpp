@@ -164,7 +164,7 @@ class SustainBaselinePulseState final : public State<SustainBaselinePulse> {
     reduced_ = context().reducedMotion();
     const auto* inForeground = ScreenServicesScope::of(context()).inForeground;
     const bool shouldRun = !reduced_ && (!inForeground || inForeground->value());
-    if (shouldRun && !pulse_.isAnimating()) pulse_.repeat();
+    if (shouldRun && !pulse_.isAnimating()) pulse_.repeat(false, kSlowMotionStep);
     if (!shouldRun && pulse_.isAnimating()) pulse_.stop();
   }
 

@@ -8,6 +8,7 @@
 #include "app/screens/dashboard/work/receipts_panel.h"
 #include "app/screens/dashboard/work/where_the_week_went.h"
 #include "tests/fakes/fake_backend.h"
+#include "ui/core/tree.h"
 
 namespace tavi {
 namespace {
@@ -308,11 +309,19 @@ TEST_F(DayMap, PulsesTodaysBlockOnlyWhileTheApplicationIsInFront) {
   UiDriver ui = showPanel(map());
   ui.pump(300ms);
   EXPECT_FALSE(ui.isIdle());
-  // Each step repaints the block alone, and builds nothing.
+  // Each step repaints the block alone and builds nothing; there are thirty a second, and no frame between them.
   const std::uint64_t built = ui.builds();
-  ui.pump(100ms);
+  int steps = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    ui.pump(16ms);
+    if (ui.lastRepaint().isEmpty()) continue;
+    ++steps;
+    EXPECT_TRUE(ui.rectOf(byKey("today-band")).toAlignedRect().contains(ui.lastRepaint().boundingRect()));
+    EXPECT_GT(ui.tree().nextFrameIn(), 16ms);
+  }
   EXPECT_EQ(ui.builds(), built);
-  EXPECT_TRUE(ui.rectOf(byKey("today-band")).toAlignedRect().contains(ui.lastRepaint().boundingRect()));
+  EXPECT_GE(steps, 25);
+  EXPECT_LE(steps, 31);
   // Another program's window is active, or the application's own is hidden or minimised.
   rig.inForeground.set(false);
   ui.pump(100ms);

@@ -287,7 +287,7 @@ class DayStateMapState final : public State<DayStateMap> {
     // Only the block of today's latest check-in pulses; with none today nothing does.
     const bool hasCurrentBlock = todayCount(widget().checkIns, widget().today) > 0;
     const bool run = hasCurrentBlock && !reduced_ && (!inForeground || inForeground->value());
-    if (run && !pulse_.isAnimating()) pulse_.repeat(true);
+    if (run && !pulse_.isAnimating()) pulse_.repeat(true, kSlowMotionStep);
     if (!run) {
       pulse_.stop();
       pulse_.setValue(1);
