@@ -276,12 +276,13 @@ TEST_P(DashboardRanges, TodayAndThirteenWeeks) {
   shootThePane("quarter");
 }
 
-// Until six check-ins the header says how many there are; the sixth takes the note away.
-TEST(DashboardHeader, CountsTheAccountsCheckInsUntilPatternsRead) {
+// Until six check-ins the header says how many there are; the sixth takes the note away. A reaction to a panel goes
+// out as a usage event.
+TEST(DashboardWithTheAccount, CountsItsCheckInsUntilPatternsReadAndSendsAReaction) {
   const ScratchHome home;
   const ScratchDesktop desktop;
   FakeBackend backend;
-  writeProgramSettings(settingsOfASyncingUser("light"));
+  writeProgramSettings(settingsOfASyncingUser("light").set("consent_analytics", true));
   ASSERT_NO_FATAL_FAILURE(linkAnAccount(backend));
   const Date today = systemClock().today();
   std::vector<CheckIn> checkIns;
@@ -289,13 +290,27 @@ TEST(DashboardHeader, CountsTheAccountsCheckInsUntilPatternsRead) {
   for (const bool sixth : {false, true}) {
     if (sixth) checkIns.push_back(checkInAt(today.at(9)).rated(3));
     keepCheckInsInTheAccount(backend, checkIns);
-    RunningProgram program({.environment = {{"TAVI_API_BASE_URL", backend.url()}}});
+    RunningProgram program({.environment = {{"TAVI_API_BASE_URL", backend.url()},
+                                            {"TAVI_ANALYTICS_HOST", backend.url()},
+                                            {"TAVI_ANALYTICS_KEY", "project-key"}}});
     ASSERT_TRUE(program.waitFor("Check in now") && program.press("Dashboard"));
     if (!sixth) {
       ASSERT_TRUE(program.waitFor("Check-in 5 of 6. Patterns start reading at 6."));
     } else {
       ASSERT_TRUE(program.waitForPart("7D · THROUGH"));
       EXPECT_TRUE(waitUntil([&] { return !program.names().join('\n').contains("Patterns start reading at 6."); }));
+      // The map is the second panel.
+      ASSERT_TRUE(program.pressAfter("This is useful", 1));
+      const auto sent = [&] {
+        for (const Json& event : backend.usageEvents()) {
+          const Json& properties = event["properties"];
+          if (event["event"] == "panel_feedback" && properties["panel"] == "taviMap" && properties["reaction"] == "up")
+            return properties["range"] == "week";
+        }
+        return false;
+      };
+      EXPECT_TRUE(waitUntil(sent, 30s));
+      ASSERT_TRUE(program.pressAfter("I don't follow this", 1) && program.waitForPart("Each square is a day"));
     }
     ASSERT_EQ(program.endWith(SIGTERM), 0);
   }
