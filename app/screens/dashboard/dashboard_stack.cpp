@@ -20,9 +20,9 @@ namespace {
 Widget pulseOfferCard(const DashboardBuild& build) { return PulseOfferCard{build.controller.account().pulseOffer}; }
 
 constexpr DashboardPiece kCardStack[] = {
-    whatsNewCards,  careOfferCard,           dashboardAskCards, daySoFarCard,      weekNoticeCard,
-    demandCard,     weekDemandCards,         weekWorkloadCards, weeklyReviewEntry, weekInFlightCard,
-    moveYouSetCard, reflectionQuestionCards, runHeadingCard,    pulseOfferCard,    careRequestCard,
+    whatsNewCards,   careOfferCard,     dashboardAskCards, daySoFarCard,   weekNoticeCard,          demandCard,
+    weekDemandCards, weekWorkloadCards, weekInFlightCard,  moveYouSetCard, reflectionQuestionCards, runHeadingCard,
+    pulseOfferCard,  careRequestCard,
 };
 
 constexpr DashboardPanelSlot kPanels[] = {
