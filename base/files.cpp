@@ -49,9 +49,9 @@ Result<FileDescriptor> FileDescriptor::open(const QString& path, int flags) {
   return file;
 }
 
-std::optional<FileStatus> fileStatus(const QString& path) {
-  struct stat status{};
-  if (::stat(qUtf8Printable(path), &status) != 0) return std::nullopt;
+namespace {
+
+FileStatus statusOf(const struct stat& status) {
   using enum FileStatus::Kind;
   return FileStatus{
       .kind = S_ISREG(status.st_mode) ? file : (S_ISDIR(status.st_mode) ? folder : other),
@@ -59,6 +59,14 @@ std::optional<FileStatus> fileStatus(const QString& path) {
       .modified = DateTime::fromMicroseconds(status.st_mtim.tv_sec * 1'000'000 + status.st_mtim.tv_nsec / 1000),
       .mode = int(status.st_mode & 07777),
   };
+}
+
+}  // namespace
+
+std::optional<FileStatus> fileStatus(const QString& path) {
+  struct stat status{};
+  if (::stat(qUtf8Printable(path), &status) != 0) return std::nullopt;
+  return statusOf(status);
 }
 
 bool fileExists(const QString& path) {
@@ -81,6 +89,29 @@ Result<QStringList> listFolder(const QString& path) {
   }
   names.sort();
   return names;
+}
+
+Result<std::vector<FolderEntry>> listFolderEntries(const QString& path, bool followLinks) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(qUtf8Printable(path)), ::closedir);
+  if (!folder) return lastFileError("list", path);
+  std::vector<std::pair<QString, std::string>> names;
+  while (const dirent* entry = ::readdir(folder.get())) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(fromUtf8(name), name);
+  }
+  std::ranges::sort(names, [](const auto& one, const auto& other) { return one.first < other.first; });
+  std::vector<FolderEntry> entries;
+  entries.reserve(names.size());
+  for (auto& [name, bytes] : names) {
+    FolderEntry& entry = entries.emplace_back(std::move(name));
+    struct stat status{};
+    if (::fstatat(::dirfd(folder.get()), bytes.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    entry.isLink = S_ISLNK(status.st_mode);
+    if (!entry.isLink || !followLinks || ::fstatat(::dirfd(folder.get()), bytes.c_str(), &status, 0) == 0) {
+      entry.status = statusOf(status);
+    }
+  }
+  return entries;
 }
 
 Result<QByteArray> readFile(const QString& path) {

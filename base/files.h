@@ -33,6 +33,16 @@ bool folderExists(const QString& path);
 // The names in a folder, hidden ones included, sorted.
 Result<QStringList> listFolder(const QString& path);
 
+// An entry of a folder with what it is, read without walking the folder's path again for each entry.
+struct FolderEntry {
+  QString name;
+  bool isLink = false;
+  std::optional<FileStatus> status;  // Of what a link leads to; nothing when that cannot be reached.
+};
+
+// The same entries, in the same order. With `followLinks` false a link's own status is given.
+Result<std::vector<FolderEntry>> listFolderEntries(const QString& path, bool followLinks = true);
+
 Result<QByteArray> readFile(const QString& path);
 Result<Json> readJsonFile(const QString& path);  // The code is 0 when the bytes were read but are not JSON.
 

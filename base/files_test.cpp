@@ -1,7 +1,10 @@
 #include "base/files.h"
 
+#include <unistd.h>
+
 #include "base/paths.h"
 #include "base/testing/testing.h"
+#include "base/text.h"
 
 namespace tavi {
 namespace {
@@ -22,6 +25,32 @@ TEST(WriteFileAtomically, AFailureLeavesNothingBehind) {
   scratch.write("taken/inside", "x");
   EXPECT_FALSE(writeFileAtomically(scratch.path("taken"), "new"));
   EXPECT_EQ(*listFolder(scratch.path()), QStringList{"taken"});
+}
+
+TEST(ListFolderEntries, GivesEachEntryWithWhatItIsOrWhereItLeads) {
+  const ScratchFolder scratch;
+  scratch.write("b-file", "four");
+  scratch.write("a-folder/inside", "");
+  ASSERT_EQ(::symlink("a-folder", qUtf8Printable(scratch.path("c-link"))), 0);
+  ASSERT_EQ(::symlink("nowhere", qUtf8Printable(scratch.path("d-broken"))), 0);
+  // A folder's size says nothing, a file's and a link's do.
+  const auto described = [&](bool followLinks) {
+    QStringList lines;
+    for (const FolderEntry& entry : *listFolderEntries(scratch.path(), followLinks)) {
+      using enum FileStatus::Kind;
+      const QString name = entry.name + (entry.isLink ? " (link)" : "");
+      if (!entry.status) lines << name + ": nothing";
+      if (entry.status && entry.status->kind == folder) lines << name + ": folder";
+      if (entry.status && entry.status->kind == file) lines << fmt("{}: file of {}", name, entry.status->size);
+      if (entry.status && entry.status->kind == other) lines << fmt("{}: other of {}", name, entry.status->size);
+    }
+    return lines;
+  };
+  EXPECT_EQ(described(true), QStringList({"a-folder: folder", "b-file: file of 4", "c-link (link): folder",
+                                          "d-broken (link): nothing"}));
+  EXPECT_EQ(described(false), QStringList({"a-folder: folder", "b-file: file of 4", "c-link (link): other of 8",
+                                           "d-broken (link): other of 7"}));
+  EXPECT_FALSE(listFolderEntries(scratch.path("b-file")));
 }
 
 TEST(Paths, FollowXdgUnlessTheHomeIsOverridden) {

@@ -32,8 +32,10 @@ bool isHeaderSafe(QStringView text) {
   return std::ranges::none_of(text, [](QChar c) { return (c < ' ' && c != '\t') || c == QChar(0x7f); });
 }
 
-HttpResponse HttpResponse::json(const Json& body, int status) {
-  return {status, {{"Content-Type", "application/json; charset=utf-8"}}, body.dump()};
+HttpResponse HttpResponse::json(const Json& body, int status) { return writtenJson(body.dump(), status); }
+
+HttpResponse HttpResponse::writtenJson(QByteArray body, int status) {
+  return {status, {{"Content-Type", "application/json; charset=utf-8"}}, std::move(body)};
 }
 
 HttpResponse HttpResponse::html(const QString& page, int status) {

@@ -45,6 +45,8 @@ struct HttpResponse {
   QByteArray body;
 
   static HttpResponse json(const Json& body, int status = 200);
+  // A body that is JSON written already.
+  static HttpResponse writtenJson(QByteArray body, int status = 200);
   static HttpResponse html(const QString& page, int status = 200);
 
   bool isSuccess() const { return status >= 200 && status < 300; }

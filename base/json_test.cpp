@@ -63,6 +63,19 @@ TEST(Json, WritesAListMemberFromTheTextsOfItsItems) {
   EXPECT_EQ(dumpWithItems({{"items", "x"}}, "items", {}), R"({"items":[]})");
 }
 
+// A written document sent as a string inside another reads as the same string would from a QString.
+TEST(Json, WritesAUtf8TextAsItsStringWouldBeWritten) {
+  const QByteArray texts[] = {"",
+                              R"({"a": "b \"c\"", "d": [1, 2]})",
+                              "\n  \t\r\b\f \x01\x1f \x7f end",
+                              QByteArray("nul \0 inside", 12),
+                              "é ß 中文 😀",
+                              "not UTF-8: \xff\xfe, \xc3",
+                              Json(JsonObject{{"quote", "\" \\ /"}, {"lone", QString(QChar(0xD83D))}}).dump(2)};
+  for (const QByteArray& text : texts)
+    EXPECT_EQ(jsonStringOf(text), Json(QString::fromUtf8(text)).dump()) << text.toStdString();
+}
+
 TEST(Json, TellsAbsentNullAndWronglyTypedApart) {
   const Json json = R"({"null":null,"text":"x","huge":1e300})"_json;
   EXPECT_TRUE(json["missing"]["deeper"].isAbsent());

@@ -1,3 +1,5 @@
+#include <simdjson.h>
+
 #include <charconv>
 #include <cmath>
 
@@ -6,6 +8,20 @@
 
 namespace tavi {
 namespace {
+
+// The escape of an ASCII unit that may not stand as itself in a string, as the writer gives it.
+void appendEscape(QByteArray& out, char unit) {
+  switch (unit) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\b': out += "\\b"; break;
+    case '\f': out += "\\f"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    default: out += "\\u00" + QByteArray(1, unit).toHex();
+  }
+}
 
 class JsonWriter {
  public:
@@ -101,16 +117,7 @@ class JsonWriter {
         continue;
       }
       run = at + 1;
-      switch (unit) {
-        case '"': out_ += "\\\""; break;
-        case '\\': out_ += "\\\\"; break;
-        case '\b': out_ += "\\b"; break;
-        case '\f': out_ += "\\f"; break;
-        case '\n': out_ += "\\n"; break;
-        case '\r': out_ += "\\r"; break;
-        case '\t': out_ += "\\t"; break;
-        default: out_ += "\\u00" + QByteArray(1, char(unit)).toHex();
-      }
+      appendEscape(out_, char(unit));
     }
     appendRun(end);
     out_ += '"';
@@ -124,6 +131,26 @@ class JsonWriter {
 };
 
 }  // namespace
+
+QByteArray jsonStringOf(QByteArrayView utf8) {
+  // Text that is not UTF-8 reads with replacements, as a QString would hold it.
+  if (!simdjson::validate_utf8(utf8.data(), std::size_t(utf8.size()))) return Json(QString::fromUtf8(utf8)).dump();
+  QByteArray out;
+  out.reserve(utf8.size() + utf8.size() / 8 + 2);
+  out += '"';
+  const char* run = utf8.data();
+  const char* const end = run + utf8.size();
+  for (const char* at = run; at != end; ++at) {
+    const auto unit = static_cast<unsigned char>(*at);
+    if (unit >= 0x20 && unit != '"' && unit != '\\') continue;
+    out.append(run, at - run);
+    appendEscape(out, char(unit));
+    run = at + 1;
+  }
+  out.append(run, end - run);
+  out += '"';
+  return out;
+}
 
 QByteArray Json::dump(int indent) const {
   JsonWriter writer(indent);

@@ -170,6 +170,12 @@ std::vector<InterleaveDay> interleaveDays(const ActiveSpans& spans, std::span<co
 }
 
 Json buildProjectElapsed(const ActiveSpans& spans) {
+  return projectElapsedFigures(spans).append("days", projectElapsedDays(spans));
+}
+
+JsonArray projectElapsedDays(const ActiveSpans& spans) { return elapsedDaysToJson(spans); }
+
+JsonObject projectElapsedFigures(const ActiveSpans& spans) {
   const ElapsedTotals totals = computeElapsedTotals(spans);
   JsonObject json{{"handsOnMinutes", durationToMinutes(totals.handsOn)},
                   {"agentSupervisingMinutes", durationToMinutes(totals.supervising)},
@@ -179,7 +185,7 @@ Json buildProjectElapsed(const ActiveSpans& spans) {
     json.append("longestActiveRunMinutes", durationToMinutes(totals.longestRun->length()));
     json.append("longestActiveRunStartedOn", totals.longestRun->start.localDate());
   }
-  return json.append("days", elapsedDaysToJson(spans));
+  return json;
 }
 
 Json interleaveToJson(const ActiveSpans& spans, std::span<const DateTime> prompts) {

@@ -89,8 +89,11 @@ std::map<Date, ElapsedDayTotals> elapsedByDay(const ActiveSpans& spans);
 // For each day, the active time and how much of it lay within five minutes of a prompt, before or after.
 std::vector<InterleaveDay> interleaveDays(const ActiveSpans& spans, std::span<const DateTime> prompts);
 
-// The documents' `elapsed`, `interleave` and `activeTimeQuantities` objects.
+// The documents' `elapsed`, `interleave` and `activeTimeQuantities` objects. The `elapsed` object is its figures and
+// its days, which can be worked out apart.
 Json buildProjectElapsed(const ActiveSpans& spans);
+JsonObject projectElapsedFigures(const ActiveSpans& spans);
+JsonArray projectElapsedDays(const ActiveSpans& spans);
 Json interleaveToJson(const ActiveSpans& spans, std::span<const DateTime> prompts);
 Json activeTimeQuantities();
 

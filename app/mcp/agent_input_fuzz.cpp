@@ -35,7 +35,7 @@ class Targets {
 
   void sendBody(const QByteArray& body) {
     const auto reply = waitFor(dispatcher_.dispatch(body, mcp_.agent));
-    if (reply && !Json::parse(Json(*reply).dump())) std::abort();
+    if (reply && !Json::parse(*reply)) std::abort();
   }
 
  private:

@@ -47,6 +47,8 @@ struct Database::Connection {
 
   std::unique_ptr<sqlite3, Close> handle;
   Statements idle;
+  RowChanged rowChanged = nullptr;
+  void* rowChangedState = nullptr;
 };
 
 bool SqlRow::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
@@ -194,6 +196,18 @@ Result<> Database::addSearchFunction(const char* name, SearchFunction function, 
   TAVI_TRY(connection_->check(search->xCreateFunction(search, name, state, function, destroy)));
   destroyState.dismiss();
   return {};
+}
+
+void Database::watchRowChanges(RowChanged changed, void* state) {
+  connection_->rowChanged = changed;
+  connection_->rowChangedState = state;
+  sqlite3_update_hook(
+      connection_->handle.get(),
+      [](void* connection, int, const char*, const char* table, sqlite3_int64) {
+        const auto* watched = static_cast<const Connection*>(connection);
+        watched->rowChanged(watched->rowChangedState, table);
+      },
+      connection_.get());
 }
 
 bool isUnreadableDatabase(const Error& error) { return error.code == -SQLITE_NOTADB || error.code == -SQLITE_CORRUPT; }

@@ -110,6 +110,12 @@ class Database {
   using SearchFunction = void (*)(const Fts5ExtensionApi*, Fts5Context*, sqlite3_context*, int, sqlite3_value**);
   Result<> addSearchFunction(const char* name, SearchFunction function, void* state, void (*destroy)(void*));
 
+  // Calls `changed` with `state` and the table's name for each row that a statement on this connection inserts,
+  // updates or deletes in a table with row ids, also those that a trigger changes or a rollback takes back. Another
+  // connection's writes are not seen. One watcher a connection; `state` must outlive it.
+  using RowChanged = void (*)(void* state, const char* table);
+  void watchRowChanges(RowChanged changed, void* state);
+
  private:
   struct Connection;
 

@@ -1,16 +1,20 @@
 #include "host/panels/floating_panel.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
 
+#include "host/panels/check_in/panel_parking.h"
 #include "host/panels/panel_style.h"
 #include "host/saved_frames.h"
+#include "host/status_item/tray.h"
 
 namespace tavi::host {
 namespace {
 
 constexpr Duration kSettleTime = 500ms;
+constexpr int kClearOfTheItem = 20;
 
 }  // namespace
 
@@ -43,6 +47,21 @@ void FloatingPanel::showInFront() {
 void FloatingPanel::setRemembersFrame(bool remembers) {
   rememberPendingFrame();
   remembersFrame_ = remembers;
+}
+
+QRect FloatingPanel::firstFrameNearTheTray(QSize size, int inward) const {
+  const std::optional<QPoint> item = desktop_.tray.itemPlace();
+  const QScreen* itemScreen = item ? QGuiApplication::screenAt(*item) : nullptr;
+  const QRectF room = (itemScreen ? itemScreen : screen())->availableGeometry();
+  const Corner corner = item ? cornerOf(QRectF(*item, QSizeF(1, 1)), room) : Corner::topRight;
+  QRectF frame = parkedFrame(corner, size, room);
+  // A tray's bar may lie inside the screen's free area, and then it runs along the edge past every panel there.
+  if (item && frame.contains(*item)) {
+    const bool top = corner == Corner::topLeft || corner == Corner::topRight;
+    top ? frame.moveTop(item->y() + kClearOfTheItem) : frame.moveBottom(item->y() - kClearOfTheItem);
+  }
+  const bool left = corner == Corner::topLeft || corner == Corner::bottomLeft;
+  return fittedInto(frame.translated(left ? inward : -inward, 0).toRect(), room.toRect());
 }
 
 bool FloatingPanel::event(QEvent* event) {

@@ -25,6 +25,12 @@ class FloatingPanel : public Window {
   virtual bool isBackgroundAt(QPointF /*position*/) const { return true; }
   bool event(QEvent* event) override;
 
+  // Where a panel that the user has not placed opens first: in the corner of the screen nearest where the tray's item
+  // was clicked, or at the top right, where desktops keep their status area, before any click; out of the way of the
+  // window, beside what opens it and never over the item. `inward` moves it further along the screen's edge towards
+  // the middle, so that panels opened together stand side by side.
+  QRect firstFrameNearTheTray(QSize size, int inward = 0) const;
+
   const Desktop& desktop() const { return desktop_; }
   // Whether the panel stands where the user left it at an earlier run.
   bool hasSavedFrame() const { return hasSavedFrame_; }

@@ -302,5 +302,44 @@ TEST_F(Gauges, FillsGapsAndFitsItsHeight) {
   EXPECT_EQ(panel.size(), QSize(220, emptyHeight));
 }
 
+TEST_F(Gauges, OpenBesideTheFloatingCheckInInTheCornerNearestTheTray) {
+  const QRect screen = host.window().screen()->availableGeometry();
+  constexpr int kBeside = FloatingCheckInPanelController::kFirstSide + 12;
+  const struct {
+    std::optional<QPoint> item;
+    Corner corner;
+    int inward;
+  } cases[] = {
+      {screen.bottomLeft() + QPoint(11, -11), Corner::bottomLeft, kBeside},
+      {screen.topRight() + QPoint(-30, 11), Corner::topRight, -kBeside},
+      {std::nullopt, Corner::topRight, -kBeside},
+  };
+  for (const auto& [trayItem, corner, inward] : cases) {
+    desktop.tray.place = trayItem;
+    FloatingCheckInPanelController checkIn(desktop.services());
+    GaugesPanelController gauges(desktop.services());
+    checkIn.setShown(true);
+    gauges.setShown(true);
+    EXPECT_EQ(gauges.geometry(), parkedFrame(corner, gauges.size(), screen).translated(inward, 0).toRect())
+        << int(corner);
+    EXPECT_FALSE(gauges.geometry().intersects(checkIn.geometry()));
+    EXPECT_FALSE(gauges.geometry().contains(host.window().geometry().center()));
+  }
+
+  // A tray's bar inside the free area runs on past the check-in, so the gauges stand under it too.
+  desktop.tray.place = screen.topRight() + QPoint(-30, 16);
+  FloatingCheckInPanelController checkIn(desktop.services());
+  GaugesPanelController gauges(desktop.services());
+  checkIn.setShown(true);
+  gauges.setShown(true);
+  EXPECT_EQ(gauges.y(), checkIn.y());
+  EXPECT_EQ(gauges.geometry().right() + 12 + 1, checkIn.x());
+
+  saveFrame("KorviaTaviGaugesPanel", QRect(screen.center(), QSize(220, 200)));
+  GaugesPanelController placedByTheUser(desktop.services());
+  placedByTheUser.setShown(true);
+  EXPECT_EQ(placedByTheUser.pos(), screen.center());
+}
+
 }  // namespace
 }  // namespace tavi::host

@@ -34,8 +34,10 @@ StatusItemController::StatusItemController(Messenger messenger, const Desktop& d
     if (payload.isObject()) gaugesPanel_.store().update(payload);
   });
   channel_.on(contract::setPanelsDark, [this](const Json& dark) {
+    chosenDark_ = dark.as<bool>();
     for (FloatingPanel* panel : std::initializer_list<FloatingPanel*>{&gaugesPanel_, &floatingCheckInPanel_})
-      panel->setChosenDark(dark.as<bool>());
+      panel->setChosenDark(chosenDark_);
+    refreshTray();
   });
   channel_.on(contract::setKeepAwake, [this](const Json& wanted) { keepAwake_.setWanted(wanted.isTrue()); });
   channel_.handle(contract::sampleUserInput, [this](const Json&) { return sampleUserInput(); });
@@ -43,6 +45,7 @@ StatusItemController::StatusItemController(Messenger messenger, const Desktop& d
   sources_.push_back(desktop.tray.clicks.listen([this] { channel_.invoke(contract::showFloatingCheckIn); }));
   sources_.push_back(desktop.tray.choices.listen([this](MenuAction action) { choose(action); }));
   sources_.push_back(desktop.power.changes.listen([this] { refreshTray(); }));
+  sources_.push_back(desktop.appearance.settings.listen([this] { refreshTray(); }));
   sources_.push_back(desktop.session.events.listen([this](platform::SessionEvent event) { onSessionEvent(event); }));
 }
 
@@ -107,7 +110,8 @@ void StatusItemController::choose(MenuAction action) {
 void StatusItemController::refreshTray() {
   if (!enabled_) return desktop_.tray.setItem(std::nullopt);
   desktop_.tray.setItem(TrayItem{.marked = menu_.toolSignalLine.has_value(),
-                                 .menu = buildMenu(menu_, desktop_.power.reading().onBattery)});
+                                 .menu = buildMenu(menu_, desktop_.power.reading().onBattery),
+                                 .dark = chosenDark_.value_or(desktop_.appearance.settings.value().dark)});
 }
 
 // The App decides from these whether the user is back.

@@ -35,6 +35,7 @@ class StatusItemController {
   Callback quit_;
   bool enabled_ = false;
   MenuState menu_;
+  std::optional<bool> chosenDark_;  // The App's choice of light or dark; absent follows the desktop.
   MethodChannel channel_;
   GaugesPanelController gaugesPanel_;
   FloatingCheckInPanelController floatingCheckInPanel_;

@@ -72,6 +72,17 @@ TEST_F(StatusItem, TheMenuFollowsTheApp) {
   EXPECT_TRUE(menu().startsWith("Check in|"));
 }
 
+TEST_F(StatusItem, TheMenuIsDarkByTheAppsChoiceOrElseTheDesktops) {
+  call("setEnabled", true);
+  EXPECT_FALSE(desktop.tray.item->dark);
+  desktop.appearance.settings.set({.dark = true});
+  EXPECT_TRUE(desktop.tray.item->dark);
+  call("setPanelsDark", false);
+  EXPECT_FALSE(desktop.tray.item->dark);
+  call("setPanelsDark");
+  EXPECT_TRUE(desktop.tray.item->dark);
+}
+
 TEST_F(StatusItem, TheMenuSaysHowAwayModeStands) {
   QLocale::setDefault(QLocale("en_US"));
   call("setEnabled", true);

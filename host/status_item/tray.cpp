@@ -2,9 +2,11 @@
 
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPalette>
 #include <QSystemTrayIcon>
 
 #include "base/text.h"
+#include "host/panels/panel_style.h"
 #include "host/status_item/status_glyph.h"
 
 namespace tavi::host {
@@ -21,6 +23,27 @@ QString menuText(const MenuEntry& entry) {
   return (entry.indented ? "    " : "") + collapseWhitespace(*entry.title).replace('&', "&&");
 }
 
+// The menu takes the panels' look, light or dark. Where the desktop keeps its own copy of the menu, it draws it.
+QPalette menuPalette(bool dark) {
+  QPalette palette = QGuiApplication::palette();
+  if (!dark) return palette;
+  const PanelStyle style{.dark = true};
+  const QColor ground = style.background().toQColor();
+  const QColor ink = style.primary().over(style.background()).toQColor();
+  const QColor faint = style.secondary().faded(0.7).over(style.background()).toQColor();
+  for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+    palette.setColor(role, ground);
+  }
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Active, role, ink);
+    palette.setColor(QPalette::Inactive, role, ink);
+    palette.setColor(QPalette::Disabled, role, faint);
+  }
+  palette.setColor(QPalette::Light, style.separator().over(style.background()).toQColor());
+  palette.setColor(QPalette::Shadow, Color::black.toQColor());
+  return palette;
+}
+
 class QtTray final : public Tray {
  public:
   bool isAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
@@ -32,6 +55,7 @@ class QtTray final : public Tray {
       if (!icon_) createIcon();
       if (!shown_ || shown_->marked != item->marked) icon_->setIcon(glyphIcon(item->marked));
       if (!shown_ || shown_->menu != item->menu) fillMenu(item->menu);
+      if (!shown_ || shown_->dark != item->dark) menu_->setPalette(menuPalette(item->dark));
     }
     if (icon_) icon_->setVisible(item.has_value());
     shown_ = item;
@@ -61,7 +85,7 @@ class QtTray final : public Tray {
       action->setEnabled(entry.action.has_value());
       action->setCheckable(entry.checked.has_value());
       action->setChecked(entry.checked.value_or(false));
-      if (entry.action == MenuAction::quit) action->setShortcut(Qt::CTRL | Qt::Key_Q);
+      if (entry.action == MenuAction::quit) action->setShortcut(QKeyCombination(Qt::ControlModifier, Qt::Key_Q));
       QObject::connect(action, &QAction::triggered, [this, action, entry] {
         action->setChecked(entry.checked.value_or(false));  // The mark is the App's to change.
         if (entry.action) choices.emit(*entry.action);

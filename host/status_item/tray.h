@@ -12,6 +12,9 @@ namespace tavi::host {
 struct TrayItem {
   bool marked = false;
   std::vector<MenuEntry> menu;
+  bool dark = false;  // How the menu is drawn where the program draws it.
+
+  bool operator==(const TrayItem&) const = default;
 };
 
 // The program's place in the desktop's tray. Main thread only.

@@ -20,6 +20,11 @@ namespace {
 
 constexpr char kMoodGrid[] = "Mood grid, from strained to clear and from drained to activated";
 
+using testing::AllOf;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Field;
+using testing::Not;
 using testing::SizeIs;
 
 // What passes between the desktop, the host and the App. Each of them has its own tests for the rest.
@@ -101,51 +106,129 @@ TEST_F(OnTheDesktop, APairingLinkGoesToTheRunningCopyAndWaitsThereForTheUser) {
   EXPECT_FALSE(program->log().contains("hush"));
 }
 
-// A tray host of the desktop's own, which docks the icon as an XEmbed client, and the program's menu in it.
-TEST_F(OnTheDesktop, TheTrayIconInARealTrayHostOpensThePanelAndItsMenuOpensTodayTheCheckInTheGaugesAndQuits) {
-  QProcess trayHost;
-  trayHost.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
-                            "--SetDockType", "true", "--transparent", "false", "--tint", "0x404040"});
-  ASSERT_TRUE(trayHost.waitForStarted() && waitUntil([] { return windowFrame("trayer").has_value(); }));
-  ASSERT_NO_FATAL_FAILURE(start(R"({"floating_checkin_intro_seen": true})"_json));
+// A tray host of the desktop's own, which docks the icon as an XEmbed client. The menu is the desktop's own window too:
+// it is heard as a screen reader hears it and worked by keys as a user without a pointer would.
+class InARealTray : public OnTheDesktop {
+ protected:
+  using MenuItem = RunningProgram::MenuItem;
 
-  // The host widens to hold the icon once it has docked.
-  std::optional<QRect> icon;
-  ASSERT_TRUE(waitUntil([&] { return (icon = windowFrame("trayer")) && icon->width() >= 16; }));
-  // The menu is the desktop's own window, worked by keys as a user without a pointer would.
-  const auto choose = [&](int position) {
+  void SetUp() override {
+    trayHost.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
+                              "--SetDockType", "true", "--transparent", "false", "--tint", "0x404040"});
+    ASSERT_TRUE(trayHost.waitForStarted() && waitUntil([] { return windowFrame("trayer").has_value(); }));
+  }
+
+  void TearDown() override {
+    trayHost.terminate();
+    trayHost.waitForFinished();
+  }
+
+  void startInTheTray(JsonObject settings = {}) {
+    settings.set("floating_checkin_intro_seen", true);
+    ASSERT_NO_FATAL_FAILURE(start(settings, {.followsTheKeyboard = true}));
+    // The host widens to hold the icon once it has docked.
+    ASSERT_TRUE(waitUntil([&] { return (icon = windowFrame("trayer")) && icon->width() >= 16; }));
+  }
+
+  bool openMenu() {
     if (!clickAt(icon->center(), 3)) return false;
     EXPECT_FALSE(waitUntil([] { return false; }, 1s));
-    for (int step = 0; step < position; ++step) {
-      if (!pressKey("Down")) return false;
-    }
-    return pressKey("Return");
-  };
+    return true;
+  }
 
+  // What the menu holds, read once the keyboard has moved into it; a picture of it goes under `screen`.
+  std::vector<MenuItem> menu(const QString& screen = {}) {
+    if (!openMenu() || !program->pressForFocus("Down")) return {};
+    if (!screen.isEmpty()) saveScreen(screen);
+    std::vector<MenuItem> entries = program->menuAroundFocus();
+    EXPECT_TRUE(pressKey("Escape"));
+    return entries;
+  }
+
+  // Reads the menu again until it holds what is expected: the App tells the host in its own time.
+  template <class Matcher>
+  bool menuComesTo(const Matcher& expected, const QString& screen = {}) {
+    std::vector<MenuItem> entries;
+    if (waitUntil([&] { return testing::Matches(expected)(entries = menu(screen)); }, 15s)) return true;
+    ADD_FAILURE() << "The menu holds " << testing::PrintToString(entries);
+    return false;
+  }
+
+  // Moves down the menu until the entry is heard, and takes it.
+  bool choose(const QString& entry) {
+    if (!openMenu()) return false;
+    for (int step = 0; step < 16; ++step) {
+      const std::optional<QString> heard = program->pressForFocus("Down");
+      if (!heard) return false;
+      if (*heard == entry) return pressKey("Return");
+    }
+    return false;
+  }
+
+  QProcess trayHost;
+  std::optional<QRect> icon;
+};
+
+TEST_F(InARealTray, TheIconOpensThePanelAndTheMenuOpensTodayTheCheckInTheGaugesAndQuits) {
+  ASSERT_NO_FATAL_FAILURE(startInTheTray());
   ASSERT_TRUE(clickAt(icon->center()));
   EXPECT_TRUE(program->waitFor(kMoodGrid));
+  EXPECT_TRUE(waitUntil([] { return isShown("Floating Check-in"); }));
 
-  ASSERT_TRUE(clickAt(icon->center(), 3));
-  EXPECT_FALSE(waitUntil([] { return false; }, 1s));
-  saveScreen("tray-menu");
-  ASSERT_TRUE(pressKey("Escape"));
+  EXPECT_THAT(menu("tray-menu"),
+              ElementsAre(MenuItem{"Check in", true, false}, MenuItem{"Floating Gauges", true, false},
+                          MenuItem{"Floating Check-in", true, true}, MenuItem{"Open Today", true, false},
+                          MenuItem{"Step Away", true, false}, MenuItem{"Open Korvia Tavi", true, false},
+                          MenuItem{"Quit Korvia Tavi", true, false}));
 
   ASSERT_TRUE(program->press("Settings"));
-  ASSERT_TRUE(choose(4));  // Open Today.
+  ASSERT_TRUE(choose("Open Today"));
   EXPECT_TRUE(program->waitFor("CHECK-INS"));
-  ASSERT_TRUE(choose(1));  // Check in.
+  ASSERT_TRUE(choose("Check in"));
   EXPECT_TRUE(program->waitFor("30-second check-in"));
   saveScreen("tray-check-in");
   ASSERT_TRUE(pressKey("Escape"));
-  EXPECT_FALSE(program->names().join('|').contains("BEST WINDOW"));
-  ASSERT_TRUE(choose(2));  // Floating Gauges.
-  EXPECT_TRUE(program->waitForPart("BEST WINDOW"));
+  EXPECT_FALSE(isShown("Floating Gauges"));
+  ASSERT_TRUE(choose("Floating Gauges"));
+  EXPECT_TRUE(program->waitForPart("BEST WINDOW") && waitUntil([] { return isShown("Floating Gauges"); }));
   saveScreen("tray-gauges");
-  ASSERT_TRUE(choose(7));  // Quit Korvia Tavi.
+  ASSERT_TRUE(choose("Quit Korvia Tavi"));
   EXPECT_EQ(program->waitForExit(), 0);
+}
 
-  trayHost.terminate();
-  trayHost.waitForFinished();
+TEST_F(InARealTray, TheMenuShowsAndHidesThePanelStepsAwayAndBackAndBringsBackTheClosedWindow) {
+  platform::MockService screenSaver("gnome_screensaver", "org.gnome.ScreenSaver", "/org/gnome/ScreenSaver");
+  ASSERT_NO_FATAL_FAILURE(startInTheTray(JsonObject{{"theme_mode", "dark"}}));
+  const auto entry = [](const QString& name) { return Field(&MenuItem::name, name); };
+
+  ASSERT_TRUE(choose("Floating Check-in"));
+  EXPECT_TRUE(waitUntil([] { return isShown("Floating Check-in"); }));
+  EXPECT_TRUE(menuComesTo(Contains(MenuItem{"Floating Check-in", true, true}), "tray-floating-check-in"));
+  ASSERT_TRUE(choose("Floating Check-in"));
+  EXPECT_TRUE(waitUntil([] { return !isShown("Floating Check-in"); }));
+  EXPECT_TRUE(menuComesTo(Contains(MenuItem{"Floating Check-in", true, false})));
+
+  // Away, the desktop's screen saver comes on, and the menu says how the computer is kept until the user is back.
+  const auto away = AllOf(Contains(MenuItem{"Work has settled — the Mac may sleep", false, false}),
+                          Contains(MenuItem{"I’m back", true, false}), Not(Contains(entry("Step Away"))));
+  const auto back = AllOf(Contains(MenuItem{"Step Away", true, false}), Not(Contains(entry("I’m back"))));
+  ASSERT_TRUE(choose("Step Away"));
+  EXPECT_TRUE(waitUntil([&] { return screenSaver.callLog().contains("SetActive True"); }));
+  EXPECT_TRUE(menuComesTo(away, "tray-away"));
+  ASSERT_TRUE(choose("I’m back"));
+  EXPECT_TRUE(menuComesTo(back));
+  // The user is back as well when the screen saver stops just after a key.
+  ASSERT_TRUE(choose("Step Away"));
+  EXPECT_TRUE(menuComesTo(away));
+  screenSaver.emitSignal("org.gnome.ScreenSaver", "ActiveChanged", "b", {false});
+  EXPECT_TRUE(menuComesTo(back));
+  EXPECT_FALSE(program->log().contains("[away]")) << program->log();
+
+  ASSERT_TRUE(waitForActiveWindow("Korvia Tavi") && pressKey("alt+F4"));
+  EXPECT_TRUE(waitUntil([] { return !isShown("Korvia Tavi"); }));
+  ASSERT_TRUE(choose("Open Korvia Tavi"));
+  EXPECT_TRUE(waitUntil([] { return isShown("Korvia Tavi"); }) && waitForActiveWindow("Korvia Tavi"));
+  saveScreen("tray-open-app");
 }
 
 }  // namespace

@@ -12,32 +12,51 @@ namespace tavi {
 namespace {
 
 // A link is followed only within the store's folder, and not to a folder that holds it.
-bool isFollowed(const QString& folder, const QString& rootIdentity) {
-  const QFileInfo link(folder);
-  if (!link.isSymLink()) return true;
-  const QString target = link.canonicalFilePath();
+bool isFollowedLink(const QString& link, const QString& rootIdentity) {
+  const QString target = QFileInfo(link).canonicalFilePath();
   if (target.isEmpty() || !(target + '/').startsWith(rootIdentity + '/')) return false;
-  return !(QFileInfo(link.path()).canonicalFilePath() + '/').startsWith(target + '/');
+  return !(QFileInfo(QFileInfo(link).path()).canonicalFilePath() + '/').startsWith(target + '/');
+}
+
+struct Child {
+  QString path;
+  bool isLink;
+};
+
+struct Children {
+  HistoryFiles files;
+  std::vector<Child> folders;
+};
+
+// The store's folder is looked at only when a link has to be judged.
+Result<Children> childrenOf(const QString& folder, const QStringList& suffixes, const QString& root) {
+  if (!folderExists(folder)) return Children();
+  const auto entries = listFolderEntries(folder);
+  TAVI_TRY(entries);
+  std::optional<QString> rootIdentity;
+  Children children;
+  for (const FolderEntry& entry : *entries) {
+    if (!entry.status) continue;
+    const QString path = folder + '/' + entry.name;
+    if (entry.status->kind == FileStatus::Kind::folder) {
+      if (entry.isLink && !rootIdentity) rootIdentity = QFileInfo(root.isEmpty() ? folder : root).canonicalFilePath();
+      if (!entry.isLink || isFollowedLink(path, *rootIdentity)) children.folders.push_back({path, entry.isLink});
+    }
+    const auto isSuffix = [&](const QString& suffix) { return entry.name.endsWith(suffix); };
+    if (entry.status->kind == FileStatus::Kind::file && firstWhere(suffixes, isSuffix)) {
+      children.files.push_back({path, entry.status->size});
+    }
+  }
+  return children;
 }
 
 }  // namespace
 
 Result<FolderContents> listChildren(const QString& folder, const QStringList& suffixes, const QString& root) {
-  if (!folderExists(folder)) return FolderContents();
-  const auto names = listFolder(folder);
-  TAVI_TRY(names);
-  const QString rootIdentity = QFileInfo(root.isEmpty() ? folder : root).canonicalFilePath();
-  FolderContents contents;
-  for (const QString& name : *names) {
-    const QString path = folder + '/' + name;
-    const auto status = fileStatus(path);
-    if (!status) continue;
-    if (status->kind == FileStatus::Kind::folder && isFollowed(path, rootIdentity)) contents.folders.append(path);
-    const auto isSuffix = [&](const QString& suffix) { return name.endsWith(suffix); };
-    if (status->kind == FileStatus::Kind::file && firstWhere(suffixes, isSuffix)) {
-      contents.files.push_back({path, status->size});
-    }
-  }
+  auto children = childrenOf(folder, suffixes, root);
+  TAVI_TRY(children);
+  FolderContents contents{.files = std::move(children->files)};
+  for (Child& child : children->folders) contents.folders.append(std::move(child.path));
   return contents;
 }
 
@@ -46,28 +65,34 @@ HistoryFiles listFilesBelow(const QStringList& folders, const QStringList& suffi
   struct Pending {
     QString folder;
     QString root;
+    QString identity;  // Its canonical path: that of a folder that is not a link is its parent's and its name.
     int depth = 0;
   };
   HistoryFiles files;
   QSet<QString> visited;
   std::deque<Pending> pending;
-  for (const QString& folder : folders) pending.push_back({folder, root.isEmpty() ? folder : root});
+  for (const QString& folder : folders) {
+    pending.push_back({folder, root.isEmpty() ? folder : root, QFileInfo(folder).canonicalFilePath()});
+  }
   for (std::int64_t entries = 0; !pending.empty() && entries < kMostEntries;) {
     const Pending next = std::move(pending.front());
     pending.pop_front();
-    const QString identity = QFileInfo(next.folder).canonicalFilePath();
-    if (visited.contains(identity)) continue;
-    visited.insert(identity);
-    auto listed = listChildren(next.folder, suffixes, next.root);
+    if (visited.contains(next.identity)) continue;
+    visited.insert(next.identity);
+    auto listed = childrenOf(next.folder, suffixes, next.root);
     if (!listed) {
       if (unreadableFolders) ++*unreadableFolders;
       continue;
     }
-    FolderContents contents = *std::move(listed);
-    entries += std::ssize(contents.files) + contents.folders.size();
-    std::ranges::move(contents.files, std::back_inserter(files));
+    Children children = *std::move(listed);
+    entries += std::ssize(children.files) + std::ssize(children.folders);
+    std::ranges::move(children.files, std::back_inserter(files));
     if (next.depth == kDeepestFolder) continue;
-    for (QString& folder : contents.folders) pending.push_back({std::move(folder), next.root, next.depth + 1});
+    for (Child& child : children.folders) {
+      const QString identity =
+          child.isLink ? QFileInfo(child.path).canonicalFilePath() : next.identity + '/' + baseName(child.path);
+      pending.push_back({std::move(child.path), next.root, identity, next.depth + 1});
+    }
   }
   sortBy(files, &HistoryFile::path);
   return files;

@@ -85,13 +85,14 @@ Result<> DocumentWriter::writeCrossStoreDocument(const CrossStoreActivity& activ
   if (stores.size() < 2) return {};
   JsonObject boundaries;
   for (const QString& store : stores) boundaries.set(store, handsOnBoundaryOf(historyStoreFromId(store)));
+  auto [interleave, projects] = activity.interleaveAndProjects(&context_);
   JsonObject json = header_;
   json.merge({{"activeGapMinutes", inMinutes(kActiveGap)},
               {"stores", jsonArrayOf(stores, std::identity())},
               {"handsOnBoundaryByStore", boundaries},
               {"activeTimeQuantities", activeTimeQuantities()},
-              {"interleave", activity.interleave()},
-              {"projects", activity.projects(&context_)}});
+              {"interleave", std::move(interleave)},
+              {"projects", std::move(projects)}});
   return writeFileAtomically(crossStoreDocumentPath(directory_), Json(std::move(json)).dump());
 }
 

@@ -183,8 +183,9 @@ class ImportRun {
       harvest.document.sessions[index] = SessionText::of(tally.toJson(contribution.spans, contribution.projectHash));
       harvest.events.sessions[index] = tally.toEvents(contribution.spans);
     });
-    harvest.document.extra = extra.merge({{"projects", rollUpProjects(harvest.contributions, &context_)},
-                                          {"interleave", interleaveOfSessions(harvest.contributions)}});
+    StoreRollup rollup = rollUpStore(harvest.contributions, &context_);
+    harvest.document.extra =
+        extra.merge({{"projects", std::move(rollup.projects)}, {"interleave", std::move(rollup.interleave)}});
     return harvest;
   }
 

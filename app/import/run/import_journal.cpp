@@ -1,7 +1,6 @@
 #include "app/import/run/import_journal.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -52,18 +51,15 @@ struct CountedFile {
 
 // Stops at one file more than are counted.
 Result<> gatherFiles(const QString& folder, std::vector<CountedFile>& files) {
-  const auto names = listFolder(folder);
-  TAVI_TRY(names);
-  for (const QString& name : *names) {
+  const auto entries = listFolderEntries(folder, false);
+  TAVI_TRY(entries);
+  for (const FolderEntry& entry : *entries) {
     if (files.size() > kMaxFilesCounted) break;
-    const QString path = folder + '/' + name;
-    struct stat status{};
-    if (::lstat(qUtf8Printable(path), &status) != 0) continue;
-    if (S_ISDIR(status.st_mode)) TAVI_TRY(gatherFiles(path, files));
-    if (S_ISREG(status.st_mode)) {
-      const Duration sinceEpoch = seconds(status.st_mtim.tv_sec) + Duration(status.st_mtim.tv_nsec / 1000);
-      files.push_back({path, status.st_size, DateTime::fromMicroseconds(sinceEpoch.count())});
-    }
+    if (!entry.status || entry.isLink) continue;
+    const QString path = folder + '/' + entry.name;
+    if (entry.status->kind == FileStatus::Kind::folder) TAVI_TRY(gatherFiles(path, files));
+    if (entry.status->kind == FileStatus::Kind::file)
+      files.push_back({path, entry.status->size, entry.status->modified});
   }
   return {};
 }

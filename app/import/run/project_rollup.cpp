@@ -5,17 +5,32 @@
 namespace tavi {
 namespace {
 
-// Makes each item on the context's threads, or on this one without a context.
-template <class Make>
-JsonArray makeAll(std::size_t count, const ReadContext* context, Make make) {
-  JsonArray items(count);
-  const auto makeOne = [&](std::size_t index, std::size_t) { items[index] = make(index); };
+// Runs the jobs on the context's threads in the order given, or one after another on this one without a context.
+void runAll(const std::vector<std::function<void()>>& jobs, const ReadContext* context) {
+  const auto runOne = [&](std::size_t index, std::size_t) { jobs[index](); };
   if (context) {
-    context->inParallel(count, makeOne);
+    context->inParallel(jobs.size(), runOne);
   } else {
-    for (std::size_t index = 0; index < count; ++index) makeOne(index, 0);
+    for (std::size_t index = 0; index < jobs.size(); ++index) runOne(index, 0);
   }
-  return items;
+}
+
+// Each project's `elapsed`, its days and its figures being two jobs, and the other jobs given, the longest first.
+std::vector<Json> elapsedOfAll(const std::vector<const ActiveSpans*>& spans, const ReadContext* context,
+                               std::vector<std::function<void()>> jobs = {}) {
+  std::vector<JsonObject> figures(spans.size());
+  std::vector<JsonArray> days(spans.size());
+  for (std::size_t index = 0; index < spans.size(); ++index) {
+    if (spans[index]->empty()) continue;
+    jobs.emplace_back([&, index] { days[index] = projectElapsedDays(*spans[index]); });
+    jobs.emplace_back([&, index] { figures[index] = projectElapsedFigures(*spans[index]); });
+  }
+  runAll(jobs, context);
+  std::vector<Json> elapsed(spans.size());
+  for (std::size_t index = 0; index < spans.size(); ++index) {
+    if (!spans[index]->empty()) elapsed[index] = figures[index].append("days", std::move(days[index]));
+  }
+  return elapsed;
 }
 
 template <class T>
@@ -48,7 +63,7 @@ struct ProjectRollup {
 
   auto rank() const { return std::pair(-(handsOnMinutes + agentSupervisingMinutes), projectLabel.value_or(QString())); }
 
-  Json toJson() const {
+  Json toJson(Json elapsed) const {
     return JsonObject{{"projectHash", projectHash},
                       {"projectLabel", projectLabel},
                       {"sessions", sessions},
@@ -56,18 +71,28 @@ struct ProjectRollup {
                       {"handsOnMinutes", handsOnMinutes},
                       {"agentSupervisingMinutes", agentSupervisingMinutes},
                       {"activeDays", activeDays.size()},
-                      {"elapsed", spans.empty() ? Json::absent() : buildProjectElapsed(spans)}};
+                      {"elapsed", spans.empty() ? Json::absent() : std::move(elapsed)}};
   }
 };
 
 }  // namespace
 
 JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context) {
+  return rollUpStore(sessions, context).projects;
+}
+
+StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context) {
   OrderedMap<QString, ProjectRollup> projects;
   for (const ProjectRollupInput& session : sessions) projects[session.key()].add(session);
   auto ranked = mapped(projects, [](const auto& entry) { return &entry.second; });
   sortBy(ranked, &ProjectRollup::rank);
-  return makeAll(ranked.size(), context, [&](std::size_t index) { return ranked[index]->toJson(); });
+  StoreRollup rollup;
+  std::vector<Json> elapsed = elapsedOfAll(mapped(ranked, [](const ProjectRollup* project) { return &project->spans; }),
+                                           context, {[&] { rollup.interleave = interleaveOfSessions(sessions); }});
+  for (std::size_t index = 0; index < ranked.size(); ++index) {
+    rollup.projects.push_back(ranked[index]->toJson(std::move(elapsed[index])));
+  }
+  return rollup;
 }
 
 Json interleaveOfSessions(const std::vector<ProjectRollupInput>& sessions) {
@@ -98,15 +123,21 @@ StoreIds CrossStoreActivity::stores() const {
   return stores;
 }
 
-JsonArray CrossStoreActivity::projects(const ReadContext* context) const {
+std::pair<Json, JsonArray> CrossStoreActivity::interleaveAndProjects(const ReadContext* context) const {
   const auto buckets = mapped(buckets_, [](const auto& entry) { return &entry.second; });
-  return makeAll(buckets.size(), context, [&](std::size_t index) {
+  Json interleaved;
+  std::vector<Json> elapsed =
+      elapsedOfAll(mapped(buckets, [](const ProjectBucket* bucket) { return &bucket->activeSpans; }), context,
+                   {[&] { interleaved = interleave(); }});
+  JsonArray projects;
+  for (std::size_t index = 0; index < buckets.size(); ++index) {
     const ProjectBucket& bucket = *buckets[index];
-    return JsonObject{{"projectHash", bucket.projectDigest},
-                      {"projectLabel", bucket.label},
-                      {"stores", jsonArrayOf(bucket.stores, std::identity())},
-                      {"elapsed", buildProjectElapsed(bucket.activeSpans)}};
-  });
+    projects.push_back(JsonObject{{"projectHash", bucket.projectDigest},
+                                  {"projectLabel", bucket.label},
+                                  {"stores", jsonArrayOf(bucket.stores, std::identity())},
+                                  {"elapsed", bucket.activeSpans.empty() ? buildProjectElapsed({}) : elapsed[index]}});
+  }
+  return {std::move(interleaved), std::move(projects)};
 }
 
 }  // namespace tavi

@@ -23,6 +23,13 @@ struct ProjectRollupInput {
 JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context = nullptr);
 Json interleaveOfSessions(const std::vector<ProjectRollupInput>& sessions);
 
+// Both at once, with the work of each project and of the interleave shared out on the context's threads.
+struct StoreRollup {
+  JsonArray projects;
+  Json interleave;
+};
+StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context = nullptr);
+
 // A run's activity over all stores, in which an hour spent with two agents counts once.
 class CrossStoreActivity {
  public:
@@ -31,7 +38,8 @@ class CrossStoreActivity {
   // The stores that gave any active time.
   StoreIds stores() const;
   Json interleave() const { return interleaveToJson(activeSpans_, promptMoments_); }
-  JsonArray projects(const ReadContext* context = nullptr) const;
+  // The interleave and the projects, shared out on the context's threads.
+  std::pair<Json, JsonArray> interleaveAndProjects(const ReadContext* context = nullptr) const;
 
  private:
   struct ProjectBucket {

@@ -2,6 +2,7 @@
 
 #include "app/account/usage/usage_analytics.h"
 #include "app/mcp/tools/mcp_tool_catalogue.h"
+#include "base/json_items.h"
 #include "base/lists.h"
 #include "base/log.h"
 #include "base/version.h"
@@ -11,17 +12,22 @@ namespace {
 
 enum class RpcError { parse = -32700, invalidRequest = -32600, methodNotFound = -32601, invalidParams = -32602 };
 
-JsonObject resultEnvelope(const Json& id, const Json& result) {
-  return {{"jsonrpc", "2.0"}, {"id", id}, {"result", result}};
+QByteArray resultEnvelope(const Json& id, const Json& result) {
+  return Json(JsonObject{{"jsonrpc", "2.0"}, {"id", id}, {"result", result}}).dump();
 }
 
-JsonObject errorEnvelope(const Json& id, RpcError code, const QString& message) {
-  return {{"jsonrpc", "2.0"}, {"id", id}, {"error", JsonObject{{"code", int(code)}, {"message", message}}}};
+QByteArray errorEnvelope(const Json& id, RpcError code, const QString& message) {
+  return Json(JsonObject{
+                  {"jsonrpc", "2.0"}, {"id", id}, {"error", JsonObject{{"code", int(code)}, {"message", message}}}})
+      .dump();
 }
 
-JsonObject toolEnvelope(const Json& id, const McpToolResult& result) {
-  const JsonObject item{{"type", "text"}, {"text", result ? result->dumpText(2) : result.error().message}};
-  return resultEnvelope(id, JsonObject{{"content", JsonArray(1, item)}, {"isError", !result.ok()}});
+// The result envelope with one text item, whose text is the answer's JSON as it was written: a long answer is escaped
+// once, and never read back into a QString.
+QByteArray toolEnvelope(const Json& id, const McpToolResult& result) {
+  const QByteArray text = result ? result->dump(2) : result.error().message.toUtf8();
+  return R"({"jsonrpc":"2.0","id":)" + id.dump() + R"(,"result":{"content":[{"type":"text","text":)" +
+         jsonStringOf(text) + R"(}],"isError":)" + (result ? "false" : "true") + "}}";
 }
 
 Json serverDescription() {
@@ -54,7 +60,7 @@ McpToolError notGranted(McpScope scope) {
 
 }  // namespace
 
-Task<std::optional<JsonObject>> McpDispatcher::dispatch(QByteArray body, McpAgentGrant caller) {
+Task<std::optional<QByteArray>> McpDispatcher::dispatch(QByteArray body, McpAgentGrant caller) {
   const Result<Json> parsed = Json::parse(body);
   if (!parsed && parsed.error().code == Json::kIntegerTooLarge)
     co_return errorEnvelope({}, RpcError::invalidRequest,
@@ -76,7 +82,7 @@ Task<std::optional<JsonObject>> McpDispatcher::dispatch(QByteArray body, McpAgen
   co_return errorEnvelope(id, RpcError::methodNotFound, "Unknown method: " + *method);
 }
 
-Task<JsonObject> McpDispatcher::callTool(Json id, Json params, McpAgentGrant caller) {
+Task<QByteArray> McpDispatcher::callTool(Json id, Json params, McpAgentGrant caller) {
   const auto name = params.get<QString>("name");
   const McpTool* tool = firstWhere(mcpToolCatalogue(), [&](const McpTool& entry) { return entry.name == name; });
   if (!tool) {

@@ -17,11 +17,11 @@ class McpDispatcher {
                 const Clock& clock)
       : runner_(runner), grants_(grants), accessLog_(accessLog), usage_(usage), clock_(clock) {}
 
-  // The reply to a request's body; nothing when none is due.
-  Task<std::optional<JsonObject>> dispatch(QByteArray body, McpAgentGrant caller);
+  // The written reply to a request's body; nothing when none is due.
+  Task<std::optional<QByteArray>> dispatch(QByteArray body, McpAgentGrant caller);
 
  private:
-  Task<JsonObject> callTool(Json id, Json params, McpAgentGrant caller);
+  Task<QByteArray> callTool(Json id, Json params, McpAgentGrant caller);
   Task<McpToolResult> run(const McpTool& tool, Json arguments);
   // False when the row could not be stored.
   [[nodiscard]] bool log(const McpAgentGrant& caller, McpAccessOutcome outcome, const QString& tool,

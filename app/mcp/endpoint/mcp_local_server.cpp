@@ -70,8 +70,8 @@ Task<HttpResponse> McpLocalServer::handle(HttpServerRequest request) {
   const std::optional<McpAgentGrant> caller = grants_.findByToken(token);
   if (!caller) co_return refuseUnpaired(request, !token.isEmpty());
 
-  const std::optional<JsonObject> reply = co_await dispatcher_.dispatch(request.body, *caller);
-  co_return reply ? HttpResponse::json(*reply) : HttpResponse{.status = 202};
+  std::optional<QByteArray> reply = co_await dispatcher_.dispatch(request.body, *caller);
+  co_return reply ? HttpResponse::writtenJson(*std::move(reply)) : HttpResponse{.status = 202};
 }
 
 HttpResponse McpLocalServer::refuseUnpaired(const HttpServerRequest& request, bool presentedToken) {

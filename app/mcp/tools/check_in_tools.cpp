@@ -47,6 +47,7 @@ Points McpToolContext::checkInPointsInRange(const McpDateRange& range) {
   const DateTime now = controller.clock().now();
   const auto past = McpDateRange{now - elapsedDays(kDaysRead - 1), now}.slice(checkIns.earliestFirst());
   return range.slice(points_.get(checkIns.revision(), past.size(), [&] {
+    ++pointsRead_;
     return TimewarpReader().read(past, bandLabelsOr("Steady"), kDaysRead, now).points;
   }));
 }
@@ -87,21 +88,25 @@ McpToolResult getKScoreSummary(McpToolContext& context, const McpDateRange& rang
 
 McpToolResult getMoodTimeline(McpToolContext& context, const McpDateRange& range, McpGranularity granularity) {
   const Points inRange = context.checkInPointsInRange(range);
-  if (inRange.empty()) return McpToolError{"No check-ins in that window."};
-  std::map<Date, Points> buckets;
-  for (const TimewarpPoint& point : inRange) {
-    Points& bucket = buckets[bucketStart(point.at.localDate(), granularity)];
-    bucket = {bucket.empty() ? &point : bucket.data(), &point + 1};
-  }
+  const Json inputs = JsonObject{
+      {"points", context.checkInPointsRead()}, {"range", range}, {"granularity", kMcpGranularities.id(granularity)}};
+  return context.keptAnswer("get_mood_timeline", inputs, [&]() -> McpToolResult {
+    if (inRange.empty()) return McpToolError{"No check-ins in that window."};
+    std::map<Date, Points> buckets;
+    for (const TimewarpPoint& point : inRange) {
+      Points& bucket = buckets[bucketStart(point.at.localDate(), granularity)];
+      bucket = {bucket.empty() ? &point : bucket.data(), &point + 1};
+    }
 
-  JsonArray rows;
-  for (const auto& [start, points] : buckets) {
-    rows.emplace_back(JsonObject{{"bucket", start},
-                                 {"averageKscore", averageKScore(points)},
-                                 {"dominantEmotion", dominantEmotion(points)},
-                                 {"checkInCount", points.size()}});
-  }
-  return JsonObject{{"granularity", kMcpGranularities.id(granularity)}, {"range", range}, {"buckets", rows}};
+    JsonArray rows;
+    for (const auto& [start, points] : buckets) {
+      rows.emplace_back(JsonObject{{"bucket", start},
+                                   {"averageKscore", averageKScore(points)},
+                                   {"dominantEmotion", dominantEmotion(points)},
+                                   {"checkInCount", points.size()}});
+    }
+    return JsonObject{{"granularity", kMcpGranularities.id(granularity)}, {"range", range}, {"buckets", rows}};
+  });
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "app/checkins/timewarp.h"
 #include "app/mcp/tools/mcp_date_range.h"
 #include "app/mcp/tools/mcp_tool.h"
@@ -25,7 +27,20 @@ class McpToolContext {
   // Whether the app is already asking the user something today.
   bool isAskPending() const;
   std::span<const TimewarpPoint> checkInPointsInRange(const McpDateRange& range);
+  // Moves each time the points above are read again.
+  std::uint64_t checkInPointsRead() const { return pointsRead_; }
   McpToolResult searchLocalJournal(const QString& query, std::initializer_list<RecallEntryKind> kinds, int limit);
+
+  // For a tool whose answer follows from `inputs` alone, which hold its arguments and the revisions of what it reads:
+  // its last answer while they stay the same.
+  template <class Compute>
+  McpToolResult keptAnswer(const QString& tool, const Json& inputs, Compute&& compute) {
+    const auto kept = answers_.find(tool);
+    if (kept != answers_.end() && kept->second.first == inputs) return kept->second.second;
+    McpToolResult answer = compute();
+    answers_.insert_or_assign(tool, std::pair(inputs, answer));
+    return answer;
+  }
 
   TaviController& controller;
   McpProjectResolver projects;
@@ -33,6 +48,8 @@ class McpToolContext {
 
  private:
   Memo<std::vector<TimewarpPoint>, std::uint64_t, std::size_t> points_;  // By revision and number of check-ins read.
+  std::uint64_t pointsRead_ = 0;
+  std::map<QString, std::pair<Json, McpToolResult>> answers_;
 };
 
 }  // namespace tavi

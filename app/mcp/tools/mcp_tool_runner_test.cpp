@@ -123,6 +123,32 @@ TEST_F(Tools, PreparedToolsAnswerAsTheirFirstCallsDid) {
   EXPECT_TRUE(rig.call("search_journal", arguments).dumpText().contains("second deploy"));
 }
 
+// The answers kept from one call to the next are those a new runner gives, also after the check-ins and the history
+// change under them.
+TEST_F(Tools, KeptAnswersFollowTheCheckInsAndTheHistory) {
+  rig.app.storeCheckIns(std::vector<CheckIn>{checkInAt(rig.app.clock.now() - hours(30)).rated(4)});
+  rig.app.useHistory(syntheticYear(rig.app.clock.today(), 200, 60));
+  const std::pair<const char*, Json> calls[] = {{"get_signals", JsonObject()},
+                                                {"get_mood_timeline", R"({"range": {"from": "2025-01-01"}})"_json},
+                                                {"get_work_sessions", JsonObject()},
+                                                {"get_work_days", R"({"hours": true})"_json}};
+  const auto answers = [&] {
+    return mapped(calls, [&](const auto& call) { return rig.call(call.first, call.second); });
+  };
+  const std::vector<Json> before = answers();
+  EXPECT_EQ(answers(), before);
+
+  rig.app.storeCheckIns(std::vector<CheckIn>{checkInAt(rig.app.clock.now() - hours(1)).rated(2)});
+  const auto history = syntheticYear(rig.app.clock.today(), 300, 60);
+  rig.app.useHistory(history);
+  const std::vector<Json> after = answers();
+  rig.restart();
+  rig.app.useHistory(history);
+  EXPECT_EQ(answers(), after);
+  for (std::size_t index = 0; index < after.size(); ++index)
+    EXPECT_NE(after[index], before[index]) << calls[index].first;
+}
+
 TEST_F(Tools, KeepTheUsersWordsToTheScopesThatCoverThem) {
   TaviStore& store = rig.app.store.store();
   const DateTime at = "2025-03-04T10:00"_at;

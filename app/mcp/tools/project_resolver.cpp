@@ -61,10 +61,12 @@ ThisProject McpProjectResolver::resolveThisProject(const std::optional<QString>&
 }
 
 ProjectDigestOf McpProjectResolver::digester() const {
-  return [this, hasSalt = fileExists(saltFile_)](const std::optional<QString>& projectLabel) {
+  return [this, hasSalt = hasSalt()](const std::optional<QString>& projectLabel) {
     return hasSalt && projectLabel ? directory_.digestFor(*projectLabel) : std::nullopt;
   };
 }
+
+bool McpProjectResolver::hasSalt() const { return fileExists(saltFile_); }
 
 std::optional<DateTime> lastCommitAt(const QStringList& checkouts) {
   std::optional<DateTime> latest;

@@ -24,6 +24,8 @@ class McpProjectResolver {
   ThisProject resolveThisProject(const std::optional<QString>& cwd) const;
   // For the rows of one answer. Without a salt it gives no digest.
   ProjectDigestOf digester() const;
+  // Whether the digester gives digests now. What it gives for a label stays the same while this holds.
+  bool hasSalt() const;
 
  private:
   QString saltFile_;

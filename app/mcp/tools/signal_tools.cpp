@@ -142,23 +142,27 @@ McpToolResult getStartingModel(McpToolContext& context) {
 }
 
 McpToolResult getSignals(McpToolContext& context, const McpDateRange& range) {
-  const CheckIns checkIns = range.slice(context.controller.checkIns().earliestFirst());
-  if (checkIns.empty()) return McpToolError{"No check-ins in that window."};
-  const Date first = checkIns.front().day();
-  const Date last = checkIns.back().day();
-  const int days = std::min(last - first + 1, kLongestTrendDays);
-  // The starting model has a scope of its own, so the patterns are found without it.
-  const std::vector<PatternFinding> patterns = CheckInPatterns::findAll(checkIns, StartingModel());
-  return JsonObject{
-      {"window", JsonObject{{"from", first}, {"to", last}}},
-      {"checkInCount", checkIns.size()},
-      {"averageRating", roundTo(*meanOf(checkIns, &CheckIn::rating), 2)},
-      {"stateDistribution", stateDistribution(checkIns)},
-      {"ratingTrend", weeklyRatings(checkIns)},
-      {"trends", jsonArrayOf(metricTrends(PeriodBucket::week, checkIns, last, days), trendRow)},
-      {"derailers", derailerCounts(checkIns)},
-      {"patterns", jsonArrayOf(patterns, patternRow)},
-      {"inflections", jsonArrayOf(findInflections(PeriodBucket::week, checkIns, last, days), inflectionRow)}};
+  const CheckInState& state = context.controller.checkIns();
+  const Json inputs = JsonObject{{"checkIns", state.revision()}, {"range", range}};
+  return context.keptAnswer("get_signals", inputs, [&]() -> McpToolResult {
+    const CheckIns checkIns = range.slice(state.earliestFirst());
+    if (checkIns.empty()) return McpToolError{"No check-ins in that window."};
+    const Date first = checkIns.front().day();
+    const Date last = checkIns.back().day();
+    const int days = std::min(last - first + 1, kLongestTrendDays);
+    // The starting model has a scope of its own, so the patterns are found without it.
+    const std::vector<PatternFinding> patterns = CheckInPatterns::findAll(checkIns, StartingModel());
+    return JsonObject{
+        {"window", JsonObject{{"from", first}, {"to", last}}},
+        {"checkInCount", checkIns.size()},
+        {"averageRating", roundTo(*meanOf(checkIns, &CheckIn::rating), 2)},
+        {"stateDistribution", stateDistribution(checkIns)},
+        {"ratingTrend", weeklyRatings(checkIns)},
+        {"trends", jsonArrayOf(metricTrends(PeriodBucket::week, checkIns, last, days), trendRow)},
+        {"derailers", derailerCounts(checkIns)},
+        {"patterns", jsonArrayOf(patterns, patternRow)},
+        {"inflections", jsonArrayOf(findInflections(PeriodBucket::week, checkIns, last, days), inflectionRow)}};
+  });
 }
 
 McpToolResult getCurrentState(McpToolContext& context) {

@@ -126,28 +126,43 @@ constexpr const char* kGetWorkDays =
     "not higher in hours with a compaction. If asked about any of these, lay the days or hours side by side and say "
     "plainly when nothing lines up. Do not recommend how many agents to run, and do not forecast a day.";
 
+// The rows of a window, which follow from the history and the arguments alone, are kept for the next call with the same
+// ones; the envelope is new each time.
+Json workRowsInputs(const McpToolContext& context, WorkWindowDays window, const Json& arguments) {
+  return JsonObject{{"history", context.controller.history().revision()},
+                    {"window", JsonObject{{"from", window.from}, {"to", window.to}}},
+                    {"hasSalt", context.projects.hasSalt()},
+                    {"arguments", arguments}};
+}
+
 McpToolResult getWorkSessions(McpToolContext& context, const std::optional<QString>& cwd, int limit,
                               const McpDateRange& range) {
   const ImportedHistory& history = context.controller.history().importedHistory();
   TAVI_TRY(requireLoaded(history));
   const WorkWindowDays window = windowOf(range, context.controller.clock().today());
-  std::vector<const HistoricalSession*> sessions;
-  for (const HistoricalSession& session : history.sessions())
-    if (window.contains(session.at.localDate())) sessions.push_back(&session);
-  sortByDescending(sessions, &HistoricalSession::at);
+  const Json inputs = workRowsInputs(context, window, JsonObject{{"limit", limit}});
+  const McpToolResult part = context.keptAnswer("get_work_sessions", inputs, [&]() -> McpToolResult {
+    std::vector<const HistoricalSession*> sessions;
+    for (const HistoricalSession& session : history.sessions())
+      if (window.contains(session.at.localDate())) sessions.push_back(&session);
+    sortByDescending(sessions, &HistoricalSession::at);
 
-  const ProjectDigestOf digestOf = context.projects.digester();
-  const JsonArray rows = jsonArrayOf(firstN(sessions, limit), [&](const HistoricalSession* session) {
-    return ImportedSessionView(history, *session, digestOf(session->projectLabel));
+    const ProjectDigestOf digestOf = context.projects.digester();
+    const JsonArray rows = jsonArrayOf(firstN(sessions, limit), [&](const HistoricalSession* session) {
+      return ImportedSessionView(history, *session, digestOf(session->projectLabel));
+    });
+    const QStringList fields{"start",           "model",       "prompts",      "activeMinutes", "toolCalls",
+                             "helperToolCalls", "stoppedRuns", "toolFailures", "compactions",   "tokens"};
+    return JsonObject{{"notCollected", rows.empty() ? QStringList() : missingFrom(rows, fields)},
+                      {"sessionsInWindow", sessions.size()},
+                      {"truncated", std::ssize(sessions) > limit},
+                      {"sessions", rows}};
   });
-  const QStringList fields{"start",           "model",       "prompts",      "activeMinutes", "toolCalls",
-                           "helperToolCalls", "stoppedRuns", "toolFailures", "compactions",   "tokens"};
   return workEnvelope(kSessionsBasis, context.controller.clock().now(), window,
-                      context.projects.resolveThisProject(cwd),
-                      rows.empty() ? QStringList() : missingFrom(rows, fields))
-      .set("sessionsInWindow", sessions.size())
-      .set("truncated", std::ssize(sessions) > limit)
-      .set("sessions", rows);
+                      context.projects.resolveThisProject(cwd), part->require<QStringList>("notCollected"))
+      .set("sessionsInWindow", (*part)["sessionsInWindow"])
+      .set("truncated", (*part)["truncated"])
+      .set("sessions", (*part)["sessions"]);
 }
 
 McpToolResult getWorkDays(McpToolContext& context, const std::optional<QString>& cwd, bool hours,
@@ -155,17 +170,20 @@ McpToolResult getWorkDays(McpToolContext& context, const std::optional<QString>&
   const ImportedHistory& history = context.controller.history().importedHistory();
   TAVI_TRY(requireLoaded(history));
   const WorkWindowDays window = narrowedTo(history, windowOf(range, context.controller.clock().today()));
-  const std::map<Date, WorkDayTally> tallies = tallyDays(history, window, context.projects.digester());
-
-  JsonArray rows;
-  for (Date day = window.from; day <= window.to; ++day) {
-    rows.emplace_back(tallies.contains(day) ? tallies.at(day).row(day, peakInFlightOn(history, day), hours)
-                                            : JsonObject{{"date", day}, {"sessions", 0}});
-  }
-  const QStringList fields{"toolCalls", "toolFailures", "compactions", "stoppedRuns", "peakInFlight"};
+  const Json inputs = workRowsInputs(context, window, JsonObject{{"hours", hours}});
+  const McpToolResult part = context.keptAnswer("get_work_days", inputs, [&]() -> McpToolResult {
+    const std::map<Date, WorkDayTally> tallies = tallyDays(history, window, context.projects.digester());
+    JsonArray rows;
+    for (Date day = window.from; day <= window.to; ++day) {
+      rows.emplace_back(tallies.contains(day) ? tallies.at(day).row(day, peakInFlightOn(history, day), hours)
+                                              : JsonObject{{"date", day}, {"sessions", 0}});
+    }
+    const QStringList fields{"toolCalls", "toolFailures", "compactions", "stoppedRuns", "peakInFlight"};
+    return JsonObject{{"notCollected", tallies.empty() ? QStringList() : missingFrom(rows, fields)}, {"days", rows}};
+  });
   return workEnvelope(kDaysBasis, context.controller.clock().now(), window, context.projects.resolveThisProject(cwd),
-                      tallies.empty() ? QStringList() : missingFrom(rows, fields))
-      .set("days", rows);
+                      part->require<QStringList>("notCollected"))
+      .set("days", (*part)["days"]);
 }
 
 McpToolResult getReveal(McpToolContext& context, const std::optional<QString>& cwd) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,16 +20,12 @@ constexpr double kK1 = 1.2;
 constexpr double kB = 0.75;
 constexpr double kLeastIdf = 1e-6;
 
-// What a connection has seen of its file: its own changes, and the file's version, which every commit moves.
-using View = std::pair<sqlite3_int64, unsigned>;
+// What a connection has seen of the journal: how many of its rows the connection itself has changed, and the file's
+// version, which another connection's commit moves. The connection's writes to other tables, such as a row of the
+// access log for each agent's call, leave it as it was.
+using View = std::pair<std::uint64_t, unsigned>;
 
-// None inside a transaction: a rollback takes back rows and leaves no trace in either count.
-std::optional<View> viewOf(sqlite3* db) {
-  unsigned version = 0;
-  if (!sqlite3_get_autocommit(db) || sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
-    return std::nullopt;
-  return View(sqlite3_total_changes64(db), version);
-}
+constexpr char kJournalTable[] = "entries";
 
 // SQLite's variable-length integer, as the index stores the length of each column.
 std::optional<sqlite3_int64> firstVarint(const unsigned char* bytes, int size) {
@@ -44,6 +41,10 @@ std::optional<sqlite3_int64> firstVarint(const unsigned char* bytes, int size) {
 // The words of every entry as the index counted them, for one view of the journal. The journal has one column.
 class EntryLengths {
  public:
+  static void countChange(void* lengths, const char* table) {
+    if (std::strcmp(table, kJournalTable) == 0) ++static_cast<EntryLengths*>(lengths)->journalChanges_;
+  }
+
   // Whether they hold for the connection's view now; when not, the index is asked row by row.
   bool areCurrent(sqlite3* db) {
     const std::optional<View> now = viewOf(db);
@@ -105,6 +106,16 @@ class EntryLengths {
     return false;
   }
 
+  // None inside a transaction: a rollback takes back rows and leaves no trace in the file's version.
+  std::optional<View> viewOf(sqlite3* db) const {
+    unsigned version = 0;
+    if (!sqlite3_get_autocommit(db) ||
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+      return std::nullopt;
+    return View(journalChanges_, version);
+  }
+
+  std::uint64_t journalChanges_ = 0;  // Rolled back or not.
   std::optional<View> view_;
   std::vector<Length> lengths_;
   std::size_t next_ = 0;
@@ -202,8 +213,12 @@ void journalRank(const Fts5ExtensionApi* api, Fts5Context* search, sqlite3_conte
 }  // namespace
 
 Result<> addJournalRank(Database& db) {
-  return db.addSearchFunction(kJournalRank, journalRank, new EntryLengths,
-                              [](void* lengths) { delete static_cast<EntryLengths*>(lengths); });
+  auto* const lengths = new EntryLengths;
+  TAVI_TRY(db.addSearchFunction(kJournalRank, journalRank, lengths,
+                                [](void* kept) { delete static_cast<EntryLengths*>(kept); }));
+  // The lengths live as long as the connection, and so outlast its last change.
+  db.watchRowChanges(&EntryLengths::countChange, lengths);
+  return {};
 }
 
 }  // namespace tavi

@@ -71,7 +71,8 @@ TEST(JournalIndex, RanksAndFiltersWhatAQuestionAsksFor) {
 }
 
 // A journal of uneven entries, some words in most of them and a word said again and again in a few, searched for one
-// word, all of two and any of three, before and after writes, and inside a transaction that is rolled back.
+// word, all of two and any of three, before and after writes, inside a transaction that is rolled back, and after the
+// journal is erased and written anew.
 TEST(JournalRank, GivesEveryHitTheIndexsOwnScore) {
   ScratchStore scratch;
   Database& db = scratch.store().db();
@@ -125,6 +126,9 @@ TEST(JournalRank, GivesEveryHitTheIndexsOwnScore) {
     return Error{"rolled back"};
   }));
   expectTheSameScores("after the rollback");
+  ASSERT_TRUE(scratch.store().eraseJournalRecords());
+  write(0, 300);
+  expectTheSameScores("after an erasure");
 }
 
 TEST(PreviewText, IsOneShortLine) {

@@ -1,6 +1,5 @@
 #include "host/panels/check_in/check_in_panel.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -8,14 +7,11 @@
 #include "host/panels/check_in/check_in_layout.h"
 #include "host/panels/check_in/check_in_view.h"
 #include "host/saved_frames.h"
-#include "host/status_item/tray.h"
 
 namespace tavi::host {
 namespace {
 
 constexpr int kSmallestSide = 120;
-constexpr int kFirstSide = 240;
-constexpr int kClearOfTheItem = 20;
 constexpr QSize kLargestSize(CheckInLayout::kLargestSide, CheckInLayout::kLargestSide);
 
 QRect squareOn(const QRect& place, int side) {
@@ -118,22 +114,8 @@ void FloatingCheckInPanelController::skitter() {
   mover_.glideTo(parkedFrame(corner, size(), context.visibleFrame).toRect());
 }
 
-// Where the user has not put it, the panel first opens in the corner of the screen nearest the tray's item, out of the
-// way of the window and beside what opens it. Where the item has not been clicked it takes the top right corner, where
-// desktops keep their status area.
 void FloatingCheckInPanelController::placeFirstIfNeeded() {
-  if (std::exchange(isPlaced_, true)) return;
-  const std::optional<QPoint> item = desktop().tray.itemPlace();
-  const QScreen* itemScreen = item ? QGuiApplication::screenAt(*item) : nullptr;
-  const QRectF room = (itemScreen ? itemScreen : screen())->availableGeometry();
-  const Corner corner = item ? cornerOf(QRectF(*item, QSizeF(1, 1)), room) : Corner::topRight;
-  QRectF frame = parkedFrame(corner, size(), room);
-  // Beside the item, never over it: a tray's bar may lie inside the screen's free area.
-  if (item && frame.contains(*item)) {
-    const bool top = corner == Corner::topLeft || corner == Corner::topRight;
-    top ? frame.moveTop(item->y() + kClearOfTheItem) : frame.moveBottom(item->y() - kClearOfTheItem);
-  }
-  mover_.jumpTo(frame.toRect());
+  if (!std::exchange(isPlaced_, true)) mover_.jumpTo(firstFrameNearTheTray(size()));
 }
 
 void FloatingCheckInPanelController::growToLegibleIfNeeded() {

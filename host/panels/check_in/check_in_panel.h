@@ -12,6 +12,8 @@ namespace tavi::host {
 // panel skittering to the best free corner of its screen.
 class FloatingCheckInPanelController final : public FloatingPanel {
  public:
+  static constexpr int kFirstSide = 240;
+
   explicit FloatingCheckInPanelController(const Desktop& desktop);
   ~FloatingCheckInPanelController() override;
 

@@ -19,6 +19,7 @@ class GaugesPanelController final : public FloatingPanel {
 
   GaugesStore store_;
   Subscription changes_;
+  bool isPlaced_ = hasSavedFrame();
 };
 
 }  // namespace tavi::host

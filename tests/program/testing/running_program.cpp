@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -10,10 +11,13 @@
 #include <QFileInfo>
 #include <QRect>
 
+#include <ranges>
+
 #include "app/store/store_paths.h"
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/testing/testing.h"
+#include "platform/linux/bus.h"
 #include "tests/program/testing/scratch_desktop.h"
 
 namespace tavi {
@@ -28,6 +32,9 @@ constexpr uint kScreenCoordinates = 0;
 constexpr int kPressAction = 0;
 constexpr int kFocusAction = 1;
 constexpr auto kPatience = 30s;
+constexpr auto kFocusPatience = 5s;
+// What a screen reader asks the desktop's registry to be told of; the programs send only what someone listens to.
+constexpr const char* kFocusEvents[] = {"object:state-changed:focused", "focus:"};
 constexpr Duration kLookAgainAfter = 20ms;
 
 // The desktop's accessibility bus, started at first use. It ends with the sandbox's session bus.
@@ -82,6 +89,29 @@ QRect placeOnScreen(const QString& busName, const QString& path) {
   return qdbus_cast<QRect>(call(busName, path, "org.a11y.atspi.Component", "GetExtents", {kScreenCoordinates}));
 }
 
+QString nameOf(const QString& busName, const QString& path) {
+  const QVariant answer = call(busName, path, "org.freedesktop.DBus.Properties", "Get", {kAccessible, "Name"});
+  return answer.value<QDBusVariant>().variant().toString();
+}
+
+// An object as the accessibility bus refers to it: its owner's bus name and its path.
+std::pair<QString, QString> referenceIn(const QVariant& value) {
+  const auto reference = platform::unwrapped(value).value<QDBusArgument>();
+  QString owner;
+  QDBusObjectPath path;
+  reference.beginStructure();
+  reference >> owner >> path;
+  reference.endStructure();
+  return {owner, path.path()};
+}
+
+void followFocus(bool follows) {
+  for (const char* event : kFocusEvents) {
+    call("org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
+         follows ? "RegisterEvent" : "DeregisterEvent", {QString(event)});
+  }
+}
+
 }  // namespace
 
 JsonObject settingsOfAReturningUser() {
@@ -102,9 +132,17 @@ void writeProgramSettings(const Json& settings) {
 
 RunningProgram::RunningProgram() : RunningProgram(Options()) {}
 
-RunningProgram::RunningProgram(const Options& options) {
+RunningProgram::RunningProgram(const Options& options) : followsTheKeyboard_(options.followsTheKeyboard) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   EXPECT_TRUE(accessibilityBus().isConnected());
+  if (followsTheKeyboard_) {
+    const platform::BusObject events{accessibilityBus(), {}, {}, "org.a11y.atspi.Event.Object"};
+    focusChanges_ = events.onSignal("StateChanged", [this](const QVariantList& values) {
+      if (values.value(0).toString() == "focused" && values.value(1).toInt() == 1)
+        focusedSoFar_.push_back(referenceIn(values.value(3)));
+    });
+    followFocus(true);
+  }
   environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
   if (options.daysAhead != 0) {
     EXPECT_TRUE(QFileInfo(TAVI_FAKETIME).isFile()) << "The faketime library is missing: run scripts/setup --tests.";
@@ -128,6 +166,7 @@ RunningProgram::RunningProgram(const Options& options) {
 }
 
 RunningProgram::~RunningProgram() {
+  if (followsTheKeyboard_) followFocus(false);
   process_.kill();
   process_.waitForFinished();
   if (testing::Test::HasFailure()) std::cerr << "The program's log:\n" << log_;
@@ -163,6 +202,46 @@ bool RunningProgram::waitUntilChecked(const QString& name) {
   return waitForAny([&](const Accessible& accessible) {
     return accessible.name == name && hasState(busName_, accessible.path, kCheckedState);
   });
+}
+
+std::optional<QString> RunningProgram::pressForFocus(const QString& keysym) {
+  if (busName_.isEmpty()) busName_ = findBusName();
+  // What was heard before the key does not answer it.
+  QCoreApplication::processEvents();
+  focusedHeard_ = focusedSoFar_.size();
+  if (!pressKey(keysym)) return std::nullopt;
+  std::optional<QString> path;
+  const auto heard = [&] {
+    for (; !path && focusedHeard_ < focusedSoFar_.size(); ++focusedHeard_) {
+      const auto& [owner, focused] = focusedSoFar_[focusedHeard_];
+      if (owner == busName_) path = focused;
+    }
+    return path.has_value();
+  };
+  if (!waitUntil(heard, kFocusPatience)) return std::nullopt;
+  return nameOf(busName_, *path);
+}
+
+std::vector<RunningProgram::MenuItem> RunningProgram::menuAroundFocus() {
+  std::vector<MenuItem> items;
+  const auto last =
+      std::ranges::find(focusedSoFar_ | std::views::reverse, busName_, &std::pair<QString, QString>::first);
+  if (last == focusedSoFar_.rend()) return items;
+  const QVariant parent =
+      call(busName_, last->second, "org.freedesktop.DBus.Properties", "Get", {kAccessible, "Parent"});
+  for (const QString& entry : childrenOf(busName_, referenceIn(parent).second)) {
+    const QString name = nameOf(busName_, entry);
+    if (name.isEmpty()) continue;
+    items.push_back({.name = name,
+                     .enabled = hasState(busName_, entry, kEnabledState),
+                     .checked = hasState(busName_, entry, kCheckedState)});
+  }
+  return items;
+}
+
+void PrintTo(const RunningProgram::MenuItem& item, std::ostream* out) {
+  *out << '"' << item.name.toStdString() << '"' << (item.enabled ? "" : " disabled")
+       << (item.checked ? " checked" : "");
 }
 
 bool RunningProgram::press(const QString& name) { return perform(name, kPressAction); }
@@ -245,8 +324,7 @@ std::vector<RunningProgram::Accessible> RunningProgram::accessibles() {
 
 void RunningProgram::collectBelow(const QString& path, std::vector<Accessible>& found) const {
   for (const QString& child : childrenOf(busName_, path)) {
-    const QVariant answer = call(busName_, child, "org.freedesktop.DBus.Properties", "Get", {kAccessible, "Name"});
-    const QString name = answer.value<QDBusVariant>().variant().toString();
+    const QString name = nameOf(busName_, child);
     if (!name.isEmpty()) found.push_back({child, name});
     collectBelow(child, found);
   }

@@ -6,8 +6,10 @@
 
 #include <map>
 #include <optional>
+#include <ostream>
 
 #include "base/json.h"
+#include "base/notifier.h"
 
 namespace tavi {
 
@@ -29,6 +31,18 @@ class RunningProgram {
     // every date that it shows or stores, runs that many days ahead at the same time of day. The steady clock, which
     // its timers follow, is left alone.
     int daysAhead = 0;
+    // Whether a screen reader follows the keyboard, as it must to hear windows that `names` leaves out, such as the
+    // tray's menu.
+    bool followsTheKeyboard = false;
+  };
+
+  struct MenuItem {
+    QString name;
+    bool enabled = false;
+    bool checked = false;
+
+    bool operator==(const MenuItem&) const = default;
+    friend void PrintTo(const MenuItem& item, std::ostream* out);
   };
 
   RunningProgram();
@@ -46,6 +60,12 @@ class RunningProgram {
   [[nodiscard]] bool waitFor(const QString& name);
   [[nodiscard]] bool waitForPart(const QString& partOfName);
   [[nodiscard]] bool waitUntilChecked(const QString& name);
+
+  // These take `followsTheKeyboard`. Presses the key and names the control that then takes the keyboard, in any
+  // window of the program; nothing when none takes it in time.
+  std::optional<QString> pressForFocus(const QString& keysym);
+  // The entries of the menu that holds the control that took the keyboard last, separators left out.
+  std::vector<MenuItem> menuAroundFocus();
 
   // Each waits for the control. `enter` and `click` send real input, which takes a ScratchDesktop.
   [[nodiscard]] bool press(const QString& name);
@@ -80,6 +100,10 @@ class RunningProgram {
   QString log_;
   QString busName_;
   QProcess process_;
+  bool followsTheKeyboard_ = false;
+  std::vector<std::pair<QString, QString>> focusedSoFar_;  // Bus name and path, oldest first.
+  size_t focusedHeard_ = 0;
+  Subscription focusChanges_;
 };
 
 }  // namespace tavi

@@ -40,6 +40,11 @@ bool waitForActiveWindow(const QString& title) {
   return waitUntil([&] { return xdotool({"getactivewindow", "getwindowname"}) == title; });
 }
 
+bool isShown(const QString& title) {
+  const std::optional<QString> found = xdotool({"search", "--onlyvisible", "--name", '^' + title + '$'});
+  return found && !found->isEmpty();
+}
+
 std::optional<QRect> windowFrame(const QString& windowClass) {
   const std::optional<QString> found = xdotool({"search", "--class", windowClass});
   if (!found || found->isEmpty()) return std::nullopt;

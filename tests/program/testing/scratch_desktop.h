@@ -26,6 +26,9 @@ class ScratchDesktop {
 // Waits until a window of that title has the keyboard.
 [[nodiscard]] bool waitForActiveWindow(const QString& title);
 
+// Whether a window of that title stands on the screen, as the X server tells: a hidden or minimised one does not.
+bool isShown(const QString& title);
+
 // The frame of the largest window of that X class, once there is one: a program's unseen helper windows are small.
 std::optional<QRect> windowFrame(const QString& windowClass);
 
