@@ -72,8 +72,11 @@ TEST(Json, WritesAUtf8TextAsItsStringWouldBeWritten) {
                               "é ß 中文 😀",
                               "not UTF-8: \xff\xfe, \xc3",
                               Json(JsonObject{{"quote", "\" \\ /"}, {"lone", QString(QChar(0xD83D))}}).dump(2)};
-  for (const QByteArray& text : texts)
-    EXPECT_EQ(jsonStringOf(text), Json(QString::fromUtf8(text)).dump()) << text.toStdString();
+  for (const QByteArray& text : texts) {
+    QByteArray written = "[";
+    appendJsonString(written, text);
+    EXPECT_EQ(written, "[" + Json(QString::fromUtf8(text)).dump()) << text.toStdString();
+  }
 }
 
 TEST(Json, TellsAbsentNullAndWronglyTypedApart) {

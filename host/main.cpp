@@ -5,6 +5,7 @@
 #include <csignal>
 #include <thread>
 
+#include "base/first_frame.h"
 #include "base/memory.h"
 #include "base/paths.h"
 #include "host/host.h"
@@ -18,6 +19,8 @@ namespace tavi::host {
 namespace {
 
 constexpr Duration kIconDelay = 500ms;
+// A window that has not shown its first frame by then, as one waiting for the keyring, lets the rest start anyway.
+constexpr Duration kFirstFramePatience = 1s;
 
 // The floating panels place themselves, which Wayland does not allow, so XWayland is used where it is there.
 void preferX11() {
@@ -46,6 +49,7 @@ int run(int argc, char** argv) {
       links.isEmpty() ? platform::relayReopen(homeDirectory()) : platform::relayLinks(homeDirectory(), links);
   if (isRelayed) return EXIT_SUCCESS;
 
+  holdUntilFirstFrame(systemClock(), kFirstFramePatience);
   // Neither needs to hold up the first frame: the fonts are listed while the journal opens, and the icon comes after.
   const std::jthread fontListing([] { QFontDatabase::families(); });
   const Subscription icon = systemClock().after(kIconDelay, [] { QApplication::setWindowIcon(appIcon()); });

@@ -4,6 +4,8 @@
 #include "app/shell/start/release_notes.h"
 #include "app/studies/org_studies.h"
 #include "app/studies/organisation_models.h"
+#include "base/first_frame.h"
+#include "base/memory.h"
 
 namespace tavi {
 namespace {
@@ -48,7 +50,8 @@ Task<Result<>> AppServices::start() {
   coach.start();
   live.start();
   mcpToolRunner.setLiveSource(&live);
-  mcpConnections.start();
+  // The endpoint's library, with what it brings, is opened after the first frame.
+  subscriptions_.push_back(afterFirstFrame([this] { mcpConnections.start(); }));
   tasks_.start(prepareAgentTools());
   tasks_.start(offerBellIfPhoneIsThere());
   menuBar.start();
@@ -82,6 +85,9 @@ Task<> AppServices::prepareAgentTools() {
   // After the window's first frame.
   co_await delay(environment.clock, kPrepareAgentToolsAfter);
   co_await prepareMcpTools(mcpToolRunner);
+  // The last of the start's work: what the history's read, the first panes and the tools built on the way and let go
+  // of would otherwise stay with the program, in the allocator's pools of the threads that freed it.
+  releaseFreedMemory();
 }
 
 Task<> AppServices::offerBellIfPhoneIsThere() {

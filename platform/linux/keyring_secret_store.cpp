@@ -223,6 +223,8 @@ Task<std::optional<QString>> KeyringSecretStore::readUnlocked(QString item) {
 }
 
 Task<Result<std::optional<QString>>> KeyringSecretStore::read(QString name) {
+  // The session opens while the item is looked for.
+  if (!session_) session_ = opening_.share(openSession());
   const Result<FoundItems> found = co_await findItems(name);
   if (!found) co_return found.error();
   if (found->unlocked.isEmpty() && found->locked.isEmpty()) co_return std::nullopt;

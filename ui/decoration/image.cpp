@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "base/first_frame.h"
 #include "base/lazy_library.h"
 #include "ui/core/node.h"
 #include "ui/decoration/custom_paint.h"
@@ -18,7 +19,8 @@ namespace {
 template <class T>
 using Owned = std::unique_ptr<T, void (*)(T*)>;
 
-// librsvg and its cairo and pango stack are opened for the first picture, or meanwhile on another core.
+// librsvg and its cairo and pango stack are opened for the first picture, or after the first frame when the program
+// holds back what can wait for it.
 LazyLibrary rsvgLibrary("librsvg-2.so.2");
 
 struct Rsvg {
@@ -36,6 +38,27 @@ struct Rsvg {
 const Rsvg& rsvg() {
   static const Rsvg functions;
   return functions;
+}
+
+// Pictures asked for before the first frame are drawn once librsvg is open.
+ChangeNotifier& picturesReady() {
+  static ChangeNotifier ready;
+  return ready;
+}
+
+bool isPictureHeld() {
+  static bool opened = false;
+  if (opened) return false;
+  if (isWaitingForFirstFrame()) {
+    static const Subscription opening = afterFirstFrame([] {
+      static_cast<void>(rsvg());
+      opened = true;
+      picturesReady().notifyListeners();
+    });
+    return true;
+  }
+  opened = true;
+  return false;
 }
 
 QImage renderSvg(const QByteArray& source, QSize size, std::optional<Color> tint) {
@@ -65,6 +88,7 @@ QImage cachedSvg(const QByteArray& source, QSize size, std::optional<Color> tint
   static QCache<size_t, QImage> cache(kCachedBytes);
   const size_t key = qHashMulti(0, source, size, tint.has_value(), tint.value_or(Color()).argb());
   if (const QImage* found = cache.object(key)) return *found;
+  if (isPictureHeld()) return {};
   const QImage image = renderSvg(source, size, tint);
   cache.insert(key, new QImage(image), image.sizeInBytes());
   return image;
@@ -81,7 +105,8 @@ void drawSvg(Canvas& canvas, const QByteArray& source, const QRectF& box, std::o
   const double scale = canvas.pixelScale();
   const QSize pixels = (box.size() * scale).toSize();
   if (source.isEmpty() || pixels.isEmpty()) return;
-  canvas.drawImage(cachedSvg(source, pixels, tint), {canvas.snapped(box).topLeft(), QSizeF(pixels) / scale});
+  const QImage image = cachedSvg(source, pixels, tint);
+  if (!image.isNull()) canvas.drawImage(image, {canvas.snapped(box).topLeft(), QSizeF(pixels) / scale});
 }
 
 void drawIcon(Canvas& canvas, Icon icon, const QRectF& box, Color color, bool filled) {
@@ -95,7 +120,8 @@ Widget Glyph::build(Context& context) const {
   const auto painter = [icon = icon, size = size, filled = filled, ink](Canvas& canvas, QSizeF room) {
     drawIcon(canvas, icon, centeredIn(room, size, size), ink, filled);
   };
-  const Widget picture = CustomPaint{.width = size, .height = size, .painter = painter, .bleed = 1};
+  const Widget picture =
+      CustomPaint{.width = size, .height = size, .painter = painter, .repaint = &picturesReady(), .bleed = 1};
   return label.isEmpty() ? picture : picture | Semantics{.label = label, .role = Role::image};
 }
 
@@ -103,7 +129,7 @@ Widget Svg::build(Context&) const {
   const auto painter = [svg = *this](Canvas& canvas, QSizeF room) {
     drawSvg(canvas, svg.source, centeredIn(room, svg.width, svg.height), svg.tint);
   };
-  return CustomPaint{.width = width, .height = height, .painter = painter, .bleed = 1};
+  return CustomPaint{.width = width, .height = height, .painter = painter, .repaint = &picturesReady(), .bleed = 1};
 }
 
 Widget Image::build(Context&) const {

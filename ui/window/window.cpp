@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "base/first_frame.h"
 #include "base/log.h"
 #include "ui/core/tree.h"
 #include "ui/input/input_target.h"
@@ -172,6 +173,7 @@ void Window::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(QRectF(QPointF(), QSizeF(tree.surface().size()) / tree.pixelRatio()), tree.surface());
+  firstFrameShown();
   // Being painted is also how a window learns that it is on screen again, or on another screen.
   if (tree.wantsFrame() || tree.pixelRatio() != devicePixelRatio()) host_->scheduleFrame();
 }

@@ -8,6 +8,7 @@
 #include "app/shell/window/tavi_app.h"
 #include "app/store/open_journal_store.h"
 #include "app/store/opening/cipher_key.h"
+#include "base/first_frame.h"
 
 namespace tavi {
 
@@ -62,7 +63,8 @@ Task<> Launch::bootApp() {
   if (const Result<> started = co_await services_->start(); !started)
     co_return showBootFailure(started.error().message);
   show(TaviApp{*services_});
-  logLine("[start] Korvia Tavi is up");
+  // Once what waits for the first frame, the agents' endpoint among it, has started too.
+  up_ = afterFirstFrame([] { logLine("[start] Korvia Tavi is up"); });
 }
 
 void Launch::proceedWith(Task<> step) {

@@ -37,6 +37,7 @@ class Launch {
   std::unique_ptr<WorkRecordRepository> repository_;
   std::unique_ptr<AppServices> services_;
   Timer slowStart_{environment_.clock};
+  Subscription up_;
   TaskScope tasks_;
 };
 
