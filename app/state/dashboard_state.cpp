@@ -207,4 +207,11 @@ Result<> DashboardState::markMondayReviewOpened() {
   return changeSetting(kReviewOpenedKey, today().weekStart().midnight());
 }
 
+void DashboardState::requestMondayReview() {
+  mondayReviewRequested_ = true;
+  notifyListeners();
+}
+
+bool DashboardState::takeMondayReviewRequest() { return std::exchange(mondayReviewRequested_, false); }
+
 }  // namespace tavi

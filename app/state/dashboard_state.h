@@ -54,6 +54,9 @@ class DashboardState final : public StateArea {
   // Whether last week's review is still to be opened this week, and the note that it was.
   bool mondayReviewUnopened() const;
   Result<> markMondayReviewOpened();
+  // A request, from outside the Dashboard, to open last week's review; the Dashboard takes it as it builds its stack.
+  void requestMondayReview();
+  bool takeMondayReviewRequest();
 
   // The one experiment to talk about: a clinician's suggestion, the work loop's, the week's proposal or next move.
   std::optional<ExperimentCardModel> experimentAsk() const;
@@ -75,6 +78,7 @@ class DashboardState final : public StateArea {
   bool synthesisSetAside() const;
 
   Sources from_;
+  bool mondayReviewRequested_ = false;
   mutable std::array<Memo<std::optional<DashboardModel>, Revision, Date>, kDashboardRanges.size()> models_;
   mutable std::array<Memo<std::vector<DashboardAsk>, Revision, std::int64_t>, kDashboardRanges.size()> asks_;
 };

@@ -68,10 +68,11 @@ TEST_P(WithTheOrganisation, ASurveyWaveForALinkedAccountRunsToItsEnd) {
   ASSERT_NO_FATAL_FAILURE(linkAnAccount());
   ASSERT_NO_FATAL_FAILURE(start());
 
-  ASSERT_TRUE(program->press("Dashboard") && program->waitFor("A short survey from your organisation"));
-  ASSERT_TRUE(program->bringIntoView("Answer now"));
+  ASSERT_TRUE(program->press("Dashboard") && program->waitFor("A short set of questions, the same for everyone."));
+  EXPECT_TRUE(program->waitFor("2 questions. Your answers are never shown to your employer on their own."));
+  ASSERT_TRUE(program->bringIntoView("Start"));
   shoot("survey-wave-offer");
-  ASSERT_TRUE(program->press("Answer now") && program->waitFor("1 of 2"));
+  ASSERT_TRUE(program->press("Start") && program->waitFor("1 of 2"));
   EXPECT_TRUE(program->waitFor("I have felt cheerful and in good spirits."));
   shoot("survey-wave-dialog");
   ASSERT_TRUE(program->press("Some of the time") && program->waitFor("2 of 2"));
@@ -81,7 +82,8 @@ TEST_P(WithTheOrganisation, ASurveyWaveForALinkedAccountRunsToItsEnd) {
   shoot("survey-wave-done");
   EXPECT_EQ(backend.count("POST /api/pulse/sessions/s%2F1/complete"), 1);
   ASSERT_TRUE(program->press("Done"));
-  EXPECT_TRUE(waitUntil([&] { return !program->names().contains("A short survey from your organisation"); }));
+  EXPECT_TRUE(
+      waitUntil([&] { return !program->names().contains("A short set of questions, the same for everyone."); }));
   EXPECT_EQ(backend.count("POST /api/pulse/sessions/s%2F1/skip"), 0);
 }
 

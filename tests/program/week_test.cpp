@@ -110,9 +110,10 @@ TEST_P(TheWeeksMove, ComesToItsDebriefInTheReviewBesideTheHeldAimAndTheExperimen
   ASSERT_TRUE(program->bringIntoView("Run it again"));
   shoot("move-debrief");
 
-  ASSERT_TRUE(program->bringIntoView("Open the review"));
-  shoot("weekly-review-entry");
-  ASSERT_TRUE(program->press("Open the review") && program->waitFor("Last week"));
+  // Last week's review opens from the week notice card's REVIEW row.
+  ASSERT_TRUE(program->bringIntoView("Read it"));
+  shoot("weekly-review-row");
+  ASSERT_TRUE(program->press("Read it") && program->waitFor("Last week"));
   shoot("weekly-review");
   // The held aim's row leads what was held, read back over the weeks listed; the week's move follows the plan.
   ASSERT_TRUE(program->waitFor("Fewer projects in a day"));
@@ -137,7 +138,8 @@ TEST_P(TheWeeksMove, ComesToItsDebriefInTheReviewBesideTheHeldAimAndTheExperimen
   ASSERT_TRUE(program->bringIntoView("Try it this week"));
   shoot("experiment-proposed");
   // The review proposes no move while the held aim's next reading is still to come.
-  ASSERT_TRUE(program->press("Open the review") && program->waitFor("Last week"));
+  ASSERT_TRUE(program->bringIntoView("Read it"));
+  ASSERT_TRUE(program->press("Read it") && program->waitFor("Last week"));
   EXPECT_TRUE(program->waitForPart("Next read: Monday "));
   EXPECT_FALSE(program->names().contains("One move"));
   EXPECT_FALSE(program->names().contains("Try it this week"));

@@ -14,6 +14,7 @@
 #include "ui/core/tree.h"
 #include "ui/input/input_target.h"
 #include "ui/semantics/semantics_tree.h"
+#include "ui/text/text_probe.h"
 
 namespace tavi {
 namespace {
@@ -36,6 +37,20 @@ QStringList textsBelow(const Node& root) {
   if (const auto own = textOf(root)) texts << *own;
   forEachReachable(root, [&texts](Node& node) {
     if (const auto text = textOf(node)) texts << *text;
+    return true;
+  });
+  return texts;
+}
+
+QStringList cutTextsBelow(const Node& root) {
+  QStringList texts;
+  const auto add = [&texts](const Node& node) {
+    if (!cutsItsText(node)) return;
+    if (const auto text = textOf(node)) texts << *text;
+  };
+  add(root);
+  forEachReachable(root, [&add](Node& node) {
+    add(node);
     return true;
   });
   return texts;
@@ -205,6 +220,13 @@ QStringList UiDriver::texts() const { return textsBelow(tree().root()); }
 QStringList UiDriver::textsIn(const Finder& finder) const {
   const Node* node = require(finder);
   return node ? textsBelow(*node) : QStringList();
+}
+
+QStringList UiDriver::cutTexts() const { return cutTextsBelow(tree().root()); }
+
+QStringList UiDriver::cutTextsIn(const Finder& finder) const {
+  const Node* node = require(finder);
+  return node ? cutTextsBelow(*node) : QStringList();
 }
 
 bool UiDriver::isEnabled(const Finder& finder) const { return controlInfo(require(finder)).enabled; }

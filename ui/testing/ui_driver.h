@@ -95,6 +95,9 @@ class UiDriver {
 
   // Describes the rows and columns that overflow now.
   QStringList overflows() const;
+  // The texts, or those inside a match, that are cut short with an ellipsis now.
+  QStringList cutTexts() const;
+  QStringList cutTextsIn(const Finder& finder) const;
   QImage image() const;
   Color pixelAt(QPointF position) const;
   // What was painted again in the last frame, in device pixels.

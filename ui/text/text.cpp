@@ -7,6 +7,7 @@
 #include "ui/paint/canvas.h"
 #include "ui/text/editable_text.h"
 #include "ui/text/text_painter.h"
+#include "ui/text/text_probe.h"
 
 namespace tavi {
 namespace {
@@ -15,6 +16,9 @@ namespace {
 constexpr double kGlyphOverhang = 0.25;
 
 class ParagraphNode : public Node {
+ public:
+  bool cutsText() const { return painter_ && painter_->isTruncated(); }
+
  protected:
   QSizeF layOutText(const std::vector<TextRun>& runs, const Constraints& constraints, int maxLines, TextAlign align) {
     painter_.emplace(runs, TextLayoutOptions{constraints.maxWidth, maxLines, align});
@@ -152,6 +156,11 @@ const TextStyle& inheritedTextStyle(const Context& context) {
   static const TextStyle kUnstyled;
   const auto* style = context.find<TextStyle>();
   return style ? *style : kUnstyled;
+}
+
+bool cutsItsText(const Node& node) {
+  const auto* paragraph = dynamic_cast<const ParagraphNode*>(&node);
+  return paragraph && paragraph->cutsText();
 }
 
 }  // namespace tavi

@@ -39,8 +39,12 @@ class DashboardPaneState final : public State<DashboardPane> {
     DashboardActions actions = widget().actions;
     actions.openWeeklyReview = [this] {
       set(reviewOpen_, true);
-      scroll_.jumpTo(0);  // It opens at its head, wherever its card stood in the stack.
+      scroll_.jumpTo(0);  // It opens at its head, wherever its door stood in the stack.
     };
+    if (controller.dashboard().takeMondayReviewRequest()) {  // A notification's, or another pane's.
+      reviewOpen_ = true;
+      scroll_.jumpTo(0);
+    }
     const DashboardBuild build{controller, range_, actions, controller.clock().today()};
     Widgets cards;
     // While it is open, last week's review stands in place of the card stack.

@@ -7,6 +7,7 @@
 #include "app/screens/dashboard/dashboard_checks.h"
 #include "app/screens/dashboard/dashboard_record.h"
 #include "app/screens/dashboard/dashboard_signals.h"
+#include "app/screens/dashboard/record/year_panels.h"
 #include "app/screens/dashboard/sustain_card.h"
 #include "app/screens/dashboard/week_pieces.h"
 #include "app/screens/dashboard/work_pieces.h"
@@ -17,12 +18,17 @@ namespace tavi {
 namespace {
 
 // The survey wave that the user's organisation opened, unless it was put off for today.
-Widget pulseOfferCard(const DashboardBuild& build) { return PulseOfferCard{build.controller.account().pulseOffer}; }
+Widget pulseOfferCard(const DashboardBuild& build) {
+  return PulseOfferCard{build.controller.account().pulseOffer,
+                        [](const PulseModule& module, Callback onStart, Callback onNotNow) -> Widget {
+                          return OrganisationQuestionsCard{module, std::move(onStart), std::move(onNotNow)};
+                        }};
+}
 
 constexpr DashboardPiece kCardStack[] = {
-    whatsNewCards,  careOfferCard,           dashboardAskCards, daySoFarCard,      weekNoticeCard,
-    demandCard,     weekDemandCards,         weekWorkloadCards, weeklyReviewEntry, weekInFlightCard,
-    moveYouSetCard, reflectionQuestionCards, runHeadingCard,    pulseOfferCard,    careRequestCard,
+    whatsNewCards,   careOfferCard,     dashboardAskCards, daySoFarCard,   weekNoticeCard,          demandCard,
+    weekDemandCards, weekWorkloadCards, weekInFlightCard,  moveYouSetCard, reflectionQuestionCards, runHeadingCard,
+    pulseOfferCard,  careRequestCard,
 };
 
 constexpr DashboardPanelSlot kPanels[] = {

@@ -273,6 +273,15 @@ TEST(ExpandableRowList, ShowsTwoCompactRowsAndLinksTheRest) {
   }
 }
 
+// Badge, 12, the line, 8, the chevron of 13, then the row's inset of 14.
+TEST(CompactListRow, SetsItsLineBetweenTheBadgeAndTheChevron) {
+  UiDriver ui(CompactListRow{{.kind = "k", .label = "KIND", .title = "Row", .detail = "its detail"}} | key("row") |
+                  ControlTheme{},
+              {.size = {600, 100}});
+  EXPECT_TRUE(ui.has("Row  ·  its detail"));
+  EXPECT_NEAR(ui.rectOf(byKey("row")).right() - ui.rectOf("Row  ·  its detail").right(), 8 + 13 + 14, 0.5);
+}
+
 // Tall enough to hold every card and panel of the range, so that each can be looked at.
 TEST_F(Dashboard, EveryRangeFitsEmptyAndFull) {
   const auto picture = [&](const QString& fill, double height) {

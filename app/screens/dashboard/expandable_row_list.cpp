@@ -49,9 +49,11 @@ Widget CompactListRow::build(Context& context) const {
   }
   const Widget badge = Text{row.label, theme.monoLabel({.color = theme.accent, .size = 9.5})} | padding(7, 2) |
                        Box{.radius = 4, .border = Border{theme.accent.faded(0.4)}};
-  return Row{.gap = 12}({
+  return Row{}({
              badge,
+             Gap{12},
              RichText{.spans = std::move(spans), .maxLines = 1} | expanded(),
+             Gap{8},
              Glyph{.icon = Icon::chevronRight, .size = 13, .color = theme.inkSecondary},
          }) |
          padding(14, 10) | Pressable{.onPressed = onTap, .radius = 8, .label = row.title} |

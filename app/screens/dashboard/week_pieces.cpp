@@ -118,13 +118,6 @@ Widget moveYouSetCard(const DashboardBuild& build) {
   return MoveYouSetCard{*record, std::move(*move), build.controller.clock().now()};
 }
 
-Widget weeklyReviewEntry(const DashboardBuild& build) {
-  const auto& review = build.controller.weeks().mondayReview();
-  if (!review || !build.actions.openWeeklyReview) return {};
-  return WeeklyReviewEntry{review->weekStart, review->weekEnd, build.actions.openWeeklyReview} |
-         key("weekly-review-entry");
-}
-
 Widget weeklyReviewPage(const DashboardBuild& build, Callback onDone) {
   TaviController& controller = build.controller;
   WeekState& weeks = controller.weeks();

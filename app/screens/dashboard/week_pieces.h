@@ -4,14 +4,11 @@
 
 namespace tavi {
 
-// The week's cards of the stack: last week in flight, the move the user set, and the weekly review's card.
+// The week's cards of the stack: last week in flight and the move the user set.
 Widget weekInFlightCard(const DashboardBuild& build);
 
 // The move the user set, over this week's lanes, until the move comes back for review.
 Widget moveYouSetCard(const DashboardBuild& build);
-
-// Leads to last week's review while there is one.
-Widget weeklyReviewEntry(const DashboardBuild& build);
 
 // Last week's review, which stands in place of the card stack while it is open; nothing when there is none.
 Widget weeklyReviewPage(const DashboardBuild& build, Callback onDone);

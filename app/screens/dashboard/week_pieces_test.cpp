@@ -95,9 +95,10 @@ TEST(DashboardWeek, OpensLastWeeksReviewInPlaceOfTheStackAndKeepsOneWordForTheWe
   EXPECT_TRUE(ui.has("THE WEEK IN FLIGHT · 24 FEB TO 2 MAR"));
   ui.saveScreenshot("dashboard-week-stack");
 
-  ui.scrollAt({550, 450}, 4000);  // The panels below the stack.
+  EXPECT_FALSE(ui.has("Open the review"));  // The week notice card's REVIEW row is the stack's one door to it.
+  ui.scrollAt({550, 450}, ui.rectOf(byKey("noticed-review-row")).top() - 100);
   ui.settle();
-  ui.tap(byKey("weekly-review-open"));
+  ui.tap(byKey("noticed-review-row"));
   ui.settle();
   EXPECT_TRUE(ui.has("Last week"));
   EXPECT_NEAR(ui.rectOf("Last week").top(), 60, 40);             // It opens at its head.
@@ -105,9 +106,10 @@ TEST(DashboardWeek, OpensLastWeeksReviewInPlaceOfTheStackAndKeepsOneWordForTheWe
   EXPECT_TRUE(ui.has("What the week held"));
   EXPECT_TRUE(ui.has(byKey("week-held-in-flight")));
   ui.saveScreenshot("dashboard-weekly-review");
-  ui.tap(byKey("week-word-keep"));
+  ui.tap(byKey("week-word-let-go"));
   ui.settle();
-  EXPECT_FALSE(ui.has(byKey("week-word-keep")));  // Kept for good.
+  ui.tap(byKey("week-word-keep"));  // A second answer in the week replaces the first.
+  ui.settle();
   ASSERT_EQ(rig->repository().read(kinds::kWeekWords)->size(), 1u);
   EXPECT_EQ(rig->weeks().keptWeekWord()->answer, WeekWordAnswer::keptProposed);
 
@@ -115,6 +117,15 @@ TEST(DashboardWeek, OpensLastWeeksReviewInPlaceOfTheStackAndKeepsOneWordForTheWe
   ui.settle();
   EXPECT_TRUE(ui.has(byTextPart(", kept 5 March")));
   EXPECT_TRUE(ui.has(byKey("week-in-flight-kept-weeks")));
+
+  // A notification's route asks for the review from outside the Dashboard, which takes the request once.
+  ui.scrollAt({550, 450}, 2000);
+  rig->dashboard().requestMondayReview();
+  ui.settle();
+  EXPECT_NEAR(ui.rectOf("Last week").top(), 60, 40);
+  ui.tap(byKey("monday-review-done"));
+  ui.settle();
+  EXPECT_FALSE(ui.has("Last week"));
 }
 
 // The work loop's try that closed last week reaches the review as the week's move, and the answer there goes back to
@@ -134,10 +145,10 @@ TEST(DashboardWeek, TheReviewAsksHowTheWeeksMoveWentAndSendsTheAnswer) {
   ASSERT_TRUE(rig->aims().commitAim(CommittedChangeKind::longerStretches, Date(2025, 3, 3)));
   UiDriver ui = rig.show(pane(), {1100, 900});
   ui.settle();
-  ui.tap(byKey("weekly-review-open"));
+  ui.tap(byKey("noticed-review-row"));
   ui.settle();
   EXPECT_TRUE(ui.has(byTextPart("Longer unbroken stretches — no weeks readable, where 2 were needed.")));
-  EXPECT_TRUE(ui.has("THIS WEEK'S MOVE"));
+  EXPECT_FALSE(ui.has("THIS WEEK'S MOVE"));  // It ran last week and is back for its debrief.
   ASSERT_TRUE(ui.has("Did it help?"));
   ui.tap("It helped");
   ASSERT_TRUE(waitUntil([&] { return backend.count("POST /v1/work-loop/w1/verdict") == 1; }));
@@ -166,7 +177,7 @@ TEST(DashboardWeek, TheReviewKeepsOrChangesWhatWasHeldAndAsksHowTheUsersOwnMoveW
 
   UiDriver ui = rig.show(pane(), {1100, 900});
   ui.settle();
-  ui.tap(byKey("weekly-review-open"));
+  ui.tap(byKey("noticed-review-row"));
   ui.settle();
   const QString aim = "held-keep-aim-stop_earlier";
   ASSERT_TRUE(ui.has(byKey(aim)));

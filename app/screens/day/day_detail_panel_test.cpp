@@ -143,6 +143,11 @@ TEST(DayBodies, GiveTheFiguresOfTheDayInFlight) {
         "Above your own usual on this day: Holding, Traffic. The week's word is given on Monday, for the week."}) {
     EXPECT_TRUE(ui.has(text)) << text;
   }
+  // The label, 6, the chart, 8, the figures, 6, the line.
+  const QRectF chart = ui.rectOf(byLabel("One lane per session across the hours of the day"));
+  EXPECT_NEAR(chart.top() - ui.rectOf(byTextPart("the day's row of the Week in Flight")).bottom(), 6, 0.5);
+  EXPECT_NEAR(ui.rectOf("HOLDING").top() - chart.bottom(), 8, 0.5);
+  EXPECT_NEAR(ui.rectOf(byTextPart("Above your own usual")).top() - ui.rectOf("Not measured").bottom(), 6, 0.5);
 }
 
 TEST(DayBodies, KeepTheFiguresInViewOnADayOfManyLanes) {

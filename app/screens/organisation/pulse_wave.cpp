@@ -126,6 +126,14 @@ class PulseOfferCardState final : public State<PulseOfferCard> {
     PulseOffer& offer = widget().offer;
     context.watch(offer);
     if (!offer.offer() || offer.isDeferredToday()) return {};
+    if (const PulseOfferCard::Face& face = widget().face) {
+      return face(
+          offer.offer()->module,
+          [this] {
+            if (!running_) tasks().start(runWave());
+          },
+          [this] { widget().offer.deferForToday(); });
+    }
     const Theme& theme = Theme::of(context);
     const int count = int(offer.offer()->module.items.size());
     return Column{.gap = 10, .cross = Cross::stretch}({

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/account/pulse/pulse_offer.h"
 #include "ui/core/widget.h"
 
@@ -18,9 +20,13 @@ struct PulseWaveSheet {
 // `left` when it is closed without an answer.
 Task<PulseOutcome> showWaveSheet(Context& context, std::shared_ptr<PulseRun> run);
 
-// The survey wave that the user's organisation has opened for them, unless they put it off for today.
+// The survey wave that the user's organisation has opened for them, unless they put it off for today. Its face, when
+// given, draws the offer of the module with the card's start and not-now actions.
 struct PulseOfferCard {
+  using Face = std::function<Widget(const PulseModule& module, Callback onStart, Callback onNotNow)>;
+
   PulseOffer& offer;
+  Face face;
 
   static StatePtr createState();
 };

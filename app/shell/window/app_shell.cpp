@@ -169,6 +169,9 @@ class AppShellState final : public State<AppShell> {
 
   void open(AppRoute route) {
     switch (route) {
+      case AppRoute::mondayReview:  // The Dashboard takes the request and opens last week's review.
+        controller().dashboard().requestMondayReview();
+        return set(place_, {Pane::dashboard});
       case AppRoute::dayMorning: return set(place_, {Pane::today});
       case AppRoute::dayClose:
         if (!controller().days().todaysShutdownRitual()) return openDayClose();

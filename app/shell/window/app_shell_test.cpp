@@ -41,6 +41,22 @@ TEST_F(AppShellTest, TheRailLeadsToEachPaneInNarrowAndWideWindows) {
   }
 }
 
+// The address of a backend other than the product's stands whole at the rail's foot, collapsed or extended.
+TEST_F(AppShellTest, TheRailShowsTheBackendsAddressWholeAtEveryWidth) {
+  rig.accountConfig = {.apiBaseUrl = "http://127.0.0.1:37011"};
+  UiDriver& ui = rig.launch();
+  for (const auto [size, dark] :
+       {std::pair{QSizeF(900, 700), false}, {QSizeF(900, 700), true}, {QSizeF(1400, 800), false}}) {
+    ui.resize(size);
+    rig.appearance.settings.set({.dark = dark});
+    rig.settle();
+    ASSERT_TRUE(ui.has(byKey("rail-backend")));
+    EXPECT_THAT(ui.cutTextsIn(byKey("rail-backend")), testing::IsEmpty()) << size.width();
+    EXPECT_LE(ui.rectOf(byKey("rail-backend")).right(), ui.rectOf(byKey("rail-profile")).right() + 12);
+    ui.saveScreenshot(fmt("shell-backend-{}-{}", dark ? "dark" : "light", int(size.width())));
+  }
+}
+
 TEST_F(AppShellTest, TheTimelinesQuillResumesAConversationInTheConversationPane) {
   rig.prepareJournal([&](WorkRecordRepository& journal) {
     TaviStore& store = journal.store();
@@ -200,6 +216,7 @@ TEST_F(FirstRun, LeavesOutTheCheckInStepOnceAMoodIsMarked) {
 TEST_F(AppShellTest, RoutesFromOutsideChangeThePaneAndUnknownOnesDoNot) {
   UiDriver& ui = rig.launch();
   for (const auto [route, id] : {std::pair{"connections", "connectors"},
+                                 {"monday_review", "dashboard"},
                                  {"day_morning", "today"},
                                  {"synthesis", "notices"},
                                  {"nowhere", "notices"},

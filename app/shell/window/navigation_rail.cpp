@@ -106,9 +106,16 @@ Widget checkInButton(const Theme& theme, Callback onPressed) {
          key("rail-check-in");
 }
 
-Widget releaseBadge(const Theme& theme, const QString& label) {
-  return Text{.text = label, .style = theme.monoLabel({.size = 9}), .maxLines = 2, .align = TextAlign::center} |
-         padding(4, 3) | Box{.radius = 5, .border = Border{theme.line}};
+// Which backend the program talks to, unless it is the product's own. The collapsed rail leaves its text 48 points: an
+// address there stands host over port, unspaced and a size down, so that a loopback one fits whole. Whatever is still
+// cut short can be read in full from its tooltip.
+Widget releaseBadge(const Theme& theme, const QString& label, bool extended) {
+  QString text = label;
+  if (const qsizetype port = label.lastIndexOf(':'); !extended && port > 0) text.insert(port, u'\n');
+  const TextStyle style =
+      extended ? theme.monoLabel({.size = 9}) : theme.monoLabel({.size = 8.5}).with({.letterSpacing = 0});
+  return Text{.text = text, .style = style, .maxLines = extended ? 2 : 3, .align = TextAlign::center} | padding(4, 3) |
+         Box{.radius = 5, .border = Border{theme.line}} | tooltip(label);
 }
 
 }  // namespace
@@ -132,7 +139,9 @@ Widget NavigationRail::build(Context& context) const {
              Column{.gap = 4, .children = each(kDestinations, destinationItem)},
              spacer(),
              when(backendLabel(TaviControllerScope::read(context).account().config.apiBaseUrl),
-                  [&](const QString& label) { return releaseBadge(theme, label) | padding({.bottom = 10}); }),
+                  [&](const QString& label) {
+                    return releaseBadge(theme, label, extended) | key("rail-backend") | padding({.bottom = 10});
+                  }),
              item(kProfile, onOpenProfile),
          }) |
          padding(12, 12) | height(std::max(window.height(), kLeastHeight)) | ScrollView{.scrollbar = false} |

@@ -34,6 +34,8 @@ struct PlanReviewRow {
   // Of a move whose measure was fixed in advance.
   std::optional<QString> metricLabel;
   std::optional<QString> baselineText;
+  // Of a move taken on in the week now running; a move that comes back from an earlier week for its debrief is not.
+  bool thisWeek = false;
   // Of a plan: the days it covered, their check-ins by zone, and those of them without any.
   int expectedDays = 0;
   ZoneReading zones;

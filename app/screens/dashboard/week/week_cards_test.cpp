@@ -131,6 +131,10 @@ TEST(WeekWordCard, KeepsTheWordAnotherOrNoneAndHandsOnEachAnswer) {
   UiDriver ui(rig.card(measureOf(holding)), {.size = {760, 520}, .clock = &rig.clock});
   EXPECT_TRUE(ui.has("THE WEEK IN FLIGHT · 3–9 MAR"));
   EXPECT_EQ(ui.textsIn(byKey("week-word-headline")), QStringList{"Holding"});
+  // The word's days against its usual, then what the word rests on.
+  EXPECT_EQ(ui.textsIn(byKey("week-word-sentence")),
+            QStringList{"Sessions waited on you for more of the day than your usual on 3 of 5 days."});
+  EXPECT_EQ(ui.textsIn(byKey("week-word-basis")), QStringList{"5 counted days in the week."});
   ui.saveScreenshot("week-word-proposing");
 
   ui.tap(byKey("week-word-keep"));
@@ -162,19 +166,26 @@ TEST(WeekWordCard, KeepsTheWordAnotherOrNoneAndHandsOnEachAnswer) {
   EXPECT_EQ(rig.answers[2].figure, std::nullopt);
 }
 
-TEST(WeekWordCard, ShowsAKeptAnswerForGoodWithoutAnswers) {
+// A kept answer shows as the week's word, under the same answers: a later one replaces it.
+TEST(WeekWordCard, ShowsAKeptAnswerAndStillTakesAnother) {
   WeekWordRig rig;
   const HoldingMeasure measure = measureOf(holding);
   const WeekWordRecord kept = keepWeekWordRecord(measure, traffic, rig.clock.now());
-  UiDriver ui(rig.card(measure, kept), {.size = {760, 420}});
+  UiDriver ui(rig.card(measure, kept), {.size = {760, 460}, .clock = &rig.clock});
   EXPECT_EQ(ui.textsIn(byKey("week-word-headline")), QStringList{"Traffic, kept 10 March"});
   EXPECT_TRUE(ui.has(byLabel("Traffic, 3 sessions in flight at the peak")));
-  EXPECT_FALSE(ui.has(byKey("week-word-keep")));
+  EXPECT_EQ(ui.textsIn(byKey("week-word-basis")), QStringList{"5 counted days in the week."});
+  ui.tap(byKey("week-word-let-go"));
+  ASSERT_EQ(rig.answers.size(), 1u);
+  EXPECT_EQ(rig.answers[0].answer, WeekWordAnswer::letGo);
 
   ui.show(rig.card(measure, letGoWeekWordRecord(measure, rig.clock.now())));
   EXPECT_EQ(ui.textsIn(byKey("week-word-headline")), QStringList{"3 to 9 March"});
-  EXPECT_EQ(ui.textsIn(byKey("week-word-sentence")), QStringList{"5 counted days in the week."});
-  EXPECT_FALSE(ui.has(byKey("week-word-let-go")));
+  EXPECT_FALSE(ui.has(byKey("week-word-sentence")));
+  EXPECT_EQ(ui.textsIn(byKey("week-word-basis")), QStringList{"5 counted days in the week."});
+  ui.tap(byKey("week-word-keep"));
+  ASSERT_EQ(rig.answers.size(), 2u);
+  EXPECT_EQ(rig.answers[1].answer, WeekWordAnswer::keptProposed);
 
   // A word without another above its usual offers only to keep it or let it go.
   HoldingMeasure alone = measureOf(holding);

@@ -23,14 +23,11 @@ class WeekWordCardState final : public State<WeekWordCard> {
 
     std::optional<WeekFigureReading> reading;
     if (shown) reading = keptCounts ? readWeekFigures(*shown, kept->drawnFrom) : measure.captionFor(*shown).reading;
+    // The word's days against the usual, then what the word rests on or why there is none.
     std::optional<QString> sentence;
-    if (!shown) {
-      sentence = weekWordBasisSentence(measure);
-    } else if (keptCounts) {
-      sentence = figureUsualSentence(*kept);
-    } else {
-      sentence = figureAboveUsualSentence(measure.result.rowFor(*shown));
-    }
+    if (shown)
+      sentence = keptCounts ? figureUsualSentence(*kept) : figureAboveUsualSentence(measure.result.rowFor(*shown));
+    const QString basis = weekWordBasisSentence(measure);
     QString headline = weekSpanLabel(start, start.plusDays(6));
     if (shown) headline = kWeekWordFigures.label(*shown);
     if (shown && kept) headline += ", kept " + keptAimLabel(kept->at.localDate());
@@ -51,12 +48,18 @@ class WeekWordCardState final : public State<WeekWordCard> {
                    return Column{}({Gap{6}, Text{text, {.size = 13.5, .height = 1.45, .color = theme.inkSecondary}} |
                                                 key("week-word-sentence")});
                  }),
+            when(!basis.isEmpty(),
+                 [&] {
+                   return Column{}({Gap{sentence ? 2.0 : 6.0},
+                                    Text{basis, {.size = 13.5, .height = 1.45, .color = theme.inkSecondary}} |
+                                        key("week-word-basis")});
+                 }),
         }) | expanded(),
     });
     return Column{}({
                face,
                weekStripOf(measure, shown),
-               when(weekWordAnswerOpen(measure, kept),
+               when(weekWordAnswerOpen(measure),
                     [&] { return Column{}({Gap{14}, changing_ ? chooser(theme) : answers(theme)}); }),
            }) |
            padding(20) | SurfaceCard{.border = Border{theme.line}};
@@ -120,9 +123,7 @@ std::vector<WeekWordFigure> collectWeekDayRecords(const HoldingMeasure& measure)
   return figures;
 }
 
-bool weekWordAnswerOpen(const HoldingMeasure& measure, const std::optional<WeekWordRecord>& kept) {
-  return measure.result.figure && !kept;
-}
+bool weekWordAnswerOpen(const HoldingMeasure& measure) { return measure.result.figure.has_value(); }
 
 StatePtr WeekWordCard::createState() { return std::make_unique<WeekWordCardState>(); }
 

@@ -24,7 +24,7 @@ struct WeekWordCard {
 // The figures on offer besides the proposed one: eligible, and above the usual on at least one counted day.
 std::vector<WeekWordFigure> collectWeekDayRecords(const HoldingMeasure& measure);
 
-// The answers are open only while the week has a word and no answer is kept.
-bool weekWordAnswerOpen(const HoldingMeasure& measure, const std::optional<WeekWordRecord>& kept);
+// The answers are open while the week has a word, kept or not: a later answer replaces the kept one.
+bool weekWordAnswerOpen(const HoldingMeasure& measure);
 
 }  // namespace tavi

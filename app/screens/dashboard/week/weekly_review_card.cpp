@@ -73,7 +73,7 @@ Widget heldRow(const WeeklyReviewCard& card, const PlanReviewRow& row, const std
                    row.title,
                    {.family = FontFamily::serif, .size = 17, .weight = 400, .height = 1.4, .color = theme.ink}});
   QStringList badge;
-  if (isMove) {
+  if (isMove && row.thisWeek) {
     badge << "THIS WEEK'S MOVE";
   } else {
     if (row.date) badge << "SINCE " + formatDayMonth(*row.date).toUpper();
@@ -196,23 +196,6 @@ std::optional<QString> recordReadLine(const MondayReview& review) {
   const auto& status = review.readStatus;
   if (!status || status->state != WeeklyRecordReadState::read || !status->importWalkDay) return std::nullopt;
   return "Record read " + formatShortWeekdayDayMonth(*status->importWalkDay) + ".";
-}
-
-Widget WeeklyReviewEntry::build(Context& context) const {
-  const Theme& theme = Theme::of(context);
-  return Row{.gap = 16}({
-             Column{}({
-                 Text{"LAST WEEK · " + formatDayRange(weekStart, weekEnd).toUpper(),
-                      theme.monoLabel({.color = theme.inkSecondary})},
-                 Gap{6},
-                 Text{"The week that just closed, read back", {.size = theme.type.cardTitle, .weight = 600}},
-                 Gap{4},
-                 Text{"What you said beside what the record held, and what you held. Nothing is scored.",
-                      {.size = theme.type.compactBody, .color = theme.inkSecondary}},
-             }) | expanded(),
-             OutlinedButton{.label = "Open the review", .onPressed = onOpen} | key("weekly-review-open"),
-         }) |
-         padding(20, 18) | SurfaceCard{.border = Border{theme.line}};
 }
 
 Widget WeeklyReviewCard::build(Context& context) const {

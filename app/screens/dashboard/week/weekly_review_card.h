@@ -30,15 +30,6 @@ struct WeeklyReviewCard {
   Widget build(Context& context) const;
 };
 
-// On the card stack while last week has a review: opens it.
-struct WeeklyReviewEntry {
-  Date weekStart;
-  Date weekEnd;
-  Callback onOpen;
-
-  Widget build(Context& context) const;
-};
-
 // "Next read: Monday 10 March." and "Record read Mon 3 Mar.", or nothing.
 std::optional<QString> nextReadLine(const MondayReview& review);
 std::optional<QString> recordReadLine(const MondayReview& review);

@@ -108,7 +108,8 @@ MondayReview reviewOf() {
   plan.zones.counts = {2, 1, 1, 0};
   plan.zones.placed = 4;
   PlanReviewRow empty{.kind = PlanReviewRowKind::plan, .id = "plan-2", .title = "Stop at six", .expectedDays = 7};
-  PlanReviewRow move{.kind = PlanReviewRowKind::move, .id = "move-1", .title = "Batch the reviews"};
+  PlanReviewRow move{
+      .kind = PlanReviewRowKind::move, .id = "move-1", .title = "Batch the reviews", .date = kMonday.plusDays(1).at(9)};
   review.held = HeldReview{
       .review = {.rows = {plan, empty, move}, .windowStart = kMonday},
       .followUp = MoveFollowUp{.debriefAsk =
@@ -152,7 +153,8 @@ TEST(WeeklyReviewCard, SetsWhatWasSaidBesideWhatWasHeldAndHandsOnEachAnswer) {
     EXPECT_TRUE(ui.has("2 flow · 1 engaged · 1 strained"));
     EXPECT_TRUE(ui.has("2 days with nothing recorded."));
     EXPECT_TRUE(ui.has("Nothing recorded across 7 days."));
-    EXPECT_TRUE(ui.has("THIS WEEK'S MOVE"));
+    EXPECT_TRUE(ui.has("SINCE 4 MAR"));  // Last week's move, back for its debrief.
+    EXPECT_FALSE(ui.has("THIS WEEK'S MOVE"));
     EXPECT_TRUE(ui.has("Tavi shows this back to you. It does not keep score."));
     EXPECT_TRUE(ui.has("SESSIONS IN FLIGHT"));
     EXPECT_TRUE(ui.has("Next read: Monday 10 March."));
@@ -166,6 +168,15 @@ TEST(WeeklyReviewCard, SetsWhatWasSaidBesideWhatWasHeldAndHandsOnEachAnswer) {
   ui.tap("It got in the way");
   ui.tap(byKey("monday-review-done"));
   EXPECT_THAT(answers, testing::ElementsAre("keep plan-1", "change plan-2", "move-1 hindered", "done"));
+}
+
+// Only a move taken on in the week now running is badged as this week's; it then shows no date.
+TEST(WeeklyReviewCard, BadgesAsThisWeeksMoveOnlyAMoveOfTheWeekNowRunning) {
+  MondayReview review = reviewOf();
+  review.held->review.rows.back().thisWeek = true;
+  UiDriver ui(themed(WeeklyReviewCard{.review = review}), {.size = {900, 1900}});
+  EXPECT_TRUE(ui.has("THIS WEEK'S MOVE"));
+  EXPECT_FALSE(ui.has("SINCE 4 MAR"));
 }
 
 TEST(WeeklyReviewCard, OffersTheOutcomesOnceTheMoveHasBeenAnswered) {

@@ -51,11 +51,14 @@ Widget dayInFlightBody(const DayDetailPanel& panel, const RecordMetricRow* row, 
     return panel.isToday ? stillGatheringTodayNote(theme, label)
                          : dayNote(theme, label, "No sessions could be placed in the hours of this day.");
   }
-  return Column{.gap = 6}({
+  const Widget aboveUsual = aboveUsualLine(*row, theme);
+  return Column{}({
       metaLabelText(theme, label),
-      InFlightDayChart{row->dayRecord, inFlightLanesStyle(theme)} | padding(0, 4) | flexible(),
-      figuresRow(*row, theme) | padding({.top = 2}),
-      aboveUsualLine(*row, theme),
+      Gap{6},
+      InFlightDayChart{row->dayRecord, inFlightLanesStyle(theme)} | flexible(),
+      Gap{8},
+      figuresRow(*row, theme),
+      when(bool(aboveUsual), [&] { return Column{}({Gap{6}, aboveUsual}); }),
   });
 }
 
