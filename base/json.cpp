@@ -103,6 +103,20 @@ JsonObject& JsonObject::merge(const JsonObject& other) {
   return *this;
 }
 
+JsonObject& JsonObject::merge(JsonObject&& other) {
+  for (Member& member : other.members_) {
+    const auto found = std::ranges::find(members_, member.key, &Member::key);
+    if (found == members_.end()) {
+      if (!member.value.isAbsent()) members_.push_back(std::move(member));
+    } else if (member.value.isAbsent()) {
+      members_.erase(found);
+    } else {
+      found->value = std::move(member.value);
+    }
+  }
+  return *this;
+}
+
 bool JsonObject::remove(QAnyStringView key) {
   return std::erase_if(members_, [key](const Member& member) { return member.key == key; }) > 0;
 }

@@ -230,6 +230,7 @@ class JsonObject {
   JsonObject& append(QString key, Json value);
   // Sets each of `other`'s members.
   JsonObject& merge(const JsonObject& other);
+  JsonObject& merge(JsonObject&& other);
   bool remove(QAnyStringView key);
 
   const Json& operator[](QAnyStringView key) const;

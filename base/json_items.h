@@ -16,8 +16,8 @@ Result<std::size_t> parseJsonItems(std::string_view utf8, const std::function<vo
 // long list can be written on many threads.
 QByteArray dumpWithItems(const JsonObject& object, const QString& key, std::span<const QByteArray> items);
 
-// The JSON string that holds a UTF-8 text, byte for byte as `Json(QString::fromUtf8(text)).dump()` writes it, for a
-// long text that is itself a document written already, such as an answer sent inside a reply.
-QByteArray jsonStringOf(QByteArrayView utf8);
+// Appends the JSON string that holds a UTF-8 text, byte for byte as `Json(QString::fromUtf8(text)).dump()` writes it,
+// for a long text that is itself a document written already, such as an answer sent inside a reply.
+void appendJsonString(QByteArray& out, QByteArrayView utf8);
 
 }  // namespace tavi

@@ -63,6 +63,17 @@ TEST(Json, WritesAListMemberFromTheTextsOfItsItems) {
   EXPECT_EQ(dumpWithItems({{"items", "x"}}, "items", {}), R"({"items":[]})");
 }
 
+TEST(Json, MergingReplacesInPlaceAndAppendsTheRestWhetherTheOtherIsKeptOrNot) {
+  const JsonObject base{{"a", 1}, {"b", 2}, {"c", 3}};
+  const JsonObject other{{"b", 20}, {"d", 4}, {"d", 40}};
+  JsonObject fromKept = base;
+  fromKept.merge(other);
+  JsonObject fromTemporary = base;
+  fromTemporary.merge(JsonObject(other));
+  EXPECT_EQ(Json(fromKept).dump(), R"({"a":1,"b":20,"c":3,"d":40})");
+  EXPECT_EQ(Json(fromTemporary).dump(), Json(fromKept).dump());
+}
+
 // A written document sent as a string inside another reads as the same string would from a QString.
 TEST(Json, WritesAUtf8TextAsItsStringWouldBeWritten) {
   const QByteArray texts[] = {"",
@@ -72,8 +83,11 @@ TEST(Json, WritesAUtf8TextAsItsStringWouldBeWritten) {
                               "é ß 中文 😀",
                               "not UTF-8: \xff\xfe, \xc3",
                               Json(JsonObject{{"quote", "\" \\ /"}, {"lone", QString(QChar(0xD83D))}}).dump(2)};
-  for (const QByteArray& text : texts)
-    EXPECT_EQ(jsonStringOf(text), Json(QString::fromUtf8(text)).dump()) << text.toStdString();
+  for (const QByteArray& text : texts) {
+    QByteArray written = "[";
+    appendJsonString(written, text);
+    EXPECT_EQ(written, "[" + Json(QString::fromUtf8(text)).dump()) << text.toStdString();
+  }
 }
 
 TEST(Json, TellsAbsentNullAndWronglyTypedApart) {

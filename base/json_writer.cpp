@@ -132,11 +132,13 @@ class JsonWriter {
 
 }  // namespace
 
-QByteArray jsonStringOf(QByteArrayView utf8) {
+void appendJsonString(QByteArray& out, QByteArrayView utf8) {
   // Text that is not UTF-8 reads with replacements, as a QString would hold it.
-  if (!simdjson::validate_utf8(utf8.data(), std::size_t(utf8.size()))) return Json(QString::fromUtf8(utf8)).dump();
-  QByteArray out;
-  out.reserve(utf8.size() + utf8.size() / 8 + 2);
+  if (!simdjson::validate_utf8(utf8.data(), std::size_t(utf8.size()))) {
+    out += Json(QString::fromUtf8(utf8)).dump();
+    return;
+  }
+  out.reserve(out.size() + utf8.size() + utf8.size() / 8 + 2);
   out += '"';
   const char* run = utf8.data();
   const char* const end = run + utf8.size();
@@ -149,7 +151,6 @@ QByteArray jsonStringOf(QByteArrayView utf8) {
   }
   out.append(run, end - run);
   out += '"';
-  return out;
 }
 
 QByteArray Json::dump(int indent) const {

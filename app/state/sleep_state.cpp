@@ -8,7 +8,12 @@ namespace tavi {
 
 SleepState::SleepState(const StateServices& services)
     : StateArea(services), switches_(consents().switches.listen([this] {
-        if (!isSyncing() && (nightBefore_.wanted || range_.wanted)) forget();
+        // What a panel asked for goes with the sync, and is read again once the sync is back.
+        if (isSyncing()) {
+          dayChanged();
+        } else if (nightBefore_.held || range_.held || !reads_.isIdle()) {
+          forget();
+        }
       })) {}
 
 template <class Value, class Read>
@@ -48,8 +53,8 @@ void SleepState::dayChanged() {
 
 void SleepState::forget() {
   reads_.cancelAll();
-  nightBefore_ = {};
-  range_ = {};
+  nightBefore_ = {.wanted = nightBefore_.wanted};
+  range_ = {.wanted = range_.wanted};
   notifyListeners();
 }
 

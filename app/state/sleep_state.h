@@ -12,7 +12,7 @@ namespace tavi {
 // overnight shows last night. Held in memory only.
 class SleepState final : public StateArea {
  public:
-  // What is held goes when the user stops syncing.
+  // What is held goes when the user stops syncing; what a panel asked for is read again once syncing is back.
   explicit SleepState(const StateServices& services);
 
   // Nothing until a read has given something. The last read stays while the next one runs.

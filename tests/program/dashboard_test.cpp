@@ -1,8 +1,16 @@
 #include <signal.h>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
 #include "app/account/session/session_store.h"
+#include "app/checkins/synced_check_ins.h"
 #include "app/import/projects/work_contexts.h"
 #include "app/import/testing/agent_home.h"
+#include "app/model/testing/check_in_builder.h"
+#include "app/model/testing/check_in_year.h"
 #include "base/files.h"
 #include "base/paths.h"
 #include "base/testing/testing.h"
@@ -34,33 +42,44 @@ JsonArray loadRows(double load) {
   return rows;
 }
 
+// As a sign-in through the browser leaves the keyring, for long enough whatever day the program is shown.
+void linkAnAccount(const FakeBackend& backend) {
+  platform::KeyringSecretStore keyring;
+  SessionStore session({.apiBaseUrl = backend.url()}, keyring);
+  ASSERT_TRUE(waitFor(session.write({{SessionKey::token, "linked-token"},
+                                     {SessionKey::refreshToken, "linked-refresh"},
+                                     {SessionKey::tokenExpiry, systemClock().now().plusDays(60).toUtc().toIso()},
+                                     {SessionKey::userType, "kinde"},
+                                     {SessionKey::userId, "user-ada"},
+                                     {SessionKey::identitySubject, "ada"},
+                                     {SessionKey::isLinked, "true"}})));
+}
+
+// Settings with which the program syncs with the account.
+JsonObject settingsOfASyncingUser(const char* theme) {
+  return settingsOfAReturningUser()
+      .set("consent_cloud_sync_grant", JsonObject{{"grantedAtUtc", systemClock().now().toUtc()}})
+      .set("theme_mode", theme);
+}
+
+// The check-ins that the account hands back.
+void keepCheckInsInTheAccount(FakeBackend& backend, std::span<const CheckIn> checkIns) {
+  JsonArray entries;
+  for (const CheckIn& checkIn : checkIns) entries.push_back(checkInUploadBody(checkIn));
+  backend.answer("GET /api/Mood/history", JsonObject{{"checkins", entries}});
+}
+
 // The Dashboard's checks of the week on the real program, which sees the calendar run ahead to the days that they ask
 // on, against the fake backend's readings of the weeks up to `through`'s. One project runs hotter than the others.
 class DashboardChecks : public testing::Test {
  protected:
   void SetUp() override {
-    JsonObject settings = settingsOfAReturningUser();
+    JsonObject settings = settingsOfASyncingUser("dark");
     JsonObject model = settings["tavi_starting_model"].members();
-    settings.set("tavi_starting_model", model.set("interference_line", "suggest"));
-    settings.set("consent_cloud_sync_grant", JsonObject{{"grantedAtUtc", systemClock().now().toUtc()}});
-    settings.set("theme_mode", "dark");
-    writeProgramSettings(settings);
+    writeProgramSettings(settings.set("tavi_starting_model", model.set("interference_line", "suggest")));
     ASSERT_TRUE(WorkContextRegistry().nameContext(kProjectKey, "Atlas"));
     writeSampleHistories(friday.plusDays(-1), 14);
-    ASSERT_NO_FATAL_FAILURE(linkAnAccount());
-  }
-
-  // As a sign-in through the browser leaves the keyring.
-  void linkAnAccount() {
-    platform::KeyringSecretStore keyring;
-    SessionStore session({.apiBaseUrl = backend.url()}, keyring);
-    ASSERT_TRUE(waitFor(session.write({{SessionKey::token, "linked-token"},
-                                       {SessionKey::refreshToken, "linked-refresh"},
-                                       {SessionKey::tokenExpiry, systemClock().now().plusDays(60).toUtc().toIso()},
-                                       {SessionKey::userType, "kinde"},
-                                       {SessionKey::userId, "user-ada"},
-                                       {SessionKey::identitySubject, "ada"},
-                                       {SessionKey::isLinked, "true"}})));
+    ASSERT_NO_FATAL_FAILURE(linkAnAccount(backend));
   }
 
   // Four weeks before the one of `through` and that week itself, as the account reads them from the tools.
@@ -181,6 +200,105 @@ TEST_F(DashboardChecks, FridaysAnswersCalibrateTheWeekAndMondayAsksAboutIt) {
   shoot("monday-review-answered", "Save");
   ASSERT_TRUE(program->press("Save"));
   EXPECT_TRUE(goes(kReviewAsk));
+}
+
+struct Look {
+  const char* theme;
+  int width;
+};
+
+// The Dashboard's shortest and its 13-week range on the real program, over half a year of sessions and check-ins
+// that the account hands back, two of them this morning.
+class DashboardRanges : public testing::TestWithParam<Look> {
+ protected:
+  void SetUp() override {
+    writeProgramSettings(settingsOfASyncingUser(GetParam().theme));
+    ASSERT_TRUE(writeFileAtomically(
+        homeDirectory() + "/window_frames.json",
+        Json(JsonObject{{"KorviaTaviMainWindow", std::vector{60, 40, GetParam().width, 900}}}).dump()));
+    const Date today = systemClock().today();
+    writeSampleHistories(today.plusDays(-1), 200);
+    std::vector<CheckIn> checkIns = yearOfCheckIns(today.plusDays(-1), 700);
+    checkIns.push_back(checkInAt(today.at(9)).rated(4).mood(24, 20));
+    checkIns.push_back(checkInAt(today.at(11)).rated(3).mood(12, 22));
+    keepCheckInsInTheAccount(backend, checkIns);
+    ASSERT_NO_FATAL_FAILURE(linkAnAccount(backend));
+  }
+
+  // Each page of the pane from its top, scrolled by the wheel until it moves no further.
+  void shootThePane(const QString& name) {
+    const QRect window = *windowFrame("korvia");
+    const QPoint overThePane(window.right() - 14, window.center().y());  // Beside the cards, so nothing hovers.
+    ASSERT_TRUE(scrollAt(overThePane, -200));
+    QImage before;
+    for (int page = 1; page <= 16; ++page) {
+      EXPECT_FALSE(waitUntil([] { return false; }, 600ms));  // Lets the scroll and the fades come to rest.
+      const QImage now = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, window.x(), window.y(), window.width(), window.height())
+                             .toImage();
+      if (isAlmost(now, before)) return;
+      saveScreen(fmt("program-dashboard-{}-{}-{}-{}", name, GetParam().theme, GetParam().width, page), window);
+      before = now;
+      ASSERT_TRUE(scrollAt(overThePane, 12));
+    }
+  }
+
+  // The same but for what moves in place, such as today's pulsing block.
+  static bool isAlmost(const QImage& one, const QImage& other) {
+    if (one.size() != other.size() || one.format() != other.format() || one.depth() != 32) return false;
+    qint64 differing = 0;
+    for (int y = 0; y < one.height(); ++y) {
+      const auto* a = reinterpret_cast<const QRgb*>(one.constScanLine(y));
+      const auto* b = reinterpret_cast<const QRgb*>(other.constScanLine(y));
+      for (int x = 0; x < one.width(); ++x) differing += a[x] != b[x];
+    }
+    return differing * 100 < qint64(one.width()) * one.height();
+  }
+
+  const ScratchHome home;
+  const ScratchDesktop desktop;
+  FakeBackend backend;
+};
+
+INSTANTIATE_TEST_SUITE_P(Looks, DashboardRanges, testing::Values(Look{"dark", 1400}, Look{"light", 900}));
+
+TEST_P(DashboardRanges, TodayAndThirteenWeeks) {
+  RunningProgram program({.environment = {{"TAVI_API_BASE_URL", backend.url()}}});
+  ASSERT_TRUE(program.waitFor("Check in now") && waitForActiveWindow("Korvia Tavi"));
+  const Date today = systemClock().today();
+  ASSERT_TRUE(program.press("Dashboard") && program.waitFor("7D · THROUGH " + formatDayMonth(today)));
+  // The range's name is the rail's first pane's too.
+  const bool waiting = program.names().contains("Today, something waiting");
+  ASSERT_TRUE(waiting ? program.press("Today, something waiting") : program.pressAfter("Today", 2));
+  ASSERT_TRUE(program.waitFor("TODAY · THROUGH " + formatDayMonth(today)));
+  shootThePane("today");
+  ASSERT_TRUE(program.press("Quarter") && program.waitFor("QUARTER · THROUGH " + formatDayMonth(today)));
+  shootThePane("quarter");
+}
+
+// Until six check-ins the header says how many there are; the sixth takes the note away.
+TEST(DashboardHeader, CountsTheAccountsCheckInsUntilPatternsRead) {
+  const ScratchHome home;
+  const ScratchDesktop desktop;
+  FakeBackend backend;
+  writeProgramSettings(settingsOfASyncingUser("light"));
+  ASSERT_NO_FATAL_FAILURE(linkAnAccount(backend));
+  const Date today = systemClock().today();
+  std::vector<CheckIn> checkIns;
+  for (int back = 5; back >= 1; --back) checkIns.push_back(checkInAt(today.plusDays(-back).at(10)).rated(4));
+  for (const bool sixth : {false, true}) {
+    if (sixth) checkIns.push_back(checkInAt(today.at(9)).rated(3));
+    keepCheckInsInTheAccount(backend, checkIns);
+    RunningProgram program({.environment = {{"TAVI_API_BASE_URL", backend.url()}}});
+    ASSERT_TRUE(program.waitFor("Check in now") && program.press("Dashboard"));
+    if (!sixth) {
+      ASSERT_TRUE(program.waitFor("Check-in 5 of 6. Patterns start reading at 6."));
+    } else {
+      ASSERT_TRUE(program.waitForPart("7D · THROUGH"));
+      EXPECT_TRUE(waitUntil([&] { return !program.names().join('\n').contains("Patterns start reading at 6."); }));
+    }
+    ASSERT_EQ(program.endWith(SIGTERM), 0);
+  }
 }
 
 }  // namespace

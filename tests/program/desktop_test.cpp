@@ -216,7 +216,7 @@ TEST_F(InARealTray, TheMenuShowsAndHidesThePanelStepsAwayAndBackAndBringsBackThe
   EXPECT_TRUE(waitUntil([&] { return screenSaver.callLog().contains("SetActive True"); }));
   EXPECT_TRUE(menuComesTo(away, "tray-away"));
   ASSERT_TRUE(choose("I’m back"));
-  EXPECT_TRUE(menuComesTo(back));
+  EXPECT_TRUE(menuComesTo(back, "tray-back"));
   // The user is back as well when the screen saver stops just after a key.
   ASSERT_TRUE(choose("Step Away"));
   EXPECT_TRUE(menuComesTo(away));
@@ -226,6 +226,7 @@ TEST_F(InARealTray, TheMenuShowsAndHidesThePanelStepsAwayAndBackAndBringsBackThe
 
   ASSERT_TRUE(waitForActiveWindow("Korvia Tavi") && pressKey("alt+F4"));
   EXPECT_TRUE(waitUntil([] { return !isShown("Korvia Tavi"); }));
+  saveScreen("tray-window-closed");
   ASSERT_TRUE(choose("Open Korvia Tavi"));
   EXPECT_TRUE(waitUntil([] { return isShown("Korvia Tavi"); }) && waitForActiveWindow("Korvia Tavi"));
   saveScreen("tray-open-app");

@@ -93,6 +93,7 @@ void Node::replaceDescription(const Widget& widget) {
 }
 
 void Node::runRebuild(const void* previous) {
+  ++tree_->builds_;
   needsBuild_ = false;
   watched_.clear();
   rebuild(previous);

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QRegion>
 
+#include <cstdint>
+
 #include "base/clock.h"
 #include "base/notifier.h"
 #include "ui/core/damage.h"
@@ -59,10 +61,14 @@ class Tree {
   FocusManager& focus() { return focus_; }
 
   void requestFrame();
+  // Counts the nodes built so far. What a node's description says (its texts, names and states) changes only with a
+  // build, so a frame that leaves it where it was changed nothing of that anywhere.
+  std::uint64_t builds() const { return builds_; }
   // Dropped if `owner` leaves the tree first.
   void afterFrame(Node& owner, Callback callback);
 
  private:
+  friend class Node;
   friend class Ticker;
 
   struct FrameCallback {
@@ -89,6 +95,7 @@ class Tree {
   std::vector<Ticker*> tickers_;
   std::vector<FrameCallback> frameCallbacks_;
   std::optional<Widget> nextRoot_;
+  std::uint64_t builds_ = 0;
   bool frameRequested_ = false;
   bool inFrame_ = false;
   NodePtr root_;

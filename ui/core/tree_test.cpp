@@ -108,6 +108,23 @@ TEST(Tree, APulsingSquareRepaintsOnlyItself) {
   EXPECT_EQ(ui.lastRepaint(), QRegion(48, 10, 13, 13));
 }
 
+// A fade that moves on its own repaints its square alone, and builds nothing: a frame of it costs one small rect.
+TEST(Tree, AFadeThatFollowsANotifierRepaintsWithoutABuild) {
+  ValueNotifier<double> level(1.0);
+  const Widget square = Box{.width = 13, .height = 13, .color = Color::black} |
+                        Opacity{.fade = [&] { return level.value(); }, .repaint = &level};
+  UiDriver ui(Row{.gap = 8}({Text{"Live"} | width(40), square, Text{"Reading"}}) | height(33) |
+              aligned(Alignment::topLeft) | background(Color::white));
+  const std::uint64_t built = ui.builds();
+  EXPECT_EQ(ui.pixelAt({54, 16}), Color::black);
+  level.set(0.5);
+  ui.pump();
+  EXPECT_EQ(ui.builds(), built);
+  EXPECT_EQ(ui.lastRepaint(), QRegion(48, 10, 13, 13));
+  EXPECT_NE(ui.pixelAt({54, 16}), Color::black);
+  EXPECT_NE(ui.pixelAt({54, 16}), Color::white);
+}
+
 // A still picture is drawn straight at first, and kept as pixels once it is painted again unchanged.
 TEST(Tree, ARasterCacheKeepsPixelsFromItsSecondPaintOn) {
   int paints = 0;

@@ -11,21 +11,25 @@ namespace {
 
 class OpacityNode final : public NodeOf<Opacity, ProxyNode> {
   void update(const Opacity* previous) override {
-    if (previous && previous->value != widget().value) markNeedsPaint();
+    repaint_ = widget().repaint ? widget().repaint->listen([this] { markNeedsPaint(); }) : Subscription();
+    if (previous && (previous->value != widget().value || previous->fade || widget().fade)) markNeedsPaint();
     setChild(widget().child);
   }
 
+  double value() const { return widget().fade ? widget().fade() : widget().value; }
+
   void paint(const PaintPass& pass, QPointF origin) override {
-    if (widget().value >= 1) return paintChildren(pass, origin);
-    if (!(widget().value > 0)) return;
-    pass.canvas.saveLayer(ink().translated(origin), {.opacity = widget().value});
+    const double opacity = value();
+    if (opacity >= 1) return paintChildren(pass, origin);
+    if (!(opacity > 0)) return;
+    pass.canvas.saveLayer(ink().translated(origin), {.opacity = opacity});
     paintChildren(pass, origin);
     pass.canvas.restore();
   }
 
-  bool paintsOpaquely(const QRectF& area) const override {
-    return widget().value >= 1 && ProxyNode::paintsOpaquely(area);
-  }
+  bool paintsOpaquely(const QRectF& area) const override { return value() >= 1 && ProxyNode::paintsOpaquely(area); }
+
+  Subscription repaint_;
 };
 
 class ClipNode final : public NodeOf<Clip> {

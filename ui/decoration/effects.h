@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/notifier.h"
 #include "ui/core/geometry.h"
 #include "ui/core/widget.h"
 #include "ui/paint/paint.h"
@@ -10,6 +11,10 @@ namespace tavi {
 struct Opacity {
   double value = 1;
   Widget child;
+  // For a fade that moves on its own: read at each paint in place of `value`, and painted again, without a rebuild of
+  // anything, whenever `repaint` notifies. Capture by value.
+  std::function<double()> fade;
+  const ChangeNotifier* repaint = nullptr;
   static NodePtr createNode();
 };
 

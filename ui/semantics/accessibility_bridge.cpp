@@ -12,6 +12,11 @@
 namespace tavi {
 namespace {
 
+bool isChecked(const Node& node) {
+  const std::optional<SemanticsInfo> info = node.semantics();
+  return info && info->checked.value_or(false);
+}
+
 QHash<const QObject*, AccessibilityBridge*>& bridges() {
   static QHash<const QObject*, AccessibilityBridge*> byWindow;
   return byWindow;
@@ -201,25 +206,27 @@ QAccessibleInterface* AccessibilityBridge::interfaceOf(Node* node) {
     // A new node can have the address of one that has just gone.
     if (exposed.id) QAccessible::deleteAccessibleInterface(exposed.id);
     auto* created = new AccessibleNode(*this, *node);
-    exposed = {node, QAccessible::registerAccessibleInterface(created), accessibleName(*node), created->state()};
+    exposed = {node, QAccessible::registerAccessibleInterface(created), accessibleName(*node), isChecked(*node)};
   }
   return QAccessible::accessibleInterface(exposed.id);
 }
 
 void AccessibilityBridge::refresh() {
+  if (std::exchange(refreshedAtBuild_, tree_.builds()) == tree_.builds()) return;
   for (const Node* key : exposed_.keys()) {
-    if (!exposed_[key].node) {
+    Exposed& exposed = exposed_[key];
+    if (!exposed.node) {
       QAccessible::deleteAccessibleInterface(exposed_.take(key).id);
       continue;
     }
-    QAccessibleInterface* accessible = QAccessible::accessibleInterface(exposed_[key].id);
-    const QString name = accessible->text(QAccessible::Name);
-    const QAccessible::State state = accessible->state();
-    if (std::exchange(exposed_[key].name, name) != name) {
+    QAccessibleInterface* accessible = QAccessible::accessibleInterface(exposed.id);
+    const QString name = accessibleName(*exposed.node.get());
+    if (std::exchange(exposed.name, name) != name) {
       QAccessibleEvent event(accessible, QAccessible::NameChanged);
       QAccessible::updateAccessibility(&event);
     }
-    if (std::exchange(exposed_[key].state, state).checked != state.checked) {
+    const bool checked = isChecked(*exposed.node.get());
+    if (std::exchange(exposed.checked, checked) != checked) {
       QAccessible::State changed;
       changed.checked = true;
       QAccessibleStateChangeEvent event(accessible, changed);

@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QHash>
 
+#include <cstdint>
+
 #include "ui/core/node_ref.h"
 
 class QWidget;
@@ -23,7 +25,8 @@ class AccessibilityBridge {
   // Null stands for the window.
   QAccessibleInterface* interfaceOf(Node* node);
 
-  // After each frame: drops the interfaces of nodes that have gone, and tells of the changes in the others.
+  // After each frame that built something: drops the interfaces of nodes that have gone, and tells of the changes of
+  // name or checked state in the others. A frame that only moved or repainted what was built costs nothing here.
   void refresh();
   void announceFocus();
   // For a message that appears without the focus.
@@ -34,12 +37,13 @@ class AccessibilityBridge {
     NodeRef node;
     QAccessible::Id id = 0;
     QString name;
-    QAccessible::State state;
+    bool checked = false;
   };
 
   QWidget& window_;
   Tree& tree_;
   QHash<const Node*, Exposed> exposed_;
+  std::uint64_t refreshedAtBuild_ = 0;
 };
 
 }  // namespace tavi

@@ -325,6 +325,8 @@ Color UiDriver::pixelAt(QPointF position) const {
 
 QRegion UiDriver::lastRepaint() const { return host_->lastRepaint; }
 
+std::uint64_t UiDriver::builds() const { return tree().builds(); }
+
 void UiDriver::saveScreenshot(const QString& name) const {
   const QString path = fmt("{}/../screens/{}.png", QCoreApplication::applicationDirPath(), name);
   EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()) && tree().surface().save(path)) << path.toStdString();

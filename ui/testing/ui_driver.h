@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 #include "base/testing/fake_clock.h"
@@ -98,6 +99,8 @@ class UiDriver {
   Color pixelAt(QPointF position) const;
   // What was painted again in the last frame, in device pixels.
   QRegion lastRepaint() const;
+  // How many nodes have been built so far: a frame that leaves it alone only laid out or painted.
+  std::uint64_t builds() const;
   // Writes `<build folder>/screens/<name>.png`.
   void saveScreenshot(const QString& name) const;
 

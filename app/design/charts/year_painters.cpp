@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/numbers.h"
-#include "ui/paint/path.h"
 
 namespace tavi {
 namespace {
@@ -24,6 +24,17 @@ std::optional<DayRunFrame> frameOf(std::span<const Date> dates, QSizeF size) {
   const int span = dates.back().dayNumber() - dates.front().dayNumber();
   if (span <= 0) return std::nullopt;
   return DayRunFrame{dates.front(), span, size.width()};
+}
+
+// `ink` (premultiplied) over `pixel`, as Qt blends a solid fill over it.
+QRgb over(QRgb ink, QRgb pixel) {
+  const auto times = [](unsigned value, unsigned share) {
+    const unsigned product = value * share + 0x80;
+    return (product + (product >> 8)) >> 8;
+  };
+  const unsigned rest = 255 - qAlpha(ink);
+  return qRgba(qRed(ink) + times(qRed(pixel), rest), qGreen(ink) + times(qGreen(pixel), rest),
+               qBlue(ink) + times(qBlue(pixel), rest), qAlpha(ink) + times(qAlpha(pixel), rest));
 }
 
 // An answered day's dot in its halo. A year holds dozens of them, all alike, so one is drawn and stamped on each day.
@@ -123,15 +134,6 @@ void fillBetween(QImage& image, const RunEdges& edges, Color color) {
   const int firstColumn = std::max(0, static_cast<int>(std::floor(xs.front())));
   const int endColumn = std::min(image.width(), static_cast<int>(std::ceil(xs.back())));
   if (firstColumn >= endColumn) return;
-  // Each column's rows that lie wholly between the edges, and the share of the column that the area spans; they are
-  // filled row by row afterwards, in the order that the pixels lie in.
-  struct Inside {
-    int first = 0;
-    int end = 0;
-    double share = 0;
-  };
-  std::vector<Inside> inside(std::size_t(endColumn - firstColumn));
-  int firstInsideRow = image.height(), endInsideRow = 0;
   std::size_t segment = 0;
   for (int column = firstColumn; column < endColumn; ++column) {
     const double left = std::max<double>(column, xs.front());
@@ -157,19 +159,35 @@ void fillBetween(QImage& image, const RunEdges& edges, Color color) {
     };
     for (int row = firstRow; row < firstInside; ++row) edgeRow(row);
     for (int row = endInside; row < endRow; ++row) edgeRow(row);
-    inside[std::size_t(column - firstColumn)] = {firstInside, endInside, share};
-    if (firstInside < endInside) {
-      firstInsideRow = std::min(firstInsideRow, firstInside);
-      endInsideRow = std::max(endInsideRow, endInside);
+    // Down the column: the rows it crosses stay at hand for the columns after it.
+    for (int row = firstInside; row < endInside; ++row) {
+      QRgb& pixel = pixelAt(row, column);
+      pixel = pixel == 0 && share >= 1 ? source : over(source, share, pixel);
     }
   }
-  for (int row = firstInsideRow; row < endInsideRow; ++row) {
-    QRgb* const line = reinterpret_cast<QRgb*>(bits + row * stride);
-    for (int column = firstColumn; column < endColumn; ++column) {
-      const Inside& rows = inside[std::size_t(column - firstColumn)];
-      if (row < rows.first || row >= rows.end) continue;
-      QRgb& pixel = line[column];
-      pixel = pixel == 0 && rows.share >= 1 ? source : over(source, rows.share, pixel);
+}
+
+// Fills the area under a run's line down to `bottom` straight into the premultiplied pixels of `image`, over what is
+// there, a column of pixels at a time: a pixel is the area's when its centre lies inside, as in an aliased fill. The
+// line covers the area's top edge, and its other edges are upright, so it needs no smoothing. `xs` increase.
+void fillUnder(QImage& image, std::span<const double> xs, std::span<const double> ys, double bottom, Color color) {
+  if (xs.size() < 2) return;
+  const QRgb source = qPremultiply(color.argb());
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  const int firstColumn = std::max(0, static_cast<int>(std::ceil(xs.front() - 0.5)));
+  const int endColumn = std::min(image.width(), static_cast<int>(std::ceil(xs.back() - 0.5)));
+  const int endRow = std::min(image.height(), static_cast<int>(std::ceil(bottom - 0.5)));
+  std::size_t segment = 0;
+  for (int column = firstColumn; column < endColumn; ++column) {
+    const double x = column + 0.5;
+    while (segment + 2 < xs.size() && xs[segment + 1] <= x) ++segment;
+    const double span = xs[segment + 1] - xs[segment];
+    const double top =
+        span > 0 ? ys[segment] + (ys[segment + 1] - ys[segment]) * (x - xs[segment]) / span : ys[segment];
+    for (int row = std::max(0, static_cast<int>(std::ceil(top - 0.5))); row < endRow; ++row) {
+      QRgb& pixel = reinterpret_cast<QRgb*>(bits + row * stride)[column];
+      pixel = pixel == 0 ? source : over(source, pixel);
     }
   }
 }
@@ -191,18 +209,26 @@ class PictureCache {
       std::rotate(entries_.begin(), found, found + 1);
       return entries_.front().image;
     }
-    if (entries_.size() == kKept) entries_.pop_back();
     const QSizeF whole = size.grownBy({margin, margin, margin, margin}) * scale;
-    QImage image(static_cast<int>(std::ceil(whole.width())), static_cast<int>(std::ceil(whole.height())),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    const QSize pixels(static_cast<int>(std::ceil(whole.width())), static_cast<int>(std::ceil(whole.height())));
+    // The picture that goes lends its pixels to the new one where it can: a year at twice the density is megabytes
+    // that would otherwise be fetched from the system afresh.
+    QImage image;
+    if (entries_.size() == kKept) {
+      image = std::move(entries_.back().image);
+      entries_.pop_back();
+    }
+    if (image.size() != pixels) image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    std::memset(image.bits(), 0, std::size_t(image.sizeInBytes()));
     draw(image);
     entries_.insert(entries_.begin(), Entry{painter, size, scale, margin, std::move(image)});
     return entries_.front().image;
   }
 
  private:
-  static constexpr std::size_t kKept = 4;
+  // As many as one pane shows at once (the year's look and the last month's, or the days so far and the last
+  // month's): a year's picture at twice the pixel density is 2.6 MB.
+  static constexpr std::size_t kKept = 2;
 
   struct Entry {
     P painter;
@@ -334,9 +360,9 @@ void DayLoadPainter::operator()(Canvas& canvas, QSizeF size) const {
     onPicture(image, scale, margin,
               [&](Canvas& onto) { onto.drawLine({0, y(0.5)}, {size.width(), y(0.5)}, stroked(midlineColor, 1)); });
 
+    const auto device = [&](QPointF logical) { return (logical + QPointF(margin, margin)) * scale; };
     std::vector<std::pair<Date, QPointF>> dots;
     std::vector<std::vector<QPointF>> lines;
-    std::vector<Path> areas;
     std::vector<QPointF> loneDays;
     for (const auto& [begin, end] : dayRuns(dates)) {
       const std::size_t count = end - begin;
@@ -346,21 +372,17 @@ void DayLoadPainter::operator()(Canvas& canvas, QSizeF size) const {
         loneDays.push_back(at(0));
       } else {
         std::vector<QPointF>& line = lines.emplace_back();
-        Path& area = areas.emplace_back();
-        area.moveTo(at(0).x(), height);
+        std::vector<double> xs, ys;
         for (std::size_t i = 0; i < count; ++i) {
           line.push_back(at(i));
-          area.lineTo(line.back());
+          xs.push_back(device(line.back()).x());
+          ys.push_back(device(line.back()).y());
         }
-        area.lineTo(at(count - 1).x(), height).close();
+        fillUnder(image, xs, ys, (height + margin) * scale, areaColor);
       }
       for (std::size_t i = 0; i < count; ++i) dots.push_back({dates[begin + i], at(i)});
     }
     onPicture(image, scale, margin, [&](Canvas& onto) {
-      // The line covers each area's top edge, and its other edges are upright, so it needs no smoothing.
-      Paint areaPaint = filled(areaColor);
-      areaPaint.smooth = false;
-      for (const Path& area : areas) onto.drawPath(area, areaPaint);
       for (const QPointF& day : loneDays) onto.drawLine(day, {day.x(), height}, stroked(areaColor, kLoneBandWidth));
       for (const std::vector<QPointF>& line : lines) drawDayLine(onto, line, lineColor, areaColor, kLineWidth);
       drawAnswered(onto, answeredDays, dots, dotColor, dotRadius);

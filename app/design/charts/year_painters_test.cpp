@@ -85,6 +85,21 @@ TEST(YearPainters, DrawAPictureAgainForEachSizeScaleAndColour) {
   EXPECT_EQ(pixel(painted(green, {41, 40}), {40, 20}), green.dotColor);
 }
 
+// Pictures make room for one another: one drawn again after others took its place is the picture it was, with nothing
+// of theirs left in it.
+TEST(YearPainters, DrawAPictureAsItWasAfterOthersTookItsPlace) {
+  const Date first(2026, 2, 2);
+  std::vector<DayLoadPainter> painters;
+  for (int i = 0; i < 4; ++i) {
+    const std::vector<BusyDayPoint> points{{.date = first, .demand = 0.2 * i},
+                                           {.date = first.plusDays(4), .demand = 0.9}};
+    painters.push_back({points, {first.plusDays(4 - i)}, kGround, kDot, kDot, kGround, 1.5});
+  }
+  const QImage once = painted(painters[0], {41, 40});
+  for (const DayLoadPainter& other : std::span(painters).subspan(1)) EXPECT_NE(painted(other, {41, 40}), once);
+  EXPECT_EQ(painted(painters[0], {41, 40}), once);
+}
+
 TEST(YearPainters, LeaveTheCanvasBlankWithoutASpan) {
   const Date day(2026, 5, 4);
   const std::vector<BusyDayPoint> oneDay{{.date = day, .demand = 0.5}, {.date = day, .demand = 0.7}};

@@ -42,9 +42,10 @@ Result<QString> ProjectHasher::readOrCreateSalt() {
 
 Result<std::optional<QString>> ProjectHasher::hashPath(const std::optional<QString>& text) {
   if (!text || text->isEmpty()) return std::nullopt;
+  if (const auto known = digests_.constFind(*text); known != digests_.cend()) return *known;
   const auto salt = readOrCreateSalt();
   TAVI_TRY(salt);
-  return sha256Hex(salt->toUtf8() + '\0' + text->toUtf8()).left(kDigestLength);
+  return *digests_.insert(*text, sha256Hex(salt->toUtf8() + '\0' + text->toUtf8()).left(kDigestLength));
 }
 
 }  // namespace tavi

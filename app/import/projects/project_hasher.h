@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -27,6 +28,7 @@ class ProjectHasher {
  private:
   QString saltFile_;
   QString salt_;
+  QHash<QString, QString> digests_;  // Under `salt_`, which does not change once read.
 };
 
 }  // namespace tavi

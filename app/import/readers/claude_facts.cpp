@@ -103,12 +103,48 @@ UsageSnapshot readUsage(JsonView usage) {
   return snapshot;
 }
 
-Fingerprint requestOf(JsonView line, JsonView message) {
+// The members of a line that are read, all found in one walk over its keys. As with a lookup, the first of repeated
+// keys counts.
+struct LineMembers {
+  JsonView cwd, uuid, type, isMeta, origin, message, subtype, agentId, sessionId, timestamp, requestId, entrypoint,
+      isSidechain, toolUseResult, compactMetadata, isCompactSummary, interruptedByShutdown;
+
+  explicit LineMembers(JsonView line) {
+    line.forEachMember([&](std::string_view key, JsonView value) {
+      if (JsonView* member = find(key); member && !member->exists()) *member = value;
+    });
+  }
+
+ private:
+  JsonView* find(std::string_view key) {
+    const auto is = [&](std::string_view name, JsonView& member) { return key == name ? &member : nullptr; };
+    switch (key.size()) {
+      case 3: return is("cwd", cwd);
+      case 4: return key[0] == 'u' ? is("uuid", uuid) : is("type", type);
+      case 6: return key[0] == 'i' ? is("isMeta", isMeta) : is("origin", origin);
+      case 7:
+        return key[0] == 'm' ? is("message", message) : key[0] == 's' ? is("subtype", subtype) : is("agentId", agentId);
+      case 9:
+        return key[0] == 's'   ? is("sessionId", sessionId)
+               : key[0] == 't' ? is("timestamp", timestamp)
+                               : is("requestId", requestId);
+      case 10: return is("entrypoint", entrypoint);
+      case 11: return is("isSidechain", isSidechain);
+      case 13: return is("toolUseResult", toolUseResult);
+      case 15: return is("compactMetadata", compactMetadata);
+      case 16: return is("isCompactSummary", isCompactSummary);
+      case 21: return is("interruptedByShutdown", interruptedByShutdown);
+      default: return nullptr;
+    }
+  }
+};
+
+Fingerprint requestOf(const LineMembers& line, JsonView message) {
   const Fingerprint id = fingerprintOf(message["id"].nonEmptyText());
-  return id == kNoFingerprint ? id : id ^ (fingerprintOf(line["requestId"].nonEmptyText()) << 1);
+  return id == kNoFingerprint ? id : id ^ (fingerprintOf(line.requestId.nonEmptyText()) << 1);
 }
 
-void readReply(JsonView json, JsonView message, ClaudeLine& line, ClaudeFacts& facts) {
+void readReply(const LineMembers& json, JsonView message, ClaudeLine& line, ClaudeFacts& facts) {
   const auto stopReason = message["stop_reason"].text();
   line.kind = Kind::assistant;
   line.run = !stopReason || stopReason == "tool_use" ? Run::pending : Run::ended;
@@ -130,37 +166,37 @@ void readReply(JsonView json, JsonView message, ClaudeLine& line, ClaudeFacts& f
   facts.replies.push_back(std::move(reply));
 }
 
-void readSystemLine(JsonView json, ClaudeLine& line) {
-  const JsonView subtype = json["subtype"];
+void readSystemLine(const LineMembers& json, ClaudeLine& line) {
+  const JsonView subtype = json.subtype;
   line.kind = subtype == "api_error" ? Kind::apiError : Kind::system;
   if (subtype == "stop_hook_summary" || subtype == "turn_duration") line.run = Run::ended;
   if (subtype != "compact_boundary") return;
-  const JsonView trigger = json["compactMetadata"]["trigger"];
+  const JsonView trigger = json.compactMetadata["trigger"];
   if (trigger == "manual") line.kind = Kind::manualCompaction;
   if (trigger == "auto") line.kind = Kind::autoCompaction;
 }
 
-void readPrompt(JsonView json, JsonView content, ClaudeLine& line, ClaudeFacts& facts) {
+void readPrompt(const LineMembers& json, JsonView content, ClaudeLine& line, ClaudeFacts& facts) {
   const PromptText text = promptText(content);
-  const JsonView origin = json["origin"]["kind"];
+  const JsonView origin = json.origin["kind"];
   const bool isFromAgent = origin == "task-notification" || origin == "peer";
-  const bool isBookkeeping = json["isMeta"].isTrue() || json["isCompactSummary"].isTrue() || text.isEmpty;
+  const bool isBookkeeping = json.isMeta.isTrue() || json.isCompactSummary.isTrue() || text.isEmpty;
 
   if (text.isInterruption) {
-    line.run = json["interruptedByShutdown"].isTrue() ? Run::ended : Run::interrupted;
+    line.run = json.interruptedByShutdown.isTrue() ? Run::ended : Run::interrupted;
   } else if (isFromAgent || !isBookkeeping) {
     line.run = Run::pending;
   }
   line.kind = isFromAgent || isBookkeeping || text.isInterruption ? Kind::syntheticPrompt : Kind::prompt;
-  line.isHeadless = isHeadless(json["entrypoint"]);
+  line.isHeadless = isHeadless(json.entrypoint);
   line.detail = std::uint32_t(facts.promptTexts.size());
   facts.promptTexts.push_back(text.fingerprint);
 }
 
-void readKnownLine(JsonView json, std::string_view type, ClaudeLine& line, ClaudeFacts& facts) {
-  const JsonView message = json["message"];
+void readKnownLine(const LineMembers& json, std::string_view type, ClaudeLine& line, ClaudeFacts& facts) {
+  const JsonView message = json.message;
   const JsonView content = message["content"];
-  const JsonView toolUseResult = json["toolUseResult"];
+  const JsonView toolUseResult = json.toolUseResult;
   bool isToolResult = toolUseResult.exists();
   content.forEachItem([&](JsonView block) {
     if (block["type"] != "tool_result") return;
@@ -168,8 +204,8 @@ void readKnownLine(JsonView json, std::string_view type, ClaudeLine& line, Claud
     line.hasFailedToolResult |= block["is_error"].isTrue();
   });
   line.isUserModifiedEdit = toolUseResult["userModified"].isTrue();
-  line.time = json["timestamp"].isoTime();
-  facts.workingDirectories.idOf(json["cwd"].nonEmptyText());
+  line.time = json.timestamp.isoTime();
+  facts.workingDirectories.idOf(json.cwd.nonEmptyText());
 
   if (type == "assistant") {
     readReply(json, message, line, facts);
@@ -187,19 +223,20 @@ void readKnownLine(JsonView json, std::string_view type, ClaudeLine& line, Claud
 
 }  // namespace
 
-void ClaudeFacts::add(JsonView json) {
-  if (!json.isObject()) return;
-  const auto sessionId = json["sessionId"].text();
+void ClaudeFacts::add(JsonView object) {
+  if (!object.isObject()) return;
+  const LineMembers json(object);
+  const auto sessionId = json.sessionId.text();
   if (!markedSessionId && unmarkedHeadLines < kHeadLines) {
-    if (json["isSidechain"].isTrue() || json["agentId"].nonEmptyText()) {
+    if (json.isSidechain.isTrue() || json.agentId.nonEmptyText()) {
       markedSessionId = fromUtf8(sessionId.value_or(""));
     } else {
       ++unmarkedHeadLines;
     }
   }
 
-  ClaudeLine line{.uuid = fingerprintOf(json["uuid"].text()), .sessionId = sessionIds.idOf(sessionId)};
-  const std::string_view type = json["type"].text().value_or("");
+  ClaudeLine line{.uuid = fingerprintOf(json.uuid.text()), .sessionId = sessionIds.idOf(sessionId)};
+  const std::string_view type = json.type.text().value_or("");
   if (type == "assistant" || type == "user" || type == "system" || containsValue(kNeutralTypes, type)) {
     readKnownLine(json, type, line, *this);
   }

@@ -29,26 +29,46 @@ struct Listing {
 // The transcripts of one project: the main ones first, then those of sub-agents.
 using Project = std::vector<ClaudeTranscript>;
 
-// A project folder that cannot be listed costs only its own transcripts.
+// What one project folder holds: its transcripts, then those below each of its folders.
+struct ProjectFiles {
+  Result<HistoryFiles> files = HistoryFiles();
+  std::vector<std::pair<QString, HistoryFiles>> folders;
+  int unreadableFolders = 0;
+};
+
+ProjectFiles listProject(const QString& projectFolder, const QString& projectsFolder) {
+  auto contents = listChildren(projectFolder, {kTranscriptSuffix}, projectsFolder);
+  if (!contents) return {.files = contents.error()};
+  ProjectFiles project{.files = std::move(contents->files)};
+  for (const QString& folder : contents->folders) {
+    project.folders.emplace_back(
+        folder, listFilesBelow({folder}, {kTranscriptSuffix}, projectsFolder, &project.unreadableFolders));
+  }
+  return project;
+}
+
+// A project folder that cannot be listed costs only its own transcripts. The folders are listed on the context's
+// threads.
 Result<Listing> listTranscripts(const QString& projectsFolder, const ReadContext& context) {
   const auto root = listChildren(projectsFolder);
   TAVI_TRY(root);
+  std::vector<ProjectFiles> projects(root->folders.size());
+  context.inParallel(projects.size(), [&](std::size_t index, std::size_t) {
+    projects[index] = listProject(root->folders[index], projectsFolder);
+  });
   Listing listing;
-  for (const QString& projectFolder : root->folders) {
+  for (const ProjectFiles& project : projects) {
     const auto add = [&](const HistoryFiles& files, const std::optional<QString>& sessionFolder) {
       listing.files.insert(listing.files.end(), files.begin(), files.end());
       listing.places.resize(listing.files.size(), {listing.projects, sessionFolder});
     };
-    const auto contents = listChildren(projectFolder, {kTranscriptSuffix}, projectsFolder);
-    if (!contents) {
+    if (!project.files) {
       context.noteUnreadableFolders(1);
       continue;
     }
-    add(contents->files, std::nullopt);
-    int unreadable = 0;
-    for (const QString& folder : contents->folders)
-      add(listFilesBelow({folder}, {kTranscriptSuffix}, projectsFolder, &unreadable), folder);
-    context.noteUnreadableFolders(unreadable);
+    add(*project.files, std::nullopt);
+    for (const auto& [folder, files] : project.folders) add(files, folder);
+    context.noteUnreadableFolders(project.unreadableFolders);
     ++listing.projects;
   }
   return listing;

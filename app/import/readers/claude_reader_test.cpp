@@ -153,6 +153,13 @@ TEST_F(ClaudeReader, DamageCostsOnlyItsLineOrFile) {
   EXPECT_MEMBERS(found["s"], R"({"promptCount": 3, "subagentTranscripts": 0})"_json);
 }
 
+// As a lookup would, a key written twice reads as its first.
+TEST_F(ClaudeReader, AKeyWrittenTwiceReadsAsItsFirst) {
+  const QByteArray first = prompt(0).dump();
+  writeClaudeFile("p/s.jsonl", first.chopped(1) + R"(, "type": "system", "timestamp": "2030-01-01T00:00Z"})" + '\n');
+  EXPECT_MEMBERS(sessions()["s"], R"({"promptCount": 1, "startedAt": "2025-03-03T10:00:00.000Z"})"_json);
+}
+
 // The projects folder may itself be a link, as some users keep it elsewhere; a link within it may not lead out.
 TEST_F(ClaudeReader, FollowsAFolderLinkOnlyWithinItsProjectsFolder) {
   write("p/s.jsonl", {prompt(0)});

@@ -6,9 +6,11 @@ namespace tavi {
 
 TextId TextPool::idOf(std::optional<std::string_view> text) {
   if (!text) return 0;
-  if (const auto known = ids_.find(*text); known != ids_.end()) return known->second;
+  if (lastId_ != 0 && *text == lastText_) return lastId_;
+  lastText_ = *text;
+  if (const auto known = ids_.find(*text); known != ids_.end()) return lastId_ = known->second;
   texts_.emplace_back(fromUtf8(*text));
-  return ids_[std::string(*text)] = TextId(texts_.size() - 1);
+  return lastId_ = ids_[std::string(*text)] = TextId(texts_.size() - 1);
 }
 
 void TextPool::convertAll(std::optional<QString> (*convert)(const std::optional<QString>&)) {

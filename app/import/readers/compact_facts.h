@@ -46,7 +46,11 @@ class TextPool {
  public:
   TextId idOf(std::optional<std::string_view> text);
   // Frees what only `idOf` needs.
-  void seal() { ids_ = Ids(); }
+  void seal() {
+    ids_ = Ids();
+    lastText_ = std::string();
+    lastId_ = 0;
+  }
 
   const std::optional<QString>& operator[](TextId id) const { return texts_[id]; }
   // Replaces each text by what `convert` makes of it.
@@ -62,6 +66,9 @@ class TextPool {
 
   std::vector<std::optional<QString>> texts_{std::nullopt};
   Ids ids_;
+  // The last text asked for: lines in a row mostly name the same.
+  std::string lastText_;
+  TextId lastId_ = 0;
 };
 
 }  // namespace tavi

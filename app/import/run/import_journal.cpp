@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "app/import/readers/read_context.h"
 #include "base/files.h"
 #include "base/lists.h"
 #include "base/text.h"
@@ -64,6 +65,49 @@ Result<> gatherFiles(const QString& folder, std::vector<CountedFile>& files) {
   return {};
 }
 
+// What one folder holds, gathered on its own: the files, up to one more than are counted, and, where a folder within it
+// could not be listed, how many files came before.
+struct Gathered {
+  std::vector<CountedFile> files;
+  std::optional<std::pair<std::size_t, Error>> failure;
+};
+
+// As `gatherFiles` of the root, with each of the root's folders gathered on the context's threads.
+Result<> gatherFilesOnThreads(const QString& root, std::vector<CountedFile>& files, const ReadContext& context) {
+  const auto entries = listFolderEntries(root, false);
+  TAVI_TRY(entries);
+  const auto isFolder = [](const FolderEntry& entry) {
+    return entry.status && !entry.isLink && entry.status->kind == FileStatus::Kind::folder;
+  };
+  std::vector<std::size_t> folders;
+  for (std::size_t index = 0; index < entries->size(); ++index) {
+    if (isFolder((*entries)[index])) folders.push_back(index);
+  }
+  std::vector<Gathered> gathered(entries->size());
+  context.inParallel(folders.size(), [&](std::size_t place, std::size_t) {
+    Gathered& folder = gathered[folders[place]];
+    const auto walked = gatherFiles(root + '/' + (*entries)[folders[place]].name, folder.files);
+    if (!walked) folder.failure.emplace(folder.files.size(), walked.error());
+  });
+  // Put together as the walk on one thread would have found them, and stopped.
+  for (std::size_t index = 0; index < entries->size(); ++index) {
+    if (files.size() > kMaxFilesCounted) break;
+    const FolderEntry& entry = (*entries)[index];
+    if (!entry.status || entry.isLink) continue;
+    if (entry.status->kind == FileStatus::Kind::file) {
+      files.push_back({root + '/' + entry.name, entry.status->size, entry.status->modified});
+    }
+    if (!isFolder(entry)) continue;
+    const Gathered& folder = gathered[index];
+    if (folder.failure && files.size() + folder.failure->first <= kMaxFilesCounted) return folder.failure->second;
+    for (const CountedFile& file : folder.files) {
+      if (files.size() > kMaxFilesCounted) break;
+      files.push_back(file);
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 void ImportJournal::append(const QString& kind, const JsonObject& fields) const {
@@ -87,7 +131,7 @@ QString ImportJournal::displayPath(const QString& path) const {
   return path.startsWith(home_) ? '~' + path.mid(home_.size()) : path;
 }
 
-Json ImportJournal::storeStats(const QString& root) const {
+Json ImportJournal::storeStats(const QString& root, const ReadContext* context) const {
   const auto status = fileStatus(root);
   JsonObject stats{{"path", displayPath(root)}, {"exists", status.has_value()}};
   if (!status) return stats;
@@ -96,7 +140,8 @@ Json ImportJournal::storeStats(const QString& root) const {
   std::vector<CountedFile> files;
   if (!isFolder) {
     files.push_back({root, status->size, status->modified});
-  } else if (const auto walk = gatherFiles(root, files); !walk) {
+  } else if (const auto walk = context ? gatherFilesOnThreads(root, files, *context) : gatherFiles(root, files);
+             !walk) {
     return stats.append("error", redactSecretsAndEmails(walk.error().message));
   }
   const bool truncated = files.size() > kMaxFilesCounted;

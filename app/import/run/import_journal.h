@@ -6,6 +6,8 @@
 
 namespace tavi {
 
+class ReadContext;
+
 // The trail that imports, uploads and weekly reads leave for support: one JSON line for each step, the oldest dropped
 // as the file grows. Thread-safe, and a line that cannot be written is lost without a word.
 class ImportJournal {
@@ -23,8 +25,8 @@ class ImportJournal {
   QString redactSecretsAndEmails(QString text) const;
 
   // How many files and bytes a file or folder holds, how old they are and which are the largest. Links are not
-  // followed.
-  Json storeStats(const QString& root) const;
+  // followed. With a context, the folder's folders are counted on its threads.
+  Json storeStats(const QString& root, const ReadContext* context = nullptr) const;
 
  private:
   QString displayPath(const QString& path) const;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "app/import/readers/read_context.h"
 #include "app/import/testing/agent_home.h"
 #include "base/files.h"
 #include "base/testing/testing.h"
@@ -40,6 +41,18 @@ TEST(ImportJournal, MeasuresAStoreWithoutFollowingLinks) {
       "truncated": null, "largest": [{"path": "~/store/deep/b", "bytes": 3}, {"path": "~/store/a", "bytes": 1}]})"_json);
   EXPECT_MEMBERS(journal.storeStats(home.path("store/a")), R"({"files": 1, "oldest": null})"_json);
   EXPECT_EQ(journal.storeStats(home.path("none")), R"({"path": "~/none", "exists": false})"_json);
+}
+
+TEST(ImportJournal, MeasuresAStoreOnThreadsAsOnOne) {
+  const ScratchFolder home;
+  const ImportJournal journal(home.path());
+  for (const char* path : {"store/z", "store/a/1", "store/a/b/22", "store/c/333", "store/c/d/e/4444", "store/m"}) {
+    home.write(path, QByteArray(QString(path).size(), 'x'));
+  }
+  ASSERT_TRUE(QFile::link("c", home.path("store/link")));
+  const ReadContext context({.threads = 4});
+  EXPECT_EQ(journal.storeStats(home.path("store"), &context), journal.storeStats(home.path("store")));
+  EXPECT_EQ(journal.storeStats(home.path("store"), &context)["files"], 6);
 }
 
 }  // namespace

@@ -23,11 +23,19 @@ QByteArray errorEnvelope(const Json& id, RpcError code, const QString& message) 
 }
 
 // The result envelope with one text item, whose text is the answer's JSON as it was written: a long answer is escaped
-// once, and never read back into a QString.
+// once, into the reply, and never read back into a QString.
 QByteArray toolEnvelope(const Json& id, const McpToolResult& result) {
   const QByteArray text = result ? result->dump(2) : result.error().message.toUtf8();
-  return R"({"jsonrpc":"2.0","id":)" + id.dump() + R"(,"result":{"content":[{"type":"text","text":)" +
-         jsonStringOf(text) + R"(}],"isError":)" + (result ? "false" : "true") + "}}";
+  QByteArray reply;
+  reply.reserve(text.size() + text.size() / 4 + 128);
+  reply += R"({"jsonrpc":"2.0","id":)";
+  reply += id.dump();
+  reply += R"(,"result":{"content":[{"type":"text","text":)";
+  appendJsonString(reply, text);
+  reply += R"(}],"isError":)";
+  reply += result ? "false" : "true";
+  reply += "}}";
+  return reply;
 }
 
 Json serverDescription() {

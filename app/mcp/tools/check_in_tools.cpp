@@ -88,25 +88,29 @@ McpToolResult getKScoreSummary(McpToolContext& context, const McpDateRange& rang
 
 McpToolResult getMoodTimeline(McpToolContext& context, const McpDateRange& range, McpGranularity granularity) {
   const Points inRange = context.checkInPointsInRange(range);
-  const Json inputs = JsonObject{
-      {"points", context.checkInPointsRead()}, {"range", range}, {"granularity", kMcpGranularities.id(granularity)}};
-  return context.keptAnswer("get_mood_timeline", inputs, [&]() -> McpToolResult {
+  // The buckets of another range that holds the same points are the same.
+  const Json inputs = JsonObject{{"points", context.checkInPointsRead()},
+                                 {"first", inRange.empty() ? Json() : Json(inRange.front().at)},
+                                 {"count", inRange.size()},
+                                 {"granularity", kMcpGranularities.id(granularity)}};
+  const McpToolResult buckets = context.keptAnswer("get_mood_timeline", inputs, [&]() -> McpToolResult {
     if (inRange.empty()) return McpToolError{"No check-ins in that window."};
-    std::map<Date, Points> buckets;
+    std::map<Date, Points> byStart;
     for (const TimewarpPoint& point : inRange) {
-      Points& bucket = buckets[bucketStart(point.at.localDate(), granularity)];
+      Points& bucket = byStart[bucketStart(point.at.localDate(), granularity)];
       bucket = {bucket.empty() ? &point : bucket.data(), &point + 1};
     }
-
     JsonArray rows;
-    for (const auto& [start, points] : buckets) {
+    for (const auto& [start, points] : byStart) {
       rows.emplace_back(JsonObject{{"bucket", start},
                                    {"averageKscore", averageKScore(points)},
                                    {"dominantEmotion", dominantEmotion(points)},
                                    {"checkInCount", points.size()}});
     }
-    return JsonObject{{"granularity", kMcpGranularities.id(granularity)}, {"range", range}, {"buckets", rows}};
+    return rows;
   });
+  TAVI_TRY(buckets);
+  return JsonObject{{"granularity", kMcpGranularities.id(granularity)}, {"range", range}, {"buckets", *buckets}};
 }
 
 }  // namespace

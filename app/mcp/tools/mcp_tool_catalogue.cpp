@@ -1,5 +1,9 @@
 #include "app/mcp/tools/mcp_tool_catalogue.h"
 
+#include "app/mcp/tools/mcp_tool_context.h"
+#include "app/state/tavi_controller.h"
+#include "app/store/work_record_repository.h"
+
 namespace tavi {
 
 const std::vector<McpTool>& mcpToolCatalogue() {
@@ -15,12 +19,17 @@ const std::vector<McpTool>& mcpToolCatalogue() {
 }
 
 Task<> prepareMcpTools(McpToolContext& context) {
-  // A common word, so that the searches read the index as an agent's question would, and the whole record for the
-  // tools that need a range.
-  const Json arguments = JsonObject{{"query", "the"}, {"range", JsonObject{{"from", "2000-01-01"}}}};
-  for (const McpTool& tool : mcpToolCatalogue()) {
-    co_await yieldToEventLoop();
-    static_cast<void>(co_await tool.handler(context, arguments));
+  static_cast<void>(context.controller.repository().store().journalIndex().readAhead());
+  // Each tool twice, the second time as an agent's first call most often is, so that what it keeps is that call's:
+  // over the whole record for the tools that need a range, then with no arguments. The searches ask a plain question
+  // and one for the user's own words, whose statements differ.
+  const Json arguments[] = {JsonObject{{"query", "work"}, {"range", JsonObject{{"from", "2000-01-01"}}}},
+                            JsonObject{{"query", "what did I say about work"}}};
+  for (const Json& call : arguments) {
+    for (const McpTool& tool : mcpToolCatalogue()) {
+      co_await yieldToEventLoop();
+      static_cast<void>(co_await tool.handler(context, call));
+    }
   }
 }
 

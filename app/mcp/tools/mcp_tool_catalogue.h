@@ -9,9 +9,10 @@ namespace tavi {
 // Every tool of the endpoint, in the order in which they are listed. All of them only read.
 const std::vector<McpTool>& mcpToolCatalogue();
 
-// Calls every tool once and drops the answers, so that what a first call builds (the reveal's facts, the journal's
-// statements and entry lengths, the memos of days and moods) is ready before an agent asks. One tool per turn of the
-// event loop, so that the window stays responsive; the answers later calls give are the same.
+// Calls every tool and drops the answers, so that what a first call builds (the reveal's facts, the journal's
+// statements and pages, the memos of days and moods, the answers kept for the likeliest arguments) is ready before an
+// agent asks. One tool per turn of the event loop, so that the window stays responsive; the answers later calls give
+// are the same.
 Task<> prepareMcpTools(McpToolContext& context);
 
 // Each family's tools, in their order, from the family's own source file.

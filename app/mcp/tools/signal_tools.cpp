@@ -143,9 +143,12 @@ McpToolResult getStartingModel(McpToolContext& context) {
 
 McpToolResult getSignals(McpToolContext& context, const McpDateRange& range) {
   const CheckInState& state = context.controller.checkIns();
-  const Json inputs = JsonObject{{"checkIns", state.revision()}, {"range", range}};
+  const CheckIns checkIns = range.slice(state.earliestFirst());
+  // Another range that holds the same check-ins has the same answer.
+  const Json inputs = JsonObject{{"checkIns", state.revision()},
+                                 {"first", checkIns.empty() ? Json() : Json(checkIns.front().at)},
+                                 {"count", checkIns.size()}};
   return context.keptAnswer("get_signals", inputs, [&]() -> McpToolResult {
-    const CheckIns checkIns = range.slice(state.earliestFirst());
     if (checkIns.empty()) return McpToolError{"No check-ins in that window."};
     const Date first = checkIns.front().day();
     const Date last = checkIns.back().day();

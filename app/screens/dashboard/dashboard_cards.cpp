@@ -124,6 +124,11 @@ Widget weekNoticeCard(const DashboardBuild& build) {
     if (notice.read || unread.size() == kWeekNoticeItems) continue;
     if (thisWeek && newestSynthesis && notice.id == newestSynthesis->id) continue;
     if (seeded && notice.id == kDayOneNoticeId) continue;
+    // A prompt not yet answered comes again each day in the same words: the newest stands for the others.
+    const auto repeats = [&](const Notice& listed) {
+      return listed.kind == notice.kind && listed.title == notice.title;
+    };
+    if (std::ranges::any_of(unread, repeats)) continue;
     unread.push_back(notice);
   }
   const auto showPane = build.actions.showPane;

@@ -107,6 +107,21 @@ TEST_F(DashboardCards, TheWeekNoticeCardLeadsToTheWeeksSynthesisAndLastWeeksRevi
   EXPECT_FALSE(rig->dashboard().mondayReviewUnopened());
 }
 
+// A prompt left unanswered comes again the next day in the same words; the card lists it once, and the room that
+// frees goes to another notice.
+TEST_F(DashboardCards, TheWeekNoticeCardListsARepeatedNoticeOnce) {
+  const Notice monday{"p1", "2025-03-03T10:00"_at, NoticeKind::prompt, "A 30-second check-in?", "How did it go?"};
+  const Notice tuesday{"p2", "2025-03-04T10:00"_at, NoticeKind::prompt, "A 30-second check-in?", "How did it go?"};
+  const Notice pattern{"n1", "2025-03-02T09:00"_at, NoticeKind::pattern, "Switching keeps turning up", "In four."};
+  ASSERT_TRUE(rig->repository().store().writeNotices(std::vector{monday, tuesday, pattern}));
+  ASSERT_TRUE(rig->notices().load());
+  UiDriver ui = rig.show(pane(), {1100, 1600});
+  ui.settle();
+  const QStringList texts = ui.textsIn(byKey("week-notice"));
+  EXPECT_EQ(texts.count("A 30-second check-in?"), 1);
+  EXPECT_TRUE(texts.contains("Switching keeps turning up"));
+}
+
 TEST_F(DashboardCards, WithNoBackendTheCareCardKeepsItsCrisisLines) {
   UiDriver ui = rig.show(pane(), {1100, 1600});
   ui.settle();

@@ -185,8 +185,10 @@ TEST_F(Dashboard, GathersABaselineUntilThereIsOneAndPulsesOnlyInFront) {
   ui.settle();
   EXPECT_TRUE(ui.has("Gathering baseline . . ."));
   EXPECT_EQ(ui.textsIn(byKey("sustain-live")), QStringList{"0 of 5"});
+  const std::uint64_t built = ui.builds();
   ui.pump(700ms);
   EXPECT_FALSE(ui.isIdle());
+  EXPECT_EQ(ui.builds(), built);  // The line fades by being repainted alone.
   rig.inForeground.set(false);
   ui.pump(100ms);
   EXPECT_TRUE(ui.isIdle());

@@ -153,10 +153,11 @@ class SustainBaselinePulseState final : public State<SustainBaselinePulse> {
 
   Widget build(Context& context) override {
     if (context.reducedMotion() != reduced_) afterFrame([this] { syncPulseWithMotionSetting(); });
-    context.watch(pulse_);
-    // Bright at both ends of the period, so that stopping never leaves it faint for long.
-    const double opacity = 0.45 + 0.55 * std::abs(std::cos(pulse_.value() * std::numbers::pi));
-    return widget().child | Opacity{opacity};
+    // Bright at both ends of the period, so that stopping never leaves it faint for long. Each step repaints the line
+    // alone: nothing is built again.
+    return Opacity{.child = widget().child,
+                   .fade = [this] { return 0.45 + 0.55 * std::abs(std::cos(pulse_.value() * std::numbers::pi)); },
+                   .repaint = &pulse_};
   }
 
   void syncPulseWithMotionSetting() {

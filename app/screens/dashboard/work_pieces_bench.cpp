@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include "app/import/testing/history_builder.h"
+#include "app/screens/common/testing/card_benches.h"
 #include "app/screens/common/testing/services_rig.h"
 #include "app/screens/dashboard/work/day_state_map.h"
+#include "app/screens/dashboard/work/failed_calls_card.h"
 
 namespace tavi {
 namespace {
@@ -91,6 +93,25 @@ void day_state_map_warm(benchmark::State& state) {
   }
 }
 BENCHMARK(day_state_map_warm)->Unit(benchmark::kMillisecond);
+
+// The waste panel's weeks, six listed and three before them.
+Widget wasteWeeks() {
+  WasteCounted counts{.earlierWeeks = 3, .silence = WasteCountedSilence::none};
+  for (int week = 0; week < 6; ++week) counts.weeks.push_back({Date(2025, 1, 6).plusDays(7 * week), week, 2});
+  return FailedCallsWeekByWeekCard{counts};
+}
+
+void waste_weeks_card_frame_warm(benchmark::State& state) {
+  ScreenRig rig;
+  card_benches::frameWarm(state, rig, wasteWeeks);
+}
+BENCHMARK(waste_weeks_card_frame_warm)->Unit(benchmark::kMillisecond);
+
+void waste_weeks_card_paint(benchmark::State& state) {
+  ScreenRig rig;
+  card_benches::paint(state, rig, wasteWeeks);
+}
+BENCHMARK(waste_weeks_card_paint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavi

@@ -210,6 +210,25 @@ TEST_F(WorkPanels, SayWhenTheImportReadNoHours) {
   EXPECT_FALSE(ui.has(byLabel("Failed calls and compactions, by hour")));
 }
 
+TEST_F(WorkPanels, ListTheWasteWeeksAndCountThoseBefore) {
+  WasteCounted counts{.silence = WasteCountedSilence::none};
+  for (int week = 0; week < 6; ++week) {
+    const Date monday = Date(2025, 1, 27).plusDays(7 * week);
+    counts.weeks.push_back({monday, week == 2 ? std::nullopt : std::optional(week), std::optional(1)});
+  }
+  counts.weeks[4] = {counts.weeks[4].week, std::nullopt, std::nullopt};
+  counts.earlierWeeks = 1;
+  UiDriver ui = showPanel(FailedCallsWeekByWeekCard{counts});
+  EXPECT_THAT(ui.texts(),
+              testing::IsSupersetOf({"Week by week.", "Jan 27 – Feb 2 · 0 failed calls · 1 compaction",
+                                     "Feb 3–9 · 1 failed call · 1 compaction", "Feb 10–16 · 1 compaction",
+                                     "Feb 24 – Mar 2 · not counted", "6 weeks listed. There is 1 more before them."}));
+  rig.saveScreenshots("dashboard-waste-week-by-week",
+                      FailedCallsWeekByWeekCard{counts} | aligned(Alignment::top) | padding(20));
+  ui.show(FailedCallsWeekByWeekCard{});
+  EXPECT_TRUE(ui.texts().isEmpty());
+}
+
 TEST_F(WorkPanels, ListTheReceiptsOfTheWholeRecordOnTheYear) {
   rig.useHistory(syntheticYear(today.plusDays(-2), 800, 500));
   UiDriver ui = showDashboard();
@@ -289,6 +308,11 @@ TEST_F(DayMap, PulsesTodaysBlockOnlyWhileTheApplicationIsInFront) {
   UiDriver ui = showPanel(map());
   ui.pump(300ms);
   EXPECT_FALSE(ui.isIdle());
+  // Each step repaints the block alone, and builds nothing.
+  const std::uint64_t built = ui.builds();
+  ui.pump(100ms);
+  EXPECT_EQ(ui.builds(), built);
+  EXPECT_TRUE(ui.rectOf(byKey("today-band")).toAlignedRect().contains(ui.lastRepaint().boundingRect()));
   // Another program's window is active, or the application's own is hidden or minimised.
   rig.inForeground.set(false);
   ui.pump(100ms);

@@ -101,4 +101,10 @@ Result<std::vector<JournalSearchHit>> JournalIndex::recall(const QString& questi
   return hits;
 }
 
+Result<> JournalIndex::readAhead() const {
+  TAVI_TRY(db_.selectInteger("SELECT count(*) FROM entries WHERE kind <> '' AND at <> ''"));
+  TAVI_TRY(db_.selectInteger("SELECT count(*) FROM entries_fts_docsize WHERE sz IS NOT NULL"));
+  return {};
+}
+
 }  // namespace tavi

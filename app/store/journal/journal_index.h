@@ -25,6 +25,10 @@ class JournalIndex {
   // Answers a question in everyday words: entries with all of its terms or, failing that, with any.
   Result<std::vector<JournalSearchHit>> recall(const QString& question, int limit, DateTime now) const;
 
+  // Brings into the connection's cache what any search reads beside its own words' part of the index: each entry's
+  // kind and time, and its length in words. A first search would otherwise decipher those pages one at a time.
+  Result<> readAhead() const;
+
  private:
   Database& db_;
 };

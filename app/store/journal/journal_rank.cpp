@@ -20,10 +20,10 @@ constexpr double kK1 = 1.2;
 constexpr double kB = 0.75;
 constexpr double kLeastIdf = 1e-6;
 
-// What a connection has seen of the journal: how many of its rows the connection itself has changed, and the file's
-// version, which another connection's commit moves. The connection's writes to other tables, such as a row of the
+// What a connection has seen of the journal: how many of its rows the connection itself has changed, and the data
+// version, which only another connection's commit moves. The connection's writes to other tables, such as a row of the
 // access log for each agent's call, leave it as it was.
-using View = std::pair<std::uint64_t, unsigned>;
+using View = std::pair<std::uint64_t, sqlite3_int64>;
 
 constexpr char kJournalTable[] = "entries";
 
@@ -106,12 +106,15 @@ class EntryLengths {
     return false;
   }
 
-  // None inside a transaction: a rollback takes back rows and leaves no trace in the file's version.
+  // None inside a transaction: a rollback takes back rows and leaves no trace in the count of other commits.
   std::optional<View> viewOf(sqlite3* db) const {
-    unsigned version = 0;
-    if (!sqlite3_get_autocommit(db) ||
-        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
-      return std::nullopt;
+    if (!sqlite3_get_autocommit(db)) return std::nullopt;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &statement, nullptr)) return std::nullopt;
+    const bool read = sqlite3_step(statement) == SQLITE_ROW;
+    const auto version = sqlite3_int64(read ? sqlite3_column_int64(statement, 0) : 0);
+    sqlite3_finalize(statement);
+    if (!read) return std::nullopt;
     return View(journalChanges_, version);
   }
 

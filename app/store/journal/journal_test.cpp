@@ -71,8 +71,8 @@ TEST(JournalIndex, RanksAndFiltersWhatAQuestionAsksFor) {
 }
 
 // A journal of uneven entries, some words in most of them and a word said again and again in a few, searched for one
-// word, all of two and any of three, before and after writes, inside a transaction that is rolled back, and after the
-// journal is erased and written anew.
+// word, all of two and any of three, before and after writes, inside a transaction that is rolled back, after the
+// journal is erased and written anew, and after another connection rewrites an entry.
 TEST(JournalRank, GivesEveryHitTheIndexsOwnScore) {
   ScratchStore scratch;
   Database& db = scratch.store().db();
@@ -129,6 +129,10 @@ TEST(JournalRank, GivesEveryHitTheIndexsOwnScore) {
   ASSERT_TRUE(scratch.store().eraseJournalRecords());
   write(0, 300);
   expectTheSameScores("after an erasure");
+  Result<TaviStore> other = TaviStore::open(scratch.paths().database(), kScratchCipherKey);
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->journalIndex().insertJournalEntry({"e299", RecallEntryKind::reflection, kNow, text(30)}));
+  expectTheSameScores("after another connection's write");
 }
 
 TEST(PreviewText, IsOneShortLine) {

@@ -74,6 +74,15 @@ bool clickAt(QPoint onScreen, int button) {
       .has_value();
 }
 
+bool scrollAt(QPoint onScreen, int steps) {
+  constexpr int kWheelUp = 4;
+  constexpr int kWheelDown = 5;
+  return xdotool({"mousemove", QString::number(onScreen.x()), QString::number(onScreen.y()), "click", "--repeat",
+                  QString::number(std::abs(steps)), "--delay", "10",
+                  QString::number(steps < 0 ? kWheelUp : kWheelDown)})
+      .has_value();
+}
+
 bool typeText(const QString& text) { return xdotool({"type", "--", text}).has_value(); }
 
 bool pressKey(const QString& keysym) { return xdotool({"key", keysym}).has_value(); }

@@ -37,6 +37,8 @@ void saveScreen(const QString& name, std::optional<QRect> area = std::nullopt);
 
 // Real input, sent through the X server; button 1 is the left, 3 the right.
 [[nodiscard]] bool clickAt(QPoint onScreen, int button = 1);
+// Turns the wheel over that point by whole steps: down when `steps` is positive.
+[[nodiscard]] bool scrollAt(QPoint onScreen, int steps);
 [[nodiscard]] bool typeText(const QString& text);
 [[nodiscard]] bool pressKey(const QString& keysym);
 

@@ -79,6 +79,10 @@ TEST(UsualDayCard, DrawsTheWeekdaysWithTwelveDaysAndKeepsTheChoice) {
   profile.set(profileOf({{1, 13}, {2, 14}}));
   ui.settle();
   EXPECT_TRUE(ui.has("From the 13 Mondays you worked since Codex arrived."));
+  // The choice fell back to Monday: Thursday's return does not bring it back.
+  profile.set(profileOf({{2, 14}, {4, 12}}));
+  ui.settle();
+  EXPECT_TRUE(ui.has("From the 14 Tuesdays you worked since Codex arrived."));
   profile.set(profileOf({{3, 20}}));
   ui.settle();
   EXPECT_FALSE(ui.has("Wed"));

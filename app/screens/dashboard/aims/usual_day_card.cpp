@@ -33,8 +33,11 @@ Widget weekdayChip(const Theme& theme, int weekday, bool selected, Callback onTa
 class UsualDayCardState final : public State<UsualDayCard> {
   void init() override { weekdays_ = shownWeekdays(widget().profile.get()); }
 
+  // A choice the new profile lacks falls back to its first weekday, and stays there.
   void didUpdate(const UsualDayCard& previous) override {
-    if (previous.profile != widget().profile) weekdays_ = shownWeekdays(widget().profile.get());
+    if (previous.profile == widget().profile) return;
+    weekdays_ = shownWeekdays(widget().profile.get());
+    if (!std::ranges::any_of(weekdays_, [&](const auto& day) { return day->weekday == selected_; })) selected_ = 0;
   }
 
   Widget build(Context& context) override {

@@ -44,9 +44,11 @@ class DemandCardState final : public State<DemandCard> {
     Widget strip = Row{.gap = 10, .cross = Cross::start}(std::move(cells));
     if (!live && !noticeShown_) strip = strip | onTap([this] { showNotice(); }) | key("demand-example");
     if (!live && noticeShown_) {
+      // The notice covers the strip from edge to edge, however short its words.
       strip = Stack{.children = {strip | opacity(0.18) | decorative(),
                                  DemandAvailabilityNotice{card.availability, card.onConnect, card.onTurnOnSync,
-                                                          card.onSignIn, [this] { restorePreview(); }}}};
+                                                          card.onSignIn, [this] { restorePreview(); }} |
+                                     fullWidth()}};
     }
     const QString caption =
         QString::fromUtf8(!live && !noticeShown_ ? kDemandAvailabilities[card.availability].caption

@@ -2,7 +2,6 @@
 #include "app/import/testing/history_builder.h"
 #include "app/screens/common/testing/screen_rig.h"
 #include "app/screens/dashboard/signals/run_heading_card.h"
-#include "app/screens/dashboard/signals/waste_weeks_card.h"
 
 namespace tavi {
 namespace {
@@ -104,25 +103,6 @@ TEST(RunProjectSpread, NamesTheProjectThatHeldMoreThanHalfOfTheDays) {
             "No project is recorded for these days. Imported history covers some of them.");
   EXPECT_EQ(runProjectSentence(runProjectSpread(ImportedHistory{}, std::nullopt, first, kToday)),
             "No project is recorded for these days.");
-}
-
-TEST(FailedCallsWeekByWeekCard, ListsTheWeeksAndCountsThoseBefore) {
-  ScreenRig rig;
-  WasteCounted counts{.silence = WasteCountedSilence::none};
-  for (int week = 0; week < 6; ++week) {
-    const Date monday = Date(2025, 1, 27).plusDays(7 * week);
-    counts.weeks.push_back({monday, week == 2 ? std::nullopt : std::optional(week), std::optional(1)});
-  }
-  counts.weeks[4] = {counts.weeks[4].week, std::nullopt, std::nullopt};
-  counts.earlierWeeks = 1;
-  UiDriver ui = rig.show(cardOnCanvas(FailedCallsWeekByWeekCard{counts}));
-  EXPECT_THAT(ui.texts(),
-              IsSupersetOf({"Week by week.", "Jan 27 – Feb 2 · 0 failed calls · 1 compaction",
-                            "Feb 3–9 · 1 failed call · 1 compaction", "Feb 10–16 · 1 compaction",
-                            "Feb 24 – Mar 2 · not counted", "6 weeks listed. There is 1 more before them."}));
-  rig.saveScreenshots("dashboard-waste-week-by-week", cardOnCanvas(FailedCallsWeekByWeekCard{counts}));
-  ui.show(cardOnCanvas(FailedCallsWeekByWeekCard{}));
-  EXPECT_TRUE(ui.texts().isEmpty());
 }
 
 }  // namespace

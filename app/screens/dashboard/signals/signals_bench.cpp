@@ -6,7 +6,6 @@
 #include "app/screens/dashboard/signals/friction_panel.h"
 #include "app/screens/dashboard/signals/run_heading_card.h"
 #include "app/screens/dashboard/signals/sleep_panels.h"
-#include "app/screens/dashboard/signals/waste_weeks_card.h"
 #include "app/screens/dashboard/signals/zone_map_panel.h"
 #include "app/state/tavi_controller.h"
 
@@ -68,21 +67,14 @@ std::function<Widget()> piece(const std::string& name) {
   if (name == "sleep_range") {
     return [nights = sevenNights(today).nights()] { return SleepRangePanel{nights}; };
   }
-  if (name == "run_heading") {
-    return [today] {
-      return RunHeadingCard{.run = {today.plusDays(-4), today, 5, 640, 200, 120},
-                            .declaredPush = DeclaredPush{"ship the export", today.plusDays(-3), today.at(9)},
-                            .daysOverdue = 3};
-    };
-  }
-  return [] {
-    WasteCounted counts{.earlierWeeks = 3, .silence = WasteCountedSilence::none};
-    for (int week = 0; week < 6; ++week) counts.weeks.push_back({Date(2025, 1, 6).plusDays(7 * week), week, 2});
-    return FailedCallsWeekByWeekCard{counts};
+  return [today] {
+    return RunHeadingCard{.run = {today.plusDays(-4), today, 5, 640, 200, 120},
+                          .declaredPush = DeclaredPush{"ship the export", today.plusDays(-3), today.at(9)},
+                          .daysOverdue = 3};
   };
 }
 
-const char* const kPieces[] = {"zones", "demand", "friction", "night_before", "sleep_range", "run_heading", "waste"};
+const char* const kPieces[] = {"zones", "demand", "friction", "night_before", "sleep_range", "run_heading"};
 
 void signals_card_frame_warm(benchmark::State& state) {
   card_benches::frameWarm(state, heavyUser(), piece(kPieces[state.range(0)]));

@@ -87,6 +87,9 @@ TEST(DemandCard, CoversTheExampleAfterFifteenSecondsUntilAReadingLands) {
   ui.pump(kDemandExampleTime);
   EXPECT_TRUE(ui.has(byKey("demand-notice")));
   EXPECT_EQ(shown, 1);
+  // Over the whole strip, which would otherwise show beside it.
+  EXPECT_EQ(ui.rectOf(byKey("demand-notice")).width(),
+            ui.rectOf("Check-ins rate how you're coping. This reads your tools.").width());
   ui.tap("Show preview");
   EXPECT_FALSE(ui.has(byKey("demand-notice")));
   EXPECT_EQ(restored, 1);
@@ -219,6 +222,24 @@ TEST(SleepPanels, ShowLastNightOnceMidnightHasPassedWithTheWindowOpen) {
   EXPECT_EQ(rig->sleep().sleepRangeNights()->readings.back().day, kToday.plusDays(1));
   EXPECT_EQ(rig->sleep().sleepRangeNights()->readings.back().hours, 6.5);
   EXPECT_TRUE(ui.has("SLEEP A NIGHT, YOUR OWN RANGE"));
+}
+
+TEST(SleepPanels, GoWithTheSyncAndComeBackWithIt) {
+  ScreenRig rig{DateTime::local(2025, 3, 5, 12)};
+  FakeBackend& backend = rig.connectBackend();
+  waitFor(rig->account().session.ensureUserId());
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  const QString route = fmt("GET /api/user/{}/health/timeseries", *waitFor(rig->account().session.readUserId()));
+  backend.answer(route, sleptOn(kToday, 420));
+  rig->start();
+
+  UiDriver ui = rig.show(onCanvas(HeldSleepRangePanel{}));
+  ASSERT_TRUE(ui.waitFor("SLEEP A NIGHT, YOUR OWN RANGE"));
+  ASSERT_TRUE(waitFor(rig->consents().switches.turnOffCloudSync()));
+  ui.settle();
+  EXPECT_FALSE(ui.has("SLEEP A NIGHT, YOUR OWN RANGE"));
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  EXPECT_TRUE(ui.waitFor("SLEEP A NIGHT, YOUR OWN RANGE"));
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ Widget FailedCallsDetail::build(Context& context) const {
 }
 
 Widget FailedCallsWeekByWeekCard::build(Context& context) const {
+  if (counted.weeks.empty()) return {};
   const Theme& theme = Theme::of(context);
   Widgets lines;
   for (const WasteWeek& week : counted.weeks) {

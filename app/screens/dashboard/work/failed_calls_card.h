@@ -28,7 +28,7 @@ struct FailedCallsDetail {
   Widget build(Context& context) const;
 };
 
-// One line for each listed week, and how many more came before them.
+// One line for each listed week, and how many more came before them. Nothing without a listed week.
 struct FailedCallsWeekByWeekCard {
   WasteCounted counted;
 
