@@ -51,6 +51,12 @@ Subscription afterFirstFrame(Callback work) {
   return Subscription([kept] { *kept = nullptr; });
 }
 
+void runAfterFirstFrame(Callback work) {
+  Held& state = held();
+  if (!state.waiting) return work();
+  state.work.push_back(std::make_shared<Callback>(std::move(work)));
+}
+
 bool isWaitingForFirstFrame() { return held().waiting; }
 
 void firstFrameShown() {

@@ -15,6 +15,9 @@ void holdUntilFirstFrame(Clock& clock, Duration patience);
 // subscription before then takes it back.
 Subscription afterFirstFrame(Callback work);
 
+// The same, for work that nothing takes back.
+void runAfterFirstFrame(Callback work);
+
 // Whether work given now would wait.
 bool isWaitingForFirstFrame();
 

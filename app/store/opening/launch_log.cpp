@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "base/files.h"
+#include "base/first_frame.h"
 
 namespace tavi {
 namespace {
@@ -24,10 +25,13 @@ Json lineOf(const LaunchLogEntry& entry, const std::optional<FileStatus>& databa
 }  // namespace
 
 void writeLaunchLog(const StorePaths& paths, const LaunchLogEntry& entry) {
-  QByteArrayList lines = readFile(paths.launchLog()).valueOr({}).split('\n');
-  lines.removeIf([](const QByteArray& line) { return line.trimmed().isEmpty(); });
-  lines.append(lineOf(entry, fileStatus(paths.database())).dump());
-  std::ignore = writeFileAtomically(paths.launchLog(), lines.last(std::min(lines.size(), kMaxLines)).join('\n') + '\n');
+  // Written with two waits for the disk, which need not hold up the first frame; the line says how the open went.
+  runAfterFirstFrame([path = paths.launchLog(), line = lineOf(entry, fileStatus(paths.database())).dump()] {
+    QByteArrayList lines = readFile(path).valueOr({}).split('\n');
+    lines.removeIf([](const QByteArray& kept) { return kept.trimmed().isEmpty(); });
+    lines.append(line);
+    std::ignore = writeFileAtomically(path, lines.last(std::min(lines.size(), kMaxLines)).join('\n') + '\n');
+  });
 }
 
 }  // namespace tavi

@@ -19,7 +19,8 @@ struct LaunchLogEntry {
   std::optional<Error> error;
 };
 
-// Adds a line to the launch log, which keeps its newest 500. A failure is ignored.
+// Adds a line to the launch log, which keeps its newest 500: once the first frame is shown, when the program waits
+// for it. A failure is ignored.
 void writeLaunchLog(const StorePaths& paths, const LaunchLogEntry& entry);
 
 }  // namespace tavi
