@@ -5,7 +5,6 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "app/account/session/session_store.h"
 #include "app/checkins/synced_check_ins.h"
 #include "app/import/projects/work_contexts.h"
 #include "app/import/testing/agent_home.h"
@@ -15,7 +14,6 @@
 #include "base/paths.h"
 #include "base/testing/testing.h"
 #include "base/wording.h"
-#include "platform/linux/keyring_secret_store.h"
 #include "tests/fakes/fake_backend.h"
 #include "tests/program/testing/running_program.h"
 #include "tests/program/testing/scratch_desktop.h"
@@ -42,19 +40,6 @@ JsonArray loadRows(double load) {
   return rows;
 }
 
-// As a sign-in through the browser leaves the keyring, for long enough whatever day the program is shown.
-void linkAnAccount(const FakeBackend& backend) {
-  platform::KeyringSecretStore keyring;
-  SessionStore session({.apiBaseUrl = backend.url()}, keyring);
-  ASSERT_TRUE(waitFor(session.write({{SessionKey::token, "linked-token"},
-                                     {SessionKey::refreshToken, "linked-refresh"},
-                                     {SessionKey::tokenExpiry, systemClock().now().plusDays(60).toUtc().toIso()},
-                                     {SessionKey::userType, "kinde"},
-                                     {SessionKey::userId, "user-ada"},
-                                     {SessionKey::identitySubject, "ada"},
-                                     {SessionKey::isLinked, "true"}})));
-}
-
 // Settings with which the program syncs with the account.
 JsonObject settingsOfASyncingUser(const char* theme) {
   return settingsOfAReturningUser()
@@ -79,7 +64,7 @@ class DashboardChecks : public testing::Test {
     writeProgramSettings(settings.set("tavi_starting_model", model.set("interference_line", "suggest")));
     ASSERT_TRUE(WorkContextRegistry().nameContext(kProjectKey, "Atlas"));
     writeSampleHistories(friday.plusDays(-1), 14);
-    ASSERT_NO_FATAL_FAILURE(linkAnAccount(backend));
+    ASSERT_NO_FATAL_FAILURE(linkAnAccount(backend.url()));
   }
 
   // Four weeks before the one of `through` and that week itself, as the account reads them from the tools.
@@ -222,7 +207,7 @@ class DashboardRanges : public testing::TestWithParam<Look> {
     checkIns.push_back(checkInAt(today.at(9)).rated(4).mood(24, 20));
     checkIns.push_back(checkInAt(today.at(11)).rated(3).mood(12, 22));
     keepCheckInsInTheAccount(backend, checkIns);
-    ASSERT_NO_FATAL_FAILURE(linkAnAccount(backend));
+    ASSERT_NO_FATAL_FAILURE(linkAnAccount(backend.url()));
   }
 
   // Each page of the pane from its top, scrolled by the wheel until it moves no further.
@@ -283,7 +268,7 @@ TEST(DashboardWithTheAccount, CountsItsCheckInsUntilPatternsReadAndSendsAReactio
   const ScratchDesktop desktop;
   FakeBackend backend;
   writeProgramSettings(settingsOfASyncingUser("light").set("consent_analytics", true));
-  ASSERT_NO_FATAL_FAILURE(linkAnAccount(backend));
+  ASSERT_NO_FATAL_FAILURE(linkAnAccount(backend.url()));
   const Date today = systemClock().today();
   std::vector<CheckIn> checkIns;
   for (int back = 5; back >= 1; --back) checkIns.push_back(checkInAt(today.plusDays(-back).at(10)).rated(4));

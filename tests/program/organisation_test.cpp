@@ -1,11 +1,9 @@
 #include <signal.h>
 
-#include "app/account/session/session_store.h"
 #include "app/account/testing/pulse_fixtures.h"
 #include "app/import/testing/agent_home.h"
 #include "app/studies/testing/initiative_fixtures.h"
 #include "base/testing/testing.h"
-#include "platform/linux/keyring_secret_store.h"
 #include "tests/fakes/fake_backend.h"
 #include "tests/program/testing/running_program.h"
 #include "tests/program/testing/scratch_desktop.h"
@@ -41,19 +39,6 @@ class WithTheOrganisation : public testing::TestWithParam<const char*> {
     saveScreen(fmt("program-{}-{}", name, GetParam()), window);
   }
 
-  // As a sign-in through the browser leaves the keyring.
-  void linkAnAccount() {
-    platform::KeyringSecretStore keyring;
-    SessionStore session({.apiBaseUrl = backend.url()}, keyring);
-    ASSERT_TRUE(waitFor(session.write({{SessionKey::token, "linked-token"},
-                                       {SessionKey::refreshToken, "linked-refresh"},
-                                       {SessionKey::tokenExpiry, systemClock().now().plusDays(1).toUtc().toIso()},
-                                       {SessionKey::userType, "kinde"},
-                                       {SessionKey::userId, "user-ada"},
-                                       {SessionKey::identitySubject, "ada"},
-                                       {SessionKey::isLinked, "true"}})));
-  }
-
   const ScratchHome home;
   const ScratchDesktop desktop;
   FakeBackend backend;
@@ -65,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Themes, WithTheOrganisation, testing::Values("light", "
 
 TEST_P(WithTheOrganisation, ASurveyWaveForALinkedAccountRunsToItsEnd) {
   offerWellbeingWave(backend, "s/1");
-  ASSERT_NO_FATAL_FAILURE(linkAnAccount());
+  ASSERT_NO_FATAL_FAILURE(linkAnAccount(backend.url()));
   ASSERT_NO_FATAL_FAILURE(start());
 
   ASSERT_TRUE(program->press("Dashboard") && program->waitFor("A short set of questions, the same for everyone."));

@@ -13,11 +13,13 @@
 
 #include <ranges>
 
+#include "app/account/session/session_store.h"
 #include "app/store/store_paths.h"
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/testing/testing.h"
 #include "platform/linux/bus.h"
+#include "platform/linux/keyring_secret_store.h"
 #include "tests/program/testing/scratch_desktop.h"
 
 namespace tavi {
@@ -128,6 +130,18 @@ JsonObject settingsOfAReturningUser() {
 
 void writeProgramSettings(const Json& settings) {
   ASSERT_TRUE(writeFileAtomically(StorePaths().settings(), settings.dump()));
+}
+
+void linkAnAccount(const QString& apiBaseUrl) {
+  platform::KeyringSecretStore keyring;
+  SessionStore session({.apiBaseUrl = apiBaseUrl}, keyring);
+  ASSERT_TRUE(waitFor(session.write({{SessionKey::token, "linked-token"},
+                                     {SessionKey::refreshToken, "linked-refresh"},
+                                     {SessionKey::tokenExpiry, systemClock().now().plusDays(60).toUtc().toIso()},
+                                     {SessionKey::userType, "kinde"},
+                                     {SessionKey::userId, "user-ada"},
+                                     {SessionKey::identitySubject, "ada"},
+                                     {SessionKey::isLinked, "true"}})));
 }
 
 RunningProgram::RunningProgram() : RunningProgram(Options()) {}

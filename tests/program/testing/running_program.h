@@ -18,6 +18,9 @@ namespace tavi {
 JsonObject settingsOfAReturningUser();
 // Puts the settings file where the program looks for it in the current scratch home.
 void writeProgramSettings(const Json& settings);
+// Leaves in the keyring what a sign-in through the browser leaves, for an account at `apiBaseUrl`, good for 60 days
+// whatever day the program is shown.
+void linkAnAccount(const QString& apiBaseUrl);
 
 // The real program, started in the test's own environment, so under a ScratchHome. It is seen and worked as a screen
 // reader would, which takes the sandbox's display. Waiting turns the event loop, so fakes in the test keep answering.
