@@ -73,29 +73,48 @@ bool isHeadless(JsonView entrypoint) {
 
 std::int64_t usageInt(JsonView value) { return boundedTokenCount(std::round(value.number().value_or(0))); }
 
-TokenCounts tokensOf(JsonView usage) {
-  return {usageInt(usage["input_tokens"]), usageInt(usage["output_tokens"]), usageInt(usage["cache_read_input_tokens"]),
-          usageInt(usage["cache_creation_input_tokens"])};
+// The members of a usage object that are read, found in one walk; the first of repeated keys counts.
+struct UsageMembers {
+  JsonView input, output, cacheRead, cacheCreationTotal, cacheCreation, iterations;
+
+  explicit UsageMembers(JsonView usage) {
+    usage.forEachMember([&](std::string_view key, JsonView value) {
+      const auto is = [&](std::string_view name, JsonView& member) { return key == name ? &member : nullptr; };
+      JsonView* const member = key.size() == 12   ? is("input_tokens", input)
+                               : key.size() == 13 ? is("output_tokens", output)
+                               : key.size() == 23 ? is("cache_read_input_tokens", cacheRead)
+                               : key.size() == 27 ? is("cache_creation_input_tokens", cacheCreationTotal)
+                               : key.size() == 14 ? is("cache_creation", cacheCreation)
+                               : key.size() == 10 ? is("iterations", iterations)
+                                                  : nullptr;
+      if (member && !member->exists()) *member = value;
+    });
+  }
+};
+
+TokenCounts tokensOf(const UsageMembers& usage) {
+  return {usageInt(usage.input), usageInt(usage.output), usageInt(usage.cacheRead), usageInt(usage.cacheCreationTotal)};
 }
 
 UsageSnapshot readUsage(JsonView usage) {
-  const JsonView fiveMinutes = usage["cache_creation"]["ephemeral_5m_input_tokens"];
-  const JsonView oneHour = usage["cache_creation"]["ephemeral_1h_input_tokens"];
+  const UsageMembers members(usage);
+  const JsonView fiveMinutes = members.cacheCreation["ephemeral_5m_input_tokens"];
+  const JsonView oneHour = members.cacheCreation["ephemeral_1h_input_tokens"];
   const bool isSplit = fiveMinutes.number() || oneHour.number();
-  UsageSnapshot snapshot{.tokens = tokensOf(usage),
+  UsageSnapshot snapshot{.tokens = tokensOf(members),
                          .cacheCreation5m = usageInt(fiveMinutes),
                          .cacheCreation1h = usageInt(oneHour),
                          .isReported = usage.isObject(),
-                         .sawCacheCreationTotal = isSplit || usage["cache_creation_input_tokens"].number(),
+                         .sawCacheCreationTotal = isSplit || members.cacheCreationTotal.number(),
                          .sawCacheCreationSplit = isSplit};
   if (snapshot.tokens.cacheCreation == 0) {
     snapshot.tokens.cacheCreation = snapshot.cacheCreation5m + snapshot.cacheCreation1h;
   }
-  usage["iterations"].forEachItem([&](JsonView iteration) {
+  members.iterations.forEachItem([&](JsonView iteration) {
     if (iteration["type"] != "advisor_message") return;
     if (!snapshot.advisor) snapshot.advisor = std::make_unique<AdvisorUsage>();
     ++snapshot.advisor->messageCount;
-    snapshot.advisor->tokens += tokensOf(iteration);
+    snapshot.advisor->tokens += tokensOf(UsageMembers(iteration));
     if (const auto model = usableModelName(fromUtf8(iteration["model"].text().value_or("")))) {
       ++snapshot.advisor->models[*model];
     }
@@ -139,22 +158,39 @@ struct LineMembers {
   }
 };
 
-Fingerprint requestOf(const LineMembers& line, JsonView message) {
-  const Fingerprint id = fingerprintOf(message["id"].nonEmptyText());
+// The members of a line's message that are read, found in one walk; the first of repeated keys counts.
+struct MessageMembers {
+  JsonView id, model, usage, content, stopReason;
+
+  explicit MessageMembers(JsonView message) {
+    message.forEachMember([&](std::string_view key, JsonView value) {
+      const auto is = [&](std::string_view name, JsonView& member) { return key == name ? &member : nullptr; };
+      JsonView* const member = key.size() == 2    ? is("id", id)
+                               : key.size() == 5  ? (key[0] == 'm' ? is("model", model) : is("usage", usage))
+                               : key.size() == 7  ? is("content", content)
+                               : key.size() == 11 ? is("stop_reason", stopReason)
+                                                  : nullptr;
+      if (member && !member->exists()) *member = value;
+    });
+  }
+};
+
+Fingerprint requestOf(const LineMembers& line, const MessageMembers& message) {
+  const Fingerprint id = fingerprintOf(message.id.nonEmptyText());
   return id == kNoFingerprint ? id : id ^ (fingerprintOf(line.requestId.nonEmptyText()) << 1);
 }
 
-void readReply(const LineMembers& json, JsonView message, ClaudeLine& line, ClaudeFacts& facts) {
-  const auto stopReason = message["stop_reason"].text();
+void readReply(const LineMembers& json, const MessageMembers& message, ClaudeLine& line, ClaudeFacts& facts) {
+  const auto stopReason = message.stopReason.text();
   line.kind = Kind::assistant;
   line.run = !stopReason || stopReason == "tool_use" ? Run::pending : Run::ended;
   line.detail = std::uint32_t(facts.replies.size());
 
-  ClaudeFacts::Reply reply{.usage = readUsage(message["usage"]),
+  ClaudeFacts::Reply reply{.usage = readUsage(message.usage),
                            .request = requestOf(json, message),
-                           .model = facts.models.idOf(message["model"].text()),
+                           .model = facts.models.idOf(message.model.text()),
                            .firstToolCall = std::uint32_t(facts.toolCalls.size())};
-  message["content"].forEachItem([&](JsonView block) {
+  message.content.forEachItem([&](JsonView block) {
     if (block["type"] != "tool_use") return;
     const auto name = block["name"].text();
     ++reply.toolCallCount;
@@ -194,8 +230,8 @@ void readPrompt(const LineMembers& json, JsonView content, ClaudeLine& line, Cla
 }
 
 void readKnownLine(const LineMembers& json, std::string_view type, ClaudeLine& line, ClaudeFacts& facts) {
-  const JsonView message = json.message;
-  const JsonView content = message["content"];
+  const MessageMembers message(json.message);
+  const JsonView content = message.content;
   const JsonView toolUseResult = json.toolUseResult;
   bool isToolResult = toolUseResult.exists();
   content.forEachItem([&](JsonView block) {

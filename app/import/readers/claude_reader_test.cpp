@@ -156,8 +156,12 @@ TEST_F(ClaudeReader, DamageCostsOnlyItsLineOrFile) {
 // As a lookup would, a key written twice reads as its first.
 TEST_F(ClaudeReader, AKeyWrittenTwiceReadsAsItsFirst) {
   const QByteArray first = prompt(0).dump();
-  writeClaudeFile("p/s.jsonl", first.chopped(1) + R"(, "type": "system", "timestamp": "2030-01-01T00:00Z"})" + '\n');
-  EXPECT_MEMBERS(sessions()["s"], R"({"promptCount": 1, "startedAt": "2025-03-03T10:00:00.000Z"})"_json);
+  writeClaudeFile("p/s.jsonl",
+                  first.chopped(1) + R"(, "type": "system", "timestamp": "2030-01-01T00:00Z"})" + '\n' +
+                      R"({"type": "assistant", "timestamp": "2025-03-03T10:01:00Z", "message": {"id": "m",)" +
+                      R"( "usage": {"input_tokens": 5, "output_tokens": 6, "input_tokens": 99}, "usage": {}}})" + '\n');
+  EXPECT_MEMBERS(sessions()["s"], R"({"promptCount": 1, "startedAt": "2025-03-03T10:00:00.000Z",
+                                      "inputTokens": 5, "outputTokens": 6})"_json);
 }
 
 // The projects folder may itself be a link, as some users keep it elsewhere; a link within it may not lead out.

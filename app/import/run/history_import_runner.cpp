@@ -1,6 +1,5 @@
 #include "app/import/run/history_import_runner.h"
 
-#include <future>
 #include <numeric>
 
 #include "app/import/projects/project_hasher.h"
@@ -49,14 +48,10 @@ class ImportRun {
     const auto edits = vsCode ? Result<VsCodeEditHistory>(VsCodeEditHistory()) : prepareVsCode();
     if (!edits) vsCode = failed(HistoryStore::vsCode, edits.error());
 
-    StoreRunResult codex;
-    StoreRunResult cursor;
-    StoreRunResult claude;
-    runStep(HistoryStore::codex, codex, [&] { return readCodex(); });
-    runStep(HistoryStore::cursor, cursor, [&] { return readCursor(); });
-    runStep(HistoryStore::claudeCode, claude, [&] { return readClaude(); });
-    if (!vsCode) runStep(HistoryStore::vsCode, vsCode.emplace(), [&] { return readVsCode(*edits); });
-    settle();
+    StoreRunResult codex = runStep(HistoryStore::codex, [&] { return readCodex(); });
+    StoreRunResult cursor = runStep(HistoryStore::cursor, [&] { return readCursor(); });
+    StoreRunResult claude = runStep(HistoryStore::claudeCode, [&] { return readClaude(); });
+    if (!vsCode) vsCode = runStep(HistoryStore::vsCode, [&] { return readVsCode(*edits); });
     TAVI_TRY(writer_.writeCrossStoreDocument(activity_));
 
     ImportRunResult result;
@@ -78,82 +73,47 @@ class ImportRun {
     return {.store = storeIdOf(store), .found = true, .consented = true, .error = error.message};
   }
 
-  // Fills `result`; when the store's document is still being written, once it is (`settle`).
-  void runStep(HistoryStore store, StoreRunResult& result, const std::function<Result<StoreHarvest>()>& read) {
-    if (auto skip = skipped(store)) {
-      result = *std::move(skip);
-      return;
-    }
+  StoreRunResult runStep(HistoryStore store, const std::function<Result<StoreHarvest>()>& read) {
+    if (auto result = skipped(store)) return *result;
     try {
       const int unreadableBefore = context_.unreadableFiles();
       const int unreadableFoldersBefore = context_.unreadableFolders();
       const int cutShortBefore = context_.filesCutShort();
-      auto harvest = read();
-      if (harvest) {
-        return keep(*std::move(harvest), result, context_.unreadableFiles() - unreadableBefore,
-                    context_.unreadableFolders() - unreadableFoldersBefore, context_.filesCutShort() - cutShortBefore);
-      }
-      result = stepFailed(store, harvest.error());
+      auto result = keep(read(), [&] {
+        return std::pair(context_.unreadableFiles() - unreadableBefore,
+                         context_.unreadableFolders() - unreadableFoldersBefore);
+      });
+      if (result) result->filesCutShort = context_.filesCutShort() - cutShortBefore;
+      if (result) return *std::move(result);
+      const Error& error = result.error();
+      journalProblem("extract_failed", store,
+                     {{"errorType", "FileSystemException"}, {"errno", onlyIf(error.code > 0, error.code)}},
+                     error.message);
+      return failed(store, error);
     } catch (const std::exception& crash) {
-      // A crash while the previous store's document was written is that store's, and in the journal already.
-      if (!std::exchange(isCrashJournalled_, false)) {
-        journalProblem("extract_crashed", store, {{"errorType", "Exception"}}, crash.what());
-      }
+      journalProblem("extract_crashed", store, {{"errorType", "Exception"}}, crash.what());
       throw;
     }
   }
 
-  StoreRunResult stepFailed(HistoryStore store, const Error& error) {
-    journalProblem("extract_failed", store,
-                   {{"errorType", "FileSystemException"}, {"errno", onlyIf(error.code > 0, error.code)}},
-                   error.message);
-    return failed(store, error);
-  }
-
-  // Writes the store's document, on a thread of its own when the run has more than one, so that its sync overlaps the
-  // reading of the next store. Whatever must follow it waits for it: the next document, any journal line.
-  void keep(StoreHarvest harvest, StoreRunResult& result, int unreadableFiles, int unreadableFolders,
-            int filesCutShort) {
-    settle();
+  // `unreadable` tells the files and the folders that could not be read.
+  Result<StoreRunResult> keep(Result<StoreHarvest> harvest, const std::function<std::pair<int, int>()>& unreadable) {
+    TAVI_TRY(harvest);
     context_.throwIfStopped();
-    const HistoryStore store = harvest.document.store;
-    if (unreadableFiles > 0) harvest.document.extra.set("unreadableFiles", unreadableFiles);
-    if (unreadableFolders > 0) harvest.document.extra.set("unreadableFolders", unreadableFolders);
-    result = {.store = storeIdOf(store),
-              .sessions = int(harvest.document.sessions.size()),
-              .events = std::move(harvest.events),
-              .found = true,
-              .consented = true,
-              .unreadableFiles = unreadableFiles,
-              .unreadableFolders = unreadableFolders,
-              .filesCutShort = filesCutShort};
-    const auto write = [this, document = std::move(harvest.document)]() mutable {
-      return writer_.writeStoreDocument(std::move(document));
-    };
-    std::future<Result<>> written =
-        std::async(context_.limits().threads > 1 ? std::launch::async : std::launch::deferred, std::move(write));
-    writing_.emplace(Writing{std::move(written), store, std::move(harvest.contributions), &result});
-    if (context_.limits().threads <= 1) settle();
-  }
-
-  // Waits for the document being written, and records the store's activity or its failure.
-  void settle() {
-    if (!writing_) return;
-    Writing writing = std::move(*writing_);
-    writing_.reset();
-    Result<> written;
-    try {
-      written = writing.written.get();
-    } catch (const std::exception& crash) {
-      journalProblem("extract_crashed", writing.store, {{"errorType", "Exception"}}, crash.what());
-      isCrashJournalled_ = true;
-      throw;
-    }
-    if (!written) {
-      *writing.result = stepFailed(writing.store, written.error());
-      return;
-    }
-    activity_.record(storeIdOf(writing.store), writing.contributions);
+    const QString store = storeIdOf(harvest->document.store);
+    const int sessions = int(harvest->document.sessions.size());
+    const auto [unreadableFiles, unreadableFolders] = unreadable();
+    if (unreadableFiles > 0) harvest->document.extra.set("unreadableFiles", unreadableFiles);
+    if (unreadableFolders > 0) harvest->document.extra.set("unreadableFolders", unreadableFolders);
+    TAVI_TRY(writer_.writeStoreDocument(std::move(harvest->document)));
+    activity_.record(store, harvest->contributions);
+    return StoreRunResult{.store = store,
+                          .sessions = sessions,
+                          .events = std::move(harvest->events),
+                          .found = true,
+                          .consented = true,
+                          .unreadableFiles = unreadableFiles,
+                          .unreadableFolders = unreadableFolders};
   }
 
   Result<VsCodeEditHistory> prepareVsCode() {
@@ -229,12 +189,11 @@ class ImportRun {
     return harvest;
   }
 
-  void journal(const char* kind, const JsonObject& fields) {
-    settle();
+  void journal(const char* kind, const JsonObject& fields) const {
     journal_.append(kind, JsonObject{{"run", writer_.runId()}}.merge(fields));
   }
 
-  void journalStart() {
+  void journalStart() const {
     JsonObject detected;
     for (const auto& [store, found] : locations_.detectStores()) detected.append(store, found);
     journal("run_started", {{"sources", jsonArrayOf(runner_.sources, std::identity())}, {"detected", detected}});
@@ -247,12 +206,12 @@ class ImportRun {
                          })}});
   }
 
-  void journalProblem(const char* kind, HistoryStore store, const JsonObject& fields, const QString& message) {
+  void journalProblem(const char* kind, HistoryStore store, const JsonObject& fields, const QString& message) const {
     journal(kind, JsonObject{{"store", storeIdOf(store)}}.merge(fields).set("error",
                                                                             journal_.redactSecretsAndEmails(message)));
   }
 
-  void journalFinish(const ImportRunResult& result) {
+  void journalFinish(const ImportRunResult& result) const {
     const auto summaryOf = [&](const StoreRunResult& store) {
       return JsonObject{{"store", store.store},
                         {"sessions", store.sessions},
@@ -275,16 +234,6 @@ class ImportRun {
   DocumentWriter writer_;
   ProjectHasher hasher_;
   CrossStoreActivity activity_;
-
-  // The document of the store read last, while it is written.
-  struct Writing {
-    std::future<Result<>> written;
-    HistoryStore store;
-    std::vector<ProjectRollupInput> contributions;
-    StoreRunResult* result;
-  };
-  std::optional<Writing> writing_;
-  bool isCrashJournalled_ = false;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/screens/common/screen_services.h"
 #include "app/screens/dashboard/cards/share_pattern_sheet.h"
 #include "app/screens/dashboard/dashboard_cards.h"
+#include "app/screens/dashboard/dashboard_signals.h"
 #include "app/screens/dashboard/panel_frame.h"
 #include "app/screens/dashboard/panels_header.h"
 #include "app/screens/dashboard/week_pieces.h"
@@ -20,7 +21,10 @@ constexpr Duration kEntrance = 320ms;
 
 class DashboardPaneState final : public State<DashboardPane> {
   // Once for the pane's life: coming back from the MCP view or another range does not replay it.
-  void init() override { entrance_.animateTo(1, kEntrance, Curve::easeOutCubic); }
+  void init() override {
+    entrance_.animateTo(1, kEntrance, Curve::easeOutCubic);
+    askForTheRangesData();
+  }
 
   Widget build(Context& context) override {
     TaviController& controller = TaviControllerScope::read(context);
@@ -29,7 +33,8 @@ class DashboardPaneState final : public State<DashboardPane> {
              &controller.settings(), &controller.profile(), &controller.checkIns(), &controller.history(),
              &controller.telemetry(), &controller.calendar(), &controller.accountReadings(), &controller.days(),
              &controller.plans(), &controller.notices(), &controller.workload(), &controller.dashboard(),
-             &controller.weeks(), &controller.aims(), &controller.consents().switches, &controller.clockDay()})
+             &controller.weeks(), &controller.aims(), &controller.sleep(), &controller.consents().switches,
+             &controller.clockDay()})
       context.watch(*area);
     DashboardActions actions = widget().actions;
     actions.openWeeklyReview = [this] {
@@ -96,6 +101,13 @@ class DashboardPaneState final : public State<DashboardPane> {
     // Today's panels read the calendar and the hour's friction as they are now.
     if (range == DashboardRange::today)
       tasks().start(taskOf(TaviControllerScope::read(context()).refreshDayAroundSession()));
+    askForTheRangesData();
+  }
+
+  // The 7 days' sleep panels show what the central state has read, once asked.
+  void askForTheRangesData() {
+    if (range_ != DashboardRange::week) return;
+    afterFrame([this] { askForTheWeeksNights(TaviControllerScope::read(context())); });
   }
 
   Widget panelGrid(const DashboardBuild& build) {

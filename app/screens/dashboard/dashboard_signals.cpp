@@ -8,13 +8,19 @@
 #include "app/screens/dashboard/signals/demand_card.h"
 #include "app/screens/dashboard/signals/friction_panel.h"
 #include "app/screens/dashboard/signals/run_heading_card.h"
+#include "app/screens/dashboard/signals/sleep_cards.h"
 #include "app/screens/dashboard/signals/zone_map_panel.h"
 #include "app/state/tavi_controller.h"
+#include "app/studies/consent_services.h"
 
 namespace tavi {
 namespace {
 
 constexpr char kDemandSource[] = "demand_band";
+
+// The health series are the account's, and are read only while cloud sync is granted: the grant is what switches the
+// health source on.
+bool healthEnabled(const TaviController& controller) { return controller.consents().switches.cloudSyncGranted(); }
 
 // Records the start of the way to fix a missing reading, then takes it.
 Callback connectStep(TaviController& controller, Callback step) {
@@ -129,6 +135,27 @@ Widget frictionClockPanel(const DashboardBuild& build) {
   const DayFrictionSummary& summary = telemetry.frictionSummaryFor(build.range);
   if (!summary.friction.isDrawable()) return {};
   return FrictionByHourPanel{summary};
+}
+
+Widget weekByDayPanel(const DashboardBuild& build) {
+  if (build.range != DashboardRange::week) return {};
+  const bool enabled = healthEnabled(build.controller);
+  WeekByDayPanel panel{enabled, enabled ? build.controller.sleep().sleepRangeNights() : std::nullopt};
+  if (!panel.isShown()) return {};
+  return panel;
+}
+
+Widget nightBeforePanel(const DashboardBuild& build) {
+  if (build.range != DashboardRange::week) return {};
+  const bool enabled = healthEnabled(build.controller);
+  NightBeforeCard card{enabled ? build.controller.sleep().nightBeforeRows() : std::nullopt, enabled};
+  if (!card.isShown()) return {};
+  return card;
+}
+
+void askForTheWeeksNights(TaviController& controller) {
+  controller.sleep().loadSleepRangeNights();
+  controller.sleep().loadNightBeforeRows();
 }
 
 }  // namespace tavi

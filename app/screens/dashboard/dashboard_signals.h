@@ -15,5 +15,12 @@ Widget runHeadingCard(const DashboardBuild& build);
 Widget flowZonesPanel(const DashboardBuild& build);
 // Where the friction sat in the day, for the month and the quarter only.
 Widget frictionClockPanel(const DashboardBuild& build);
+// The 7 days' sleep: a night a day against the user's own range, and each night beside the day after it. Both read
+// what the central state holds.
+Widget weekByDayPanel(const DashboardBuild& build);
+Widget nightBeforePanel(const DashboardBuild& build);
+// Asks the central state for the nights of the two sleep panels. Once asked, it reads them again at each new day and
+// whenever the sync is granted again.
+void askForTheWeeksNights(TaviController& controller);
 
 }  // namespace tavi

@@ -58,6 +58,12 @@ constexpr DashboardPanelSlot kPanels[] = {
      "Where your attention sat in the check-ins of the range, read only from the mood point you dropped and whether "
      "you named the block flow. Below, from your whole record: the part of the day in which named flow gathers, and "
      "what tends to be true when it does."},
+    {DashboardPanel::weekStacked, weekByDayPanel,
+     "Each night's sleep of the last seven, from your health data, set against your own usual range rather than any "
+     "norm. A night without a reading is left blank."},
+    {DashboardPanel::nightBefore, nightBeforePanel,
+     "Each of the last seven nights' sleep above the next day's rework and compactions from your tools. It sets them "
+     "side by side and says nothing of which moved which."},
     {DashboardPanel::modelledYear, yearLookPanel,
      "How each day of the record was expected to go, modelled from the days you said how they went: the band is the "
      "range the answer was likely to fall in, from best work at the top to rough at the bottom, and a dot marks a day "

@@ -300,5 +300,83 @@ TEST_F(Dashboard, EveryRangeFitsEmptyAndFull) {
   picture("full", 9000);
 }
 
+// The account's nights from the first to the last day, ending `last`, seven hours a night.
+Json sleptThrough(Date first, Date last) {
+  JsonArray points;
+  for (Date day = first; day <= last; day = day.plusDays(1))
+    points.push_back(JsonObject{{"t", day.key()}, {"avg", 420}});
+  return JsonObject{
+      {"series", JsonArray{JsonObject{{"metricKey", "sleep_duration"}, {"unitUcum", "min"}, {"points", points}}}}};
+}
+
+// The 7 days' two sleep panels read the account's nights while syncing, and a window left open overnight shows last
+// night once the day has changed.
+TEST(DashboardSleep, ShowsTheWeeksNightsAndLastNightOnceMidnightHasPassed) {
+  ServicesRig rig{DateTime::local(2025, 3, 5, 22)};
+  FakeBackend& backend = rig.connectBackend();
+  rig.onboard();
+  const Date today = rig.clock.today();
+  waitFor(rig->account().session.ensureUserId());
+  const QString route = fmt("GET /api/user/{}/health/timeseries", *waitFor(rig->account().session.readUserId()));
+  backend.answer(route, sleptThrough(today, today));
+  rig->start();
+  const Widget pane = DashboardPane{{}};
+  UiDriver ui = rig.show(pane, {1400, 3600});
+  ui.settle();
+  // Without the sync the health series are not read, and neither panel takes room.
+  EXPECT_FALSE(ui.has(byKey("panel-weekStacked")));
+  EXPECT_FALSE(ui.has(byKey("panel-nightBefore")));
+  EXPECT_EQ(backend.count(route), 0);
+
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  ASSERT_TRUE(ui.waitFor("The week, by day"));
+  ASSERT_TRUE(ui.waitFor("The night before, beside the day"));
+  EXPECT_TRUE(ui.has(byKey("panel-weekStacked")));
+  EXPECT_TRUE(ui.has(byKey("panel-nightBefore")));
+  EXPECT_EQ(ui.count("1 of 7 nights · a range needs 5"), 2);
+
+  backend.answer(route, sleptThrough(today, today.plusDays(1)));
+  rig.clock.advance(3h);
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump();
+    return ui.count("2 of 7 nights · a range needs 5") == 2;
+  }));
+  EXPECT_EQ(rig->sleep().sleepRangeNights()->readings.back().day, today.plusDays(1));
+  EXPECT_EQ(rig->sleep().nightBeforeRows()->rows.back().day, today.plusDays(1));
+  rig.saveScreenshots("dashboard-sleep-panels", pane,
+                      {.height = 3600, .prepare = [](UiDriver& shown) { shown.settle(); }});
+
+  // They are the 7 days' only.
+  ui.tap(byKey("range-month"));
+  ui.settle();
+  EXPECT_FALSE(ui.has("The week, by day"));
+  EXPECT_FALSE(ui.has("The night before, beside the day"));
+}
+
+// The nights go with the sync and are read again once it is back.
+TEST(DashboardSleep, TheNightsGoWithTheSyncAndComeBackWithIt) {
+  ServicesRig rig{DateTime::local(2025, 3, 5, 12)};
+  FakeBackend& backend = rig.connectBackend();
+  rig.onboard();
+  const Date today = rig.clock.today();
+  waitFor(rig->account().session.ensureUserId());
+  const QString route = fmt("GET /api/user/{}/health/timeseries", *waitFor(rig->account().session.readUserId()));
+  backend.answer(route, sleptThrough(today, today));
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  rig->start();
+  UiDriver ui = rig.show(DashboardPane{{}}, {1400, 3600});
+  ASSERT_TRUE(ui.waitFor("The week, by day"));
+
+  ASSERT_TRUE(waitFor(rig->consents().switches.turnOffCloudSync()));
+  ui.settle();
+  EXPECT_FALSE(ui.has("The week, by day"));
+  EXPECT_FALSE(ui.has(byKey("panel-nightBefore")));
+  const int before = backend.count(route);
+  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
+  EXPECT_TRUE(ui.waitFor("The week, by day"));
+  EXPECT_TRUE(ui.waitFor("The night before, beside the day"));
+  EXPECT_GT(backend.count(route), before);
+}
+
 }  // namespace
 }  // namespace tavi

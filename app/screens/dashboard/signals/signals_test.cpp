@@ -3,6 +3,7 @@
 #include "app/screens/common/testing/screen_rig.h"
 #include "app/screens/dashboard/signals/demand_card.h"
 #include "app/screens/dashboard/signals/friction_panel.h"
+#include "app/screens/dashboard/signals/sleep_cards.h"
 #include "app/screens/dashboard/signals/sleep_panels.h"
 #include "app/screens/dashboard/signals/zone_map_panel.h"
 #include "tests/fakes/fake_backend.h"
@@ -191,55 +192,43 @@ TEST(SleepPanels, ScaleAgainstTheirOwnRangeAndDrawNothingTheyCannotScale) {
   rig.saveScreenshots("dashboard-sleep-range", onCanvas(range));
 }
 
-Json sleptOn(Date day, double minutes) {
-  const JsonArray points{JsonObject{{"t", day.key()}, {"avg", minutes}}};
-  return JsonObject{
-      {"series", JsonArray{JsonObject{{"metricKey", "sleep_duration"}, {"unitUcum", "min"}, {"points", points}}}}};
+// A card between two bars: where it takes no room, they meet.
+Widget betweenBars(Widget card) {
+  return Column{.cross = Cross::stretch}(
+             {Box{.height = 8} | key("above"), std::move(card), Box{.height = 8} | key("below")}) |
+         tavi::width(640) | aligned(Alignment::top) | padding(24);
 }
 
-TEST(SleepPanels, ShowLastNightOnceMidnightHasPassedWithTheWindowOpen) {
-  ScreenRig rig{DateTime::local(2025, 3, 5, 22)};
-  FakeBackend& backend = rig.connectBackend();
-  waitFor(rig->account().session.ensureUserId());
-  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
-  const QString route = fmt("GET /api/user/{}/health/timeseries", *waitFor(rig->account().session.readUserId()));
-  backend.answer(route, sleptOn(kToday, 420));
-  rig->start();
+TEST(SleepCards, FrameTheirPanelsOnlyWhileTheHealthSeriesAreReadAndHaveSomethingToDraw) {
+  ScreenRig rig;
+  const WeekByDayPanel week{true, weekOfRows(5, 1).nights()};
+  const NightBeforeCard nights{weekOfRows(0, std::nullopt), true};
+  UiDriver ui = rig.show(betweenBars(week));
+  EXPECT_THAT(ui.texts(), IsSupersetOf({"The week, by day", "SLEEP A NIGHT, YOUR OWN RANGE"}));
+  rig.saveScreenshots("dashboard-week-by-day", onCanvas(week));
+  // The night-before card shows for a week of rows even when no night carries sleep.
+  ui.show(betweenBars(nights));
+  EXPECT_THAT(ui.texts(), IsSupersetOf({"The night before, beside the day", "NOT RECORDED"}));
+  rig.saveScreenshots("dashboard-night-before-card", onCanvas(NightBeforeCard{weekOfRows(7, 3), true}));
 
-  UiDriver ui = rig.show(onCanvas(HeldSleepRangePanel{}));
-  ASSERT_TRUE(ui.waitFor("SLEEP A NIGHT, YOUR OWN RANGE"));
-  EXPECT_EQ(rig->sleep().sleepRangeNightsDay(), kToday);
-  EXPECT_EQ(rig->sleep().sleepRangeNights()->readings.back().day, kToday);
-
-  backend.answer(route, sleptOn(kToday.plusDays(1), 390));
-  const int before = backend.count(route);
-  rig.clock.advance(3h);
-  ASSERT_TRUE(waitUntil([&] {
-    ui.pump();
-    return rig->sleep().sleepRangeNightsDay() == kToday.plusDays(1);
-  }));
-  EXPECT_GT(backend.count(route), before);
-  EXPECT_EQ(rig->sleep().sleepRangeNights()->readings.back().day, kToday.plusDays(1));
-  EXPECT_EQ(rig->sleep().sleepRangeNights()->readings.back().hours, 6.5);
-  EXPECT_TRUE(ui.has("SLEEP A NIGHT, YOUR OWN RANGE"));
-}
-
-TEST(SleepPanels, GoWithTheSyncAndComeBackWithIt) {
-  ScreenRig rig{DateTime::local(2025, 3, 5, 12)};
-  FakeBackend& backend = rig.connectBackend();
-  waitFor(rig->account().session.ensureUserId());
-  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
-  const QString route = fmt("GET /api/user/{}/health/timeseries", *waitFor(rig->account().session.readUserId()));
-  backend.answer(route, sleptOn(kToday, 420));
-  rig->start();
-
-  UiDriver ui = rig.show(onCanvas(HeldSleepRangePanel{}));
-  ASSERT_TRUE(ui.waitFor("SLEEP A NIGHT, YOUR OWN RANGE"));
-  ASSERT_TRUE(waitFor(rig->consents().switches.turnOffCloudSync()));
-  ui.settle();
-  EXPECT_FALSE(ui.has("SLEEP A NIGHT, YOUR OWN RANGE"));
-  ASSERT_TRUE(rig->consents().switches.grantCloudSync());
-  EXPECT_TRUE(ui.waitFor("SLEEP A NIGHT, YOUR OWN RANGE"));
+  const struct {
+    const char* name;
+    Widget card;
+  } nothing[] = {
+      {"week, no night with sleep", WeekByDayPanel{true, weekOfRows(0, 1).nights()}},
+      {"week, no nights", WeekByDayPanel{true, SleepNights{}}},
+      {"week, not read", WeekByDayPanel{true, std::nullopt}},
+      {"week, health off", WeekByDayPanel{false, weekOfRows(5, 1).nights()}},
+      {"night before, no rows", NightBeforeCard{NightBeforeRows{}, true}},
+      {"night before, not read", NightBeforeCard{std::nullopt, true}},
+      {"night before, health off", NightBeforeCard{weekOfRows(7, 3), false}},
+  };
+  for (const auto& [name, card] : nothing) {
+    SCOPED_TRACE(name);
+    ui.show(betweenBars(card));
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(ui.rectOf(byKey("above")).bottom(), ui.rectOf(byKey("below")).top());
+  }
 }
 
 }  // namespace

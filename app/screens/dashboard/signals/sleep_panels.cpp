@@ -2,8 +2,6 @@
 
 #include "app/design/charts/sleep_charts.h"
 #include "app/design/design.h"
-#include "app/screens/common/controller_scope.h"
-#include "app/state/tavi_controller.h"
 
 namespace tavi {
 namespace {
@@ -143,39 +141,5 @@ Widget SleepRangePanel::build(Context& context) const {
       WeekdayAxis{daysOf(*nights), prose},
   });
 }
-
-namespace {
-
-SleepState& sleepOf(const Context& context) { return TaviControllerScope::read(context).sleep(); }
-
-class HeldNightBeforePanelState final : public State<HeldNightBeforePanel> {
-  void init() override {
-    afterFrame([this] { sleepOf(context()).loadNightBeforeRows(); });
-  }
-
-  Widget build(Context& context) override {
-    const SleepState& sleep = sleepOf(context);
-    context.watch(sleep);
-    if (!sleep.nightBeforeRows()) return {};
-    return NightBeforePanel{*sleep.nightBeforeRows(), widget().style};
-  }
-};
-
-class HeldSleepRangePanelState final : public State<HeldSleepRangePanel> {
-  void init() override {
-    afterFrame([this] { sleepOf(context()).loadSleepRangeNights(); });
-  }
-
-  Widget build(Context& context) override {
-    const SleepState& sleep = sleepOf(context);
-    context.watch(sleep);
-    return SleepRangePanel{sleep.sleepRangeNights(), widget().style};
-  }
-};
-
-}  // namespace
-
-StatePtr HeldNightBeforePanel::createState() { return std::make_unique<HeldNightBeforePanelState>(); }
-StatePtr HeldSleepRangePanel::createState() { return std::make_unique<HeldSleepRangePanelState>(); }
 
 }  // namespace tavi

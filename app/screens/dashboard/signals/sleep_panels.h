@@ -69,17 +69,4 @@ struct SleepRangePanel {
   Widget build(Context& context) const;
 };
 
-// The panels as the central state holds them: each asks for its nights as it shows and whenever the day changes, and
-// is nothing until they have come.
-struct HeldNightBeforePanel {
-  std::optional<ProseStyles> style;
-
-  static StatePtr createState();
-};
-struct HeldSleepRangePanel {
-  std::optional<ProseStyles> style;
-
-  static StatePtr createState();
-};
-
 }  // namespace tavi
