@@ -14,6 +14,7 @@
 #include "ui/core/tree.h"
 #include "ui/input/input_target.h"
 #include "ui/semantics/semantics_tree.h"
+#include "ui/testing/baseline_probe.h"
 #include "ui/text/text_probe.h"
 
 namespace tavi {
@@ -220,6 +221,18 @@ QStringList UiDriver::texts() const { return textsBelow(tree().root()); }
 QStringList UiDriver::textsIn(const Finder& finder) const {
   const Node* node = require(finder);
   return node ? textsBelow(*node) : QStringList();
+}
+
+std::optional<double> baselineOf(const UiDriver& ui, const QString& text) {
+  std::optional<double> found;
+  forEachReachable(ui.tree().root(), [&](Node& node) {
+    if (found) return false;
+    if (textOf(node) == text) {
+      if (const auto baseline = node.baseline()) found = node.rect().top() + *baseline;
+    }
+    return !found;
+  });
+  return found;
 }
 
 QStringList UiDriver::cutTexts() const { return cutTextsBelow(tree().root()); }

@@ -158,11 +158,11 @@ Widget heldRow(const WeeklyReviewCard& card, const PlanReviewRow& row, const std
   }
 
   return Column{.cross = Cross::stretch}({
-      Row{.cross = Cross::start}({
+      Row{.cross = Cross::baseline}({
           head | expanded(),
           when(!badge.isEmpty(),
                [&] {
-                 return Text{badge.join(" · "), theme.monoLabel({.color = theme.inkSecondary})} | padding(16, 4, 0, 0);
+                 return Text{badge.join(" · "), theme.monoLabel({.color = theme.inkSecondary})} | padding({.left = 16});
                }),
       }),
       when(!record.empty(), [&] { return Column{}({Gap{8}, Column{}(std::move(record))}); }),

@@ -7,6 +7,7 @@
 #include "app/screens/dashboard/week/weekly_review_card.h"
 #include "base/testing/fake_clock.h"
 #include "base/testing/testing.h"
+#include "ui/testing/baseline_probe.h"
 #include "ui/testing/ui_driver.h"
 
 namespace tavi {
@@ -168,6 +169,15 @@ TEST(WeeklyReviewCard, SetsWhatWasSaidBesideWhatWasHeldAndHandsOnEachAnswer) {
   ui.tap("It got in the way");
   ui.tap(byKey("monday-review-done"));
   EXPECT_THAT(answers, testing::ElementsAre("keep plan-1", "change plan-2", "move-1 hindered", "done"));
+}
+
+// A held row's badge stands on the line of its head.
+TEST(WeeklyReviewCard, SetsEachBadgeOnTheBaselineOfItsRowsHead) {
+  UiDriver ui(themed(WeeklyReviewCard{.review = reviewOf()}), {.size = {900, 1900}});
+  const auto head = baselineOf(ui, "Protect deep work, starting with your deep coding blocks");
+  const auto badge = baselineOf(ui, "SINCE 17 FEB");
+  ASSERT_TRUE(head && badge);
+  EXPECT_NEAR(*badge, *head, 0.5);
 }
 
 // Only a move taken on in the week now running is badged as this week's; it then shows no date.
