@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <csignal>
+#include <optional>
 #include <thread>
 
 #include "base/first_frame.h"
@@ -29,6 +31,32 @@ void preferX11() {
   }
 }
 
+// The main window's tree, which the App may give before the window is made. The window opens with the first.
+class WindowRoot {
+ public:
+  void set(Widget tree) {
+    if (!host_) {
+      early_ = std::move(tree);
+      return;
+    }
+    const bool opens = tree && !std::exchange(isOpen_, true);
+    host_->window().setRoot(std::move(tree));
+    if (opens) host_->window().show();
+  }
+
+  void attach(Host& host) {
+    host_ = &host;
+    if (early_) set(*std::exchange(early_, std::nullopt));
+  }
+
+  void detach() { host_ = nullptr; }
+
+ private:
+  Host* host_ = nullptr;
+  std::optional<Widget> early_;
+  bool isOpen_ = false;
+};
+
 QStringList linksAmong(const QStringList& arguments) {
   static const QRegularExpression scheme("^[A-Za-z][A-Za-z0-9+.-]*:");
   return arguments.sliced(1).filter(scheme);
@@ -54,6 +82,12 @@ int run(int argc, char** argv) {
   const std::jthread fontListing([] { QFontDatabase::families(); });
   const Subscription icon = systemClock().after(kIconDelay, [] { QApplication::setWindowIcon(appIcon()); });
 
+  // The App starts first: its gates wait for the keyring, which answers while the desktop's services and the window
+  // are made. A tree that it gives before then is kept for the window.
+  WindowRoot root;
+  const auto [hostSide, appSide] = Messenger::connectedPair();
+  std::unique_ptr<EmbeddedApp> app(taviStartApp({appSide, [&root](Widget tree) { root.set(std::move(tree)); }}));
+
   const auto appearance = platform::systemAppearance();
   const auto calendar = platform::systemCalendar();
   const auto loginItem = platform::systemLoginItem(QApplication::applicationFilePath());
@@ -66,18 +100,17 @@ int run(int argc, char** argv) {
                         *power,        *session,    *windows,  *tray};
 
   const Callback quit = [] { QApplication::exit(EXIT_SUCCESS); };
-  const auto [hostSide, appSide] = Messenger::connectedPair();
   Host host(hostSide, desktop, quit);
+  // The App's tree goes before the window and the services that it is drawn with.
+  const auto appFirst = qScopeGuard([&app, &root] {
+    app.reset();
+    root.detach();
+  });
+  root.attach(host);
   const Subscription quitting = onQuitSignal(quit);
   const Subscription laterLinks = platform::receiveLinks(
       homeDirectory(), [&host](const QStringList& urls) { host.openUrls(urls); }, [&host] { return host.reopen(); });
 
-  const auto setRoot = [&host, isFirst = true](Widget root) mutable {
-    const bool opens = root && std::exchange(isFirst, false);
-    host.window().setRoot(std::move(root));
-    if (opens) host.window().show();
-  };
-  const std::unique_ptr<EmbeddedApp> app(taviStartApp({appSide, setRoot}));
   if (!links.isEmpty()) host.openUrls(links);
   return QApplication::exec();
 }
