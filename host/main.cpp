@@ -2,11 +2,14 @@
 #include <QFontDatabase>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QThreadPool>
 
 #include <csignal>
 #include <optional>
 #include <thread>
+#include <tuple>
 
+#include "base/crypto.h"
 #include "base/first_frame.h"
 #include "base/memory.h"
 #include "base/paths.h"
@@ -15,6 +18,7 @@
 #include "host/quit_signals.h"
 #include "host/status_item/tray.h"
 #include "platform/link_relay.h"
+#include "ui/assets/fonts.h"
 #include "ui/window/embedded_app.h"
 
 namespace tavi::host {
@@ -64,6 +68,8 @@ QStringList linksAmong(const QStringList& arguments) {
 
 int run(int argc, char** argv) {
   limitAllocatorReserves();
+  // The crypto library sets itself up while Qt connects to the display.
+  const std::jthread cryptoSetUp(prepareCrypto);
   preferX11();
   qputenv("QT_XCB_GL_INTEGRATION", "none");  // Everything is drawn in software; loading a GL driver only costs.
   std::signal(SIGPIPE, SIG_IGN);
@@ -78,9 +84,18 @@ int run(int argc, char** argv) {
   if (isRelayed) return EXIT_SUCCESS;
 
   holdUntilFirstFrame(systemClock(), kFirstFramePatience);
-  // Neither needs to hold up the first frame: the fonts are listed while the journal opens, and the icon comes after.
-  const std::jthread fontListing([] { QFontDatabase::families(); });
+  // The first frame's backdrop is filled by the threads of Qt's pool, which start meanwhile.
+  for (int thread = 0; thread < QThreadPool::globalInstance()->maxThreadCount(); ++thread)
+    QThreadPool::globalInstance()->start([] {});
+  // Neither holds up the first frame: the fonts are made ready while the journal opens, and the icon comes after.
+  const std::jthread fontListing([] {
+    QFontDatabase::families();
+    prepareFonts();
+  });
   const Subscription icon = systemClock().after(kIconDelay, [] { QApplication::setWindowIcon(appIcon()); });
+
+  const Callback quit = [] { QApplication::exit(EXIT_SUCCESS); };
+  const Subscription quitting = onQuitSignal(quit);
 
   // The App starts first: its gates wait for the keyring, which answers while the desktop's services and the window
   // are made. A tree that it gives before then is kept for the window.
@@ -99,7 +114,6 @@ int run(int argc, char** argv) {
   const Desktop desktop{systemClock(), *appearance, *calendar, *loginItem, *notifications,
                         *power,        *session,    *windows,  *tray};
 
-  const Callback quit = [] { QApplication::exit(EXIT_SUCCESS); };
   Host host(hostSide, desktop, quit);
   // The App's tree goes before the window and the services that it is drawn with.
   const auto appFirst = qScopeGuard([&app, &root] {
@@ -107,7 +121,8 @@ int run(int argc, char** argv) {
     root.detach();
   });
   root.attach(host);
-  const Subscription quitting = onQuitSignal(quit);
+  // The window is made on the display now, while the keyring answers, and shown with the App's first tree.
+  std::ignore = host.window().winId();
   const Subscription laterLinks = platform::receiveLinks(
       homeDirectory(), [&host](const QStringList& urls) { host.openUrls(urls); }, [&host] { return host.reopen(); });
 
