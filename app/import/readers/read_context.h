@@ -7,6 +7,7 @@
 #include <optional>
 #include <stop_token>
 
+#include "app/import/readers/history_files.h"
 #include "app/import/store_read_progress.h"
 
 namespace tavi {
@@ -49,12 +50,16 @@ class ReadContext {
   // Looks at the disk once for each directory. Any thread.
   std::optional<QString> projectLabelFor(const std::optional<QString>& workingDirectory);
 
+  // The folders listed already in this run and yet to be read.
+  ListedFolders& listedFolders() const { return listedFolders_; }
+
  private:
   ReadLimits limits_;
   ProgressSink onProgress_;
   std::stop_token stop_;
   std::mutex projectLabelsLock_;
   QHash<QString, std::optional<QString>> projectLabels_;
+  mutable ListedFolders listedFolders_;
   mutable std::atomic<int> unreadableFiles_ = 0;
   mutable std::atomic<int> unreadableFolders_ = 0;
   mutable std::atomic<int> filesCutShort_ = 0;
