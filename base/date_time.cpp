@@ -217,7 +217,18 @@ int Date::month() const { return civilDay(*this).month(); }
 int Date::day() const { return civilDay(*this).day(); }
 int Date::weekday() const { return int(floorMod(std::int64_t{days_} + 3, 7)) + 1; }  // 1970 began on a Thursday.
 
-DateTime Date::midnight() const { return at(0); }
+// Days are mostly asked for one after another, so each thread keeps the last one.
+DateTime Date::midnight() const {
+  struct Known {
+    const cctz::time_zone* zone = nullptr;
+    int day = 0;
+    DateTime at;
+  };
+  thread_local Known last;
+  const cctz::time_zone* const zone = &LocalZone::instance().get();
+  if (last.zone != zone || last.day != dayNumber()) last = {.zone = zone, .day = dayNumber(), .at = at(0)};
+  return last.at;
+}
 
 DateTime Date::at(int hour, int minute, int second) const {
   return fromClockSaturating(*this, hours(hour) + minutes(minute) + seconds(second), false);
