@@ -57,7 +57,9 @@ int verifyOrMatchPin(X509_STORE_CTX* chain, void* pins) {
 }
 
 CURLcode acceptPins(CURL*, void* context, void* pins) {
-  SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(context), verifyOrMatchPin, pins);
+  // libssl comes with libcurl, which calls this only once it has set up its own connection.
+  TAVI_LAZY_FUNCTION(curlLibrary, SSL_CTX_set_cert_verify_callback)(static_cast<SSL_CTX*>(context), verifyOrMatchPin,
+                                                                    pins);
   return CURLE_OK;
 }
 

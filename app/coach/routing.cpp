@@ -48,7 +48,8 @@ constexpr int kLoadRun = 3;
 constexpr char kLocalLenses[][6] = {"ostel", "vext"};
 constexpr char kDefaultLens[] = "vext";
 
-// One compiled alternation a list, so that a long text is read once for each list rather than once a phrase.
+// One compiled alternation a list, so that a long text is read once for each list rather than once a phrase. Each is
+// compiled at its first use rather than at the program's start.
 template <std::size_t N>
 QRegularExpression alternationOf(const char* const (&phrases)[N]) {
   QStringList escaped;
@@ -58,12 +59,11 @@ QRegularExpression alternationOf(const char* const (&phrases)[N]) {
   return pattern;
 }
 
-bool containsAny(const QString& text, const QRegularExpression& phrases) { return phrases.match(text).hasMatch(); }
-
-const QRegularExpression kCrisis = alternationOf(kCrisisPhrases);
-const QRegularExpression kClinical = alternationOf(kClinicalPhrases);
-const QRegularExpression kRecord = alternationOf(kRecordPhrases);
-const QRegularExpression kLoad = alternationOf(kLoadWords);
+template <const auto& phrases>
+bool containsAny(const QString& text) {
+  static const QRegularExpression alternation = alternationOf(phrases);
+  return alternation.match(text).hasMatch();
+}
 
 QString normalised(QStringView text) { return trim(text).toLower(); }
 
@@ -83,14 +83,15 @@ QStringList escalationReasons(CoachTranscript messages, QStringView latestUserTe
   QString text = normalised(latestUserText);
   if (text.isEmpty() && !userTexts.isEmpty()) text = userTexts.last();
 
-  if (containsAny(text, kCrisis)) return {kCrisisPhrase};
+  if (containsAny<kCrisisPhrases>(text)) return {kCrisisPhrase};
   QStringList reasons;
-  if (containsAny(text, kClinical)) reasons.append(kClinicalCare);
-  if (containsAny(text, kRecord)) reasons.append(kRecordAnalysis);
+  if (containsAny<kClinicalPhrases>(text)) reasons.append(kClinicalCare);
+  if (containsAny<kRecordPhrases>(text)) reasons.append(kRecordAnalysis);
   if (userTexts.size() > kMostUserTurns) reasons.append(kTurnCountExceeded);
   if (complexityScore(text) >= kComplexityThreshold) reasons.append(kComplexityExceeded);
   const auto lastThree = userTexts.mid(std::max<qsizetype>(0, userTexts.size() - kLoadRun));
-  const auto loaded = std::ranges::count_if(lastThree, [](const QString& said) { return containsAny(said, kLoad); });
+  const auto loaded =
+      std::ranges::count_if(lastThree, [](const QString& said) { return containsAny<kLoadWords>(said); });
   if (loaded == kLoadRun) reasons.append(kRepeatedHighLoad);
   return reasons;
 }

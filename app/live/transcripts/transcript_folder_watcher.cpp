@@ -3,6 +3,7 @@
 #include <QDirIterator>
 
 #include "app/live/transcripts/turn_scanner.h"
+#include "base/first_frame.h"
 #include "base/lists.h"
 
 namespace tavi {
@@ -22,10 +23,13 @@ TranscriptFolderWatcher::TranscriptFolderWatcher(const TranscriptFormat& format,
 void TranscriptFolderWatcher::start(OnTurn onTurn) {
   onTurn_ = std::move(onTurn);
   ticks_.every(kTickPeriod, [this] { tick(); });
-  watchAndScan();
+  // Watching a year of folders takes a walk over all of them, which the first frame need not wait for. The scan that
+  // follows reads every recent file, so nothing written meanwhile is missed.
+  firstLook_ = afterFirstFrame([this] { watchAndScan(); });
 }
 
 void TranscriptFolderWatcher::stop() {
+  firstLook_.cancel();
   scan_.cancelAll();
   ticks_.cancel();
   debounce_.cancel();

@@ -19,7 +19,8 @@ class TranscriptFolderWatcher {
 
   TranscriptFolderWatcher(const TranscriptFormat& format, QString root, platform::FolderWatcher& folders, Clock& clock);
 
-  // The first look at the folder is spread over the next turns of the event loop.
+  // The first look at the folder waits for the program's first frame and is spread over the next turns of the event
+  // loop.
   void start(OnTurn onTurn);
   // Reports nothing further.
   void stop();
@@ -50,6 +51,7 @@ class TranscriptFolderWatcher {
   std::unique_ptr<platform::FolderWatch> watch_;
   Timer ticks_{clock_};
   Timer debounce_{clock_};
+  Subscription firstLook_;
   TaskScope scan_;
 };
 

@@ -1,6 +1,7 @@
 #include "app/live/transcripts/transcript_folder_watcher.h"
 
 #include "app/live/transcripts/transcript_tailer.h"
+#include "base/first_frame.h"
 #include "base/testing/testing.h"
 #include "platform/testing/fake_folder_watcher.h"
 
@@ -72,6 +73,19 @@ TEST_F(TranscriptWatching, ReadsAFileThatIsWrittenWithoutPause) {
   watch(claudeCodeTranscriptFormat());
   append("p/s.jsonl", kPrompt, 200ms);
   EXPECT_EQ(append("p/s.jsonl", kPrompt, 200ms), Turns{active});
+}
+
+TEST_F(TranscriptWatching, LooksAtTheFolderOnceTheFirstFrameIsShown) {
+  root.write("p/s.jsonl", kPrompt);
+  holdUntilFirstFrame(clock, 1s);
+  watch(claudeCodeTranscriptFormat());
+  root.write("p/t.jsonl", kPrompt);
+  folders.announce(root.path(), "p/t.jsonl");
+  EXPECT_EQ(after(500ms), Turns{});
+  firstFrameShown();
+  clock.advance(0ms);
+  drainEvents();
+  EXPECT_EQ(after(0ms), (Turns{active, active})) << "both the file from before and the one written while waiting";
 }
 
 TEST_F(TranscriptWatching, FollowsCodexRollouts) {

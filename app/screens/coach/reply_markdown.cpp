@@ -8,15 +8,53 @@
 #include <memory>
 
 #include "app/design/design.h"
+#include "base/lazy_library.h"
 
 namespace tavi {
 namespace {
+
+// The Markdown library is opened at the first reply shown rather than with the program; its extensions bring it.
+LazyLibrary cmarkLibrary("libcmark-gfm-extensions.so.0.29.0.gfm.6");
+
+struct Cmark {
+  decltype(&::cmark_find_syntax_extension) find_syntax_extension =
+      TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_find_syntax_extension);
+  decltype(&::cmark_gfm_core_extensions_ensure_registered) gfm_core_extensions_ensure_registered =
+      TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_gfm_core_extensions_ensure_registered);
+  decltype(&::cmark_node_first_child) node_first_child = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_first_child);
+  decltype(&::cmark_node_free) node_free = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_free);
+  decltype(&::cmark_node_get_end_line) node_get_end_line = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_end_line);
+  decltype(&::cmark_node_get_heading_level) node_get_heading_level =
+      TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_heading_level);
+  decltype(&::cmark_node_get_list_start) node_get_list_start =
+      TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_list_start);
+  decltype(&::cmark_node_get_list_type) node_get_list_type = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_list_type);
+  decltype(&::cmark_node_get_literal) node_get_literal = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_literal);
+  decltype(&::cmark_node_get_start_line) node_get_start_line =
+      TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_start_line);
+  decltype(&::cmark_node_get_type) node_get_type = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_type);
+  decltype(&::cmark_node_get_type_string) node_get_type_string =
+      TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_type_string);
+  decltype(&::cmark_node_get_url) node_get_url = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_url);
+  decltype(&::cmark_node_next) node_next = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_next);
+  decltype(&::cmark_parser_attach_syntax_extension) parser_attach_syntax_extension =
+      TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_parser_attach_syntax_extension);
+  decltype(&::cmark_parser_feed) parser_feed = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_parser_feed);
+  decltype(&::cmark_parser_finish) parser_finish = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_parser_finish);
+  decltype(&::cmark_parser_free) parser_free = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_parser_free);
+  decltype(&::cmark_parser_new) parser_new = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_parser_new);
+};
+
+const Cmark& cmark() {
+  static const Cmark functions;
+  return functions;
+}
 
 constexpr double kBlockGap = 8;
 constexpr double kItemGap = 4;
 
 QString literalOf(cmark_node* node) {
-  const char* literal = cmark_node_get_literal(node);
+  const char* literal = cmark().node_get_literal(node);
   return literal ? QString::fromUtf8(literal) : QString();
 }
 
@@ -26,24 +64,24 @@ QString chopNewline(QString text) {
 }
 
 bool isType(cmark_node* node, const char* extension) {
-  const char* name = cmark_node_get_type_string(node);
+  const char* name = cmark().node_get_type_string(node);
   return name && qstrcmp(name, extension) == 0;
 }
 
 struct Document {
-  std::unique_ptr<cmark_node, decltype(&cmark_node_free)> root{nullptr, &cmark_node_free};
+  std::unique_ptr<cmark_node, decltype(&cmark_node_free)> root{nullptr, cmark().node_free};
 
   explicit Document(const QString& text) {
-    cmark_gfm_core_extensions_ensure_registered();
-    std::unique_ptr<cmark_parser, decltype(&cmark_parser_free)> parser(cmark_parser_new(CMARK_OPT_DEFAULT),
-                                                                       &cmark_parser_free);
+    cmark().gfm_core_extensions_ensure_registered();
+    std::unique_ptr<cmark_parser, decltype(&cmark_parser_free)> parser(cmark().parser_new(CMARK_OPT_DEFAULT),
+                                                                       cmark().parser_free);
     for (const char* name : {"table", "strikethrough", "autolink"}) {
-      if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name))
-        cmark_parser_attach_syntax_extension(parser.get(), extension);
+      if (cmark_syntax_extension* extension = cmark().find_syntax_extension(name))
+        cmark().parser_attach_syntax_extension(parser.get(), extension);
     }
     const QByteArray bytes = text.toUtf8();
-    cmark_parser_feed(parser.get(), bytes.constData(), bytes.size());
-    root.reset(cmark_parser_finish(parser.get()));
+    cmark().parser_feed(parser.get(), bytes.constData(), bytes.size());
+    root.reset(cmark().parser_finish(parser.get()));
   }
 };
 
@@ -54,16 +92,16 @@ class Renderer {
 
   Widgets blocks(cmark_node* parent) {
     Widgets children;
-    for (cmark_node* node = cmark_node_first_child(parent); node; node = cmark_node_next(node))
+    for (cmark_node* node = cmark().node_first_child(parent); node; node = cmark().node_next(node))
       children.push_back(block(node));
     return children;
   }
 
   Widget block(cmark_node* node) {
-    switch (cmark_node_get_type(node)) {
+    switch (cmark().node_get_type(node)) {
       case CMARK_NODE_PARAGRAPH: return paragraph(node, {});
       case CMARK_NODE_HEADING: {
-        const int level = cmark_node_get_heading_level(node);
+        const int level = cmark().node_get_heading_level(node);
         const TextStyle style = level <= 2 ? theme_.text.titleMedium : theme_.text.titleSmall.withWeight(600);
         return paragraph(node, style);
       }
@@ -87,10 +125,10 @@ class Renderer {
   }
 
   Widget list(cmark_node* node) {
-    const bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
-    int number = cmark_node_get_list_start(node);
+    const bool ordered = cmark().node_get_list_type(node) == CMARK_ORDERED_LIST;
+    int number = cmark().node_get_list_start(node);
     Widgets items;
-    for (cmark_node* item = cmark_node_first_child(node); item; item = cmark_node_next(item)) {
+    for (cmark_node* item = cmark().node_first_child(node); item; item = cmark().node_next(item)) {
       const QString marker = ordered ? fmt("{}.", number++) : QString(u'\u2022');
       items.push_back(Row{.gap = 8, .cross = Cross::start}({
           Text{marker, {.color = theme_.inkSecondary}} | tavi::width(ordered ? 22 : 10),
@@ -103,9 +141,9 @@ class Renderer {
   Widget table(cmark_node* node) {
     Widgets rows;
     bool header = true;
-    for (cmark_node* row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
+    for (cmark_node* row = cmark().node_first_child(node); row; row = cmark().node_next(row)) {
       Widgets cells;
-      for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell))
+      for (cmark_node* cell = cmark().node_first_child(row); cell; cell = cmark().node_next(cell))
         cells.push_back(paragraph(cell, header ? TextStyle{.weight = 600} : TextStyle{}) | expanded());
       rows.push_back(Row{.gap = 12, .cross = Cross::start}(std::move(cells)));
       header = false;
@@ -127,8 +165,8 @@ class Renderer {
   TextStyle linkStyle(TextStyle style) const { return style.with({.color = theme_.accent, .underline = true}); }
 
   void inlines(cmark_node* parent, const TextStyle& style, const Callback& onTap, std::vector<Span>& spans) {
-    for (cmark_node* node = cmark_node_first_child(parent); node; node = cmark_node_next(node)) {
-      switch (cmark_node_get_type(node)) {
+    for (cmark_node* node = cmark().node_first_child(parent); node; node = cmark().node_next(node)) {
+      switch (cmark().node_get_type(node)) {
         case CMARK_NODE_TEXT:
         case CMARK_NODE_HTML_INLINE: spans.push_back({literalOf(node), style, onTap}); break;
         case CMARK_NODE_SOFTBREAK: spans.push_back({" ", style, onTap}); break;
@@ -142,13 +180,13 @@ class Renderer {
         case CMARK_NODE_EMPH: inlines(node, style.with({.italic = true}), onTap, spans); break;
         case CMARK_NODE_STRONG: inlines(node, style.with({.weight = 600}), onTap, spans); break;
         case CMARK_NODE_LINK: {
-          const QString url = QString::fromUtf8(cmark_node_get_url(node));
+          const QString url = QString::fromUtf8(cmark().node_get_url(node));
           inlines(node, linkStyle(style), linkTap(url), spans);
           break;
         }
         case CMARK_NODE_IMAGE: {
           // Its alt text, which links to the picture's address; the picture itself is never loaded.
-          const QString url = QString::fromUtf8(cmark_node_get_url(node));
+          const QString url = QString::fromUtf8(cmark().node_get_url(node));
           const std::size_t before = spans.size();
           inlines(node, linkStyle(style), linkTap(url), spans);
           if (spans.size() == before) spans.push_back({url, linkStyle(style), linkTap(url)});
@@ -189,11 +227,11 @@ class ReplyMarkdownState final : public State<ReplyMarkdown> {
     Renderer renderer(theme, widget().onOpenLink);
     std::map<QString, Widget> kept;
     Widgets children;
-    for (cmark_node* node = cmark_node_first_child(document.root.get()); node; node = cmark_node_next(node)) {
-      const int first = cmark_node_get_start_line(node) - 1;
-      const int last = cmark_node_get_end_line(node) - 1;
+    for (cmark_node* node = cmark().node_first_child(document.root.get()); node; node = cmark().node_next(node)) {
+      const int first = cmark().node_get_start_line(node) - 1;
+      const int last = cmark().node_get_end_line(node) - 1;
       const QString source =
-          QString::number(cmark_node_get_type(node)) + u'\n' + lines.mid(first, last - first + 1).join(u'\n');
+          QString::number(cmark().node_get_type(node)) + u'\n' + lines.mid(first, last - first + 1).join(u'\n');
       const auto found = blocks_.find(source);
       const Widget block = found != blocks_.end() ? found->second : renderer.block(node);
       kept.emplace(source, block);
