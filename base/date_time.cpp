@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <charconv>
 #include <forward_list>
 #include <limits>
 #include <mutex>
@@ -45,6 +46,25 @@ class LocalZone {
 };
 
 cctz::civil_day civilDay(Date date) { return kEpochDay + date.dayNumber(); }
+
+// Writes `value` as `padZero` gives it, and answers the end. Room for 21 characters.
+char* writePadded(char* out, std::int64_t value, int width) {
+  char digits[24];
+  const char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  const char* begin = digits;
+  if (value < 0) *out++ = *begin++;
+  for (auto length = end - begin; length < width; ++length) *out++ = '0';
+  return std::copy(begin, end, out);
+}
+
+// The day key of the day `civil`, "YYYY-MM-DD", and answers the end.
+char* writeDayKey(char* out, const cctz::civil_day& civil) {
+  out = writePadded(out, civil.year(), 4);
+  *out++ = '-';
+  out = writePadded(out, civil.month(), 2);
+  *out++ = '-';
+  return writePadded(out, civil.day(), 2);
+}
 
 // The stretch between two of the local zone's transitions in which an offset holds. Instants read one after another
 // nearly always fall in the same stretch, so each thread keeps the last one and asks the zone only outside it.
@@ -197,15 +217,26 @@ int Date::month() const { return civilDay(*this).month(); }
 int Date::day() const { return civilDay(*this).day(); }
 int Date::weekday() const { return int(floorMod(std::int64_t{days_} + 3, 7)) + 1; }  // 1970 began on a Thursday.
 
-DateTime Date::midnight() const { return at(0); }
+// Days are mostly asked for one after another, so each thread keeps the last one.
+DateTime Date::midnight() const {
+  struct Known {
+    const cctz::time_zone* zone = nullptr;
+    int day = 0;
+    DateTime at;
+  };
+  thread_local Known last;
+  const cctz::time_zone* const zone = &LocalZone::instance().get();
+  if (last.zone != zone || last.day != dayNumber()) last = {.zone = zone, .day = dayNumber(), .at = at(0)};
+  return last.at;
+}
 
 DateTime Date::at(int hour, int minute, int second) const {
   return fromClockSaturating(*this, hours(hour) + minutes(minute) + seconds(second), false);
 }
 
 QString Date::key() const {
-  const cctz::civil_day civil = civilDay(*this);
-  return padZero(civil.year(), 4) + '-' + padZero(civil.month()) + '-' + padZero(civil.day());
+  char text[48];
+  return QString::fromLatin1(text, writeDayKey(text, civilDay(*this)) - text);
 }
 
 DateTime DateTime::local(int year, int month, int day, int hour, int minute, int second, int millisecond) {
@@ -244,8 +275,18 @@ QString DateTime::toIso() const {
   const std::int64_t micros = timeOfDay().count();
   const std::int64_t second = micros / kMicrosPerSecond;
   const std::int64_t fraction = micros % kMicrosPerSecond;
-  return date().key() + 'T' + padZero(second / 3600) + ':' + padZero(second / 60 % 60) + ':' + padZero(second % 60) +
-         '.' + (fraction % 1000 == 0 ? padZero(fraction / 1000, 3) : padZero(fraction, 6)) + (isUtc_ ? "Z" : "");
+  char text[96];
+  char* out = writeDayKey(text, civilDay(date()));
+  *out++ = 'T';
+  out = writePadded(out, second / 3600, 2);
+  *out++ = ':';
+  out = writePadded(out, second / 60 % 60, 2);
+  *out++ = ':';
+  out = writePadded(out, second % 60, 2);
+  *out++ = '.';
+  out = fraction % 1000 == 0 ? writePadded(out, fraction / 1000, 3) : writePadded(out, fraction, 6);
+  if (isUtc_) *out++ = 'Z';
+  return QString::fromLatin1(text, out - text);
 }
 
 std::int64_t DateTime::millisecondsSinceEpoch() const { return floorDiv(microseconds_, 1000); }

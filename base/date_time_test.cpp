@@ -49,17 +49,22 @@ TEST(DateTime, ReadsTheOffsetOfEachInstantWhateverWasReadBefore) {
   };
   for (const auto& [instant, local] : readings)
     EXPECT_EQ(DateTime::parse(instant)->toLocal().toIso(), local) << instant;
+  const Date july(2025, 7, 1);
+  EXPECT_EQ(july.midnight().toUtc().toIso(), "2025-06-30T22:00:00.000Z");
   {
     const ScopedTimeZone tokyo("Asia/Tokyo");
     EXPECT_EQ("2025-07-01T12:00:00Z"_at.toLocal().toIso(), "2025-07-01T21:00:00.000");
+    EXPECT_EQ(july.midnight().toUtc().toIso(), "2025-06-30T15:00:00.000Z");
   }
   EXPECT_EQ("2025-07-01T12:00:00Z"_at.toLocal().toIso(), "2025-07-01T14:00:00.000");
+  EXPECT_EQ(july.midnight().toUtc().toIso(), "2025-06-30T22:00:00.000Z");
 }
 
 TEST(Date, RollsOver) {
   EXPECT_EQ(Date(2025, 1, 31).plusMonths(1), Date(2025, 3, 3));
   EXPECT_EQ(Date(2025, 1, 1).weekStart().key(), "2024-12-30");
   EXPECT_EQ(Date(1969, 12, 28).weekday(), 7);
+  EXPECT_EQ(Date(987, 6, 5).key(), "0987-06-05");
 }
 
 }  // namespace

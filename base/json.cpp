@@ -1,6 +1,8 @@
 #include "base/json.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "base/text.h"
 
@@ -77,6 +79,22 @@ void Json::throwUnreadable(QAnyStringView key) {
   throw JsonError(fmt("\"{}\" is missing or has the wrong type", key.toString()));
 }
 
+QString JsonObject::keyOf(const char* text, std::size_t capacity) {
+  struct Known {
+    const char* text = nullptr;
+    std::string bytes;
+    QString key;
+  };
+  thread_local std::array<Known, 512> known;
+  const std::string_view bytes(text, ::strnlen(text, capacity));
+  Known& slot = known[(std::uintptr_t(text) * 0x9E37'79B9'7F4A'7C15U) >> 55];
+  // An array that is not a literal may hold another text at the same place later.
+  if (slot.text != text || slot.bytes != bytes) {
+    slot = {.text = text, .bytes = std::string(bytes), .key = QString::fromUtf8(bytes)};
+  }
+  return slot.key;
+}
+
 JsonObject::JsonObject(std::initializer_list<Member> members) {
   members_.reserve(members.size());
   for (const auto& [key, value] : members) append(key, value);
@@ -98,12 +116,21 @@ JsonObject& JsonObject::append(QString key, Json value) {
   return *this;
 }
 
+// Grows as pushing would, but once for all of them.
+void JsonObject::makeRoomFor(std::size_t more) {
+  if (members_.size() + more > members_.capacity()) {
+    members_.reserve(std::max(members_.size() + more, 2 * members_.capacity()));
+  }
+}
+
 JsonObject& JsonObject::merge(const JsonObject& other) {
+  makeRoomFor(other.size());
   for (const auto& [key, value] : other) set(key, value);
   return *this;
 }
 
 JsonObject& JsonObject::merge(JsonObject&& other) {
+  makeRoomFor(other.size());
   for (Member& member : other.members_) {
     const auto found = std::ranges::find(members_, member.key, &Member::key);
     if (found == members_.end()) {

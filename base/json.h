@@ -217,17 +217,33 @@ class Json {
 class JsonObject {
  public:
   struct Member {
+    Member(QString key, Json value) : key(std::move(key)), value(std::move(value)) {}
+    template <std::size_t N>
+    Member(const char (&key)[N], Json value) : key(keyOf(key, N)), value(std::move(value)) {}
+
     QString key;
     Json value;
   };
+
+  // The key written as `text`, a UTF-8 array of `capacity` bytes that ends at its first NUL. The key of each array is
+  // made once on each thread and shared after that, since an object is mostly built of keys written in the code.
+  static QString keyOf(const char* text, std::size_t capacity);
 
   JsonObject() = default;
   JsonObject(std::initializer_list<Member> members);
 
   // Replaces the value in its place, or appends it. Setting `Json::absent()` removes the member.
   JsonObject& set(const QString& key, Json value);
+  template <std::size_t N>
+  JsonObject& set(const char (&key)[N], Json value) {
+    return set(keyOf(key, N), std::move(value));
+  }
   // Appends without searching, for a key known to be new.
   JsonObject& append(QString key, Json value);
+  template <std::size_t N>
+  JsonObject& append(const char (&key)[N], Json value) {
+    return append(keyOf(key, N), std::move(value));
+  }
   // Sets each of `other`'s members.
   JsonObject& merge(const JsonObject& other);
   JsonObject& merge(JsonObject&& other);
@@ -244,6 +260,8 @@ class JsonObject {
 
  private:
   friend class JsonReader;
+
+  void makeRoomFor(std::size_t more);
 
   std::vector<Member> members_;
 };

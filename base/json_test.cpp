@@ -1,5 +1,7 @@
 #include "base/json.h"
 
+#include <cstring>
+
 #include "base/json_items.h"
 #include "base/testing/testing.h"
 
@@ -72,6 +74,20 @@ TEST(Json, MergingReplacesInPlaceAndAppendsTheRestWhetherTheOtherIsKeptOrNot) {
   fromTemporary.merge(JsonObject(other));
   EXPECT_EQ(Json(fromKept).dump(), R"({"a":1,"b":20,"c":3,"d":40})");
   EXPECT_EQ(Json(fromTemporary).dump(), Json(fromKept).dump());
+}
+
+// A key is made once for each place that holds its text, so an array whose text changes must still give the new one.
+TEST(Json, AKeyReadsAsItsArrayHoldsItEachTime) {
+  char key[16] = "first";
+  const auto objectOfKey = [&] {
+    JsonObject object{{key, 1}};
+    return object.set(key, 2).append(key, 3);
+  };
+  EXPECT_EQ(Json(objectOfKey()).dump(), R"({"first":2,"first":3})");
+  std::strcpy(key, "sécond");
+  EXPECT_EQ(Json(objectOfKey()).dump(), R"({"sécond":2,"sécond":3})");
+  std::strcpy(key, "sé");
+  EXPECT_EQ(Json(objectOfKey()).dump(), R"({"sé":2,"sé":3})");
 }
 
 // A written document sent as a string inside another reads as the same string would from a QString.

@@ -36,13 +36,13 @@ struct ProjectFiles {
   int unreadableFolders = 0;
 };
 
-ProjectFiles listProject(const QString& projectFolder, const QString& projectsFolder) {
-  auto contents = listChildren(projectFolder, {kTranscriptSuffix}, projectsFolder);
+ProjectFiles listProject(const QString& projectFolder, const QString& projectsFolder, ListedFolders& listed) {
+  auto contents = listChildren(projectFolder, {kTranscriptSuffix}, projectsFolder, &listed);
   if (!contents) return {.files = contents.error()};
   ProjectFiles project{.files = std::move(contents->files)};
   for (const QString& folder : contents->folders) {
     project.folders.emplace_back(
-        folder, listFilesBelow({folder}, {kTranscriptSuffix}, projectsFolder, &project.unreadableFolders));
+        folder, listFilesBelow({folder}, {kTranscriptSuffix}, projectsFolder, &project.unreadableFolders, &listed));
   }
   return project;
 }
@@ -50,11 +50,11 @@ ProjectFiles listProject(const QString& projectFolder, const QString& projectsFo
 // A project folder that cannot be listed costs only its own transcripts. The folders are listed on the context's
 // threads.
 Result<Listing> listTranscripts(const QString& projectsFolder, const ReadContext& context) {
-  const auto root = listChildren(projectsFolder);
+  const auto root = listChildren(projectsFolder, {}, {}, &context.listedFolders());
   TAVI_TRY(root);
   std::vector<ProjectFiles> projects(root->folders.size());
   context.inParallel(projects.size(), [&](std::size_t index, std::size_t) {
-    projects[index] = listProject(root->folders[index], projectsFolder);
+    projects[index] = listProject(root->folders[index], projectsFolder, context.listedFolders());
   });
   Listing listing;
   for (const ProjectFiles& project : projects) {

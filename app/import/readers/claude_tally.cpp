@@ -85,7 +85,8 @@ JsonObject ClaudeSessionTally::usageMetrics() const {
               {"subagentTokensTotal", onlyIf(hasSubagents && sawSubagentUsage, subagentTokensTotal)}});
 }
 
-Json ClaudeSessionTally::toJson(const ActiveSpans& spans, const std::optional<QString>& projectHash) const {
+Json ClaudeSessionTally::toJson(const ActiveSpans& spans, const std::optional<QString>& projectHash,
+                                const JsonObject& usage) const {
   const ActiveSplit split = activeSplit(spans);
   return identity(projectHash)
       .merge({{"syntheticPromptLines", syntheticPromptLines},
@@ -101,11 +102,11 @@ Json ClaudeSessionTally::toJson(const ActiveSpans& spans, const std::optional<QS
               {"days", days(spans, compactionTimes, &interruptionTimes)},
               {"toolCallCount", toolCallCount},
               {"subagentToolCallCount", subagentToolCallCount}})
-      .merge(usageMetrics())
+      .merge(usage)
       .append("provenance", kEventProvenances.id(EventProvenance::derived));
 }
 
-SessionEvents ClaudeSessionTally::toEvents(const ActiveSpans& spans) const {
+SessionEvents ClaudeSessionTally::toEvents(const ActiveSpans& spans, JsonObject usage) const {
   SessionEvents events =
       directEvents({HistoryStore::claudeCode, sessionId, workingDirectory ? workingDirectory : projectLabel});
   addSummaryEvents(events, spans,
@@ -114,7 +115,7 @@ SessionEvents ClaudeSessionTally::toEvents(const ActiveSpans& spans) const {
                               {"compactionAutoCount", compactionAutoCount},
                               {"toolCallCount", toolCallCount},
                               {"subagentToolCallCount", subagentToolCallCount}}
-                       .merge(usageMetrics()));
+                       .merge(std::move(usage)));
   if (compactionManualCount > 0) {
     events.add("context_compression_manual", endedAt(), {{"compactionCount", compactionManualCount}});
   }

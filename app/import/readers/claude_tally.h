@@ -66,12 +66,14 @@ struct ClaudeSessionTally : TranscriptTally {
   void recordUsage(const UsageSnapshot& usage, const UsageSnapshot* previous, const std::optional<QString>& model,
                    bool bySubagent);
 
-  // `spans` are those of `marks`.
-  Json toJson(const ActiveSpans& spans, const std::optional<QString>& projectHash) const;
-  SessionEvents toEvents(const ActiveSpans& spans) const;
-
- private:
+  // `spans` are those of `marks`. Both hold the usage metrics, which can be made once for the two.
   JsonObject usageMetrics() const;
+  Json toJson(const ActiveSpans& spans, const std::optional<QString>& projectHash, const JsonObject& usage) const;
+  SessionEvents toEvents(const ActiveSpans& spans, JsonObject usage) const;
+  Json toJson(const ActiveSpans& spans, const std::optional<QString>& projectHash) const {
+    return toJson(spans, projectHash, usageMetrics());
+  }
+  SessionEvents toEvents(const ActiveSpans& spans) const { return toEvents(spans, usageMetrics()); }
 };
 
 }  // namespace tavi

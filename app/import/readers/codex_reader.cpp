@@ -158,8 +158,8 @@ class ThreadFold {
 
 CodexExtraction readCodexRollouts(const QStringList& folders, ReadContext& context) {
   int unreadableFolders = 0;
-  const HistoryFiles files =
-      selectRolloutFiles(listFilesBelow(folders, {".jsonl", ".jsonl.zst"}, {}, &unreadableFolders));
+  const HistoryFiles files = selectRolloutFiles(
+      listFilesBelow(folders, {".jsonl", ".jsonl.zst"}, {}, &unreadableFolders, &context.listedFolders()));
   context.noteUnreadableFolders(unreadableFolders);
   auto scanned = scanFiles<CodexFacts>(files, context);
 

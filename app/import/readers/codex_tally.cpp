@@ -66,7 +66,8 @@ JsonObject CodexSessionTally::subagentMetrics() const {
           {"subagentToolCallCount", subagentToolCallCount}};
 }
 
-Json CodexSessionTally::toJson(const ActiveSpans& spans, const std::optional<QString>& projectHash) const {
+Json CodexSessionTally::toJson(const ActiveSpans& spans, const std::optional<QString>& projectHash,
+                               const JsonObject& usage) const {
   const ActiveSplit split = activeSplit(spans);
   return identity(projectHash)
       .merge({{"durationBucket", durationBucket(extent->length())},
@@ -78,11 +79,11 @@ Json CodexSessionTally::toJson(const ActiveSpans& spans, const std::optional<QSt
               {"days", days(spans, compactions().times, nullptr)},
               {"toolCallCount", toolCallCount},
               {"compactionCount", compactions().count}})
-      .merge(usageMetrics())
+      .merge(usage)
       .append("provenance", kEventProvenances.id(EventProvenance::derived));
 }
 
-SessionEvents CodexSessionTally::toEvents(const ActiveSpans& spans) const {
+SessionEvents CodexSessionTally::toEvents(const ActiveSpans& spans, JsonObject usage) const {
   SessionEvents events = directEvents({HistoryStore::codex, sessionId, workingDirectory, cliVersion});
   for (const LongTurn& turn : longTurns) {
     events.add("agent_loop_long", turn.at, {{"durationBucket", durationBucket(turn.length)}}, EventProvenance::direct);
@@ -95,7 +96,7 @@ SessionEvents CodexSessionTally::toEvents(const ActiveSpans& spans) const {
                               {"unknownLines", unknownLines},
                               {"metaLines", metaLines},
                               {"unparsedLines", unparsedLines}}
-                       .merge(usageMetrics())
+                       .merge(std::move(usage))
                        .merge(subagentMetrics())
                        .set("gitBranch", omitIfNull(gitBranch)));
   return events;

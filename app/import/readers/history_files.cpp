@@ -29,9 +29,11 @@ struct Children {
 };
 
 // The store's folder is looked at only when a link has to be judged.
-Result<Children> childrenOf(const QString& folder, const QStringList& suffixes, const QString& root) {
-  if (!folderExists(folder)) return Children();
-  const auto entries = listFolderEntries(folder);
+Result<Children> childrenOf(const QString& folder, const QStringList& suffixes, const QString& root,
+                            ListedFolders* listed) {
+  if (!listed && !folderExists(folder)) return Children();
+  const auto entries = listed ? listed->take(folder) : listFolderEntries(folder);
+  if (!entries && !folderExists(folder)) return Children();
   TAVI_TRY(entries);
   std::optional<QString> rootIdentity;
   Children children;
@@ -52,8 +54,26 @@ Result<Children> childrenOf(const QString& folder, const QStringList& suffixes, 
 
 }  // namespace
 
-Result<FolderContents> listChildren(const QString& folder, const QStringList& suffixes, const QString& root) {
-  auto children = childrenOf(folder, suffixes, root);
+void ListedFolders::keep(const QString& folder, std::vector<FolderEntry> entries) {
+  const std::scoped_lock lock(lock_);
+  kept_.insert(folder, std::move(entries));
+}
+
+Result<std::vector<FolderEntry>> ListedFolders::take(const QString& folder) {
+  {
+    const std::scoped_lock lock(lock_);
+    if (auto kept = kept_.find(folder); kept != kept_.end()) {
+      std::vector<FolderEntry> entries = std::move(*kept);
+      kept_.erase(kept);
+      return entries;
+    }
+  }
+  return listFolderEntries(folder);
+}
+
+Result<FolderContents> listChildren(const QString& folder, const QStringList& suffixes, const QString& root,
+                                    ListedFolders* listed) {
+  auto children = childrenOf(folder, suffixes, root, listed);
   TAVI_TRY(children);
   FolderContents contents{.files = std::move(children->files)};
   for (Child& child : children->folders) contents.folders.append(std::move(child.path));
@@ -61,7 +81,7 @@ Result<FolderContents> listChildren(const QString& folder, const QStringList& su
 }
 
 HistoryFiles listFilesBelow(const QStringList& folders, const QStringList& suffixes, const QString& root,
-                            int* unreadableFolders) {
+                            int* unreadableFolders, ListedFolders* listed) {
   struct Pending {
     QString folder;
     QString root;
@@ -79,12 +99,12 @@ HistoryFiles listFilesBelow(const QStringList& folders, const QStringList& suffi
     pending.pop_front();
     if (visited.contains(next.identity)) continue;
     visited.insert(next.identity);
-    auto listed = childrenOf(next.folder, suffixes, next.root);
-    if (!listed) {
+    auto childrenListed = childrenOf(next.folder, suffixes, next.root, listed);
+    if (!childrenListed) {
       if (unreadableFolders) ++*unreadableFolders;
       continue;
     }
-    Children children = *std::move(listed);
+    Children children = *std::move(childrenListed);
     entries += std::ssize(children.files) + std::ssize(children.folders);
     std::ranges::move(children.files, std::back_inserter(files));
     if (next.depth == kDeepestFolder) continue;

@@ -1,6 +1,9 @@
 #include "app/import/readers/read_context.h"
 
+#include <QScopeGuard>
+
 #include <atomic>
+#include <condition_variable>
 #include <thread>
 
 #include "app/import/projects/worktree_resolver.h"
@@ -12,10 +15,70 @@ constexpr unsigned kMaxThreads = 8;
 
 }  // namespace
 
+// Threads that wait between calls. Each call gives its work to as many of them as it has lanes beyond the caller's.
+class ReadContext::Pool {
+ public:
+  explicit Pool(std::size_t lanes) {
+    for (std::size_t lane = 1; lane < lanes; ++lane) threads_.emplace_back([this, lane] { serve(lane); });
+  }
+
+  ~Pool() {
+    {
+      const std::scoped_lock lock(lock_);
+      isClosing_ = true;
+    }
+    woken_.notify_all();
+  }
+
+  // Runs `work` on lane 0 here and on each lane below `lanes` on a thread of the pool, and waits for them all.
+  void run(std::size_t lanes, const std::function<void(std::size_t)>& work) {
+    {
+      const std::scoped_lock lock(lock_);
+      work_ = &work;
+      lanes_ = lanes;
+      running_ = lanes - 1;
+      ++round_;
+    }
+    woken_.notify_all();
+    work(0);
+    std::unique_lock lock(lock_);
+    finished_.wait(lock, [&] { return running_ == 0; });
+  }
+
+ private:
+  void serve(std::size_t lane) {
+    std::uint64_t seen = 0;
+    std::unique_lock lock(lock_);
+    for (;;) {
+      woken_.wait(lock, [&] { return isClosing_ || round_ != seen; });
+      if (isClosing_) return;
+      seen = round_;
+      if (lane >= lanes_) continue;
+      const auto* work = work_;
+      lock.unlock();
+      (*work)(lane);
+      lock.lock();
+      if (--running_ == 0) finished_.notify_one();
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable woken_;
+  std::condition_variable finished_;
+  const std::function<void(std::size_t)>* work_ = nullptr;
+  std::size_t lanes_ = 0;
+  std::size_t running_ = 0;
+  std::uint64_t round_ = 0;
+  bool isClosing_ = false;
+  std::vector<std::jthread> threads_;  // Last, so that they are joined before the rest goes.
+};
+
 ReadContext::ReadContext(ReadLimits limits, ProgressSink onProgress, std::stop_token stop)
     : limits_(limits), onProgress_(std::move(onProgress)), stop_(std::move(stop)) {
   if (limits_.threads == 0) limits_.threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMaxThreads);
 }
+
+ReadContext::~ReadContext() = default;
 
 void ReadContext::throwIfStopped() const {
   if (stop_.stop_requested()) throw ImportStopped();
@@ -36,9 +99,15 @@ void ReadContext::inParallel(std::size_t count, const std::function<void(std::si
       if (!hasFailed.test_and_set()) failure = std::current_exception();
     }
   };
-  {
-    std::vector<std::jthread> pool;
-    for (std::size_t lane = 1; lane < std::min(limits_.threads, count); ++lane) pool.emplace_back(work, lane);
+  const std::size_t lanes = std::min(limits_.threads, count);
+  // A call made while the pool is at work, from one of its jobs or from another thread, has threads of its own.
+  if (lanes > 1 && !isPoolBusy_.exchange(true, std::memory_order_acquire)) {
+    const auto release = qScopeGuard([&] { isPoolBusy_.store(false, std::memory_order_release); });
+    if (!pool_) pool_ = std::make_unique<Pool>(limits_.threads);
+    pool_->run(lanes, work);
+  } else {
+    std::vector<std::jthread> threads;
+    for (std::size_t lane = 1; lane < lanes; ++lane) threads.emplace_back(work, lane);
     work(0);
   }
   if (failure) std::rethrow_exception(failure);

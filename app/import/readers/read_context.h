@@ -3,10 +3,12 @@
 #include <QHash>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
 
+#include "app/import/readers/history_files.h"
 #include "app/import/store_read_progress.h"
 
 namespace tavi {
@@ -27,6 +29,7 @@ struct ImportStopped {};
 class ReadContext {
  public:
   explicit ReadContext(ReadLimits limits = {}, ProgressSink onProgress = {}, std::stop_token stop = {});
+  ~ReadContext();
 
   const ReadLimits& limits() const { return limits_; }
   const ProgressSink& onProgress() const { return onProgress_; }
@@ -43,18 +46,27 @@ class ReadContext {
   int filesCutShort() const { return filesCutShort_; }
 
   // Calls `job` for each index below `count` on a pool of threads, and waits. No two calls at one time have the same
-  // `lane`, which is below `limits().threads`. An exception ends the work and is thrown again here.
+  // `lane`, which is below `limits().threads`. An exception ends the work and is thrown again here. The pool's threads
+  // are started once and kept while the context lives.
   void inParallel(std::size_t count, const std::function<void(std::size_t index, std::size_t lane)>& job) const;
 
   // Looks at the disk once for each directory. Any thread.
   std::optional<QString> projectLabelFor(const std::optional<QString>& workingDirectory);
 
+  // The folders listed already in this run and yet to be read.
+  ListedFolders& listedFolders() const { return listedFolders_; }
+
  private:
+  class Pool;
+
   ReadLimits limits_;
   ProgressSink onProgress_;
   std::stop_token stop_;
   std::mutex projectLabelsLock_;
   QHash<QString, std::optional<QString>> projectLabels_;
+  mutable ListedFolders listedFolders_;
+  mutable std::atomic<bool> isPoolBusy_ = false;
+  mutable std::unique_ptr<Pool> pool_;
   mutable std::atomic<int> unreadableFiles_ = 0;
   mutable std::atomic<int> unreadableFolders_ = 0;
   mutable std::atomic<int> filesCutShort_ = 0;

@@ -180,8 +180,10 @@ class ImportRun {
       const Tally tally = std::move(tallies[index]);
       ProjectRollupInput& contribution = harvest.contributions[index];
       contribution.spans = buildActiveSpans(tally.marks);
-      harvest.document.sessions[index] = SessionText::of(tally.toJson(contribution.spans, contribution.projectHash));
-      harvest.events.sessions[index] = tally.toEvents(contribution.spans);
+      JsonObject usage = tally.usageMetrics();
+      harvest.document.sessions[index] =
+          SessionText::of(tally.toJson(contribution.spans, contribution.projectHash, usage));
+      harvest.events.sessions[index] = tally.toEvents(contribution.spans, std::move(usage));
     });
     StoreRollup rollup = rollUpStore(harvest.contributions, &context_);
     harvest.document.extra =

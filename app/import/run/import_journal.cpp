@@ -50,15 +50,23 @@ struct CountedFile {
   DateTime modified;
 };
 
+// The entries of a folder, kept for the run's readers when there are any. Links are followed for them; the count
+// passes over links, so it is the same either way.
+Result<std::vector<FolderEntry>> entriesOf(const QString& folder, ListedFolders* listed) {
+  auto entries = listFolderEntries(folder, listed != nullptr);
+  if (entries && listed) listed->keep(folder, *entries);
+  return entries;
+}
+
 // Stops at one file more than are counted.
-Result<> gatherFiles(const QString& folder, std::vector<CountedFile>& files) {
-  const auto entries = listFolderEntries(folder, false);
+Result<> gatherFiles(const QString& folder, std::vector<CountedFile>& files, ListedFolders* listed) {
+  const auto entries = entriesOf(folder, listed);
   TAVI_TRY(entries);
   for (const FolderEntry& entry : *entries) {
     if (files.size() > kMaxFilesCounted) break;
     if (!entry.status || entry.isLink) continue;
     const QString path = folder + '/' + entry.name;
-    if (entry.status->kind == FileStatus::Kind::folder) TAVI_TRY(gatherFiles(path, files));
+    if (entry.status->kind == FileStatus::Kind::folder) TAVI_TRY(gatherFiles(path, files, listed));
     if (entry.status->kind == FileStatus::Kind::file)
       files.push_back({path, entry.status->size, entry.status->modified});
   }
@@ -74,7 +82,7 @@ struct Gathered {
 
 // As `gatherFiles` of the root, with each of the root's folders gathered on the context's threads.
 Result<> gatherFilesOnThreads(const QString& root, std::vector<CountedFile>& files, const ReadContext& context) {
-  const auto entries = listFolderEntries(root, false);
+  const auto entries = entriesOf(root, &context.listedFolders());
   TAVI_TRY(entries);
   const auto isFolder = [](const FolderEntry& entry) {
     return entry.status && !entry.isLink && entry.status->kind == FileStatus::Kind::folder;
@@ -86,7 +94,8 @@ Result<> gatherFilesOnThreads(const QString& root, std::vector<CountedFile>& fil
   std::vector<Gathered> gathered(entries->size());
   context.inParallel(folders.size(), [&](std::size_t place, std::size_t) {
     Gathered& folder = gathered[folders[place]];
-    const auto walked = gatherFiles(root + '/' + (*entries)[folders[place]].name, folder.files);
+    const auto walked =
+        gatherFiles(root + '/' + (*entries)[folders[place]].name, folder.files, &context.listedFolders());
     if (!walked) folder.failure.emplace(folder.files.size(), walked.error());
   });
   // Put together as the walk on one thread would have found them, and stopped.
@@ -140,7 +149,8 @@ Json ImportJournal::storeStats(const QString& root, const ReadContext* context) 
   std::vector<CountedFile> files;
   if (!isFolder) {
     files.push_back({root, status->size, status->modified});
-  } else if (const auto walk = context ? gatherFilesOnThreads(root, files, *context) : gatherFiles(root, files);
+  } else if (const auto walk =
+                 context ? gatherFilesOnThreads(root, files, *context) : gatherFiles(root, files, nullptr);
              !walk) {
     return stats.append("error", redactSecretsAndEmails(walk.error().message));
   }

@@ -25,7 +25,8 @@ class ImportJournal {
   QString redactSecretsAndEmails(QString text) const;
 
   // How many files and bytes a file or folder holds, how old they are and which are the largest. Links are not
-  // followed. With a context, the folder's folders are counted on its threads.
+  // followed. With a context, the folder's folders are counted on its threads, and what they hold is left in its
+  // `listedFolders` for the readers.
   Json storeStats(const QString& root, const ReadContext* context = nullptr) const;
 
  private:

@@ -5,6 +5,7 @@
 #include "app/import/readers/read_context.h"
 #include "app/import/testing/agent_home.h"
 #include "base/files.h"
+#include "base/lists.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -53,6 +54,24 @@ TEST(ImportJournal, MeasuresAStoreOnThreadsAsOnOne) {
   const ReadContext context({.threads = 4});
   EXPECT_EQ(journal.storeStats(home.path("store"), &context), journal.storeStats(home.path("store")));
   EXPECT_EQ(journal.storeStats(home.path("store"), &context)["files"], 6);
+}
+
+// The readers of the run take the folders as the journal listed them, and list a folder afresh once it is taken.
+TEST(ImportJournal, LeavesTheFoldersItListedToTheReadersOnce) {
+  const ScratchFolder home;
+  const ImportJournal journal(home.path());
+  home.write("store/a.jsonl", "1");
+  home.write("store/s/b.jsonl", "22");
+  const ReadContext context({.threads = 2});
+  EXPECT_EQ(journal.storeStats(home.path("store"), &context)["files"], 2);
+  home.write("store/c.jsonl", "333");
+  home.write("store/s/d.jsonl", "4444");
+  const auto names = [&] {
+    return mapped(listFilesBelow({home.path("store")}, {".jsonl"}, {}, nullptr, &context.listedFolders()),
+                  [&](const HistoryFile& file) { return file.path.mid(home.path("store/").size()); });
+  };
+  EXPECT_EQ(names(), (std::vector<QString>{"a.jsonl", "s/b.jsonl"}));
+  EXPECT_EQ(names(), (std::vector<QString>{"a.jsonl", "c.jsonl", "s/b.jsonl", "s/d.jsonl"}));
 }
 
 }  // namespace

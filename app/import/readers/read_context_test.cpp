@@ -1,0 +1,43 @@
+#include "app/import/readers/read_context.h"
+
+#include <array>
+
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+// The pool's threads are kept from call to call: each call still gives every index once, never one lane to two jobs
+// at a time, and an exception or a call from within a job leaves the pool working.
+TEST(ReadContext, GivesEachIndexOnceOnALaneOfItsOwnCallAfterCall) {
+  constexpr std::size_t kThreads = 4;
+  const ReadContext context({.threads = kThreads});
+  for (std::size_t count = 0; count < 40; ++count) {
+    std::vector<std::atomic<int>> calls(count % 9);
+    std::array<std::atomic<int>, kThreads> working{};
+    std::atomic<int> laneShared = 0;
+    std::atomic<int> laneBeyond = 0;
+    context.inParallel(calls.size(), [&](std::size_t index, std::size_t lane) {
+      if (lane >= kThreads) return void(++laneBeyond);
+      if (working[lane]++ > 0) ++laneShared;
+      ++calls[index];
+      --working[lane];
+    });
+    EXPECT_TRUE(std::ranges::all_of(calls, [](const std::atomic<int>& made) { return made == 1; })) << count;
+    EXPECT_EQ(laneShared, 0);
+    EXPECT_EQ(laneBeyond, 0);
+  }
+
+  EXPECT_THROW(context.inParallel(6,
+                                  [](std::size_t index, std::size_t) {
+                                    if (index == 2) throw std::runtime_error("failed");
+                                  }),
+               std::runtime_error);
+  std::atomic<int> inner = 0;
+  context.inParallel(
+      3, [&](std::size_t, std::size_t) { context.inParallel(2, [&](std::size_t, std::size_t) { ++inner; }); });
+  EXPECT_EQ(inner, 6);
+}
+
+}  // namespace
+}  // namespace tavi
