@@ -11,12 +11,12 @@ void SessionEvents::addPrompts(const std::vector<DateTime>& times) {
 }
 
 void SessionEvents::addToolCall(DateTime at, const QString& toolName, EventProvenance provenance) {
-  auto known = metricsOfTool_.constFind(toolName);
-  if (known == metricsOfTool_.cend()) {
-    known = metricsOfTool_.insert(toolName, std::uint32_t(metrics_.size()));
+  auto known = std::ranges::lower_bound(metricsOfTool_, toolName, {}, &std::pair<QString, std::uint32_t>::first);
+  if (known == metricsOfTool_.end() || known->first != toolName) {
+    known = metricsOfTool_.insert(known, {toolName, std::uint32_t(metrics_.size())});
     metrics_.push_back({{"toolName", toolName}});
   }
-  entries_.push_back({at, "ai_tool_call_started", *known, provenance});
+  entries_.push_back({at, "ai_tool_call_started", known->second, provenance});
 }
 
 void SessionEvents::add(const char* kind, DateTime at, JsonObject metrics, EventProvenance provenance) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QHash>
-
 #include "app/model/history_store.h"
 #include "app/model/import_event.h"
 
@@ -46,7 +44,7 @@ class SessionEvents {
   Origin origin_;
   std::vector<Entry> entries_;
   std::vector<JsonObject> metrics_;
-  QHash<QString, std::uint32_t> metricsOfTool_;
+  std::vector<std::pair<QString, std::uint32_t>> metricsOfTool_;  // By name, for a few tools a session.
 };
 
 // The events of a store or of a whole run.

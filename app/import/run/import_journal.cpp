@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <deque>
 #include <mutex>
 
 #include "app/import/readers/read_context.h"
@@ -80,41 +81,74 @@ struct Gathered {
   std::optional<std::pair<std::size_t, Error>> failure;
 };
 
-// As `gatherFiles` of the root, with each of the root's folders gathered on the context's threads.
-Result<> gatherFilesOnThreads(const QString& root, std::vector<CountedFile>& files, const ReadContext& context) {
-  const auto entries = entriesOf(root, &context.listedFolders());
-  TAVI_TRY(entries);
-  const auto isFolder = [](const FolderEntry& entry) {
-    return entry.status && !entry.isLink && entry.status->kind == FileStatus::Kind::folder;
-  };
+// A folder of the walk on threads: listed on its own, with the nodes of its folders in order, or gathered whole.
+struct WalkedFolder {
+  QString path;
+  Result<std::vector<FolderEntry>> entries = std::vector<FolderEntry>();
   std::vector<std::size_t> folders;
-  for (std::size_t index = 0; index < entries->size(); ++index) {
-    if (isFolder((*entries)[index])) folders.push_back(index);
-  }
-  std::vector<Gathered> gathered(entries->size());
-  context.inParallel(folders.size(), [&](std::size_t place, std::size_t) {
-    Gathered& folder = gathered[folders[place]];
-    const auto walked =
-        gatherFiles(root + '/' + (*entries)[folders[place]].name, folder.files, &context.listedFolders());
-    if (!walked) folder.failure.emplace(folder.files.size(), walked.error());
-  });
-  // Put together as the walk on one thread would have found them, and stopped.
-  for (std::size_t index = 0; index < entries->size(); ++index) {
-    if (files.size() > kMaxFilesCounted) break;
-    const FolderEntry& entry = (*entries)[index];
-    if (!entry.status || entry.isLink) continue;
-    if (entry.status->kind == FileStatus::Kind::file) {
-      files.push_back({root + '/' + entry.name, entry.status->size, entry.status->modified});
-    }
-    if (!isFolder(entry)) continue;
-    const Gathered& folder = gathered[index];
-    if (folder.failure && files.size() + folder.failure->first <= kMaxFilesCounted) return folder.failure->second;
-    for (const CountedFile& file : folder.files) {
+  std::optional<Gathered> whole;
+};
+
+bool isWalkedFolder(const FolderEntry& entry) {
+  return entry.status && !entry.isLink && entry.status->kind == FileStatus::Kind::folder;
+}
+
+// Puts the files together as the walk on one thread finds them, and stops where it stops.
+Result<> putTogether(const std::deque<WalkedFolder>& walked, std::size_t index, std::vector<CountedFile>& files) {
+  const WalkedFolder& folder = walked[index];
+  if (folder.whole) {
+    const Gathered& whole = *folder.whole;
+    if (whole.failure && files.size() + whole.failure->first <= kMaxFilesCounted) return whole.failure->second;
+    for (const CountedFile& file : whole.files) {
       if (files.size() > kMaxFilesCounted) break;
       files.push_back(file);
     }
+    return {};
+  }
+  TAVI_TRY(folder.entries);
+  auto inner = folder.folders.begin();
+  for (const FolderEntry& entry : *folder.entries) {
+    if (files.size() > kMaxFilesCounted) break;
+    if (isWalkedFolder(entry)) TAVI_TRY(putTogether(walked, *inner++, files));
+    if (entry.status && !entry.isLink && entry.status->kind == FileStatus::Kind::file) {
+      files.push_back({folder.path + '/' + entry.name, entry.status->size, entry.status->modified});
+    }
   }
   return {};
+}
+
+// As `gatherFiles` of the root, on the context's threads: the folders are listed a level at a time until there are
+// enough of them to be gathered whole side by side.
+Result<> gatherFilesOnThreads(const QString& root, std::vector<CountedFile>& files, const ReadContext& context) {
+  constexpr int kLevelsListed = 4;
+  const std::size_t enough = 4 * context.limits().threads;
+  std::deque<WalkedFolder> walked{{.path = root}};
+  std::vector<std::size_t> level{0};
+  for (int depth = 0; !level.empty() && (depth == 0 || level.size() < enough) && depth < kLevelsListed; ++depth) {
+    context.inParallel(level.size(), [&](std::size_t place, std::size_t) {
+      WalkedFolder& folder = walked[level[place]];
+      folder.entries = entriesOf(folder.path, &context.listedFolders());
+    });
+    std::vector<std::size_t> next;
+    for (const std::size_t index : level) {
+      WalkedFolder& folder = walked[index];
+      if (!folder.entries) continue;
+      for (const FolderEntry& entry : *folder.entries) {
+        if (!isWalkedFolder(entry)) continue;
+        folder.folders.push_back(walked.size());
+        next.push_back(walked.size());
+        walked.push_back({.path = folder.path + '/' + entry.name});
+      }
+    }
+    level = std::move(next);
+  }
+  context.inParallel(level.size(), [&](std::size_t place, std::size_t) {
+    WalkedFolder& folder = walked[level[place]];
+    Gathered& whole = folder.whole.emplace();
+    const auto gathered = gatherFiles(folder.path, whole.files, &context.listedFolders());
+    if (!gathered) whole.failure.emplace(whole.files.size(), gathered.error());
+  });
+  return putTogether(walked, 0, files);
 }
 
 }  // namespace

@@ -47,13 +47,17 @@ TEST(ImportJournal, MeasuresAStoreWithoutFollowingLinks) {
 TEST(ImportJournal, MeasuresAStoreOnThreadsAsOnOne) {
   const ScratchFolder home;
   const ImportJournal journal(home.path());
-  for (const char* path : {"store/z", "store/a/1", "store/a/b/22", "store/c/333", "store/c/d/e/4444", "store/m"}) {
+  for (const char* path : {"store/z", "store/a/1", "store/a/b/22", "store/c/333", "store/c/d/e/4444", "store/m",
+                           "store/f/1/x", "store/f/2/x", "store/f/3/x", "store/f/4/x"}) {
     home.write(path, QByteArray(QString(path).size(), 'x'));
   }
   ASSERT_TRUE(QFile::link("c", home.path("store/link")));
-  const ReadContext context({.threads = 4});
-  EXPECT_EQ(journal.storeStats(home.path("store"), &context), journal.storeStats(home.path("store")));
-  EXPECT_EQ(journal.storeStats(home.path("store"), &context)["files"], 6);
+  // Four threads list every level; one lists two and gathers the third whole.
+  for (const std::size_t threads : {4, 1}) {
+    const ReadContext context({.threads = threads});
+    EXPECT_EQ(journal.storeStats(home.path("store"), &context), journal.storeStats(home.path("store")));
+    EXPECT_EQ(journal.storeStats(home.path("store"), &context)["files"], 10);
+  }
 }
 
 // The readers of the run take the folders as the journal listed them, and list a folder afresh once it is taken.
