@@ -6,6 +6,7 @@
 #include <uuid/uuid.h>
 
 #include <stdexcept>
+#include <tuple>
 
 namespace tavi {
 
@@ -17,6 +18,13 @@ QByteArray sha256(QByteArrayView bytes) {
 }
 
 QString sha256Hex(QByteArrayView bytes) { return QString::fromLatin1(sha256(bytes).toHex()); }
+
+void prepareCrypto() {
+  OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+  std::ignore = sha256({});
+  unsigned char byte = 0;
+  std::ignore = RAND_bytes(&byte, 1);
+}
 
 QByteArray randomBytes(int count) {
   QByteArray bytes(count, Qt::Uninitialized);

@@ -9,6 +9,10 @@ namespace tavi {
 QByteArray sha256(QByteArrayView bytes);
 QString sha256Hex(QByteArrayView bytes);
 
+// Loads the library's configuration and readies its digests and random source, as their first use would. For a
+// thread of its own while the program starts.
+void prepareCrypto();
+
 // Throws std::runtime_error when the system has no randomness to give.
 QByteArray randomBytes(int count);
 

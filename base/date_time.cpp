@@ -202,6 +202,55 @@ class IsoScanner {
   std::string_view rest_;
 };
 
+// Days since 1970-01-01 of a day of the proleptic Gregorian calendar whose fields are in range.
+constexpr std::int64_t daysSinceEpoch(int year, int month, int day) {
+  year -= month <= 2;
+  const int era = (year >= 0 ? year : year - 399) / 400;
+  const int yearOfEra = year - era * 400;
+  const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return std::int64_t{era} * 146'097 + dayOfEra - 719'468;
+}
+
+constexpr bool isInMonth(int year, int month, int day) {
+  if (day <= 28) return day >= 1;
+  if (month == 2) return day == 29 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return day <= (month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31);
+}
+
+// The form that the agents write on nearly every line, "2025-03-03T10:01:00.000Z", read in one go. Nothing for any
+// other form or a field out of its range, which the general reading handles.
+std::optional<DateTime> parseUtcStamp(std::string_view text) {
+  constexpr std::string_view kShape = "0000-00-00T00:00:00";
+  if (text.size() < kShape.size() + 1 || text.back() != 'Z') return std::nullopt;
+  for (std::size_t at = 0; at < kShape.size(); ++at) {
+    const bool isDigit = text[at] >= '0' && text[at] <= '9';
+    if (kShape[at] == '0' ? !isDigit : text[at] != kShape[at]) return std::nullopt;
+  }
+  const auto number = [&](std::size_t at, std::size_t digits) {
+    int value = 0;
+    for (std::size_t end = at + digits; at < end; ++at) value = value * 10 + (text[at] - '0');
+    return value;
+  };
+  const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+  const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+  if (month < 1 || month > 12 || !isInMonth(year, month, day) || hour > 23 || minute > 59 || second > 59) {
+    return std::nullopt;
+  }
+  // Digits past the sixth of a fraction are dropped.
+  std::int64_t micros = 0;
+  if (const std::string_view fraction = text.substr(kShape.size(), text.size() - kShape.size() - 1);
+      !fraction.empty()) {
+    if (fraction.size() < 2 || (fraction[0] != '.' && fraction[0] != ',')) return std::nullopt;
+    for (std::size_t at = 1, place = kMicrosPerSecond / 10; at < fraction.size(); ++at, place /= 10) {
+      if (fraction[at] < '0' || fraction[at] > '9') return std::nullopt;
+      micros += (fraction[at] - '0') * std::int64_t(place);
+    }
+  }
+  const std::int64_t seconds = daysSinceEpoch(year, month, day) * 86'400 + hour * 3'600 + minute * 60 + second;
+  return DateTime::fromMicroseconds(seconds * kMicrosPerSecond + micros, true);
+}
+
 }  // namespace
 
 Date::Date(int year, int month, int day) : days_(saturateToInt(cctz::civil_day(year, month, day) - kEpochDay)) {}
@@ -260,6 +309,7 @@ std::optional<DateTime> DateTime::tryFromMilliseconds(std::int64_t sinceEpoch, b
 std::optional<DateTime> DateTime::parse(QStringView text) { return parse(bytesOf(text.toLatin1())); }
 
 std::optional<DateTime> DateTime::parse(std::string_view text) {
+  if (const auto stamp = parseUtcStamp(text)) return stamp;
   IsoScanner scanner(text);
   const auto date = scanner.date();
   if (!date) return std::nullopt;

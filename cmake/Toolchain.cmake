@@ -25,7 +25,9 @@ if(TAVI_CHECK)
   enable_testing()
 else()
   list(APPEND TAVI_CXX_FLAGS -O2 -DNDEBUG -ffunction-sections -fdata-sections)
-  add_link_options(LINKER:--gc-sections LINKER:--icf=safe LINKER:-Bsymbolic-functions)
+  # Every symbol bound at load: the start reaches its first frame sooner than when each function is bound at its first
+  # call, and the tables of addresses are then read-only.
+  add_link_options(LINKER:--gc-sections LINKER:--icf=safe LINKER:-Bsymbolic-functions LINKER:-z,now)
 endif()
 # libstdc++ 12 calls a deprecated function inside std::stable_sort, which clang 19 reports at every use.
 set(warnings -Wall -Wextra -Wno-missing-field-initializers -Wno-missing-designated-field-initializers

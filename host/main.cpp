@@ -1,10 +1,15 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QThreadPool>
 
 #include <csignal>
+#include <optional>
 #include <thread>
+#include <tuple>
 
+#include "base/crypto.h"
 #include "base/first_frame.h"
 #include "base/memory.h"
 #include "base/paths.h"
@@ -13,6 +18,7 @@
 #include "host/quit_signals.h"
 #include "host/status_item/tray.h"
 #include "platform/link_relay.h"
+#include "ui/assets/fonts.h"
 #include "ui/window/embedded_app.h"
 
 namespace tavi::host {
@@ -29,6 +35,32 @@ void preferX11() {
   }
 }
 
+// The main window's tree, which the App may give before the window is made. The window opens with the first.
+class WindowRoot {
+ public:
+  void set(Widget tree) {
+    if (!host_) {
+      early_ = std::move(tree);
+      return;
+    }
+    const bool opens = tree && !std::exchange(isOpen_, true);
+    host_->window().setRoot(std::move(tree));
+    if (opens) host_->window().show();
+  }
+
+  void attach(Host& host) {
+    host_ = &host;
+    if (early_) set(*std::exchange(early_, std::nullopt));
+  }
+
+  void detach() { host_ = nullptr; }
+
+ private:
+  Host* host_ = nullptr;
+  std::optional<Widget> early_;
+  bool isOpen_ = false;
+};
+
 QStringList linksAmong(const QStringList& arguments) {
   static const QRegularExpression scheme("^[A-Za-z][A-Za-z0-9+.-]*:");
   return arguments.sliced(1).filter(scheme);
@@ -36,6 +68,8 @@ QStringList linksAmong(const QStringList& arguments) {
 
 int run(int argc, char** argv) {
   limitAllocatorReserves();
+  // The crypto library sets itself up while Qt connects to the display.
+  const std::jthread cryptoSetUp(prepareCrypto);
   preferX11();
   qputenv("QT_XCB_GL_INTEGRATION", "none");  // Everything is drawn in software; loading a GL driver only costs.
   std::signal(SIGPIPE, SIG_IGN);
@@ -50,9 +84,24 @@ int run(int argc, char** argv) {
   if (isRelayed) return EXIT_SUCCESS;
 
   holdUntilFirstFrame(systemClock(), kFirstFramePatience);
-  // Neither needs to hold up the first frame: the fonts are listed while the journal opens, and the icon comes after.
-  const std::jthread fontListing([] { QFontDatabase::families(); });
+  // The first frame's backdrop is filled by the threads of Qt's pool, which start meanwhile.
+  for (int thread = 0; thread < QThreadPool::globalInstance()->maxThreadCount(); ++thread)
+    QThreadPool::globalInstance()->start([] {});
+  // Neither holds up the first frame: the fonts are made ready while the journal opens, and the icon comes after.
+  const std::jthread fontListing([] {
+    QFontDatabase::families();
+    prepareFonts();
+  });
   const Subscription icon = systemClock().after(kIconDelay, [] { QApplication::setWindowIcon(appIcon()); });
+
+  const Callback quit = [] { QApplication::exit(EXIT_SUCCESS); };
+  const Subscription quitting = onQuitSignal(quit);
+
+  // The App starts first: its gates wait for the keyring, which answers while the desktop's services and the window
+  // are made. A tree that it gives before then is kept for the window.
+  WindowRoot root;
+  const auto [hostSide, appSide] = Messenger::connectedPair();
+  std::unique_ptr<EmbeddedApp> app(taviStartApp({appSide, [&root](Widget tree) { root.set(std::move(tree)); }}));
 
   const auto appearance = platform::systemAppearance();
   const auto calendar = platform::systemCalendar();
@@ -65,19 +114,18 @@ int run(int argc, char** argv) {
   const Desktop desktop{systemClock(), *appearance, *calendar, *loginItem, *notifications,
                         *power,        *session,    *windows,  *tray};
 
-  const Callback quit = [] { QApplication::exit(EXIT_SUCCESS); };
-  const auto [hostSide, appSide] = Messenger::connectedPair();
   Host host(hostSide, desktop, quit);
-  const Subscription quitting = onQuitSignal(quit);
+  // The App's tree goes before the window and the services that it is drawn with.
+  const auto appFirst = qScopeGuard([&app, &root] {
+    app.reset();
+    root.detach();
+  });
+  root.attach(host);
+  // The window is made on the display now, while the keyring answers, and shown with the App's first tree.
+  std::ignore = host.window().winId();
   const Subscription laterLinks = platform::receiveLinks(
       homeDirectory(), [&host](const QStringList& urls) { host.openUrls(urls); }, [&host] { return host.reopen(); });
 
-  const auto setRoot = [&host, isFirst = true](Widget root) mutable {
-    const bool opens = root && std::exchange(isFirst, false);
-    host.window().setRoot(std::move(root));
-    if (opens) host.window().show();
-  };
-  const std::unique_ptr<EmbeddedApp> app(taviStartApp({appSide, setRoot}));
   if (!links.isEmpty()) host.openUrls(links);
   return QApplication::exec();
 }

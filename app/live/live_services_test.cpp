@@ -7,6 +7,7 @@
 #include "app/live/socket/line_socket.h"
 #include "app/live/testing/live_rig.h"
 #include "base/channels/activity.h"
+#include "base/first_frame.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -170,6 +171,28 @@ TEST_F(Live, CountsTheHostsActivityOnceTheDayIsOver) {
   announce(ActivityEventKind::heartbeat);
   EXPECT_THAT(counter.readDailyCounts(), ElementsAre(ActivityDayCount{today, 3, 1}, ActivityDayCount{today.plusDays(1)},
                                                      ActivityDayCount{today.plusDays(2)}));
+}
+
+TEST_F(Live, RecordsItsStartOnceTheWindowIsShownAndBeforeAnyLaterEvent) {
+  const EventSource source(rig.messengers.first, channels::activity::kName, {}, {});
+  const auto kinds = [&] { return mapped(rig.live->activity().counter().loadActivityEvents(), &ActivityEvent::kind); };
+  using enum ActivityEventKind;
+  holdUntilFirstFrame(clock, 1s);
+  rig.restart();
+  drainEvents();
+  EXPECT_THAT(kinds(), ElementsAre(started));
+  source.send(ActivityEvent{activation, clock.now(), QString("term")});
+  drainEvents();
+  EXPECT_THAT(kinds(), ElementsAre(started, started, activation));
+  firstFrameShown();
+  clock.advance(0ms);
+  EXPECT_THAT(kinds(), ElementsAre(started, started, activation));
+
+  holdUntilFirstFrame(clock, 1s);
+  rig.restart();
+  firstFrameShown();
+  clock.advance(0ms);
+  EXPECT_THAT(kinds(), ElementsAre(started, started, activation, started));
 }
 
 // Idle clients beyond the socket's room make way, the longest silent first, and hooks still get through.

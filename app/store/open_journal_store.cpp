@@ -64,9 +64,10 @@ StoreOpenResult openRepository(const StorePaths& paths, const std::optional<QStr
   return repository;
 }
 
-Task<StoreOpenResult> openJournalStore(platform::SecretStore& secrets, const Clock& clock, StorePaths paths) {
+Task<StoreOpenResult> openJournalStore(platform::SecretStore& secrets, const Clock& clock, StorePaths paths,
+                                       std::optional<StoredCipherKey> stored) {
   const bool existed = fileExists(paths.database());
-  const CipherKeyResult key = co_await obtainCipherKey(secrets, paths.database());
+  const CipherKeyResult key = co_await obtainCipherKey(secrets, paths.database(), std::move(stored));
   if (key.outcome == CipherKeyOutcome::minted) retireManifest(paths, clock.now());
   StoreOpenResult opened = openRepository(paths, key.key, clock.now());
 

@@ -73,6 +73,19 @@ TEST_F(OpenJournalStoreTest, LeavesAnEncryptedJournalAloneWhenItCannotOpenIt) {
   EXPECT_FALSE(log_.contains(key) || readFile(paths_.launchLog())->contains(key.toLatin1()));
 }
 
+TEST_F(OpenJournalStoreTest, OpensWithTheKeyAsTheGateReadIt) {
+  writeJournal();
+  const StoredCipherKey found = waitFor(readCipherKey(secrets_));
+  secrets_.failReads = true;
+  EXPECT_EQ(*(*waitFor(openJournalStore(secrets_, clock_, paths_, found)))->store().readCheckIns(), checkIns_);
+  EXPECT_EQ(lastLaunch()["keyOutcome"], "found");
+
+  const StoredCipherKey unavailable = waitFor(readCipherKey(secrets_));
+  secrets_.failReads = false;
+  EXPECT_FALSE(waitFor(openJournalStore(secrets_, clock_, paths_, unavailable)));
+  EXPECT_EQ(lastLaunch()["keyOutcome"], "unavailable");
+}
+
 TEST_F(OpenJournalStoreTest, EncryptsAJournalBegunWithoutAKeychain) {
   secrets_.failWrites = true;
   writeJournal();

@@ -114,8 +114,8 @@ Result<> Database::checkIntegrity() {
   return Error{"Database error: the file is damaged", -SQLITE_CORRUPT};
 }
 
-void Database::leaveFilesOnClose() {
-  sqlite3_db_config(connection_->handle.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+void Database::leaveFilesOnClose(bool leave) {
+  sqlite3_db_config(connection_->handle.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, leave ? 1 : 0, nullptr);
 }
 
 Result<> Database::executeScript(const char* sql) {

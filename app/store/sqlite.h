@@ -78,8 +78,8 @@ class Database {
   // Reads the whole file, and fails if it is damaged.
   Result<> checkIntegrity();
 
-  // Closing will not fold the write-ahead log into the file, nor delete it.
-  void leaveFilesOnClose();
+  // Closing will not fold the write-ahead log into the file, nor delete it; or, with false, it will again.
+  void leaveFilesOnClose(bool leave = true);
 
   // Any number of statements, without values.
   Result<> executeScript(const char* sql);

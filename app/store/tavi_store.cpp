@@ -48,14 +48,30 @@ Result<std::vector<Record>> readRecords(const RowSet& rows, const char* what, co
   return records;
 }
 
+// An encrypted file is read with the key before anything is set on the connection, and left as it was when the key does
+// not open it. The connection that has read it goes on.
+Result<Database> openWithKey(const QString& path, const QString& keyHex) {
+  const bool isEncrypted = path != Database::kInMemory && databaseFileKind(path) == DatabaseFileKind::encrypted;
+  if (!isEncrypted && path != Database::kInMemory) TAVI_TRY(checkStoreFile(path, keyHex));
+  auto db = Database::open(path);
+  TAVI_TRY(db);
+  if (!isEncrypted) {
+    TAVI_TRY(db->applyCipherKey(keyHex));
+    return db;
+  }
+  db->leaveFilesOnClose();
+  TAVI_TRY(db->applyCipherKey(keyHex));
+  TAVI_TRY(db->execute("SELECT count(*) FROM sqlite_master"));
+  db->leaveFilesOnClose(false);
+  return db;
+}
+
 }  // namespace
 
 Result<TaviStore> TaviStore::open(const QString& path, const std::optional<QString>& cipherKeyHex) {
   if (cipherKeyHex && !isCipherKey(cipherKeyHex->toLower())) return Error{"cipherKeyHex must be 64 hex characters"};
-  if (cipherKeyHex && path != Database::kInMemory) TAVI_TRY(checkStoreFile(path, *cipherKeyHex));
-  auto db = Database::open(path);
+  auto db = cipherKeyHex ? openWithKey(path, *cipherKeyHex) : Database::open(path);
   TAVI_TRY(db);
-  if (cipherKeyHex) TAVI_TRY(db->applyCipherKey(*cipherKeyHex));
   if (const Result<> set = db->executeScript(kConnectionSettings); !set) {
     db->leaveFilesOnClose();
     return set.error();

@@ -1,6 +1,7 @@
 #include "ui/assets/fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,14 @@ const QString& familyName(FontFamily family) {
 }
 
 }  // namespace
+
+void prepareFonts() {
+  constexpr FontFamily kFamilies[] = {FontFamily::sans, FontFamily::serif, FontFamily::display, FontFamily::mono};
+  // Each family that is added sets the database's lookups back, so all are added first.
+  for (const FontFamily family : kFamilies) familyName(family);
+  // Font engines belong to their thread, but the families' fallbacks that the first one looks up are shared.
+  for (const FontFamily family : kFamilies) std::ignore = QFontMetricsF(oversampledFont({.family = family})).ascent();
+}
 
 QFont oversampledFont(const TextStyle& style) {
   QFont font(QStringList{familyName(style.family.value_or(FontFamily::sans))});

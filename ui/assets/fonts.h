@@ -13,4 +13,8 @@ inline constexpr double kDefaultTextSize = 14;
 // The oversampled font of a style. A bundled family is loaded when it is first asked for.
 QFont oversampledFont(const TextStyle& style);
 
+// Loads the bundled families, finds the system's monospace one and the fallbacks of each, all of which the first text
+// would otherwise wait for. On any thread, as while the window is being made.
+void prepareFonts();
+
 }  // namespace tavi

@@ -71,26 +71,27 @@ bool isHeadless(JsonView entrypoint) {
   return name.size() >= 3 && qstrnicmp(name.data(), "sdk", 3) == 0;
 }
 
-std::int64_t usageInt(JsonView value) { return boundedTokenCount(std::round(value.number().value_or(0))); }
+// A whole number is taken as it stands, any other rounded.
+std::int64_t usageInt(JsonView value) {
+  if (const auto whole = value.integer()) return std::clamp(*whole, -kMaxTokenCount, kMaxTokenCount);
+  return boundedTokenCount(std::round(value.number().value_or(0)));
+}
 
-// The members of a usage object that are read, found in one walk; the first of repeated keys counts.
+// The members of a usage object that are read.
 struct UsageMembers {
   JsonView input, output, cacheRead, cacheCreationTotal, cacheCreation, iterations;
 
-  explicit UsageMembers(JsonView usage) {
-    usage.forEachMember([&](std::string_view key, JsonView value) {
-      const auto is = [&](std::string_view name, JsonView& member) { return key == name ? &member : nullptr; };
-      JsonView* const member = key.size() == 12   ? is("input_tokens", input)
-                               : key.size() == 13 ? is("output_tokens", output)
-                               : key.size() == 23 ? is("cache_read_input_tokens", cacheRead)
-                               : key.size() == 27 ? is("cache_creation_input_tokens", cacheCreationTotal)
-                               : key.size() == 14 ? is("cache_creation", cacheCreation)
-                               : key.size() == 10 ? is("iterations", iterations)
-                                                  : nullptr;
-      if (member && !member->exists()) *member = value;
-    });
-  }
+  explicit UsageMembers(JsonView usage);
 };
+
+constexpr MemberNames<UsageMembers> kUsageNames({{"input_tokens", &UsageMembers::input},
+                                                 {"output_tokens", &UsageMembers::output},
+                                                 {"cache_read_input_tokens", &UsageMembers::cacheRead},
+                                                 {"cache_creation_input_tokens", &UsageMembers::cacheCreationTotal},
+                                                 {"cache_creation", &UsageMembers::cacheCreation},
+                                                 {"iterations", &UsageMembers::iterations}});
+
+UsageMembers::UsageMembers(JsonView usage) { kUsageNames.read(usage, *this); }
 
 TokenCounts tokensOf(const UsageMembers& usage) {
   return {usageInt(usage.input), usageInt(usage.output), usageInt(usage.cacheRead), usageInt(usage.cacheCreationTotal)};
@@ -122,58 +123,48 @@ UsageSnapshot readUsage(JsonView usage) {
   return snapshot;
 }
 
-// The members of a line that are read, all found in one walk over its keys. As with a lookup, the first of repeated
-// keys counts.
+// The members of a line that are read.
 struct LineMembers {
   JsonView cwd, uuid, type, isMeta, origin, message, subtype, agentId, sessionId, timestamp, requestId, entrypoint,
       isSidechain, toolUseResult, compactMetadata, isCompactSummary, interruptedByShutdown;
 
-  explicit LineMembers(JsonView line) {
-    line.forEachMember([&](std::string_view key, JsonView value) {
-      if (JsonView* member = find(key); member && !member->exists()) *member = value;
-    });
-  }
-
- private:
-  JsonView* find(std::string_view key) {
-    const auto is = [&](std::string_view name, JsonView& member) { return key == name ? &member : nullptr; };
-    switch (key.size()) {
-      case 3: return is("cwd", cwd);
-      case 4: return key[0] == 'u' ? is("uuid", uuid) : is("type", type);
-      case 6: return key[0] == 'i' ? is("isMeta", isMeta) : is("origin", origin);
-      case 7:
-        return key[0] == 'm' ? is("message", message) : key[0] == 's' ? is("subtype", subtype) : is("agentId", agentId);
-      case 9:
-        return key[0] == 's'   ? is("sessionId", sessionId)
-               : key[0] == 't' ? is("timestamp", timestamp)
-                               : is("requestId", requestId);
-      case 10: return is("entrypoint", entrypoint);
-      case 11: return is("isSidechain", isSidechain);
-      case 13: return is("toolUseResult", toolUseResult);
-      case 15: return is("compactMetadata", compactMetadata);
-      case 16: return is("isCompactSummary", isCompactSummary);
-      case 21: return is("interruptedByShutdown", interruptedByShutdown);
-      default: return nullptr;
-    }
-  }
+  explicit LineMembers(JsonView line);
 };
 
-// The members of a line's message that are read, found in one walk; the first of repeated keys counts.
+constexpr MemberNames<LineMembers> kLineNames({{"cwd", &LineMembers::cwd},
+                                               {"uuid", &LineMembers::uuid},
+                                               {"type", &LineMembers::type},
+                                               {"isMeta", &LineMembers::isMeta},
+                                               {"origin", &LineMembers::origin},
+                                               {"message", &LineMembers::message},
+                                               {"subtype", &LineMembers::subtype},
+                                               {"agentId", &LineMembers::agentId},
+                                               {"sessionId", &LineMembers::sessionId},
+                                               {"timestamp", &LineMembers::timestamp},
+                                               {"requestId", &LineMembers::requestId},
+                                               {"entrypoint", &LineMembers::entrypoint},
+                                               {"isSidechain", &LineMembers::isSidechain},
+                                               {"toolUseResult", &LineMembers::toolUseResult},
+                                               {"compactMetadata", &LineMembers::compactMetadata},
+                                               {"isCompactSummary", &LineMembers::isCompactSummary},
+                                               {"interruptedByShutdown", &LineMembers::interruptedByShutdown}});
+
+LineMembers::LineMembers(JsonView line) { kLineNames.read(line, *this); }
+
+// The members of a line's message that are read.
 struct MessageMembers {
   JsonView id, model, usage, content, stopReason;
 
-  explicit MessageMembers(JsonView message) {
-    message.forEachMember([&](std::string_view key, JsonView value) {
-      const auto is = [&](std::string_view name, JsonView& member) { return key == name ? &member : nullptr; };
-      JsonView* const member = key.size() == 2    ? is("id", id)
-                               : key.size() == 5  ? (key[0] == 'm' ? is("model", model) : is("usage", usage))
-                               : key.size() == 7  ? is("content", content)
-                               : key.size() == 11 ? is("stop_reason", stopReason)
-                                                  : nullptr;
-      if (member && !member->exists()) *member = value;
-    });
-  }
+  explicit MessageMembers(JsonView message);
 };
+
+constexpr MemberNames<MessageMembers> kMessageNames({{"id", &MessageMembers::id},
+                                                     {"model", &MessageMembers::model},
+                                                     {"usage", &MessageMembers::usage},
+                                                     {"content", &MessageMembers::content},
+                                                     {"stop_reason", &MessageMembers::stopReason}});
+
+MessageMembers::MessageMembers(JsonView message) { kMessageNames.read(message, *this); }
 
 Fingerprint requestOf(const LineMembers& line, const MessageMembers& message) {
   const Fingerprint id = fingerprintOf(message.id.nonEmptyText());
@@ -261,6 +252,11 @@ void readKnownLine(const LineMembers& json, std::string_view type, ClaudeLine& l
 
 void ClaudeFacts::add(JsonView object) {
   if (!object.isObject()) return;
+  if (lines.capacity() == 0) {
+    // Room for a usual transcript at once rather than a doubling at a time; `seal` gives back what is left over.
+    lines.reserve(128);
+    replies.reserve(64);
+  }
   const LineMembers json(object);
   const auto sessionId = json.sessionId.text();
   if (!markedSessionId && unmarkedHeadLines < kHeadLines) {

@@ -20,7 +20,10 @@ std::optional<QString> toText(std::optional<std::string_view> bytes) {
   return bytes ? std::optional(fromUtf8(*bytes)) : std::nullopt;
 }
 
-std::int64_t jsonIntOrZero(JsonView value) { return boundedTokenCount(value.number().value_or(0)); }
+std::int64_t jsonIntOrZero(JsonView value) {
+  if (const auto whole = value.integer()) return std::clamp(*whole, -kMaxTokenCount, kMaxTokenCount);
+  return boundedTokenCount(value.number().value_or(0));
+}
 
 template <class Detail>
 Line lineWith(Kind kind, std::vector<Detail>& details, Detail detail) {
@@ -91,9 +94,10 @@ Line readResponseItem(std::string_view type, JsonView payload, CodexFacts& facts
   return {.kind = type == "message" && payload["role"] == "assistant" ? Kind::assistantMessage : Kind::other};
 }
 
-Line readKnownLine(std::string_view type, JsonView payload, CodexFacts& facts) {
-  if (type == "response_item") return readResponseItem(*payload["type"].text(), payload, facts);
-  if (type == "event_msg") return readEventMessage(*payload["type"].text(), payload, facts);
+Line readKnownLine(std::string_view type, std::optional<std::string_view> payloadType, JsonView payload,
+                   CodexFacts& facts) {
+  if (type == "response_item") return readResponseItem(*payloadType, payload, facts);
+  if (type == "event_msg") return readEventMessage(*payloadType, payload, facts);
   if (type == "turn_context") {
     return lineWith(Kind::turnContext, facts.turnContexts,
                     {facts.texts.idOf(payload["cwd"].text()), facts.texts.idOf(payload["model"].nonEmptyText())});
@@ -103,14 +107,28 @@ Line readKnownLine(std::string_view type, JsonView payload, CodexFacts& facts) {
   return {.kind = Kind::sessionMeta};
 }
 
+// The members of a line that are read.
+struct LineMembers {
+  JsonView type, payload, timestamp;
+
+  explicit LineMembers(JsonView line);
+};
+
+constexpr MemberNames<LineMembers> kLineNames({{"type", &LineMembers::type},
+                                               {"payload", &LineMembers::payload},
+                                               {"timestamp", &LineMembers::timestamp}});
+
+LineMembers::LineMembers(JsonView line) { kLineNames.read(line, *this); }
+
 }  // namespace
 
 void CodexFacts::add(JsonView json) {
-  const auto type = json["type"].text();
-  const JsonView payload = json["payload"];
-  switch (classifyCodexLine(type, payload["type"].text())) {
+  const LineMembers members(json);
+  const auto type = members.type.text();
+  const auto payloadType = members.payload["type"].text();
+  switch (classifyCodexLine(type, payloadType)) {
     case CodexLineKind::read:
-      lines.emplace_back(readKnownLine(*type, payload, *this)).time = json["timestamp"].isoTime();
+      lines.emplace_back(readKnownLine(*type, payloadType, members.payload, *this)).time = members.timestamp.isoTime();
       break;
     case CodexLineKind::meta: ++metaLines; break;
     case CodexLineKind::unknown: ++unknownLines; break;

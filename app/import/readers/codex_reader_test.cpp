@@ -111,6 +111,13 @@ TEST_F(CodexReader, ADamagedFileIsCountedAndCostsOnlyItself) {
   EXPECT_EQ(document["unreadableRolloutFiles"], 3);
 }
 
+// As a lookup would, a key written twice reads as its first.
+TEST_F(CodexReader, AKeyWrittenTwiceReadsAsItsFirst) {
+  writeCodexFile("sessions/s.jsonl",
+                 prompt(0).dump().chopped(1) + R"(, "type": "world_state", "timestamp": "2030-01-01T00:00Z"})" + '\n');
+  EXPECT_MEMBERS(onlySession(), R"({"promptCount": 1, "startedAt": "2025-03-03T10:00:00.000Z"})"_json);
+}
+
 TEST(CodexLine, IsReadOnlyWithKnownTypes) {
   using enum CodexLineKind;
   const std::tuple<const char*, CodexLineKind, std::optional<QString>> cases[] = {

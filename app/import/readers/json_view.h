@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -62,6 +63,45 @@ class JsonView {
   }
 
   std::optional<simdjson::dom::element> element_;
+};
+
+// The members of an object that a reader takes, found in one walk over its keys. Each name has a slot of its own in a
+// small table, so a key costs one comparison however many names there are. As with a lookup, the first of repeated
+// keys counts.
+template <class Members>
+class MemberNames {
+ public:
+  struct Name {
+    std::string_view key;
+    JsonView Members::* member = nullptr;
+  };
+
+  template <std::size_t kCount>
+  consteval explicit MemberNames(const Name (&names)[kCount]) {
+    for (const Name& name : names) {
+      Name& slot = slots_[slotOf(name.key)];
+      if (slot.member) throw "Two names share a slot: weigh the letters in slotOf otherwise";
+      slot = name;
+    }
+  }
+
+  void read(JsonView object, Members& members) const {
+    object.forEachMember([&](std::string_view key, JsonView value) {
+      const Name& name = slots_[slotOf(key)];
+      if (name.member && key == name.key && !(members.*name.member).exists()) members.*name.member = value;
+    });
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 64;
+
+  static constexpr std::size_t slotOf(std::string_view key) {
+    if (key.empty()) return 0;
+    const auto letter = [](char byte) { return std::size_t(static_cast<unsigned char>(byte)); };
+    return (key.size() * 3 + letter(key.front()) * 4 + letter(key.back())) % kSlots;
+  }
+
+  std::array<Name, kSlots> slots_{};
 };
 
 }  // namespace tavi

@@ -6,7 +6,6 @@ namespace tavi {
 namespace {
 
 constexpr qsizetype kMaxToolNameLength = 40;
-constexpr double kMaxTokenCount = 1e11;
 
 }  // namespace
 
@@ -26,7 +25,7 @@ QString sanitizeToolName(const std::optional<QString>& name) {
 }
 
 std::int64_t boundedTokenCount(double count) {
-  return std::isfinite(count) ? truncateToInt64(clampTo(count, -kMaxTokenCount, kMaxTokenCount)) : 0;
+  return std::isfinite(count) ? truncateToInt64(clampTo(count, -double(kMaxTokenCount), double(kMaxTokenCount))) : 0;
 }
 
 std::optional<QString> firstMostUsed(const OrderedMap<QString, int>& modelCounts) {

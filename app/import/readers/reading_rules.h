@@ -13,6 +13,7 @@ std::optional<DateTime> parseHistoryTimestamp(const Json& value);
 QString sanitizeToolName(const std::optional<QString>& name);
 
 // A whole count of tokens, held to a size at which sums cannot overflow.
+inline constexpr std::int64_t kMaxTokenCount = 100'000'000'000;
 std::int64_t boundedTokenCount(double count);
 
 // The model with the highest count; of equals, the first seen.

@@ -1,6 +1,7 @@
 #include "app/live/activity/activity_feed.h"
 
 #include "base/channels/activity.h"
+#include "base/first_frame.h"
 
 namespace tavi {
 
@@ -8,7 +9,8 @@ void ActivityFeed::start() {
   if (isListening()) return;
   const DateTime now = clock_.now();
   counter_.dailyCounts(now);
-  counter_.record({.kind = ActivityEventKind::started, .at = now}, now);
+  startedAt_ = now;
+  recordingStart_ = afterFirstFrame([this] { recordStart(); });
   lastDay_ = now.localDate();
   listener_.emplace(messenger_, channels::activity::kName, [this](const Json& json) {
     if (const auto event = ActivityEvent::fromJson(json)) handle(*event);
@@ -16,7 +18,14 @@ void ActivityFeed::start() {
   notifyListeners();
 }
 
+void ActivityFeed::recordStart() {
+  if (const std::optional<DateTime> at = std::exchange(startedAt_, std::nullopt))
+    counter_.record({.kind = ActivityEventKind::started, .at = *at}, *at);
+}
+
+// An event that comes before the start is recorded goes after it.
 void ActivityFeed::handle(const ActivityEvent& event) {
+  recordStart();
   events.emit(event);
   if (const Date day = event.at.localDate(); std::exchange(lastDay_, day) != day) counter_.dailyCounts(event.at);
   if (event.kind == ActivityEventKind::heartbeat) return counter_.recordHeartbeat(event.at);

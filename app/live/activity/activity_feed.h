@@ -3,6 +3,7 @@
 #include "app/live/activity/activity_counter.h"
 #include "base/channel.h"
 #include "base/clock.h"
+#include "base/notifier.h"
 
 namespace tavi {
 
@@ -21,12 +22,16 @@ class ActivityFeed : public ChangeNotifier {
 
  private:
   void handle(const ActivityEvent& event);
+  void recordStart();
 
   ActivityCounter counter_;
   Messenger messenger_;
   Clock& clock_;
   Date lastDay_;
   std::optional<EventListener> listener_;
+  // The start, until it is recorded: its write, with the settings file's syncs, waits for the window's first frame.
+  std::optional<DateTime> startedAt_;
+  Subscription recordingStart_;
 };
 
 }  // namespace tavi

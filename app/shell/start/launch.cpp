@@ -27,16 +27,17 @@ Task<> Launch::passGates() {
   if (instanceLock_.heldByAnotherCopy) co_return showGate(alreadyRunningScreen());
   migrateSandboxData();
 
-  if (const std::optional<QString> folder = co_await checkJournalKey(environment_.secrets)) {
+  StoredCipherKey stored = co_await readCipherKey(environment_.secrets);
+  if (const std::optional<QString> folder = folderWithoutKey(stored)) {
     recoveryGate_ = std::make_unique<RecoveryGate>(*folder, environment_.secrets, environment_.clock,
                                                    [this] { proceedWith(runApplication()); });
     co_return showGate(RecoveryGateScreen{*recoveryGate_});
   }
-  co_await runApplication();
+  co_await runApplication(std::move(stored));
 }
 
-Task<> Launch::runApplication() {
-  StoreOpenResult opened = co_await openJournalStore(environment_.secrets, environment_.clock);
+Task<> Launch::runApplication(std::optional<StoredCipherKey> stored) {
+  StoreOpenResult opened = co_await openJournalStore(environment_.secrets, environment_.clock, {}, std::move(stored));
   if (!opened) {
     logLine("[start] the journal did not open: {}", opened.error().error.message);
     // The next try starts a fresh journal and knows nothing of the old one, so this is the only time to say so.

@@ -2,6 +2,7 @@
 
 #include "app/shell/app_environment.h"
 #include "app/shell/start/instance_lock.h"
+#include "app/store/opening/cipher_key.h"
 #include "ui/window/embedded_app.h"
 
 namespace tavi {
@@ -21,7 +22,8 @@ class Launch {
 
  private:
   Task<> passGates();
-  Task<> runApplication();
+  // With the journal's key as the gate read it, or else read afresh.
+  Task<> runApplication(std::optional<StoredCipherKey> stored = {});
   Task<> bootApp();
 
   void proceedWith(Task<> step);

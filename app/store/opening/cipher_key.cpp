@@ -19,9 +19,12 @@ bool isCipherKey(const std::optional<QString>& text) {
   return text && pattern.match(*text).hasMatch();
 }
 
-Task<CipherKeyResult> obtainCipherKey(platform::SecretStore& secrets, QString databasePath) {
+Task<StoredCipherKey> readCipherKey(platform::SecretStore& secrets) { return secrets.read(kTaviStoreCipherKey); }
+
+Task<CipherKeyResult> obtainCipherKey(platform::SecretStore& secrets, QString databasePath,
+                                      std::optional<StoredCipherKey> read) {
   using enum CipherKeyOutcome;
-  const auto stored = co_await secrets.read(kTaviStoreCipherKey);
+  const StoredCipherKey stored = read ? *std::move(read) : co_await readCipherKey(secrets);
   if (!stored) co_return {.outcome = unavailable, .error = stored.error()};
   if (isCipherKey(*stored)) co_return {.outcome = found, .key = *stored};
 
@@ -38,10 +41,13 @@ bool needsRecoveryGate(const StorePaths& paths, const std::optional<QString>& st
   return !isCipherKey(storedKey) && databaseFileKind(paths.database()) == DatabaseFileKind::encrypted;
 }
 
+std::optional<QString> folderWithoutKey(const StoredCipherKey& stored, const StorePaths& paths) {
+  if (stored && needsRecoveryGate(paths, *stored)) return paths.folder;
+  return std::nullopt;
+}
+
 Task<std::optional<QString>> checkJournalKey(platform::SecretStore& secrets, StorePaths paths) {
-  const auto stored = co_await secrets.read(kTaviStoreCipherKey);
-  if (stored && needsRecoveryGate(paths, *stored)) co_return paths.folder;
-  co_return std::nullopt;
+  co_return folderWithoutKey(co_await readCipherKey(secrets), paths);
 }
 
 }  // namespace tavi
