@@ -56,6 +56,8 @@ Result<Children> childrenOf(const QString& folder, const QStringList& suffixes, 
 
 void ListedFolders::keep(const QString& folder, std::vector<FolderEntry> entries) {
   const std::scoped_lock lock(lock_);
+  if (kept_.contains(folder) || entriesKept_ + entries.size() > mostEntriesKept_) return;
+  entriesKept_ += entries.size();
   kept_.insert(folder, std::move(entries));
 }
 
@@ -65,6 +67,7 @@ Result<std::vector<FolderEntry>> ListedFolders::take(const QString& folder) {
     if (auto kept = kept_.find(folder); kept != kept_.end()) {
       std::vector<FolderEntry> entries = std::move(*kept);
       kept_.erase(kept);
+      entriesKept_ -= entries.size();
       return entries;
     }
   }

@@ -32,13 +32,21 @@ struct FolderContents {
 // thread.
 class ListedFolders {
  public:
+  // No more entries are kept than the journal counts, so that a store of any size adds little to the run's memory.
+  static constexpr std::size_t kMostEntriesKept = 60'000;
+
+  explicit ListedFolders(std::size_t mostEntriesKept = kMostEntriesKept) : mostEntriesKept_(mostEntriesKept) {}
+
+  // Keeps nothing once `mostEntriesKept` are kept.
   void keep(const QString& folder, std::vector<FolderEntry> entries);
   // The entries kept for the folder, which are then forgotten; when there are none, the folder is listed now.
   Result<std::vector<FolderEntry>> take(const QString& folder);
 
  private:
+  std::size_t mostEntriesKept_;
   std::mutex lock_;
   QHash<QString, std::vector<FolderEntry>> kept_;
+  std::size_t entriesKept_ = 0;
 };
 
 // `root` is the store's folder; by default the folder listed. A folder in `listed` is not listed again.

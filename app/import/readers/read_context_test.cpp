@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/lists.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -37,6 +38,22 @@ TEST(ReadContext, GivesEachIndexOnceOnALaneOfItsOwnCallAfterCall) {
   context.inParallel(
       3, [&](std::size_t, std::size_t) { context.inParallel(2, [&](std::size_t, std::size_t) { ++inner; }); });
   EXPECT_EQ(inner, 6);
+}
+
+// A folder listed again after its entries are taken, or when there was no room left to keep them, is read afresh.
+TEST(ReadContext, KeepsListedFoldersWithinItsBound) {
+  const ScratchFolder home;
+  home.write("a/1", "");
+  home.write("a/2", "");
+  home.write("b/3", "");
+  ListedFolders listed(2);
+  for (const char* folder : {"a", "b"}) listed.keep(home.path(folder), *listFolderEntries(home.path(folder)));
+  home.write("a/4", "");
+  home.write("b/5", "");
+  const auto names = [&](const char* folder) { return mapped(*listed.take(home.path(folder)), &FolderEntry::name); };
+  EXPECT_EQ(names("a"), (std::vector<QString>{"1", "2"}));
+  EXPECT_EQ(names("a"), (std::vector<QString>{"1", "2", "4"}));
+  EXPECT_EQ(names("b"), (std::vector<QString>{"3", "5"}));
 }
 
 }  // namespace
