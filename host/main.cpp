@@ -70,6 +70,8 @@ int run(int argc, char** argv) {
   limitAllocatorReserves();
   // The crypto library sets itself up while Qt connects to the display.
   const std::jthread cryptoSetUp(prepareCrypto);
+  // And the system's font configuration, which the font list waits for.
+  const std::jthread fontConfiguration(loadFontConfiguration);
   preferX11();
   qputenv("QT_XCB_GL_INTEGRATION", "none");  // Everything is drawn in software; loading a GL driver only costs.
   std::signal(SIGPIPE, SIG_IGN);

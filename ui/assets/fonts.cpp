@@ -1,11 +1,14 @@
 #include "ui/assets/fonts.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
 
+#include "base/lazy_library.h"
 #include "ui/assets/embed.h"
 
 TAVI_EMBED(sans300, "ibm-plex-sans/300Light/IBMPlexSans_300Light.ttf")
@@ -64,7 +67,12 @@ const QString& familyName(FontFamily family) {
   return name;
 }
 
+LazyLibrary fontconfigLibrary("libfontconfig.so.1");
+
 }  // namespace
+
+// Qt's font database itself links the library, so opening it here loads nothing new.
+void loadFontConfiguration() { TAVI_LAZY_FUNCTION(fontconfigLibrary, FcInit)(); }
 
 void prepareFonts() {
   constexpr FontFamily kFamilies[] = {FontFamily::sans, FontFamily::serif, FontFamily::display, FontFamily::mono};

@@ -13,6 +13,10 @@ inline constexpr double kDefaultTextSize = 14;
 // The oversampled font of a style. A bundled family is loaded when it is first asked for.
 QFont oversampledFont(const TextStyle& style);
 
+// Reads the system's font configuration and the caches of its fonts, which the font list and the first text wait for.
+// On any thread, and before the application object too.
+void loadFontConfiguration();
+
 // Loads the bundled families, finds the system's monospace one and the fallbacks of each, all of which the first text
 // would otherwise wait for. On any thread, as while the window is being made.
 void prepareFonts();
