@@ -47,23 +47,13 @@ class LocalZone {
 
 cctz::civil_day civilDay(Date date) { return kEpochDay + date.dayNumber(); }
 
-// Writes `value` as `padZero` gives it, and answers the end. Room for 21 characters.
-char* writePadded(char* out, std::int64_t value, int width) {
-  char digits[24];
-  const char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-  const char* begin = digits;
-  if (value < 0) *out++ = *begin++;
-  for (auto length = end - begin; length < width; ++length) *out++ = '0';
-  return std::copy(begin, end, out);
-}
-
 // The day key of the day `civil`, "YYYY-MM-DD", and answers the end.
 char* writeDayKey(char* out, const cctz::civil_day& civil) {
-  out = writePadded(out, civil.year(), 4);
+  out = writeZeroPadded(out, civil.year(), 4);
   *out++ = '-';
-  out = writePadded(out, civil.month(), 2);
+  out = writeZeroPadded(out, civil.month(), 2);
   *out++ = '-';
-  return writePadded(out, civil.day(), 2);
+  return writeZeroPadded(out, civil.day(), 2);
 }
 
 // The stretch between two of the local zone's transitions in which an offset holds. Instants read one after another
@@ -328,13 +318,13 @@ QString DateTime::toIso() const {
   char text[96];
   char* out = writeDayKey(text, civilDay(date()));
   *out++ = 'T';
-  out = writePadded(out, second / 3600, 2);
+  out = writeZeroPadded(out, second / 3600, 2);
   *out++ = ':';
-  out = writePadded(out, second / 60 % 60, 2);
+  out = writeZeroPadded(out, second / 60 % 60, 2);
   *out++ = ':';
-  out = writePadded(out, second % 60, 2);
+  out = writeZeroPadded(out, second % 60, 2);
   *out++ = '.';
-  out = fraction % 1000 == 0 ? writePadded(out, fraction / 1000, 3) : writePadded(out, fraction, 6);
+  out = fraction % 1000 == 0 ? writeZeroPadded(out, fraction / 1000, 3) : writeZeroPadded(out, fraction, 6);
   if (isUtc_) *out++ = 'Z';
   return QString::fromLatin1(text, out - text);
 }

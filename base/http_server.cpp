@@ -21,24 +21,19 @@ namespace {
 LazyLibrary microhttpdLibrary("libmicrohttpd.so.12");
 
 struct Microhttpd {
-  decltype(&::MHD_add_response_header) add_response_header =
-      TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_add_response_header);
-  decltype(&::MHD_create_response_from_buffer) create_response_from_buffer =
-      TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_create_response_from_buffer);
-  decltype(&::MHD_destroy_response) destroy_response = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_destroy_response);
-  decltype(&::MHD_get_connection_info) get_connection_info =
-      TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_get_connection_info);
-  decltype(&::MHD_get_connection_values) get_connection_values =
-      TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_get_connection_values);
-  decltype(&::MHD_get_daemon_info) get_daemon_info = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_get_daemon_info);
-  decltype(&::MHD_get_timeout) get_timeout = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_get_timeout);
-  decltype(&::MHD_queue_response) queue_response = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_queue_response);
-  decltype(&::MHD_resume_connection) resume_connection = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_resume_connection);
-  decltype(&::MHD_run) run = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_run);
-  decltype(&::MHD_start_daemon) start_daemon = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_start_daemon);
-  decltype(&::MHD_stop_daemon) stop_daemon = TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_stop_daemon);
-  decltype(&::MHD_suspend_connection) suspend_connection =
-      TAVI_LAZY_FUNCTION(microhttpdLibrary, MHD_suspend_connection);
+  TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, add_response_header);
+  TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, create_response_from_buffer);
+  TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, destroy_response);
+  TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, get_connection_info);
+  TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, get_connection_values);
+  TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, get_daemon_info);
+  TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, get_timeout);
+  TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, queue_response);
+  TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, resume_connection);
+  TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, run);
+  TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, start_daemon);
+  TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, stop_daemon);
+  TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, suspend_connection);
 };
 
 const Microhttpd& mhd() {

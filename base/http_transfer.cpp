@@ -17,22 +17,22 @@ constexpr qsizetype kMaxUnreadBytes = 1 << 20;
 LazyLibrary curlLibrary("libcurl.so.4");
 
 struct Curl {
-  decltype(&::curl_easy_cleanup) easy_cleanup = TAVI_LAZY_FUNCTION(curlLibrary, curl_easy_cleanup);
-  decltype(&::curl_easy_getinfo) easy_getinfo = TAVI_LAZY_FUNCTION(curlLibrary, curl_easy_getinfo);
-  decltype(&::curl_easy_init) easy_init = TAVI_LAZY_FUNCTION(curlLibrary, curl_easy_init);
-  decltype(&::curl_easy_pause) easy_pause = TAVI_LAZY_FUNCTION(curlLibrary, curl_easy_pause);
-  decltype(&::curl_easy_setopt) easy_setopt = TAVI_LAZY_FUNCTION(curlLibrary, curl_easy_setopt);
-  decltype(&::curl_easy_strerror) easy_strerror = TAVI_LAZY_FUNCTION(curlLibrary, curl_easy_strerror);
-  decltype(&::curl_global_init) global_init = TAVI_LAZY_FUNCTION(curlLibrary, curl_global_init);
-  decltype(&::curl_multi_add_handle) multi_add_handle = TAVI_LAZY_FUNCTION(curlLibrary, curl_multi_add_handle);
-  decltype(&::curl_multi_cleanup) multi_cleanup = TAVI_LAZY_FUNCTION(curlLibrary, curl_multi_cleanup);
-  decltype(&::curl_multi_info_read) multi_info_read = TAVI_LAZY_FUNCTION(curlLibrary, curl_multi_info_read);
-  decltype(&::curl_multi_init) multi_init = TAVI_LAZY_FUNCTION(curlLibrary, curl_multi_init);
-  decltype(&::curl_multi_remove_handle) multi_remove_handle = TAVI_LAZY_FUNCTION(curlLibrary, curl_multi_remove_handle);
-  decltype(&::curl_multi_setopt) multi_setopt = TAVI_LAZY_FUNCTION(curlLibrary, curl_multi_setopt);
-  decltype(&::curl_multi_socket_action) multi_socket_action = TAVI_LAZY_FUNCTION(curlLibrary, curl_multi_socket_action);
-  decltype(&::curl_slist_append) slist_append = TAVI_LAZY_FUNCTION(curlLibrary, curl_slist_append);
-  decltype(&::curl_slist_free_all) slist_free_all = TAVI_LAZY_FUNCTION(curlLibrary, curl_slist_free_all);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, easy_cleanup);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, easy_getinfo);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, easy_init);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, easy_pause);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, easy_setopt);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, easy_strerror);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, global_init);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, multi_add_handle);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, multi_cleanup);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, multi_info_read);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, multi_init);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, multi_remove_handle);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, multi_setopt);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, multi_socket_action);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, slist_append);
+  TAVI_LAZY_MEMBER(curlLibrary, curl_, slist_free_all);
 };
 
 const Curl& curl() {

@@ -32,4 +32,9 @@ class LazyLibrary {
 // The function of the same name in a LazyLibrary, typed as its header declares it.
 #define TAVI_LAZY_FUNCTION(library, name) (library).function<decltype(::name)>(#name)
 
+// In a table of a library's functions, the member `name` holding the function `prefix##name`: with
+// TAVI_LAZY_MEMBER(curlLibrary, curl_, easy_init), `easy_init` holds curl_easy_init.
+#define TAVI_LAZY_MEMBER(library, prefix, name) \
+  decltype(&::prefix##name) name = TAVI_LAZY_FUNCTION(library, prefix##name)
+
 }  // namespace tavi

@@ -1,5 +1,6 @@
 #include "base/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -66,8 +67,18 @@ QString formatDouble(double value) {
 }
 
 QString padZero(std::int64_t value, int width) {
-  const QString text = QString::number(value);
-  return value < 0 ? '-' + text.mid(1).rightJustified(width, '0') : text.rightJustified(width, '0');
+  std::string text(20 + std::max(width, 0), '\0');
+  text.resize(writeZeroPadded(text.data(), value, width) - text.data());
+  return QString::fromLatin1(text);
+}
+
+char* writeZeroPadded(char* out, std::int64_t value, int width) {
+  char digits[24];
+  const char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  const char* begin = digits;
+  if (value < 0) *out++ = *begin++;
+  for (auto length = end - begin; length < width; ++length) *out++ = '0';
+  return std::copy(begin, end, out);
 }
 
 int shareChangeSign(Share from, Share to, Share least) {

@@ -51,5 +51,7 @@ int shareChangeSign(Share from, Share to, Share least);
 
 // At least `width` digits, padded with zeros.
 QString padZero(std::int64_t value, int width = 2);
+// The same written at `out`, which has room for the sign, 19 digits and padding up to `width`; answers its end.
+char* writeZeroPadded(char* out, std::int64_t value, int width);
 
 }  // namespace tavi

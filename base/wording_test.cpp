@@ -1,5 +1,8 @@
 #include "base/wording.h"
 
+#include <limits>
+
+#include "base/numbers.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -77,6 +80,16 @@ TEST(Wording, CompareSharesOnTheirCounts) {
                                        {Share{2, 5}, Share{9, 20}, 1},
                                        {Share{3, 7}, Share{3, 7}, 0}})
     EXPECT_EQ(shareChangeSign(from, to, twentieth), sign) << from.part << "/" << from.whole << " " << to.part;
+}
+
+// The sign stands before the padding, and a number longer than the width is written whole.
+TEST(Wording, PadsNumbersWithZeros) {
+  for (const auto& [value, width, expected] : {std::tuple<std::int64_t, int, QString>{7, 2, "07"},
+                                               {-7, 3, "-007"},
+                                               {1234, 2, "1234"},
+                                               {0, 0, "0"},
+                                               {std::numeric_limits<std::int64_t>::min(), 4, "-9223372036854775808"}})
+    EXPECT_EQ(padZero(value, width), expected) << value;
 }
 
 }  // namespace

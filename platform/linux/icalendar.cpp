@@ -18,40 +18,29 @@ constexpr int kMaxRecurrences = 200'000;
 LazyLibrary icalLibrary("libical.so.3");
 
 struct Ical {
-  decltype(&::icalcomponent_add_component) component_add_component =
-      TAVI_LAZY_FUNCTION(icalLibrary, icalcomponent_add_component);
-  decltype(&::icalcomponent_count_properties) component_count_properties =
-      TAVI_LAZY_FUNCTION(icalLibrary, icalcomponent_count_properties);
-  decltype(&::icalcomponent_free) component_free = TAVI_LAZY_FUNCTION(icalLibrary, icalcomponent_free);
-  decltype(&::icalcomponent_get_dtend) component_get_dtend = TAVI_LAZY_FUNCTION(icalLibrary, icalcomponent_get_dtend);
-  decltype(&::icalcomponent_get_dtstart) component_get_dtstart =
-      TAVI_LAZY_FUNCTION(icalLibrary, icalcomponent_get_dtstart);
-  decltype(&::icalcomponent_get_first_property) component_get_first_property =
-      TAVI_LAZY_FUNCTION(icalLibrary, icalcomponent_get_first_property);
-  decltype(&::icalcomponent_get_next_property) component_get_next_property =
-      TAVI_LAZY_FUNCTION(icalLibrary, icalcomponent_get_next_property);
-  decltype(&::icalcomponent_get_status) component_get_status =
-      TAVI_LAZY_FUNCTION(icalLibrary, icalcomponent_get_status);
-  decltype(&::icalcomponent_get_summary) component_get_summary =
-      TAVI_LAZY_FUNCTION(icalLibrary, icalcomponent_get_summary);
-  decltype(&::icalcomponent_get_uid) component_get_uid = TAVI_LAZY_FUNCTION(icalLibrary, icalcomponent_get_uid);
-  decltype(&::icalcomponent_isa) component_isa = TAVI_LAZY_FUNCTION(icalLibrary, icalcomponent_isa);
-  decltype(&::icalcomponent_new_from_string) component_new_from_string =
-      TAVI_LAZY_FUNCTION(icalLibrary, icalcomponent_new_from_string);
-  decltype(&::icalcomponent_new_vcalendar) component_new_vcalendar =
-      TAVI_LAZY_FUNCTION(icalLibrary, icalcomponent_new_vcalendar);
-  decltype(&::icalproperty_get_datetime_with_component) property_get_datetime_with_component =
-      TAVI_LAZY_FUNCTION(icalLibrary, icalproperty_get_datetime_with_component);
-  decltype(&::icalproperty_get_rrule) property_get_rrule = TAVI_LAZY_FUNCTION(icalLibrary, icalproperty_get_rrule);
-  decltype(&::icalproperty_get_transp) property_get_transp = TAVI_LAZY_FUNCTION(icalLibrary, icalproperty_get_transp);
-  decltype(&::icalproperty_get_x) property_get_x = TAVI_LAZY_FUNCTION(icalLibrary, icalproperty_get_x);
-  decltype(&::icalproperty_get_x_name) property_get_x_name = TAVI_LAZY_FUNCTION(icalLibrary, icalproperty_get_x_name);
-  decltype(&::icalrecur_iterator_free) recur_iterator_free = TAVI_LAZY_FUNCTION(icalLibrary, icalrecur_iterator_free);
-  decltype(&::icalrecur_iterator_new) recur_iterator_new = TAVI_LAZY_FUNCTION(icalLibrary, icalrecur_iterator_new);
-  decltype(&::icalrecur_iterator_next) recur_iterator_next = TAVI_LAZY_FUNCTION(icalLibrary, icalrecur_iterator_next);
-  decltype(&::icaltime_as_timet_with_zone) time_as_timet_with_zone =
-      TAVI_LAZY_FUNCTION(icalLibrary, icaltime_as_timet_with_zone);
-  decltype(&::icaltime_is_null_time) time_is_null_time = TAVI_LAZY_FUNCTION(icalLibrary, icaltime_is_null_time);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, component_add_component);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, component_count_properties);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, component_free);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, component_get_dtend);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, component_get_dtstart);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, component_get_first_property);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, component_get_next_property);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, component_get_status);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, component_get_summary);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, component_get_uid);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, component_isa);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, component_new_from_string);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, component_new_vcalendar);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, property_get_datetime_with_component);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, property_get_rrule);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, property_get_transp);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, property_get_x);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, property_get_x_name);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, recur_iterator_free);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, recur_iterator_new);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, recur_iterator_next);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, time_as_timet_with_zone);
+  TAVI_LAZY_MEMBER(icalLibrary, ical, time_is_null_time);
 };
 
 const Ical& ical() {

@@ -17,32 +17,25 @@ namespace {
 LazyLibrary cmarkLibrary("libcmark-gfm-extensions.so.0.29.0.gfm.6");
 
 struct Cmark {
-  decltype(&::cmark_find_syntax_extension) find_syntax_extension =
-      TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_find_syntax_extension);
-  decltype(&::cmark_gfm_core_extensions_ensure_registered) gfm_core_extensions_ensure_registered =
-      TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_gfm_core_extensions_ensure_registered);
-  decltype(&::cmark_node_first_child) node_first_child = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_first_child);
-  decltype(&::cmark_node_free) node_free = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_free);
-  decltype(&::cmark_node_get_end_line) node_get_end_line = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_end_line);
-  decltype(&::cmark_node_get_heading_level) node_get_heading_level =
-      TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_heading_level);
-  decltype(&::cmark_node_get_list_start) node_get_list_start =
-      TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_list_start);
-  decltype(&::cmark_node_get_list_type) node_get_list_type = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_list_type);
-  decltype(&::cmark_node_get_literal) node_get_literal = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_literal);
-  decltype(&::cmark_node_get_start_line) node_get_start_line =
-      TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_start_line);
-  decltype(&::cmark_node_get_type) node_get_type = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_type);
-  decltype(&::cmark_node_get_type_string) node_get_type_string =
-      TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_type_string);
-  decltype(&::cmark_node_get_url) node_get_url = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_get_url);
-  decltype(&::cmark_node_next) node_next = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_node_next);
-  decltype(&::cmark_parser_attach_syntax_extension) parser_attach_syntax_extension =
-      TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_parser_attach_syntax_extension);
-  decltype(&::cmark_parser_feed) parser_feed = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_parser_feed);
-  decltype(&::cmark_parser_finish) parser_finish = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_parser_finish);
-  decltype(&::cmark_parser_free) parser_free = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_parser_free);
-  decltype(&::cmark_parser_new) parser_new = TAVI_LAZY_FUNCTION(cmarkLibrary, cmark_parser_new);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, find_syntax_extension);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, gfm_core_extensions_ensure_registered);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, node_first_child);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, node_free);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, node_get_end_line);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, node_get_heading_level);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, node_get_list_start);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, node_get_list_type);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, node_get_literal);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, node_get_start_line);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, node_get_type);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, node_get_type_string);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, node_get_url);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, node_next);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, parser_attach_syntax_extension);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, parser_feed);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, parser_finish);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, parser_free);
+  TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, parser_new);
 };
 
 const Cmark& cmark() {
