@@ -36,10 +36,7 @@ struct Microhttpd {
   TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, suspend_connection);
 };
 
-const Microhttpd& mhd() {
-  static const Microhttpd functions;
-  return functions;
-}
+const Microhttpd& mhd() { return lazyTable<Microhttpd>(); }
 
 constexpr int kMaxPort = 65535;
 // An oversized body is read and dropped up to this many times the limit, so that its sender gets to hear the refusal.

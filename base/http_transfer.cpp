@@ -35,10 +35,7 @@ struct Curl {
   TAVI_LAZY_MEMBER(curlLibrary, curl_, slist_free_all);
 };
 
-const Curl& curl() {
-  static const Curl functions;
-  return functions;
-}
+const Curl& curl() { return lazyTable<Curl>(); }
 
 bool isPinned(X509* certificate, const QStringList& pins) {
   unsigned char digest[EVP_MAX_MD_SIZE];

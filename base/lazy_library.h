@@ -29,6 +29,13 @@ class LazyLibrary {
   void* handle_ = nullptr;
 };
 
+// A table of a library's functions, made at its first use on any thread.
+template <class Table>
+const Table& lazyTable() {
+  static const Table table;
+  return table;
+}
+
 // The function of the same name in a LazyLibrary, typed as its header declares it.
 #define TAVI_LAZY_FUNCTION(library, name) (library).function<decltype(::name)>(#name)
 

@@ -43,10 +43,7 @@ struct Ical {
   TAVI_LAZY_MEMBER(icalLibrary, ical, time_is_null_time);
 };
 
-const Ical& ical() {
-  static const Ical functions;
-  return functions;
-}
+const Ical& ical() { return lazyTable<Ical>(); }
 
 template <class T>
 auto ownedBy(T* pointer, void (*free)(T*)) {

@@ -35,10 +35,7 @@ struct Rsvg {
   decltype(&::cairo_destroy) destroy = TAVI_LAZY_FUNCTION(rsvgLibrary, cairo_destroy);
 };
 
-const Rsvg& rsvg() {
-  static const Rsvg functions;
-  return functions;
-}
+const Rsvg& rsvg() { return lazyTable<Rsvg>(); }
 
 // Pictures asked for before the first frame are drawn once librsvg is open.
 ChangeNotifier& picturesReady() {

@@ -38,10 +38,7 @@ struct Cmark {
   TAVI_LAZY_MEMBER(cmarkLibrary, cmark_, parser_new);
 };
 
-const Cmark& cmark() {
-  static const Cmark functions;
-  return functions;
-}
+const Cmark& cmark() { return lazyTable<Cmark>(); }
 
 constexpr double kBlockGap = 8;
 constexpr double kItemGap = 4;
