@@ -108,6 +108,7 @@ void LineOwnership::markFirstCopies(const std::vector<ClaudeTranscript*>& transc
       const auto isOrphan = mapped(facts.sessionIds.all(), [&](const std::optional<QString>& id) {
         return id && *id != transcript->sessionId && !mainSessionIds_.contains(*id);
       });
+      if (std::ranges::find(isOrphan, true) == isOrphan.end()) continue;
       for (ClaudeLine& line : facts.lines) {
         if (line.kind == ClaudeLine::Kind::unknown || line.uuid == kNoFingerprint || !isOrphan[line.sessionId])
           continue;

@@ -163,21 +163,34 @@ CodexExtraction readCodexRollouts(const QStringList& folders, ReadContext& conte
   context.noteUnreadableFolders(unreadableFolders);
   auto scanned = scanFiles<CodexFacts>(files, context);
 
+  // The sessions in the order of their first files, each with its files in order; then each is folded on its own, on
+  // the context's threads.
   CodexExtraction extraction;
+  std::vector<std::optional<CodexThreadMeta>> threads(files.size());
+  std::vector<std::vector<std::size_t>> filesOfSession;
   std::unordered_map<QString, std::size_t> placeOfSession;
   for (std::size_t index = 0; index < files.size(); ++index) {
-    const ScannedFile<CodexFacts> file = std::move(scanned[index]);
-    if (!file.isWhole) {
+    if (!scanned[index].isWhole) {
       ++extraction.unreadableFiles;
+      scanned[index] = {};
       continue;
     }
-    const CodexThreadMeta thread = threadOf(file.slices, files[index].path);
+    const CodexThreadMeta& thread = threads[index].emplace(threadOf(scanned[index].slices, files[index].path));
     const QString sessionId = thread.parentThreadId.value_or(*thread.id);
     const auto [place, isNew] = placeOfSession.try_emplace(sessionId, extraction.sessions.size());
-    if (isNew) extraction.sessions.emplace_back().sessionId = sessionId;
-    ThreadFold fold(thread, extraction.sessions[place->second]);
-    for (const CodexFacts& facts : file.slices) fold.absorb(facts);
+    if (isNew) {
+      extraction.sessions.emplace_back().sessionId = sessionId;
+      filesOfSession.emplace_back();
+    }
+    filesOfSession[place->second].push_back(index);
   }
+  context.inParallel(extraction.sessions.size(), [&](std::size_t place, std::size_t) {
+    for (const std::size_t index : filesOfSession[place]) {
+      const ScannedFile<CodexFacts> file = std::move(scanned[index]);
+      ThreadFold fold(*threads[index], extraction.sessions[place]);
+      for (const CodexFacts& facts : file.slices) fold.absorb(facts);
+    }
+  });
 
   keepDatedInOrder(extraction.sessions);
   for (CodexSessionTally& tally : extraction.sessions) {

@@ -65,8 +65,16 @@ struct TranscriptTally {
 // Drops the tallies without a moment, and puts the earliest first.
 template <class Tally>
 void keepDatedInOrder(std::vector<Tally>& tallies) {
-  std::erase_if(tallies, [](const Tally& tally) { return !tally.extent; });
-  std::ranges::stable_sort(tallies, {}, &Tally::startedAt);
+  // A tally is large, so the places are sorted and each tally moved once.
+  std::vector<std::size_t> order;
+  for (std::size_t index = 0; index < tallies.size(); ++index) {
+    if (tallies[index].extent) order.push_back(index);
+  }
+  std::ranges::stable_sort(order, {}, [&](std::size_t index) { return tallies[index].startedAt(); });
+  std::vector<Tally> kept;
+  kept.reserve(order.size());
+  for (const std::size_t index : order) kept.push_back(std::move(tallies[index]));
+  tallies = std::move(kept);
 }
 
 }  // namespace tavi
