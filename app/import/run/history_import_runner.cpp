@@ -200,11 +200,17 @@ class ImportRun {
     for (const auto& [store, found] : locations_.detectStores()) detected.append(store, found);
     journal("run_started", {{"sources", jsonArrayOf(runner_.sources, std::identity())}, {"detected", detected}});
 
-    const auto statsOf = [&](const QString& root) { return journal_.storeStats(root, &context_); };
+    // The roots of all stores are walked together.
+    std::vector<QString> roots;
+    for (const HistoryStore store : kImportableStores)
+      std::ranges::copy(locations_.storeRoots(store), std::back_inserter(roots));
+    const std::vector<Json> stats = journal_.storeStats(roots, &context_);
+    auto next = stats.begin();
     journal("sources", {{"stores", jsonArrayOf(kImportableStores, [&](HistoryStore store) {
                            return JsonObject{{"store", storeIdOf(store)},
                                              {"consented", isConsented(store)},
-                                             {"roots", jsonArrayOf(locations_.storeRoots(store), statsOf)}};
+                                             {"roots", jsonArrayOf(locations_.storeRoots(store),
+                                                                   [&](const QString&) { return *next++; })}};
                          })}});
   }
 

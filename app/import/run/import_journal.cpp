@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <ranges>
 
 #include "app/import/readers/read_context.h"
 #include "base/files.h"
@@ -74,81 +76,101 @@ Result<> gatherFiles(const QString& folder, std::vector<CountedFile>& files, Lis
   return {};
 }
 
-// What one folder holds, gathered on its own: the files, up to one more than are counted, and, where a folder within it
-// could not be listed, how many files came before.
-struct Gathered {
-  std::vector<CountedFile> files;
-  std::optional<std::pair<std::size_t, Error>> failure;
-};
-
-// A folder of the walk on threads: listed on its own, with the nodes of its folders in order, or gathered whole.
+// A folder of the walk on threads, with the places of the folders in it among those walked.
 struct WalkedFolder {
   QString path;
+  std::size_t root;
   Result<std::vector<FolderEntry>> entries = std::vector<FolderEntry>();
   std::vector<std::size_t> folders;
-  std::optional<Gathered> whole;
 };
 
 bool isWalkedFolder(const FolderEntry& entry) {
   return entry.status && !entry.isLink && entry.status->kind == FileStatus::Kind::folder;
 }
 
+bool isCountedFile(const FolderEntry& entry) {
+  return entry.status && !entry.isLink && entry.status->kind == FileStatus::Kind::file;
+}
+
+// Lists the folders below the roots on the context's threads, each as soon as the folder that holds it is listed, so
+// that no thread waits for a level to end. A root is cut short once more files are found below it than are counted.
+class FolderWalk {
+ public:
+  FolderWalk(const std::vector<QString>& roots, const ReadContext& context) : isCut_(roots.size(), false) {
+    found_.resize(roots.size());
+    for (std::size_t root = 0; root < roots.size(); ++root) {
+      walked_.push_back({.path = roots[root], .root = root});
+      waiting_.push_back(root);
+    }
+    unfinished_ = roots.size();
+    if (roots.empty()) return;
+    context.inParallel(context.limits().threads, [&](std::size_t, std::size_t) { serve(context.listedFolders()); });
+  }
+
+  const std::deque<WalkedFolder>& walked() const { return walked_; }
+  bool isCut(std::size_t root) const { return isCut_[root]; }
+
+ private:
+  void serve(ListedFolders& listed) {
+    std::unique_lock lock(lock_);
+    try {
+      for (;;) {
+        changed_.wait(lock, [&] { return !waiting_.empty() || unfinished_ == 0 || hasFailed_; });
+        if (waiting_.empty() || hasFailed_) return;
+        WalkedFolder& folder = walked_[waiting_.back()];
+        waiting_.pop_back();
+        lock.unlock();
+        auto entries = entriesOf(folder.path, &listed);
+        lock.lock();
+        folder.entries = std::move(entries);
+        if (folder.entries) take(folder);
+        --unfinished_;
+        changed_.notify_all();
+      }
+    } catch (...) {
+      if (!lock.owns_lock()) lock.lock();
+      hasFailed_ = true;
+      changed_.notify_all();
+      throw;
+    }
+  }
+
+  // Queues the folders in one just listed.
+  void take(WalkedFolder& folder) {
+    std::size_t& found = found_[folder.root];
+    for (const FolderEntry& entry : *folder.entries) {
+      found += isCountedFile(entry);
+      if (!isWalkedFolder(entry) || isCut_[folder.root]) continue;
+      folder.folders.push_back(walked_.size());
+      waiting_.push_back(walked_.size());
+      walked_.push_back({.path = folder.path + '/' + entry.name, .root = folder.root});
+      ++unfinished_;
+    }
+    if (found > kMaxFilesCounted) isCut_[folder.root] = true;
+  }
+
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::deque<WalkedFolder> walked_;  // A deque, so that a folder stays in place while more are added.
+  std::vector<std::size_t> waiting_;
+  std::size_t unfinished_ = 0;
+  std::vector<std::size_t> found_;
+  std::vector<bool> isCut_;
+  bool hasFailed_ = false;
+};
+
 // Puts the files together as the walk on one thread finds them, and stops where it stops.
 Result<> putTogether(const std::deque<WalkedFolder>& walked, std::size_t index, std::vector<CountedFile>& files) {
   const WalkedFolder& folder = walked[index];
-  if (folder.whole) {
-    const Gathered& whole = *folder.whole;
-    if (whole.failure && files.size() + whole.failure->first <= kMaxFilesCounted) return whole.failure->second;
-    for (const CountedFile& file : whole.files) {
-      if (files.size() > kMaxFilesCounted) break;
-      files.push_back(file);
-    }
-    return {};
-  }
   TAVI_TRY(folder.entries);
   auto inner = folder.folders.begin();
   for (const FolderEntry& entry : *folder.entries) {
     if (files.size() > kMaxFilesCounted) break;
     if (isWalkedFolder(entry)) TAVI_TRY(putTogether(walked, *inner++, files));
-    if (entry.status && !entry.isLink && entry.status->kind == FileStatus::Kind::file) {
+    if (isCountedFile(entry))
       files.push_back({folder.path + '/' + entry.name, entry.status->size, entry.status->modified});
-    }
   }
   return {};
-}
-
-// As `gatherFiles` of the root, on the context's threads: the folders are listed a level at a time until there are
-// enough of them to be gathered whole side by side.
-Result<> gatherFilesOnThreads(const QString& root, std::vector<CountedFile>& files, const ReadContext& context) {
-  constexpr int kLevelsListed = 4;
-  const std::size_t enough = 4 * context.limits().threads;
-  std::deque<WalkedFolder> walked{{.path = root}};
-  std::vector<std::size_t> level{0};
-  for (int depth = 0; !level.empty() && (depth == 0 || level.size() < enough) && depth < kLevelsListed; ++depth) {
-    context.inParallel(level.size(), [&](std::size_t place, std::size_t) {
-      WalkedFolder& folder = walked[level[place]];
-      folder.entries = entriesOf(folder.path, &context.listedFolders());
-    });
-    std::vector<std::size_t> next;
-    for (const std::size_t index : level) {
-      WalkedFolder& folder = walked[index];
-      if (!folder.entries) continue;
-      for (const FolderEntry& entry : *folder.entries) {
-        if (!isWalkedFolder(entry)) continue;
-        folder.folders.push_back(walked.size());
-        next.push_back(walked.size());
-        walked.push_back({.path = folder.path + '/' + entry.name});
-      }
-    }
-    level = std::move(next);
-  }
-  context.inParallel(level.size(), [&](std::size_t place, std::size_t) {
-    WalkedFolder& folder = walked[level[place]];
-    Gathered& whole = folder.whole.emplace();
-    const auto gathered = gatherFiles(folder.path, whole.files, &context.listedFolders());
-    if (!gathered) whole.failure.emplace(whole.files.size(), gathered.error());
-  });
-  return putTogether(walked, 0, files);
 }
 
 }  // namespace
@@ -175,32 +197,68 @@ QString ImportJournal::displayPath(const QString& path) const {
 }
 
 Json ImportJournal::storeStats(const QString& root, const ReadContext* context) const {
-  const auto status = fileStatus(root);
-  JsonObject stats{{"path", displayPath(root)}, {"exists", status.has_value()}};
-  if (!status) return stats;
+  return storeStats(std::vector{root}, context).front();
+}
 
-  const bool isFolder = status->kind == FileStatus::Kind::folder;
-  std::vector<CountedFile> files;
-  if (!isFolder) {
-    files.push_back({root, status->size, status->modified});
-  } else if (const auto walk =
-                 context ? gatherFilesOnThreads(root, files, *context) : gatherFiles(root, files, nullptr);
-             !walk) {
-    return stats.append("error", redactSecretsAndEmails(walk.error().message));
+std::vector<Json> ImportJournal::storeStats(const std::vector<QString>& roots, const ReadContext* context) const {
+  const auto statuses = mapped(roots, [](const QString& root) { return fileStatus(root); });
+  const auto isFolder = [&](std::size_t index) {
+    return statuses[index] && statuses[index]->kind == FileStatus::Kind::folder;
+  };
+  std::vector<QString> folders;
+  for (std::size_t index = 0; index < roots.size(); ++index) {
+    if (isFolder(index) && context) folders.push_back(roots[index]);
   }
-  const bool truncated = files.size() > kMaxFilesCounted;
-  if (truncated) files.pop_back();
+  const std::optional<FolderWalk> walk =
+      context ? std::optional<FolderWalk>(std::in_place, folders, *context) : std::nullopt;
 
-  stats.merge(
-      {{"files", files.size()}, {"bytes", sumOf(files, &CountedFile::bytes)}, {"truncated", onlyIf(truncated, true)}});
-  if (!files.empty()) {
-    stats.append("newest", maxBy(files, &CountedFile::modified)->modified.toUtc());
-    if (isFolder) stats.append("oldest", minBy(files, &CountedFile::modified)->modified.toUtc());
+  std::vector<Json> stats;
+  for (std::size_t index = 0, folder = 0; index < roots.size(); ++index) {
+    const QString& root = roots[index];
+    const auto& status = statuses[index];
+    JsonObject rootStats{{"path", displayPath(root)}, {"exists", status.has_value()}};
+    if (!status) {
+      stats.emplace_back(std::move(rootStats));
+      continue;
+    }
+    std::vector<CountedFile> files;
+    Result<> gathered;
+    if (!isFolder(index)) {
+      files.push_back({root, status->size, status->modified});
+    } else if (!walk) {
+      gathered = gatherFiles(root, files, nullptr);
+    } else if (const std::size_t place = folder++; walk->isCut(place)) {
+      // Past the count, the files counted are those that a walk in order meets first.
+      gathered = gatherFiles(root, files, &context->listedFolders());
+    } else {
+      gathered = putTogether(walk->walked(), place, files);
+    }
+    if (!gathered) {
+      stats.emplace_back(rootStats.append("error", redactSecretsAndEmails(gathered.error().message)));
+      continue;
+    }
+    const bool truncated = files.size() > kMaxFilesCounted;
+    if (truncated) files.pop_back();
+
+    rootStats.merge({{"files", files.size()},
+                     {"bytes", sumOf(files, &CountedFile::bytes)},
+                     {"truncated", onlyIf(truncated, true)}});
+    if (!files.empty()) {
+      rootStats.append("newest", maxBy(files, &CountedFile::modified)->modified.toUtc());
+      if (isFolder(index)) rootStats.append("oldest", minBy(files, &CountedFile::modified)->modified.toUtc());
+    }
+    // The largest, and of equals the first met.
+    std::vector<std::size_t> largest(std::min(files.size(), kLargestListed));
+    std::ranges::partial_sort_copy(std::views::iota(std::size_t(0), files.size()), largest,
+                                   [&](std::size_t one, std::size_t other) {
+                                     return std::pair(-files[one].bytes, one) < std::pair(-files[other].bytes, other);
+                                   });
+    stats.emplace_back(rootStats.append("largest", jsonArrayOf(largest, [&](std::size_t place) {
+                                          return JsonObject{{"path", displayPath(files[place].path)},
+                                                            {"bytes", files[place].bytes}};
+                                        })));
   }
-  sortByDescending(files, &CountedFile::bytes);
-  return stats.append("largest", jsonArrayOf(firstN(files, kLargestListed), [&](const CountedFile& file) {
-                        return JsonObject{{"path", displayPath(file.path)}, {"bytes", file.bytes}};
-                      }));
+  return stats;
 }
 
 QString clipForLog(const QString& text) { return clipped(text, kClippedLength); }

@@ -28,6 +28,8 @@ class ImportJournal {
   // followed. With a context, the folder's folders are counted on its threads, and what they hold is left in its
   // `listedFolders` for the readers.
   Json storeStats(const QString& root, const ReadContext* context = nullptr) const;
+  // Those of each root, in order; with a context, the folders of all are listed together.
+  std::vector<Json> storeStats(const std::vector<QString>& roots, const ReadContext* context = nullptr) const;
 
  private:
   QString displayPath(const QString& path) const;

@@ -52,11 +52,14 @@ TEST(ImportJournal, MeasuresAStoreOnThreadsAsOnOne) {
     home.write(path, QByteArray(QString(path).size(), 'x'));
   }
   ASSERT_TRUE(QFile::link("c", home.path("store/link")));
-  // Four threads list every level; one lists two and gathers the third whole.
+  // Roots of every kind, walked together.
+  const std::vector<QString> roots{home.path("store/f"), home.path("none"), home.path("store"), home.path("store/z")};
+  const auto alone = mapped(roots, [&](const QString& root) { return journal.storeStats(root); });
   for (const std::size_t threads : {4, 1}) {
     const ReadContext context({.threads = threads});
     EXPECT_EQ(journal.storeStats(home.path("store"), &context), journal.storeStats(home.path("store")));
     EXPECT_EQ(journal.storeStats(home.path("store"), &context)["files"], 10);
+    EXPECT_EQ(journal.storeStats(roots, &context), alone);
   }
 }
 
