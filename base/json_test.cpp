@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/json_items.h"
+#include "base/json_writer.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -104,6 +105,55 @@ TEST(Json, WritesAUtf8TextAsItsStringWouldBeWritten) {
     appendJsonString(written, text);
     EXPECT_EQ(written, "[" + Json(QString::fromUtf8(text)).dump()) << text.toStdString();
   }
+}
+
+// What is written as it goes is byte for byte the dump of the tree that the same calls build.
+TEST(Json, WritesAsItGoesTheBytesOfTheTreeOfTheSameMembers) {
+  const std::optional<QString> none;
+  const auto describe = [&](auto& out) {
+    out.member("whole", 1)
+        .member("real", 1.0)
+        .member("share", 0.125)
+        .member("tiny", 1e-7)
+        .member("notFinite", std::numeric_limits<double>::quiet_NaN())
+        .member("limits", std::numeric_limits<std::int64_t>::min())
+        .member("count", std::size_t(3))
+        .member("flag", false)
+        .member("text", QString("quote \" slash \\ line \n bell \u0007 del \x7f é 中文 😀") + QChar(0xD83D))
+        .member("literal", "é")
+        .member("at", DateTime::utc(2025, 3, 3, 9, 30, 0, 5))
+        .member("day", Date(2025, 3, 3))
+        .member("missing", none)
+        .memberIfAny("leftOut", none)
+        .memberIfAny("kept", std::optional<int>(0))
+        .memberIf(false, "notWritten", 1)
+        .memberIf(true, "written", 2)
+        .object("empty", [](auto&) {})
+        .object("hours", [](auto& hours) { hours.member(std::int64_t(9), 2).member(std::int64_t(23), 1); })
+        .member(QString("ключ \""), nullptr);
+  };
+  JsonMembers tree;
+  describe(tree);
+  std::string text;
+  JsonWriter out(text);
+  out.beginObject();
+  describe(out);
+  out.endObject();
+  EXPECT_EQ(text, Json(tree.take()).dump().toStdString());
+
+  const std::vector<std::vector<int>> lists{{}, {1, 2}, {3}};
+  text.clear();
+  JsonWriter lines(text);
+  lines.beginArray();
+  for (const auto& list : lists) {
+    lines.beginObject();
+    lines.array("items", list, [](JsonWriter& item, int value) { item.value(value); }).member("after", true);
+    lines.endObject();
+  }
+  lines.beginArray();
+  lines.endArray();
+  lines.endArray();
+  EXPECT_EQ(text, R"([{"items":[],"after":true},{"items":[1,2],"after":true},{"items":[3],"after":true},[]])");
 }
 
 TEST(Json, TellsAbsentNullAndWronglyTypedApart) {

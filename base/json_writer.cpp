@@ -1,31 +1,87 @@
+#include "base/json_writer.h"
+
 #include <simdjson.h>
 
 #include <charconv>
 #include <cmath>
 
-#include "base/json.h"
 #include "base/json_items.h"
 
 namespace tavi {
 namespace {
 
 // The escape of an ASCII unit that may not stand as itself in a string, as the writer gives it.
-void appendEscape(QByteArray& out, char unit) {
+template <class Bytes>
+void appendEscape(Bytes& out, char unit) {
+  const auto add = [&](std::string_view text) { out.append(text.data(), text.size()); };
   switch (unit) {
-    case '"': out += "\\\""; break;
-    case '\\': out += "\\\\"; break;
-    case '\b': out += "\\b"; break;
-    case '\f': out += "\\f"; break;
-    case '\n': out += "\\n"; break;
-    case '\r': out += "\\r"; break;
-    case '\t': out += "\\t"; break;
-    default: out += "\\u00" + QByteArray(1, unit).toHex();
+    case '"': add("\\\""); break;
+    case '\\': add("\\\\"); break;
+    case '\b': add("\\b"); break;
+    case '\f': add("\\f"); break;
+    case '\n': add("\\n"); break;
+    case '\r': add("\\r"); break;
+    case '\t': add("\\t"); break;
+    default: {
+      constexpr char kHex[] = "0123456789abcdef";
+      const char escape[] = {'\\', 'u', '0', '0', kHex[(unit >> 4) & 0xF], kHex[unit & 0xF]};
+      out.append(escape, sizeof escape);
+    }
   }
 }
 
-class JsonWriter {
+template <class Bytes>
+void appendInteger(Bytes& out, std::int64_t number) {
+  char digits[24];
+  out.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr - digits);
+}
+
+template <class Bytes>
+void appendReal(Bytes& out, double number) {
+  if (!std::isfinite(number)) {
+    out.append("null", 4);
+    return;
+  }
+  const QByteArray text = formatDouble(number).toLatin1();
+  out.append(text.data(), text.size());
+}
+
+// ASCII that needs no escape is copied a run at a time, and only the rest is converted.
+template <class Bytes>
+void appendString(Bytes& out, QStringView text) {
+  out.push_back('"');
+  const char16_t* run = text.utf16();
+  const char16_t* const end = run + text.size();
+  const auto appendRun = [&](const char16_t* upTo) {
+    const auto length = upTo - run;
+    const auto start = out.size();
+    out.resize(start + length);
+    std::copy(run, upTo, out.data() + start);
+  };
+  for (const char16_t* at = run; at != end; ++at) {
+    const char16_t unit = *at;
+    if (unit >= 0x20 && unit < 0x80 && unit != '"' && unit != '\\') continue;
+    appendRun(at);
+    if (unit >= 0x80) {
+      const char16_t* const wide = std::find_if(at, end, [](char16_t next) { return next < 0x80; });
+      const QByteArray utf8 = QStringView(at, wide).toUtf8();
+      out.append(utf8.data(), utf8.size());
+      run = wide;
+      at = wide - 1;
+      continue;
+    }
+    run = at + 1;
+    appendEscape(out, char(unit));
+  }
+  appendRun(end);
+  out.push_back('"');
+}
+
+// Writes a tree, compact or indented, into a QByteArray or a std::string.
+template <class Bytes>
+class TreeWriter {
  public:
-  explicit JsonWriter(int indent) : indent_(indent) {}
+  TreeWriter(Bytes& out, int indent) : indent_(indent), out_(out) {}
 
   void write(const Json& value) {
     switch (value.type()) {
@@ -33,15 +89,13 @@ class JsonWriter {
       case absent:
       case null: out_ += "null"; break;
       case boolean: out_ += value.isTrue() ? "true" : "false"; break;
-      case integer: writeInteger(value.require<std::int64_t>()); break;
-      case real: writeReal(value.require<double>()); break;
-      case string: writeString(value.require<QString>()); break;
+      case integer: appendInteger(out_, value.require<std::int64_t>()); break;
+      case real: appendReal(out_, value.require<double>()); break;
+      case string: appendString(out_, value.require<QString>()); break;
       case array: writeAll('[', value.items(), ']'); break;
       case object: writeAll('{', value.members(), '}'); break;
     }
   }
-
-  QByteArray take() { return std::move(out_); }
 
   // The member `key` of the outermost object is written as a list of these texts.
   void spliceItems(const QString& key, std::span<const QByteArray> items) {
@@ -54,7 +108,7 @@ class JsonWriter {
 
  private:
   void write(const JsonObject::Member& member) {
-    writeString(member.key);
+    appendString(out_, member.key);
     out_ += indent_ > 0 ? ": " : ":";
     if (depth_ == 1 && splicedKey_ && member.key == *splicedKey_) return writeSpliced();
     write(member.value);
@@ -64,14 +118,9 @@ class JsonWriter {
     out_ += '[';
     for (const QByteArray& item : splicedItems_) {
       if (&item != splicedItems_.data()) out_ += ',';
-      out_ += item;
+      out_.append(item.data(), item.size());
     }
     out_ += ']';
-  }
-
-  void writeInteger(std::int64_t number) {
-    char digits[24];
-    out_.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr - digits);
   }
 
   void writeAll(char open, const auto& children, char close) {
@@ -89,43 +138,15 @@ class JsonWriter {
   }
 
   void breakLine() {
-    if (indent_ > 0) out_.append('\n').append(depth_ * indent_, ' ');
-  }
-
-  void writeReal(double number) { out_ += std::isfinite(number) ? formatDouble(number).toLatin1() : "null"; }
-
-  // ASCII that needs no escape is copied a run at a time, and only the rest is converted.
-  void writeString(QStringView text) {
-    out_ += '"';
-    const char16_t* run = text.utf16();
-    const char16_t* const end = run + text.size();
-    const auto appendRun = [&](const char16_t* upTo) {
-      const qsizetype length = upTo - run;
-      const qsizetype start = out_.size();
-      out_.resize(start + length);
-      std::copy(run, upTo, out_.data() + start);
-    };
-    for (const char16_t* at = run; at != end; ++at) {
-      const char16_t unit = *at;
-      if (unit >= 0x20 && unit < 0x80 && unit != '"' && unit != '\\') continue;
-      appendRun(at);
-      if (unit >= 0x80) {
-        const char16_t* const wide = std::find_if(at, end, [](char16_t next) { return next < 0x80; });
-        out_ += QStringView(at, wide).toUtf8();
-        run = wide;
-        at = wide - 1;
-        continue;
-      }
-      run = at + 1;
-      appendEscape(out_, char(unit));
+    if (indent_ > 0) {
+      out_ += '\n';
+      out_.append(depth_ * indent_, ' ');
     }
-    appendRun(end);
-    out_ += '"';
   }
 
   const int indent_;
   qsizetype depth_ = 0;
-  QByteArray out_;
+  Bytes& out_;
   const QString* splicedKey_ = nullptr;
   std::span<const QByteArray> splicedItems_;
 };
@@ -153,17 +174,70 @@ void appendJsonString(QByteArray& out, QByteArrayView utf8) {
   out += '"';
 }
 
+// Into a std::string, which appends a byte at a time faster than a QByteArray, and copied once.
 QByteArray Json::dump(int indent) const {
-  JsonWriter writer(indent);
-  writer.write(*this);
-  return writer.take();
+  std::string out;
+  TreeWriter(out, indent).write(*this);
+  return {out.data(), qsizetype(out.size())};
 }
 
 QByteArray dumpWithItems(const JsonObject& object, const QString& key, std::span<const QByteArray> items) {
-  JsonWriter writer(0);
+  QByteArray out;
+  TreeWriter writer(out, 0);
   writer.spliceItems(key, items);
   writer.write(Json(object));
-  return writer.take();
+  return out;
 }
+
+JsonWriter& JsonWriter::plainKey(std::string_view text) {
+  separate();
+  out_ += '"';
+  out_ += text;
+  out_ += "\":";
+  afterItem_ = false;
+  return *this;
+}
+
+JsonWriter& JsonWriter::key(QStringView text) {
+  separate();
+  appendString(out_, text);
+  out_ += ':';
+  afterItem_ = false;
+  return *this;
+}
+
+JsonWriter& JsonWriter::key(std::int64_t number) {
+  separate();
+  out_ += '"';
+  appendInteger(out_, number);
+  out_ += "\":";
+  afterItem_ = false;
+  return *this;
+}
+
+JsonWriter& JsonWriter::integer(std::int64_t number) {
+  separate();
+  appendInteger(out_, number);
+  afterItem_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::value(double number) {
+  separate();
+  appendReal(out_, number);
+  afterItem_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::value(QStringView text) {
+  separate();
+  appendString(out_, text);
+  afterItem_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::value(const char* utf8) { return value(QString::fromUtf8(utf8)); }
+JsonWriter& JsonWriter::value(DateTime at) { return value(at.toIso()); }
+JsonWriter& JsonWriter::value(Date day) { return value(day.key()); }
 
 }  // namespace tavi

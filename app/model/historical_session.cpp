@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/model/duration_bucket.h"
+#include "base/json_writer.h"
 #include "base/lists.h"
 #include "base/text.h"
 #include "base/work_hours.h"
@@ -10,11 +11,24 @@
 namespace tavi {
 namespace {
 
-Json hoursToJson(const HourCounts& counts) {
-  if (counts.empty()) return Json::absent();
-  JsonObject json;
-  for (const auto& [hour, count] : counts) json.append(QString::number(hour), count);
-  return json;
+// A day's members, for a tree or for text. Hours without a count are left out.
+template <class Members>
+void describeDay(const SessionDay& day, Members& out) {
+  out.member("day", day.day)
+      .member("prompts", day.prompts)
+      .memberIfAny("activeMinutes", day.activeMinutes)
+      .memberIfAny("handsOnMinutes", day.handsOnMinutes)
+      .memberIfAny("agentSupervisingMinutes", day.agentSupervisingMinutes)
+      .memberIfAny("interruptedRuns", day.interruptedRuns);
+  const auto hours = [&](const auto& key, const HourCounts& counts) {
+    if (counts.empty()) return;
+    out.object(key, [&](auto& inner) {
+      for (const auto& [hour, count] : counts) inner.member(std::int64_t(hour), count);
+    });
+  };
+  hours("toolCallHours", day.toolCallHours);
+  hours("failureHours", day.failureHours);
+  hours("compactionHours", day.compactionHours);
 }
 
 HourCounts hoursFromJson(const Json& json) {
@@ -52,15 +66,15 @@ std::optional<DateTime> nullableLocalTime(const Json& json, QAnyStringView key) 
 int SessionDay::compactions() const { return saturateToInt(sumOf(compactionHours, &HourCounts::value_type::second)); }
 
 Json SessionDay::toJson() const {
-  return JsonObject{{"day", day},
-                    {"prompts", prompts},
-                    {"activeMinutes", omitIfNull(activeMinutes)},
-                    {"handsOnMinutes", omitIfNull(handsOnMinutes)},
-                    {"agentSupervisingMinutes", omitIfNull(agentSupervisingMinutes)},
-                    {"interruptedRuns", omitIfNull(interruptedRuns)},
-                    {"toolCallHours", hoursToJson(toolCallHours)},
-                    {"failureHours", hoursToJson(failureHours)},
-                    {"compactionHours", hoursToJson(compactionHours)}};
+  JsonMembers members;
+  describeDay(*this, members);
+  return members.take();
+}
+
+void SessionDay::writeJson(JsonWriter& out) const {
+  out.beginObject();
+  describeDay(*this, out);
+  out.endObject();
 }
 
 std::optional<SessionDay> SessionDay::fromJson(const Json& json) {

@@ -9,6 +9,8 @@
 
 namespace tavi {
 
+class JsonWriter;
+
 // Local hour (0 to 23) to count.
 using HourCounts = std::map<int, int>;
 
@@ -27,6 +29,7 @@ struct SessionDay {
   int compactions() const;
 
   Json toJson() const;
+  void writeJson(JsonWriter& out) const;  // The same, as text.
   static std::optional<SessionDay> fromJson(const Json& json);
   bool operator==(const SessionDay&) const = default;
 };

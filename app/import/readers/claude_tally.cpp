@@ -1,5 +1,7 @@
 #include "app/import/readers/claude_tally.h"
 
+#include "base/json_writer.h"
+
 namespace tavi {
 namespace {
 
@@ -59,54 +61,64 @@ void ClaudeSessionTally::recordUsage(const UsageSnapshot& usage, const UsageSnap
   contextWindowPeakTokens = std::max(contextWindowPeakTokens, usage.tokens.total() - usage.tokens.output);
 }
 
-JsonObject ClaudeSessionTally::usageMetrics() const {
-  JsonObject metrics{{"assistantTurns", assistantTurns}};
+template <class Members>
+void ClaudeSessionTally::describeUsage(Members& out) const {
+  out.member("assistantTurns", assistantTurns);
   if (sawUsage) {
-    metrics.merge({{"inputTokens", tokens.input},
-                   {"outputTokens", tokens.output},
-                   {"cacheReadTokens", tokens.cacheRead},
-                   {"cacheCreationTokens", onlyIf(sawCacheCreationTotal, tokens.cacheCreation)},
-                   {"cacheCreation5mTokens", onlyIf(sawCacheCreationSplit, cacheCreation5mTokens)},
-                   {"cacheCreation1hTokens", onlyIf(sawCacheCreationSplit, cacheCreation1hTokens)},
-                   {"advisorMessageCount", onlyIf(advisorMessageCount > 0, advisorMessageCount)},
-                   {"advisorTokensTotal", onlyIf(advisorMessageCount > 0, advisorTokensTotal)}});
+    out.member("inputTokens", tokens.input)
+        .member("outputTokens", tokens.output)
+        .member("cacheReadTokens", tokens.cacheRead)
+        .memberIf(sawCacheCreationTotal, "cacheCreationTokens", tokens.cacheCreation)
+        .memberIf(sawCacheCreationSplit, "cacheCreation5mTokens", cacheCreation5mTokens)
+        .memberIf(sawCacheCreationSplit, "cacheCreation1hTokens", cacheCreation1hTokens)
+        .memberIf(advisorMessageCount > 0, "advisorMessageCount", advisorMessageCount)
+        .memberIf(advisorMessageCount > 0, "advisorTokensTotal", advisorTokensTotal);
   }
   if (contextWindowPeakTokens > 0) {
-    metrics.append("contextWindowPeakTokens", contextWindowPeakTokens);
-    metrics.append("contextWindowPeakPct", roundTo(double(contextWindowPeakTokens) / kContextWindowTokens, 3));
+    out.member("contextWindowPeakTokens", contextWindowPeakTokens)
+        .member("contextWindowPeakPct", roundTo(double(contextWindowPeakTokens) / kContextWindowTokens, 3));
   }
+  describeModels(out);
   const bool hasSubagents = subagentTranscripts > 0;
-  return metrics.merge(modelMetrics())
-      .merge({{"userModifiedEditCount", onlyIf(userModifiedEditCount > 0, userModifiedEditCount)},
-              {"subagentTranscripts", subagentTranscripts},
-              {"subagentTranscriptsOwned", subagentTranscriptsOwned},
-              {"subagentPrompts", onlyIf(hasSubagents, subagentPrompts)},
-              {"subagentAssistantTurns", onlyIf(hasSubagents, subagentAssistantTurns)},
-              {"subagentTokensTotal", onlyIf(hasSubagents && sawSubagentUsage, subagentTokensTotal)}});
+  out.memberIf(userModifiedEditCount > 0, "userModifiedEditCount", userModifiedEditCount)
+      .member("subagentTranscripts", subagentTranscripts)
+      .member("subagentTranscriptsOwned", subagentTranscriptsOwned)
+      .memberIf(hasSubagents, "subagentPrompts", subagentPrompts)
+      .memberIf(hasSubagents, "subagentAssistantTurns", subagentAssistantTurns)
+      .memberIf(hasSubagents && sawSubagentUsage, "subagentTokensTotal", subagentTokensTotal);
 }
 
-Json ClaudeSessionTally::toJson(const ActiveSpans& spans, const std::optional<QString>& projectHash,
-                                const JsonObject& usage) const {
+JsonObject ClaudeSessionTally::usageMetrics() const {
+  JsonMembers metrics;
+  describeUsage(metrics);
+  return metrics.take();
+}
+
+void ClaudeSessionTally::writeJson(JsonWriter& out, const ActiveSpans& spans,
+                                   const std::optional<QString>& projectHash) const {
   const ActiveSplit split = activeSplit(spans);
-  return identity(projectHash)
-      .merge({{"syntheticPromptLines", syntheticPromptLines},
-              {"dispatchedPromptLines", dispatchedPromptLines},
-              {"headlessPromptLines", headlessPromptLines},
-              {"durationBucket", durationBucket(extent->length())},
-              {"repromptsWithin60s", countRepromptsWithin60s(promptTimes)},
-              {"afterHoursPrompts", afterHoursPrompts},
-              {"interruptedRuns", interruptedRuns},
-              {"activeMinutes", split.activeMinutes()},
-              {"handsOnMinutes", split.handsOnMinutes()},
-              {"agentSupervisingMinutes", split.agentSupervisingMinutes()},
-              {"days", days(spans, compactionTimes, &interruptionTimes)},
-              {"toolCallCount", toolCallCount},
-              {"subagentToolCallCount", subagentToolCallCount}})
-      .merge(usage)
-      .append("provenance", kEventProvenances.id(EventProvenance::derived));
+  out.beginObject();
+  writeIdentity(out, projectHash);
+  out.member("syntheticPromptLines", syntheticPromptLines)
+      .member("dispatchedPromptLines", dispatchedPromptLines)
+      .member("headlessPromptLines", headlessPromptLines)
+      .member("durationBucket", durationBucket(extent->length()))
+      .member("repromptsWithin60s", countRepromptsWithin60s(promptTimes))
+      .member("afterHoursPrompts", afterHoursPrompts)
+      .member("interruptedRuns", interruptedRuns)
+      .member("activeMinutes", split.activeMinutes())
+      .member("handsOnMinutes", split.handsOnMinutes())
+      .member("agentSupervisingMinutes", split.agentSupervisingMinutes())
+      .array("days", days(spans, compactionTimes, &interruptionTimes),
+             [](JsonWriter& out, const SessionDay& day) { day.writeJson(out); })
+      .member("toolCallCount", toolCallCount)
+      .member("subagentToolCallCount", subagentToolCallCount);
+  describeUsage(out);
+  writeProvenance(out);
+  out.endObject();
 }
 
-SessionEvents ClaudeSessionTally::toEvents(const ActiveSpans& spans, JsonObject usage) const {
+SessionEvents ClaudeSessionTally::toEvents(const ActiveSpans& spans) const {
   SessionEvents events =
       directEvents({HistoryStore::claudeCode, sessionId, workingDirectory ? workingDirectory : projectLabel});
   addSummaryEvents(events, spans,
@@ -115,7 +127,7 @@ SessionEvents ClaudeSessionTally::toEvents(const ActiveSpans& spans, JsonObject 
                               {"compactionAutoCount", compactionAutoCount},
                               {"toolCallCount", toolCallCount},
                               {"subagentToolCallCount", subagentToolCallCount}}
-                       .merge(std::move(usage)));
+                       .merge(usageMetrics()));
   if (compactionManualCount > 0) {
     events.add("context_compression_manual", endedAt(), {{"compactionCount", compactionManualCount}});
   }

@@ -66,14 +66,15 @@ struct ClaudeSessionTally : TranscriptTally {
   void recordUsage(const UsageSnapshot& usage, const UsageSnapshot* previous, const std::optional<QString>& model,
                    bool bySubagent);
 
-  // `spans` are those of `marks`. Both hold the usage metrics, which can be made once for the two.
+  // The session's object in its store's document, and its events; `spans` are those of `marks`. Both hold the usage
+  // metrics.
+  void writeJson(JsonWriter& out, const ActiveSpans& spans, const std::optional<QString>& projectHash) const;
+  SessionEvents toEvents(const ActiveSpans& spans) const;
   JsonObject usageMetrics() const;
-  Json toJson(const ActiveSpans& spans, const std::optional<QString>& projectHash, const JsonObject& usage) const;
-  SessionEvents toEvents(const ActiveSpans& spans, JsonObject usage) const;
-  Json toJson(const ActiveSpans& spans, const std::optional<QString>& projectHash) const {
-    return toJson(spans, projectHash, usageMetrics());
-  }
-  SessionEvents toEvents(const ActiveSpans& spans) const { return toEvents(spans, usageMetrics()); }
+
+ private:
+  template <class Members>
+  void describeUsage(Members& out) const;
 };
 
 }  // namespace tavi

@@ -1,5 +1,7 @@
 #include "app/import/readers/codex_tally.h"
 
+#include "base/json_writer.h"
+
 namespace tavi {
 namespace {
 
@@ -39,21 +41,29 @@ std::optional<CodexTokenTotals> CodexSessionTally::subagentTokens() const {
   return sum;
 }
 
-JsonObject CodexSessionTally::usageMetrics() const {
-  JsonObject metrics{{"assistantTurns", assistantTurns}};
+template <class Members>
+void CodexSessionTally::describeUsage(Members& out) const {
+  out.member("assistantTurns", assistantTurns);
   if (const auto tokens = plus(subagentTokens(), mainTracker)) {
-    metrics.merge(
-        {{"inputTokens", tokens->input}, {"outputTokens", tokens->output}, {"cacheReadTokens", tokens->cachedInput}});
+    out.member("inputTokens", tokens->input)
+        .member("outputTokens", tokens->output)
+        .member("cacheReadTokens", tokens->cachedInput);
   } else {
-    metrics.append("tokensNotCollected", true);
+    out.member("tokensNotCollected", true);
   }
-  if (contextWindowPeakTokens > 0) metrics.append("contextWindowPeakTokens", contextWindowPeakTokens);
+  if (contextWindowPeakTokens > 0) out.member("contextWindowPeakTokens", contextWindowPeakTokens);
   if (contextWindowTokens > 0) {
     const double share = roundTo(double(contextWindowPeakTokens) / double(contextWindowTokens), 3);
-    metrics.merge({{"contextWindowTokens", contextWindowTokens},
-                   {"contextWindowPeakPct", onlyIf(contextWindowPeakTokens > 0, share)}});
+    out.member("contextWindowTokens", contextWindowTokens)
+        .memberIf(contextWindowPeakTokens > 0, "contextWindowPeakPct", share);
   }
-  return metrics.merge(modelMetrics());
+  describeModels(out);
+}
+
+JsonObject CodexSessionTally::usageMetrics() const {
+  JsonMembers metrics;
+  describeUsage(metrics);
+  return metrics.take();
 }
 
 JsonObject CodexSessionTally::subagentMetrics() const {
@@ -66,24 +76,27 @@ JsonObject CodexSessionTally::subagentMetrics() const {
           {"subagentToolCallCount", subagentToolCallCount}};
 }
 
-Json CodexSessionTally::toJson(const ActiveSpans& spans, const std::optional<QString>& projectHash,
-                               const JsonObject& usage) const {
+void CodexSessionTally::writeJson(JsonWriter& out, const ActiveSpans& spans,
+                                  const std::optional<QString>& projectHash) const {
   const ActiveSplit split = activeSplit(spans);
-  return identity(projectHash)
-      .merge({{"durationBucket", durationBucket(extent->length())},
-              {"afterHoursPrompts", afterHoursPrompts},
-              {"activeMinutes", split.activeMinutes()},
-              {"repromptsWithin60s", countRepromptsWithin60s(promptTimes)},
-              {"handsOnMinutes", split.handsOnMinutes()},
-              {"agentSupervisingMinutes", split.agentSupervisingMinutes()},
-              {"days", days(spans, compactions().times, nullptr)},
-              {"toolCallCount", toolCallCount},
-              {"compactionCount", compactions().count}})
-      .merge(usage)
-      .append("provenance", kEventProvenances.id(EventProvenance::derived));
+  out.beginObject();
+  writeIdentity(out, projectHash);
+  out.member("durationBucket", durationBucket(extent->length()))
+      .member("afterHoursPrompts", afterHoursPrompts)
+      .member("activeMinutes", split.activeMinutes())
+      .member("repromptsWithin60s", countRepromptsWithin60s(promptTimes))
+      .member("handsOnMinutes", split.handsOnMinutes())
+      .member("agentSupervisingMinutes", split.agentSupervisingMinutes())
+      .array("days", days(spans, compactions().times, nullptr),
+             [](JsonWriter& out, const SessionDay& day) { day.writeJson(out); })
+      .member("toolCallCount", toolCallCount)
+      .member("compactionCount", compactions().count);
+  describeUsage(out);
+  writeProvenance(out);
+  out.endObject();
 }
 
-SessionEvents CodexSessionTally::toEvents(const ActiveSpans& spans, JsonObject usage) const {
+SessionEvents CodexSessionTally::toEvents(const ActiveSpans& spans) const {
   SessionEvents events = directEvents({HistoryStore::codex, sessionId, workingDirectory, cliVersion});
   for (const LongTurn& turn : longTurns) {
     events.add("agent_loop_long", turn.at, {{"durationBucket", durationBucket(turn.length)}}, EventProvenance::direct);
@@ -96,7 +109,7 @@ SessionEvents CodexSessionTally::toEvents(const ActiveSpans& spans, JsonObject u
                               {"unknownLines", unknownLines},
                               {"metaLines", metaLines},
                               {"unparsedLines", unparsedLines}}
-                       .merge(std::move(usage))
+                       .merge(usageMetrics())
                        .merge(subagentMetrics())
                        .set("gitBranch", omitIfNull(gitBranch)));
   return events;

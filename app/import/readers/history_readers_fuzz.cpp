@@ -10,6 +10,7 @@
 #include "app/import/readers/vscode_reader.h"
 #include "app/import/run/project_rollup.h"
 #include "app/import/testing/agent_home.h"
+#include "base/json_writer.h"
 #include "base/testing/scratch.h"
 
 namespace tavi {
@@ -24,7 +25,10 @@ void check(const Json& session, const SessionEvents& events) {
 void checkTallies(const auto& tallies) {
   for (const auto& tally : tallies) {
     const ActiveSpans spans = buildActiveSpans(tally.marks);
-    check(tally.toJson(spans, "digest"), tally.toEvents(spans));
+    std::string session;
+    JsonWriter out(session);
+    tally.writeJson(out, spans, "digest");
+    check(*Json::parse(session), tally.toEvents(spans));
     const std::vector<ProjectRollupInput> sessions{{tally.projectLabel, "digest", 1, tally.promptTimes, spans}};
     rollUpProjects(sessions);
     interleaveOfSessions(sessions);

@@ -1,5 +1,6 @@
 #include "app/import/readers/transcript_tally.h"
 
+#include "base/json_writer.h"
 #include "base/lists.h"
 
 namespace tavi {
@@ -27,16 +28,30 @@ void TranscriptTally::noteMainThreadModel(const QString& model) {
   lastModel = model;
 }
 
-JsonObject TranscriptTally::identity(const std::optional<QString>& projectHash) const {
-  return {{"at", endedAt().toUtc()},      {"startedAt", startedAt().toUtc()}, {"sessionRef", sessionId},
-          {"projectLabel", projectLabel}, {"projectHash", projectHash},       {"promptCount", promptCount}};
+void TranscriptTally::writeIdentity(JsonWriter& out, const std::optional<QString>& projectHash) const {
+  out.member("at", endedAt().toUtc())
+      .member("startedAt", startedAt().toUtc())
+      .member("sessionRef", sessionId)
+      .member("projectLabel", projectLabel)
+      .member("projectHash", projectHash)
+      .member("promptCount", promptCount);
 }
 
-JsonObject TranscriptTally::modelMetrics() const {
-  const auto* primary = maxBy(modelCounts, [](const auto& entry) { return entry.second; });
-  if (!primary) return {};
-  return {{"primaryModel", primary->first}, {"modelCount", modelCounts.size()}, {"modelSwitchCount", modelSwitchCount}};
+void TranscriptTally::writeProvenance(JsonWriter& out) {
+  out.member("provenance", kEventProvenances.id(EventProvenance::derived));
 }
+
+template <class Members>
+void TranscriptTally::describeModels(Members& out) const {
+  const auto* primary = maxBy(modelCounts, [](const auto& entry) { return entry.second; });
+  if (!primary) return;
+  out.member("primaryModel", primary->first)
+      .member("modelCount", modelCounts.size())
+      .member("modelSwitchCount", modelSwitchCount);
+}
+
+template void TranscriptTally::describeModels(JsonMembers&) const;
+template void TranscriptTally::describeModels(JsonWriter&) const;
 
 std::vector<SessionDay> TranscriptTally::days(const ActiveSpans& spans, const Moments& compactions,
                                               const Moments* interruptions) const {

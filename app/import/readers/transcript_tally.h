@@ -5,6 +5,9 @@
 
 namespace tavi {
 
+class JsonMembers;
+class JsonWriter;
+
 // What the tallies of Claude Code and Codex sessions have in common. A line without a time counts, but is no moment.
 struct TranscriptTally {
   struct ToolCall {
@@ -51,9 +54,12 @@ struct TranscriptTally {
   int toolFailureCount() const { return toolResultErrorCount + apiErrorCount; }
 
  protected:
-  // The members that open a session object, and the model figures among its metrics.
-  JsonObject identity(const std::optional<QString>& projectHash) const;
-  JsonObject modelMetrics() const;
+  // The members that open a session object, and those that close it.
+  void writeIdentity(JsonWriter& out, const std::optional<QString>& projectHash) const;
+  static void writeProvenance(JsonWriter& out);
+  // The model figures among its metrics, into a JsonWriter or JsonMembers.
+  template <class Members>
+  void describeModels(Members& out) const;
   std::vector<SessionDay> days(const ActiveSpans& spans, const Moments& compactions,
                                const Moments* interruptions) const;
 

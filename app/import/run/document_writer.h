@@ -12,6 +12,8 @@ struct SessionText {
   QByteArray json;
 
   static SessionText of(const Json& session);
+  // The text of a session object whose "at" is `at`.
+  static SessionText of(DateTime at, QByteArray json) { return {at.toUtc().toIso(), at.toUtc(), std::move(json)}; }
 };
 
 // What a reader gives for its store's document.

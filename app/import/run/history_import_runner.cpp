@@ -10,6 +10,7 @@
 #include "app/import/run/document_writer.h"
 #include "app/import/run/import_journal.h"
 #include "base/files.h"
+#include "base/json_writer.h"
 #include "base/lists.h"
 #include "base/worker.h"
 
@@ -175,15 +176,20 @@ class ImportRun {
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::ranges::stable_sort(order, std::ranges::greater(),
                              [&](std::size_t index) { return tallies[index].marks.size(); });
-    context_.inParallel(tallies.size(), [&](std::size_t place, std::size_t) {
+    // A session is written into its lane's buffer, which keeps its room, and kept as a copy of just its size.
+    std::vector<std::string> buffers(context_.limits().threads);
+    context_.inParallel(tallies.size(), [&](std::size_t place, std::size_t lane) {
       const std::size_t index = order[place];
       const Tally tally = std::move(tallies[index]);
       ProjectRollupInput& contribution = harvest.contributions[index];
       contribution.spans = buildActiveSpans(tally.marks);
-      JsonObject usage = tally.usageMetrics();
+      std::string& buffer = buffers[lane];
+      buffer.clear();
+      JsonWriter out(buffer);
+      tally.writeJson(out, contribution.spans, contribution.projectHash);
       harvest.document.sessions[index] =
-          SessionText::of(tally.toJson(contribution.spans, contribution.projectHash, usage));
-      harvest.events.sessions[index] = tally.toEvents(contribution.spans, std::move(usage));
+          SessionText::of(tally.endedAt(), QByteArray(buffer.data(), qsizetype(buffer.size())));
+      harvest.events.sessions[index] = tally.toEvents(contribution.spans);
     });
     StoreRollup rollup = rollUpStore(harvest.contributions, &context_);
     harvest.document.extra =
