@@ -9,11 +9,14 @@
 #include <fstream>
 
 #include "app/import/imported_history_reader.h"
+#include "app/import/readers/claude_reader.h"
+#include "app/import/readers/codex_reader.h"
 #include "app/import/readers/history_files.h"
 #include "app/import/readers/json_scanner.h"
 #include "app/import/run/import_staging.h"
 #include "app/import/testing/agent_home.h"
 #include "base/files.h"
+#include "base/json_writer.h"
 #include "base/lists.h"
 #include "base/text.h"
 
@@ -159,6 +162,33 @@ BENCHMARK(ImportRunAgainstParsingAlone)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// What each session of the bench home's Claude Code and Codex histories becomes once read: its active spans, its
+// document text and its events, on one thread. The histories are read once, before.
+void WriteSessionTexts(benchmark::State& state) {
+  auto runner = benchRunner(state);
+  if (!runner) return;
+  ReadContext context(runner->limits);
+  const auto claude = readClaudeTranscripts(runner->locations.claudeProjectRoots.first(), context);
+  const auto codex = readCodexRollouts(runner->locations.storeRoots(HistoryStore::codex), context).sessions;
+  if (!claude) return state.SkipWithError("The transcripts could not be read");
+  const auto writeAll = [](const auto& tallies, std::string& text) {
+    for (const auto& tally : tallies) {
+      const ActiveSpans spans = buildActiveSpans(tally.marks);
+      text.clear();
+      JsonWriter out(text);
+      tally.writeJson(out, spans, "digest");
+      benchmark::DoNotOptimize(tally.toEvents(spans));
+    }
+  };
+  std::string text;
+  for (auto _ : state) {
+    writeAll(*claude, text);
+    writeAll(codex, text);
+  }
+  state.counters["sessions"] = double(claude->size() + codex.size());
+}
+BENCHMARK(WriteSessionTexts)->Unit(benchmark::kMillisecond);
 
 // Appends the text made for each index below `count`, and gives the size of the file.
 std::int64_t appendToFile(const QString& path, std::int64_t count,

@@ -30,6 +30,7 @@ class SessionEvents {
   // `kind` must be a literal.
   void add(const char* kind, DateTime at, JsonObject metrics, EventProvenance provenance = EventProvenance::derived);
 
+  void reserve(std::size_t entries) { entries_.reserve(entries); }
   std::size_t size() const { return entries_.size(); }
   void appendTo(std::vector<ImportEvent>& events) const;
 

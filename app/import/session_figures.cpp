@@ -110,7 +110,10 @@ std::vector<SessionDay> buildSessionDays(const SessionTimeline& timeline) {
       entry.agentSupervisingMinutes = split.agentSupervisingMinutes();
     }
   }
-  return mapped(days, [](const auto& entry) { return entry.second; });
+  std::vector<SessionDay> inOrder;
+  inOrder.reserve(days.size());
+  for (auto& [day, entry] : days) inOrder.push_back(std::move(entry));
+  return inOrder;
 }
 
 }  // namespace tavi

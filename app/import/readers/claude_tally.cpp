@@ -88,12 +88,6 @@ void ClaudeSessionTally::describeUsage(Members& out) const {
       .memberIf(hasSubagents && sawSubagentUsage, "subagentTokensTotal", subagentTokensTotal);
 }
 
-JsonObject ClaudeSessionTally::usageMetrics() const {
-  JsonMembers metrics;
-  describeUsage(metrics);
-  return metrics.take();
-}
-
 void ClaudeSessionTally::writeJson(JsonWriter& out, const ActiveSpans& spans,
                                    const std::optional<QString>& projectHash) const {
   const ActiveSplit split = activeSplit(spans);
@@ -121,13 +115,14 @@ void ClaudeSessionTally::writeJson(JsonWriter& out, const ActiveSpans& spans,
 SessionEvents ClaudeSessionTally::toEvents(const ActiveSpans& spans) const {
   SessionEvents events =
       directEvents({HistoryStore::claudeCode, sessionId, workingDirectory ? workingDirectory : projectLabel});
-  addSummaryEvents(events, spans,
-                   JsonObject{{"compactionCount", compactionManualCount + compactionAutoCount},
-                              {"compactionManualCount", compactionManualCount},
-                              {"compactionAutoCount", compactionAutoCount},
-                              {"toolCallCount", toolCallCount},
-                              {"subagentToolCallCount", subagentToolCallCount}}
-                       .merge(usageMetrics()));
+  addSummaryEvents(events, spans, [&](JsonMembers& summary) {
+    summary.member("compactionCount", compactionManualCount + compactionAutoCount)
+        .member("compactionManualCount", compactionManualCount)
+        .member("compactionAutoCount", compactionAutoCount)
+        .member("toolCallCount", toolCallCount)
+        .member("subagentToolCallCount", subagentToolCallCount);
+    describeUsage(summary);
+  });
   if (compactionManualCount > 0) {
     events.add("context_compression_manual", endedAt(), {{"compactionCount", compactionManualCount}});
   }

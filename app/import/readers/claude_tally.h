@@ -70,7 +70,6 @@ struct ClaudeSessionTally : TranscriptTally {
   // metrics.
   void writeJson(JsonWriter& out, const ActiveSpans& spans, const std::optional<QString>& projectHash) const;
   SessionEvents toEvents(const ActiveSpans& spans) const;
-  JsonObject usageMetrics() const;
 
  private:
   template <class Members>

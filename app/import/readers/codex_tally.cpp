@@ -60,20 +60,14 @@ void CodexSessionTally::describeUsage(Members& out) const {
   describeModels(out);
 }
 
-JsonObject CodexSessionTally::usageMetrics() const {
-  JsonMembers metrics;
-  describeUsage(metrics);
-  return metrics.take();
-}
-
-JsonObject CodexSessionTally::subagentMetrics() const {
-  if (subagentTrackers.empty()) return {};
+void CodexSessionTally::addSubagentMetrics(JsonMembers& out) const {
+  if (subagentTrackers.empty()) return;
   const auto tokens = subagentTokens();
-  return {{"subagentTranscripts", subagentTrackers.size()},
-          {"subagentPrompts", subagentPrompts},
-          {"subagentAssistantTurns", subagentAssistantTurns},
-          {"subagentTokensTotal", tokens ? Json(tokens->input + tokens->output) : Json::absent()},
-          {"subagentToolCallCount", subagentToolCallCount}};
+  out.member("subagentTranscripts", subagentTrackers.size())
+      .member("subagentPrompts", subagentPrompts)
+      .member("subagentAssistantTurns", subagentAssistantTurns)
+      .memberIf(tokens.has_value(), "subagentTokensTotal", tokens ? tokens->input + tokens->output : 0)
+      .member("subagentToolCallCount", subagentToolCallCount);
 }
 
 void CodexSessionTally::writeJson(JsonWriter& out, const ActiveSpans& spans,
@@ -101,17 +95,18 @@ SessionEvents CodexSessionTally::toEvents(const ActiveSpans& spans) const {
   for (const LongTurn& turn : longTurns) {
     events.add("agent_loop_long", turn.at, {{"durationBucket", durationBucket(turn.length)}}, EventProvenance::direct);
   }
-  addSummaryEvents(events, spans,
-                   JsonObject{{"toolCallCount", toolCallCount},
-                              {"toolResultCount", toolResultCount},
-                              {"compactionCount", compactions().count},
-                              {"rapidRepromptCount", countRepromptsWithin(promptTimes, kRapidReprompt)},
-                              {"unknownLines", unknownLines},
-                              {"metaLines", metaLines},
-                              {"unparsedLines", unparsedLines}}
-                       .merge(usageMetrics())
-                       .merge(subagentMetrics())
-                       .set("gitBranch", omitIfNull(gitBranch)));
+  addSummaryEvents(events, spans, [&](JsonMembers& summary) {
+    summary.member("toolCallCount", toolCallCount)
+        .member("toolResultCount", toolResultCount)
+        .member("compactionCount", compactions().count)
+        .member("rapidRepromptCount", countRepromptsWithin(promptTimes, kRapidReprompt))
+        .member("unknownLines", unknownLines)
+        .member("metaLines", metaLines)
+        .member("unparsedLines", unparsedLines);
+    describeUsage(summary);
+    addSubagentMetrics(summary);
+    summary.memberIfAny("gitBranch", gitBranch);
+  });
   return events;
 }
 

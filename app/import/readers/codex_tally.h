@@ -50,7 +50,6 @@ struct CodexSessionTally : TranscriptTally {
   // metrics.
   void writeJson(JsonWriter& out, const ActiveSpans& spans, const std::optional<QString>& projectHash) const;
   SessionEvents toEvents(const ActiveSpans& spans) const;
-  JsonObject usageMetrics() const;
 
  private:
   template <class Members>
@@ -58,7 +57,7 @@ struct CodexSessionTally : TranscriptTally {
   // Codex may write both for one compaction.
   const Compactions& compactions() const { return compactedLines.count > 0 ? compactedLines : contextCompactedEvents; }
   std::optional<CodexTokenTotals> subagentTokens() const;
-  JsonObject subagentMetrics() const;
+  void addSubagentMetrics(JsonMembers& out) const;
 };
 
 }  // namespace tavi

@@ -65,20 +65,23 @@ std::vector<SessionDay> TranscriptTally::days(const ActiveSpans& spans, const Mo
 
 SessionEvents TranscriptTally::directEvents(SessionEvents::Origin origin) const {
   SessionEvents events(std::move(origin));
+  events.reserve(promptTimes.size() + toolCalls.size() + 4);
   events.addPrompts(promptTimes);
   for (const ToolCall& call : toolCalls) events.addToolCall(call.at, call.name);
   return events;
 }
 
 void TranscriptTally::addSummaryEvents(SessionEvents& events, const ActiveSpans& spans,
-                                       const JsonObject& metrics) const {
-  JsonObject summary{{"promptCount", promptCount},
-                     {"activeMinutes", activeSplit(spans).activeMinutes()},
-                     {"durationBucket", durationBucket(extent->length())},
-                     {"afterHoursPrompts", afterHoursPrompts},
-                     {"toolFailureCount", toolFailureCount()}};
-  summary.merge(metrics).append("startedAt", startedAt().toUtc());
-  events.add("create_focus_session", endedAt(), std::move(summary));
+                                       const std::function<void(JsonMembers&)>& addMetrics) const {
+  JsonMembers summary;
+  summary.member("promptCount", promptCount)
+      .member("activeMinutes", activeSplit(spans).activeMinutes())
+      .member("durationBucket", durationBucket(extent->length()))
+      .member("afterHoursPrompts", afterHoursPrompts)
+      .member("toolFailureCount", toolFailureCount());
+  addMetrics(summary);
+  summary.member("startedAt", startedAt().toUtc());
+  events.add("create_focus_session", endedAt(), summary.take());
   if (afterHoursPrompts > 0)
     events.add("after_hours_ai_session", endedAt(), {{"afterHoursPrompts", afterHoursPrompts}});
   if (toolFailureCount() > 0) {

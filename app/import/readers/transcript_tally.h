@@ -64,8 +64,10 @@ struct TranscriptTally {
                                const Moments* interruptions) const;
 
   SessionEvents directEvents(SessionEvents::Origin origin) const;
-  // The session's summary with these further metrics, then its after-hours and failure events.
-  void addSummaryEvents(SessionEvents& events, const ActiveSpans& spans, const JsonObject& metrics) const;
+  // The session's summary, with the further metrics that `addMetrics` gives between its own and its start, then its
+  // after-hours and failure events.
+  void addSummaryEvents(SessionEvents& events, const ActiveSpans& spans,
+                        const std::function<void(JsonMembers&)>& addMetrics) const;
 };
 
 // Drops the tallies without a moment, and puts the earliest first.

@@ -180,9 +180,9 @@ class ImportRun {
     std::vector<std::string> buffers(context_.limits().threads);
     context_.inParallel(tallies.size(), [&](std::size_t place, std::size_t lane) {
       const std::size_t index = order[place];
-      const Tally tally = std::move(tallies[index]);
+      Tally tally = std::move(tallies[index]);
       ProjectRollupInput& contribution = harvest.contributions[index];
-      contribution.spans = buildActiveSpans(tally.marks);
+      contribution.spans = buildActiveSpans(std::move(tally.marks));
       std::string& buffer = buffers[lane];
       buffer.clear();
       JsonWriter out(buffer);
