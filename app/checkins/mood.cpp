@@ -9,13 +9,13 @@ namespace {
 struct MoodBand {
   double low;
   double high;
-  const char* label;
+  QStringView label;  // Given out without a copy: every point of a read of the check-ins carries one.
 };
 
 constexpr MoodBand kMoodBands[] = {
-    {20, 40, "Under pressure"}, {40, 95, "Drained"},     {95, 140, "Frustrated"},
-    {140, 200, "Resistant"},    {200, 280, "Flat"},      {280, 360, "Steady"},
-    {360, 450, "Clear"},        {450, 540, "Activated"}, {540, 700, "Looked like flow"},
+    {20, 40, u"Under pressure"}, {40, 95, u"Drained"},     {95, 140, u"Frustrated"},
+    {140, 200, u"Resistant"},    {200, 280, u"Flat"},      {280, 360, u"Steady"},
+    {360, 450, u"Clear"},        {450, 540, u"Activated"}, {540, 700, u"Looked like flow"},
 };
 
 int nearestCell(double fraction) { return roundToInt(clampTo(fraction, 0, 1) * kMoodGridLast); }
@@ -31,7 +31,7 @@ double kScoreOf(MoodPoint point) {
 
 QString bandLabelFor(double kScore, const QString& fallback) {
   for (const MoodBand& band : kMoodBands) {
-    if (band.low <= kScore && kScore <= band.high) return band.label;
+    if (band.low <= kScore && kScore <= band.high) return QString::fromRawData(band.label.data(), band.label.size());
   }
   return fallback;
 }

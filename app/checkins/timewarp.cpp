@@ -106,13 +106,16 @@ TimewarpRead TimewarpReader::read(std::span<const CheckIn> checkIns, const Label
   const auto isInWindow = [&](DateTime at) { return start <= at && at <= now; };
 
   std::vector<TimewarpPoint> points;
+  const auto inWindow = [&](const auto& item) { return isInWindow(item.at); };
+  points.reserve(std::size_t(std::ranges::count_if(checkIns, inWindow) + std::ranges::count_if(markers, inWindow)));
   for (const CheckIn& checkIn : checkIns) {
     if (isInWindow(checkIn.at)) points.push_back(pointOf(checkIn, labelFor));
   }
   for (const TimewarpMarker& marker : markers) {
     if (isInWindow(marker.at)) points.push_back(pointOf(marker));
   }
-  sortBy(points, &TimewarpPoint::at);
+  // Check-ins mostly come in time order, and a stable sort would leave them as they are.
+  if (!std::ranges::is_sorted(points, {}, &TimewarpPoint::at)) sortBy(points, &TimewarpPoint::at);
   placeMarkers(points);
   smoothScores(points, halfLifeHours);
 

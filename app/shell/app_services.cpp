@@ -10,7 +10,8 @@
 namespace tavi {
 namespace {
 
-constexpr Duration kPrepareAgentToolsAfter = 2s;
+// By then the start's other work has run.
+constexpr Duration kReleaseFreedMemoryAfter = 2s;
 
 }  // namespace
 
@@ -82,11 +83,17 @@ void AppServices::followTheUser() {
 }
 
 Task<> AppServices::prepareAgentTools() {
-  // After the window's first frame.
-  co_await delay(environment.clock, kPrepareAgentToolsAfter);
+  const DateTime started = environment.clock.now();
+  // On the turn after the window's first frame, the one on which the endpoint opens, so that an agent that calls at
+  // once mostly finds what it reads already built.
+  const Promise<> firstFrame;
+  const Subscription shown = afterFirstFrame([firstFrame] { firstFrame.resolve(); });
+  co_await firstFrame.future();
   co_await prepareMcpTools(mcpToolRunner);
   // The last of the start's work: what the history's read, the first panes and the tools built on the way and let go
   // of would otherwise stay with the program, in the allocator's pools of the threads that freed it.
+  co_await delay(environment.clock,
+                 std::max(Duration(), kReleaseFreedMemoryAfter - (environment.clock.now() - started)));
   releaseFreedMemory();
 }
 

@@ -2,14 +2,17 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QScopeGuard>
 
+#include <cstring>
 #include <map>
 #include <string>
 
 #include "base/files.h"
 #include "base/text.h"
+#include "base/worker.h"
 
 namespace tavi {
 namespace {
@@ -181,6 +184,32 @@ Result<> Database::runInTransaction(const std::function<Result<>()>& body) {
   TAVI_TRY(execute(nested ? "RELEASE nested" : "COMMIT"));
   rollBack.dismiss();
   return {};
+}
+
+Result<> Database::runInTransactionUnflushed(const std::function<Result<>()>& body) {
+  if (sqlite3_get_autocommit(connection_->handle.get()) == 0) return runInTransaction(body);
+  const Result<std::int64_t> usual = selectInteger("PRAGMA synchronous");
+  TAVI_TRY(usual);
+  // In write-ahead mode a commit then only writes the log, and a checkpoint still waits for the disk.
+  TAVI_TRY(executeScript("PRAGMA synchronous = NORMAL"));
+  const Result<> written = runInTransaction(body);
+  TAVI_TRY(executeScript(fmt("PRAGMA synchronous = {}", *usual).toUtf8()));
+  return written;
+}
+
+Task<Result<>> Database::flushWrites() {
+  const char* const main = sqlite3_db_filename(connection_->handle.get(), "main");
+  if (!main || !*main) co_return Result<>();
+  // The commits are in the write-ahead log; one that a checkpoint has moved on is in the file, which it flushed.
+  const QString log = QString::fromUtf8(sqlite3_filename_wal(main));
+  const QString file = QString::fromUtf8(main);
+  co_return co_await runInBackground([log, file](const WorkerLink&) -> Result<> {
+    auto flushed = FileDescriptor::open(log, O_RDONLY);
+    if (!flushed) flushed = FileDescriptor::open(file, O_RDONLY);
+    TAVI_TRY(flushed);
+    if (fdatasync(flushed->get()) != 0) return Error{fmt("Database error: {}", strerror(errno))};
+    return {};
+  });
 }
 
 Result<> Database::addSearchFunction(const char* name, SearchFunction function, void* state, void (*destroy)(void*)) {

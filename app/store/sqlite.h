@@ -20,6 +20,9 @@ struct Fts5ExtensionApi;
 
 namespace tavi {
 
+template <class T>
+class Task;
+
 // What a "?" of a statement stands for: NULL, an integer or a text (a QByteArray is UTF-8 text).
 class SqlValue {
  public:
@@ -104,6 +107,12 @@ class Database {
 
   // All of the body's writes or none. Inside another transaction it becomes part of that one.
   Result<> runInTransaction(const std::function<Result<>()>& body);
+
+  // The same, but a commit of its own is written without waiting for the disk: it then outlasts a crash of the
+  // program, and `flushWrites` makes it outlast one of the machine. The file stays consistent either way.
+  Result<> runInTransactionUnflushed(const std::function<Result<>()>& body);
+  // On a thread of its own, waits until every commit so far is on the disk, while the caller's thread goes on.
+  Task<Result<>> flushWrites();
 
   // Adds a ranking function of full-text search to this connection, called with `state`, which `destroy` ends when
   // the connection closes (also when adding fails).

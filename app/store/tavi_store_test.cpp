@@ -5,6 +5,7 @@
 #include "app/model/testing/check_in_builder.h"
 #include "app/store/full_backup.h"
 #include "app/store/testing/scratch_store.h"
+#include "base/testing/event_loop.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -165,6 +166,29 @@ TEST_F(TaviStoreTest, BoundsTheAccessLogAndTheBellLog) {
                                        {.tool = "30", .startedAt = kNow - elapsedDays(30)}};
   ASSERT_TRUE(store().logBellSessions(ended, kNow));
   EXPECT_THAT(column("SELECT tool FROM bell_session_log"), ElementsAre("30"));
+}
+
+// An agent's row is written before the disk has it, on a connection that goes on waiting for the disk at every other
+// commit; another connection reads it at once, and the flush that the agent's answer waits for then succeeds. The row's
+// outcome may change after it is written.
+TEST_F(TaviStoreTest, WritesAnAgentsRowAheadOfItsFlush) {
+  const AccessLogStore log = store().accessLog();
+  const Result<std::int64_t> id = log.appendUnflushed({.connectionId = "conn_a", .tool = "get_plans", .at = kNow});
+  ASSERT_TRUE(id);
+  EXPECT_THAT(column("PRAGMA synchronous"), ElementsAre("2"));
+  ASSERT_TRUE(log.setOutcomeUnflushed(*id, McpAccessOutcome::failed));
+  Result<TaviStore> other = TaviStore::open(scratch_.paths().database(), kScratchCipherKey);
+  ASSERT_TRUE(other);
+  EXPECT_THAT(selectColumn(other->db(), "SELECT id || ' ' || tool || ' ' || outcome FROM access_log"),
+              ElementsAre(QString::number(*id) + " get_plans failed"));
+  EXPECT_TRUE(waitFor(log.flush()));
+  // Inside another transaction it is part of that one.
+  ASSERT_TRUE(store().runInTransaction([&]() -> Result<> {
+    TAVI_TRY(log.appendUnflushed({.connectionId = "conn_a", .at = kNow}));
+    return {};
+  }));
+  EXPECT_THAT(column("PRAGMA synchronous"), ElementsAre("2"));
+  EXPECT_THAT(column("SELECT count(*) FROM access_log"), ElementsAre("2"));
 }
 
 // However many callers without a token there are, the agents' own rows stay, and refusals take a row a minute.

@@ -26,13 +26,41 @@ bool McpAccessLog::record(McpAccessRow row) {
       std::ranges::find_if(rows_, [](const McpAccessRow& shown) { return shown.connectionId.isEmpty(); });
   if (stored && *stored && counted != rows_.end()) {
     ++counted->calls;
-  } else {
-    if (!stored && row.outcome == McpAccessOutcome::served) row.outcome = McpAccessOutcome::failed;
-    rows_.insert(rows_.begin(), std::move(row));
-    if (std::ssize(rows_) > kRowsInMemory) rows_.pop_back();
+    notifyListeners();
+    return true;
   }
-  notifyListeners();
+  if (!stored && row.outcome == McpAccessOutcome::served) row.outcome = McpAccessOutcome::failed;
+  show(std::move(row));
   return stored.ok();
+}
+
+void McpAccessLog::show(McpAccessRow row) {
+  rows_.insert(rows_.begin(), std::move(row));
+  if (std::ssize(rows_) > kRowsInMemory) rows_.pop_back();
+  notifyListeners();
+}
+
+std::optional<McpAccessLog::PendingCall> McpAccessLog::recordCall(const McpAccessRow& row) {
+  McpAccessRow written = row;
+  written.tool = cleaned(row.tool, kLongestToolName);
+  written.caller = cleaned(row.caller, kLongestCaller);
+  written.outcome = McpAccessOutcome::served;
+  const Result<std::int64_t> id = table_.appendUnflushed(written);
+  if (id) return PendingCall{*id, flushes_.share(table_.flush())};
+  written.outcome = McpAccessOutcome::failed;
+  show(std::move(written));
+  return std::nullopt;
+}
+
+Task<bool> McpAccessLog::settleCall(PendingCall call, McpAccessRow row) {
+  row.tool = cleaned(row.tool, kLongestToolName);
+  row.caller = cleaned(row.caller, kLongestCaller);
+  // Should this change not reach the disk in time, the row overstates what was read, never the reverse.
+  if (row.outcome != McpAccessOutcome::served) static_cast<void>(table_.setOutcomeUnflushed(call.id, row.outcome));
+  const Result<> flushed = co_await call.flushed;
+  if (!flushed) row.outcome = McpAccessOutcome::failed;
+  show(std::move(row));
+  co_return flushed.ok();
 }
 
 void McpAccessLog::forgetConnection(const QString& connectionId) {

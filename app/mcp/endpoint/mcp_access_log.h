@@ -4,6 +4,7 @@
 
 #include "app/store/tables/access_log_store.h"
 #include "base/notifier.h"
+#include "base/task.h"
 
 namespace tavi {
 
@@ -18,14 +19,28 @@ class McpAccessLog : public ChangeNotifier {
   // The tool's name and the caller come from outside: both are cleaned and cut. False when the row could not be
   // stored: it is then shown until the app quits, a served one as failed, since its caller must not get the value.
   [[nodiscard]] bool record(McpAccessRow row);
+
+  struct PendingCall {
+    std::int64_t id = 0;
+    Future<Result<>> flushed;
+  };
+  // A paired agent's call, as served, before it is: its row is written at once, and reaches the disk while the tool
+  // reads. Nothing when the row could not be written; it is then shown as failed, and the call must read nothing.
+  [[nodiscard]] std::optional<PendingCall> recordCall(const McpAccessRow& row);
+  // The call's outcome once it is known; whether its row is on the disk, which the caller must know before it answers.
+  // A row that is not is shown as failed until the app quits.
+  Task<bool> settleCall(PendingCall call, McpAccessRow row);
   void forgetConnection(const QString& connectionId);
 
   // Newest first.
   const std::vector<McpAccessRow>& recent() const { return rows_; }
 
  private:
+  void show(McpAccessRow row);
+
   AccessLogStore table_;
   std::vector<McpAccessRow> rows_;
+  TaskScope flushes_;
 };
 
 }  // namespace tavi

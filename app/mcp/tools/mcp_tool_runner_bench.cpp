@@ -62,6 +62,18 @@ BENCHMARK(mcpToolCall)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// What the app runs on the turn after its window's first frame, over a year: every turn of it together.
+void mcpToolPreparation(benchmark::State& state) {
+  for (auto _ : state) {
+    McpRig rig;
+    fillWithAYear(rig.app);
+    const auto start = std::chrono::steady_clock::now();
+    waitFor(prepareMcpTools(*rig.runner));
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(mcpToolPreparation)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 double residentMegabytes() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {

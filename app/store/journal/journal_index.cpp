@@ -104,7 +104,20 @@ Result<std::vector<JournalSearchHit>> JournalIndex::recall(const QString& questi
 Result<> JournalIndex::readAhead() const {
   TAVI_TRY(db_.selectInteger("SELECT count(*) FROM entries WHERE kind <> '' AND at <> ''"));
   TAVI_TRY(db_.selectInteger("SELECT count(*) FROM entries_fts_docsize WHERE sz IS NOT NULL"));
-  return {};
+  // The ranking reads every entry's length into memory when it first ranks a hit: here, the newest entry for a word of
+  // its own.
+  std::optional<std::pair<std::int64_t, QString>> newest;
+  TAVI_TRY(db_.forEachRow("SELECT rowid, text FROM entries ORDER BY rowid DESC LIMIT 1", {},
+                          [&](const SqlRow& row) { newest.emplace(row.integer(0), row.text(1)); }));
+  if (!newest) return {};
+  const QString& text = newest->second;
+  const auto isWordCharacter = [](QChar character) { return character.isLetterOrNumber(); };
+  const auto start = std::ranges::find_if(text, isWordCharacter);
+  const QString word(start, std::find_if_not(start, text.end(), isWordCharacter) - start);
+  if (word.isEmpty()) return {};
+  return db_.execute(
+      "SELECT " + std::string(kJournalRank) + "(entries_fts) FROM entries_fts WHERE entries_fts MATCH ? AND rowid = ?",
+      {matchExpression({word}, Terms::all), newest->first});
 }
 
 }  // namespace tavi

@@ -71,8 +71,8 @@ TEST(JournalIndex, RanksAndFiltersWhatAQuestionAsksFor) {
 }
 
 // A journal of uneven entries, some words in most of them and a word said again and again in a few, searched for one
-// word, all of two and any of three, before and after writes, inside a transaction that is rolled back, after the
-// journal is erased and written anew, and after another connection rewrites an entry.
+// word, all of two and any of three, after the lengths were read ahead, before and after writes, inside a transaction
+// that is rolled back, after the journal is erased and written anew, and after another connection rewrites an entry.
 TEST(JournalRank, GivesEveryHitTheIndexsOwnScore) {
   ScratchStore scratch;
   Database& db = scratch.store().db();
@@ -110,7 +110,9 @@ TEST(JournalRank, GivesEveryHitTheIndexsOwnScore) {
   const auto rewriteTheNewest = [&](const QString& id) {
     return journal.insertJournalEntry({id, RecallEntryKind::reflection, kNow, text(2)});
   };
+  ASSERT_TRUE(journal.readAhead()) << "of an empty journal";
   write(0, 600);
+  ASSERT_TRUE(journal.readAhead());
   expectTheSameScores("first");
   expectTheSameScores("again");
   ASSERT_TRUE(rewriteTheNewest("e599"));

@@ -1,6 +1,7 @@
 #include "app/store/tables/access_log_store.h"
 
 #include "base/numbers.h"
+#include "base/task.h"
 
 namespace tavi {
 namespace {
@@ -32,6 +33,27 @@ Result<std::vector<McpAccessRow>> AccessLogStore::recent(int limit) const {
   return rows;
 }
 
+namespace {
+
+Result<> insertRow(Database& db, const McpAccessRow& row) {
+  TAVI_TRY(db.execute(
+      "INSERT INTO access_log (connection_id, agent_name, tool, scope_id, outcome, at, caller, presented_token) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      {row.connectionId, row.agentName, row.tool, row.scopeId, kMcpAccessOutcomes.id(row.outcome),
+       row.at.toUtc().toIso(), row.caller, row.presentedToken}));
+  // Each kind is bounded on its own, so that callers without a token cannot push out what agents read.
+  return !row.connectionId.isEmpty() ? db.execute(
+                                           "DELETE FROM access_log WHERE connection_id <> '' AND id <= (SELECT id FROM "
+                                           "access_log WHERE connection_id <> '' ORDER BY id DESC LIMIT 1 OFFSET ?)",
+                                           {AccessLogStore::kMaxRows})
+                                     : db.execute(
+                                           "DELETE FROM access_log WHERE connection_id = '' AND id <= (SELECT id FROM "
+                                           "access_log WHERE connection_id = '' ORDER BY id DESC LIMIT 1 OFFSET ?)",
+                                           {AccessLogStore::kMaxRefusedRows});
+}
+
+}  // namespace
+
 Result<bool> AccessLogStore::append(const McpAccessRow& row) const {
   const bool isPaired = !row.connectionId.isEmpty();
   bool isCounted = false;
@@ -51,26 +73,33 @@ Result<bool> AccessLogStore::append(const McpAccessRow& row) const {
         return db_.execute("UPDATE access_log SET calls = calls + 1 WHERE id = ?", {*sameCaller});
       }
     }
-    TAVI_TRY(db_.execute(
-        "INSERT INTO access_log (connection_id, agent_name, tool, scope_id, outcome, at, caller, presented_token) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-        {row.connectionId, row.agentName, row.tool, row.scopeId, kMcpAccessOutcomes.id(row.outcome),
-         row.at.toUtc().toIso(), row.caller, row.presentedToken}));
-    // Each kind is bounded on its own, so that callers without a token cannot push out what agents read.
-    return isPaired ? db_.execute(
-                          "DELETE FROM access_log WHERE connection_id <> '' AND id <= (SELECT id FROM "
-                          "access_log WHERE connection_id <> '' ORDER BY id DESC LIMIT 1 OFFSET ?)",
-                          {kMaxRows})
-                    : db_.execute(
-                          "DELETE FROM access_log WHERE connection_id = '' AND id <= (SELECT id FROM "
-                          "access_log WHERE connection_id = '' ORDER BY id DESC LIMIT 1 OFFSET ?)",
-                          {kMaxRefusedRows});
+    return insertRow(db_, row);
   }));
   return isCounted;
+}
+
+Result<std::int64_t> AccessLogStore::appendUnflushed(const McpAccessRow& row) const {
+  std::int64_t id = 0;
+  TAVI_TRY(db_.runInTransactionUnflushed([&]() -> Result<> {
+    TAVI_TRY(insertRow(db_, row));
+    const Result<std::int64_t> inserted = db_.selectInteger("SELECT max(id) FROM access_log");
+    TAVI_TRY(inserted);
+    id = *inserted;
+    return {};
+  }));
+  return id;
+}
+
+Result<> AccessLogStore::setOutcomeUnflushed(std::int64_t id, McpAccessOutcome outcome) const {
+  return db_.runInTransactionUnflushed([&] {
+    return db_.execute("UPDATE access_log SET outcome = ? WHERE id = ?", {kMcpAccessOutcomes.id(outcome), id});
+  });
 }
 
 Result<> AccessLogStore::forgetConnection(const QString& connectionId) const {
   return db_.execute("DELETE FROM access_log WHERE connection_id = ?", {connectionId});
 }
+
+Task<Result<>> AccessLogStore::flush() const { return db_.flushWrites(); }
 
 }  // namespace tavi

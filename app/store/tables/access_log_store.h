@@ -23,6 +23,11 @@ class AccessLogStore {
   Result<bool> append(const McpAccessRow& row) const;
   Result<> forgetConnection(const QString& connectionId) const;
 
+  // A paired agent's row, written without waiting for the disk, and its id. `flush` waits for it.
+  Result<std::int64_t> appendUnflushed(const McpAccessRow& row) const;
+  Result<> setOutcomeUnflushed(std::int64_t id, McpAccessOutcome outcome) const;
+  Task<Result<>> flush() const;
+
  private:
   Database& db_;
 };
