@@ -14,9 +14,17 @@ foreach(module IN LISTS modules)
   endif()
 endforeach()
 
-file(RELATIVE_PATH to_libraries ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/korvia-tavi)
-set_target_properties(korvia-tavi PROPERTIES INSTALL_RPATH "$ORIGIN/${to_libraries}")
+# The build tree has the same layout (cmake/Toolchain.cmake): these are its RUNPATHs too, and install rewrites none.
+set_target_properties(korvia-tavi korvia-tavi-local-model PROPERTIES INSTALL_RPATH "$ORIGIN/${TAVI_TO_LIBRARIES}")
 set_target_properties(${libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(korvia-tavi korvia-tavi-local-model ${libraries} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+if(TAVI_CHECK)
+  list(TRANSFORM libraries REPLACE ".+" "$<TARGET_FILE:\\0>" OUTPUT_VARIABLE library_files)
+  add_test(NAME runpaths
+           COMMAND ${CMAKE_COMMAND} "-Dprograms=$<TARGET_FILE:korvia-tavi>;$<TARGET_FILE:korvia-tavi-local-model>"
+                   "-Dlibraries=${library_files}" -Dto_libraries=${TAVI_TO_LIBRARIES}
+                   -P ${CMAKE_SOURCE_DIR}/cmake/CheckRunpaths.cmake)
+endif()
 
 install(TARGETS korvia-tavi korvia-tavi-local-model)
 install(TARGETS ${libraries} LIBRARY DESTINATION ${library_folder})

@@ -6,8 +6,15 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR CMAKE_CXX_COMPILER_VERSION VERS
 endif()
 
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+# The program's own libraries lie where `cmake --install` puts them, relative to the program (cmake/Install.cmake), so
+# that the program finds them by the same RUNPATH in both trees and nothing rewrites it at install. A RUNPATH that is
+# to be rewritten is padded with empty entries, which the dynamic loader takes for the current folder: it would look
+# there first for every library, and load one that it found.
+include(GNUInstallDirs)
+file(RELATIVE_PATH TAVI_TO_LIBRARIES ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/korvia-tavi)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+cmake_path(ABSOLUTE_PATH TAVI_TO_LIBRARIES BASE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} NORMALIZE
+           OUTPUT_VARIABLE CMAKE_LIBRARY_OUTPUT_DIRECTORY)
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 file(CREATE_LINK ${CMAKE_BINARY_DIR}/compile_commands.json ${CMAKE_SOURCE_DIR}/compile_commands.json SYMBOLIC)
