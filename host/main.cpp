@@ -7,7 +7,6 @@
 #include <csignal>
 #include <optional>
 #include <thread>
-#include <tuple>
 
 #include "base/crypto.h"
 #include "base/first_frame.h"
@@ -123,8 +122,9 @@ int run(int argc, char** argv) {
     root.detach();
   });
   root.attach(host);
-  // The window is made on the display now, while the keyring answers, and shown with the App's first tree.
-  std::ignore = host.window().winId();
+  // The window is made on the display now, while the keyring answers, with the backing store that its first frame is
+  // copied into, and shown with the App's first tree.
+  host.window().prepareFirstFrame();
   const Subscription laterLinks = platform::receiveLinks(
       homeDirectory(), [&host](const QStringList& urls) { host.openUrls(urls); }, [&host] { return host.reopen(); });
 
