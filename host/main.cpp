@@ -85,9 +85,11 @@ int run(int argc, char** argv) {
   if (isRelayed) return EXIT_SUCCESS;
 
   holdUntilFirstFrame(systemClock(), kFirstFramePatience);
-  // The first frame's backdrop is filled by the threads of Qt's pool, which start meanwhile.
-  for (int thread = 0; thread < QThreadPool::globalInstance()->maxThreadCount(); ++thread)
-    QThreadPool::globalInstance()->start([] {});
+  // The first frame's backdrop is filled by the threads of Qt's pool, which a thread of its own starts meanwhile.
+  QThreadPool* const pool = QThreadPool::globalInstance();
+  const std::jthread poolStart([pool] {
+    for (int thread = 0; thread < pool->maxThreadCount(); ++thread) pool->start([] {});
+  });
   // Neither holds up the first frame: the fonts are made ready while the journal opens, and the icon comes after.
   const std::jthread fontListing([] {
     QFontDatabase::families();
