@@ -7,7 +7,6 @@
 #include <csignal>
 #include <optional>
 #include <thread>
-#include <tuple>
 
 #include "base/crypto.h"
 #include "base/first_frame.h"
@@ -86,9 +85,11 @@ int run(int argc, char** argv) {
   if (isRelayed) return EXIT_SUCCESS;
 
   holdUntilFirstFrame(systemClock(), kFirstFramePatience);
-  // The first frame's backdrop is filled by the threads of Qt's pool, which start meanwhile.
-  for (int thread = 0; thread < QThreadPool::globalInstance()->maxThreadCount(); ++thread)
-    QThreadPool::globalInstance()->start([] {});
+  // The first frame's backdrop is filled by the threads of Qt's pool, which a thread of its own starts meanwhile.
+  QThreadPool* const pool = QThreadPool::globalInstance();
+  const std::jthread poolStart([pool] {
+    for (int thread = 0; thread < pool->maxThreadCount(); ++thread) pool->start([] {});
+  });
   // Neither holds up the first frame: the fonts are made ready while the journal opens, and the icon comes after.
   const std::jthread fontListing([] {
     QFontDatabase::families();
@@ -123,8 +124,9 @@ int run(int argc, char** argv) {
     root.detach();
   });
   root.attach(host);
-  // The window is made on the display now, while the keyring answers, and shown with the App's first tree.
-  std::ignore = host.window().winId();
+  // The window is made on the display now, while the keyring answers, with the backing store that its first frame is
+  // copied into, and shown with the App's first tree.
+  host.window().prepareFirstFrame();
   const Subscription laterLinks = platform::receiveLinks(
       homeDirectory(), [&host](const QStringList& urls) { host.openUrls(urls); }, [&host] { return host.reopen(); });
 

@@ -16,6 +16,7 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "base/worker.h"
 #include "platform/linux/bus.h"
 
 namespace tavi::platform {
@@ -36,24 +37,29 @@ struct FoundItems {
 
 // QtKeychain cannot tell a locked item from a missing one: it reports an item that the user declined to unlock as not
 // found, and looks for other back ends when there is no service.
-Task<Result<FoundItems>> findItems(QString name) {
-  const QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) co_return unavailable("there is no session bus");
-
+QDBusPendingCall searchFor(const QDBusConnection& bus, const QString& name) {
   using Attributes = QMap<QString, QString>;
   qDBusRegisterMetaType<Attributes>();
   auto search =
       QDBusMessage::createMethodCall(kSecretService, kSecretServicePath, kSecretServiceInterface, "SearchItems");
   search << QVariant::fromValue(Attributes{{"server", kApplicationId}, {"user", name}});
+  return bus.asyncCall(search, kSearchTimeoutMilliseconds);
+}
 
+Result<FoundItems> foundIn(const QDBusPendingCall& search) {
+  const QDBusPendingReply<QList<QDBusObjectPath>, QList<QDBusObjectPath>> unlockedAndLocked = search;
+  if (unlockedAndLocked.isError()) return unavailable(unlockedAndLocked.error().message());
+  return FoundItems{unlockedAndLocked.argumentAt<0>(), unlockedAndLocked.argumentAt<1>()};
+}
+
+Task<Result<FoundItems>> findItems(QString name) {
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) co_return unavailable("there is no session bus");
   const Promise<> answered;
-  const QDBusPendingCallWatcher call(bus.asyncCall(search, kSearchTimeoutMilliseconds));
+  const QDBusPendingCallWatcher call(searchFor(bus, name));
   QObject::connect(&call, &QDBusPendingCallWatcher::finished, [answered] { answered.resolve(); });
   co_await answered.future();
-
-  const QDBusPendingReply<QList<QDBusObjectPath>, QList<QDBusObjectPath>> unlockedAndLocked = call;
-  if (unlockedAndLocked.isError()) co_return unavailable(unlockedAndLocked.error().message());
-  co_return FoundItems{unlockedAndLocked.argumentAt<0>(), unlockedAndLocked.argumentAt<1>()};
+  co_return foundIn(call);
 }
 
 Task<Result<bool>> isLockedAway(QString name) {
@@ -171,69 +177,121 @@ struct KeyringSecretStore::Session {
   QByteArray key;
 
   ~Session() { key.fill('\0'); }
+
+  void close() const {
+    const auto message =
+        QDBusMessage::createMethodCall(kSecretService, path.path(), "org.freedesktop.Secret.Session", "Close");
+    QDBusConnection::sessionBus().call(message, QDBus::NoBlock);
+  }
 };
 
-// None when the service offers no such session, and the read then goes through QtKeychain.
-Task<std::shared_ptr<KeyringSecretStore::Session>> KeyringSecretStore::openSession() {
+struct KeyringSecretStore::DirectRead {
+  Result<FoundItems> found = FoundItems{};
+  std::shared_ptr<const Session> session;
+  std::optional<QString> value;  // When the service gave it.
+  bool sessionRefused = false;   // The service offers no such session.
+  bool sessionDropped = false;   // The service no longer knows the session.
+};
+
+namespace {
+
+// The secret of an item, for the thread of a read, which waits for it.
+QDBusMessage secretOf(const QDBusConnection& bus, const QString& item, const QDBusObjectPath& session) {
+  QDBusMessage message =
+      QDBusMessage::createMethodCall(kSecretService, item, "org.freedesktop.Secret.Item", "GetSecret");
+  message.setArguments({QVariant::fromValue(session)});
+  return bus.call(message, QDBus::Block, saturateToInt(inMilliseconds(BusObject::kCallLimit)));
+}
+
+}  // namespace
+
+// Blocks, on a thread of its own: the service's answers then lead to the next question at once, where on the main
+// thread each waits for a turn of its event loop, which at the start is busy making the window.
+KeyringSecretStore::DirectRead KeyringSecretStore::readDirectly(QString name, std::shared_ptr<const Session> session,
+                                                                bool opensSession) {
+  DirectRead read{.session = session};
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    read.found = unavailable("there is no session bus");
+    return read;
+  }
+  // The session opens while the item is looked for.
   KeyExchange exchange;
-  if (!exchange.start()) co_return nullptr;
-  const BusObject service{QDBusConnection::sessionBus(), kSecretService, kSecretServicePath, kSecretServiceInterface};
-  const auto opened = co_await service.call(
-      "OpenSession", {kTransfer, QVariant::fromValue(QDBusVariant(bytesOf(exchange.ours.get())))});
-  if (!opened || opened->size() != 2) co_return nullptr;
-  const std::optional<QByteArray> key = exchange.sharedKey(unwrapped(opened->value(0)).toByteArray());
-  if (!key) co_return nullptr;
-  co_return std::make_shared<Session>(qvariant_cast<QDBusObjectPath>(opened->value(1)), *key);
-}
+  std::optional<QDBusPendingCall> opening;
+  if (opensSession && exchange.start()) {
+    QDBusMessage open =
+        QDBusMessage::createMethodCall(kSecretService, kSecretServicePath, kSecretServiceInterface, "OpenSession");
+    open.setArguments({kTransfer, QVariant::fromValue(QDBusVariant(bytesOf(exchange.ours.get())))});
+    opening = bus.asyncCall(open, saturateToInt(inMilliseconds(BusObject::kCallLimit)));
+  } else if (opensSession) {
+    read.sessionRefused = true;
+  }
+  QDBusPendingCall search = searchFor(bus, name);
+  search.waitForFinished();
+  read.found = foundIn(search);
+  if (opening) {
+    opening->waitForFinished();
+    const QDBusMessage opened = opening->reply();
+    const QVariantList answer = opened.arguments();
+    std::optional<QByteArray> key;
+    if (opened.type() == QDBusMessage::ReplyMessage && answer.size() == 2)
+      key = exchange.sharedKey(unwrapped(answer.value(0)).toByteArray());
+    read.session =
+        key ? std::make_shared<const Session>(qvariant_cast<QDBusObjectPath>(answer.value(1)), *key) : nullptr;
+    read.sessionRefused = !key;
+  }
+  if (!read.found || read.found->unlocked.isEmpty() || !read.session) return read;
 
-KeyringSecretStore::KeyringSecretStore() = default;
-
-KeyringSecretStore::~KeyringSecretStore() {
-  if (!session_ || !session_->isReady() || !session_->result()) return;
-  const BusObject session{QDBusConnection::sessionBus(), kSecretService, session_->result()->path.path(),
-                          "org.freedesktop.Secret.Session"};
-  QDBusConnection(session.bus).call(session.message("Close"), QDBus::NoBlock);
-}
-
-// The reads of one store share one session. One that the service does not offer is not asked for again.
-Task<std::optional<QString>> KeyringSecretStore::readUnlocked(QString item) {
-  if (!session_) session_ = opening_.share(openSession());
-  const std::shared_ptr<Session> session = co_await Future(*session_);
-  if (!session) co_return std::nullopt;
-  const BusObject secrets{QDBusConnection::sessionBus(), kSecretService, item, "org.freedesktop.Secret.Item"};
-  const auto answer = co_await secrets.call("GetSecret", {QVariant::fromValue(session->path)});
-  if (!answer || answer->isEmpty()) {
-    // The service may have dropped the session; the next read opens another.
-    if (session_ && session_->isReady() && session_->result() == session) session_.reset();
-    co_return std::nullopt;
+  const QDBusMessage answer = secretOf(bus, read.found->unlocked.first().path(), read.session->path);
+  if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
+    read.sessionDropped = true;
+    return read;
   }
   QDBusObjectPath from;
   QByteArray parameters;
   QByteArray value;
   QString contentType;
-  const auto secret = qvariant_cast<QDBusArgument>(answer->value(0));
+  const auto secret = qvariant_cast<QDBusArgument>(answer.arguments().value(0));
   secret.beginStructure();
   secret >> from >> parameters >> value >> contentType;
   secret.endStructure();
-  std::optional<QByteArray> plain = decrypted(session->key, parameters, value);
-  if (!plain) co_return std::nullopt;
-  const QString text = QString::fromUtf8(*plain);
+  std::optional<QByteArray> plain = decrypted(read.session->key, parameters, value);
+  if (!plain) return read;
+  read.value = QString::fromUtf8(*plain);
   plain->fill('\0');
-  co_return text;
+  return read;
 }
 
+KeyringSecretStore::KeyringSecretStore() = default;
+
+KeyringSecretStore::~KeyringSecretStore() {
+  if (session_) session_->close();
+}
+
+// The reads of one store share the session that the first opened. One that the service does not offer is not asked
+// for again; one that the service has dropped is opened afresh by the next read.
 Task<Result<std::optional<QString>>> KeyringSecretStore::read(QString name) {
-  // The session opens while the item is looked for.
-  if (!session_) session_ = opening_.share(openSession());
-  const Result<FoundItems> found = co_await findItems(name);
-  if (!found) co_return found.error();
-  if (found->unlocked.isEmpty() && found->locked.isEmpty()) co_return std::nullopt;
-  if (!found->unlocked.isEmpty()) {
-    if (std::optional<QString> value = co_await readUnlocked(found->unlocked.first().path())) co_return value;
+  const bool opensSession = !session_ && !sessionRefused_;
+  const DirectRead direct = co_await runInBackground([name, session = session_, opensSession](const WorkerLink&) {
+    return readDirectly(name, session, opensSession);
+  });
+  if (opensSession) {
+    sessionRefused_ = sessionRefused_ || direct.sessionRefused;
+    // Of two first reads at once, the later's session is not needed.
+    if (!session_) {
+      session_ = direct.session;
+    } else if (direct.session) {
+      direct.session->close();
+    }
   }
+  if (direct.sessionDropped && session_ == direct.session) session_.reset();
+  if (!direct.found) co_return direct.found.error();
+  const FoundItems& found = *direct.found;
+  if (found.unlocked.isEmpty() && found.locked.isEmpty()) co_return std::nullopt;
+  if (direct.value) co_return *direct.value;
   // QtKeychain asks the user to unlock a locked item.
   const auto value = co_await run(new QKeychain::ReadPasswordJob(kApplicationId), name);
-  if (value && !*value && !found->locked.isEmpty()) co_return unavailable("it is locked");
+  if (value && !*value && !found.locked.isEmpty()) co_return unavailable("it is locked");
   co_return value;
 }
 

@@ -6,9 +6,9 @@
 
 namespace tavi::platform {
 
-// The desktop's Secret Service. An unlocked item is read straight from the service over an encrypted session; writes,
-// removals and a locked item go through QtKeychain, which loads its back end on its first call. Without a session bus
-// or a keyring on it, every call fails at once; nothing ever falls back to a file.
+// The desktop's Secret Service. An unlocked item is read straight from the service over an encrypted session, on a
+// thread of its own; writes, removals and a locked item go through QtKeychain, which loads its back end on its first
+// call. Without a session bus or a keyring on it, every call fails at once; nothing ever falls back to a file.
 class KeyringSecretStore final : public SecretStore {
  public:
   KeyringSecretStore();
@@ -20,11 +20,12 @@ class KeyringSecretStore final : public SecretStore {
 
  private:
   struct Session;
-  static Task<std::shared_ptr<Session>> openSession();
-  Task<std::optional<QString>> readUnlocked(QString item);
+  // What a read made out, and the session that it used or opened.
+  struct DirectRead;
+  static DirectRead readDirectly(QString name, std::shared_ptr<const Session> session, bool opensSession);
 
-  std::optional<Future<std::shared_ptr<Session>>> session_;  // From the first read on.
-  TaskScope opening_;
+  std::shared_ptr<const Session> session_;  // From the first read that opened one.
+  bool sessionRefused_ = false;
 };
 
 }  // namespace tavi::platform

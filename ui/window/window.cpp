@@ -1,5 +1,6 @@
 #include "ui/window/window.h"
 
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -10,6 +11,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <thread>
 
 #include "base/first_frame.h"
 #include "base/log.h"
@@ -30,6 +32,18 @@ QPointF scrollDistance(const QWheelEvent& event) {
   return event.modifiers() & Qt::ShiftModifier && distance.x() == 0 ? distance.transposed() : distance;
 }
 
+// Writes to each page, which gives it to the program.
+void touchPages(uchar* bytes, qsizetype size) {
+  constexpr qsizetype kPage = 4096;
+  for (qsizetype at = 0; at < size; at += kPage) bytes[at] = 0;
+}
+
+// A platform's backing store that makes its image as it is resized, so that the image can be reached before a paint.
+bool hasImageAfterResize() {
+  const QString platform = QGuiApplication::platformName();
+  return platform == "xcb" || platform == "offscreen";
+}
+
 }  // namespace
 
 class Window::Host final : public TreeHost {
@@ -44,6 +58,7 @@ class Window::Host final : public TreeHost {
 
   // The tree goes first, while what it calls back is still there.
   void takeDown() {
+    waitUntilPrepared();
     tree_.setRoot({});
     tree_.renderFrame();
   }
@@ -53,6 +68,22 @@ class Window::Host final : public TreeHost {
   InputTarget* editor() {
     Node* focused = tree_.focus().focused();
     return focused && focused->input()->editsText() ? focused->input() : nullptr;
+  }
+
+  // Has the backing store make its image now, and a thread touch its pages.
+  void prepareFirstFrame() {
+    waitUntilPrepared();
+    QBackingStore* store = window_.backingStore();
+    if (!store || !hasImageAfterResize()) return;
+    store->resize(window_.size());
+    auto* image = dynamic_cast<QImage*>(store->paintDevice());
+    if (!image || image->isNull()) return;
+    preparing_ = std::jthread([bytes = image->bits(), size = image->sizeInBytes()] { touchPages(bytes, size); });
+  }
+
+  // Until then, the backing store's image may be neither used nor remade.
+  void waitUntilPrepared() {
+    if (preparing_.joinable()) preparing_.join();
   }
 
   void renderFrame() {
@@ -147,6 +178,7 @@ class Window::Host final : public TreeHost {
   QElapsedTimer sinceFrame_;
   Tree tree_;
   AccessibilityBridge accessibility_{window_, tree_};
+  std::jthread preparing_;
 };
 
 Window::Window(Clock& clock, const WindowOptions& options) : host_(std::make_unique<Host>(*this, clock)) {
@@ -164,7 +196,14 @@ Window::~Window() { host_->takeDown(); }
 
 void Window::setRoot(Widget root) { root ? host_->tree().setRoot(std::move(root)) : host_->takeDown(); }
 
+void Window::prepareFirstFrame() {
+  std::ignore = winId();
+  host_->prepareFirstFrame();
+}
+
 bool Window::event(QEvent* event) {
+  // Qt may remake the backing store as it paints.
+  if (host_ && (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)) host_->waitUntilPrepared();
   bool used = false;
   if (host_) runGuarded("An event", [&] { used = host_->deliver(*event); });
   if (!used) return QWidget::event(event);
@@ -173,6 +212,7 @@ bool Window::event(QEvent* event) {
 }
 
 void Window::paintEvent(QPaintEvent*) {
+  host_->waitUntilPrepared();
   const Tree& tree = host_->tree();
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -28,6 +28,11 @@ class Window : public QWidget {
   // do not pass one from inside a handler of that tree.
   void setRoot(Widget root);
 
+  // Makes the native window now, and its backing store at its size, whose pages a thread then touches: the first
+  // frame's copy would otherwise meet them missing one by one, a few milliseconds for a large window. For a window
+  // that is shown later, as once what it shows has been read.
+  void prepareFirstFrame();
+
  protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,7 @@
 #include "ui/window/window.h"
 
+#include <QBackingStore>
+
 #include "base/testing/testing.h"
 #include "ui/testing/ui_driver.h"
 
@@ -20,6 +22,27 @@ TEST(Window, RunsFramesOnlyWhileShown) {
   EXPECT_EQ(frames, whenHidden);
   window.show();
   EXPECT_TRUE(waitUntil([&] { return frames > whenHidden + 3; }));
+}
+
+// Its first frame goes into the backing store made ready for it, or into a new one when the window was resized
+// before it showed; a window made ready that never shows goes as any other.
+TEST(Window, ShowsItsFirstFrameInTheBackingStoreMadeReadyForIt) {
+  constexpr Color kFill = Color::rgb(0x2060A0);
+  for (const std::optional<QSize> shownAt :
+       {std::optional(QSize(120, 80)), std::optional(QSize(160, 90)), std::optional<QSize>()}) {
+    Window window(systemClock());
+    window.resize(120, 80);
+    window.prepareFirstFrame();
+    if (!shownAt) continue;
+    window.resize(*shownAt);
+    window.setRoot(Box{.color = kFill});
+    window.show();
+    const auto image = [&] { return dynamic_cast<const QImage*>(window.backingStore()->paintDevice()); };
+    EXPECT_TRUE(waitUntil([&] {
+      return image() && image()->size() == *shownAt &&
+             image()->pixel(shownAt->width() - 1, shownAt->height() - 1) == kFill.argb();
+    })) << shownAt->width();
+  }
 }
 
 }  // namespace
