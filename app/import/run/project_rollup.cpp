@@ -93,7 +93,10 @@ StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const R
   runAll(mapped(sizes,
                 [&](const auto& size) {
                   return std::function<void()>([&, place = size.second] {
-                    for (const ProjectRollupInput* session : *byPlace[place]) projects[place].add(*session);
+                    const auto& its = *byPlace[place];
+                    projects[place].spans.reserve(
+                        sumOf(its, [](const ProjectRollupInput* session) { return session->spans.size(); }));
+                    for (const ProjectRollupInput* session : its) projects[place].add(*session);
                   });
                 }),
          context);
@@ -111,6 +114,8 @@ StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const R
 Json interleaveOfSessions(const std::vector<ProjectRollupInput>& sessions) {
   ActiveSpans spans;
   Moments prompts;
+  spans.reserve(sumOf(sessions, [](const ProjectRollupInput& session) { return session.spans.size(); }));
+  prompts.reserve(sumOf(sessions, [](const ProjectRollupInput& session) { return session.promptTimes.size(); }));
   for (const ProjectRollupInput& session : sessions) {
     appendAll(spans, session.spans);
     appendAll(prompts, session.promptTimes);
@@ -119,6 +124,10 @@ Json interleaveOfSessions(const std::vector<ProjectRollupInput>& sessions) {
 }
 
 void CrossStoreActivity::record(const QString& store, const std::vector<ProjectRollupInput>& sessions) {
+  activeSpans_.reserve(activeSpans_.size() +
+                       sumOf(sessions, [](const ProjectRollupInput& session) { return session.spans.size(); }));
+  promptMoments_.reserve(promptMoments_.size() +
+                         sumOf(sessions, [](const ProjectRollupInput& session) { return session.promptTimes.size(); }));
   for (const ProjectRollupInput& session : sessions) {
     appendAll(promptMoments_, session.promptTimes);
     if (session.spans.empty()) continue;
