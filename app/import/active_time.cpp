@@ -20,9 +20,19 @@ TimeIntervals intervalsOf(const ActiveSpans& spans, std::optional<bool> handsOn 
   return intervals;
 }
 
+// The day's entry. Pieces come mostly in order of their days, so the last entry is tried first.
+template <class Value>
+Value& entryOf(std::map<Date, Value>& days, Date day) {
+  if (!days.empty() && std::prev(days.end())->first == day) return std::prev(days.end())->second;
+  if (days.empty() || std::prev(days.end())->first < day) return days.emplace_hint(days.end(), day, Value())->second;
+  return days[day];
+}
+
 std::map<Date, Duration> lengthsByDay(const TimeIntervals& intervals) {
   std::map<Date, Duration> days;
-  for (const TimeInterval& interval : intervals) splitIntervalByDay(days, interval.start, interval.end);
+  for (const TimeInterval& interval : intervals) {
+    forEachDayPart(interval, [&](Date day, TimeInterval piece) { entryOf(days, day) += piece.length(); });
+  }
   return days;
 }
 
@@ -103,17 +113,12 @@ std::optional<TimeInterval> longestActiveRun(TimeIntervals intervals) {
 
 std::vector<DayPiece> splitIntoDayParts(TimeInterval interval) {
   std::vector<DayPiece> pieces;
-  for (DateTime cursor = interval.start; cursor < interval.end; cursor = pieces.back().interval.end) {
-    const Date day = cursor.localDate();
-    // Where a zone sets its clock back across midnight, the next day's first midnight has already passed.
-    const DateTime midnight = day.plusDays(1).midnight();
-    pieces.push_back({day, {cursor, cursor < midnight ? std::min(midnight, interval.end) : interval.end}});
-  }
+  forEachDayPart(interval, [&](Date day, TimeInterval piece) { pieces.push_back({day, piece}); });
   return pieces;
 }
 
 void splitIntervalByDay(std::map<Date, Duration>& days, DateTime start, DateTime end) {
-  for (const auto& [day, interval] : splitIntoDayParts({start, end})) days[day] += interval.length();
+  forEachDayPart({start, end}, [&](Date day, TimeInterval piece) { entryOf(days, day) += piece.length(); });
 }
 
 std::map<Date, HourCounts> hourCountsByDay(std::span<const DateTime> moments) {
@@ -148,10 +153,11 @@ std::map<Date, ElapsedDayTotals> elapsedByDay(const ActiveSpans& spans) {
 
   std::map<Date, TimeIntervals> pieces;
   for (const ActiveSpan& span : spans) {
-    for (const auto& [day, interval] : splitIntoDayParts({span.start, span.end})) {
-      (span.handsOn ? days[day].summedHandsOn : days[day].summedSupervising) += interval.length();
-      pieces[day].push_back(interval);
-    }
+    forEachDayPart({span.start, span.end}, [&](Date day, TimeInterval piece) {
+      ElapsedDayTotals& totals = entryOf(days, day);
+      (span.handsOn ? totals.summedHandsOn : totals.summedSupervising) += piece.length();
+      entryOf(pieces, day).push_back(piece);
+    });
   }
   for (const auto& [day, intervals] : pieces) days[day].peakConcurrency = computePeakConcurrency(intervals);
   return days;

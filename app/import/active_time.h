@@ -51,6 +51,19 @@ struct DayPiece {
   TimeInterval interval;
 };
 
+// Calls `visit(day, piece)` for each piece of the interval cut at local midnight, in order.
+template <class Visit>
+void forEachDayPart(TimeInterval interval, Visit visit) {
+  for (DateTime cursor = interval.start; cursor < interval.end;) {
+    const Date day = cursor.localDate();
+    // Where a zone sets its clock back across midnight, the next day's first midnight has already passed.
+    const DateTime midnight = day.plusDays(1).midnight();
+    const DateTime end = cursor < midnight ? std::min(midnight, interval.end) : interval.end;
+    visit(day, TimeInterval{cursor, end});
+    cursor = end;
+  }
+}
+
 // Both cut at local midnight. The second adds each piece's length to its day.
 std::vector<DayPiece> splitIntoDayParts(TimeInterval interval);
 void splitIntervalByDay(std::map<Date, Duration>& days, DateTime start, DateTime end);

@@ -82,9 +82,25 @@ JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions, const 
 }
 
 StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context) {
-  OrderedMap<QString, ProjectRollup> projects;
-  for (const ProjectRollupInput& session : sessions) projects[session.key()].add(session);
-  auto ranked = mapped(projects, [](const auto& entry) { return &entry.second; });
+  // Each project's sessions in order, then each project added up on its own, the one with the most sessions first.
+  OrderedMap<QString, std::vector<const ProjectRollupInput*>> sessionsOf;
+  for (const ProjectRollupInput& session : sessions) sessionsOf[session.key()].push_back(&session);
+  std::vector<ProjectRollup> projects(sessionsOf.size());
+  std::vector<std::pair<std::size_t, std::size_t>> sizes;  // Of each project, with its place.
+  for (const auto& [key, its] : sessionsOf) sizes.emplace_back(its.size(), sizes.size());
+  std::ranges::stable_sort(sizes, std::ranges::greater(), [](const auto& size) { return size.first; });
+  const auto byPlace = mapped(sessionsOf, [](const auto& entry) { return &entry.second; });
+  runAll(mapped(sizes,
+                [&](const auto& size) {
+                  return std::function<void()>([&, place = size.second] {
+                    const auto& its = *byPlace[place];
+                    projects[place].spans.reserve(
+                        sumOf(its, [](const ProjectRollupInput* session) { return session->spans.size(); }));
+                    for (const ProjectRollupInput* session : its) projects[place].add(*session);
+                  });
+                }),
+         context);
+  auto ranked = mapped(projects, [](const ProjectRollup& project) { return &project; });
   sortBy(ranked, &ProjectRollup::rank);
   StoreRollup rollup;
   std::vector<Json> elapsed = elapsedOfAll(mapped(ranked, [](const ProjectRollup* project) { return &project->spans; }),
@@ -98,6 +114,8 @@ StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const R
 Json interleaveOfSessions(const std::vector<ProjectRollupInput>& sessions) {
   ActiveSpans spans;
   Moments prompts;
+  spans.reserve(sumOf(sessions, [](const ProjectRollupInput& session) { return session.spans.size(); }));
+  prompts.reserve(sumOf(sessions, [](const ProjectRollupInput& session) { return session.promptTimes.size(); }));
   for (const ProjectRollupInput& session : sessions) {
     appendAll(spans, session.spans);
     appendAll(prompts, session.promptTimes);
@@ -106,6 +124,10 @@ Json interleaveOfSessions(const std::vector<ProjectRollupInput>& sessions) {
 }
 
 void CrossStoreActivity::record(const QString& store, const std::vector<ProjectRollupInput>& sessions) {
+  activeSpans_.reserve(activeSpans_.size() +
+                       sumOf(sessions, [](const ProjectRollupInput& session) { return session.spans.size(); }));
+  promptMoments_.reserve(promptMoments_.size() +
+                         sumOf(sessions, [](const ProjectRollupInput& session) { return session.promptTimes.size(); }));
   for (const ProjectRollupInput& session : sessions) {
     appendAll(promptMoments_, session.promptTimes);
     if (session.spans.empty()) continue;
