@@ -187,60 +187,57 @@ struct KeyringSecretStore::Session {
 
 struct KeyringSecretStore::DirectRead {
   Result<FoundItems> found = FoundItems{};
-  std::shared_ptr<const Session> session;
-  std::optional<QString> value;  // When the service gave it.
-  bool sessionRefused = false;   // The service offers no such session.
-  bool sessionDropped = false;   // The service no longer knows the session.
+  std::shared_ptr<const Session> session;  // The one that the secret was asked for with.
+  std::optional<QString> value;            // When the service gave it.
+  bool sessionDropped = false;             // The service no longer knows the session.
 };
 
 namespace {
+
+const int kCallLimitMilliseconds = saturateToInt(inMilliseconds(BusObject::kCallLimit));
 
 // The secret of an item, for the thread of a read, which waits for it.
 QDBusMessage secretOf(const QDBusConnection& bus, const QString& item, const QDBusObjectPath& session) {
   QDBusMessage message =
       QDBusMessage::createMethodCall(kSecretService, item, "org.freedesktop.Secret.Item", "GetSecret");
   message.setArguments({QVariant::fromValue(session)});
-  return bus.call(message, QDBus::Block, saturateToInt(inMilliseconds(BusObject::kCallLimit)));
+  return bus.call(message, QDBus::Block, kCallLimitMilliseconds);
 }
 
 }  // namespace
 
+// None when the service offers no such session, and reads then go through QtKeychain. Blocks.
+std::shared_ptr<const KeyringSecretStore::Session> KeyringSecretStore::openSession() {
+  KeyExchange exchange;
+  if (!exchange.start()) return nullptr;
+  QDBusMessage open =
+      QDBusMessage::createMethodCall(kSecretService, kSecretServicePath, kSecretServiceInterface, "OpenSession");
+  open.setArguments({kTransfer, QVariant::fromValue(QDBusVariant(bytesOf(exchange.ours.get())))});
+  const QDBusMessage opened = QDBusConnection::sessionBus().call(open, QDBus::Block, kCallLimitMilliseconds);
+  const QVariantList answer = opened.arguments();
+  if (opened.type() != QDBusMessage::ReplyMessage || answer.size() != 2) return nullptr;
+  const std::optional<QByteArray> key = exchange.sharedKey(unwrapped(answer.value(0)).toByteArray());
+  if (!key) return nullptr;
+  return std::make_shared<const Session>(qvariant_cast<QDBusObjectPath>(answer.value(1)), *key);
+}
+
 // Blocks, on a thread of its own: the service's answers then lead to the next question at once, where on the main
-// thread each waits for a turn of its event loop, which at the start is busy making the window.
+// thread each waits for a turn of its event loop, which at the start is busy making the window. The item is looked
+// for while the session opens.
 KeyringSecretStore::DirectRead KeyringSecretStore::readDirectly(QString name, std::shared_ptr<const Session> session,
-                                                                bool opensSession) {
-  DirectRead read{.session = session};
+                                                                SessionOpening opening) {
+  DirectRead read;
   const QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
     read.found = unavailable("there is no session bus");
     return read;
   }
-  // The session opens while the item is looked for.
-  KeyExchange exchange;
-  std::optional<QDBusPendingCall> opening;
-  if (opensSession && exchange.start()) {
-    QDBusMessage open =
-        QDBusMessage::createMethodCall(kSecretService, kSecretServicePath, kSecretServiceInterface, "OpenSession");
-    open.setArguments({kTransfer, QVariant::fromValue(QDBusVariant(bytesOf(exchange.ours.get())))});
-    opening = bus.asyncCall(open, saturateToInt(inMilliseconds(BusObject::kCallLimit)));
-  } else if (opensSession) {
-    read.sessionRefused = true;
-  }
   QDBusPendingCall search = searchFor(bus, name);
   search.waitForFinished();
   read.found = foundIn(search);
-  if (opening) {
-    opening->waitForFinished();
-    const QDBusMessage opened = opening->reply();
-    const QVariantList answer = opened.arguments();
-    std::optional<QByteArray> key;
-    if (opened.type() == QDBusMessage::ReplyMessage && answer.size() == 2)
-      key = exchange.sharedKey(unwrapped(answer.value(0)).toByteArray());
-    read.session =
-        key ? std::make_shared<const Session>(qvariant_cast<QDBusObjectPath>(answer.value(1)), *key) : nullptr;
-    read.sessionRefused = !key;
-  }
-  if (!read.found || read.found->unlocked.isEmpty() || !read.session) return read;
+  if (!read.found || read.found->unlocked.isEmpty()) return read;
+  read.session = session || !opening.valid() ? session : opening.get();
+  if (!read.session) return read;
 
   const QDBusMessage answer = secretOf(bus, read.found->unlocked.first().path(), read.session->path);
   if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
@@ -262,29 +259,40 @@ KeyringSecretStore::DirectRead KeyringSecretStore::readDirectly(QString name, st
   return read;
 }
 
-KeyringSecretStore::KeyringSecretStore() = default;
+KeyringSecretStore::KeyringSecretStore(const KeyringOptions& options) {
+  if (options.opensSessionAhead) openSessionAhead();
+}
 
 KeyringSecretStore::~KeyringSecretStore() {
+  if (opener_.joinable()) opener_.join();
+  takeOpenedSession();
   if (session_) session_->close();
 }
 
-// The reads of one store share the session that the first opened. One that the service does not offer is not asked
-// for again; one that the service has dropped is opened afresh by the next read.
+void KeyringSecretStore::openSessionAhead() {
+  if (session_ || sessionRefused_ || opening_.valid()) return;
+  std::promise<std::shared_ptr<const Session>> opened;
+  opening_ = opened.get_future().share();
+  opener_ = std::jthread([opened = std::move(opened)]() mutable { opened.set_value(openSession()); });
+}
+
+// Once the session that was opening is there, the reads that follow use it; one that the service does not offer is
+// not asked for again.
+void KeyringSecretStore::takeOpenedSession() {
+  if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  session_ = opening_.get();
+  sessionRefused_ = !session_;
+  opening_ = {};
+}
+
+// The reads of one store share one session. One that the service has dropped is opened afresh by the next read.
 Task<Result<std::optional<QString>>> KeyringSecretStore::read(QString name) {
-  const bool opensSession = !session_ && !sessionRefused_;
-  const DirectRead direct = co_await runInBackground([name, session = session_, opensSession](const WorkerLink&) {
-    return readDirectly(name, session, opensSession);
+  openSessionAhead();
+  const DirectRead direct = co_await runInBackground([name, session = session_, opening = opening_](const WorkerLink&) {
+    return readDirectly(name, session, opening);
   });
-  if (opensSession) {
-    sessionRefused_ = sessionRefused_ || direct.sessionRefused;
-    // Of two first reads at once, the later's session is not needed.
-    if (!session_) {
-      session_ = direct.session;
-    } else if (direct.session) {
-      direct.session->close();
-    }
-  }
-  if (direct.sessionDropped && session_ == direct.session) session_.reset();
+  takeOpenedSession();
+  if (direct.sessionDropped && direct.session == session_) session_.reset();
   if (!direct.found) co_return direct.found.error();
   const FoundItems& found = *direct.found;
   if (found.unlocked.isEmpty() && found.locked.isEmpty()) co_return std::nullopt;

@@ -1,17 +1,24 @@
 #pragma once
 
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "platform/secret_store.h"
 
 namespace tavi::platform {
+
+struct KeyringOptions {
+  // Opens the session that reads share as the store is made, for a first read that follows at once.
+  bool opensSessionAhead = false;
+};
 
 // The desktop's Secret Service. An unlocked item is read straight from the service over an encrypted session, on a
 // thread of its own; writes, removals and a locked item go through QtKeychain, which loads its back end on its first
 // call. Without a session bus or a keyring on it, every call fails at once; nothing ever falls back to a file.
 class KeyringSecretStore final : public SecretStore {
  public:
-  KeyringSecretStore();
+  explicit KeyringSecretStore(const KeyringOptions& options = {});
   ~KeyringSecretStore() override;
 
   Task<Result<std::optional<QString>>> read(QString name) override;
@@ -20,12 +27,18 @@ class KeyringSecretStore final : public SecretStore {
 
  private:
   struct Session;
-  // What a read made out, and the session that it used or opened.
+  using SessionOpening = std::shared_future<std::shared_ptr<const Session>>;
+  // What a read made out, and the session that it used.
   struct DirectRead;
-  static DirectRead readDirectly(QString name, std::shared_ptr<const Session> session, bool opensSession);
+  static std::shared_ptr<const Session> openSession();
+  static DirectRead readDirectly(QString name, std::shared_ptr<const Session> session, SessionOpening opening);
+  void openSessionAhead();
+  void takeOpenedSession();
 
-  std::shared_ptr<const Session> session_;  // From the first read that opened one.
+  std::shared_ptr<const Session> session_;
   bool sessionRefused_ = false;
+  SessionOpening opening_;  // Until a read takes the session.
+  std::jthread opener_;
 };
 
 }  // namespace tavi::platform

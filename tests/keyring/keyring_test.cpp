@@ -48,19 +48,24 @@ TEST_F(KeyringTest, ReadsAnUnlockedItemFromTheServiceItself) {
   EXPECT_TRUE(waitFor(secrets_.remove("kToken")));
 }
 
-// The first reads each open a session, of which the store keeps one for the reads that follow.
+// Reads at once share the session that the first opened, or that the store opened as it was made, and so do the reads
+// that follow.
 TEST_F(KeyringTest, ReadsManyItemsAtOnceAndAfterwards) {
   const std::vector<std::pair<QString, QString>> items{{"kToken", "first"}, {"kOther", "zwölf"}, {"kNone", ""}};
   for (const auto& [name, value] : items) {
     if (!value.isEmpty()) ASSERT_TRUE(waitFor(secrets_.write(name, value)));
   }
-  for (int round = 0; round < 2; ++round) {
-    TaskScope reads;
-    std::vector<Future<Result<std::optional<QString>>>> answers;
-    for (const auto& [name, value] : items) answers.push_back(reads.share(secrets_.read(name)));
-    for (size_t i = 0; i < items.size(); ++i) {
-      const std::optional<QString> expected = items[i].second.isEmpty() ? std::nullopt : std::optional(items[i].second);
-      EXPECT_EQ(*waitFor(answers[i]), expected) << items[i].first.toStdString() << " in round " << round;
+  for (const bool opensAhead : {false, true}) {
+    platform::KeyringSecretStore store({.opensSessionAhead = opensAhead});
+    for (int round = 0; round < 2; ++round) {
+      TaskScope reads;
+      std::vector<Future<Result<std::optional<QString>>>> answers;
+      for (const auto& [name, value] : items) answers.push_back(reads.share(store.read(name)));
+      for (size_t i = 0; i < items.size(); ++i) {
+        const auto& [name, value] = items[i];
+        EXPECT_EQ(*waitFor(answers[i]), value.isEmpty() ? std::nullopt : std::optional(value))
+            << name.toStdString() << (opensAhead ? " opened ahead" : "") << " in round " << round;
+      }
     }
   }
   for (const auto& [name, value] : items) EXPECT_TRUE(waitFor(secrets_.remove(name)));

@@ -23,7 +23,8 @@ class SystemApp final : public EmbeddedApp {
   }
 
  private:
-  platform::KeyringSecretStore secrets_;
+  // The session for its first read, the journal's key, opens while the other services are made.
+  platform::KeyringSecretStore secrets_{{.opensSessionAhead = true}};
   const std::unique_ptr<platform::Launcher> launcher_ = platform::systemLauncher();
   const std::unique_ptr<platform::Authenticator> authenticator_ = platform::systemAuthenticator();
   const std::unique_ptr<platform::Appearance> appearance_ = platform::systemAppearance();
