@@ -7,8 +7,9 @@
 namespace tavi::platform {
 
 // The desktop's Secret Service. An unlocked item is read straight from the service over an encrypted session; writes,
-// removals and a locked item go through QtKeychain, which loads its back end on its first call. Without a session bus
-// or a keyring on it, every call fails at once; nothing ever falls back to a file.
+// removals and a locked item go through QtKeychain, which is opened with its back end on its first call
+// (keychain_job.h). Without a session bus or a keyring on it, every call fails at once; nothing ever falls back to a
+// file.
 class KeyringSecretStore final : public SecretStore {
  public:
   KeyringSecretStore();
