@@ -5,7 +5,7 @@ set(app_id one.korvia.korviaharbordeck)
 set(packaging ${CMAKE_SOURCE_DIR}/host/packaging)
 set(library_folder ${CMAKE_INSTALL_LIBDIR}/korvia-tavi)
 
-set(libraries App)
+set(libraries App tavi_keychain)
 get_property(modules GLOBAL PROPERTY TAVI_MODULES)
 foreach(module IN LISTS modules)
   get_target_property(type ${module} TYPE)

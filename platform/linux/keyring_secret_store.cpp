@@ -12,12 +12,13 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QMap>
-#include <qt6keychain/keychain.h>
 
+#include "base/lazy_library.h"
 #include "base/paths.h"
 #include "base/text.h"
 #include "base/worker.h"
 #include "platform/linux/bus.h"
+#include "platform/linux/keychain_job.h"
 
 namespace tavi::platform {
 namespace {
@@ -156,17 +157,17 @@ std::optional<QByteArray> decrypted(const QByteArray& key, const QByteArray& iv,
   return plain;
 }
 
+LazyLibrary keychainLibrary("libtavi_keychain.so");
+
 // Nothing when the item was not found. The job deletes itself, so it may outlive the task that waits for it.
-Future<Result<std::optional<QString>>> run(QKeychain::Job* job, const QString& name) {
+Future<Result<std::optional<QString>>> run(KeychainJob job, const QString& name, const QString& text = {}) {
   const Promise<Result<std::optional<QString>>> outcome;
-  job->setKey(name);
-  QObject::connect(job, &QKeychain::Job::finished, [outcome](QKeychain::Job* finished) {
-    if (finished->error() == QKeychain::EntryNotFound) return outcome.resolve(std::nullopt);
-    if (finished->error() != QKeychain::NoError) return outcome.resolve(unavailable(finished->errorString()));
-    const auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished);
-    outcome.resolve(read ? read->textData() : QString());
+  const auto start = TAVI_LAZY_FUNCTION(keychainLibrary, taviStartKeychainJob);
+  start(job, kApplicationId, name, text, [outcome](const KeychainOutcome& ended) {
+    if (!ended.isFound) return outcome.resolve(std::nullopt);
+    if (ended.error) return outcome.resolve(unavailable(*ended.error));
+    outcome.resolve(ended.text);
   });
-  job->start();
   return outcome.future();
 }
 
@@ -298,16 +299,14 @@ Task<Result<std::optional<QString>>> KeyringSecretStore::read(QString name) {
   if (found.unlocked.isEmpty() && found.locked.isEmpty()) co_return std::nullopt;
   if (direct.value) co_return *direct.value;
   // QtKeychain asks the user to unlock a locked item.
-  const auto value = co_await run(new QKeychain::ReadPasswordJob(kApplicationId), name);
+  const auto value = co_await run(KeychainJob::read, name);
   if (value && !*value && !found.locked.isEmpty()) co_return unavailable("it is locked");
   co_return value;
 }
 
 Task<Result<>> KeyringSecretStore::write(QString name, QString value) {
   if (const Result<bool> locked = co_await isLockedAway(name); !locked) co_return locked.error();
-  auto* const job = new QKeychain::WritePasswordJob(kApplicationId);
-  job->setTextData(value);
-  const auto written = co_await run(job, name);
+  const auto written = co_await run(KeychainJob::write, name, value);
   if (!written) co_return written.error();
   if (!*written) co_return unavailable("it has no keyring to write to");
   co_return {};
@@ -315,7 +314,7 @@ Task<Result<>> KeyringSecretStore::write(QString name, QString value) {
 
 Task<Result<>> KeyringSecretStore::remove(QString name) {
   if (const Result<bool> locked = co_await isLockedAway(name); !locked) co_return locked.error();
-  const auto removed = co_await run(new QKeychain::DeletePasswordJob(kApplicationId), name);
+  const auto removed = co_await run(KeychainJob::remove, name);
   if (!removed) co_return removed.error();
   // Locked items are passed over in silence.
   if ((co_await isLockedAway(name)).valueOr(false)) co_return unavailable("it is locked");

@@ -14,8 +14,9 @@ struct KeyringOptions {
 };
 
 // The desktop's Secret Service. An unlocked item is read straight from the service over an encrypted session, on a
-// thread of its own; writes, removals and a locked item go through QtKeychain, which loads its back end on its first
-// call. Without a session bus or a keyring on it, every call fails at once; nothing ever falls back to a file.
+// thread of its own; writes, removals and a locked item go through QtKeychain, which is opened with its back end on its
+// first call (keychain_job.h). Without a session bus or a keyring on it, every call fails at once; nothing ever falls
+// back to a file.
 class KeyringSecretStore final : public SecretStore {
  public:
   explicit KeyringSecretStore(const KeyringOptions& options = {});

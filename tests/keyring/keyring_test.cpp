@@ -35,14 +35,16 @@ TEST_F(KeyringTest, KeepsReplacesAndRemovesAnItem) {
   EXPECT_EQ(*read("kToken"), std::nullopt);
 }
 
-// The start waits for this read, and the library that QtKeychain loads for its first job takes longer than the read.
+// The start waits for this read, and opening QtKeychain, or the library that it loads for its first job, takes longer
+// than the read.
 TEST_F(KeyringTest, ReadsAnUnlockedItemFromTheServiceItself) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // The read runs in a fresh copy of this program.
   if (!qEnvironmentVariableIsSet("TAVI_TEST_ITEM_WRITTEN")) ASSERT_TRUE(waitFor(secrets_.write("kToken", "zwölf")));
   const ScopedEnvironment written("TAVI_TEST_ITEM_WRITTEN", "1");
   const auto readsAlone = [this] {
     const auto value = read("kToken");
-    return value && *value == std::optional<QString>("zwölf") && !dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    return value && *value == std::optional<QString>("zwölf") && !dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_NOLOAD) &&
+           !dlopen("libtavi_keychain.so", RTLD_LAZY | RTLD_NOLOAD);
   };
   EXPECT_EXIT(std::_Exit(readsAlone() ? 0 : 1), testing::ExitedWithCode(0), "");
   EXPECT_TRUE(waitFor(secrets_.remove("kToken")));
