@@ -77,11 +77,10 @@ void appendString(Bytes& out, QStringView text) {
   out.push_back('"');
 }
 
-// Writes a tree, compact or indented, into a QByteArray or a std::string.
-template <class Bytes>
+// Writes a tree, compact or indented.
 class TreeWriter {
  public:
-  TreeWriter(Bytes& out, int indent) : indent_(indent), out_(out) {}
+  TreeWriter(std::string& out, int indent) : indent_(indent), out_(out) {}
 
   void write(const Json& value) {
     switch (value.type()) {
@@ -146,7 +145,7 @@ class TreeWriter {
 
   const int indent_;
   qsizetype depth_ = 0;
-  Bytes& out_;
+  std::string& out_;
   const QString* splicedKey_ = nullptr;
   std::span<const QByteArray> splicedItems_;
 };
@@ -174,7 +173,7 @@ void appendJsonString(QByteArray& out, QByteArrayView utf8) {
   out += '"';
 }
 
-// Into a std::string, which appends a byte at a time faster than a QByteArray, and copied once.
+// Each is written into a std::string, which appends a byte at a time faster than a QByteArray, and copied once.
 QByteArray Json::dump(int indent) const {
   std::string out;
   TreeWriter(out, indent).write(*this);
@@ -182,18 +181,28 @@ QByteArray Json::dump(int indent) const {
 }
 
 QByteArray dumpWithItems(const JsonObject& object, const QString& key, std::span<const QByteArray> items) {
-  QByteArray out;
+  std::string out;
   TreeWriter writer(out, 0);
   writer.spliceItems(key, items);
   writer.write(Json(object));
-  return out;
+  return {out.data(), qsizetype(out.size())};
 }
 
+// Most of what is written is a key or a number, each appended at once with its comma and quotes.
 JsonWriter& JsonWriter::plainKey(std::string_view text) {
-  separate();
-  out_ += '"';
-  out_ += text;
-  out_ += "\":";
+  char buffer[64];
+  if (text.size() + 4 > sizeof buffer) {
+    separate();
+    (out_ += '"').append(text) += "\":";
+  } else {
+    char* end = buffer;
+    if (afterItem_) *end++ = ',';
+    *end++ = '"';
+    end = std::copy(text.begin(), text.end(), end);
+    *end++ = '"';
+    *end++ = ':';
+    out_.append(buffer, end);
+  }
   afterItem_ = false;
   return *this;
 }
@@ -216,8 +225,10 @@ JsonWriter& JsonWriter::key(std::int64_t number) {
 }
 
 JsonWriter& JsonWriter::integer(std::int64_t number) {
-  separate();
-  appendInteger(out_, number);
+  char buffer[24];
+  char* end = buffer;
+  if (afterItem_) *end++ = ',';
+  out_.append(buffer, std::to_chars(end, std::end(buffer), number).ptr);
   afterItem_ = true;
   return *this;
 }
@@ -237,7 +248,21 @@ JsonWriter& JsonWriter::value(QStringView text) {
 }
 
 JsonWriter& JsonWriter::value(const char* utf8) { return value(QString::fromUtf8(utf8)); }
-JsonWriter& JsonWriter::value(DateTime at) { return value(at.toIso()); }
-JsonWriter& JsonWriter::value(Date day) { return value(day.key()); }
+// ASCII that needs no escape.
+JsonWriter& JsonWriter::plainText(QStringView text) {
+  char buffer[64];
+  if (text.size() + 3 > qsizetype(sizeof buffer)) return value(text);
+  char* end = buffer;
+  if (afterItem_) *end++ = ',';
+  *end++ = '"';
+  end = std::copy(text.utf16(), text.utf16() + text.size(), end);
+  *end++ = '"';
+  out_.append(buffer, end);
+  afterItem_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::value(DateTime at) { return plainText(at.toIso()); }
+JsonWriter& JsonWriter::value(Date day) { return plainText(day.key()); }
 
 }  // namespace tavi

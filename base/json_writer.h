@@ -109,6 +109,7 @@ class JsonWriter {
     return *this;
   }
   JsonWriter& plainKey(std::string_view text);
+  JsonWriter& plainText(QStringView text);
   JsonWriter& integer(std::int64_t number);
 
   std::string& out_;

@@ -24,6 +24,11 @@ void SessionEvents::add(const char* kind, DateTime at, JsonObject metrics, Event
   metrics_.push_back(std::move(metrics));
 }
 
+void SessionEvents::addWritten(const char* kind, DateTime at, std::string metrics, EventProvenance provenance) {
+  entries_.push_back({at, kind, std::uint32_t(writtenMetrics_.size()), provenance, true});
+  writtenMetrics_.push_back(std::move(metrics));
+}
+
 void SessionEvents::appendTo(std::vector<ImportEvent>& events) const {
   // Events of one kind follow each other, and so can share their texts.
   ImportEvent event{.store = storeIdOf(origin_.store),
@@ -37,7 +42,8 @@ void SessionEvents::appendTo(std::vector<ImportEvent>& events) const {
       event.provenance = kEventProvenances.id(entry.provenance);
     }
     event.occurredAt = entry.at.toUtc().toIso();
-    event.metrics = metrics_[entry.metrics];
+    event.metrics =
+        entry.isWritten ? Json::parse(writtenMetrics_[entry.metrics]).valueOr({}).members() : metrics_[entry.metrics];
     events.push_back(event);
     previous = &entry;
   }

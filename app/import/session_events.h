@@ -29,6 +29,9 @@ class SessionEvents {
   void addToolCall(DateTime at, const QString& toolName, EventProvenance provenance = EventProvenance::direct);
   // `kind` must be a literal.
   void add(const char* kind, DateTime at, JsonObject metrics, EventProvenance provenance = EventProvenance::derived);
+  // The same, with the metrics given as the text of an object, which is read only when the events are expanded.
+  void addWritten(const char* kind, DateTime at, std::string metrics,
+                  EventProvenance provenance = EventProvenance::derived);
 
   void reserve(std::size_t entries) { entries_.reserve(entries); }
   std::size_t size() const { return entries_.size(); }
@@ -38,13 +41,15 @@ class SessionEvents {
   struct Entry {
     DateTime at;
     const char* kind;
-    std::uint32_t metrics;
+    std::uint32_t metrics;  // In `writtenMetrics_` if `isWritten`, else in `metrics_`.
     EventProvenance provenance;
+    bool isWritten = false;
   };
 
   Origin origin_;
   std::vector<Entry> entries_;
   std::vector<JsonObject> metrics_;
+  std::vector<std::string> writtenMetrics_;
   std::vector<std::pair<QString, std::uint32_t>> metricsOfTool_;  // By name, for a few tools a session.
 };
 

@@ -61,8 +61,7 @@ void ClaudeSessionTally::recordUsage(const UsageSnapshot& usage, const UsageSnap
   contextWindowPeakTokens = std::max(contextWindowPeakTokens, usage.tokens.total() - usage.tokens.output);
 }
 
-template <class Members>
-void ClaudeSessionTally::describeUsage(Members& out) const {
+void ClaudeSessionTally::writeUsage(JsonWriter& out) const {
   out.member("assistantTurns", assistantTurns);
   if (sawUsage) {
     out.member("inputTokens", tokens.input)
@@ -78,7 +77,7 @@ void ClaudeSessionTally::describeUsage(Members& out) const {
     out.member("contextWindowPeakTokens", contextWindowPeakTokens)
         .member("contextWindowPeakPct", roundTo(double(contextWindowPeakTokens) / kContextWindowTokens, 3));
   }
-  describeModels(out);
+  writeModels(out);
   const bool hasSubagents = subagentTranscripts > 0;
   out.memberIf(userModifiedEditCount > 0, "userModifiedEditCount", userModifiedEditCount)
       .member("subagentTranscripts", subagentTranscripts)
@@ -107,7 +106,7 @@ void ClaudeSessionTally::writeJson(JsonWriter& out, const ActiveSpans& spans,
              [](JsonWriter& out, const SessionDay& day) { day.writeJson(out); })
       .member("toolCallCount", toolCallCount)
       .member("subagentToolCallCount", subagentToolCallCount);
-  describeUsage(out);
+  writeUsage(out);
   writeProvenance(out);
   out.endObject();
 }
@@ -115,13 +114,13 @@ void ClaudeSessionTally::writeJson(JsonWriter& out, const ActiveSpans& spans,
 SessionEvents ClaudeSessionTally::toEvents(const ActiveSpans& spans) const {
   SessionEvents events =
       directEvents({HistoryStore::claudeCode, sessionId, workingDirectory ? workingDirectory : projectLabel});
-  addSummaryEvents(events, spans, [&](JsonMembers& summary) {
+  addSummaryEvents(events, spans, [&](JsonWriter& summary) {
     summary.member("compactionCount", compactionManualCount + compactionAutoCount)
         .member("compactionManualCount", compactionManualCount)
         .member("compactionAutoCount", compactionAutoCount)
         .member("toolCallCount", toolCallCount)
         .member("subagentToolCallCount", subagentToolCallCount);
-    describeUsage(summary);
+    writeUsage(summary);
   });
   if (compactionManualCount > 0) {
     events.add("context_compression_manual", endedAt(), {{"compactionCount", compactionManualCount}});

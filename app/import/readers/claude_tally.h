@@ -72,8 +72,7 @@ struct ClaudeSessionTally : TranscriptTally {
   SessionEvents toEvents(const ActiveSpans& spans) const;
 
  private:
-  template <class Members>
-  void describeUsage(Members& out) const;
+  void writeUsage(JsonWriter& out) const;
 };
 
 }  // namespace tavi

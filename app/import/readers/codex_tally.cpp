@@ -41,8 +41,7 @@ std::optional<CodexTokenTotals> CodexSessionTally::subagentTokens() const {
   return sum;
 }
 
-template <class Members>
-void CodexSessionTally::describeUsage(Members& out) const {
+void CodexSessionTally::writeUsage(JsonWriter& out) const {
   out.member("assistantTurns", assistantTurns);
   if (const auto tokens = plus(subagentTokens(), mainTracker)) {
     out.member("inputTokens", tokens->input)
@@ -57,10 +56,10 @@ void CodexSessionTally::describeUsage(Members& out) const {
     out.member("contextWindowTokens", contextWindowTokens)
         .memberIf(contextWindowPeakTokens > 0, "contextWindowPeakPct", share);
   }
-  describeModels(out);
+  writeModels(out);
 }
 
-void CodexSessionTally::addSubagentMetrics(JsonMembers& out) const {
+void CodexSessionTally::writeSubagentMetrics(JsonWriter& out) const {
   if (subagentTrackers.empty()) return;
   const auto tokens = subagentTokens();
   out.member("subagentTranscripts", subagentTrackers.size())
@@ -85,7 +84,7 @@ void CodexSessionTally::writeJson(JsonWriter& out, const ActiveSpans& spans,
              [](JsonWriter& out, const SessionDay& day) { day.writeJson(out); })
       .member("toolCallCount", toolCallCount)
       .member("compactionCount", compactions().count);
-  describeUsage(out);
+  writeUsage(out);
   writeProvenance(out);
   out.endObject();
 }
@@ -95,7 +94,7 @@ SessionEvents CodexSessionTally::toEvents(const ActiveSpans& spans) const {
   for (const LongTurn& turn : longTurns) {
     events.add("agent_loop_long", turn.at, {{"durationBucket", durationBucket(turn.length)}}, EventProvenance::direct);
   }
-  addSummaryEvents(events, spans, [&](JsonMembers& summary) {
+  addSummaryEvents(events, spans, [&](JsonWriter& summary) {
     summary.member("toolCallCount", toolCallCount)
         .member("toolResultCount", toolResultCount)
         .member("compactionCount", compactions().count)
@@ -103,8 +102,8 @@ SessionEvents CodexSessionTally::toEvents(const ActiveSpans& spans) const {
         .member("unknownLines", unknownLines)
         .member("metaLines", metaLines)
         .member("unparsedLines", unparsedLines);
-    describeUsage(summary);
-    addSubagentMetrics(summary);
+    writeUsage(summary);
+    writeSubagentMetrics(summary);
     summary.memberIfAny("gitBranch", gitBranch);
   });
   return events;

@@ -52,12 +52,11 @@ struct CodexSessionTally : TranscriptTally {
   SessionEvents toEvents(const ActiveSpans& spans) const;
 
  private:
-  template <class Members>
-  void describeUsage(Members& out) const;
+  void writeUsage(JsonWriter& out) const;
   // Codex may write both for one compaction.
   const Compactions& compactions() const { return compactedLines.count > 0 ? compactedLines : contextCompactedEvents; }
   std::optional<CodexTokenTotals> subagentTokens() const;
-  void addSubagentMetrics(JsonMembers& out) const;
+  void writeSubagentMetrics(JsonWriter& out) const;
 };
 
 }  // namespace tavi

@@ -41,17 +41,13 @@ void TranscriptTally::writeProvenance(JsonWriter& out) {
   out.member("provenance", kEventProvenances.id(EventProvenance::derived));
 }
 
-template <class Members>
-void TranscriptTally::describeModels(Members& out) const {
+void TranscriptTally::writeModels(JsonWriter& out) const {
   const auto* primary = maxBy(modelCounts, [](const auto& entry) { return entry.second; });
   if (!primary) return;
   out.member("primaryModel", primary->first)
       .member("modelCount", modelCounts.size())
       .member("modelSwitchCount", modelSwitchCount);
 }
-
-template void TranscriptTally::describeModels(JsonMembers&) const;
-template void TranscriptTally::describeModels(JsonWriter&) const;
 
 std::vector<SessionDay> TranscriptTally::days(const ActiveSpans& spans, const Moments& compactions,
                                               const Moments* interruptions) const {
@@ -72,16 +68,19 @@ SessionEvents TranscriptTally::directEvents(SessionEvents::Origin origin) const 
 }
 
 void TranscriptTally::addSummaryEvents(SessionEvents& events, const ActiveSpans& spans,
-                                       const std::function<void(JsonMembers&)>& addMetrics) const {
-  JsonMembers summary;
-  summary.member("promptCount", promptCount)
+                                       const std::function<void(JsonWriter&)>& addMetrics) const {
+  std::string summary;
+  JsonWriter out(summary);
+  out.beginObject();
+  out.member("promptCount", promptCount)
       .member("activeMinutes", activeSplit(spans).activeMinutes())
       .member("durationBucket", durationBucket(extent->length()))
       .member("afterHoursPrompts", afterHoursPrompts)
       .member("toolFailureCount", toolFailureCount());
-  addMetrics(summary);
-  summary.member("startedAt", startedAt().toUtc());
-  events.add("create_focus_session", endedAt(), summary.take());
+  addMetrics(out);
+  out.member("startedAt", startedAt().toUtc());
+  out.endObject();
+  events.addWritten("create_focus_session", endedAt(), std::move(summary));
   if (afterHoursPrompts > 0)
     events.add("after_hours_ai_session", endedAt(), {{"afterHoursPrompts", afterHoursPrompts}});
   if (toolFailureCount() > 0) {

@@ -5,7 +5,6 @@
 
 namespace tavi {
 
-class JsonMembers;
 class JsonWriter;
 
 // What the tallies of Claude Code and Codex sessions have in common. A line without a time counts, but is no moment.
@@ -54,20 +53,18 @@ struct TranscriptTally {
   int toolFailureCount() const { return toolResultErrorCount + apiErrorCount; }
 
  protected:
-  // The members that open a session object, and those that close it.
+  // The members that open a session object, those that close it, and the model figures among its metrics.
   void writeIdentity(JsonWriter& out, const std::optional<QString>& projectHash) const;
   static void writeProvenance(JsonWriter& out);
-  // The model figures among its metrics, into a JsonWriter or JsonMembers.
-  template <class Members>
-  void describeModels(Members& out) const;
+  void writeModels(JsonWriter& out) const;
   std::vector<SessionDay> days(const ActiveSpans& spans, const Moments& compactions,
                                const Moments* interruptions) const;
 
   SessionEvents directEvents(SessionEvents::Origin origin) const;
-  // The session's summary, with the further metrics that `addMetrics` gives between its own and its start, then its
+  // The session's summary, with the further metrics that `addMetrics` writes between its own and its start, then its
   // after-hours and failure events.
   void addSummaryEvents(SessionEvents& events, const ActiveSpans& spans,
-                        const std::function<void(JsonMembers&)>& addMetrics) const;
+                        const std::function<void(JsonWriter&)>& addMetrics) const;
 };
 
 // Drops the tallies without a moment, and puts the earliest first.
