@@ -28,7 +28,9 @@ Future<> HistoryState::refreshImportedHistory() { return tasks_.share(reread());
 
 Task<> HistoryState::reread() {
   const std::uint64_t read = ++readsStarted_;
-  const auto fresh = co_await ImportedHistoryReader().read();
+  // Before the read, so that documents rewritten during it make the days' facts read them again.
+  QString documents = dayFacts_.documentsStamp();
+  auto fresh = co_await ImportedHistoryReader().read();
   if (read < readShown_) co_return;  // Overtaken by one that read newer documents.
   readShown_ = read;
   const bool isSame =
@@ -37,6 +39,9 @@ Task<> HistoryState::reread() {
     show(fresh);
     recordProjectDaysWhenRead();
   }
+  // The days' facts are built on the history shown, not on a second copy of it.
+  dayFacts_.useHistory(history_, std::move(documents));
+  fresh.reset();  // A copy that is not shown goes before the memory is handed back.
   releaseFreedMemory();
 }
 

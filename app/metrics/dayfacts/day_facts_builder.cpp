@@ -97,7 +97,7 @@ bool DayFactsBuilder::isFresh(const Remembered& entry, Date day, const QString& 
 
 Task<DayFacts> DayFactsBuilder::loadOrBuild(Date day, QString stamp) try {
   const int age = clock_.today() - day;
-  if (age <= 0) co_return (co_await build(day, stamp)).facts;
+  if (age <= 0) co_return (co_await build(day)).facts;
 
   const auto cached = repository_.readDayFactsCacheEntry(day).as<DayFactsCacheEntry>();
   if (!cached || cached->stamp != stamp) co_return (co_await buildAndStore(day, stamp)).facts;
@@ -116,7 +116,7 @@ Task<> DayFactsBuilder::refresh(Date day, QString stamp) {
 }
 
 Task<DayFactsBuilder::Built> DayFactsBuilder::buildAndStore(Date day, QString stamp) {
-  Built built = co_await build(day, stamp);
+  Built built = co_await build(day);
   if (built.complete) {
     const auto stored = repository_.writeDayFactsCacheEntry(day, DayFactsCacheEntry{built.facts, stamp, clock_.now()});
     if (!stored) logLine("[day-facts] {} not stored: {}", day.key(), stored.error().message);
@@ -124,8 +124,8 @@ Task<DayFactsBuilder::Built> DayFactsBuilder::buildAndStore(Date day, QString st
   co_return built;
 }
 
-Task<DayFactsBuilder::Built> DayFactsBuilder::build(Date day, QString stamp) {
-  const History history = co_await historyUnder(stamp);
+Task<DayFactsBuilder::Built> DayFactsBuilder::build(Date day) {
+  const History history = co_await currentHistory();
   Built built{{.day = day, .sessions = collectSessions(*history, day)}};
   DayFacts& facts = built.facts;
 
@@ -144,9 +144,16 @@ Task<DayFactsBuilder::Built> DayFactsBuilder::build(Date day, QString stamp) {
   co_return built;
 }
 
-Future<DayFactsBuilder::History> DayFactsBuilder::historyUnder(const QString& stamp) {
-  if (historyStamp_ != stamp) {
-    historyStamp_ = stamp;
+void DayFactsBuilder::useHistory(std::shared_ptr<const ImportedHistory> history, QString documents) {
+  historyDocuments_ = std::move(documents);
+  history_ = scope_.share(readyTask(std::move(history)));
+}
+
+QString DayFactsBuilder::documentsStamp() const { return importDocumentsStamp(home_); }
+
+Future<DayFactsBuilder::History> DayFactsBuilder::currentHistory() {
+  if (QString documents = documentsStamp(); historyDocuments_ != documents) {
+    historyDocuments_ = std::move(documents);
     history_ = scope_.share(ImportedHistoryReader(home_ + "/.korvia/history-import").read());
   }
   return history_;

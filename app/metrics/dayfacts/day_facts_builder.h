@@ -30,6 +30,11 @@ class DayFactsBuilder {
   // Starts on today and the six days before it, one after another.
   void warmRecentDays();
 
+  // Builds the days on a history that another reader made of the import's documents while they were as
+  // `documentsStamp()` said, until they change, in place of a copy of its own.
+  void useHistory(std::shared_ptr<const ImportedHistory> history, QString documents);
+  QString documentsStamp() const;
+
  private:
   struct Remembered {
     Future<DayFacts> facts;
@@ -46,15 +51,15 @@ class DayFactsBuilder {
   Task<DayFacts> loadOrBuild(Date day, QString stamp);
   Task<> refresh(Date day, QString stamp);
   Task<Built> buildAndStore(Date day, QString stamp);
-  Task<Built> build(Date day, QString stamp);
-  Future<History> historyUnder(const QString& stamp);
+  Task<Built> build(Date day);
+  Future<History> currentHistory();
 
   WorkRecordRepository& repository_;
   const Clock& clock_;
   const QString home_;
   CommitReader commits_;
   std::map<Date, Remembered> days_;
-  std::optional<QString> historyStamp_;
+  std::optional<QString> historyDocuments_;
   Future<History> history_;
   TaskScope scope_;
 };

@@ -1,5 +1,6 @@
 #include "app/metrics/dayfacts/day_facts_builder.h"
 
+#include "app/import/testing/history_builder.h"
 #include "app/store/testing/scratch_store.h"
 #include "base/files.h"
 #include "base/lists.h"
@@ -107,6 +108,17 @@ TEST_F(DayFactsBuilderTest, ForgetsADayWhenTheHistoryChanges) {
   EXPECT_TRUE(isStored());
   importSession();
   EXPECT_EQ(facts().sessions.size(), 1u);
+}
+
+TEST_F(DayFactsBuilderTest, BuildsOnAHistoryGivenForTheDocumentsUntilTheyChange) {
+  importSession();
+  const auto given = historyOf({sessionOf({.start = day.at(14), .minutes = 60, .store = "codex"})});
+  builder->useHistory(given, builder->documentsStamp());
+  EXPECT_THAT(mapped(facts().sessions, &DayFactsSession::start), ElementsAre(day.at(14)));
+
+  home.write(".korvia/history-import/claude_code.json",
+             Json(JsonObject{{"schema", 9}, {"sessions", JsonArray{}}}).dump());
+  EXPECT_THAT(mapped(facts().sessions, &DayFactsSession::start), ElementsAre(day.at(0)));
 }
 
 TEST_F(DayFactsBuilderTest, KeepsAnOpenDayForAMinuteAndNotPastItsEnd) {

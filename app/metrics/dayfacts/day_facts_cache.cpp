@@ -12,6 +12,17 @@ void addFingerprint(QStringList& parts, const QString& path) {
   parts << fmt("{}|{}|{}", path, status->size, status->modified.millisecondsSinceEpoch());
 }
 
+QStringList documentFingerprints(const QString& home) {
+  QStringList parts;
+  const QString documents = home + "/.korvia/history-import";
+  const auto names = listFolder(documents);
+  if (!names) parts << documents + "|gone";
+  for (const QString& name : names.valueOr({})) {
+    if (name.endsWith(".json")) addFingerprint(parts, documents + '/' + name);
+  }
+  return parts;
+}
+
 }  // namespace
 
 Json DayFactsCacheEntry::toJson() const { return JsonObject{{"facts", facts}, {"stamp", stamp}, {"builtAt", builtAt}}; }
@@ -20,14 +31,10 @@ DayFactsCacheEntry DayFactsCacheEntry::fromJson(const Json& json) {
   return {json.require<DayFacts>("facts"), json.require<QString>("stamp"), json.require<DateTime>("builtAt")};
 }
 
+QString importDocumentsStamp(const QString& home) { return documentFingerprints(home).join(';'); }
+
 QString dayFactsInputStamp(const QString& home) {
-  QStringList parts;
-  const QString documents = home + "/.korvia/history-import";
-  const auto names = listFolder(documents);
-  if (!names) parts << documents + "|gone";
-  for (const QString& name : names.valueOr({})) {
-    if (name.endsWith(".json")) addFingerprint(parts, documents + '/' + name);
-  }
+  QStringList parts = documentFingerprints(home);
   addFingerprint(parts, home + "/.korvia/work-contexts.json");
   return parts.isEmpty() ? QString() : "f3:" + parts.join(';');
 }

@@ -21,5 +21,7 @@ struct DayFactsCacheEntry {
 
 // Changes whenever an import document or the work-context registry under `home` does.
 QString dayFactsInputStamp(const QString& home);
+// Changes whenever an import document under `home` does.
+QString importDocumentsStamp(const QString& home);
 
 }  // namespace tavi
