@@ -9,6 +9,7 @@
 #include "ui/paint/blur.h"
 #include "ui/paint/lines.h"
 #include "ui/paint/pixel_writer.h"
+#include "ui/paint/rects.h"
 #include "ui/text/text_painter.h"
 
 namespace tavi {
@@ -298,6 +299,13 @@ void Canvas::drawRect(const QRectF& rect, const Paint& paint) {
   const QRectF device = saves_.back().transform.mapRect(rect);
   const bool onPixels = !paint.strokeWidth && isUpright(saves_.back().transform) && rounded(device) == device;
   if (!onPixels) return drawPath(Path().addRect(rect), paint);
+  // Qt hands each tall fill to its thread pool and waits for it, which costs more than the pixels of a plain colour.
+  constexpr double kTallRows = 64;
+  if (device.height() > kTallRows && !paint.shader && paint.blend == Blend::sourceOver && paint.blur == 0 &&
+      pixels::Target::of(*this)) {
+    const ShadedRect whole{rect};
+    return fillRects(*this, {&whole, 1}, paint.color);
+  }
   drawShape(rect, paint, [&rect](QPainter& target) {
     target.setRenderHint(QPainter::Antialiasing, false);
     target.fillRect(rect, target.brush());

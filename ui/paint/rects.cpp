@@ -38,6 +38,7 @@ void fillRects(Canvas& canvas, std::span<const ShadedRect> rects, Color color) {
     int left, columns, top, bottom;
     double y0, y1;
     std::size_t at;  // Of its columns' inks.
+    bool opaque;     // Its inks hide what is under them.
   };
   std::vector<Span> spans;
   spans.reserve(rects.size());
@@ -52,11 +53,12 @@ void fillRects(Canvas& canvas, std::span<const ShadedRect> rects, Color color) {
     const double y0 = std::max(box.top(), double(clip.top())), y1 = std::min(box.bottom(), clip.bottom() + 1.0);
     if (!(x1 > x0 && y1 > y0)) continue;
     const int left = int(std::floor(x0)), columns = int(std::ceil(x1)) - left;
-    spans.push_back({left, columns, int(std::floor(y0)), int(std::ceil(y1)), y0, y1, inks.size()});
+    Span& span = spans.emplace_back(left, columns, int(std::floor(y0)), int(std::ceil(y1)), y0, y1, inks.size(), true);
     const std::uint32_t source = pixels::premultiplied(color.faded(std::min(shaded.alpha, 1.0)));
     for (int i = 0; i < columns; ++i) {
       inks.push_back(pixels::times(source, static_cast<std::uint32_t>(overlap(x0, x1, left + i) * 255 + 0.5)));
       keeps.insert(keeps.end(), 4, std::uint16_t(255 - (inks.back() >> 24)));
+      span.opaque = span.opaque && inks.back() >> 24 == 255;
     }
   }
   if (spans.empty()) return;
@@ -86,6 +88,10 @@ void fillRects(Canvas& canvas, std::span<const ShadedRect> rects, Color color) {
         continue;
       }
       int i = 0;
+      if (span->opaque) {
+        std::copy_n(ink, span->columns, row);
+        continue;
+      }
 #if defined(__SSE2__)
       // Four pixels at a time, as Qt's own blending does it: each channel times what the ink lets through, / 255.
       const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);

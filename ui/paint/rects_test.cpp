@@ -1,5 +1,7 @@
 #include "ui/paint/rects.h"
 
+#include <QPainter>
+
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -45,6 +47,29 @@ TEST(Canvas, ManyRectsLookAsIfFilledOneByOne) {
     }
   }
   EXPECT_LE(worst, 4);
+}
+
+// On whole pixels each of a colour's opacities blends exactly as Qt's own fill of the rectangle does, over any ground.
+TEST(Canvas, RectsOnWholePixelsMatchQtsOwnFill) {
+  const QRectF rect(3, 2, 40, 120);  // Tall enough for Qt to share the fill out among its pool's threads.
+  const auto ground = [](Canvas& canvas) {
+    for (int x = 0; x < 48; ++x)
+      canvas.drawRect({double(x), 0, 1, 128}, filled(Color::fromUnit(x / 47.0, 1 - x / 47.0, 0.5, (x % 5 + 1) / 5.0)));
+  };
+  for (const Color color : {Color::rgb(0x2060A0), Color::rgb(0xFFFFFF), Color::rgb(0x0B0B0B), Color(0x00123456)}) {
+    for (const int alpha : {0, 1, 17, 64, 127, 128, 200, 254, 255}) {
+      const Color ink = Color(std::uint32_t(alpha) << 24 | (color.argb() & 0xFFFFFF));
+      const QImage ours = paintImage({48, 128}, 1, [&](Canvas& canvas) {
+        ground(canvas);
+        canvas.drawRect(rect, filled(ink));
+      });
+      const QImage qts = paintImage({48, 128}, 1, [&](Canvas& canvas) {
+        ground(canvas);
+        canvas.painter().fillRect(rect, QColor::fromRgba(ink.argb()));
+      });
+      ASSERT_EQ(ours, qts) << std::hex << ink.argb();
+    }
+  }
 }
 
 }  // namespace
