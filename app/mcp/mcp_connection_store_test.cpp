@@ -155,11 +155,14 @@ TEST_F(Endpoint, AnAgentSeesAndReadsOnlyWhatItWasGranted) {
 
 TEST_F(Endpoint, ServesNothingThatItCannotLog) {
   ASSERT_FALSE(rig.call("get_plans").isString());
+  ASSERT_FALSE(rig.call("search_journal", JsonObject{{"query", "deploy"}}).isString());
   rig.app.breakJournal();
   EXPECT_EQ(rig.call("get_plans"), "That read failed on the user's Mac.");
-  EXPECT_EQ(outcomes(), (std::vector{failed, served}));
+  // A search's row is written before it reads.
+  EXPECT_EQ(rig.call("search_journal", JsonObject{{"query", "deploy"}}), "That read failed on the user's Mac.");
+  EXPECT_EQ(outcomes(), (std::vector{failed, failed, served, served}));
   rig.restart();
-  EXPECT_EQ(outcomes(), std::vector{served});
+  EXPECT_EQ(outcomes(), (std::vector{served, served}));
 }
 
 TEST_F(Endpoint, ARevokedTokenIsDeadAtOnceAndItsReadsAreForgotten) {

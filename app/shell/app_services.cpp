@@ -89,6 +89,14 @@ Task<> AppServices::prepareAgentTools() {
   const Promise<> firstFrame;
   const Subscription shown = afterFirstFrame([firstFrame] { firstFrame.resolve(); });
   co_await firstFrame.future();
+  // A history read after the first frame, or later again, has its tools prepared anew.
+  std::uint64_t preparedHistory = controller.history().revision();
+  subscriptions_.push_back(controller.history().listen([this, preparedHistory]() mutable {
+    const std::uint64_t revision = controller.history().revision();
+    if (revision == preparedHistory) return;
+    preparedHistory = revision;
+    tasks_.start(prepareMcpTools(mcpToolRunner));
+  }));
   co_await prepareMcpTools(mcpToolRunner);
   // The last of the start's work: what the history's read, the first panes and the tools built on the way and let go
   // of would otherwise stay with the program, in the allocator's pools of the threads that freed it.

@@ -112,8 +112,15 @@ Task<QByteArray> McpDispatcher::callTool(Json id, Json params, McpAgentGrant cal
                                                {"has_range", !arguments["range"].isNull()},
                                                {"has_query", arguments["query"].isString()},
                                                {"limit_requested", omitIfNull(arguments.get<std::int64_t>("limit"))}});
-  // Nothing is read without a record of it, and nothing is answered before that record is on the disk. Its row is
-  // written first, and reaches the disk while the tool reads.
+  // Nothing is read without a record of it, and nothing is answered before that record is on the disk.
+  if (!tool->outlastsItsLogFlush) {
+    const McpToolResult result = co_await run(*tool, arguments);
+    if (!log(caller, result ? McpAccessOutcome::served : McpAccessOutcome::failed, tool->name, scopeId))
+      co_return toolEnvelope(id, McpToolError::readFailed());
+    if (result) grants_.touch(caller.id);
+    co_return toolEnvelope(id, result);
+  }
+  // A long read's row is written first, and reaches the disk while the tool reads.
   McpAccessRow row{caller.id, caller.displayName, tool->name, scopeId, McpAccessOutcome::served, clock_.now()};
   const std::optional<McpAccessLog::PendingCall> logged = accessLog_.recordCall(row);
   if (!logged) co_return toolEnvelope(id, McpToolError::readFailed());

@@ -105,12 +105,14 @@ constexpr Count kHitLimit = limit(6, 25);
 McpTool searchTool(const char* name, const char* description, McpScope scope,
                    McpToolResult (*search)(McpToolContext&, const QString&, int)) {
   const auto query = property("query", "string", "The question, in natural language.");
-  return tool(name, description, scope, schema({query, kHitLimit.property()}, {"query"}),
-              [name, search](McpToolContext& context, const Json& arguments) -> McpToolResult {
-                const QString question = arguments.get<QString>("query", {});
-                if (isBlank(question)) return McpToolError{fmt("{} needs a query string.", name)};
-                return search(context, question, kHitLimit.of(arguments));
-              });
+  McpTool searching = tool(name, description, scope, schema({query, kHitLimit.property()}, {"query"}),
+                           [name, search](McpToolContext& context, const Json& arguments) -> McpToolResult {
+                             const QString question = arguments.get<QString>("query", {});
+                             if (isBlank(question)) return McpToolError{fmt("{} needs a query string.", name)};
+                             return search(context, question, kHitLimit.of(arguments));
+                           });
+  searching.outlastsItsLogFlush = true;
+  return searching;
 }
 
 McpToolResult getPlans(McpToolContext& context, int limit) {

@@ -25,6 +25,9 @@ struct McpTool {
   Json inputSchema;
   // The arguments may be any JSON value, and outlive the task.
   std::function<Task<McpToolResult>(McpToolContext& context, const Json& arguments)> handler;
+  // For a read that mostly takes longer than the disk takes to keep its access-log row: the row is then written first
+  // and reaches the disk while the tool reads. For a quick read the two hand-overs between threads would cost more.
+  bool outlastsItsLogFlush = false;
 };
 
 }  // namespace tavi

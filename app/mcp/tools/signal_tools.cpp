@@ -57,8 +57,9 @@ Json countsOf(const OrderedMap<QString, int>& counts) {
 }
 
 Json stateDistribution(CheckIns checkIns) {
+  const QString steady = "Steady";
   OrderedMap<QString, int> counts;
-  for (const CheckIn& checkIn : checkIns) ++counts[bandLabelFor(kScoreOf(checkInGridPoint(checkIn)), "Steady")];
+  for (const CheckIn& checkIn : checkIns) ++counts[bandLabelFor(kScoreOf(checkInGridPoint(checkIn)), steady)];
   return countsOf(counts);
 }
 
