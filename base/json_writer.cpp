@@ -201,7 +201,7 @@ JsonWriter& JsonWriter::plainKey(std::string_view text) {
     end = std::copy(text.begin(), text.end(), end);
     *end++ = '"';
     *end++ = ':';
-    out_.append(buffer, end);
+    out_.append(buffer, std::size_t(end - buffer));
   }
   afterItem_ = false;
   return *this;
@@ -228,7 +228,7 @@ JsonWriter& JsonWriter::integer(std::int64_t number) {
   char buffer[24];
   char* end = buffer;
   if (afterItem_) *end++ = ',';
-  out_.append(buffer, std::to_chars(end, std::end(buffer), number).ptr);
+  out_.append(buffer, std::size_t(std::to_chars(end, std::end(buffer), number).ptr - buffer));
   afterItem_ = true;
   return *this;
 }
@@ -257,7 +257,7 @@ JsonWriter& JsonWriter::plainText(QStringView text) {
   *end++ = '"';
   end = std::copy(text.utf16(), text.utf16() + text.size(), end);
   *end++ = '"';
-  out_.append(buffer, end);
+  out_.append(buffer, std::size_t(end - buffer));
   afterItem_ = true;
   return *this;
 }

@@ -5,15 +5,22 @@
 namespace tavi {
 namespace {
 
+// In place: marks mostly arrive in order already.
 std::vector<ActivityMark> mergedByMillisecond(std::vector<ActivityMark> marks) {
-  std::ranges::sort(marks, {}, &ActivityMark::millisecond);
-  std::vector<ActivityMark> merged;
-  for (const ActivityMark& mark : marks) {
-    if (merged.empty() || merged.back().millisecond != mark.millisecond) merged.push_back(mark);
-    merged.back().prompt |= mark.prompt;
-    merged.back().agent |= mark.agent;
+  if (!std::ranges::is_sorted(marks, {}, &ActivityMark::millisecond)) {
+    std::ranges::sort(marks, {}, &ActivityMark::millisecond);
   }
-  return merged;
+  std::size_t kept = 0;
+  for (const ActivityMark& mark : marks) {
+    if (kept == 0 || marks[kept - 1].millisecond != mark.millisecond) {
+      marks[kept++] = mark;
+    } else {
+      marks[kept - 1].prompt |= mark.prompt;
+      marks[kept - 1].agent |= mark.agent;
+    }
+  }
+  marks.resize(kept);
+  return marks;
 }
 
 void extend(ActiveSpans& spans, std::int64_t fromMillisecond, std::int64_t toMillisecond, bool handsOn) {
