@@ -34,8 +34,10 @@ bool McpAccessLog::record(McpAccessRow row) {
   return stored.ok();
 }
 
+// A call is shown once it has ended, but in its place by the time it began, as the record keeps it.
 void McpAccessLog::show(McpAccessRow row) {
-  rows_.insert(rows_.begin(), std::move(row));
+  const auto place = std::ranges::find_if(rows_, [&](const McpAccessRow& shown) { return shown.at <= row.at; });
+  rows_.insert(place, std::move(row));
   if (std::ssize(rows_) > kRowsInMemory) rows_.pop_back();
   notifyListeners();
 }
