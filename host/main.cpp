@@ -106,7 +106,8 @@ int run(int argc, char** argv) {
   const auto [hostSide, appSide] = Messenger::connectedPair();
   std::unique_ptr<EmbeddedApp> app(taviStartApp({appSide, [&root](Widget tree) { root.set(std::move(tree)); }}));
 
-  const auto appearance = platform::systemAppearance();
+  // The App's own reading gives the first frame its colours; the tray and the panels hear the desktop's afterwards.
+  const auto appearance = platform::systemAppearance({.knownAtOnce = false});
   const auto calendar = platform::systemCalendar();
   const auto loginItem = platform::systemLoginItem(QApplication::applicationFilePath());
   const auto notifications = platform::systemNotifications();

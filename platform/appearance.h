@@ -21,6 +21,12 @@ class Appearance {
   ValueNotifier<AppearanceSettings> settings;
 };
 
-std::unique_ptr<Appearance> systemAppearance();
+struct AppearanceOptions {
+  // Waits briefly for the desktop's colours as it is made, so that a first frame drawn with them is right. Otherwise
+  // the desktop is asked after the program's first frame (base/first_frame.h), and its answers come as changes.
+  bool knownAtOnce = true;
+};
+
+std::unique_ptr<Appearance> systemAppearance(AppearanceOptions options = {});
 
 }  // namespace tavi::platform

@@ -1,5 +1,6 @@
 #include "platform/appearance.h"
 
+#include "base/first_frame.h"
 #include "platform/linux/bus.h"
 
 namespace tavi::platform {
@@ -13,9 +14,24 @@ constexpr int kFirstReadMilliseconds = 50;
 
 class PortalAppearance final : public Appearance {
  public:
-  PortalAppearance() {
-    const QDBusMessage first =
-        portal_.bus.call(portal_.message("Read", {kAppearance, "color-scheme"}), QDBus::Block, kFirstReadMilliseconds);
+  explicit PortalAppearance(AppearanceOptions options) {
+    if (!options.knownAtOnce) {
+      asking_ = afterFirstFrame([this] { ask(false); });
+      return;
+    }
+    ask(true);
+  }
+
+ private:
+  // The changes are heard before the reads are made, so that none falls between them.
+  void ask(bool waitsForColours) {
+    changes_ = portal_.onSignal("SettingChanged", [this](const QVariantList& values) {
+      apply(values.value(0).toString(), values.value(1).toString(), values.value(2));
+    });
+    const QDBusMessage first = waitsForColours
+                                   ? portal_.bus.call(portal_.message("Read", {kAppearance, "color-scheme"}),
+                                                      QDBus::Block, kFirstReadMilliseconds)
+                                   : QDBusMessage();
     if (first.type() == QDBusMessage::ReplyMessage) {
       apply(kAppearance, "color-scheme", first.arguments().value(0));
     } else {
@@ -25,7 +41,6 @@ class PortalAppearance final : public Appearance {
     tasks_.start(read(kGnomeInterface, "enable-animations"));
   }
 
- private:
   Task<> read(QString group, QString key) {
     if (const auto reply = co_await portal_.call("Read", {group, key})) apply(group, key, reply->value(0));
   }
@@ -43,14 +58,15 @@ class PortalAppearance final : public Appearance {
   bool dark_ = false;
   bool reducedMotion_ = false;
   bool animations_ = true;
-  Subscription changes_ = portal_.onSignal("SettingChanged", [this](const QVariantList& values) {
-    apply(values.value(0).toString(), values.value(1).toString(), values.value(2));
-  });
+  Subscription changes_;
   TaskScope tasks_;
+  Subscription asking_;
 };
 
 }  // namespace
 
-std::unique_ptr<Appearance> systemAppearance() { return std::make_unique<PortalAppearance>(); }
+std::unique_ptr<Appearance> systemAppearance(AppearanceOptions options) {
+  return std::make_unique<PortalAppearance>(options);
+}
 
 }  // namespace tavi::platform

@@ -1,6 +1,8 @@
 
 #include "base/files.h"
+#include "base/first_frame.h"
 #include "base/process.h"
+#include "base/testing/fake_clock.h"
 #include "base/testing/testing.h"
 #include "platform/appearance.h"
 #include "platform/authenticator.h"
@@ -111,6 +113,27 @@ TEST(Appearance, IsKnownAtOnceAndFollowsChanges) {
     portal.emitSignal(settings.interface, "SettingChanged", "ssv",
                       {"org.freedesktop.appearance", "reduced-motion", 1u});
     return appearance->settings.value().reduceMotion;
+  }));
+}
+
+TEST(Appearance, CanWaitForTheFirstFrameAndThenAsks) {
+  const BusObject settings{QDBusConnection::sessionBus(), "org.freedesktop.portal.Desktop",
+                           "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings"};
+  MockService portal(settings);
+  portal.control("AddMethod", {"", "Read", "ss", "v", "ret = dbus.UInt32(1, variant_level=1)"});
+  FakeClock clock{systemClock().now()};
+  holdUntilFirstFrame(clock, 1s);
+  const auto appearance = systemAppearance({.knownAtOnce = false});
+  drainEvents();
+  EXPECT_EQ(appearance->settings.value(), AppearanceSettings{});
+  EXPECT_FALSE(portal.callLog().contains("Read"));
+
+  firstFrameShown();
+  clock.advance(0ms);
+  EXPECT_TRUE(waitUntil([&] { return appearance->settings.value() == AppearanceSettings{.dark = true}; }));
+  EXPECT_TRUE(waitUntil([&] {
+    portal.emitSignal(settings.interface, "SettingChanged", "ssv", {"org.freedesktop.appearance", "color-scheme", 2u});
+    return !appearance->settings.value().dark;
   }));
 }
 
