@@ -202,8 +202,11 @@ void Window::prepareFirstFrame() {
 }
 
 bool Window::event(QEvent* event) {
-  // Qt may remake the backing store as it paints.
-  if (host_ && (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)) host_->waitUntilPrepared();
+  // Qt may remake the backing store as it paints, and once the window is shown the window system's expose paints it
+  // by another way than this widget's events.
+  const QEvent::Type type = event->type();
+  if (host_ && (type == QEvent::Show || type == QEvent::UpdateRequest || type == QEvent::Paint))
+    host_->waitUntilPrepared();
   bool used = false;
   if (host_) runGuarded("An event", [&] { used = host_->deliver(*event); });
   if (!used) return QWidget::event(event);
