@@ -64,7 +64,7 @@ ImportedHistory::ImportedHistory(std::vector<HistoryExtraction> loads, std::opti
     sessionsByLoad_[load].push_back(std::uint32_t(sessions_.size()));
     sessions_.push_back(std::move(*session));
   }
-  for (HistoryExtraction& load : loads_) load.sessions = {};
+  for (HistoryExtraction& load : loads_) load.sessions = std::vector<HistoricalSession>();  // And their room.
   for (HistoricalSession& session : sessions_) {
     session.eveningReached = session.reachedEvening();
     totalPrompts_ += session.promptCount.value_or(0);
