@@ -97,7 +97,8 @@ LeverageTokenAbsence leverageTokenAbsence(const QString& store, const ImportedHi
   constexpr std::array kStoresWithTokens{HistoryStore::claudeCode, HistoryStore::codex, HistoryStore::cursor};
   if (!containsValue(kStoresWithTokens, historyStoreFromId(store))) return LeverageTokenAbsence::notRecordedByTool;
   const bool importedWithout = firstWhere(history.loads(), [&](const HistoryExtraction& load) {
-    return load.isLoaded() && load.store == store && !firstWhere(load.sessions, &HistoricalSession::hasTokenCounts);
+    return load.isLoaded() && load.store == store &&
+           !firstWhere(history.sessionsOf(load), &HistoricalSession::hasTokenCounts);
   });
   return importedWithout ? LeverageTokenAbsence::importedBeforeCollected : LeverageTokenAbsence::notReadByThisApp;
 }
@@ -119,7 +120,7 @@ CompactionSplit compactionSample(const ImportedHistory& history) {
     if (!load.compactionHoursCounted || !load.windowOldest || !load.windowNewest) continue;
     const HistoryWindow sofar = window.value_or(HistoryWindow{*load.windowOldest, *load.windowNewest});
     window = {std::min(sofar.start, *load.windowOldest), std::max(sofar.end, *load.windowNewest)};
-    for (const HistoricalSession& session : load.sessions) {
+    for (const HistoricalSession& session : history.sessionsOf(load)) {
       if (!session.activeMinutes) continue;
       const bool compacted = sumOf(session.days, &SessionDay::compactions) > 0;
       if (*session.activeMinutes >= kLongSessionMinutes) {

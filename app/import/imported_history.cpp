@@ -49,9 +49,22 @@ bool agreesWith(const HistoryExtraction& load, const CrossStoreProjects& crossSt
 
 ImportedHistory::ImportedHistory(std::vector<HistoryExtraction> loads, std::optional<CrossStoreProjects> crossStore)
     : loads_(std::move(loads)),
-      sessions_(gathered(loads_, &HistoryExtraction::sessions, &HistoricalSession::at)),
       editDays_(gathered(loads_, &HistoryExtraction::editDays, &HistoricalEditDay::date)),
       crossStore_(std::move(crossStore)) {
+  // Moved, not copied: a session's days and their hour counts are most of a history's memory.
+  std::vector<std::pair<HistoricalSession*, std::size_t>> order;
+  sessionsByLoad_.resize(loads_.size());
+  for (std::size_t load = 0; load < loads_.size(); ++load) {
+    sessionsByLoad_[load].reserve(loads_[load].sessions.size());
+    for (HistoricalSession& session : loads_[load].sessions) order.emplace_back(&session, load);
+  }
+  sortBy(order, [](const auto& entry) { return entry.first->at; });
+  sessions_.reserve(order.size());
+  for (const auto& [session, load] : order) {
+    sessionsByLoad_[load].push_back(std::uint32_t(sessions_.size()));
+    sessions_.push_back(std::move(*session));
+  }
+  for (HistoryExtraction& load : loads_) load.sessions = std::vector<HistoricalSession>();  // And their room.
   for (HistoricalSession& session : sessions_) {
     session.eveningReached = session.reachedEvening();
     totalPrompts_ += session.promptCount.value_or(0);
@@ -160,13 +173,13 @@ bool ImportedHistory::countsOwnedLinesOnly() const {
     return session.activeMinutes || session.handsOnMinutes;
   };
   return std::ranges::none_of(loadedExtractions(), [&](const HistoryExtraction* load) {
-    return !load->countsOwnedLines() && firstWhere(load->sessions, hasMinutes);
+    return !load->countsOwnedLines() && firstWhere(sessionsOf(*load), hasMinutes);
   });
 }
 
 bool ImportedHistory::claudeCodeLacksInterruptions() const {
-  return std::ranges::any_of(loadedExtractions(), [](const HistoryExtraction* load) {
-    return load->store == storeIdOf(HistoryStore::claudeCode) && !load->sessions.empty() &&
+  return std::ranges::any_of(loadedExtractions(), [this](const HistoryExtraction* load) {
+    return load->store == storeIdOf(HistoryStore::claudeCode) && !sessionsOf(*load).empty() &&
            !load->interruptedRunsCounted;
   });
 }

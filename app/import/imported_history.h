@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <ranges>
 #include <set>
 
 #include "app/model/history_extraction.h"
@@ -25,10 +26,16 @@ class ImportedHistory {
   static std::shared_ptr<const ImportedHistory> fromLoads(std::vector<HistoryExtraction> loads,
                                                           std::optional<CrossStoreProjects> crossStore = {});
 
-  // One for each store that was looked at, whatever its status.
+  // One for each store that was looked at, whatever its status. Their sessions are moved into `sessions()`, so each
+  // one's `sessions` list is empty: `sessionsOf` gives them.
   const std::vector<HistoryExtraction>& loads() const { return loads_; }
   // Of all stores, earliest first.
   const std::vector<HistoricalSession>& sessions() const { return sessions_; }
+  // Those of one of `loads()`, earliest first.
+  auto sessionsOf(const HistoryExtraction& load) const {
+    return std::views::transform(sessionsByLoad_[&load - loads_.data()],
+                                 [this](std::uint32_t at) -> const HistoricalSession& { return sessions_[at]; });
+  }
   const std::vector<HistoricalEditDay>& editDays() const { return editDays_; }
   const std::optional<CrossStoreProjects>& crossStore() const { return crossStore_; }
 
@@ -96,6 +103,7 @@ class ImportedHistory {
  private:
   std::vector<HistoryExtraction> loads_;
   std::vector<HistoricalSession> sessions_;
+  std::vector<std::vector<std::uint32_t>> sessionsByLoad_;  // Places in `sessions_`.
   std::vector<HistoricalEditDay> editDays_;
   std::optional<CrossStoreProjects> crossStore_;
   std::set<Date> activeDays_;

@@ -3,12 +3,15 @@
 #include "app/import/import_status_texts.h"
 #include "app/import/imported_history_reader.h"
 #include "app/import/testing/history_builder.h"
+#include "base/lists.h"
 #include "base/testing/testing.h"
+#include "base/text.h"
 
 namespace tavi {
 namespace {
 
 using enum HistoricalImportStatus;
+using testing::ElementsAre;
 
 TEST(HistoryDocument, IsRefusedWholeOrNotAtAll) {
   const std::pair<const char*, HistoricalImportStatus> cases[] = {
@@ -79,6 +82,27 @@ TEST(ImportedHistory, StatusLineOfAYearGivesItsYearsAndGroupsItsCounts) {
   EXPECT_EQ(history->windowRangeLabel(), "23 Dec 2025 – 27 Dec 2026");
   EXPECT_EQ(importedHistoryStatusLine(*history),
             "1 reconstructed session · 23 Dec 2025 – 27 Dec 2026 · 34,172 prompts");
+}
+
+TEST(ImportedHistory, HoldsEachSessionOnceInTimeOrderAndKnowsWhoseItIs) {
+  const auto session = [](int hour, const QString& store) {
+    HistoricalSession made = sessionOf({.start = Date(2025, 3, 3).at(hour), .toolCalls = hour, .store = store});
+    made.sessionRef = fmt("{}-{}", store, hour);
+    return made;
+  };
+  const ImportedHistory history({extractionOf("claude_code", {session(9, "claude_code"), session(13, "claude_code")}),
+                                 extractionOf("codex", {session(11, "codex")})});
+  EXPECT_THAT(mapped(history.sessions(), &HistoricalSession::sessionRef),
+              ElementsAre("claude_code-9", "codex-11", "claude_code-13"));
+  const auto refsOf = [&](const HistoryExtraction& load) {
+    std::vector<std::optional<QString>> refs;
+    for (const HistoricalSession& own : history.sessionsOf(load)) refs.push_back(own.sessionRef);
+    return refs;
+  };
+  EXPECT_THAT(refsOf(history.loads()[0]), ElementsAre("claude_code-9", "claude_code-13"));
+  EXPECT_THAT(refsOf(history.loads()[1]), ElementsAre("codex-11"));
+  EXPECT_EQ(history.sessions()[2].days, session(13, "claude_code").days);
+  EXPECT_EQ(history.totalPrompts(), 15);
 }
 
 TEST(ImportedHistory, IsSubstantialFromTwentySessionsOnSevenDays) {

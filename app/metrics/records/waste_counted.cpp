@@ -87,12 +87,13 @@ WasteCountedReport buildWasteCountedReport(const ImportedHistory& history) {
       report.storesWithTimeZone.insert(load.store);
       report.timeZones.insert(*load.timezone);
     }
-    if (std::ranges::all_of(load.sessions, [](const auto& session) { return session.days.empty(); })) continue;
+    const auto sessions = history.sessionsOf(load);
+    if (std::ranges::all_of(sessions, [](const auto& session) { return session.days.empty(); })) continue;
     hasDays = true;
     const Counting counting{.failures = load.failureHoursCounted && load.schema >= kFirstSchemaWithFailures,
                             .compactions = load.compactionHoursCounted};
     if (!counting.failures && !counting.compactions) report.storesNotCounting.insert(load.store);
-    for (const HistoricalSession& session : load.sessions) {
+    for (const HistoricalSession& session : sessions) {
       for (const SessionDay& day : session.days) tally.add(day, counting);
     }
   }

@@ -22,7 +22,8 @@ QString eraLabel(const Arrivals& arrivals, Arrivals::const_iterator era) {
 std::vector<RecordCoverage> recordCoverageLine(const ImportedHistory& history) {
   Arrivals arrivals;
   for (const HistoryExtraction* load : history.loadedExtractions()) {
-    if (!load->sessions.empty()) arrivals[load->sessions.front().at.localDate()] << load->storeLabel();
+    const auto sessions = history.sessionsOf(*load);
+    if (!sessions.empty()) arrivals[sessions.front().at.localDate()] << load->storeLabel();
   }
   std::vector<RecordCoverage> eras;
   for (auto era = arrivals.cbegin(); era != arrivals.cend(); ++era) {

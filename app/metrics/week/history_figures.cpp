@@ -61,15 +61,16 @@ std::optional<HistoryFigurePanel> buildHistoryFigurePanel(const ImportedHistory&
 }
 
 bool hasTypedOnceSessions(const ImportedHistory& history) {
-  return std::ranges::all_of(history.loads(), [](const HistoryExtraction& load) {
-    return load.promptBasis != kTypedOncePromptBasis || std::ranges::any_of(load.sessions, hasPromptsOnSomeDay);
+  return std::ranges::all_of(history.loads(), [&](const HistoryExtraction& load) {
+    return load.promptBasis != kTypedOncePromptBasis ||
+           std::ranges::any_of(history.sessionsOf(load), hasPromptsOnSomeDay);
   });
 }
 
 bool countsTypedOnceOnly(const ImportedHistory& history) {
   bool hasCounts = false;
   for (const HistoryExtraction& load : history.loads()) {
-    if (!firstWhere(load.sessions, &HistoricalSession::promptCount)) continue;
+    if (!firstWhere(history.sessionsOf(load), &HistoricalSession::promptCount)) continue;
     if (load.promptBasis != kTypedOncePromptBasis) return false;
     hasCounts = true;
   }

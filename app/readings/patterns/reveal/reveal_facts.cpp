@@ -82,9 +82,10 @@ struct ProjectNames {
   }
 };
 
-Loads oldestFirst(Loads loads) {
-  sortBy(loads, [](const HistoryExtraction* load) {
-    const auto since = load->windowOldest || load->sessions.empty() ? load->windowOldest : load->sessions.front().at;
+Loads oldestFirst(const ImportedHistory& history, Loads loads) {
+  sortBy(loads, [&](const HistoryExtraction* load) {
+    const auto sessions = history.sessionsOf(*load);
+    const auto since = load->windowOldest || sessions.empty() ? load->windowOldest : sessions.front().at;
     return std::tuple(!since, since, since ? QString() : load->storeLabel());
   });
   return loads;
@@ -105,13 +106,14 @@ DayRun windowOf(const ImportedHistory& history) {
           std::max(window.end, history.editDays().back().date)};
 }
 
-RevealReceipt receiptFor(const HistoryExtraction* load) {
+RevealReceipt receiptFor(const ImportedHistory& history, const HistoryExtraction* load) {
+  const auto sessions = history.sessionsOf(*load);
   RevealReceipt receipt{.store = load->store,
                         .label = load->storeLabel(),
-                        .sessionCount = int(load->sessions.size()),
+                        .sessionCount = int(sessions.size()),
                         .editDayCount = int(load->editDays.size())};
   const auto began = [](const HistoricalSession& session) { return session.startedAt.value_or(session.at); };
-  if (const HistoricalSession* first = minBy(load->sessions, began)) receipt.firstDay = began(*first).localDate();
+  if (const HistoricalSession* first = minBy(sessions, began)) receipt.firstDay = began(*first).localDate();
   if (const HistoricalEditDay* first = minBy(load->editDays, &HistoricalEditDay::date)) {
     receipt.firstDay = std::min(receipt.firstDay.value_or(first->date), first->date);
   }
@@ -171,7 +173,7 @@ Fact editDaysFact(const RevealFacts& reveal, const Loads& loads) {
                         "EDIT DAYS CARRY NO CLOCK TIME AND NO PROMPT COUNT"};
 }
 
-Fact activeHoursFact(const SessionTally& tally, const Loads& loads) {
+Fact activeHoursFact(const ImportedHistory& history, const SessionTally& tally, const Loads& loads) {
   const Measured& active = tally.activeMinutes;
   if (active.sum < kLeastActiveMinutes) return std::nullopt;
   RevealFactLine fact{
@@ -179,8 +181,8 @@ Fact activeHoursFact(const SessionTally& tally, const Loads& loads) {
       fmt("{} active minutes across {} sessions", groupThousands(active.sum), groupThousands(tally.sessions)),
       "ACTIVE = EVENTS UNDER 5 MIN APART"};
   if (active.sessions != tally.sessions) {
-    const Loads measuring = filtered(loads, [](const HistoryExtraction* load) {
-      return firstWhere(load->sessions, &HistoricalSession::activeMinutes);
+    const Loads measuring = filtered(loads, [&](const HistoryExtraction* load) {
+      return firstWhere(history.sessionsOf(*load), &HistoricalSession::activeMinutes);
     });
     fact.detail = measuredMinutes(active.sum, active.sessions, tally.sessions);
     fact.method += fmt(" · MEASURED BY {} ONLY", listWithAnd(labelsOf(measuring)).toUpper());
@@ -322,8 +324,9 @@ std::optional<RevealFacts> RevealFacts::build(const ImportedHistory& history,
   if (!history.isSubstantial()) return std::nullopt;
   SessionTally tally;
   for (const HistoricalSession& session : history.sessions()) tally.add(session);
-  const Loads loads = oldestFirst(history.loadedExtractions());
-  const std::vector<RevealReceipt> receipts = mapped(loads, receiptFor);
+  const Loads loads = oldestFirst(history, history.loadedExtractions());
+  const std::vector<RevealReceipt> receipts =
+      mapped(loads, [&](const HistoryExtraction* load) { return receiptFor(history, load); });
   const std::vector<BusyDayPoint> points = fitBusyDayModel(history.sessions());
 
   RevealFacts reveal{
@@ -343,10 +346,10 @@ std::optional<RevealFacts> RevealFacts::build(const ImportedHistory& history,
   const ProjectNames names{reveal.constellation, showProjectNames};
   for (const Fact& fact :
        {windowFact(tally, reveal.window), storesFact(receipts), cadenceFact(tally, reveal.window),
-        editDaysFact(reveal, loads), activeHoursFact(tally, loads), afterHoursFact(tally), heaviestDayFact(tally),
-        projectsFact(tally, names), longestStretchFact(history, names), erasFact(names), eveningsFact(names),
-        firstStarFact(names), buildDaysPlacedFact(history, points), buildWeekdayShapeFact(history, points),
-        buildWeeksClimbFact(history, points)}) {
+        editDaysFact(reveal, loads), activeHoursFact(history, tally, loads), afterHoursFact(tally),
+        heaviestDayFact(tally), projectsFact(tally, names), longestStretchFact(history, names), erasFact(names),
+        eveningsFact(names), firstStarFact(names), buildDaysPlacedFact(history, points),
+        buildWeekdayShapeFact(history, points), buildWeeksClimbFact(history, points)}) {
     if (fact) reveal.facts.push_back(*fact);
   }
   reveal.milestones = chooseMilestones(reveal.window, milestoneCandidates(tally, receipts, names, reveal.window.start));
