@@ -90,6 +90,9 @@ int run(int argc, char** argv) {
   const std::jthread poolStart([pool] {
     for (int thread = 0; thread < pool->maxThreadCount(); ++thread) pool->start([] {});
   });
+  // Fontconfig's answers for the first frame's fonts are worked out on the font thread, from the last start's list.
+  startFontMatches(homeDirectory() + "/first-frame-fonts");
+  runAfterFirstFrame(endFontMatches);
   // Neither holds up the first frame: the fonts are made ready while the journal opens, and the icon comes after.
   const std::jthread fontListing([] {
     QFontDatabase::families();

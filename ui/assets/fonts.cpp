@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "base/lazy_library.h"
 #include "ui/assets/embed.h"
+#include "ui/assets/font_matches.h"
 
 TAVI_EMBED(sans300, "ibm-plex-sans/300Light/IBMPlexSans_300Light.ttf")
 TAVI_EMBED(sans400, "ibm-plex-sans/400Regular/IBMPlexSans_400Regular.ttf")
@@ -69,6 +71,10 @@ const QString& familyName(FontFamily family) {
 
 LazyLibrary fontconfigLibrary("libfontconfig.so.1");
 
+// Where the questions of the first frame are kept from one start to the next, and those that the last start asked.
+QString questionsFile;
+std::vector<FontQuestion> lastQuestions;
+
 }  // namespace
 
 // Qt's font database itself links the library, so opening it here loads nothing new.
@@ -78,8 +84,22 @@ void prepareFonts() {
   constexpr FontFamily kFamilies[] = {FontFamily::sans, FontFamily::serif, FontFamily::display, FontFamily::mono};
   // Each family that is added sets the database's lookups back, so all are added first.
   for (const FontFamily family : kFamilies) familyName(family);
-  // Font engines belong to their thread, but the families' fallbacks that the first one looks up are shared.
+  // Font engines belong to their thread, so the first frame's are made on its own, from the answers worked out here.
+  const std::jthread answers([] { font_matches::answerAhead(lastQuestions); });
+  // But the families' fallbacks that the first engine of each looks up are shared.
   for (const FontFamily family : kFamilies) std::ignore = QFontMetricsF(oversampledFont({.family = family})).ascent();
+}
+
+void startFontMatches(const QString& questions) {
+  questionsFile = questions;
+  lastQuestions = readFontQuestions(questions);
+  font_matches::start();
+}
+
+void endFontMatches() {
+  const std::vector<FontQuestion> asked = font_matches::asked();
+  font_matches::end();
+  if (!asked.empty() && asked != lastQuestions) writeFontQuestions(questionsFile, asked);
 }
 
 QFont oversampledFont(const TextStyle& style) {

@@ -18,7 +18,16 @@ QFont oversampledFont(const TextStyle& style);
 void loadFontConfiguration();
 
 // Loads the bundled families, finds the system's monospace one and the fallbacks of each, all of which the first text
-// would otherwise wait for. On any thread, as while the window is being made.
+// would otherwise wait for, and works out fontconfig's answers for the first frame's fonts where they are kept. On any
+// thread, as while the window is being made.
 void prepareFonts();
+
+// Keeps fontconfig's answers for the fonts that the first frame asks for (ui/assets/font_matches.h), which
+// `prepareFonts` works out from the list in `questions` that the last start left. Main thread, before `prepareFonts`.
+void startFontMatches(const QString& questions);
+
+// Leaves this start's questions in the list for the next one, and forgets the answers. Main thread, once the first
+// frame is shown.
+void endFontMatches();
 
 }  // namespace tavi

@@ -2,10 +2,12 @@
 
 #include <private/qwidgettextcontrol_p.h>
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +23,13 @@ constexpr double kScale = kTextOversampling;
 
 }  // namespace
 
-TextEditor::TextEditor() : control_(std::make_unique<QWidgetTextControl>()) {
+TextEditor::TextEditor() : document_(std::make_unique<QTextDocument>()) {
+  // The control lays its document out as it takes it: in the editor's own font rather than the application's, whose
+  // engine and fallbacks nothing else would ask for.
+  document_->setDefaultFont(oversampledFont({}));
+  control_ = std::make_unique<QWidgetTextControl>(document_.get());
+  // As the control gives a document that it makes itself.
+  control_->setPalette(QApplication::palette("QWidgetTextControl"));
   control_->setAcceptRichText(false);
   control_->setDragEnabled(false);
   control_->document()->setDocumentMargin(0);

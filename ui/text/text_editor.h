@@ -8,6 +8,7 @@
 #include "ui/text/text_style.h"
 
 class QEvent;
+class QTextDocument;
 class QWidgetTextControl;
 
 namespace tavi {
@@ -49,6 +50,8 @@ class TextEditor {
  private:
   void applyBlockFormat();
 
+  // The control's document, which outlives the control.
+  std::unique_ptr<QTextDocument> document_;
   std::unique_ptr<QWidgetTextControl> control_;
   double lineHeight_ = 0;
   // What the line height adds to the font's own.
