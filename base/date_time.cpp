@@ -211,26 +211,28 @@ constexpr bool isInMonth(int year, int month, int day) {
 // The form that the agents write on nearly every line, "2025-03-03T10:01:00.000Z", read in one go. Nothing for any
 // other form or a field out of its range, which the general reading handles.
 std::optional<DateTime> parseUtcStamp(std::string_view text) {
-  constexpr std::string_view kShape = "0000-00-00T00:00:00";
-  if (text.size() < kShape.size() + 1 || text.back() != 'Z') return std::nullopt;
-  for (std::size_t at = 0; at < kShape.size(); ++at) {
-    const bool isDigit = text[at] >= '0' && text[at] <= '9';
-    if (kShape[at] == '0' ? !isDigit : text[at] != kShape[at]) return std::nullopt;
-  }
+  constexpr std::size_t kShapeSize = std::string_view("0000-00-00T00:00:00").size();
+  if (text.size() < kShapeSize + 1 || text.back() != 'Z') return std::nullopt;
+  if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') return std::nullopt;
+  // Each field's digits are read at once, and one test at the end tells whether any of them was not a digit.
+  unsigned notDigits = 0;
   const auto number = [&](std::size_t at, std::size_t digits) {
-    int value = 0;
-    for (std::size_t end = at + digits; at < end; ++at) value = value * 10 + (text[at] - '0');
-    return value;
+    unsigned value = 0;
+    for (std::size_t end = at + digits; at < end; ++at) {
+      const unsigned digit = unsigned(static_cast<unsigned char>(text[at])) - '0';
+      notDigits |= digit > 9;
+      value = value * 10 + digit;
+    }
+    return int(value % 10'000);
   };
   const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
   const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
-  if (month < 1 || month > 12 || !isInMonth(year, month, day) || hour > 23 || minute > 59 || second > 59) {
+  if (notDigits || month < 1 || month > 12 || !isInMonth(year, month, day) || hour > 23 || minute > 59 || second > 59) {
     return std::nullopt;
   }
   // Digits past the sixth of a fraction are dropped.
   std::int64_t micros = 0;
-  if (const std::string_view fraction = text.substr(kShape.size(), text.size() - kShape.size() - 1);
-      !fraction.empty()) {
+  if (const std::string_view fraction = text.substr(kShapeSize, text.size() - kShapeSize - 1); !fraction.empty()) {
     if (fraction.size() < 2 || (fraction[0] != '.' && fraction[0] != ',')) return std::nullopt;
     for (std::size_t at = 1, place = kMicrosPerSecond / 10; at < fraction.size(); ++at, place /= 10) {
       if (fraction[at] < '0' || fraction[at] > '9') return std::nullopt;

@@ -26,8 +26,9 @@ TEST(DateTime, ParsesLenientlyAndPrintsCanonically) {
     ASSERT_TRUE(DateTime::parse(text)) << text;
     EXPECT_EQ(DateTime::parse(text)->toIso(), iso);
   }
-  for (const char* text : {"", "2025", "2025-3-3", "2025-03-03T", "2025-03-03T09:05x", "2025-03-03Z", "999999-01-01",
-                           "2025-03-03T09:05:01.Z", "2025-03-03T09:05:01.1x2Z"}) {
+  for (const char* text :
+       {"", "2025", "2025-3-3", "2025-03-03T", "2025-03-03T09:05x", "2025-03-03Z", "999999-01-01",
+        "2025-03-03T09:05:01.Z", "2025-03-03T09:05:01.1x2Z", "2025-03-0xT09:05:01Z", "2025-03-03T09:/5:01Z"}) {
     EXPECT_FALSE(DateTime::parse(text)) << text;
   }
 }

@@ -6,11 +6,25 @@ namespace tavi {
 
 TextId TextPool::idOf(std::optional<std::string_view> text) {
   if (!text) return 0;
-  if (lastId_ != 0 && *text == lastText_) return lastId_;
-  lastText_ = *text;
-  if (const auto known = ids_.find(*text); known != ids_.end()) return lastId_ = known->second;
+  if (lastId_ != 0 && *text == bytesOf(lastId_)) return lastId_;
+  if (ids_) {
+    if (const auto known = ids_->find(*text); known != ids_->end()) return lastId_ = known->second;
+  } else {
+    for (TextId id = 1; id <= ends_.size(); ++id) {
+      if (*text == bytesOf(id)) return lastId_ = id;
+    }
+  }
+  bytes_.append(*text);
+  ends_.push_back(bytes_.size());
   texts_.emplace_back(fromUtf8(*text));
-  return lastId_ = ids_[std::string(*text)] = TextId(texts_.size() - 1);
+  const auto id = TextId(texts_.size() - 1);
+  if (ids_) {
+    ids_->emplace(*text, id);
+  } else if (texts_.size() > kMostLookedThrough) {
+    ids_ = std::make_unique<Ids>();
+    for (TextId known = 1; known <= id; ++known) ids_->emplace(bytesOf(known), known);
+  }
+  return lastId_ = id;
 }
 
 void TextPool::convertAll(std::optional<QString> (*convert)(const std::optional<QString>&)) {

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -19,8 +21,41 @@ using Fingerprint = std::uint64_t;
 
 inline constexpr Fingerprint kNoFingerprint = 0;
 
+// Sixteen bytes at a time, each half multiplied in full by the other and the product's halves folded together; the
+// low bits are as mixed as the high ones, so a table may take them as they are.
+inline std::uint64_t hashOfBytes(std::string_view bytes) {
+  constexpr std::uint64_t kOdd[] = {0xa0761d6478bd642f, 0xe7037ed1a0b428db, 0x8ebc6af09c88c6e3};
+  const auto fold = [](std::uint64_t a, std::uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return std::uint64_t(product) ^ std::uint64_t(product >> 64);
+  };
+  const auto load = []<class Word>(const char* at, Word) {
+    Word word;
+    std::memcpy(&word, at, sizeof(word));
+    return std::uint64_t(word);
+  };
+  const char* at = bytes.data();
+  std::size_t left = bytes.size();
+  std::uint64_t hash = fold(left ^ kOdd[0], kOdd[1]);
+  for (; left > 16; at += 16, left -= 16)
+    hash = fold(load(at, std::uint64_t()) ^ kOdd[1], load(at + 8, std::uint64_t()) ^ hash);
+  std::uint64_t a = 0;
+  std::uint64_t b = 0;
+  if (left >= 8) {
+    a = load(at, std::uint64_t());
+    b = load(at + left - 8, std::uint64_t());
+  } else if (left >= 4) {
+    a = load(at, std::uint32_t());
+    b = load(at + left - 4, std::uint32_t());
+  } else if (left > 0) {
+    const auto byte = [&](std::size_t place) { return std::uint64_t(static_cast<unsigned char>(at[place])); };
+    a = byte(0) << 16 | byte(left / 2) << 8 | byte(left - 1);
+  }
+  return fold(kOdd[2] ^ bytes.size(), fold(a ^ kOdd[1], b ^ hash));
+}
+
 inline Fingerprint fingerprintOf(std::optional<std::string_view> text) {
-  return text ? std::max<Fingerprint>(std::hash<std::string_view>()(*text), 1) : kNoFingerprint;
+  return text ? std::max<Fingerprint>(hashOfBytes(*text), 1) : kNoFingerprint;
 }
 
 // An optional instant in eight bytes.
@@ -47,8 +82,9 @@ class TextPool {
   TextId idOf(std::optional<std::string_view> text);
   // Frees what only `idOf` needs.
   void seal() {
-    ids_ = Ids();
-    lastText_ = std::string();
+    bytes_ = std::string();
+    ends_ = std::vector<std::size_t>();
+    ids_.reset();
     lastId_ = 0;
   }
 
@@ -64,10 +100,20 @@ class TextPool {
   };
   using Ids = std::unordered_map<std::string, TextId, Hash, std::equal_to<>>;
 
+  // A file names only a few texts, which are looked through one by one; beyond this many they are also kept in a table.
+  static constexpr std::size_t kMostLookedThrough = 16;
+
+  std::string_view bytesOf(TextId id) const {
+    const std::size_t start = id > 1 ? ends_[id - 2] : 0;
+    return std::string_view(bytes_).substr(start, ends_[id - 1] - start);
+  }
+
   std::vector<std::optional<QString>> texts_{std::nullopt};
-  Ids ids_;
+  // The bytes of each text as given, one after another, and where each ends.
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
+  std::unique_ptr<Ids> ids_;
   // The last text asked for: lines in a row mostly name the same.
-  std::string lastText_;
   TextId lastId_ = 0;
 };
 

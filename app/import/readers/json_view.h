@@ -3,12 +3,40 @@
 #include <simdjson.h>
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "base/date_time.h"
 
 namespace tavi {
+
+// Whether the `size` bytes at `a` and at `b` are the same. Keys are short, and comparing them in a few words costs less
+// than a call for each.
+inline bool sameBytes(const char* a, const char* b, std::size_t size) {
+  const auto word = [](const char* at) {
+    std::uint64_t value;
+    std::memcpy(&value, at, sizeof(value));
+    return value;
+  };
+  const auto half = [](const char* at) {
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof(value));
+    return value;
+  };
+  if (size >= 8) {
+    // Eight bytes at a time, the last eight overlapping those before.
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      if (word(a + at) != word(b + at)) return false;
+    }
+    return word(a + size - 8) == word(b + size - 8);
+  }
+  if (size >= 4) return half(a) == half(b) && half(a + size - 4) == half(b + size - 4);
+  for (std::size_t at = 0; at < size; ++at) {
+    if (a[at] != b[at]) return false;
+  }
+  return true;
+}
 
 // A value inside the parser's memory, good until the next parse. Nothing is copied and nothing fails: whatever is
 // missing or has another type reads as nothing, so lookups chain.
@@ -17,10 +45,16 @@ class JsonView {
   JsonView() = default;
   explicit JsonView(simdjson::dom::element element) : element_(element) {}
 
+  // The first member of that name.
   JsonView operator[](std::string_view key) const {
     const auto object = as<simdjson::dom::object>();
-    simdjson::dom::element member;
-    return object && !object->at_key(key).get(member) ? JsonView(member) : JsonView();
+    if (!object) return JsonView();
+    for (auto field = object->begin(), end = object->end(); field != end; ++field) {
+      if (field.key_length() == key.size() && sameBytes(field.key_c_str(), key.data(), key.size())) {
+        return JsonView(field.value());
+      }
+    }
+    return JsonView();
   }
 
   bool exists() const { return element_.has_value(); }
@@ -88,7 +122,10 @@ class MemberNames {
   void read(JsonView object, Members& members) const {
     object.forEachMember([&](std::string_view key, JsonView value) {
       const Name& name = slots_[slotOf(key)];
-      if (name.member && key == name.key && !(members.*name.member).exists()) members.*name.member = value;
+      if (name.member && key.size() == name.key.size() && sameBytes(key.data(), name.key.data(), key.size()) &&
+          !(members.*name.member).exists()) {
+        members.*name.member = value;
+      }
     });
   }
 
