@@ -1,31 +1,34 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <typeindex>
 
 namespace tavi {
 
 // Values derived from one immutable owner, one of each type, made on first use. They may point into the owner: a copy
-// of the owner starts without them. Main thread only.
+// of the owner starts without them. Any thread may ask for one: a value being made on another thread is waited for,
+// never made twice. What a value does after it is made is its own affair; most are for the main thread only.
 class DerivedValues {
  public:
-  DerivedValues() = default;
-  DerivedValues(const DerivedValues&) {}
-  DerivedValues& operator=(const DerivedValues&) {
-    values_.clear();
-    return *this;
-  }
+  DerivedValues();
+  DerivedValues(const DerivedValues&);
+  DerivedValues& operator=(const DerivedValues&);
+  ~DerivedValues();
 
   template <class Value, class Owner>
   Value& of(const Owner& owner) const {
-    std::shared_ptr<void>& slot = values_[typeid(Value)];
-    if (!slot) slot = std::make_shared<Value>(owner);
-    return *static_cast<Value*>(slot.get());
+    constexpr Make make = [](const void* from) -> std::shared_ptr<void> {
+      return std::make_shared<Value>(*static_cast<const Owner*>(from));
+    };
+    return *static_cast<Value*>(valueOf(typeid(Value), make, &owner));
   }
 
  private:
-  mutable std::map<std::type_index, std::shared_ptr<void>> values_;
+  using Make = std::shared_ptr<void> (*)(const void* owner);
+  void* valueOf(std::type_index type, Make make, const void* owner) const;
+
+  struct Slots;
+  std::unique_ptr<Slots> slots_;
 };
 
 }  // namespace tavi

@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -158,19 +159,51 @@ void appendJsonString(QByteArray& out, QByteArrayView utf8) {
     out += Json(QString::fromUtf8(utf8)).dump();
     return;
   }
-  out.reserve(out.size() + utf8.size() + utf8.size() / 8 + 2);
-  out += '"';
-  const char* run = utf8.data();
-  const char* const end = run + utf8.size();
-  for (const char* at = run; at != end; ++at) {
-    const auto unit = static_cast<unsigned char>(*at);
-    if (unit >= 0x20 && unit != '"' && unit != '\\') continue;
-    out.append(run, at - run);
-    appendEscape(out, char(unit));
-    run = at + 1;
+  // The escape of each byte and its length, so that the string is sized once and written in one pass. A written
+  // document has a quote around every key and a break on every line, too many to append one at a time.
+  static constexpr auto kEscapes = [] {
+    std::array<std::array<char, 7>, 256> escapes{};
+    for (int unit = 0; unit < 256; ++unit) {
+      std::array<char, 7>& escape = escapes[std::size_t(unit)];
+      const auto set = [&](std::string_view text) {
+        std::ranges::copy(text, escape.begin() + 1);
+        escape[0] = char(text.size());
+      };
+      constexpr char kHex[] = "0123456789abcdef";
+      switch (unit) {
+        case '"': set("\\\""); break;
+        case '\\': set("\\\\"); break;
+        case '\b': set("\\b"); break;
+        case '\f': set("\\f"); break;
+        case '\n': set("\\n"); break;
+        case '\r': set("\\r"); break;
+        case '\t': set("\\t"); break;
+        default:
+          if (unit < 0x20) {
+            const char hex[] = {'\\', 'u', '0', '0', kHex[unit >> 4], kHex[unit & 0xF]};
+            set({hex, sizeof hex});
+          }
+      }
+    }
+    return escapes;
+  }();
+  const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* const end = begin + utf8.size();
+  qsizetype size = 2;
+  for (const unsigned char* at = begin; at != end; ++at) size += kEscapes[*at][0] ? kEscapes[*at][0] : 1;
+  const qsizetype start = out.size();
+  out.resize(start + size);
+  char* to = out.data() + start;
+  *to++ = '"';
+  for (const unsigned char* at = begin; at != end; ++at) {
+    const std::array<char, 7>& escape = kEscapes[*at];
+    if (!escape[0]) {
+      *to++ = char(*at);
+      continue;
+    }
+    to = std::copy_n(escape.begin() + 1, escape[0], to);
   }
-  out.append(run, end - run);
-  out += '"';
+  *to = '"';
 }
 
 // Each is written into a std::string, which appends a byte at a time faster than a QByteArray, and copied once.

@@ -94,7 +94,8 @@ class ImportedHistory {
   // Null unless the run that wrote the cross-store document also wrote every store document with projects.
   const CrossStoreProjects* crossStoreProjectsIfConsistent() const;
 
-  // The one `Derived(*this)` of this history, made on first use and gone with it. Main thread only.
+  // The one `Derived(*this)` of this history, made on first use and gone with it. Any thread may ask for one; most are
+  // for the main thread only once made.
   template <class Derived>
   Derived& memo() const {
     return memos_.of<Derived>(*this);

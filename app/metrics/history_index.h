@@ -16,7 +16,7 @@ struct SessionOnDay {
 };
 
 // Finds a history's sessions by day and week without a scan. Built once for each history; every span points into that
-// history and lasts as long. Ranges include both ends. Main thread only.
+// history and lasts as long. Ranges include both ends. It never changes, so any thread may read it.
 class HistoryIndex {
  public:
   static const HistoryIndex& of(const ImportedHistory& history) { return history.memo<HistoryIndex>(); }

@@ -7,9 +7,11 @@
 #include "app/mcp/tools/mcp_tool.h"
 #include "app/mcp/tools/project_resolver.h"
 #include "base/memo.h"
+#include "base/notifier.h"
 
 namespace tavi {
 
+class ImportedHistory;
 class LiveServices;
 class TaviController;
 enum class RecallEntryKind;
@@ -19,7 +21,9 @@ enum class RecallEntryKind;
 // projects by digest only. What it is given outlives it.
 class McpToolContext {
  public:
-  explicit McpToolContext(TaviController& controller) : controller(controller), projects(userHomeDirectory()) {}
+  // Each history that is shown has what only it decides made on a thread of its own at once, so that a call made
+  // before the tools are prepared seldom waits for it, and one that does waits for no more than what is left.
+  explicit McpToolContext(TaviController& controller);
 
   // Null while nothing watches the agents.
   void setLiveSource(const LiveServices* source) { live = source; }
@@ -50,6 +54,9 @@ class McpToolContext {
   Memo<std::vector<TimewarpPoint>, std::uint64_t, std::size_t> points_;  // By revision and number of check-ins read.
   std::uint64_t pointsRead_ = 0;
   std::map<QString, std::pair<Json, McpToolResult>> answers_;
+  std::weak_ptr<const ImportedHistory> derivingFrom_;
+  Subscription historyShown_;
+  TaskScope deriving_;
 };
 
 }  // namespace tavi

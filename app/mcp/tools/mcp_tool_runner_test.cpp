@@ -244,6 +244,15 @@ TEST_F(Tools, TheRevealStatesItsFloorsAndNamesNoProject) {
     EXPECT_FALSE(reveal.dumpText().contains(*project.projectLabel));
 }
 
+// The reveal of a history is read on a thread as soon as it is shown: one replaced meanwhile is not answered from.
+TEST_F(Tools, TheRevealIsOfTheHistoryShownWhenCalled) {
+  rig.app.useHistory(syntheticYear(rig.app.clock.today(), 600, 120));
+  rig.app.useHistory(syntheticYear(rig.app.clock.today(), 200, 60));
+  EXPECT_EQ(rig.call("get_reveal")["receipt"]["sessions"], 200);
+  rig.app.useHistory(syntheticYear(rig.app.clock.today(), 600, 120));
+  EXPECT_EQ(rig.call("get_reveal")["receipt"]["sessions"], 600);
+}
+
 TEST_F(Tools, SumDemandByWeekAndAdviseAgainstTheBaseline) {
   syncTelemetry(R"({"buckets": [
       {"date": "2025-03-02", "toolCallCount": 1, "failureModeCollectionLive": true, "baseline": {"isImmature": false}},

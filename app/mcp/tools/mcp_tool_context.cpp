@@ -1,0 +1,22 @@
+#include "app/mcp/tools/mcp_tool_context.h"
+
+#include "app/mcp/tools/reveal_read.h"
+#include "app/state/tavi_controller.h"
+#include "base/worker.h"
+
+namespace tavi {
+
+McpToolContext::McpToolContext(TaviController& controller) : controller(controller), projects(userHomeDirectory()) {
+  const auto deriveFromShown = [this] {
+    const std::shared_ptr<const ImportedHistory> history = this->controller.history().shared();
+    if (derivingFrom_.lock() == history) return;
+    derivingFrom_ = history;
+    if (!history->isLoaded()) return;
+    // The reveal's read is the costliest first call, and follows from the history alone, which never changes.
+    deriving_.start(runOnThread([history](const WorkerLink&) { history->memo<RevealRead>(); }));
+  };
+  historyShown_ = this->controller.history().listen(deriveFromShown);
+  deriveFromShown();
+}
+
+}  // namespace tavi
