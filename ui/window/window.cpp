@@ -199,15 +199,6 @@ void Window::setRoot(Widget root) { root ? host_->tree().setRoot(std::move(root)
 void Window::prepareFirstFrame() {
   std::ignore = winId();
   host_->prepareFirstFrame();
-  // The window's cursor too, at the event loop's next turn, while the program waits for what it is to show: showing the
-  // window would otherwise load it from the cursor theme after the first frame is drawn. Given the same one then, the
-  // window keeps it.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (QWindow* native = windowHandle(); native && !isVisible()) native->setCursor(cursor());
-      },
-      Qt::QueuedConnection);
 }
 
 bool Window::event(QEvent* event) {
