@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/lazy_library.h"
 
@@ -45,6 +47,7 @@ struct Fontconfig {
   TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternIterValueCount);
   TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternIterGetValue);
   TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, ValueEqual);
+  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternEqual);
 };
 
 const Fontconfig& fc() { return lazyTable<Fontconfig>(); }
@@ -97,30 +100,48 @@ bool isSame(const FcPattern* a, const FcPattern* b) {
   return true;
 }
 
-// Makes `pattern` hold what `source` holds, value for value.
-bool copyInto(FcPattern* pattern, const FcPattern* source) {
+// A value of a pattern, and the object it is of. It points into the pattern's own storage.
+struct Held {
+  const char* object;
+  FcValue value;
+  FcValueBinding binding;
+};
+
+// A pattern's values in order. Fontconfig hands a value out only by its place in its list, which for the hundred
+// families of a substitution is a walk of thousands of steps, so an answer is read once, when it is kept.
+std::optional<std::vector<Held>> valuesOf(const FcPattern* pattern) {
+  std::vector<Held> values;
+  const int objects = fc().PatternObjectCount(pattern);
+  if (objects == 0) return values;
+  FcPatternIter at;
+  fc().PatternIterStart(pattern, &at);
+  for (int object = 0; object < objects; ++object) {
+    if (object > 0 && !fc().PatternIterNext(pattern, &at)) return std::nullopt;
+    const char* name = fc().PatternIterGetObject(pattern, &at);
+    for (int value = 0; value < fc().PatternIterValueCount(pattern, &at); ++value) {
+      Held& held = values.emplace_back(Held{.object = name});
+      if (fc().PatternIterGetValue(pattern, &at, value, &held.value, &held.binding) != FcResultMatch)
+        return std::nullopt;
+    }
+  }
+  return values;
+}
+
+// Makes `pattern` hold those values, in their order and with their bindings.
+bool copyInto(FcPattern* pattern, const std::vector<Held>& values) {
   while (fc().PatternObjectCount(pattern) > 0) {
     FcPatternIter first;
     fc().PatternIterStart(pattern, &first);
     const std::string object = fc().PatternIterGetObject(pattern, &first);
     fc().PatternDel(pattern, object.c_str());
   }
-  const int objects = fc().PatternObjectCount(source);
-  if (objects == 0) return true;
-  FcPatternIter at;
-  fc().PatternIterStart(source, &at);
-  for (int object = 0; object < objects; ++object) {
-    if (object > 0 && !fc().PatternIterNext(source, &at)) return false;
-    const char* name = fc().PatternIterGetObject(source, &at);
-    for (int value = 0; value < fc().PatternIterValueCount(source, &at); ++value) {
-      FcValue held;
-      FcValueBinding binding;
-      if (fc().PatternIterGetValue(source, &at, value, &held, &binding) != FcResultMatch) return false;
-      const bool added = binding == FcValueBindingStrong ? fc().PatternAdd(pattern, name, held, FcTrue)
-                         : binding == FcValueBindingWeak ? fc().PatternAddWeak(pattern, name, held, FcTrue)
-                                                         : false;
-      if (!added) return false;
-    }
+  // Each value goes before those added already, which spares walking the list to its end.
+  for (auto held = values.rbegin(); held != values.rend(); ++held) {
+    const bool added =
+        held->binding == FcValueBindingStrong ? fc().PatternAdd(pattern, held->object, held->value, FcFalse)
+        : held->binding == FcValueBindingWeak ? fc().PatternAddWeak(pattern, held->object, held->value, FcFalse)
+                                              : false;
+    if (!added) return false;
   }
   return true;
 }
@@ -173,11 +194,18 @@ std::optional<FontQuestion> questionIn(const FcPattern* pattern) {
 struct Answer {
   FcPattern* question;
   FcPattern* answer;
-  FcResult result;
+  FcResult result = FcResultMatch;
   Setting setting;
   // Of the question's values alone, so that a question is looked at value by value only where it may be the same.
   FcChar32 hash = 0;
+  // Those of a substitution's answer, to copy.
+  std::vector<Held> values;
 };
+
+// The pattern that the calling thread's last call to FcConfigSubstitute was answered into from the cache. Its values
+// are the kept answer's, with their bindings, so the match that follows needs to compare only what was added to them
+// since.
+thread_local const FcPattern* handedTo = nullptr;
 
 constexpr size_t kMaxQuestions = 64;
 
@@ -226,15 +254,17 @@ class Cache {
   }
 
   // Hands the kept answer to the very same question in the same setting to `giveAnswer`, and counts it.
+  // With `derived`, the question is a pattern that a kept substitution was copied into, and its values are compared.
   template <class Give>
-  bool give(std::vector<Answer>& answers, const FcPattern* question, int font_matches::Answered::* count,
+  bool give(std::vector<Answer>& answers, const FcPattern* question, bool derived, int font_matches::Answered::* count,
             Give&& giveAnswer) {
     const std::lock_guard lock(mutex_);
     if (answers.empty()) return false;
     const Setting setting = currentSetting();
     const FcChar32 hash = fc().PatternHash(question);
     for (const Answer& answer : answers) {
-      if (answer.hash == hash && answer.setting == setting && isSame(answer.question, question)) {
+      if (answer.hash == hash && answer.setting == setting &&
+          (derived ? fc().PatternEqual(answer.question, question) : isSame(answer.question, question))) {
         giveAnswer(answer);
         ++(answered_.*count);
         return true;
@@ -286,8 +316,9 @@ void answerAhead(const std::vector<FontQuestion>& questions) {
     FcPattern* const substituted = fc().PatternDuplicate(asked);
     FcPattern* const copied = fc().PatternCreate();
     // An answer is kept only where it can be handed over whole.
-    if (!fc().ConfigSubstitute(nullptr, substituted, FcMatchPattern) || !copyInto(copied, substituted) ||
-        !isSame(copied, substituted)) {
+    std::optional<std::vector<Held>> values;
+    if (!fc().ConfigSubstitute(nullptr, substituted, FcMatchPattern) || !(values = valuesOf(substituted)) ||
+        !copyInto(copied, *values) || !isSame(copied, substituted)) {
       for (FcPattern* pattern : {asked, substituted, copied}) fc().PatternDestroy(pattern);
       continue;
     }
@@ -296,9 +327,10 @@ void answerAhead(const std::vector<FontQuestion>& questions) {
     fc().DefaultSubstitute(completed);
     FcResult result = FcResultNoMatch;
     FcPattern* const matched = fc().FontMatch(nullptr, completed, &result);
-    cache().keep(cache().substitutions(), {asked, substituted, FcResultMatch, setting});
+    cache().keep(cache().substitutions(),
+                 {.question = asked, .answer = substituted, .setting = setting, .values = *std::move(values)});
     if (matched) {
-      cache().keep(cache().matches(), {completed, matched, result, setting});
+      cache().keep(cache().matches(), {.question = completed, .answer = matched, .result = result, .setting = setting});
     } else {
       fc().PatternDestroy(completed);
     }
@@ -354,23 +386,29 @@ extern "C" {
 __attribute__((visibility("default"))) FcBool FcConfigSubstitute(FcConfig* config, FcPattern* pattern,
                                                                  FcMatchKind kind) {
   using namespace tavi;
+  handedTo = nullptr;
   if (cache().isOn() && !config && kind == FcMatchPattern) {
     cache().note(pattern);
     bool copied = false;
-    const bool given =
-        cache().give(cache().substitutions(), pattern, &font_matches::Answered::substitutions,
-                     [pattern, &copied](const Answer& answer) { copied = copyInto(pattern, answer.answer); });
+    const bool given = cache().give(cache().substitutions(), pattern, false, &font_matches::Answered::substitutions,
+                                    [pattern, &copied](const Answer& answer) {
+                                      copied = !answer.values.empty() && copyInto(pattern, answer.values);
+                                    });
     // A copy falls short only where memory does, which fails fontconfig's own substitution the same way.
-    if (given) return copied ? FcTrue : FcFalse;
+    if (given) {
+      if (copied) handedTo = pattern;
+      return copied ? FcTrue : FcFalse;
+    }
   }
   return fc().ConfigSubstitute(config, pattern, kind);
 }
 
 __attribute__((visibility("default"))) FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result) {
   using namespace tavi;
+  const bool derived = std::exchange(handedTo, nullptr) == pattern;
   if (cache().isOn() && !config) {
     FcPattern* matched = nullptr;
-    const bool given = cache().give(cache().matches(), pattern, &font_matches::Answered::matches,
+    const bool given = cache().give(cache().matches(), pattern, derived, &font_matches::Answered::matches,
                                     [&matched, result](const Answer& answer) {
                                       matched = fc().PatternDuplicate(answer.answer);
                                       *result = matched ? answer.result : FcResultOutOfMemory;

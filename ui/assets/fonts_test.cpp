@@ -119,11 +119,14 @@ TEST_F(FontMatches, QtsOwnQuestionsAreNotedAndAnsweredAsFontconfigAnswersThem) {
   for (const FontQuestion& question : questions) expectSame(askCached(question), askFontconfig(question));
   EXPECT_EQ(font_matches::answered().substitutions, 4);
   EXPECT_EQ(font_matches::answered().matches, 4);
+  // A pattern that fontconfig itself substituted is answered too, as it is the same value for value.
+  expectSame(ask(questions[0], fc().ConfigSubstitute, &FcFontMatch), askFontconfig(questions[0]));
+  EXPECT_EQ(font_matches::answered().matches, 5);
 
   // Qt's own call for a face at a size worked out ahead finds it, as it asks the very same question.
   std::ignore = QFontMetricsF(oversampledFont({.size = 419 / kTextOversampling})).ascent();
   EXPECT_EQ(font_matches::answered().substitutions, 5);
-  EXPECT_EQ(font_matches::answered().matches, 5);
+  EXPECT_EQ(font_matches::answered().matches, 6);
   // A question that was not asked ahead goes to fontconfig.
   expectSame(askCached({noted.family, noted.file, 0, 421}), askFontconfig({noted.family, noted.file, 0, 421}));
   EXPECT_EQ(font_matches::answered().substitutions, 5);
