@@ -65,6 +65,46 @@ TEST(Session, ReportsSleepAndTheLock) {
   EXPECT_THAT(seen, testing::ElementsAre(SessionEvent::locked, SessionEvent::willSleep));
 }
 
+// Nothing of these is drawn in the first frame, so they ask the desktop after it; what changed meanwhile is read then.
+TEST(DesktopServices, WaitForTheFirstFrameAndThenFollowTheDesktop) {
+  const ScopedEnvironment id("XDG_SESSION_ID", "c1");
+  MockService logind = mockLogind();
+  const QString path = logind.control("AddSession", {"c1", "seat0", 1000u, "ada", true}).value(0).toString();
+  MockService upower("upower", "org.freedesktop.UPower", "/org/freedesktop/UPower");
+  const char* const name = "org.freedesktop.Notifications";
+  MockService server("notification_daemon", name, "/org/freedesktop/Notifications");
+  const ScratchFolder thermal;
+  FakeClock clock{systemClock().now()};
+  holdUntilFirstFrame(clock, 1s);
+  const auto session = systemSession();
+  const auto power = systemPower(thermal.path());
+  const auto notifications = systemNotifications();
+  std::vector<SessionEvent> seen;
+  const Subscription listening = session->events.listen([&](SessionEvent event) { seen.push_back(event); });
+
+  logind.control("UpdateProperties", {"org.freedesktop.login1.Session", QVariantMap{{"LockedHint", true}}}, path);
+  upower.control("UpdateProperties", {"org.freedesktop.UPower", QVariantMap{{"OnBattery", true}}});
+  drainEvents();
+  EXPECT_FALSE(logind.callLog().contains("GetSession"));
+  EXPECT_FALSE(upower.callLog().contains("GetAll"));
+  EXPECT_FALSE(session->isLocked());
+  EXPECT_FALSE(power->reading().onBattery);
+  // One shown before then is heard when it is clicked.
+  bool clicked = false;
+  notifications->show("Title", "Body", [&] { clicked = true; });
+  EXPECT_TRUE(waitUntil([&] {
+    server.emitSignal(name, "ActionInvoked", "us", {1u, "default"});
+    return clicked;
+  }));
+
+  firstFrameShown();
+  clock.advance(0ms);
+  EXPECT_TRUE(waitUntil([&] { return session->isLocked() && power->reading().onBattery; }));
+  logind.emitSignal("org.freedesktop.login1.Manager", "PrepareForSleep", "b", {true});
+  ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+  EXPECT_THAT(seen, testing::ElementsAre(SessionEvent::locked, SessionEvent::willSleep));
+}
+
 TEST(Power, ReadsBatteryLidAndHeat) {
   const MockService upower("upower", "org.freedesktop.UPower", "/org/freedesktop/UPower");
   const ScratchFolder thermal;
