@@ -67,14 +67,19 @@ QStringList linksAmong(const QStringList& arguments) {
 
 int run(int argc, char** argv) {
   limitAllocatorReserves();
-  // The crypto library sets itself up while Qt connects to the display.
-  const std::jthread cryptoSetUp(prepareCrypto);
-  // And the system's font configuration, which the font list waits for.
-  const std::jthread fontConfiguration(loadFontConfiguration);
+  // The environment is set before any thread starts, since the threads read it.
   preferX11();
   qputenv("QT_XCB_GL_INTEGRATION", "none");  // Everything is drawn in software; loading a GL driver only costs.
   std::signal(SIGPIPE, SIG_IGN);
+  // The App begins what needs no display, the keyring's session, while Qt connects to the display.
+  std::unique_ptr<AppPreparation> prepared(taviPrepareApp());
+  // The crypto library sets itself up meanwhile too.
+  const std::jthread cryptoSetUp(prepareCrypto);
+  // And the system's font configuration, which the font list waits for.
+  const std::jthread fontConfiguration(loadFontConfiguration);
   QApplication application(argc, argv);
+  // What was begun ends before the application object, also in a copy that only hands its links over.
+  const auto unprepared = qScopeGuard([&prepared] { prepared.reset(); });
   QApplication::setApplicationName("Korvia Tavi");
   QApplication::setDesktopFileName(kApplicationId);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -107,7 +112,8 @@ int run(int argc, char** argv) {
   // are made. A tree that it gives before then is kept for the window.
   WindowRoot root;
   const auto [hostSide, appSide] = Messenger::connectedPair();
-  std::unique_ptr<EmbeddedApp> app(taviStartApp({appSide, [&root](Widget tree) { root.set(std::move(tree)); }}));
+  std::unique_ptr<EmbeddedApp> app(
+      taviStartApp({appSide, [&root](Widget tree) { root.set(std::move(tree)); }, prepared.get()}));
 
   // The App's own reading gives the first frame its colours; the tray and the panels hear the desktop's afterwards.
   const auto appearance = platform::systemAppearance({.knownAtOnce = false});

@@ -10,8 +10,9 @@
 // Only programs of the same login session can reach it.
 namespace tavi::platform {
 
-// Receives links for as long as the subscription lives. It is empty when another copy does, or nothing can.
-// `onReopen` answers `relayReopen`.
+// Receives links for as long as the subscription lives, from when the bus has given this copy the name, which it asks
+// for without waiting; a call from this process waits for that answer. Nothing arrives while another copy has the
+// name, and the subscription is empty when nothing can. `onReopen` answers `relayReopen`.
 Subscription receiveLinks(const QString& home, std::function<void(const QStringList& urls)> onLinks,
                           std::function<bool()> onReopen = {});
 

@@ -14,29 +14,38 @@ constexpr int kFirstReadMilliseconds = 50;
 
 class PortalAppearance final : public Appearance {
  public:
+  // Hearing the changes takes the bus a round trip that the main thread waits for, so it waits for the first frame;
+  // the settings are read again once they are heard, so that a change made meanwhile is not missed.
   explicit PortalAppearance(AppearanceOptions options) {
-    if (!options.knownAtOnce) {
-      asking_ = afterFirstFrame([this] { ask(false); });
-      return;
-    }
-    ask(true);
+    if (options.knownAtOnce) readAtOnce();
+    asking_ = afterFirstFrame([this] {
+      listen();
+      readAll();
+    });
   }
 
  private:
-  // The changes are heard before the reads are made, so that none falls between them.
-  void ask(bool waitsForColours) {
-    changes_ = portal_.onSignal("SettingChanged", [this](const QVariantList& values) {
-      apply(values.value(0).toString(), values.value(1).toString(), values.value(2));
-    });
-    const QDBusMessage first = waitsForColours
-                                   ? portal_.bus.call(portal_.message("Read", {kAppearance, "color-scheme"}),
-                                                      QDBus::Block, kFirstReadMilliseconds)
-                                   : QDBusMessage();
+  // The colours for the first frame, then the rest without waiting.
+  void readAtOnce() {
+    const QDBusMessage first =
+        portal_.bus.call(portal_.message("Read", {kAppearance, "color-scheme"}), QDBus::Block, kFirstReadMilliseconds);
     if (first.type() == QDBusMessage::ReplyMessage) {
       apply(kAppearance, "color-scheme", first.arguments().value(0));
     } else {
       tasks_.start(read(kAppearance, "color-scheme"));
     }
+    tasks_.start(read(kAppearance, "reduced-motion"));
+    tasks_.start(read(kGnomeInterface, "enable-animations"));
+  }
+
+  void listen() {
+    changes_ = portal_.onSignal("SettingChanged", [this](const QVariantList& values) {
+      apply(values.value(0).toString(), values.value(1).toString(), values.value(2));
+    });
+  }
+
+  void readAll() {
+    tasks_.start(read(kAppearance, "color-scheme"));
     tasks_.start(read(kAppearance, "reduced-motion"));
     tasks_.start(read(kGnomeInterface, "enable-animations"));
   }

@@ -37,14 +37,15 @@ class Polkit final : public Authenticator {
 
  private:
   Task<std::optional<Verdict>> check(bool interactive) {
+    const BusObject polkit = authority();
     QDBusArgument subject;
     subject.beginStructure();
-    subject << QString("system-bus-name") << QVariantMap{{"name", authority_.bus.baseService()}};
+    subject << QString("system-bus-name") << QVariantMap{{"name", polkit.bus.baseService()}};
     subject.endStructure();
     const QVariantList arguments{QVariant::fromValue(subject), kUnlockAction, QVariant::fromValue(Details()),
                                  uint{interactive}, QString("")};
     const auto reply =
-        co_await authority_.call("CheckAuthorization", arguments, interactive ? kPatience : BusObject::kCallLimit);
+        co_await polkit.call("CheckAuthorization", arguments, interactive ? kPatience : BusObject::kCallLimit);
     if (!reply) co_return std::nullopt;
 
     Verdict verdict;
@@ -55,8 +56,11 @@ class Polkit final : public Authenticator {
     co_return verdict;
   }
 
-  const BusObject authority_{QDBusConnection::systemBus(), "org.freedesktop.PolicyKit1",
-                             "/org/freedesktop/PolicyKit1/Authority", "org.freedesktop.PolicyKit1.Authority"};
+  // Reached on the first check rather than as the App starts, since connecting to the system bus is a wait of its own.
+  static BusObject authority() {
+    return {QDBusConnection::systemBus(), "org.freedesktop.PolicyKit1", "/org/freedesktop/PolicyKit1/Authority",
+            "org.freedesktop.PolicyKit1.Authority"};
+  }
 };
 
 }  // namespace

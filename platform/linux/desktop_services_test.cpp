@@ -1,9 +1,12 @@
 
+#include <xcb/xcb.h>
+
 #include "base/files.h"
 #include "base/first_frame.h"
 #include "base/process.h"
 #include "base/testing/fake_clock.h"
 #include "base/testing/testing.h"
+#include "base/text.h"
 #include "platform/appearance.h"
 #include "platform/authenticator.h"
 #include "platform/calendar.h"
@@ -60,6 +63,46 @@ TEST(Session, ReportsSleepAndTheLock) {
 
   logind.control("UpdateProperties", {"org.freedesktop.login1.Session", QVariantMap{{"LockedHint", true}}}, path);
   ASSERT_TRUE(waitUntil([&] { return session->isLocked(); }));
+  logind.emitSignal("org.freedesktop.login1.Manager", "PrepareForSleep", "b", {true});
+  ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+  EXPECT_THAT(seen, testing::ElementsAre(SessionEvent::locked, SessionEvent::willSleep));
+}
+
+// Nothing of these is drawn in the first frame, so they ask the desktop after it; what changed meanwhile is read then.
+TEST(DesktopServices, WaitForTheFirstFrameAndThenFollowTheDesktop) {
+  const ScopedEnvironment id("XDG_SESSION_ID", "c1");
+  MockService logind = mockLogind();
+  const QString path = logind.control("AddSession", {"c1", "seat0", 1000u, "ada", true}).value(0).toString();
+  MockService upower("upower", "org.freedesktop.UPower", "/org/freedesktop/UPower");
+  const char* const name = "org.freedesktop.Notifications";
+  MockService server("notification_daemon", name, "/org/freedesktop/Notifications");
+  const ScratchFolder thermal;
+  FakeClock clock{systemClock().now()};
+  holdUntilFirstFrame(clock, 1s);
+  const auto session = systemSession();
+  const auto power = systemPower(thermal.path());
+  const auto notifications = systemNotifications();
+  std::vector<SessionEvent> seen;
+  const Subscription listening = session->events.listen([&](SessionEvent event) { seen.push_back(event); });
+
+  logind.control("UpdateProperties", {"org.freedesktop.login1.Session", QVariantMap{{"LockedHint", true}}}, path);
+  upower.control("UpdateProperties", {"org.freedesktop.UPower", QVariantMap{{"OnBattery", true}}});
+  drainEvents();
+  EXPECT_FALSE(logind.callLog().contains("GetSession"));
+  EXPECT_FALSE(upower.callLog().contains("GetAll"));
+  EXPECT_FALSE(session->isLocked());
+  EXPECT_FALSE(power->reading().onBattery);
+  // One shown before then is heard when it is clicked.
+  bool clicked = false;
+  notifications->show("Title", "Body", [&] { clicked = true; });
+  EXPECT_TRUE(waitUntil([&] {
+    server.emitSignal(name, "ActionInvoked", "us", {1u, "default"});
+    return clicked;
+  }));
+
+  firstFrameShown();
+  clock.advance(0ms);
+  EXPECT_TRUE(waitUntil([&] { return session->isLocked() && power->reading().onBattery; }));
   logind.emitSignal("org.freedesktop.login1.Manager", "PrepareForSleep", "b", {true});
   ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
   EXPECT_THAT(seen, testing::ElementsAre(SessionEvent::locked, SessionEvent::willSleep));
@@ -130,10 +173,38 @@ TEST(Appearance, CanWaitForTheFirstFrameAndThenAsks) {
 
   firstFrameShown();
   clock.advance(0ms);
-  EXPECT_TRUE(waitUntil([&] { return appearance->settings.value() == AppearanceSettings{.dark = true}; }));
+  // The portal answers 1 to every key, so the reading ends dark with reduced motion.
+  EXPECT_TRUE(waitUntil(
+      [&] { return appearance->settings.value() == AppearanceSettings{.dark = true, .reduceMotion = true}; }));
   EXPECT_TRUE(waitUntil([&] {
     portal.emitSignal(settings.interface, "SettingChanged", "ssv", {"org.freedesktop.appearance", "color-scheme", 2u});
     return !appearance->settings.value().dark;
+  }));
+}
+
+// It hears changes from the first frame on, and reads again then, so that a change made before is not lost.
+TEST(Appearance, KnownAtOnceReadsAgainAfterTheFirstFrame) {
+  const BusObject settings{QDBusConnection::sessionBus(), "org.freedesktop.portal.Desktop",
+                           "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings"};
+  MockService portal(settings);
+  const auto colourScheme = [&](int scheme) {
+    portal.control("AddMethod", {"", "Read", "ss", "v", fmt("ret = dbus.UInt32({}, variant_level=1)", scheme)});
+  };
+  colourScheme(1);
+  FakeClock clock{systemClock().now()};
+  holdUntilFirstFrame(clock, 1s);
+  const auto appearance = systemAppearance();
+  ASSERT_TRUE(waitUntil([&] { return appearance->settings.value().dark; }));
+  colourScheme(2);
+  drainEvents();
+  EXPECT_TRUE(appearance->settings.value().dark);
+
+  firstFrameShown();
+  clock.advance(0ms);
+  EXPECT_TRUE(waitUntil([&] { return !appearance->settings.value().dark; }));
+  EXPECT_TRUE(waitUntil([&] {
+    portal.emitSignal(settings.interface, "SettingChanged", "ssv", {"org.freedesktop.appearance", "color-scheme", 1u});
+    return appearance->settings.value().dark;
   }));
 }
 
@@ -194,6 +265,41 @@ TEST(WindowSystem, SeesTheFrontAppAndItsWindow) {
   EXPECT_EQ(windows->frontApp(), (FrontApp{"com.microsoft.vscode", "Code"}));
   ASSERT_EQ(windows->otherWindows().size(), 1u);
   EXPECT_EQ(windows->otherWindows().front().frame.size(), QSize(300, 200));
+}
+
+}  // namespace
+}  // namespace tavi::platform
+
+namespace tavi::platform {
+namespace {
+
+// A panel is made before the first frame, and so before the window system's own connection: Qt's answers it.
+TEST(WindowSystem, KnowsTheCompositorBeforeItsOwnConnection) {
+  FakeClock clock{systemClock().now()};
+  holdUntilFirstFrame(clock, 1s);
+  const auto windows = systemWindowSystem();
+  EXPECT_FALSE(windows->hasCompositor());
+
+  // A compositing manager holds its screen's selection.
+  int screen = 0;
+  xcb_connection_t* const manager = xcb_connect(nullptr, &screen);
+  ASSERT_FALSE(xcb_connection_has_error(manager));
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(manager)).data->root;
+  const xcb_window_t window = xcb_generate_id(manager);
+  xcb_create_window(manager, 0, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0,
+                    nullptr);
+  const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+  xcb_intern_atom_reply_t* const atom =
+      xcb_intern_atom_reply(manager, xcb_intern_atom(manager, 0, name.size(), name.data()), nullptr);
+  xcb_set_selection_owner(manager, window, atom->atom, XCB_CURRENT_TIME);
+  std::free(atom);
+  std::free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+  EXPECT_TRUE(windows->hasCompositor());
+
+  xcb_disconnect(manager);
+  firstFrameShown();
+  clock.advance(0ms);
+  EXPECT_TRUE(waitUntil([&] { return !windows->hasCompositor(); }));
 }
 
 }  // namespace

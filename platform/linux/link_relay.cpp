@@ -2,6 +2,11 @@
 
 #include <QDBusVirtualObject>
 
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+
 #include "base/crypto.h"
 #include "base/paths.h"
 #include "base/text.h"
@@ -42,23 +47,63 @@ class LinkReceiver final : public QDBusVirtualObject {
   std::function<bool()> onReopen_;
 };
 
+// The names that this process is asking the bus for. A call to one of them waits for the answer: once Qt has
+// registered a name, it delivers a call from this process to it directly, where through the bus it would wait for the
+// main thread that is waiting for its answer.
+class Registrations {
+ public:
+  void add(const QString& service, std::shared_future<void> done) {
+    const std::scoped_lock lock(mutex_);
+    pending_.insert_or_assign(service, std::move(done));
+  }
+
+  void waitFor(const QString& service) {
+    std::shared_future<void> done;
+    {
+      const std::scoped_lock lock(mutex_);
+      const auto found = pending_.find(service);
+      if (found == pending_.end()) return;
+      done = found->second;
+    }
+    done.wait();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<QString, std::shared_future<void>> pending_;  // The last of each name; one that is done holds up nothing.
+};
+
+Registrations& registrations() {
+  static Registrations& all = *new Registrations;
+  return all;
+}
+
 QDBusMessage askRunningCopy(const QString& home, const char* method, const QVariantList& arguments) {
   const BusObject relay = relayOf(home);
+  registrations().waitFor(relay.service);
   return relay.bus.call(relay.message(method, arguments), QDBus::Block, int(inMilliseconds(BusObject::kCallLimit)));
 }
 
 }  // namespace
 
+// The name is asked for on a thread: the answer is a round trip on the bus, which the start does not wait for.
 Subscription receiveLinks(const QString& home, std::function<void(const QStringList&)> onLinks,
                           std::function<bool()> onReopen) {
   BusObject relay = relayOf(home);
   const auto receiver = std::make_shared<LinkReceiver>(std::move(onLinks), std::move(onReopen));
   if (!relay.bus.registerVirtualObject(relay.path, receiver.get())) return {};
-  Subscription registration([relay, receiver]() mutable {
+  std::promise<void> registered;
+  const std::shared_future<void> done = registered.get_future().share();
+  registrations().add(relay.service, done);
+  auto asking = std::make_shared<std::jthread>([relay, registered = std::move(registered)]() mutable {
+    relay.bus.registerService(relay.service);
+    registered.set_value();
+  });
+  return Subscription([relay, receiver, asking]() mutable {
+    asking->join();
     relay.bus.unregisterService(relay.service);
     relay.bus.unregisterObject(relay.path);
   });
-  return relay.bus.registerService(relay.service) ? std::move(registration) : Subscription();
 }
 
 bool relayLinks(const QString& home, const QStringList& urls) {

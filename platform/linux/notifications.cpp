@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/first_frame.h"
 #include "base/paths.h"
 #include "platform/linux/bus.h"
 
@@ -19,7 +20,20 @@ class DesktopNotifications final : public Notifications {
   }
 
  private:
+  // Before the first notification at the latest, so that no click on it is missed.
+  void listen() {
+    if (isListening_) return;
+    isListening_ = true;
+    clicks_ = server_.onSignal("ActionInvoked", [this](const QVariantList& values) {
+      if (values.value(1).toString() != kClickAction) return;
+      if (const auto handler = clickHandlers_.extract(values.value(0).toUInt())) handler.mapped()();
+    });
+    closings_ = server_.onSignal(
+        "NotificationClosed", [this](const QVariantList& values) { clickHandlers_.erase(values.value(0).toUInt()); });
+  }
+
   Task<> deliver(QString title, QString body, Callback onClick) {
+    listen();
     const auto capabilities = co_await server_.call("GetCapabilities");
     if (!capabilities) co_return;
     if (capabilities->value(0).toStringList().contains("body-markup")) body = body.toHtmlEscaped();
@@ -36,13 +50,12 @@ class DesktopNotifications final : public Notifications {
   const BusObject server_{QDBusConnection::sessionBus(), "org.freedesktop.Notifications",
                           "/org/freedesktop/Notifications", "org.freedesktop.Notifications"};
   std::map<uint, Callback> clickHandlers_;
-  Subscription clicks_ = server_.onSignal("ActionInvoked", [this](const QVariantList& values) {
-    if (values.value(1).toString() != kClickAction) return;
-    if (const auto handler = clickHandlers_.extract(values.value(0).toUInt())) handler.mapped()();
-  });
-  Subscription closings_ = server_.onSignal(
-      "NotificationClosed", [this](const QVariantList& values) { clickHandlers_.erase(values.value(0).toUInt()); });
+  bool isListening_ = false;
+  Subscription clicks_;
+  Subscription closings_;
   TaskScope tasks_;
+  // Nothing is shown before the first frame, and hearing the server's signals takes a round trip on the bus for each.
+  Subscription listening_ = afterFirstFrame([this] { listen(); });
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QDBusUnixFileDescriptor>
 
 #include "base/files.h"
+#include "base/first_frame.h"
 #include "base/text.h"
 #include "platform/linux/logind.h"
 
@@ -59,9 +60,13 @@ class UPower final : public Power {
   QString thermalRoot_;
   QVariantMap supply_;
   QVariantMap battery_;
-  Subscription supplyWatch_ = mirror("/org/freedesktop/UPower", "org.freedesktop.UPower", supply_);
-  Subscription batteryWatch_ =
-      mirror("/org/freedesktop/UPower/devices/DisplayDevice", "org.freedesktop.UPower.Device", battery_);
+  Subscription supplyWatch_;
+  Subscription batteryWatch_;
+  // Nothing of it is drawn in the first frame, and the reading until then is the one without a battery.
+  Subscription watching_ = afterFirstFrame([this] {
+    supplyWatch_ = mirror("/org/freedesktop/UPower", "org.freedesktop.UPower", supply_);
+    batteryWatch_ = mirror("/org/freedesktop/UPower/devices/DisplayDevice", "org.freedesktop.UPower.Device", battery_);
+  });
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDBusObjectPath>
 
+#include "base/first_frame.h"
 #include "platform/linux/logind.h"
 
 namespace tavi::platform {
@@ -9,7 +10,14 @@ namespace {
 
 class LogindSession final : public Session {
  public:
-  LogindSession() {
+  // The session is told of after the first frame, since nothing in it waits for the answers; until then it is active
+  // and unlocked, as it is where the desktop says nothing.
+  LogindSession() : following_(afterFirstFrame([this] { follow(); })) {}
+
+  bool isLocked() const override { return locked_; }
+
+ private:
+  void follow() {
     subscriptions_.push_back(logindManager().onSignal("PrepareForSleep", [this](const QVariantList& values) {
       events.emit(values.value(0).toBool() ? SessionEvent::willSleep : SessionEvent::didWake);
     }));
@@ -23,9 +31,6 @@ class LogindSession final : public Session {
     tasks_.start(followSession());
   }
 
-  bool isLocked() const override { return locked_; }
-
- private:
   Task<> followSession() {
     const BusObject manager = logindManager();
     const auto found = co_await manager.call("GetSession", {qEnvironmentVariable("XDG_SESSION_ID", "auto")});
@@ -49,6 +54,7 @@ class LogindSession final : public Session {
   bool saverOn_ = false;
   std::vector<Subscription> subscriptions_;
   TaskScope tasks_;
+  Subscription following_;
 };
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
 
+#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
+#include "base/first_frame.h"
 #include "base/lists.h"
 #include "platform/linux/known_apps.h"
 
@@ -145,16 +147,92 @@ class X11 final : public WindowSystem {
   std::optional<FrontApp> front_;
 };
 
-}  // namespace
-
-std::unique_ptr<WindowSystem> systemWindowSystem() {
-  // Under Wayland an X server sees only its own clients, so its idle time and front window would be wrong.
-  if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) return std::make_unique<NoWindowSystem>();
+std::unique_ptr<X11> connectToX11() {
   int screen = 0;
   xcb_connection_t* const connection = xcb_connect(nullptr, &screen);
   if (!xcb_connection_has_error(connection)) return std::make_unique<X11>(connection, screen);
   xcb_disconnect(connection);
-  return std::make_unique<NoWindowSystem>();
+  return nullptr;
+}
+
+// Asks Qt's own connection to the display whether the screen's compositing manager holds its selection.
+class QtsConnection {
+ public:
+  std::optional<bool> hasCompositor() {
+    const auto* const native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* const connection = native ? native->connection() : nullptr;
+    if (!connection || !selection(connection)) return std::nullopt;
+    if (*selection_ == XCB_NONE) {
+      selection_.reset();  // No compositing manager has held it yet; one may still start.
+      return false;
+    }
+    const auto owner =
+        owned(xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, *selection_), nullptr));
+    if (!owner) return std::nullopt;
+    return owner->owner != XCB_NONE;
+  }
+
+ private:
+  const std::optional<xcb_atom_t>& selection(xcb_connection_t* connection) {
+    if (selection_) return selection_;
+    char* host = nullptr;
+    int display = 0;
+    int screen = 0;
+    if (!xcb_parse_display(nullptr, &host, &display, &screen)) return selection_;
+    std::free(host);
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+    const auto atom =
+        owned(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, name.size(), name.data()), nullptr));
+    if (atom) selection_ = atom->atom;
+    return selection_;
+  }
+
+  std::optional<xcb_atom_t> selection_;
+};
+
+// Opens a connection of its own on its first use, or on the turn after the first frame: the display's set-up and the
+// first reads are round trips that the main thread waits for, and nothing of them is drawn in that frame. Until then a
+// window that asks for the compositor is answered on Qt's connection.
+class LaterX11 final : public WindowSystem {
+ public:
+  LaterX11() : opening_(afterFirstFrame([this] { open(); })) {}
+
+  std::optional<Duration> idleTime() override { return open() ? open()->idleTime() : std::nullopt; }
+  std::optional<FrontApp> frontApp() override { return open() ? open()->frontApp() : std::nullopt; }
+  std::vector<ForeignWindow> otherWindows() override {
+    return open() ? open()->otherWindows() : std::vector<ForeignWindow>();
+  }
+
+  bool hasCompositor() override {
+    if (!isOpen_) {
+      if (const std::optional<bool> composited = qt_.hasCompositor()) return *composited;
+    }
+    return open() && open()->hasCompositor();
+  }
+
+ private:
+  X11* open() {
+    if (!std::exchange(isOpen_, true) && (x11_ = connectToX11())) {
+      forwarding_ = x11_->activations.listen([this](const FrontApp& app) { activations.emit(app); });
+    }
+    return x11_.get();
+  }
+
+  QtsConnection qt_;
+  bool isOpen_ = false;
+  std::unique_ptr<X11> x11_;
+  Subscription forwarding_;
+  Subscription opening_;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> systemWindowSystem() {
+  // Under Wayland an X server sees only its own clients, so its idle time and front window would be wrong.
+  if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || !qEnvironmentVariableIsSet("DISPLAY")) {
+    return std::make_unique<NoWindowSystem>();
+  }
+  return std::make_unique<LaterX11>();
 }
 
 }  // namespace tavi::platform

@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <QThread>
 
 #include "app/shell/start/launch.h"
 #include "platform/linux/keyring_secret_store.h"
@@ -6,11 +7,31 @@
 namespace tavi {
 namespace {
 
+// Begun while Qt connects to the display: the keyring's session, which the journal's key is read with, takes the
+// service longer to open than anything that the start does before its first read.
+class SystemPreparation final : public AppPreparation {
+ public:
+  platform::KeyringSecretStore secrets{openingOnAThread()};
+
+ private:
+  // Qt takes the first thread that uses it for its main one, so the main thread does before the session's thread.
+  static platform::KeyringOptions openingOnAThread() {
+    QThread::currentThread();
+    return {.opensSessionAhead = true};
+  }
+};
+
+platform::KeyringSecretStore& secretsOf(AppPreparation* prepared, std::optional<platform::KeyringSecretStore>& own) {
+  if (auto* const system = dynamic_cast<SystemPreparation*>(prepared)) return system->secrets;
+  return own.emplace(platform::KeyringOptions{.opensSessionAhead = true});
+}
+
 // A launch on the desktop that the program runs on.
 class SystemApp final : public EmbeddedApp {
  public:
   explicit SystemApp(const AppEmbedding& embedding)
-      : launch_(embedding, {.clock = systemClock(),
+      : secrets_(secretsOf(embedding.prepared, ownSecrets_)),
+        launch_(embedding, {.clock = systemClock(),
                             .secrets = secrets_,
                             .launcher = *launcher_,
                             .authenticator = *authenticator_,
@@ -23,8 +44,9 @@ class SystemApp final : public EmbeddedApp {
   }
 
  private:
-  // The session for its first read, the journal's key, opens while the other services are made.
-  platform::KeyringSecretStore secrets_{{.opensSessionAhead = true}};
+  // The prepared one, or one whose session for its first read opens while the other services are made.
+  std::optional<platform::KeyringSecretStore> ownSecrets_;
+  platform::KeyringSecretStore& secrets_;
   const std::unique_ptr<platform::Launcher> launcher_ = platform::systemLauncher();
   const std::unique_ptr<platform::Authenticator> authenticator_ = platform::systemAuthenticator();
   const std::unique_ptr<platform::Appearance> appearance_ = platform::systemAppearance();
@@ -38,5 +60,7 @@ class SystemApp final : public EmbeddedApp {
 
 }  // namespace
 }  // namespace tavi
+
+tavi::AppPreparation* taviPrepareApp() { return new tavi::SystemPreparation; }
 
 tavi::EmbeddedApp* taviStartApp(const tavi::AppEmbedding& embedding) { return new tavi::SystemApp(embedding); }
