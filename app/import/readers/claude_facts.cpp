@@ -1,5 +1,7 @@
 #include "app/import/readers/claude_facts.h"
 
+#include <cstring>
+
 #include "app/import/model_family.h"
 #include "app/import/readers/json_view.h"
 #include "app/import/readers/reading_rules.h"
@@ -171,26 +173,27 @@ Fingerprint requestOf(const LineMembers& line, const MessageMembers& message) {
   return id == kNoFingerprint ? id : id ^ (fingerprintOf(line.requestId.nonEmptyText()) << 1);
 }
 
-void readReply(const LineMembers& json, const MessageMembers& message, ClaudeLine& line, ClaudeFacts& facts) {
+void readReply(const LineMembers& json, const MessageMembers& message, ClaudeLine& line, ClaudeFacts& facts,
+               ClaudeFacts::Room& room) {
   const auto stopReason = message.stopReason.text();
   line.kind = Kind::assistant;
   line.run = !stopReason || stopReason == "tool_use" ? Run::pending : Run::ended;
-  line.detail = std::uint32_t(facts.replies.size());
+  line.detail = std::uint32_t(room.replies.size());
 
   ClaudeFacts::Reply reply{.usage = readUsage(message.usage),
                            .request = requestOf(json, message),
                            .model = facts.models.idOf(message.model.text()),
-                           .firstToolCall = std::uint32_t(facts.toolCalls.size())};
+                           .firstToolCall = std::uint32_t(room.toolCalls.size())};
   message.content.forEachItem([&](JsonView block) {
     if (block["type"] != "tool_use") return;
     const auto name = block["name"].text();
     ++reply.toolCallCount;
-    facts.toolCalls.push_back(facts.toolNames.idOf(name));
+    room.toolCalls.push_back(facts.toolNames.idOf(name));
     if (const auto prompt = name == kDispatchTool ? block["input"]["prompt"].text() : std::nullopt) {
-      facts.dispatches.push_back({fingerprintOf(block["id"].text()), typedPartOf(*prompt).fingerprint});
+      room.dispatches.push_back({fingerprintOf(block["id"].text()), typedPartOf(*prompt).fingerprint});
     }
   });
-  facts.replies.push_back(std::move(reply));
+  room.replies.push_back(std::move(reply));
 }
 
 void readSystemLine(const LineMembers& json, ClaudeLine& line) {
@@ -203,7 +206,7 @@ void readSystemLine(const LineMembers& json, ClaudeLine& line) {
   if (trigger == "auto") line.kind = Kind::autoCompaction;
 }
 
-void readPrompt(const LineMembers& json, JsonView content, ClaudeLine& line, ClaudeFacts& facts) {
+void readPrompt(const LineMembers& json, JsonView content, ClaudeLine& line, ClaudeFacts::Room& room) {
   const PromptText text = promptText(content);
   const JsonView origin = json.origin["kind"];
   const bool isFromAgent = origin == "task-notification" || origin == "peer";
@@ -216,11 +219,12 @@ void readPrompt(const LineMembers& json, JsonView content, ClaudeLine& line, Cla
   }
   line.kind = isFromAgent || isBookkeeping || text.isInterruption ? Kind::syntheticPrompt : Kind::prompt;
   line.isHeadless = isHeadless(json.entrypoint);
-  line.detail = std::uint32_t(facts.promptTexts.size());
-  facts.promptTexts.push_back(text.fingerprint);
+  line.detail = std::uint32_t(room.promptTexts.size());
+  room.promptTexts.push_back(text.fingerprint);
 }
 
-void readKnownLine(const LineMembers& json, std::string_view type, ClaudeLine& line, ClaudeFacts& facts) {
+void readKnownLine(const LineMembers& json, std::string_view type, ClaudeLine& line, ClaudeFacts& facts,
+                   ClaudeFacts::Room& room) {
   const MessageMembers message(json.message);
   const JsonView content = message.content;
   const JsonView toolUseResult = json.toolUseResult;
@@ -235,7 +239,7 @@ void readKnownLine(const LineMembers& json, std::string_view type, ClaudeLine& l
   facts.workingDirectories.idOf(json.cwd.nonEmptyText());
 
   if (type == "assistant") {
-    readReply(json, message, line, facts);
+    readReply(json, message, line, facts, room);
   } else if (type == "system") {
     readSystemLine(json, line);
   } else if (type != "user") {
@@ -244,18 +248,35 @@ void readKnownLine(const LineMembers& json, std::string_view type, ClaudeLine& l
     line.kind = Kind::toolResult;
     line.run = Run::pending;
   } else {
-    readPrompt(json, content, line, facts);
+    readPrompt(json, content, line, room);
   }
 }
 
 }  // namespace
 
+void ClaudeFacts::Room::clear() {
+  lines.clear();
+  replies.clear();
+  toolCalls.clear();
+  promptTexts.clear();
+  dispatches.clear();
+}
+
+ClaudeFacts::Room& ClaudeFacts::room() {
+  if (!room_) {
+    ownRoom_ = std::make_unique<Room>();
+    room_ = ownRoom_.get();
+  }
+  return *room_;
+}
+
 void ClaudeFacts::add(JsonView object) {
   if (!object.isObject()) return;
-  if (lines.capacity() == 0) {
-    // Room for a usual transcript at once rather than a doubling at a time; `seal` gives back what is left over.
-    lines.reserve(128);
-    replies.reserve(64);
+  Room& into = room();
+  if (into.lines.capacity() == 0) {
+    // Room for a usual transcript at once rather than a doubling at a time.
+    into.lines.reserve(128);
+    into.replies.reserve(64);
   }
   const LineMembers json(object);
   const auto sessionId = json.sessionId.text();
@@ -270,14 +291,40 @@ void ClaudeFacts::add(JsonView object) {
   ClaudeLine line{.uuid = fingerprintOf(json.uuid.text()), .sessionId = sessionIds.idOf(sessionId)};
   const std::string_view type = json.type.text().value_or("");
   if (type == "assistant" || type == "user" || type == "system" || containsValue(kNeutralTypes, type)) {
-    readKnownLine(json, type, line, *this);
+    readKnownLine(json, type, line, *this, into);
   }
-  if (line.kind != Kind::unknown || line.uuid != kNoFingerprint) lines.push_back(line);
+  if (line.kind != Kind::unknown || line.uuid != kNoFingerprint) into.lines.push_back(line);
 }
 
 void ClaudeFacts::seal() {
-  lines.shrink_to_fit();
-  replies.shrink_to_fit();
+  if (room_) {
+    Room& from = *room_;
+    // Each list after the one before, at a place that suits its type.
+    std::size_t words = 0;
+    const auto place = [&](const auto& list) {
+      const std::size_t at = words;
+      words += (list.size() * sizeof(list[0]) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
+      return at;
+    };
+    const std::size_t linesAt = place(from.lines), toolCallsAt = place(from.toolCalls),
+                      promptTextsAt = place(from.promptTexts), dispatchesAt = place(from.dispatches);
+    if (words > 0) storage_ = std::make_unique_for_overwrite<std::uint64_t[]>(words);
+    const auto copy = [&]<class Value>(const std::vector<Value>& list, std::size_t at) {
+      static_assert(std::is_trivially_copyable_v<Value> && alignof(Value) <= alignof(std::uint64_t));
+      auto* const into = reinterpret_cast<Value*>(storage_.get() + at);
+      if (!list.empty()) std::memcpy(static_cast<void*>(into), list.data(), list.size() * sizeof(Value));
+      return std::span<Value>(into, list.size());
+    };
+    lines = copy(from.lines, linesAt);
+    toolCalls = copy(from.toolCalls, toolCallsAt);
+    promptTexts = copy(from.promptTexts, promptTextsAt);
+    dispatches = copy(from.dispatches, dispatchesAt);
+    replies.reserve(from.replies.size());
+    std::ranges::move(from.replies, std::back_inserter(replies));
+    from.clear();
+    room_ = nullptr;
+    ownRoom_.reset();
+  }
   for (TextPool* pool : {&sessionIds, &workingDirectories, &models, &toolNames}) pool->seal();
   models.convertAll(usableModelName);
   toolNames.convertAll([](const std::optional<QString>& name) { return std::optional(sanitizeToolName(name)); });
