@@ -1,7 +1,5 @@
 #include "app/import/readers/claude_facts.h"
 
-#include <cstring>
-
 #include "app/import/model_family.h"
 #include "app/import/readers/json_view.h"
 #include "app/import/readers/reading_rules.h"
@@ -299,26 +297,8 @@ void ClaudeFacts::add(JsonView object) {
 void ClaudeFacts::seal() {
   if (room_) {
     Room& from = *room_;
-    // Each list after the one before, at a place that suits its type.
-    std::size_t words = 0;
-    const auto place = [&](const auto& list) {
-      const std::size_t at = words;
-      words += (list.size() * sizeof(list[0]) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
-      return at;
-    };
-    const std::size_t linesAt = place(from.lines), toolCallsAt = place(from.toolCalls),
-                      promptTextsAt = place(from.promptTexts), dispatchesAt = place(from.dispatches);
-    if (words > 0) storage_ = std::make_unique_for_overwrite<std::uint64_t[]>(words);
-    const auto copy = [&]<class Value>(const std::vector<Value>& list, std::size_t at) {
-      static_assert(std::is_trivially_copyable_v<Value> && alignof(Value) <= alignof(std::uint64_t));
-      auto* const into = reinterpret_cast<Value*>(storage_.get() + at);
-      if (!list.empty()) std::memcpy(static_cast<void*>(into), list.data(), list.size() * sizeof(Value));
-      return std::span<Value>(into, list.size());
-    };
-    lines = copy(from.lines, linesAt);
-    toolCalls = copy(from.toolCalls, toolCallsAt);
-    promptTexts = copy(from.promptTexts, promptTextsAt);
-    dispatches = copy(from.dispatches, dispatchesAt);
+    storage_ = packLists(std::tie(lines, from.lines), std::tie(toolCalls, from.toolCalls),
+                         std::tie(promptTexts, from.promptTexts), std::tie(dispatches, from.dispatches));
     replies.reserve(from.replies.size());
     std::ranges::move(from.replies, std::back_inserter(replies));
     from.clear();

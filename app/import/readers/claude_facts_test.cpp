@@ -42,9 +42,13 @@ TEST(ClaudeFacts, AStretchReadInARoomUsedBeforeIsWhatItIsAlone) {
   EXPECT_EQ(listsOf(secondInRoom), listsOf(read(second, nullptr)));
   EXPECT_EQ(listsOf(firstInRoom), firstLists);
   EXPECT_EQ(firstLists, listsOf(read(first, nullptr)));
+  // Each list holds its own values, whatever lies beside it.
   EXPECT_EQ(std::get<0>(firstLists).size(), 3U);
-  EXPECT_EQ(std::get<2>(firstLists).size(), 2U);
-  EXPECT_EQ(firstInRoom.dispatches.size(), 1U);
+  EXPECT_EQ(std::get<2>(firstLists), (std::vector<TextId>{1, 2}));
+  EXPECT_EQ(std::get<3>(firstLists), (std::vector{fingerprintOf("Go"), fingerprintOf("And then")}));
+  EXPECT_EQ(firstInRoom.dispatches[0].text, fingerprintOf("Do"));
+  EXPECT_EQ(std::get<2>(listsOf(secondInRoom)), std::vector<TextId>{1});
+  EXPECT_EQ(std::get<3>(listsOf(secondInRoom)), std::vector{fingerprintOf("Stop")});
   EXPECT_TRUE(room.lines.empty());
 }
 

@@ -6,7 +6,10 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -56,6 +59,29 @@ inline std::uint64_t hashOfBytes(std::string_view bytes) {
 
 inline Fingerprint fingerprintOf(std::optional<std::string_view> text) {
   return text ? std::max<Fingerprint>(hashOfBytes(*text), 1) : kNoFingerprint;
+}
+
+// Copies lists of plain values into one block, each after the one before at its size, and points a span at each copy.
+// Each argument is a span and its list, tied: `packLists(std::tie(span, list), ...)`. The block is freed in one go.
+template <class... Tied>
+std::unique_ptr<std::uint64_t[]> packLists(Tied... lists) {
+  const auto wordsOf = [](const auto& list) {
+    return (list.size() * sizeof(list[0]) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
+  };
+  const std::size_t words = (wordsOf(std::get<1>(lists)) + ... + 0);
+  std::unique_ptr<std::uint64_t[]> block;
+  if (words > 0) block = std::make_unique_for_overwrite<std::uint64_t[]>(words);
+  std::size_t at = 0;
+  const auto copy = [&](auto& span, const auto& list) {
+    using Value = std::remove_cvref_t<decltype(list[0])>;
+    static_assert(std::is_trivially_copyable_v<Value> && alignof(Value) <= alignof(std::uint64_t));
+    auto* const into = reinterpret_cast<Value*>(block.get() + at);
+    if (!list.empty()) std::memcpy(static_cast<void*>(into), list.data(), list.size() * sizeof(Value));
+    span = {into, list.size()};
+    at += wordsOf(list);
+  };
+  (copy(std::get<0>(lists), std::get<1>(lists)), ...);
+  return block;
 }
 
 // An optional instant in eight bytes.
