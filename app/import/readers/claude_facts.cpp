@@ -73,6 +73,7 @@ bool isHeadless(JsonView entrypoint) {
 
 // A whole number is taken as it stands, any other rounded.
 std::int64_t usageInt(JsonView value) {
+  if (!value.exists()) return 0;
   if (const auto whole = value.integer()) return std::clamp(*whole, -kMaxTokenCount, kMaxTokenCount);
   return boundedTokenCount(std::round(value.number().value_or(0)));
 }

@@ -21,6 +21,7 @@ std::optional<QString> toText(std::optional<std::string_view> bytes) {
 }
 
 std::int64_t jsonIntOrZero(JsonView value) {
+  if (!value.exists()) return 0;
   if (const auto whole = value.integer()) return std::clamp(*whole, -kMaxTokenCount, kMaxTokenCount);
   return boundedTokenCount(value.number().value_or(0));
 }

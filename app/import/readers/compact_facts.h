@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/import/readers/same_bytes.h"
 #include "base/date_time.h"
 
 // The small values that a transcript's lines are boiled down to. A year has a million lines, all held at once.
@@ -105,7 +106,9 @@ using TextId = std::uint32_t;
 
 class TextPool {
  public:
-  TextId idOf(std::optional<std::string_view> text);
+  TextId idOf(std::optional<std::string_view> text) {
+    return text && lastId_ != 0 && isText(lastId_, *text) ? lastId_ : find(text);
+  }
   // Frees what only `idOf` needs.
   void seal() {
     bytes_ = std::string();
@@ -129,6 +132,11 @@ class TextPool {
   // A file names only a few texts, which are looked through one by one; beyond this many they are also kept in a table.
   static constexpr std::size_t kMostLookedThrough = 16;
 
+  TextId find(std::optional<std::string_view> text);
+  bool isText(TextId id, std::string_view text) const {
+    const std::size_t start = id > 1 ? ends_[id - 2] : 0;
+    return ends_[id - 1] - start == text.size() && sameBytes(bytes_.data() + start, text.data(), text.size());
+  }
   std::string_view bytesOf(TextId id) const {
     const std::size_t start = id > 1 ? ends_[id - 2] : 0;
     return std::string_view(bytes_).substr(start, ends_[id - 1] - start);
