@@ -223,7 +223,7 @@ std::optional<DateTime> parseUtcStamp(std::string_view text) {
       notDigits |= digit > 9;
       value = value * 10 + digit;
     }
-    return int(value % 10'000);
+    return int(value);
   };
   const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
   const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);

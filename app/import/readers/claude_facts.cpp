@@ -73,6 +73,7 @@ bool isHeadless(JsonView entrypoint) {
 
 // A whole number is taken as it stands, any other rounded.
 std::int64_t usageInt(JsonView value) {
+  if (!value.exists()) return 0;
   if (const auto whole = value.integer()) return std::clamp(*whole, -kMaxTokenCount, kMaxTokenCount);
   return boundedTokenCount(std::round(value.number().value_or(0)));
 }
@@ -171,26 +172,27 @@ Fingerprint requestOf(const LineMembers& line, const MessageMembers& message) {
   return id == kNoFingerprint ? id : id ^ (fingerprintOf(line.requestId.nonEmptyText()) << 1);
 }
 
-void readReply(const LineMembers& json, const MessageMembers& message, ClaudeLine& line, ClaudeFacts& facts) {
+void readReply(const LineMembers& json, const MessageMembers& message, ClaudeLine& line, ClaudeFacts& facts,
+               ClaudeFacts::Room& room) {
   const auto stopReason = message.stopReason.text();
   line.kind = Kind::assistant;
   line.run = !stopReason || stopReason == "tool_use" ? Run::pending : Run::ended;
-  line.detail = std::uint32_t(facts.replies.size());
+  line.detail = std::uint32_t(room.replies.size());
 
   ClaudeFacts::Reply reply{.usage = readUsage(message.usage),
                            .request = requestOf(json, message),
                            .model = facts.models.idOf(message.model.text()),
-                           .firstToolCall = std::uint32_t(facts.toolCalls.size())};
+                           .firstToolCall = std::uint32_t(room.toolCalls.size())};
   message.content.forEachItem([&](JsonView block) {
     if (block["type"] != "tool_use") return;
     const auto name = block["name"].text();
     ++reply.toolCallCount;
-    facts.toolCalls.push_back(facts.toolNames.idOf(name));
+    room.toolCalls.push_back(facts.toolNames.idOf(name));
     if (const auto prompt = name == kDispatchTool ? block["input"]["prompt"].text() : std::nullopt) {
-      facts.dispatches.push_back({fingerprintOf(block["id"].text()), typedPartOf(*prompt).fingerprint});
+      room.dispatches.push_back({fingerprintOf(block["id"].text()), typedPartOf(*prompt).fingerprint});
     }
   });
-  facts.replies.push_back(std::move(reply));
+  room.replies.push_back(std::move(reply));
 }
 
 void readSystemLine(const LineMembers& json, ClaudeLine& line) {
@@ -203,7 +205,7 @@ void readSystemLine(const LineMembers& json, ClaudeLine& line) {
   if (trigger == "auto") line.kind = Kind::autoCompaction;
 }
 
-void readPrompt(const LineMembers& json, JsonView content, ClaudeLine& line, ClaudeFacts& facts) {
+void readPrompt(const LineMembers& json, JsonView content, ClaudeLine& line, ClaudeFacts::Room& room) {
   const PromptText text = promptText(content);
   const JsonView origin = json.origin["kind"];
   const bool isFromAgent = origin == "task-notification" || origin == "peer";
@@ -216,11 +218,12 @@ void readPrompt(const LineMembers& json, JsonView content, ClaudeLine& line, Cla
   }
   line.kind = isFromAgent || isBookkeeping || text.isInterruption ? Kind::syntheticPrompt : Kind::prompt;
   line.isHeadless = isHeadless(json.entrypoint);
-  line.detail = std::uint32_t(facts.promptTexts.size());
-  facts.promptTexts.push_back(text.fingerprint);
+  line.detail = std::uint32_t(room.promptTexts.size());
+  room.promptTexts.push_back(text.fingerprint);
 }
 
-void readKnownLine(const LineMembers& json, std::string_view type, ClaudeLine& line, ClaudeFacts& facts) {
+void readKnownLine(const LineMembers& json, std::string_view type, ClaudeLine& line, ClaudeFacts& facts,
+                   ClaudeFacts::Room& room) {
   const MessageMembers message(json.message);
   const JsonView content = message.content;
   const JsonView toolUseResult = json.toolUseResult;
@@ -235,7 +238,7 @@ void readKnownLine(const LineMembers& json, std::string_view type, ClaudeLine& l
   facts.workingDirectories.idOf(json.cwd.nonEmptyText());
 
   if (type == "assistant") {
-    readReply(json, message, line, facts);
+    readReply(json, message, line, facts, room);
   } else if (type == "system") {
     readSystemLine(json, line);
   } else if (type != "user") {
@@ -244,18 +247,35 @@ void readKnownLine(const LineMembers& json, std::string_view type, ClaudeLine& l
     line.kind = Kind::toolResult;
     line.run = Run::pending;
   } else {
-    readPrompt(json, content, line, facts);
+    readPrompt(json, content, line, room);
   }
 }
 
 }  // namespace
 
+void ClaudeFacts::Room::clear() {
+  lines.clear();
+  replies.clear();
+  toolCalls.clear();
+  promptTexts.clear();
+  dispatches.clear();
+}
+
+ClaudeFacts::Room& ClaudeFacts::room() {
+  if (!room_) {
+    ownRoom_ = std::make_unique<Room>();
+    room_ = ownRoom_.get();
+  }
+  return *room_;
+}
+
 void ClaudeFacts::add(JsonView object) {
   if (!object.isObject()) return;
-  if (lines.capacity() == 0) {
-    // Room for a usual transcript at once rather than a doubling at a time; `seal` gives back what is left over.
-    lines.reserve(128);
-    replies.reserve(64);
+  Room& into = room();
+  if (into.lines.capacity() == 0) {
+    // Room for a usual transcript at once rather than a doubling at a time.
+    into.lines.reserve(128);
+    into.replies.reserve(64);
   }
   const LineMembers json(object);
   const auto sessionId = json.sessionId.text();
@@ -270,14 +290,22 @@ void ClaudeFacts::add(JsonView object) {
   ClaudeLine line{.uuid = fingerprintOf(json.uuid.text()), .sessionId = sessionIds.idOf(sessionId)};
   const std::string_view type = json.type.text().value_or("");
   if (type == "assistant" || type == "user" || type == "system" || containsValue(kNeutralTypes, type)) {
-    readKnownLine(json, type, line, *this);
+    readKnownLine(json, type, line, *this, into);
   }
-  if (line.kind != Kind::unknown || line.uuid != kNoFingerprint) lines.push_back(line);
+  if (line.kind != Kind::unknown || line.uuid != kNoFingerprint) into.lines.push_back(line);
 }
 
 void ClaudeFacts::seal() {
-  lines.shrink_to_fit();
-  replies.shrink_to_fit();
+  if (room_) {
+    Room& from = *room_;
+    storage_ = packLists(std::tie(lines, from.lines), std::tie(toolCalls, from.toolCalls),
+                         std::tie(promptTexts, from.promptTexts), std::tie(dispatches, from.dispatches));
+    replies.reserve(from.replies.size());
+    std::ranges::move(from.replies, std::back_inserter(replies));
+    from.clear();
+    room_ = nullptr;
+    ownRoom_.reset();
+  }
   for (TextPool* pool : {&sessionIds, &workingDirectories, &models, &toolNames}) pool->seal();
   models.convertAll(usableModelName);
   toolNames.convertAll([](const std::optional<QString>& name) { return std::optional(sanitizeToolName(name)); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "app/import/readers/claude_tally.h"
 #include "app/import/readers/compact_facts.h"
 
@@ -57,11 +59,24 @@ struct ClaudeFacts {
     Fingerprint text;
   };
 
-  std::vector<ClaudeLine> lines;
+  // Where the lists of a stretch grow while it is read. A thread keeps one from stretch to stretch, so that each grows
+  // in room that is there already; sealing copies the lists out at their size and empties it.
+  struct Room {
+    std::vector<ClaudeLine> lines;
+    std::vector<Reply> replies;
+    std::vector<TextId> toolCalls;
+    std::vector<Fingerprint> promptTexts;
+    std::vector<Dispatch> dispatches;
+
+    void clear();
+  };
+
+  // Once sealed. The four lists of plain values lie in one block, which is freed at once wherever the facts end.
+  std::span<ClaudeLine> lines;
   std::vector<Reply> replies;
-  std::vector<TextId> toolCalls;
-  std::vector<Fingerprint> promptTexts;
-  std::vector<Dispatch> dispatches;
+  std::span<const TextId> toolCalls;
+  std::span<const Fingerprint> promptTexts;
+  std::span<const Dispatch> dispatches;
   TextPool sessionIds;
   TextPool workingDirectories;
   TextPool models;
@@ -70,8 +85,20 @@ struct ClaudeFacts {
   int unmarkedHeadLines = 0;
   std::optional<QString> markedSessionId;  // Of the line after those, if it is a sub-agent's; empty when it names none.
 
+  // Without a room, the facts make one of their own.
+  explicit ClaudeFacts(Room* room = nullptr) : room_(room) {
+    if (room_) room_->clear();
+  }
+
   void add(JsonView line);
   void seal();
+
+ private:
+  Room& room();
+
+  Room* room_;
+  std::unique_ptr<Room> ownRoom_;
+  std::unique_ptr<std::uint64_t[]> storage_;
 };
 
 }  // namespace tavi

@@ -175,8 +175,13 @@ class TranscriptFold {
       return;
     }
 
-    const auto& sessionId = facts.sessionIds[line.sessionId];
-    if (sessionId && !sessionId->isEmpty() && *sessionId != tally_.sessionId) tally_.sessionId = *sessionId;
+    // Lines in a row mostly name the same session, which the tally then holds already.
+    if (line.sessionId != lastSessionId_ || &facts != lastSessionIdFacts_) {
+      const auto& sessionId = facts.sessionIds[line.sessionId];
+      if (sessionId && !sessionId->isEmpty() && *sessionId != tally_.sessionId) tally_.sessionId = *sessionId;
+      lastSessionId_ = line.sessionId;
+      lastSessionIdFacts_ = &facts;
+    }
     if (line.kind == Kind::manualCompaction) count(tally_.compactionManualCount, tally_.compactionTimes, line);
     if (line.kind == Kind::autoCompaction) count(tally_.compactionAutoCount, tally_.compactionTimes, line);
     tally_.apiErrorCount += line.kind == Kind::apiError;
@@ -210,6 +215,9 @@ class TranscriptFold {
   TranscriptNotes& notes_;
   bool isRunPending_ = false;
   bool ownsAnyLine_ = false;
+  // The session id of a line that the tally took last.
+  TextId lastSessionId_ = 0;
+  const ClaudeFacts* lastSessionIdFacts_ = nullptr;
 };
 
 // The transcripts of each session are folded on the context's threads, each session apart; what depends on the order
@@ -230,6 +238,8 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
   struct Session {
     std::vector<std::size_t> transcripts;
     std::size_t lines = 0;
+    std::size_t prompts = 0;
+    std::size_t toolCalls = 0;
   };
   std::vector<Session> sessions;
   std::vector<std::size_t> tallyOf(transcripts.size());
@@ -240,7 +250,11 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
       if (isNew) sessions.emplace_back();
       Session& session = sessions[entry->second];
       session.transcripts.push_back(place);
-      session.lines += sumOf(transcript.slices, [](const ClaudeFacts& facts) { return facts.lines.size(); });
+      for (const ClaudeFacts& facts : transcript.slices) {
+        session.lines += facts.lines.size();
+        session.prompts += facts.promptTexts.size();
+        session.toolCalls += facts.toolCalls.size();
+      }
       tallyOf[place++] = entry->second;
     }
   }
@@ -255,6 +269,10 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
     const std::size_t index = order[place];
     ClaudeSessionTally& tally = tallies[index];
     tally.sessionId = transcripts[sessions[index].transcripts.front()]->sessionId;
+    // A mark for each line at most and one more for each prompt typed, a call for each that was made: room for them at
+    // once rather than a doubling at a time.
+    tally.marks.reserve(sessions[index].lines + sessions[index].prompts);
+    tally.toolCalls.reserve(sessions[index].toolCalls);
     TranscriptFold::LastUsageOfRequest requests;
     for (const std::size_t transcript : sessions[index].transcripts) {
       TranscriptFold(*transcripts[transcript], tally, requests, ownership, notes[transcript]).run(context);

@@ -21,6 +21,7 @@ std::optional<QString> toText(std::optional<std::string_view> bytes) {
 }
 
 std::int64_t jsonIntOrZero(JsonView value) {
+  if (!value.exists()) return 0;
   if (const auto whole = value.integer()) return std::clamp(*whole, -kMaxTokenCount, kMaxTokenCount);
   return boundedTokenCount(value.number().value_or(0));
 }
@@ -71,13 +72,13 @@ bool isFailedToolOutput(JsonView payload) {
   return !digits.empty() && digits != "0";
 }
 
-Line readEventMessage(std::string_view type, JsonView payload, CodexFacts& facts) {
-  if (type == "token_count") return lineWith(Kind::usage, facts.usages, readTokenCount(payload["info"]));
+Line readEventMessage(std::string_view type, JsonView payload, CodexFacts::Room& room) {
+  if (type == "token_count") return lineWith(Kind::usage, room.usages, readTokenCount(payload["info"]));
   if (type == "task_started" || type == "turn_started") {
-    return lineWith(Kind::usage, facts.usages, {.contextWindow = jsonIntOrZero(payload["model_context_window"])});
+    return lineWith(Kind::usage, room.usages, {.contextWindow = jsonIntOrZero(payload["model_context_window"])});
   }
   if (type == "task_complete" || type == "turn_complete") {
-    return lineWith(Kind::turnEnd, facts.turnLengths, milliseconds(jsonIntOrZero(payload["duration_ms"])));
+    return lineWith(Kind::turnEnd, room.turnLengths, milliseconds(jsonIntOrZero(payload["duration_ms"])));
   }
   if (type == "user_message" && payload["kind"].text().value_or("plain") == "plain") return {.kind = Kind::prompt};
   if (type == "context_compacted") return {.kind = Kind::contextCompacted};
@@ -95,11 +96,11 @@ Line readResponseItem(std::string_view type, JsonView payload, CodexFacts& facts
 }
 
 Line readKnownLine(std::string_view type, std::optional<std::string_view> payloadType, JsonView payload,
-                   CodexFacts& facts) {
+                   CodexFacts& facts, CodexFacts::Room& room) {
   if (type == "response_item") return readResponseItem(*payloadType, payload, facts);
-  if (type == "event_msg") return readEventMessage(*payloadType, payload, facts);
+  if (type == "event_msg") return readEventMessage(*payloadType, payload, room);
   if (type == "turn_context") {
-    return lineWith(Kind::turnContext, facts.turnContexts,
+    return lineWith(Kind::turnContext, room.turnContexts,
                     {facts.texts.idOf(payload["cwd"].text()), facts.texts.idOf(payload["model"].nonEmptyText())});
   }
   if (type == "compacted") return {.kind = Kind::compacted};
@@ -122,14 +123,32 @@ LineMembers::LineMembers(JsonView line) { kLineNames.read(line, *this); }
 
 }  // namespace
 
+void CodexFacts::Room::clear() {
+  lines.clear();
+  turnContexts.clear();
+  usages.clear();
+  turnLengths.clear();
+}
+
+CodexFacts::Room& CodexFacts::room() {
+  if (!room_) {
+    ownRoom_ = std::make_unique<Room>();
+    room_ = ownRoom_.get();
+  }
+  return *room_;
+}
+
 void CodexFacts::add(JsonView json) {
   const LineMembers members(json);
   const auto type = members.type.text();
   const auto payloadType = members.payload["type"].text();
   switch (classifyCodexLine(type, payloadType)) {
-    case CodexLineKind::read:
-      lines.emplace_back(readKnownLine(*type, payloadType, members.payload, *this)).time = members.timestamp.isoTime();
+    case CodexLineKind::read: {
+      Room& into = room();
+      into.lines.emplace_back(readKnownLine(*type, payloadType, members.payload, *this, into)).time =
+          members.timestamp.isoTime();
       break;
+    }
     case CodexLineKind::meta: ++metaLines; break;
     case CodexLineKind::unknown: ++unknownLines; break;
     case CodexLineKind::unparsed: ++unparsedLines; break;
@@ -137,6 +156,14 @@ void CodexFacts::add(JsonView json) {
 }
 
 void CodexFacts::seal() {
+  if (room_) {
+    Room& from = *room_;
+    storage_ = packLists(std::tie(lines, from.lines), std::tie(turnContexts, from.turnContexts),
+                         std::tie(usages, from.usages), std::tie(turnLengths, from.turnLengths));
+    from.clear();
+    room_ = nullptr;
+    ownRoom_.reset();
+  }
   texts.seal();
   toolNames.seal();
   toolNames.convertAll([](const std::optional<QString>& name) { return std::optional(sanitizeToolName(name)); });

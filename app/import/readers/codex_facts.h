@@ -60,10 +60,21 @@ struct CodexFacts {
     std::int64_t contextWindow = 0;
   };
 
-  std::vector<Line> lines;  // Those that are read.
-  std::vector<TurnContext> turnContexts;
-  std::vector<Usage> usages;
-  std::vector<Duration> turnLengths;
+  // Where the lists of a stretch grow while it is read; see `ClaudeFacts::Room`.
+  struct Room {
+    std::vector<Line> lines;
+    std::vector<TurnContext> turnContexts;
+    std::vector<Usage> usages;
+    std::vector<Duration> turnLengths;
+
+    void clear();
+  };
+
+  // Once sealed, in one block.
+  std::span<const Line> lines;  // Those that are read.
+  std::span<const TurnContext> turnContexts;
+  std::span<const Usage> usages;
+  std::span<const Duration> turnLengths;
   TextPool texts;
   TextPool toolNames;
   std::optional<CodexThreadMeta> meta;
@@ -71,8 +82,20 @@ struct CodexFacts {
   std::int64_t metaLines = 0;
   std::int64_t unparsedLines = 0;
 
+  // Without a room, the facts make one of their own.
+  explicit CodexFacts(Room* room = nullptr) : room_(room) {
+    if (room_) room_->clear();
+  }
+
   void add(JsonView line);
   void seal();
+
+ private:
+  Room& room();
+
+  Room* room_;
+  std::unique_ptr<Room> ownRoom_;
+  std::unique_ptr<std::uint64_t[]> storage_;
 };
 
 }  // namespace tavi

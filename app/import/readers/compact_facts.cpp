@@ -4,14 +4,13 @@
 
 namespace tavi {
 
-TextId TextPool::idOf(std::optional<std::string_view> text) {
+TextId TextPool::find(std::optional<std::string_view> text) {
   if (!text) return 0;
-  if (lastId_ != 0 && *text == bytesOf(lastId_)) return lastId_;
   if (ids_) {
     if (const auto known = ids_->find(*text); known != ids_->end()) return lastId_ = known->second;
   } else {
     for (TextId id = 1; id <= ends_.size(); ++id) {
-      if (*text == bytesOf(id)) return lastId_ = id;
+      if (isText(id, *text)) return lastId_ = id;
     }
   }
   bytes_.append(*text);

@@ -6,10 +6,14 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
+#include "app/import/readers/same_bytes.h"
 #include "base/date_time.h"
 
 // The small values that a transcript's lines are boiled down to. A year has a million lines, all held at once.
@@ -58,6 +62,29 @@ inline Fingerprint fingerprintOf(std::optional<std::string_view> text) {
   return text ? std::max<Fingerprint>(hashOfBytes(*text), 1) : kNoFingerprint;
 }
 
+// Copies lists of plain values into one block, each after the one before at its size, and points a span at each copy.
+// Each argument is a span and its list, tied: `packLists(std::tie(span, list), ...)`. The block is freed in one go.
+template <class... Tied>
+std::unique_ptr<std::uint64_t[]> packLists(Tied... lists) {
+  const auto wordsOf = [](const auto& list) {
+    return (list.size() * sizeof(list[0]) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
+  };
+  const std::size_t words = (wordsOf(std::get<1>(lists)) + ... + 0);
+  std::unique_ptr<std::uint64_t[]> block;
+  if (words > 0) block = std::make_unique_for_overwrite<std::uint64_t[]>(words);
+  std::size_t at = 0;
+  const auto copy = [&](auto& span, const auto& list) {
+    using Value = std::remove_cvref_t<decltype(list[0])>;
+    static_assert(std::is_trivially_copyable_v<Value> && alignof(Value) <= alignof(std::uint64_t));
+    auto* const into = reinterpret_cast<Value*>(block.get() + at);
+    if (!list.empty()) std::memcpy(static_cast<void*>(into), list.data(), list.size() * sizeof(Value));
+    span = {into, list.size()};
+    at += wordsOf(list);
+  };
+  (copy(std::get<0>(lists), std::get<1>(lists)), ...);
+  return block;
+}
+
 // An optional instant in eight bytes.
 class PackedTime {
  public:
@@ -79,7 +106,9 @@ using TextId = std::uint32_t;
 
 class TextPool {
  public:
-  TextId idOf(std::optional<std::string_view> text);
+  TextId idOf(std::optional<std::string_view> text) {
+    return text && lastId_ != 0 && isText(lastId_, *text) ? lastId_ : find(text);
+  }
   // Frees what only `idOf` needs.
   void seal() {
     bytes_ = std::string();
@@ -103,6 +132,11 @@ class TextPool {
   // A file names only a few texts, which are looked through one by one; beyond this many they are also kept in a table.
   static constexpr std::size_t kMostLookedThrough = 16;
 
+  TextId find(std::optional<std::string_view> text);
+  bool isText(TextId id, std::string_view text) const {
+    const std::size_t start = id > 1 ? ends_[id - 2] : 0;
+    return ends_[id - 1] - start == text.size() && sameBytes(bytes_.data() + start, text.data(), text.size());
+  }
   std::string_view bytesOf(TextId id) const {
     const std::size_t start = id > 1 ? ends_[id - 2] : 0;
     return std::string_view(bytes_).substr(start, ends_[id - 1] - start);

@@ -70,6 +70,18 @@ struct ScannedFile {
   bool isWhole = true;
 };
 
+// Where a kind of facts grows while a stretch is read, if it has a place of its own.
+template <class Facts>
+struct RoomOf {
+  struct type {};
+};
+
+template <class Facts>
+  requires requires { typename Facts::Room; }
+struct RoomOf<Facts> {
+  using type = typename Facts::Room;
+};
+
 // Parses each line of the files once, on all threads, and hands it to `Facts::add`; `Facts::seal` follows the last.
 template <class Facts>
 std::vector<ScannedFile<Facts>> scanFiles(const HistoryFiles& files, const ReadContext& context,
@@ -98,10 +110,19 @@ std::vector<ScannedFile<Facts>> scanFiles(const HistoryFiles& files, const ReadC
   });
 
   std::vector<std::optional<JsonScanner>> scanners(context.limits().threads);
+  // Facts that grow in a room of their own are given one for each lane, kept from job to job.
+  constexpr bool kHasRoom = requires { typename Facts::Room; };
+  std::vector<typename RoomOf<Facts>::type> rooms(context.limits().threads);
   context.inParallel(jobs.size(), [&](std::size_t index, std::size_t lane) {
     Job& job = jobs[order[index]];
     if (!scanners[lane]) scanners[lane].emplace(context);
-    Facts facts;
+    Facts facts = [&] {
+      if constexpr (kHasRoom) {
+        return Facts(&rooms[lane]);
+      } else {
+        return Facts();
+      }
+    }();
     job.outcome = scanners[lane]->forEachLine(job.slice, [&](JsonView line) { facts.add(line); });
     facts.seal();
     std::vector<Facts>& slices = scanned[job.file].slices;
