@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <system_error>
 
 #include "base/text.h"
@@ -23,11 +25,29 @@ Result<> writeAll(const FileDescriptor& file, QByteArrayView bytes, const QStrin
   return {};
 }
 
-Result<> writeAndSync(const QString& path, QByteArrayView bytes) {
+// As many pieces at a time as the system takes.
+Result<> writeAll(const FileDescriptor& file, std::span<const QByteArrayView> pieces, const QString& path) {
+  std::vector<iovec> chunks;
+  for (const QByteArrayView piece : pieces) {
+    if (!piece.isEmpty()) chunks.push_back({const_cast<char*>(piece.data()), std::size_t(piece.size())});
+  }
+  for (std::span<iovec> left = chunks; !left.empty();) {
+    ssize_t written = ::writev(file.get(), left.data(), int(std::min<std::size_t>(left.size(), IOV_MAX)));
+    if (written < 0 && errno != EINTR) return lastFileError("write", path);
+    for (; written > 0 && std::size_t(written) >= left.front().iov_len; left = left.subspan(1)) {
+      written -= ssize_t(left.front().iov_len);
+    }
+    if (written > 0)
+      left.front() = {static_cast<char*>(left.front().iov_base) + written, left.front().iov_len - written};
+  }
+  return {};
+}
+
+Result<> writeAndSync(const QString& path, std::span<const QByteArrayView> pieces) {
   TAVI_TRY(removeFile(path));  // One left by a crash may have another mode.
   const auto file = FileDescriptor::open(path, O_WRONLY | O_CREAT | O_EXCL);
   TAVI_TRY(file);
-  TAVI_TRY(writeAll(*file, bytes, path));
+  TAVI_TRY(pieces.size() == 1 ? writeAll(*file, pieces.front(), path) : writeAll(*file, pieces, path));
   if (::fsync(file->get()) != 0) return lastFileError("sync", path);
   return {};
 }
@@ -151,10 +171,14 @@ Result<> createPrivateFolder(const QString& path) {
 }
 
 Result<> writeFileAtomically(const QString& path, QByteArrayView bytes) {
+  return writeFileAtomically(path, std::span(&bytes, 1));
+}
+
+Result<> writeFileAtomically(const QString& path, std::span<const QByteArrayView> pieces) {
   static std::atomic<std::uint64_t> counter;
   TAVI_TRY(createFolder(parentFolder(path)));
   const QString temporary = fmt("{}.tmp-{}", path, counter++);
-  Result<> result = writeAndSync(temporary, bytes);
+  Result<> result = writeAndSync(temporary, pieces);
   if (result) result = renameFile(temporary, path);
   if (!result) std::ignore = removeFile(temporary);
   return result;

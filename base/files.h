@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 
 #include "base/date_time.h"
 #include "base/json.h"
@@ -56,6 +57,8 @@ Result<> createPrivateFolder(const QString& path);
 // Replaces the file whole or not at all: a temporary file beside it, with mode 600 from the start, is written, synced
 // and renamed. Creates the folder when it is missing.
 Result<> writeFileAtomically(const QString& path, QByteArrayView bytes);
+// The same for a text in pieces, written one after the other.
+Result<> writeFileAtomically(const QString& path, std::span<const QByteArrayView> pieces);
 
 // Adds to the end of the file, creating it with mode 600. Not synced.
 Result<> appendToFile(const QString& path, QByteArrayView bytes);

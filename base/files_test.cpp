@@ -27,6 +27,17 @@ TEST(WriteFileAtomically, AFailureLeavesNothingBehind) {
   EXPECT_EQ(*listFolder(scratch.path()), QStringList{"taken"});
 }
 
+// More pieces than one call of the system takes, some empty.
+TEST(WriteFileAtomically, WritesATextInPiecesAsOne) {
+  const ScratchFolder scratch;
+  QByteArray whole;
+  std::vector<QByteArray> texts;
+  for (int index = 0; index < 3000; ++index) whole += texts.emplace_back(QByteArray(index % 7, char('a' + index % 26)));
+  const std::vector<QByteArrayView> pieces(texts.begin(), texts.end());
+  ASSERT_TRUE(writeFileAtomically(scratch.path("file"), pieces));
+  EXPECT_EQ(*readFile(scratch.path("file")), whole);
+}
+
 TEST(ListFolderEntries, GivesEachEntryWithWhatItIsOrWhereItLeads) {
   const ScratchFolder scratch;
   scratch.write("b-file", "four");

@@ -15,6 +15,9 @@ Result<std::size_t> parseJsonItems(std::string_view utf8, const std::function<vo
 // The compact text of `object` with the items of its list member `key` given as their own texts, in order, so that a
 // long list can be written on many threads.
 QByteArray dumpWithItems(const JsonObject& object, const QString& key, std::span<const QByteArray> items);
+// The same text before and after the items, so that a long list need not be copied to be written: the items go
+// between, separated by commas. The object holds `key`.
+std::pair<QByteArray, QByteArray> dumpAroundItems(const JsonObject& object, const QString& key);
 
 // Appends the JSON string that holds a UTF-8 text, byte for byte as `Json(QString::fromUtf8(text)).dump()` writes it,
 // for a long text that is itself a document written already, such as an answer sent inside a reply.

@@ -61,8 +61,11 @@ TEST(Json, WritesAListMemberFromTheTextsOfItsItems) {
   const JsonArray items{R"({"a":"é \"x\" 😀","n":-12})"_json, Json(QChar(0xD83D) + QString(" lone")), JsonArray{}};
   const QByteArray texts[] = {items[0].dump(), items[1].dump(), items[2].dump()};
   const JsonObject inner{{"items", "kept"}};
-  EXPECT_EQ(dumpWithItems({{"first", 1}, {"items", JsonArray()}, {"inner", inner}}, "items", texts),
+  const JsonObject object{{"first", 1}, {"items", JsonArray()}, {"inner", inner}};
+  EXPECT_EQ(dumpWithItems(object, "items", texts),
             Json(JsonObject{{"first", 1}, {"items", items}, {"inner", inner}}).dump());
+  const auto [before, after] = dumpAroundItems(object, "items");
+  EXPECT_EQ(before + texts[0] + ',' + texts[1] + ',' + texts[2] + after, dumpWithItems(object, "items", texts));
   EXPECT_EQ(dumpWithItems({{"items", "x"}}, "items", {}), R"({"items":[]})");
 }
 

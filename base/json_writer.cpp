@@ -106,6 +106,9 @@ class TreeWriter {
     out_.reserve(size);
   }
 
+  // Where the texts went, once written.
+  std::size_t splicedAt() const { return splicedAt_; }
+
  private:
   void write(const JsonObject::Member& member) {
     appendString(out_, member.key);
@@ -116,6 +119,7 @@ class TreeWriter {
 
   void writeSpliced() {
     out_ += '[';
+    splicedAt_ = out_.size();
     for (const QByteArray& item : splicedItems_) {
       if (&item != splicedItems_.data()) out_ += ',';
       out_.append(item.data(), item.size());
@@ -149,6 +153,7 @@ class TreeWriter {
   std::string& out_;
   const QString* splicedKey_ = nullptr;
   std::span<const QByteArray> splicedItems_;
+  std::size_t splicedAt_ = 0;
 };
 
 }  // namespace
@@ -219,6 +224,15 @@ QByteArray dumpWithItems(const JsonObject& object, const QString& key, std::span
   writer.spliceItems(key, items);
   writer.write(Json(object));
   return {out.data(), qsizetype(out.size())};
+}
+
+std::pair<QByteArray, QByteArray> dumpAroundItems(const JsonObject& object, const QString& key) {
+  std::string out;
+  TreeWriter writer(out, 0);
+  writer.spliceItems(key, {});
+  writer.write(Json(object));
+  const auto at = qsizetype(writer.splicedAt());
+  return {QByteArray(out.data(), at), QByteArray(out.data() + at, qsizetype(out.size()) - at)};
 }
 
 // Most of what is written is a key or a number, each appended at once with its comma and quotes.

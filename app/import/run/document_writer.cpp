@@ -64,9 +64,19 @@ SessionText SessionText::of(const Json& session) {
   return {.at = session.get("at", QString()), .moment = session.get<DateTime>("at"), .json = session.dump()};
 }
 
-Result<> DocumentWriter::writeStoreDocument(StoreDocument document) const {
+Result<> DocumentText::write() const {
+  std::vector<QByteArrayView> pieces{before};
+  pieces.reserve(2 * items.size() + 2);
+  for (const QByteArray& item : items) {
+    if (&item != items.data()) pieces.emplace_back(",");
+    pieces.emplace_back(item);
+  }
+  pieces.emplace_back(after);
+  return writeFileAtomically(path, pieces);
+}
+
+DocumentText DocumentWriter::storeDocument(StoreDocument document) const {
   sortBy(document.sessions, &SessionText::at);
-  const auto sessions = mapped(document.sessions, &SessionText::json);
   const QString store = storeIdOf(document.store);
   const QString sessionsKey = document.store == HistoryStore::vsCode ? "chatSessions" : "sessions";
   JsonObject json = header_;
@@ -77,12 +87,17 @@ Result<> DocumentWriter::writeStoreDocument(StoreDocument document) const {
       .set(sessionsKey, JsonArray())
       .set("editDays", omitIfNull(document.editDays))
       .merge(document.extra);
-  return writeFileAtomically(storeDocumentPath(directory_, store), dumpWithItems(json, sessionsKey, sessions));
+  auto [before, after] = dumpAroundItems(json, sessionsKey);
+  DocumentText text{
+      .path = storeDocumentPath(directory_, store), .before = std::move(before), .after = std::move(after)};
+  text.items.reserve(document.sessions.size());
+  for (SessionText& session : document.sessions) text.items.push_back(std::move(session.json));
+  return text;
 }
 
-Result<> DocumentWriter::writeCrossStoreDocument(const CrossStoreActivity& activity) const {
+std::optional<DocumentText> DocumentWriter::crossStoreDocument(const CrossStoreActivity& activity) const {
   const StoreIds stores = activity.stores();
-  if (stores.size() < 2) return {};
+  if (stores.size() < 2) return std::nullopt;
   JsonObject boundaries;
   for (const QString& store : stores) boundaries.set(store, handsOnBoundaryOf(historyStoreFromId(store)));
   auto [interleave, projects] = activity.interleaveAndProjects(&context_);
@@ -93,7 +108,7 @@ Result<> DocumentWriter::writeCrossStoreDocument(const CrossStoreActivity& activ
               {"activeTimeQuantities", activeTimeQuantities()},
               {"interleave", std::move(interleave)},
               {"projects", std::move(projects)}});
-  return writeFileAtomically(crossStoreDocumentPath(directory_), Json(std::move(json)).dump());
+  return DocumentText{.path = crossStoreDocumentPath(directory_), .before = Json(std::move(json)).dump()};
 }
 
 }  // namespace tavi

@@ -25,16 +25,27 @@ struct StoreDocument {
   JsonObject extra;  // Further top-level members, written last.
 };
 
-// Writes the documents of one run, each whole and atomically, all under the run's id and time.
+// A document made and yet to be written: the text before its items, the items, and the text after them.
+struct DocumentText {
+  QString path;
+  QByteArray before;
+  std::vector<QByteArray> items;
+  QByteArray after;
+
+  // Replaces the earlier document whole or not at all.
+  Result<> write() const;
+};
+
+// Makes the documents of one run, all under the run's id and time.
 class DocumentWriter {
  public:
   DocumentWriter(QString directory, DateTime startedAt, const ReadContext& context);
 
   const QString& runId() const { return runId_; }
 
-  Result<> writeStoreDocument(StoreDocument document) const;
-  // Leaves an earlier document alone unless at least two stores had active time.
-  Result<> writeCrossStoreDocument(const CrossStoreActivity& activity) const;
+  DocumentText storeDocument(StoreDocument document) const;
+  // Nothing, so that an earlier document stays, unless at least two stores had active time.
+  std::optional<DocumentText> crossStoreDocument(const CrossStoreActivity& activity) const;
 
  private:
   QString directory_;

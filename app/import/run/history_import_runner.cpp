@@ -1,5 +1,7 @@
 #include "app/import/run/history_import_runner.h"
 
+#include <deque>
+#include <map>
 #include <numeric>
 
 #include "app/import/projects/project_hasher.h"
@@ -10,6 +12,7 @@
 #include "app/import/run/document_writer.h"
 #include "app/import/run/import_journal.h"
 #include "base/files.h"
+#include "base/job_queue.h"
 #include "base/json_writer.h"
 #include "base/lists.h"
 #include "base/worker.h"
@@ -41,6 +44,16 @@ class ImportRun {
         hasher_(locations_.home) {}
 
   Result<ImportRunResult> runStores() {
+    try {
+      return runAll();
+    } catch (...) {
+      settle();
+      throw;
+    }
+  }
+
+ private:
+  Result<ImportRunResult> runAll() {
     TAVI_TRY(createPrivateFolder(runner_.importDirectory));
     journalStart();
 
@@ -53,15 +66,19 @@ class ImportRun {
     StoreRunResult cursor = runStep(HistoryStore::cursor, [&] { return readCursor(); });
     StoreRunResult claude = runStep(HistoryStore::claudeCode, [&] { return readClaude(); });
     if (!vsCode) vsCode = runStep(HistoryStore::vsCode, [&] { return readVsCode(*edits); });
-    TAVI_TRY(writer_.writeCrossStoreDocument(activity_));
+    TAVI_TRY(writeCrossStoreDocument());
 
     ImportRunResult result;
-    for (StoreRunResult* store : {&claude, &codex, &cursor, &*vsCode}) result.stores.push_back(std::move(*store));
+    for (StoreRunResult* store : {&claude, &codex, &cursor, &*vsCode}) {
+      if (const auto unwritten = unwritten_.find(store->store); unwritten != unwritten_.end()) {
+        *store = failed(historyStoreFromId(store->store), unwritten->second);
+      }
+      result.stores.push_back(std::move(*store));
+    }
     journalFinish(result);
     return result;
   }
 
- private:
   bool isConsented(HistoryStore store) const { return runner_.sources.contains(storeIdOf(store)); }
 
   // The result of a store that is not to be read, or not there.
@@ -86,28 +103,35 @@ class ImportRun {
       });
       if (result) result->filesCutShort = context_.filesCutShort() - cutShortBefore;
       if (result) return *std::move(result);
-      const Error& error = result.error();
-      journalProblem("extract_failed", store,
-                     {{"errorType", "FileSystemException"}, {"errno", onlyIf(error.code > 0, error.code)}},
-                     error.message);
-      return failed(store, error);
+      settle();
+      journalFailure(store, result.error());
+      return failed(store, result.error());
     } catch (const std::exception& crash) {
+      settle();
       journalProblem("extract_crashed", store, {{"errorType", "Exception"}}, crash.what());
       throw;
     }
+  }
+
+  void journalFailure(HistoryStore store, const Error& error) const {
+    journalProblem("extract_failed", store,
+                   {{"errorType", "FileSystemException"}, {"errno", onlyIf(error.code > 0, error.code)}},
+                   error.message);
   }
 
   // `unreadable` tells the files and the folders that could not be read.
   Result<StoreRunResult> keep(Result<StoreHarvest> harvest, const std::function<std::pair<int, int>()>& unreadable) {
     TAVI_TRY(harvest);
     context_.throwIfStopped();
-    const QString store = storeIdOf(harvest->document.store);
+    const HistoryStore kind = harvest->document.store;
+    const QString store = storeIdOf(kind);
     const int sessions = int(harvest->document.sessions.size());
     const auto [unreadableFiles, unreadableFolders] = unreadable();
     if (unreadableFiles > 0) harvest->document.extra.set("unreadableFiles", unreadableFiles);
     if (unreadableFolders > 0) harvest->document.extra.set("unreadableFolders", unreadableFolders);
-    TAVI_TRY(writer_.writeStoreDocument(std::move(harvest->document)));
+    writing_.emplace_back(kind, write(writer_.storeDocument(std::move(harvest->document))));
     activity_.record(store, harvest->contributions);
+    recorded_.emplace_back(store, std::move(harvest->contributions));
     return StoreRunResult{.store = store,
                           .sessions = sessions,
                           .events = std::move(harvest->events),
@@ -120,9 +144,44 @@ class ImportRun {
   Result<VsCodeEditHistory> prepareVsCode() {
     auto edits = readEditHistory(locations_.existingRoots(HistoryStore::vsCode), context_);
     TAVI_TRY(edits);
-    TAVI_TRY(writer_.writeStoreDocument(
-        {.store = HistoryStore::vsCode, .editDays = jsonArrayOf(edits->days, &EditDayTally::toJson), .partial = true}));
+    TAVI_TRY(write(writer_.storeDocument({.store = HistoryStore::vsCode,
+                                          .editDays = jsonArrayOf(edits->days, &EditDayTally::toJson),
+                                          .partial = true}))
+                 .get());
     return edits;
+  }
+
+  // Written, synced and put in place on the disk's thread, after what was given to it before.
+  std::future<Result<>> write(DocumentText document) {
+    return disk_.add([document = std::move(document)] { return document.write(); });
+  }
+
+  // Waits for the stores' documents on their way to the disk, and journals each that could not be written.
+  void settle() {
+    while (!writing_.empty()) {
+      auto [store, written] = std::move(writing_.front());
+      writing_.pop_front();
+      const Result<> result = written.get();
+      if (result) continue;
+      journalFailure(store, result.error());
+      unwritten_.emplace(storeIdOf(store), result.error());
+    }
+  }
+
+  // The cross-store document is made while the last store's document is still on its way to the disk, as if it will be
+  // written, and made again without the stores whose documents were not.
+  Result<> writeCrossStoreDocument() {
+    auto document = writer_.crossStoreDocument(activity_);
+    settle();
+    if (!unwritten_.empty()) {
+      activity_ = {};
+      for (const auto& [store, sessions] : recorded_) {
+        if (!unwritten_.contains(store)) activity_.record(store, sessions);
+      }
+      document = writer_.crossStoreDocument(activity_);
+    }
+    recorded_.clear();
+    return document ? write(*std::move(document)).get() : Result<>();
   }
 
   Result<StoreHarvest> readVsCode(const VsCodeEditHistory& edits) {
@@ -201,10 +260,17 @@ class ImportRun {
     journal_.append(kind, JsonObject{{"run", writer_.runId()}}.merge(fields));
   }
 
-  void journalStart() const {
+  // Synced on the disk's thread, and so before any document that is written after it.
+  void journalUnsynced(const char* kind, const JsonObject& fields) {
+    journal_.appendUnsynced(kind, JsonObject{{"run", writer_.runId()}}.merge(fields));
+    disk_.add([this] { journal_.sync(); });
+  }
+
+  void journalStart() {
     JsonObject detected;
     for (const auto& [store, found] : locations_.detectStores()) detected.append(store, found);
-    journal("run_started", {{"sources", jsonArrayOf(runner_.sources, std::identity())}, {"detected", detected}});
+    journalUnsynced("run_started",
+                    {{"sources", jsonArrayOf(runner_.sources, std::identity())}, {"detected", detected}});
 
     // The roots of all stores are walked together.
     std::vector<QString> roots;
@@ -212,12 +278,12 @@ class ImportRun {
       std::ranges::copy(locations_.storeRoots(store), std::back_inserter(roots));
     const std::vector<Json> stats = journal_.storeStats(roots, &context_);
     auto next = stats.begin();
-    journal("sources", {{"stores", jsonArrayOf(kImportableStores, [&](HistoryStore store) {
-                           return JsonObject{{"store", storeIdOf(store)},
-                                             {"consented", isConsented(store)},
-                                             {"roots", jsonArrayOf(locations_.storeRoots(store),
-                                                                   [&](const QString&) { return *next++; })}};
-                         })}});
+    journalUnsynced("sources", {{"stores", jsonArrayOf(kImportableStores, [&](HistoryStore store) {
+                                   return JsonObject{{"store", storeIdOf(store)},
+                                                     {"consented", isConsented(store)},
+                                                     {"roots", jsonArrayOf(locations_.storeRoots(store),
+                                                                           [&](const QString&) { return *next++; })}};
+                                 })}});
   }
 
   void journalProblem(const char* kind, HistoryStore store, const JsonObject& fields, const QString& message) const {
@@ -248,6 +314,10 @@ class ImportRun {
   DocumentWriter writer_;
   ProjectHasher hasher_;
   CrossStoreActivity activity_;
+  std::vector<std::pair<QString, std::vector<ProjectRollupInput>>> recorded_;  // Until the cross-store document.
+  std::deque<std::pair<HistoryStore, std::future<Result<>>>> writing_;
+  std::map<QString, Error> unwritten_;
+  JobQueue disk_;  // Last, so that what it does is done before the rest goes.
 };
 
 }  // namespace

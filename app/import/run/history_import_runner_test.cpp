@@ -117,6 +117,7 @@ TEST_F(HistoryImport, ReadsOnlyWhatWasConsentedAndIsThere) {
   EXPECT_EQ(filesBelow({runner.importDirectory}, "*.json").size(), 1U);
 }
 
+// And its activity counts nowhere: here Claude Code's alone is left, which makes no cross-store document.
 TEST_F(HistoryImport, AStoreThatCannotBeWrittenFailsAlone) {
   home.write(".korvia/history-import/codex.json/in-the-way", "");
   const auto stores = runner.runStores()->stores;
@@ -125,6 +126,8 @@ TEST_F(HistoryImport, AStoreThatCannotBeWrittenFailsAlone) {
   const Json failure = journal().at(2);
   EXPECT_MEMBERS(failure, R"({"kind": "extract_failed", "store": "codex", "errno": 21})"_json);
   EXPECT_TRUE(failure["error"].toText().contains("~/.korvia"));
+  EXPECT_FALSE(fileExists(crossStoreDocumentPath(runner.importDirectory)));
+  EXPECT_EQ(filesBelow({runner.importDirectory}, "*.tmp-*").size(), 0U);
 }
 
 TEST_F(HistoryImport, AStoppedRunWritesNoHalfReadStore) {

@@ -28,9 +28,12 @@ QString clipped(const QString& text, qsizetype length) {
   return text.size() > length ? cutTo(text, length) + u'…' : text;
 }
 
-Result<> appendDurably(const QString& path, const QByteArray& line) {
+Result<> appendLine(const QString& path, const QByteArray& line) {
   TAVI_TRY(createPrivateFolder(parentFolder(path)));
-  TAVI_TRY(appendToFile(path, line));
+  return appendToFile(path, line);
+}
+
+Result<> syncLines(const QString& path) {
   const auto file = FileDescriptor::open(path, O_WRONLY);
   TAVI_TRY(file);
   if (::fdatasync(file->get()) != 0) return lastFileError("sync", path);
@@ -173,16 +176,36 @@ Result<> putTogether(const std::deque<WalkedFolder>& walked, std::size_t index, 
   return {};
 }
 
+// A line from another thread must not fall between a trim's read and its write.
+std::mutex& writingLock() {
+  static std::mutex writing;
+  return writing;
+}
+
 }  // namespace
 
-void ImportJournal::append(const QString& kind, const JsonObject& fields) const {
+QByteArray ImportJournal::lineOf(const QString& kind, const JsonObject& fields) const {
   JsonObject line{{"schema", kLineSchema}, {"at", clock_->now().toUtc()}, {"kind", kind}};
-  // A line from another thread must not fall between a trim's read and its write.
-  static std::mutex writing;
-  const std::scoped_lock lock(writing);
-  if (appendDurably(importJournalFile(), Json(line.merge(fields)).dump() + '\n')) {
+  return Json(line.merge(fields)).dump() + '\n';
+}
+
+void ImportJournal::append(const QString& kind, const JsonObject& fields) const {
+  const QByteArray line = lineOf(kind, fields);
+  const std::scoped_lock lock(writingLock());
+  if (appendLine(importJournalFile(), line) && syncLines(importJournalFile())) {
     static_cast<void>(dropOldestLines(importJournalFile()));
   }
+}
+
+void ImportJournal::appendUnsynced(const QString& kind, const JsonObject& fields) const {
+  const QByteArray line = lineOf(kind, fields);
+  const std::scoped_lock lock(writingLock());
+  static_cast<void>(appendLine(importJournalFile(), line));
+}
+
+void ImportJournal::sync() const {
+  const std::scoped_lock lock(writingLock());
+  if (syncLines(importJournalFile())) static_cast<void>(dropOldestLines(importJournalFile()));
 }
 
 QString ImportJournal::redactSecretsAndEmails(QString text) const {

@@ -20,6 +20,9 @@ class ImportJournal {
 
   // Pass every error text and response body among the fields through `redactSecretsAndEmails` first.
   void append(const QString& kind, const JsonObject& fields) const;
+  // The same without the wait for the disk: the line is synced by `sync`, or by the next `append`.
+  void appendUnsynced(const QString& kind, const JsonObject& fields) const;
+  void sync() const;
 
   // Shows the home as "~", masks bearer tokens and e-mail addresses, and keeps 400 characters.
   QString redactSecretsAndEmails(QString text) const;
@@ -32,6 +35,7 @@ class ImportJournal {
   std::vector<Json> storeStats(const std::vector<QString>& roots, const ReadContext* context = nullptr) const;
 
  private:
+  QByteArray lineOf(const QString& kind, const JsonObject& fields) const;
   QString displayPath(const QString& path) const;
 
   QString home_;
