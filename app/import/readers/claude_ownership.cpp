@@ -1,7 +1,10 @@
 #include "app/import/readers/claude_ownership.h"
 
+#include <array>
 #include <bit>
+#include <numeric>
 
+#include "app/import/readers/read_context.h"
 #include "base/lists.h"
 
 namespace tavi {
@@ -24,46 +27,103 @@ void forEachClaimedUuid(const ClaudeTranscript& transcript, Visit visit) {
   }
 }
 
-// The first transcript to claim each uuid: a table for a year of lines, open, with nothing ever taken out.
-class FirstClaims {
- public:
-  explicit FirstClaims(std::size_t count) : slots_(std::bit_ceil(2 * count + 1)) {}
+// Runs `job` for each index below `count`, on the context's threads when there is one.
+void forEachIndex(const ReadContext* context, std::size_t count, const std::function<void(std::size_t)>& job) {
+  if (context) {
+    context->inParallel(count, [&](std::size_t index, std::size_t) { job(index); });
+  } else {
+    for (std::size_t index = 0; index < count; ++index) job(index);
+  }
+}
 
-  // The first claimant of `uuid`, which is `claimant` when there was none.
-  const QString* claim(Fingerprint uuid, const QString* claimant) {
+// Where each of the contiguous parts of `count` items begins, and the end: a few parts a thread.
+std::vector<std::size_t> partsOf(std::size_t count, const ReadContext* context) {
+  const std::size_t lanes = context ? context->limits().threads : 1;
+  const std::size_t parts = std::max<std::size_t>(std::min(lanes == 1 ? 1 : 4 * lanes, count), 1);
+  std::vector<std::size_t> bounds;
+  for (std::size_t part = 0; part <= parts; ++part) bounds.push_back(count * part / parts);
+  return bounds;
+}
+
+// Work by fingerprint is split by their top bits into shards, whose tables are small enough to stay near a core. Each
+// part of the input fills a row of its own, so that a shard taken row after row is in the order of the input.
+constexpr int kShardBits = 6;
+constexpr std::size_t kShards = std::size_t(1) << kShardBits;
+
+std::size_t shardOf(Fingerprint value) { return std::size_t(value >> (64 - kShardBits)); }
+
+template <class Item>
+using ShardRows = std::vector<std::array<std::vector<Item>, kShards>>;
+
+template <class Item>
+std::size_t shardSize(const ShardRows<Item>& rows, std::size_t shard) {
+  return sumOf(rows, [&](const auto& row) { return row[shard].size(); });
+}
+
+// A value for each fingerprint but `kNoFingerprint`, in an open table with nothing ever taken out.
+template <class Value>
+class FingerprintTable {
+ public:
+  explicit FingerprintTable(std::size_t count) : slots_(std::bit_ceil(2 * count + 1)) {}
+
+  // The value of `key`, set to `initial` if it had none, and whether it had none.
+  std::pair<Value*, bool> find(Fingerprint key, const Value& initial = {}) {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = uuid & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = key & mask;; at = (at + 1) & mask) {
       Slot& slot = slots_[at];
-      if (slot.uuid == uuid) return slot.claimant;
-      if (slot.uuid == kNoFingerprint) {
-        slot = {uuid, claimant};
-        return claimant;
+      if (slot.key == key) return {&slot.value, false};
+      if (slot.key == kNoFingerprint) {
+        slot = {key, initial};
+        return {&slot.value, true};
       }
     }
   }
 
  private:
   struct Slot {
-    Fingerprint uuid = kNoFingerprint;
-    const QString* claimant = nullptr;
+    Fingerprint key = kNoFingerprint;
+    Value value{};
   };
 
   std::vector<Slot> slots_;
 };
 
 // The uuids that more than one session claims, each with the first to claim it.
-QHash<Fingerprint, QString> contestedUuids(const std::vector<const ClaudeTranscript*>& transcripts) {
-  FirstClaims firstClaims(sumOf(transcripts, [](const ClaudeTranscript* transcript) {
-    return sumOf(transcript->slices, [](const ClaudeFacts& facts) { return facts.lines.size(); });
-  }));
-  QHash<Fingerprint, QString> contested;
-  for (const ClaudeTranscript* transcript : transcripts) {
-    forEachClaimedUuid(*transcript, [&](Fingerprint uuid) {
-      const QString* first = firstClaims.claim(uuid, &transcript->sessionId);
-      if (first != &transcript->sessionId && *first != transcript->sessionId) contested.insert(uuid, *first);
+QHash<Fingerprint, QString> contestedUuids(const std::vector<const ClaudeTranscript*>& transcripts,
+                                           const ReadContext* context) {
+  struct Claim {
+    Fingerprint uuid;
+    const QString* claimant;
+  };
+  const std::vector<std::size_t> bounds = partsOf(transcripts.size(), context);
+  ShardRows<Claim> claims(bounds.size() - 1);
+  forEachIndex(context, claims.size(), [&](std::size_t part) {
+    const auto its = std::span(transcripts).subspan(bounds[part], bounds[part + 1] - bounds[part]);
+    const std::size_t lines = sumOf(its, [](const ClaudeTranscript* transcript) {
+      return sumOf(transcript->slices, [](const ClaudeFacts& facts) { return facts.lines.size(); });
     });
+    for (auto& shard : claims[part]) shard.reserve(lines / kShards + lines / (4 * kShards) + 4);
+    for (const ClaudeTranscript* transcript : its) {
+      forEachClaimedUuid(*transcript, [&](Fingerprint uuid) {
+        claims[part][shardOf(uuid)].push_back({uuid, &transcript->sessionId});
+      });
+    }
+  });
+  std::array<std::vector<std::pair<Fingerprint, const QString*>>, kShards> contested;
+  forEachIndex(context, kShards, [&](std::size_t shard) {
+    FingerprintTable<const QString*> firstClaims(shardSize(claims, shard));
+    for (const auto& row : claims) {
+      for (const auto& [uuid, claimant] : row[shard]) {
+        const QString* first = *firstClaims.find(uuid, claimant).first;
+        if (first != claimant && *first != *claimant) contested[shard].emplace_back(uuid, first);
+      }
+    }
+  });
+  QHash<Fingerprint, QString> owners;
+  for (const auto& shard : contested) {
+    for (const auto& [uuid, first] : shard) owners.insert(uuid, *first);
   }
-  return contested;
+  return owners;
 }
 
 void countPrompt(const PromptLine& prompt, bool counted, bool dispatched, ClaudeSessionTally& tally) {
@@ -80,8 +140,8 @@ void countPrompt(const PromptLine& prompt, bool counted, bool dispatched, Claude
 
 }  // namespace
 
-LineOwnership::LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts)
-    : uuidOwners_(contestedUuids(mainTranscripts)) {
+LineOwnership::LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts, const ReadContext* context)
+    : uuidOwners_(contestedUuids(mainTranscripts, context)) {
   QSet<Fingerprint> settled;
   for (const ClaudeTranscript* transcript : mainTranscripts) {
     mainSessionIds_.insert(transcript->sessionId);
@@ -140,36 +200,93 @@ void PromptLedger::noteDispatch(const ClaudeFacts::Dispatch& dispatch) {
 }
 
 // A prompt goes to the owner of its line; else to the first transcript that it names; else to the first that has it.
-QHash<Fingerprint, const PromptLedger::Entry*> PromptLedger::winners(
-    const QHash<Fingerprint, QString>& uuidOwners) const {
-  QHash<QString, const Entry*> lastEntryOf;
-  for (const Entry& entry : entries_) lastEntryOf[entry.sessionId] = &entry;
-
-  QHash<Fingerprint, const Entry*> winners;
-  QSet<Fingerprint> wonByName;
+// Of the winner's prompts with one uuid, the first is counted; so is every prompt without a uuid.
+std::vector<char> PromptLedger::countedPrompts(const QHash<Fingerprint, QString>& uuidOwners,
+                                               const ReadContext* context) const {
+  constexpr auto kNobody = std::numeric_limits<std::uint32_t>::max();
+  // The last entry of each session, which wins the prompts of the lines that the session owns.
+  QHash<QString, std::uint32_t> lastEntryOf;
+  for (std::uint32_t entry = 0; entry < entries_.size() && !uuidOwners.isEmpty(); ++entry) {
+    lastEntryOf[*entries_[entry].sessionId] = entry;
+  }
+  std::vector<std::size_t> firsts;  // Where each entry's prompts begin among all.
+  std::size_t count = 0;
   for (const Entry& entry : entries_) {
-    for (const PromptLine& prompt : entry.prompts) {
-      const Entry*& winner = winners[prompt.uuid];
-      if (const auto owner = uuidOwners.constFind(prompt.uuid); owner != uuidOwners.cend()) {
-        winner = lastEntryOf.value(*owner);
-      } else if (prompt.namesItsTranscript ? insertIfNew(wonByName, prompt.uuid) : !winner) {
-        winner = &entry;
+    firsts.push_back(count);
+    count += entry.prompts.size();
+  }
+
+  struct Prompt {
+    Fingerprint uuid;
+    std::size_t place;
+    std::uint32_t entry;
+    bool namesItsTranscript;
+  };
+  std::vector<char> counted(count, 0);
+  const std::vector<std::size_t> bounds = partsOf(entries_.size(), context);
+  ShardRows<Prompt> prompts(bounds.size() - 1);
+  forEachIndex(context, prompts.size(), [&](std::size_t part) {
+    for (auto entry = std::uint32_t(bounds[part]); entry < bounds[part + 1]; ++entry) {
+      for (std::size_t index = 0; const PromptLine& prompt : entries_[entry].prompts) {
+        const std::size_t place = firsts[entry] + index++;
+        if (prompt.uuid == kNoFingerprint) {
+          counted[place] = 1;
+        } else {
+          prompts[part][shardOf(prompt.uuid)].push_back({prompt.uuid, place, entry, prompt.namesItsTranscript});
+        }
       }
     }
-  }
-  return winners;
+  });
+  forEachIndex(context, kShards, [&](std::size_t shard) {
+    struct Winner {
+      std::uint32_t entry = kNobody;
+      bool byName = false;
+      bool isCounted = false;
+    };
+    FingerprintTable<Winner> winners(shardSize(prompts, shard));
+    for (const auto& row : prompts) {
+      for (const Prompt& prompt : row[shard]) {
+        const auto [winner, isNew] = winners.find(prompt.uuid);
+        const auto owner = uuidOwners.isEmpty() ? uuidOwners.cend() : uuidOwners.constFind(prompt.uuid);
+        if (owner != uuidOwners.cend()) {
+          if (isNew) winner->entry = lastEntryOf.value(*owner, kNobody);
+        } else if (prompt.namesItsTranscript ? !winner->byName : winner->entry == kNobody) {
+          *winner = {.entry = prompt.entry, .byName = prompt.namesItsTranscript};
+        }
+      }
+    }
+    for (const auto& row : prompts) {
+      for (const Prompt& prompt : row[shard]) {
+        Winner& winner = *winners.find(prompt.uuid).first;
+        if (winner.entry == prompt.entry && !std::exchange(winner.isCounted, true)) counted[prompt.place] = 1;
+      }
+    }
+  });
+  return counted;
 }
 
-void PromptLedger::attribute(const QHash<Fingerprint, QString>& uuidOwners,
-                             std::vector<ClaudeSessionTally>& tallies) const {
-  auto uncounted = winners(uuidOwners);
-  for (const Entry& entry : entries_) {
-    for (const PromptLine& prompt : entry.prompts) {
-      const bool counted =
-          prompt.uuid == kNoFingerprint || (uncounted.value(prompt.uuid) == &entry && uncounted.remove(prompt.uuid));
-      countPrompt(prompt, counted, dispatchedTexts_.contains(prompt.text), tallies[entry.tally]);
-    }
+void PromptLedger::attribute(const QHash<Fingerprint, QString>& uuidOwners, std::vector<ClaudeSessionTally>& tallies,
+                             const ReadContext* context) const {
+  const std::vector<char> counted = countedPrompts(uuidOwners, context);
+  // The entries of each tally in order, each tally added to on one thread.
+  std::vector<std::size_t> firsts(tallies.size() + 1);
+  for (const Entry& entry : entries_) ++firsts[entry.tally + 1];
+  std::partial_sum(firsts.begin(), firsts.end(), firsts.begin());
+  std::vector<std::pair<const Entry*, std::size_t>> byTally(entries_.size());  // With where its prompts begin.
+  std::vector<std::size_t> filled(firsts.begin(), firsts.end() - 1);
+  for (std::size_t place = 0; const Entry& entry : entries_) {
+    byTally[filled[entry.tally]++] = {&entry, place};
+    place += entry.prompts.size();
   }
+  forEachIndex(context, tallies.size(), [&](std::size_t tally) {
+    for (std::size_t index = firsts[tally]; index < firsts[tally + 1]; ++index) {
+      const auto [entry, first] = byTally[index];
+      for (std::size_t offset = 0; offset < entry->prompts.size(); ++offset) {
+        const PromptLine& prompt = entry->prompts[offset];
+        countPrompt(prompt, counted[first + offset] != 0, dispatchedTexts_.contains(prompt.text), tallies[tally]);
+      }
+    }
+  });
 }
 
 }  // namespace tavi

@@ -3,11 +3,15 @@
 #include <QHash>
 #include <QSet>
 
+#include <span>
+
 #include "app/import/readers/claude_facts.h"
 
 // Claude Code copies lines between transcripts: a resumed or forked session repeats the one it came from. These rules
 // count each line and each prompt once. Both depend on the order in which transcripts are given to them.
 namespace tavi {
+
+class ReadContext;
 
 struct ClaudeTranscript {
   QString sessionId;  // The session that the file stands for.
@@ -18,8 +22,10 @@ struct ClaudeTranscript {
 class LineOwnership {
  public:
   // Of several main transcripts that claim a line as their own, the owner is the first in which it follows content of
-  // that transcript alone; failing that, the first that has it.
-  explicit LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts);
+  // that transcript alone; failing that, the first that has it. With a context, the claims are sorted out on its
+  // threads.
+  explicit LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts,
+                         const ReadContext* context = nullptr);
 
   // Marks the first copy of each line of a session that has no transcript (`ClaudeLine::isFirstCopy`), among the main
   // transcripts and among the sub-agents' apart, in the order given: that in which they are folded.
@@ -50,21 +56,25 @@ struct PromptLine {
 // Gathers the prompts of all main transcripts, to count each for one session once all are known.
 class PromptLedger {
  public:
-  // The prompts that follow are this transcript's. `tally` is a place in the list later given to `attribute`.
-  void beginTranscript(const QString& sessionId, std::size_t tally) { entries_.push_back({sessionId, tally}); }
-  void add(const PromptLine& prompt) { entries_.back().prompts.push_back(prompt); }
+  // One main transcript's prompts, which must stay until `attribute`. `tally` is a place in the list given to it.
+  void addTranscript(const QString& sessionId, std::size_t tally, std::span<const PromptLine> prompts) {
+    entries_.push_back({&sessionId, tally, prompts});
+  }
   void noteDispatch(const ClaudeFacts::Dispatch& dispatch);
 
-  void attribute(const QHash<Fingerprint, QString>& uuidOwners, std::vector<ClaudeSessionTally>& tallies) const;
+  // With a context, the prompts are shared out on its threads: by uuid to find which are counted, then by tally.
+  void attribute(const QHash<Fingerprint, QString>& uuidOwners, std::vector<ClaudeSessionTally>& tallies,
+                 const ReadContext* context = nullptr) const;
 
  private:
   struct Entry {
-    QString sessionId;
+    const QString* sessionId;
     std::size_t tally;
-    std::vector<PromptLine> prompts;
+    std::span<const PromptLine> prompts;
   };
 
-  QHash<Fingerprint, const Entry*> winners(const QHash<Fingerprint, QString>& uuidOwners) const;
+  // Whether each prompt, in the order of the entries, is the one counted for its uuid.
+  std::vector<char> countedPrompts(const QHash<Fingerprint, QString>& uuidOwners, const ReadContext* context) const;
 
   std::vector<Entry> entries_;
   QSet<Fingerprint> dispatchingCalls_;

@@ -223,7 +223,7 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
       if (!transcript.isSubagent) mainTranscripts.push_back(&transcript);
     }
   }
-  LineOwnership ownership(mainTranscripts);
+  LineOwnership ownership(mainTranscripts, &context);
   ownership.markFirstCopies(transcripts);
 
   // Each session's tally, in the order of the sessions' first transcripts, with its transcripts in order.
@@ -267,10 +267,9 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
   for (std::size_t place = 0; place < transcripts.size(); ++place) {
     for (const ClaudeFacts::Dispatch& dispatch : notes[place].dispatches) ledger.noteDispatch(dispatch);
     if (transcripts[place]->isSubagent) continue;
-    ledger.beginTranscript(transcripts[place]->sessionId, tallyOf[place]);
-    for (const PromptLine& prompt : notes[place].prompts) ledger.add(prompt);
+    ledger.addTranscript(transcripts[place]->sessionId, tallyOf[place], notes[place].prompts);
   }
-  ledger.attribute(ownership.uuidOwners(), tallies);
+  ledger.attribute(ownership.uuidOwners(), tallies, &context);
   return tallies;
 }
 

@@ -1,6 +1,7 @@
 #include "app/import/run/history_import_runner.h"
 
 #include <numeric>
+#include <thread>
 
 #include "app/import/projects/project_hasher.h"
 #include "app/import/readers/claude_reader.h"
@@ -106,8 +107,7 @@ class ImportRun {
     const auto [unreadableFiles, unreadableFolders] = unreadable();
     if (unreadableFiles > 0) harvest->document.extra.set("unreadableFiles", unreadableFiles);
     if (unreadableFolders > 0) harvest->document.extra.set("unreadableFolders", unreadableFolders);
-    TAVI_TRY(writer_.writeStoreDocument(std::move(harvest->document)));
-    activity_.record(store, harvest->contributions);
+    TAVI_TRY(writeAndRecord(store, std::move(harvest->document), harvest->contributions));
     return StoreRunResult{.store = store,
                           .sessions = sessions,
                           .events = std::move(harvest->events),
@@ -115,6 +115,36 @@ class ImportRun {
                           .consented = true,
                           .unreadableFiles = unreadableFiles,
                           .unreadableFolders = unreadableFolders};
+  }
+
+  // Writes the store's document, then records its activity. Once two stores have had some, the cross-store figures
+  // that it gives are worked out on the other threads while the document is written, and kept if it is.
+  Result<> writeAndRecord(const QString& store, StoreDocument document,
+                          const std::vector<ProjectRollupInput>& contributions) {
+    const bool isWorthPreparing = context_.limits().threads > 1 && !contributions.empty() &&
+                                  !activity_.stores().empty() && !activity_.stores().contains(store);
+    if (!isWorthPreparing) {
+      TAVI_TRY(writer_.writeStoreDocument(std::move(document)));
+      activity_.record(store, contributions);
+      return {};
+    }
+    CrossStoreActivity next;
+    std::exception_ptr failure;
+    std::jthread preparing([&] {
+      try {
+        next = activity_;
+        next.record(store, contributions);
+        next.prepare(&context_);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+    const Result<> written = writer_.writeStoreDocument(std::move(document));
+    preparing.join();
+    if (failure) std::rethrow_exception(failure);
+    TAVI_TRY(written);
+    activity_ = std::move(next);
+    return {};
   }
 
   Result<VsCodeEditHistory> prepareVsCode() {
@@ -156,7 +186,11 @@ class ImportRun {
     for (const QString& root : locations_.existingRoots(HistoryStore::claudeCode)) {
       auto tallies = readClaudeTranscripts(root, context_);
       TAVI_TRY(tallies);
-      std::ranges::move(*tallies, std::back_inserter(sessions));
+      if (sessions.empty()) {
+        sessions = *std::move(tallies);
+      } else {
+        std::ranges::move(*tallies, std::back_inserter(sessions));
+      }
     }
     return measure(HistoryStore::claudeCode, std::move(sessions), {});
   }
@@ -166,32 +200,39 @@ class ImportRun {
   Result<StoreHarvest> measure(HistoryStore store, std::vector<Tally> tallies, JsonObject extra) {
     StoreHarvest harvest{.document = {.store = store, .sessions = std::vector<SessionText>(tallies.size())},
                          .events = {std::vector<SessionEvents>(tallies.size())}};
+    harvest.contributions.reserve(tallies.size());
     for (const Tally& tally : tallies) {
       const auto digest = hasher_.hashPath(tally.projectLabel);
       TAVI_TRY(digest);
-      harvest.contributions.push_back({tally.projectLabel, *digest, tally.promptCount, tally.promptTimes});
+      harvest.contributions.push_back({tally.projectLabel, *digest, tally.promptCount});
     }
     // The longest first, so that no thread is left with a long one at the end.
     std::vector<std::size_t> order(tallies.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::ranges::stable_sort(order, std::ranges::greater(),
                              [&](std::size_t index) { return tallies[index].marks.size(); });
+    // The spans first, as the rollup needs them all; it is worked out beside the sessions' texts.
+    context_.inParallel(tallies.size(), [&](std::size_t place, std::size_t) {
+      Tally& tally = tallies[order[place]];
+      ProjectRollupInput& contribution = harvest.contributions[order[place]];
+      contribution.spans = buildActiveSpans(std::move(tally.marks));
+      contribution.promptTimes = tally.promptTimes;
+    });
     // A session is written into its lane's buffer, which keeps its room, and kept as a copy of just its size.
     std::vector<std::string> buffers(context_.limits().threads);
-    context_.inParallel(tallies.size(), [&](std::size_t place, std::size_t lane) {
-      const std::size_t index = order[place];
-      Tally tally = std::move(tallies[index]);
-      ProjectRollupInput& contribution = harvest.contributions[index];
-      contribution.spans = buildActiveSpans(std::move(tally.marks));
-      std::string& buffer = buffers[lane];
-      buffer.clear();
-      JsonWriter out(buffer);
-      tally.writeJson(out, contribution.spans, contribution.projectHash);
-      harvest.document.sessions[index] =
-          SessionText::of(tally.endedAt(), QByteArray(buffer.data(), qsizetype(buffer.size())));
-      harvest.events.sessions[index] = tally.toEvents(contribution.spans);
-    });
-    StoreRollup rollup = rollUpStore(harvest.contributions, &context_);
+    StoreRollup rollup =
+        rollUpStore(harvest.contributions, &context_, tallies.size(), [&](std::size_t place, std::size_t lane) {
+          const std::size_t index = order[place];
+          const Tally tally = std::move(tallies[index]);
+          const ActiveSpans& spans = harvest.contributions[index].spans;
+          std::string& buffer = buffers[lane];
+          buffer.clear();
+          JsonWriter out(buffer);
+          tally.writeJson(out, spans, harvest.contributions[index].projectHash);
+          harvest.document.sessions[index] =
+              SessionText::of(tally.endedAt(), QByteArray(buffer.data(), qsizetype(buffer.size())));
+          harvest.events.sessions[index] = tally.toEvents(spans);
+        });
     harvest.document.extra =
         extra.merge({{"projects", std::move(rollup.projects)}, {"interleave", std::move(rollup.interleave)}});
     return harvest;

@@ -23,12 +23,17 @@ struct ProjectRollupInput {
 JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context = nullptr);
 Json interleaveOfSessions(const std::vector<ProjectRollupInput>& sessions);
 
-// Both at once, with the work of each project and of the interleave shared out on the context's threads.
+// Work given to a rollup to be shared out on the same threads; `lane` as with `ReadContext::inParallel`.
+using RollupLaneJob = std::function<void(std::size_t index, std::size_t lane)>;
+
+// Both at once, with the work of each project and of the interleave shared out on the context's threads, and
+// `more` for each index below `count` beside them.
 struct StoreRollup {
   JsonArray projects;
   Json interleave;
 };
-StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context = nullptr);
+StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context = nullptr,
+                        std::size_t count = 0, const RollupLaneJob& more = {});
 
 // A run's activity over all stores, in which an hour spent with two agents counts once.
 class CrossStoreActivity {
@@ -40,6 +45,8 @@ class CrossStoreActivity {
   Json interleave() const { return interleaveToJson(activeSpans_, promptMoments_); }
   // The interleave and the projects, shared out on the context's threads.
   std::pair<Json, JsonArray> interleaveAndProjects(const ReadContext* context = nullptr) const;
+  // Works them out now, so that `interleaveAndProjects` only gives them until more activity is recorded.
+  void prepare(const ReadContext* context = nullptr) { prepared_ = interleaveAndProjects(context); }
 
  private:
   struct ProjectBucket {
@@ -52,6 +59,7 @@ class CrossStoreActivity {
   OrderedMap<QString, ProjectBucket> buckets_;
   ActiveSpans activeSpans_;
   Moments promptMoments_;
+  std::optional<std::pair<Json, JsonArray>> prepared_;
 };
 
 }  // namespace tavi
