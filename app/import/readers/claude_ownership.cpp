@@ -45,20 +45,54 @@ std::vector<std::size_t> partsOf(std::size_t count, const ReadContext* context) 
   return bounds;
 }
 
-// Work by fingerprint is split by their top bits into shards, whose tables are small enough to stay near a core. Each
-// part of the input fills a row of its own, so that a shard taken row after row is in the order of the input.
+// Work by fingerprint is split by their top bits into shards, whose tables are small enough to stay near a core.
 constexpr int kShardBits = 6;
 constexpr std::size_t kShards = std::size_t(1) << kShardBits;
 
 std::size_t shardOf(Fingerprint value) { return std::size_t(value >> (64 - kShardBits)); }
 
+// Items with a `uuid`, met part after part of the input, spread into shards. Each part fills a row of its own, grouped
+// by shard in the order met, so that a shard read row after row is in the order of the input.
 template <class Item>
-using ShardRows = std::vector<std::array<std::vector<Item>, kShards>>;
+class ShardedItems {
+ public:
+  // `meet(part, items)` adds the items of that part in order. `alongside`, if any, is one more job among the parts.
+  ShardedItems(std::size_t parts, const ReadContext* context,
+               const std::function<void(std::size_t part, std::vector<Item>& items)>& meet,
+               const std::function<void()>& alongside = {})
+      : rows_(parts) {
+    forEachIndex(context, parts + (alongside ? 1 : 0), [&](std::size_t part) {
+      if (part == parts) return alongside();
+      std::vector<Item> met;
+      meet(part, met);
+      Row& row = rows_[part];
+      for (const Item& item : met) ++row.firsts[shardOf(item.uuid) + 1];
+      std::partial_sum(row.firsts.begin(), row.firsts.end(), row.firsts.begin());
+      auto next = row.firsts;
+      row.items.resize(met.size());
+      for (const Item& item : met) row.items[next[shardOf(item.uuid)]++] = item;
+    });
+  }
 
-template <class Item>
-std::size_t shardSize(const ShardRows<Item>& rows, std::size_t shard) {
-  return sumOf(rows, [&](const auto& row) { return row[shard].size(); });
-}
+  std::size_t sizeOf(std::size_t shard) const {
+    return sumOf(rows_, [&](const Row& row) { return row.firsts[shard + 1] - row.firsts[shard]; });
+  }
+
+  template <class Visit>
+  void forEachOf(std::size_t shard, Visit visit) const {
+    for (const Row& row : rows_) {
+      for (std::size_t index = row.firsts[shard]; index < row.firsts[shard + 1]; ++index) visit(row.items[index]);
+    }
+  }
+
+ private:
+  struct Row {
+    std::vector<Item> items;
+    std::array<std::size_t, kShards + 1> firsts{};
+  };
+
+  std::vector<Row> rows_;
+};
 
 // A value for each fingerprint but `kNoFingerprint`, in an open table with nothing ever taken out.
 template <class Value>
@@ -90,34 +124,28 @@ class FingerprintTable {
 
 // The uuids that more than one session claims, each with the first to claim it.
 QHash<Fingerprint, QString> contestedUuids(const std::vector<const ClaudeTranscript*>& transcripts,
-                                           const ReadContext* context) {
+                                           const ReadContext* context, const std::function<void()>& alongside) {
   struct Claim {
     Fingerprint uuid;
     const QString* claimant;
   };
   const std::vector<std::size_t> bounds = partsOf(transcripts.size(), context);
-  ShardRows<Claim> claims(bounds.size() - 1);
-  forEachIndex(context, claims.size(), [&](std::size_t part) {
-    const auto its = std::span(transcripts).subspan(bounds[part], bounds[part + 1] - bounds[part]);
-    const std::size_t lines = sumOf(its, [](const ClaudeTranscript* transcript) {
-      return sumOf(transcript->slices, [](const ClaudeFacts& facts) { return facts.lines.size(); });
-    });
-    for (auto& shard : claims[part]) shard.reserve(lines / kShards + lines / (4 * kShards) + 4);
-    for (const ClaudeTranscript* transcript : its) {
-      forEachClaimedUuid(*transcript, [&](Fingerprint uuid) {
-        claims[part][shardOf(uuid)].push_back({uuid, &transcript->sessionId});
-      });
-    }
-  });
+  const ShardedItems<Claim> claims(
+      bounds.size() - 1, context,
+      [&](std::size_t part, std::vector<Claim>& met) {
+        for (std::size_t index = bounds[part]; index < bounds[part + 1]; ++index) {
+          const ClaudeTranscript& transcript = *transcripts[index];
+          forEachClaimedUuid(transcript, [&](Fingerprint uuid) { met.push_back({uuid, &transcript.sessionId}); });
+        }
+      },
+      alongside);
   std::array<std::vector<std::pair<Fingerprint, const QString*>>, kShards> contested;
   forEachIndex(context, kShards, [&](std::size_t shard) {
-    FingerprintTable<const QString*> firstClaims(shardSize(claims, shard));
-    for (const auto& row : claims) {
-      for (const auto& [uuid, claimant] : row[shard]) {
-        const QString* first = *firstClaims.find(uuid, claimant).first;
-        if (first != claimant && *first != *claimant) contested[shard].emplace_back(uuid, first);
-      }
-    }
+    FingerprintTable<const QString*> firstClaims(claims.sizeOf(shard));
+    claims.forEachOf(shard, [&](const Claim& claim) {
+      const QString* first = *firstClaims.find(claim.uuid, claim.claimant).first;
+      if (first != claim.claimant && *first != *claim.claimant) contested[shard].emplace_back(claim.uuid, first);
+    });
   });
   QHash<Fingerprint, QString> owners;
   for (const auto& shard : contested) {
@@ -141,11 +169,12 @@ void countPrompt(const PromptLine& prompt, bool counted, bool dispatched, Claude
 }  // namespace
 
 LineOwnership::LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts, const ReadContext* context)
-    : uuidOwners_(contestedUuids(mainTranscripts, context)) {
+    : uuidOwners_(contestedUuids(mainTranscripts, context, [&] {
+        for (const ClaudeTranscript* transcript : mainTranscripts) mainSessionIds_.insert(transcript->sessionId);
+      })) {
   QSet<Fingerprint> settled;
   for (const ClaudeTranscript* transcript : mainTranscripts) {
-    mainSessionIds_.insert(transcript->sessionId);
-    if (uuidOwners_.isEmpty()) continue;
+    if (uuidOwners_.isEmpty()) break;
     bool isPastCopiedHead = false;
     forEachClaimedUuid(*transcript, [&](Fingerprint uuid) {
       const auto owner = uuidOwners_.find(uuid);
@@ -158,24 +187,39 @@ LineOwnership::LineOwnership(const std::vector<const ClaudeTranscript*>& mainTra
   }
 }
 
-void LineOwnership::markFirstCopies(const std::vector<ClaudeTranscript*>& transcripts) const {
-  QSet<Fingerprint> adoptedByMain;
-  QSet<Fingerprint> adoptedBySubagent;
-  for (ClaudeTranscript* transcript : transcripts) {
-    QSet<Fingerprint>& adopted = transcript->isSubagent ? adoptedBySubagent : adoptedByMain;
-    for (ClaudeFacts& facts : transcript->slices) {
-      // Whether each session id of the slice names a session without a transcript, other than this one's.
-      const auto isOrphan = mapped(facts.sessionIds.all(), [&](const std::optional<QString>& id) {
-        return id && *id != transcript->sessionId && !mainSessionIds_.contains(*id);
-      });
-      if (std::ranges::find(isOrphan, true) == isOrphan.end()) continue;
-      for (ClaudeLine& line : facts.lines) {
-        if (line.kind == ClaudeLine::Kind::unknown || line.uuid == kNoFingerprint || !isOrphan[line.sessionId])
-          continue;
-        line.isFirstCopy = insertIfNew(adopted, line.uuid);
+void LineOwnership::markFirstCopies(const std::vector<ClaudeTranscript*>& transcripts,
+                                    const ReadContext* context) const {
+  // The lines that may be first copies, and whether they are among the sub-agents'.
+  struct Copy {
+    Fingerprint uuid;
+    ClaudeLine* line;
+    bool bySubagent;
+  };
+  const std::vector<std::size_t> bounds = partsOf(transcripts.size(), context);
+  const ShardedItems<Copy> copies(bounds.size() - 1, context, [&](std::size_t part, std::vector<Copy>& met) {
+    for (std::size_t index = bounds[part]; index < bounds[part + 1]; ++index) {
+      ClaudeTranscript& transcript = *transcripts[index];
+      for (ClaudeFacts& facts : transcript.slices) {
+        // Whether each session id of the slice names a session without a transcript, other than this one's.
+        const auto isOrphan = mapped(facts.sessionIds.all(), [&](const std::optional<QString>& id) {
+          return id && *id != transcript.sessionId && !mainSessionIds_.contains(*id);
+        });
+        if (std::ranges::find(isOrphan, true) == isOrphan.end()) continue;
+        for (ClaudeLine& line : facts.lines) {
+          if (line.kind == ClaudeLine::Kind::unknown || line.uuid == kNoFingerprint || !isOrphan[line.sessionId])
+            continue;
+          met.push_back({line.uuid, &line, transcript.isSubagent});
+        }
       }
     }
-  }
+  });
+  forEachIndex(context, kShards, [&](std::size_t shard) {
+    FingerprintTable<bool> adoptedByMain(copies.sizeOf(shard));
+    FingerprintTable<bool> adoptedBySubagent(copies.sizeOf(shard));
+    copies.forEachOf(shard, [&](const Copy& copy) {
+      copy.line->isFirstCopy = (copy.bySubagent ? adoptedBySubagent : adoptedByMain).find(copy.uuid).second;
+    });
+  });
 }
 
 bool LineOwnership::owns(const ClaudeTranscript& transcript, const std::optional<QString>& lineSessionId,
@@ -224,15 +268,14 @@ std::vector<char> PromptLedger::countedPrompts(const QHash<Fingerprint, QString>
   };
   std::vector<char> counted(count, 0);
   const std::vector<std::size_t> bounds = partsOf(entries_.size(), context);
-  ShardRows<Prompt> prompts(bounds.size() - 1);
-  forEachIndex(context, prompts.size(), [&](std::size_t part) {
+  const ShardedItems<Prompt> prompts(bounds.size() - 1, context, [&](std::size_t part, std::vector<Prompt>& met) {
     for (auto entry = std::uint32_t(bounds[part]); entry < bounds[part + 1]; ++entry) {
       for (std::size_t index = 0; const PromptLine& prompt : entries_[entry].prompts) {
         const std::size_t place = firsts[entry] + index++;
         if (prompt.uuid == kNoFingerprint) {
           counted[place] = 1;
         } else {
-          prompts[part][shardOf(prompt.uuid)].push_back({prompt.uuid, place, entry, prompt.namesItsTranscript});
+          met.push_back({prompt.uuid, place, entry, prompt.namesItsTranscript});
         }
       }
     }
@@ -243,24 +286,20 @@ std::vector<char> PromptLedger::countedPrompts(const QHash<Fingerprint, QString>
       bool byName = false;
       bool isCounted = false;
     };
-    FingerprintTable<Winner> winners(shardSize(prompts, shard));
-    for (const auto& row : prompts) {
-      for (const Prompt& prompt : row[shard]) {
-        const auto [winner, isNew] = winners.find(prompt.uuid);
-        const auto owner = uuidOwners.isEmpty() ? uuidOwners.cend() : uuidOwners.constFind(prompt.uuid);
-        if (owner != uuidOwners.cend()) {
-          if (isNew) winner->entry = lastEntryOf.value(*owner, kNobody);
-        } else if (prompt.namesItsTranscript ? !winner->byName : winner->entry == kNobody) {
-          *winner = {.entry = prompt.entry, .byName = prompt.namesItsTranscript};
-        }
+    FingerprintTable<Winner> winners(prompts.sizeOf(shard));
+    prompts.forEachOf(shard, [&](const Prompt& prompt) {
+      const auto [winner, isNew] = winners.find(prompt.uuid);
+      const auto owner = uuidOwners.isEmpty() ? uuidOwners.cend() : uuidOwners.constFind(prompt.uuid);
+      if (owner != uuidOwners.cend()) {
+        if (isNew) winner->entry = lastEntryOf.value(*owner, kNobody);
+      } else if (prompt.namesItsTranscript ? !winner->byName : winner->entry == kNobody) {
+        *winner = {.entry = prompt.entry, .byName = prompt.namesItsTranscript};
       }
-    }
-    for (const auto& row : prompts) {
-      for (const Prompt& prompt : row[shard]) {
-        Winner& winner = *winners.find(prompt.uuid).first;
-        if (winner.entry == prompt.entry && !std::exchange(winner.isCounted, true)) counted[prompt.place] = 1;
-      }
-    }
+    });
+    prompts.forEachOf(shard, [&](const Prompt& prompt) {
+      Winner& winner = *winners.find(prompt.uuid).first;
+      if (winner.entry == prompt.entry && !std::exchange(winner.isCounted, true)) counted[prompt.place] = 1;
+    });
   });
   return counted;
 }

@@ -28,8 +28,9 @@ class LineOwnership {
                          const ReadContext* context = nullptr);
 
   // Marks the first copy of each line of a session that has no transcript (`ClaudeLine::isFirstCopy`), among the main
-  // transcripts and among the sub-agents' apart, in the order given: that in which they are folded.
-  void markFirstCopies(const std::vector<ClaudeTranscript*>& transcripts) const;
+  // transcripts and among the sub-agents' apart, in the order given: that in which they are folded. With a context, on
+  // its threads.
+  void markFirstCopies(const std::vector<ClaudeTranscript*>& transcripts, const ReadContext* context = nullptr) const;
 
   // A line of a session that has no transcript belongs to the first transcript that has it. `line` is one of the
   // transcript's, and the first copies are marked. Any thread.

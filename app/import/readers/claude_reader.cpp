@@ -95,14 +95,18 @@ std::vector<Project> scanProjects(const Listing& listing, const ReadContext& con
                                      context.onProgress());
   auto scanned = scanFiles<ClaudeFacts>(listing.files, context, &reporter);
 
-  std::vector<Project> projects(listing.projects);
-  for (std::size_t file = 0; file < scanned.size(); ++file) {
-    const auto& [project, sessionFolder] = listing.places[file];
+  // What each file stands for is told on the threads; the files are then put in their projects in order.
+  std::vector<std::optional<ClaudeTranscript>> transcripts(scanned.size());
+  context.inParallel(scanned.size(), [&](std::size_t file, std::size_t) {
+    const std::optional<QString>& sessionFolder = listing.places[file].sessionFolder;
     std::vector<ClaudeFacts>& slices = scanned[file].slices;
     const auto parent = sessionFolder ? sessionIdOf(*sessionFolder) : markedSessionId(slices);
-    if (!sessionFolder && parent && parent->isEmpty()) continue;
-    projects[project].push_back(
-        {parent.value_or(sessionIdOf(listing.files[file].path)), parent.has_value(), std::move(slices)});
+    if (!sessionFolder && parent && parent->isEmpty()) return;
+    transcripts[file] = {parent.value_or(sessionIdOf(listing.files[file].path)), parent.has_value(), std::move(slices)};
+  });
+  std::vector<Project> projects(listing.projects);
+  for (std::size_t file = 0; file < scanned.size(); ++file) {
+    if (transcripts[file]) projects[listing.places[file].project].push_back(*std::move(transcripts[file]));
   }
   for (Project& project : projects) sortBy(project, &ClaudeTranscript::isSubagent);
   return projects;
@@ -224,25 +228,35 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
     }
   }
   LineOwnership ownership(mainTranscripts, &context);
-  ownership.markFirstCopies(transcripts);
+  ownership.markFirstCopies(transcripts, &context);
 
   // Each session's tally, in the order of the sessions' first transcripts, with its transcripts in order.
   struct Session {
     std::vector<std::size_t> transcripts;
     std::size_t lines = 0;
   };
-  std::vector<Session> sessions;
+  // Each project's sessions are found on the threads, then numbered on from those of the projects before.
+  std::vector<std::size_t> firstPlaces{0};  // Of each project's transcripts among all.
+  for (const Project& project : projects) firstPlaces.push_back(firstPlaces.back() + project.size());
+  std::vector<std::vector<Session>> sessionsOf(projects.size());
   std::vector<std::size_t> tallyOf(transcripts.size());
-  for (std::size_t place = 0; const Project& project : projects) {
+  context.inParallel(projects.size(), [&](std::size_t project, std::size_t) {
     std::unordered_map<QString, std::size_t> tallyOfSession;
-    for (const ClaudeTranscript& transcript : project) {
-      const auto [entry, isNew] = tallyOfSession.try_emplace(transcript.sessionId, sessions.size());
-      if (isNew) sessions.emplace_back();
-      Session& session = sessions[entry->second];
+    for (std::size_t place = firstPlaces[project]; const ClaudeTranscript& transcript : projects[project]) {
+      const auto [entry, isNew] = tallyOfSession.try_emplace(transcript.sessionId, sessionsOf[project].size());
+      if (isNew) sessionsOf[project].emplace_back();
+      Session& session = sessionsOf[project][entry->second];
       session.transcripts.push_back(place);
       session.lines += sumOf(transcript.slices, [](const ClaudeFacts& facts) { return facts.lines.size(); });
       tallyOf[place++] = entry->second;
     }
+  });
+  std::vector<Session> sessions;
+  for (std::size_t project = 0; project < projects.size(); ++project) {
+    for (std::size_t place = firstPlaces[project]; place < firstPlaces[project + 1]; ++place) {
+      tallyOf[place] += sessions.size();
+    }
+    std::ranges::move(sessionsOf[project], std::back_inserter(sessions));
   }
 
   std::vector<ClaudeSessionTally> tallies(sessions.size());
@@ -260,7 +274,9 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
       TranscriptFold(*transcripts[transcript], tally, requests, ownership, notes[transcript]).run(context);
     }
     // Their facts are done with, and freed here on many threads rather than on one at the end.
-    for (const std::size_t transcript : sessions[index].transcripts) transcripts[transcript]->slices.clear();
+    for (const std::size_t transcript : sessions[index].transcripts) {
+      transcripts[transcript]->slices = std::vector<ClaudeFacts>();
+    }
   });
 
   PromptLedger ledger;
@@ -273,13 +289,42 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
   return tallies;
 }
 
+// As `keepDatedInOrder`, with the tallies moved within their list, so that no room for a second list is taken.
+void keepDatedInOrderInPlace(std::vector<ClaudeSessionTally>& tallies) {
+  std::vector<std::pair<DateTime, std::size_t>> starts;
+  for (std::size_t index = 0; index < tallies.size(); ++index) {
+    if (tallies[index].extent) starts.emplace_back(tallies[index].startedAt(), index);
+  }
+  std::ranges::stable_sort(starts, {}, [](const auto& start) { return start.first; });
+  // Where each place takes its tally from: the dated in order, then the others.
+  std::vector<std::size_t> order = mapped(starts, [](const auto& start) { return start.second; });
+  const std::size_t dated = order.size();
+  for (std::size_t index = 0; index < tallies.size(); ++index) {
+    if (!tallies[index].extent) order.push_back(index);
+  }
+  // Each cycle of the permutation is followed once, its first tally held aside.
+  std::vector<bool> isPlaced(tallies.size());
+  for (std::size_t start = 0; start < tallies.size(); ++start) {
+    if (isPlaced[start]) continue;
+    ClaudeSessionTally first = std::move(tallies[start]);
+    std::size_t place = start;
+    for (; order[place] != start; place = order[place]) {
+      tallies[place] = std::move(tallies[order[place]]);
+      isPlaced[place] = true;
+    }
+    tallies[place] = std::move(first);
+    isPlaced[place] = true;
+  }
+  tallies.resize(dated);
+}
+
 }  // namespace
 
 Result<std::vector<ClaudeSessionTally>> readClaudeTranscripts(const QString& projectsFolder, ReadContext& context) {
   const auto listing = listTranscripts(projectsFolder, context);
   TAVI_TRY(listing);
   auto tallies = foldProjects(scanProjects(*listing, context), context);
-  keepDatedInOrder(tallies);
+  keepDatedInOrderInPlace(tallies);
   return tallies;
 }
 

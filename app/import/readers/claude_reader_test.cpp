@@ -153,6 +153,23 @@ TEST_F(ClaudeReader, CountsEachPromptOnceHoweverTheWorkIsDivided) {
   EXPECT_EQ(sessionsOn(8), whole);
 }
 
+TEST_F(ClaudeReader, GivesTheSessionsWithAMomentEarliestFirst) {
+  const int starts[] = {5, -1, 2, 9, -1, 0, 7, 3, -1, 1};  // In minutes; none for a session without a time.
+  std::vector<std::pair<int, QString>> dated;
+  for (int session = 0; session < std::ssize(starts); ++session) {
+    const QString id = fmt("s{}", session);
+    JsonObject first = prompt(starts[session]).members();
+    if (starts[session] < 0) first.set("timestamp", Json());
+    write(fmt("p/{}.jsonl", id).toUtf8().constData(), {first});
+    if (starts[session] >= 0) dated.emplace_back(starts[session], id);
+  }
+  std::ranges::sort(dated);
+  ReadContext context;
+  const auto tallies = readClaudeTranscripts(runnerForAllStores().locations.claudeProjectRoots.first(), context);
+  ASSERT_TRUE(tallies);
+  EXPECT_EQ(mapped(*tallies, &ClaudeSessionTally::sessionId), mapped(dated, &std::pair<int, QString>::second));
+}
+
 TEST_F(ClaudeReader, SubagentsJoinTheSessionThatStartedThem) {
   const Json work = line("assistant", 2, R"({"isSidechain": true,
       "message": {"usage": {"input_tokens": 5, "output_tokens": 6}, "content": [{"type": "tool_use"}]}})");
