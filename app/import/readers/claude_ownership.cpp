@@ -56,13 +56,14 @@ std::size_t shardOf(Fingerprint value) { return std::size_t(value >> (64 - kShar
 template <class Item>
 class ShardedItems {
  public:
-  // `meet(part, items)` adds the items of that part in order. `alongside`, if any, is one more job among the parts.
+  // `meet(part, items)` adds the items of that part in order. The jobs `alongside` are started before the parts.
   ShardedItems(std::size_t parts, const ReadContext* context,
                const std::function<void(std::size_t part, std::vector<Item>& items)>& meet,
-               const std::function<void()>& alongside = {})
+               const std::vector<std::function<void()>>& alongside = {})
       : rows_(parts) {
-    forEachIndex(context, parts + (alongside ? 1 : 0), [&](std::size_t part) {
-      if (part == parts) return alongside();
+    forEachIndex(context, alongside.size() + parts, [&](std::size_t index) {
+      if (index < alongside.size()) return alongside[index]();
+      const std::size_t part = index - alongside.size();
       std::vector<Item> met;
       meet(part, met);
       Row& row = rows_[part];
@@ -124,7 +125,8 @@ class FingerprintTable {
 
 // The uuids that more than one session claims, each with the first to claim it.
 QHash<Fingerprint, QString> contestedUuids(const std::vector<const ClaudeTranscript*>& transcripts,
-                                           const ReadContext* context, const std::function<void()>& alongside) {
+                                           const ReadContext* context,
+                                           const std::vector<std::function<void()>>& alongside) {
   struct Claim {
     Fingerprint uuid;
     const QString* claimant;
@@ -168,10 +170,13 @@ void countPrompt(const PromptLine& prompt, bool counted, bool dispatched, Claude
 
 }  // namespace
 
-LineOwnership::LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts, const ReadContext* context)
-    : uuidOwners_(contestedUuids(mainTranscripts, context, [&] {
-        for (const ClaudeTranscript* transcript : mainTranscripts) mainSessionIds_.insert(transcript->sessionId);
-      })) {
+LineOwnership::LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts, const ReadContext* context,
+                             const std::function<void()>& alongside) {
+  std::vector<std::function<void()>> jobs{[&] {
+    for (const ClaudeTranscript* transcript : mainTranscripts) mainSessionIds_.insert(transcript->sessionId);
+  }};
+  if (alongside) jobs.push_back(alongside);
+  uuidOwners_ = contestedUuids(mainTranscripts, context, jobs);
   QSet<Fingerprint> settled;
   for (const ClaudeTranscript* transcript : mainTranscripts) {
     if (uuidOwners_.isEmpty()) break;
@@ -305,15 +310,15 @@ std::vector<char> PromptLedger::countedPrompts(const QHash<Fingerprint, QString>
 }
 
 void PromptLedger::attribute(const QHash<Fingerprint, QString>& uuidOwners, std::vector<ClaudeSessionTally>& tallies,
-                             const ReadContext* context) const {
+                             const ReadContext* context) {
   const std::vector<char> counted = countedPrompts(uuidOwners, context);
   // The entries of each tally in order, each tally added to on one thread.
   std::vector<std::size_t> firsts(tallies.size() + 1);
   for (const Entry& entry : entries_) ++firsts[entry.tally + 1];
   std::partial_sum(firsts.begin(), firsts.end(), firsts.begin());
-  std::vector<std::pair<const Entry*, std::size_t>> byTally(entries_.size());  // With where its prompts begin.
+  std::vector<std::pair<Entry*, std::size_t>> byTally(entries_.size());  // With where its prompts begin.
   std::vector<std::size_t> filled(firsts.begin(), firsts.end() - 1);
-  for (std::size_t place = 0; const Entry& entry : entries_) {
+  for (std::size_t place = 0; Entry & entry : entries_) {
     byTally[filled[entry.tally]++] = {&entry, place};
     place += entry.prompts.size();
   }
@@ -324,6 +329,7 @@ void PromptLedger::attribute(const QHash<Fingerprint, QString>& uuidOwners, std:
         const PromptLine& prompt = entry->prompts[offset];
         countPrompt(prompt, counted[first + offset] != 0, dispatchedTexts_.contains(prompt.text), tallies[tally]);
       }
+      entry->prompts = std::vector<PromptLine>();
     }
   });
 }

@@ -3,8 +3,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <span>
-
 #include "app/import/readers/claude_facts.h"
 
 // Claude Code copies lines between transcripts: a resumed or forked session repeats the one it came from. These rules
@@ -23,9 +21,9 @@ class LineOwnership {
  public:
   // Of several main transcripts that claim a line as their own, the owner is the first in which it follows content of
   // that transcript alone; failing that, the first that has it. With a context, the claims are sorted out on its
-  // threads.
+  // threads, and `alongside` is run there meanwhile.
   explicit LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts,
-                         const ReadContext* context = nullptr);
+                         const ReadContext* context = nullptr, const std::function<void()>& alongside = {});
 
   // Marks the first copy of each line of a session that has no transcript (`ClaudeLine::isFirstCopy`), among the main
   // transcripts and among the sub-agents' apart, in the order given: that in which they are folded. With a context, on
@@ -57,21 +55,22 @@ struct PromptLine {
 // Gathers the prompts of all main transcripts, to count each for one session once all are known.
 class PromptLedger {
  public:
-  // One main transcript's prompts, which must stay until `attribute`. `tally` is a place in the list given to it.
-  void addTranscript(const QString& sessionId, std::size_t tally, std::span<const PromptLine> prompts) {
-    entries_.push_back({&sessionId, tally, prompts});
+  // One main transcript's prompts. `sessionId` must stay until `attribute`; `tally` is a place in the list given to it.
+  void addTranscript(const QString& sessionId, std::size_t tally, std::vector<PromptLine> prompts) {
+    entries_.push_back({&sessionId, tally, std::move(prompts)});
   }
   void noteDispatch(const ClaudeFacts::Dispatch& dispatch);
 
-  // With a context, the prompts are shared out on its threads: by uuid to find which are counted, then by tally.
+  // With a context, the prompts are shared out on its threads: by uuid to find which are counted, then by tally. The
+  // prompts are let go of as they are counted.
   void attribute(const QHash<Fingerprint, QString>& uuidOwners, std::vector<ClaudeSessionTally>& tallies,
-                 const ReadContext* context = nullptr) const;
+                 const ReadContext* context = nullptr);
 
  private:
   struct Entry {
     const QString* sessionId;
     std::size_t tally;
-    std::span<const PromptLine> prompts;
+    std::vector<PromptLine> prompts;
   };
 
   // Whether each prompt, in the order of the entries, is the one counted for its uuid.

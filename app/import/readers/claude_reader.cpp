@@ -227,40 +227,34 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
       if (!transcript.isSubagent) mainTranscripts.push_back(&transcript);
     }
   }
-  LineOwnership ownership(mainTranscripts, &context);
-  ownership.markFirstCopies(transcripts, &context);
-
-  // Each session's tally, in the order of the sessions' first transcripts, with its transcripts in order.
+  // Each session's tally, in the order of the sessions' first transcripts, with its transcripts in order. Who owns
+  // the lines does not change them, so they are found, and their room made, while the claims are sorted out.
   struct Session {
     std::vector<std::size_t> transcripts;
     std::size_t lines = 0;
   };
-  // Each project's sessions are found on the threads, then numbered on from those of the projects before.
-  std::vector<std::size_t> firstPlaces{0};  // Of each project's transcripts among all.
-  for (const Project& project : projects) firstPlaces.push_back(firstPlaces.back() + project.size());
-  std::vector<std::vector<Session>> sessionsOf(projects.size());
-  std::vector<std::size_t> tallyOf(transcripts.size());
-  context.inParallel(projects.size(), [&](std::size_t project, std::size_t) {
-    std::unordered_map<QString, std::size_t> tallyOfSession;
-    for (std::size_t place = firstPlaces[project]; const ClaudeTranscript& transcript : projects[project]) {
-      const auto [entry, isNew] = tallyOfSession.try_emplace(transcript.sessionId, sessionsOf[project].size());
-      if (isNew) sessionsOf[project].emplace_back();
-      Session& session = sessionsOf[project][entry->second];
-      session.transcripts.push_back(place);
-      session.lines += sumOf(transcript.slices, [](const ClaudeFacts& facts) { return facts.lines.size(); });
-      tallyOf[place++] = entry->second;
-    }
-  });
   std::vector<Session> sessions;
-  for (std::size_t project = 0; project < projects.size(); ++project) {
-    for (std::size_t place = firstPlaces[project]; place < firstPlaces[project + 1]; ++place) {
-      tallyOf[place] += sessions.size();
+  std::vector<std::size_t> tallyOf(transcripts.size());
+  std::vector<ClaudeSessionTally> tallies;
+  std::vector<TranscriptNotes> notes;
+  const auto groupSessions = [&] {
+    for (std::size_t place = 0; const Project& project : projects) {
+      std::unordered_map<QString, std::size_t> tallyOfSession;
+      for (const ClaudeTranscript& transcript : project) {
+        const auto [entry, isNew] = tallyOfSession.try_emplace(transcript.sessionId, sessions.size());
+        if (isNew) sessions.emplace_back();
+        Session& session = sessions[entry->second];
+        session.transcripts.push_back(place);
+        session.lines += sumOf(transcript.slices, [](const ClaudeFacts& facts) { return facts.lines.size(); });
+        tallyOf[place++] = entry->second;
+      }
     }
-    std::ranges::move(sessionsOf[project], std::back_inserter(sessions));
-  }
+    tallies.resize(sessions.size());
+    notes.resize(transcripts.size());
+  };
+  const LineOwnership ownership(mainTranscripts, &context, groupSessions);
+  ownership.markFirstCopies(transcripts, &context);
 
-  std::vector<ClaudeSessionTally> tallies(sessions.size());
-  std::vector<TranscriptNotes> notes(transcripts.size());
   // The longest first, so that no thread is left with a long one at the end.
   std::vector<std::size_t> order(sessions.size());
   std::iota(order.begin(), order.end(), std::size_t(0));
@@ -283,7 +277,7 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
   for (std::size_t place = 0; place < transcripts.size(); ++place) {
     for (const ClaudeFacts::Dispatch& dispatch : notes[place].dispatches) ledger.noteDispatch(dispatch);
     if (transcripts[place]->isSubagent) continue;
-    ledger.addTranscript(transcripts[place]->sessionId, tallyOf[place], notes[place].prompts);
+    ledger.addTranscript(transcripts[place]->sessionId, tallyOf[place], std::move(notes[place].prompts));
   }
   ledger.attribute(ownership.uuidOwners(), tallies, &context);
   return tallies;
