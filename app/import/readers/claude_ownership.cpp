@@ -1,7 +1,10 @@
 #include "app/import/readers/claude_ownership.h"
 
+#include <array>
 #include <bit>
+#include <numeric>
 
+#include "app/import/readers/read_context.h"
 #include "base/lists.h"
 
 namespace tavi {
@@ -24,46 +27,133 @@ void forEachClaimedUuid(const ClaudeTranscript& transcript, Visit visit) {
   }
 }
 
-// The first transcript to claim each uuid: a table for a year of lines, open, with nothing ever taken out.
-class FirstClaims {
- public:
-  explicit FirstClaims(std::size_t count) : slots_(std::bit_ceil(2 * count + 1)) {}
+// Runs `job` for each index below `count`, on the context's threads when there is one.
+void forEachIndex(const ReadContext* context, std::size_t count, const std::function<void(std::size_t)>& job) {
+  if (context) {
+    context->inParallel(count, [&](std::size_t index, std::size_t) { job(index); });
+  } else {
+    for (std::size_t index = 0; index < count; ++index) job(index);
+  }
+}
 
-  // The first claimant of `uuid`, which is `claimant` when there was none.
-  const QString* claim(Fingerprint uuid, const QString* claimant) {
+// Where each of the contiguous parts of `count` items begins, and the end: a few parts a thread.
+std::vector<std::size_t> partsOf(std::size_t count, const ReadContext* context) {
+  const std::size_t lanes = context ? context->limits().threads : 1;
+  const std::size_t parts = std::max<std::size_t>(std::min(lanes == 1 ? 1 : 4 * lanes, count), 1);
+  std::vector<std::size_t> bounds;
+  for (std::size_t part = 0; part <= parts; ++part) bounds.push_back(count * part / parts);
+  return bounds;
+}
+
+// Work by fingerprint is split by their top bits into shards, whose tables are small enough to stay near a core.
+constexpr int kShardBits = 6;
+constexpr std::size_t kShards = std::size_t(1) << kShardBits;
+
+std::size_t shardOf(Fingerprint value) { return std::size_t(value >> (64 - kShardBits)); }
+
+// Items with a `uuid`, met part after part of the input, spread into shards. Each part fills a row of its own, grouped
+// by shard in the order met, so that a shard read row after row is in the order of the input.
+template <class Item>
+class ShardedItems {
+ public:
+  // `meet(part, items)` adds the items of that part in order. The jobs `alongside` are started before the parts.
+  ShardedItems(std::size_t parts, const ReadContext* context,
+               const std::function<void(std::size_t part, std::vector<Item>& items)>& meet,
+               const std::vector<std::function<void()>>& alongside = {})
+      : rows_(parts) {
+    forEachIndex(context, alongside.size() + parts, [&](std::size_t index) {
+      if (index < alongside.size()) return alongside[index]();
+      const std::size_t part = index - alongside.size();
+      std::vector<Item> met;
+      meet(part, met);
+      Row& row = rows_[part];
+      for (const Item& item : met) ++row.firsts[shardOf(item.uuid) + 1];
+      std::partial_sum(row.firsts.begin(), row.firsts.end(), row.firsts.begin());
+      auto next = row.firsts;
+      row.items.resize(met.size());
+      for (const Item& item : met) row.items[next[shardOf(item.uuid)]++] = item;
+    });
+  }
+
+  std::size_t sizeOf(std::size_t shard) const {
+    return sumOf(rows_, [&](const Row& row) { return row.firsts[shard + 1] - row.firsts[shard]; });
+  }
+
+  template <class Visit>
+  void forEachOf(std::size_t shard, Visit visit) const {
+    for (const Row& row : rows_) {
+      for (std::size_t index = row.firsts[shard]; index < row.firsts[shard + 1]; ++index) visit(row.items[index]);
+    }
+  }
+
+ private:
+  struct Row {
+    std::vector<Item> items;
+    std::array<std::size_t, kShards + 1> firsts{};
+  };
+
+  std::vector<Row> rows_;
+};
+
+// A value for each fingerprint but `kNoFingerprint`, in an open table with nothing ever taken out.
+template <class Value>
+class FingerprintTable {
+ public:
+  explicit FingerprintTable(std::size_t count) : slots_(std::bit_ceil(2 * count + 1)) {}
+
+  // The value of `key`, set to `initial` if it had none, and whether it had none.
+  std::pair<Value*, bool> find(Fingerprint key, const Value& initial = {}) {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = uuid & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = key & mask;; at = (at + 1) & mask) {
       Slot& slot = slots_[at];
-      if (slot.uuid == uuid) return slot.claimant;
-      if (slot.uuid == kNoFingerprint) {
-        slot = {uuid, claimant};
-        return claimant;
+      if (slot.key == key) return {&slot.value, false};
+      if (slot.key == kNoFingerprint) {
+        slot = {key, initial};
+        return {&slot.value, true};
       }
     }
   }
 
  private:
   struct Slot {
-    Fingerprint uuid = kNoFingerprint;
-    const QString* claimant = nullptr;
+    Fingerprint key = kNoFingerprint;
+    Value value{};
   };
 
   std::vector<Slot> slots_;
 };
 
 // The uuids that more than one session claims, each with the first to claim it.
-QHash<Fingerprint, QString> contestedUuids(const std::vector<const ClaudeTranscript*>& transcripts) {
-  FirstClaims firstClaims(sumOf(transcripts, [](const ClaudeTranscript* transcript) {
-    return sumOf(transcript->slices, [](const ClaudeFacts& facts) { return facts.lines.size(); });
-  }));
-  QHash<Fingerprint, QString> contested;
-  for (const ClaudeTranscript* transcript : transcripts) {
-    forEachClaimedUuid(*transcript, [&](Fingerprint uuid) {
-      const QString* first = firstClaims.claim(uuid, &transcript->sessionId);
-      if (first != &transcript->sessionId && *first != transcript->sessionId) contested.insert(uuid, *first);
+QHash<Fingerprint, QString> contestedUuids(const std::vector<const ClaudeTranscript*>& transcripts,
+                                           const ReadContext* context,
+                                           const std::vector<std::function<void()>>& alongside) {
+  struct Claim {
+    Fingerprint uuid;
+    const QString* claimant;
+  };
+  const std::vector<std::size_t> bounds = partsOf(transcripts.size(), context);
+  const ShardedItems<Claim> claims(
+      bounds.size() - 1, context,
+      [&](std::size_t part, std::vector<Claim>& met) {
+        for (std::size_t index = bounds[part]; index < bounds[part + 1]; ++index) {
+          const ClaudeTranscript& transcript = *transcripts[index];
+          forEachClaimedUuid(transcript, [&](Fingerprint uuid) { met.push_back({uuid, &transcript.sessionId}); });
+        }
+      },
+      alongside);
+  std::array<std::vector<std::pair<Fingerprint, const QString*>>, kShards> contested;
+  forEachIndex(context, kShards, [&](std::size_t shard) {
+    FingerprintTable<const QString*> firstClaims(claims.sizeOf(shard));
+    claims.forEachOf(shard, [&](const Claim& claim) {
+      const QString* first = *firstClaims.find(claim.uuid, claim.claimant).first;
+      if (first != claim.claimant && *first != *claim.claimant) contested[shard].emplace_back(claim.uuid, first);
     });
+  });
+  QHash<Fingerprint, QString> owners;
+  for (const auto& shard : contested) {
+    for (const auto& [uuid, first] : shard) owners.insert(uuid, *first);
   }
-  return contested;
+  return owners;
 }
 
 void countPrompt(const PromptLine& prompt, bool counted, bool dispatched, ClaudeSessionTally& tally) {
@@ -80,12 +170,16 @@ void countPrompt(const PromptLine& prompt, bool counted, bool dispatched, Claude
 
 }  // namespace
 
-LineOwnership::LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts)
-    : uuidOwners_(contestedUuids(mainTranscripts)) {
+LineOwnership::LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts, const ReadContext* context,
+                             const std::function<void()>& alongside) {
+  std::vector<std::function<void()>> jobs{[&] {
+    for (const ClaudeTranscript* transcript : mainTranscripts) mainSessionIds_.insert(transcript->sessionId);
+  }};
+  if (alongside) jobs.push_back(alongside);
+  uuidOwners_ = contestedUuids(mainTranscripts, context, jobs);
   QSet<Fingerprint> settled;
   for (const ClaudeTranscript* transcript : mainTranscripts) {
-    mainSessionIds_.insert(transcript->sessionId);
-    if (uuidOwners_.isEmpty()) continue;
+    if (uuidOwners_.isEmpty()) break;
     bool isPastCopiedHead = false;
     forEachClaimedUuid(*transcript, [&](Fingerprint uuid) {
       const auto owner = uuidOwners_.find(uuid);
@@ -98,24 +192,39 @@ LineOwnership::LineOwnership(const std::vector<const ClaudeTranscript*>& mainTra
   }
 }
 
-void LineOwnership::markFirstCopies(const std::vector<ClaudeTranscript*>& transcripts) const {
-  QSet<Fingerprint> adoptedByMain;
-  QSet<Fingerprint> adoptedBySubagent;
-  for (ClaudeTranscript* transcript : transcripts) {
-    QSet<Fingerprint>& adopted = transcript->isSubagent ? adoptedBySubagent : adoptedByMain;
-    for (ClaudeFacts& facts : transcript->slices) {
-      // Whether each session id of the slice names a session without a transcript, other than this one's.
-      const auto isOrphan = mapped(facts.sessionIds.all(), [&](const std::optional<QString>& id) {
-        return id && *id != transcript->sessionId && !mainSessionIds_.contains(*id);
-      });
-      if (std::ranges::find(isOrphan, true) == isOrphan.end()) continue;
-      for (ClaudeLine& line : facts.lines) {
-        if (line.kind == ClaudeLine::Kind::unknown || line.uuid == kNoFingerprint || !isOrphan[line.sessionId])
-          continue;
-        line.isFirstCopy = insertIfNew(adopted, line.uuid);
+void LineOwnership::markFirstCopies(const std::vector<ClaudeTranscript*>& transcripts,
+                                    const ReadContext* context) const {
+  // The lines that may be first copies, and whether they are among the sub-agents'.
+  struct Copy {
+    Fingerprint uuid;
+    ClaudeLine* line;
+    bool bySubagent;
+  };
+  const std::vector<std::size_t> bounds = partsOf(transcripts.size(), context);
+  const ShardedItems<Copy> copies(bounds.size() - 1, context, [&](std::size_t part, std::vector<Copy>& met) {
+    for (std::size_t index = bounds[part]; index < bounds[part + 1]; ++index) {
+      ClaudeTranscript& transcript = *transcripts[index];
+      for (ClaudeFacts& facts : transcript.slices) {
+        // Whether each session id of the slice names a session without a transcript, other than this one's.
+        const auto isOrphan = mapped(facts.sessionIds.all(), [&](const std::optional<QString>& id) {
+          return id && *id != transcript.sessionId && !mainSessionIds_.contains(*id);
+        });
+        if (std::ranges::find(isOrphan, true) == isOrphan.end()) continue;
+        for (ClaudeLine& line : facts.lines) {
+          if (line.kind == ClaudeLine::Kind::unknown || line.uuid == kNoFingerprint || !isOrphan[line.sessionId])
+            continue;
+          met.push_back({line.uuid, &line, transcript.isSubagent});
+        }
       }
     }
-  }
+  });
+  forEachIndex(context, kShards, [&](std::size_t shard) {
+    FingerprintTable<bool> adoptedByMain(copies.sizeOf(shard));
+    FingerprintTable<bool> adoptedBySubagent(copies.sizeOf(shard));
+    copies.forEachOf(shard, [&](const Copy& copy) {
+      copy.line->isFirstCopy = (copy.bySubagent ? adoptedBySubagent : adoptedByMain).find(copy.uuid).second;
+    });
+  });
 }
 
 bool LineOwnership::owns(const ClaudeTranscript& transcript, const std::optional<QString>& lineSessionId,
@@ -140,36 +249,89 @@ void PromptLedger::noteDispatch(const ClaudeFacts::Dispatch& dispatch) {
 }
 
 // A prompt goes to the owner of its line; else to the first transcript that it names; else to the first that has it.
-QHash<Fingerprint, const PromptLedger::Entry*> PromptLedger::winners(
-    const QHash<Fingerprint, QString>& uuidOwners) const {
-  QHash<QString, const Entry*> lastEntryOf;
-  for (const Entry& entry : entries_) lastEntryOf[entry.sessionId] = &entry;
-
-  QHash<Fingerprint, const Entry*> winners;
-  QSet<Fingerprint> wonByName;
+// Of the winner's prompts with one uuid, the first is counted; so is every prompt without a uuid.
+std::vector<char> PromptLedger::countedPrompts(const QHash<Fingerprint, QString>& uuidOwners,
+                                               const ReadContext* context) const {
+  constexpr auto kNobody = std::numeric_limits<std::uint32_t>::max();
+  // The last entry of each session, which wins the prompts of the lines that the session owns.
+  QHash<QString, std::uint32_t> lastEntryOf;
+  for (std::uint32_t entry = 0; entry < entries_.size() && !uuidOwners.isEmpty(); ++entry) {
+    lastEntryOf[*entries_[entry].sessionId] = entry;
+  }
+  std::vector<std::size_t> firsts;  // Where each entry's prompts begin among all.
+  std::size_t count = 0;
   for (const Entry& entry : entries_) {
-    for (const PromptLine& prompt : entry.prompts) {
-      const Entry*& winner = winners[prompt.uuid];
-      if (const auto owner = uuidOwners.constFind(prompt.uuid); owner != uuidOwners.cend()) {
-        winner = lastEntryOf.value(*owner);
-      } else if (prompt.namesItsTranscript ? insertIfNew(wonByName, prompt.uuid) : !winner) {
-        winner = &entry;
+    firsts.push_back(count);
+    count += entry.prompts.size();
+  }
+
+  struct Prompt {
+    Fingerprint uuid;
+    std::size_t place;
+    std::uint32_t entry;
+    bool namesItsTranscript;
+  };
+  std::vector<char> counted(count, 0);
+  const std::vector<std::size_t> bounds = partsOf(entries_.size(), context);
+  const ShardedItems<Prompt> prompts(bounds.size() - 1, context, [&](std::size_t part, std::vector<Prompt>& met) {
+    for (auto entry = std::uint32_t(bounds[part]); entry < bounds[part + 1]; ++entry) {
+      for (std::size_t index = 0; const PromptLine& prompt : entries_[entry].prompts) {
+        const std::size_t place = firsts[entry] + index++;
+        if (prompt.uuid == kNoFingerprint) {
+          counted[place] = 1;
+        } else {
+          met.push_back({prompt.uuid, place, entry, prompt.namesItsTranscript});
+        }
       }
     }
-  }
-  return winners;
+  });
+  forEachIndex(context, kShards, [&](std::size_t shard) {
+    struct Winner {
+      std::uint32_t entry = kNobody;
+      bool byName = false;
+      bool isCounted = false;
+    };
+    FingerprintTable<Winner> winners(prompts.sizeOf(shard));
+    prompts.forEachOf(shard, [&](const Prompt& prompt) {
+      const auto [winner, isNew] = winners.find(prompt.uuid);
+      const auto owner = uuidOwners.isEmpty() ? uuidOwners.cend() : uuidOwners.constFind(prompt.uuid);
+      if (owner != uuidOwners.cend()) {
+        if (isNew) winner->entry = lastEntryOf.value(*owner, kNobody);
+      } else if (prompt.namesItsTranscript ? !winner->byName : winner->entry == kNobody) {
+        *winner = {.entry = prompt.entry, .byName = prompt.namesItsTranscript};
+      }
+    });
+    prompts.forEachOf(shard, [&](const Prompt& prompt) {
+      Winner& winner = *winners.find(prompt.uuid).first;
+      if (winner.entry == prompt.entry && !std::exchange(winner.isCounted, true)) counted[prompt.place] = 1;
+    });
+  });
+  return counted;
 }
 
-void PromptLedger::attribute(const QHash<Fingerprint, QString>& uuidOwners,
-                             std::vector<ClaudeSessionTally>& tallies) const {
-  auto uncounted = winners(uuidOwners);
-  for (const Entry& entry : entries_) {
-    for (const PromptLine& prompt : entry.prompts) {
-      const bool counted =
-          prompt.uuid == kNoFingerprint || (uncounted.value(prompt.uuid) == &entry && uncounted.remove(prompt.uuid));
-      countPrompt(prompt, counted, dispatchedTexts_.contains(prompt.text), tallies[entry.tally]);
-    }
+void PromptLedger::attribute(const QHash<Fingerprint, QString>& uuidOwners, std::vector<ClaudeSessionTally>& tallies,
+                             const ReadContext* context) {
+  const std::vector<char> counted = countedPrompts(uuidOwners, context);
+  // The entries of each tally in order, each tally added to on one thread.
+  std::vector<std::size_t> firsts(tallies.size() + 1);
+  for (const Entry& entry : entries_) ++firsts[entry.tally + 1];
+  std::partial_sum(firsts.begin(), firsts.end(), firsts.begin());
+  std::vector<std::pair<Entry*, std::size_t>> byTally(entries_.size());  // With where its prompts begin.
+  std::vector<std::size_t> filled(firsts.begin(), firsts.end() - 1);
+  for (std::size_t place = 0; Entry & entry : entries_) {
+    byTally[filled[entry.tally]++] = {&entry, place};
+    place += entry.prompts.size();
   }
+  forEachIndex(context, tallies.size(), [&](std::size_t tally) {
+    for (std::size_t index = firsts[tally]; index < firsts[tally + 1]; ++index) {
+      const auto [entry, first] = byTally[index];
+      for (std::size_t offset = 0; offset < entry->prompts.size(); ++offset) {
+        const PromptLine& prompt = entry->prompts[offset];
+        countPrompt(prompt, counted[first + offset] != 0, dispatchedTexts_.contains(prompt.text), tallies[tally]);
+      }
+      entry->prompts = std::vector<PromptLine>();
+    }
+  });
 }
 
 }  // namespace tavi

@@ -9,6 +9,8 @@
 // count each line and each prompt once. Both depend on the order in which transcripts are given to them.
 namespace tavi {
 
+class ReadContext;
+
 struct ClaudeTranscript {
   QString sessionId;  // The session that the file stands for.
   bool isSubagent = false;
@@ -18,12 +20,15 @@ struct ClaudeTranscript {
 class LineOwnership {
  public:
   // Of several main transcripts that claim a line as their own, the owner is the first in which it follows content of
-  // that transcript alone; failing that, the first that has it.
-  explicit LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts);
+  // that transcript alone; failing that, the first that has it. With a context, the claims are sorted out on its
+  // threads, and `alongside` is run there meanwhile.
+  explicit LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts,
+                         const ReadContext* context = nullptr, const std::function<void()>& alongside = {});
 
   // Marks the first copy of each line of a session that has no transcript (`ClaudeLine::isFirstCopy`), among the main
-  // transcripts and among the sub-agents' apart, in the order given: that in which they are folded.
-  void markFirstCopies(const std::vector<ClaudeTranscript*>& transcripts) const;
+  // transcripts and among the sub-agents' apart, in the order given: that in which they are folded. With a context, on
+  // its threads.
+  void markFirstCopies(const std::vector<ClaudeTranscript*>& transcripts, const ReadContext* context = nullptr) const;
 
   // A line of a session that has no transcript belongs to the first transcript that has it. `line` is one of the
   // transcript's, and the first copies are marked. Any thread.
@@ -50,21 +55,26 @@ struct PromptLine {
 // Gathers the prompts of all main transcripts, to count each for one session once all are known.
 class PromptLedger {
  public:
-  // The prompts that follow are this transcript's. `tally` is a place in the list later given to `attribute`.
-  void beginTranscript(const QString& sessionId, std::size_t tally) { entries_.push_back({sessionId, tally}); }
-  void add(const PromptLine& prompt) { entries_.back().prompts.push_back(prompt); }
+  // One main transcript's prompts. `sessionId` must stay until `attribute`; `tally` is a place in the list given to it.
+  void addTranscript(const QString& sessionId, std::size_t tally, std::vector<PromptLine> prompts) {
+    entries_.push_back({&sessionId, tally, std::move(prompts)});
+  }
   void noteDispatch(const ClaudeFacts::Dispatch& dispatch);
 
-  void attribute(const QHash<Fingerprint, QString>& uuidOwners, std::vector<ClaudeSessionTally>& tallies) const;
+  // With a context, the prompts are shared out on its threads: by uuid to find which are counted, then by tally. The
+  // prompts are let go of as they are counted.
+  void attribute(const QHash<Fingerprint, QString>& uuidOwners, std::vector<ClaudeSessionTally>& tallies,
+                 const ReadContext* context = nullptr);
 
  private:
   struct Entry {
-    QString sessionId;
+    const QString* sessionId;
     std::size_t tally;
     std::vector<PromptLine> prompts;
   };
 
-  QHash<Fingerprint, const Entry*> winners(const QHash<Fingerprint, QString>& uuidOwners) const;
+  // Whether each prompt, in the order of the entries, is the one counted for its uuid.
+  std::vector<char> countedPrompts(const QHash<Fingerprint, QString>& uuidOwners, const ReadContext* context) const;
 
   std::vector<Entry> entries_;
   QSet<Fingerprint> dispatchingCalls_;

@@ -95,14 +95,18 @@ std::vector<Project> scanProjects(const Listing& listing, const ReadContext& con
                                      context.onProgress());
   auto scanned = scanFiles<ClaudeFacts>(listing.files, context, &reporter);
 
-  std::vector<Project> projects(listing.projects);
-  for (std::size_t file = 0; file < scanned.size(); ++file) {
-    const auto& [project, sessionFolder] = listing.places[file];
+  // What each file stands for is told on the threads; the files are then put in their projects in order.
+  std::vector<std::optional<ClaudeTranscript>> transcripts(scanned.size());
+  context.inParallel(scanned.size(), [&](std::size_t file, std::size_t) {
+    const std::optional<QString>& sessionFolder = listing.places[file].sessionFolder;
     std::vector<ClaudeFacts>& slices = scanned[file].slices;
     const auto parent = sessionFolder ? sessionIdOf(*sessionFolder) : markedSessionId(slices);
-    if (!sessionFolder && parent && parent->isEmpty()) continue;
-    projects[project].push_back(
-        {parent.value_or(sessionIdOf(listing.files[file].path)), parent.has_value(), std::move(slices)});
+    if (!sessionFolder && parent && parent->isEmpty()) return;
+    transcripts[file] = {parent.value_or(sessionIdOf(listing.files[file].path)), parent.has_value(), std::move(slices)};
+  });
+  std::vector<Project> projects(listing.projects);
+  for (std::size_t file = 0; file < scanned.size(); ++file) {
+    if (transcripts[file]) projects[listing.places[file].project].push_back(*std::move(transcripts[file]));
   }
   for (Project& project : projects) sortBy(project, &ClaudeTranscript::isSubagent);
   return projects;
@@ -231,10 +235,8 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
       if (!transcript.isSubagent) mainTranscripts.push_back(&transcript);
     }
   }
-  LineOwnership ownership(mainTranscripts);
-  ownership.markFirstCopies(transcripts);
-
-  // Each session's tally, in the order of the sessions' first transcripts, with its transcripts in order.
+  // Each session's tally, in the order of the sessions' first transcripts, with its transcripts in order. Who owns
+  // the lines does not change them, so they are found, and their room made, while the claims are sorted out.
   struct Session {
     std::vector<std::size_t> transcripts;
     std::size_t lines = 0;
@@ -243,24 +245,30 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
   };
   std::vector<Session> sessions;
   std::vector<std::size_t> tallyOf(transcripts.size());
-  for (std::size_t place = 0; const Project& project : projects) {
-    std::unordered_map<QString, std::size_t> tallyOfSession;
-    for (const ClaudeTranscript& transcript : project) {
-      const auto [entry, isNew] = tallyOfSession.try_emplace(transcript.sessionId, sessions.size());
-      if (isNew) sessions.emplace_back();
-      Session& session = sessions[entry->second];
-      session.transcripts.push_back(place);
-      for (const ClaudeFacts& facts : transcript.slices) {
-        session.lines += facts.lines.size();
-        session.prompts += facts.promptTexts.size();
-        session.toolCalls += facts.toolCalls.size();
+  std::vector<ClaudeSessionTally> tallies;
+  std::vector<TranscriptNotes> notes;
+  const auto groupSessions = [&] {
+    for (std::size_t place = 0; const Project& project : projects) {
+      std::unordered_map<QString, std::size_t> tallyOfSession;
+      for (const ClaudeTranscript& transcript : project) {
+        const auto [entry, isNew] = tallyOfSession.try_emplace(transcript.sessionId, sessions.size());
+        if (isNew) sessions.emplace_back();
+        Session& session = sessions[entry->second];
+        session.transcripts.push_back(place);
+        for (const ClaudeFacts& facts : transcript.slices) {
+          session.lines += facts.lines.size();
+          session.prompts += facts.promptTexts.size();
+          session.toolCalls += facts.toolCalls.size();
+        }
+        tallyOf[place++] = entry->second;
       }
-      tallyOf[place++] = entry->second;
     }
-  }
+    tallies.resize(sessions.size());
+    notes.resize(transcripts.size());
+  };
+  const LineOwnership ownership(mainTranscripts, &context, groupSessions);
+  ownership.markFirstCopies(transcripts, &context);
 
-  std::vector<ClaudeSessionTally> tallies(sessions.size());
-  std::vector<TranscriptNotes> notes(transcripts.size());
   // The longest first, so that no thread is left with a long one at the end.
   std::vector<std::size_t> order(sessions.size());
   std::iota(order.begin(), order.end(), std::size_t(0));
@@ -278,18 +286,48 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
       TranscriptFold(*transcripts[transcript], tally, requests, ownership, notes[transcript]).run(context);
     }
     // Their facts are done with, and freed here on many threads rather than on one at the end.
-    for (const std::size_t transcript : sessions[index].transcripts) transcripts[transcript]->slices.clear();
+    for (const std::size_t transcript : sessions[index].transcripts) {
+      transcripts[transcript]->slices = std::vector<ClaudeFacts>();
+    }
   });
 
   PromptLedger ledger;
   for (std::size_t place = 0; place < transcripts.size(); ++place) {
     for (const ClaudeFacts::Dispatch& dispatch : notes[place].dispatches) ledger.noteDispatch(dispatch);
     if (transcripts[place]->isSubagent) continue;
-    ledger.beginTranscript(transcripts[place]->sessionId, tallyOf[place]);
-    for (const PromptLine& prompt : notes[place].prompts) ledger.add(prompt);
+    ledger.addTranscript(transcripts[place]->sessionId, tallyOf[place], std::move(notes[place].prompts));
   }
-  ledger.attribute(ownership.uuidOwners(), tallies);
+  ledger.attribute(ownership.uuidOwners(), tallies, &context);
   return tallies;
+}
+
+// As `keepDatedInOrder`, with the tallies moved within their list, so that no room for a second list is taken.
+void keepDatedInOrderInPlace(std::vector<ClaudeSessionTally>& tallies) {
+  std::vector<std::pair<DateTime, std::size_t>> starts;
+  for (std::size_t index = 0; index < tallies.size(); ++index) {
+    if (tallies[index].extent) starts.emplace_back(tallies[index].startedAt(), index);
+  }
+  std::ranges::stable_sort(starts, {}, [](const auto& start) { return start.first; });
+  // Where each place takes its tally from: the dated in order, then the others.
+  std::vector<std::size_t> order = mapped(starts, [](const auto& start) { return start.second; });
+  const std::size_t dated = order.size();
+  for (std::size_t index = 0; index < tallies.size(); ++index) {
+    if (!tallies[index].extent) order.push_back(index);
+  }
+  // Each cycle of the permutation is followed once, its first tally held aside.
+  std::vector<bool> isPlaced(tallies.size());
+  for (std::size_t start = 0; start < tallies.size(); ++start) {
+    if (isPlaced[start]) continue;
+    ClaudeSessionTally first = std::move(tallies[start]);
+    std::size_t place = start;
+    for (; order[place] != start; place = order[place]) {
+      tallies[place] = std::move(tallies[order[place]]);
+      isPlaced[place] = true;
+    }
+    tallies[place] = std::move(first);
+    isPlaced[place] = true;
+  }
+  tallies.resize(dated);
 }
 
 }  // namespace
@@ -298,7 +336,7 @@ Result<std::vector<ClaudeSessionTally>> readClaudeTranscripts(const QString& pro
   const auto listing = listTranscripts(projectsFolder, context);
   TAVI_TRY(listing);
   auto tallies = foldProjects(scanProjects(*listing, context), context);
-  keepDatedInOrder(tallies);
+  keepDatedInOrderInPlace(tallies);
   return tallies;
 }
 

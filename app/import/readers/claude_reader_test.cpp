@@ -120,6 +120,56 @@ TEST_F(ClaudeReader, ACopiedLineCountsForOneSession) {
                                  "at": "2025-03-03T10:03:00.000Z"})"_json);
 }
 
+// Each session resumes the one before it: it claims that one's last prompts as its own, has that one's prompt of a
+// session without a transcript and one of its own, and ends with the first prompt of the next. However the claims and
+// prompts are shared out, each prompt counts once, for the same session.
+TEST_F(ClaudeReader, CountsEachPromptOnceHoweverTheWorkIsDivided) {
+  constexpr int kSessions = 40;
+  const auto uuid = [](int session, int prompt) { return fmt("u{}-{}", session, prompt).toStdString(); };
+  for (int session = 0; session < kSessions; ++session) {
+    const std::string id = fmt("s{}", session).toStdString();
+    JsonArray lines;
+    for (int copied = 1; copied < 3 && session > 0; ++copied) {
+      lines.push_back(of(id.c_str(), uuid(session - 1, copied).c_str(), prompt(session + copied)));
+    }
+    for (int own = 0; own < 3; ++own)
+      lines.push_back(of(id.c_str(), uuid(session, own).c_str(), prompt(session + own)));
+    for (int from = std::max(session - 1, 0); from <= session; ++from) {
+      lines.push_back(of("gone", uuid(from, 9).c_str(), prompt(from + 3)));
+    }
+    if (session + 1 < kSessions) lines.push_back(of(id.c_str(), uuid(session + 1, 0).c_str(), prompt(session + 4)));
+    write(fmt("p/{}.jsonl", id).toUtf8().constData(), lines);
+  }
+  HistoryImportRunner runner = runnerForAllStores();
+  runner.sources = {storeIdOf(HistoryStore::claudeCode)};
+  const auto sessionsOn = [&](std::size_t threads) {
+    runner.limits.threads = threads;
+    EXPECT_TRUE(runner.runStores());
+    return (*readJsonFile(storeDocumentPath(runner.importDirectory, "claude_code")))["sessions"];
+  };
+  const Json whole = sessionsOn(1);
+  EXPECT_EQ(sumOf(whole.items(), [](const Json& session) { return session.get<int>("promptCount").value_or(0); }),
+            4 * kSessions);
+  EXPECT_EQ(sessionsOn(8), whole);
+}
+
+TEST_F(ClaudeReader, GivesTheSessionsWithAMomentEarliestFirst) {
+  const int starts[] = {5, -1, 2, 9, -1, 0, 7, 3, -1, 1};  // In minutes; none for a session without a time.
+  std::vector<std::pair<int, QString>> dated;
+  for (int session = 0; session < std::ssize(starts); ++session) {
+    const QString id = fmt("s{}", session);
+    JsonObject first = prompt(starts[session]).members();
+    if (starts[session] < 0) first.set("timestamp", Json());
+    write(fmt("p/{}.jsonl", id).toUtf8().constData(), {first});
+    if (starts[session] >= 0) dated.emplace_back(starts[session], id);
+  }
+  std::ranges::sort(dated);
+  ReadContext context;
+  const auto tallies = readClaudeTranscripts(runnerForAllStores().locations.claudeProjectRoots.first(), context);
+  ASSERT_TRUE(tallies);
+  EXPECT_EQ(mapped(*tallies, &ClaudeSessionTally::sessionId), mapped(dated, &std::pair<int, QString>::second));
+}
+
 TEST_F(ClaudeReader, SubagentsJoinTheSessionThatStartedThem) {
   const Json work = line("assistant", 2, R"({"isSidechain": true,
       "message": {"usage": {"input_tokens": 5, "output_tokens": 6}, "content": [{"type": "tool_use"}]}})");

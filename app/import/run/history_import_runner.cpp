@@ -215,7 +215,11 @@ class ImportRun {
     for (const QString& root : locations_.existingRoots(HistoryStore::claudeCode)) {
       auto tallies = readClaudeTranscripts(root, context_);
       TAVI_TRY(tallies);
-      std::ranges::move(*tallies, std::back_inserter(sessions));
+      if (sessions.empty()) {
+        sessions = *std::move(tallies);
+      } else {
+        std::ranges::move(*tallies, std::back_inserter(sessions));
+      }
     }
     return measure(HistoryStore::claudeCode, std::move(sessions), {});
   }
@@ -225,32 +229,43 @@ class ImportRun {
   Result<StoreHarvest> measure(HistoryStore store, std::vector<Tally> tallies, JsonObject extra) {
     StoreHarvest harvest{.document = {.store = store, .sessions = std::vector<SessionText>(tallies.size())},
                          .events = {std::vector<SessionEvents>(tallies.size())}};
-    for (const Tally& tally : tallies) {
-      const auto digest = hasher_.hashPath(tally.projectLabel);
+    // The digests one after another, as the hasher keeps them; the rest of each contribution is made on the threads.
+    std::vector<std::optional<QString>> digests;
+    std::vector<std::pair<std::size_t, std::size_t>> sizes;  // Of each session's marks, with its place.
+    for (std::size_t index = 0; index < tallies.size(); ++index) {
+      auto digest = hasher_.hashPath(tallies[index].projectLabel);
       TAVI_TRY(digest);
-      harvest.contributions.push_back({tally.projectLabel, *digest, tally.promptCount, tally.promptTimes});
+      digests.push_back(*std::move(digest));
+      sizes.emplace_back(tallies[index].marks.size(), index);
     }
     // The longest first, so that no thread is left with a long one at the end.
-    std::vector<std::size_t> order(tallies.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::ranges::stable_sort(order, std::ranges::greater(),
-                             [&](std::size_t index) { return tallies[index].marks.size(); });
+    std::ranges::stable_sort(sizes, std::ranges::greater(), [](const auto& size) { return size.first; });
+    const auto order = mapped(sizes, [](const auto& size) { return size.second; });
+    // The spans first, as the rollup needs them all; it is worked out beside the sessions' texts.
+    harvest.contributions.resize(tallies.size());
+    context_.inParallel(tallies.size(), [&](std::size_t place, std::size_t) {
+      Tally& tally = tallies[order[place]];
+      harvest.contributions[order[place]] = {.label = tally.projectLabel,
+                                             .projectHash = std::move(digests[order[place]]),
+                                             .promptCount = tally.promptCount,
+                                             .promptTimes = tally.promptTimes,
+                                             .spans = buildActiveSpans(std::move(tally.marks))};
+    });
     // A session is written into its lane's buffer, which keeps its room, and kept as a copy of just its size.
     std::vector<std::string> buffers(context_.limits().threads);
-    context_.inParallel(tallies.size(), [&](std::size_t place, std::size_t lane) {
-      const std::size_t index = order[place];
-      Tally tally = std::move(tallies[index]);
-      ProjectRollupInput& contribution = harvest.contributions[index];
-      contribution.spans = buildActiveSpans(std::move(tally.marks));
-      std::string& buffer = buffers[lane];
-      buffer.clear();
-      JsonWriter out(buffer);
-      tally.writeJson(out, contribution.spans, contribution.projectHash);
-      harvest.document.sessions[index] =
-          SessionText::of(tally.endedAt(), QByteArray(buffer.data(), qsizetype(buffer.size())));
-      harvest.events.sessions[index] = tally.toEvents(contribution.spans);
-    });
-    StoreRollup rollup = rollUpStore(harvest.contributions, &context_);
+    StoreRollup rollup =
+        rollUpStore(harvest.contributions, &context_, tallies.size(), [&](std::size_t place, std::size_t lane) {
+          const std::size_t index = order[place];
+          const Tally tally = std::move(tallies[index]);
+          const ActiveSpans& spans = harvest.contributions[index].spans;
+          std::string& buffer = buffers[lane];
+          buffer.clear();
+          JsonWriter out(buffer);
+          tally.writeJson(out, spans, harvest.contributions[index].projectHash);
+          harvest.document.sessions[index] =
+              SessionText::of(tally.endedAt(), QByteArray(buffer.data(), qsizetype(buffer.size())));
+          harvest.events.sessions[index] = tally.toEvents(spans);
+        });
     harvest.document.extra =
         extra.merge({{"projects", std::move(rollup.projects)}, {"interleave", std::move(rollup.interleave)}});
     return harvest;

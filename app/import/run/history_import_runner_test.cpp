@@ -130,6 +130,16 @@ TEST_F(HistoryImport, AStoreThatCannotBeWrittenFailsAlone) {
   EXPECT_EQ(filesBelow({runner.importDirectory}, "*.tmp-*").size(), 0U);
 }
 
+// Its activity is worked out for the cross-store document while it is being written, and left out when it is not.
+TEST_F(HistoryImport, AStoreThatCannotBeWrittenIsNoPartOfTheCrossStoreDocument) {
+  home.write(".korvia/history-import/claude_code.json/in-the-way", "");
+  runner.limits.threads = 4;
+  const auto stores = runner.runStores()->stores;
+  EXPECT_TRUE(stores[0].error);
+  EXPECT_EQ(stores[1].sessions, 2);
+  EXPECT_FALSE(fileExists(crossStoreDocumentPath(runner.importDirectory)));
+}
+
 TEST_F(HistoryImport, AStoppedRunWritesNoHalfReadStore) {
   std::stop_source stop;
   const auto result = runner.runStores([&](const StoreReadProgress&) { stop.request_stop(); }, stop.get_token());

@@ -1,17 +1,28 @@
 #include "app/import/run/project_rollup.h"
 
+#include <numeric>
+#include <ranges>
+
 #include "base/lists.h"
 
 namespace tavi {
 namespace {
 
-// Runs the jobs on the context's threads in the order given, or one after another on this one without a context.
-void runAll(const std::vector<std::function<void()>>& jobs, const ReadContext* context) {
-  const auto runOne = [&](std::size_t index, std::size_t) { jobs[index](); };
+// Runs the jobs on the context's threads in the order given, then `more` for each index below `count`, or all one
+// after another on this one without a context.
+void runAll(const std::vector<std::function<void()>>& jobs, const ReadContext* context, std::size_t count = 0,
+            const RollupLaneJob& more = {}) {
+  const auto runOne = [&](std::size_t index, std::size_t lane) {
+    if (index < jobs.size()) {
+      jobs[index]();
+    } else {
+      more(index - jobs.size(), lane);
+    }
+  };
   if (context) {
-    context->inParallel(jobs.size(), runOne);
+    context->inParallel(jobs.size() + count, runOne);
   } else {
-    for (std::size_t index = 0; index < jobs.size(); ++index) runOne(index, 0);
+    for (std::size_t index = 0; index < jobs.size() + count; ++index) runOne(index, 0);
   }
 }
 
@@ -81,33 +92,34 @@ JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions, const 
   return rollUpStore(sessions, context).projects;
 }
 
-StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context) {
-  // Each project's sessions in order, then each project added up on its own, the one with the most sessions first.
+StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context, std::size_t count,
+                        const RollupLaneJob& more) {
+  // Each project's sessions in order, then each project added up and measured as one job, the one with the most
+  // sessions first, after the interleave, which takes longest.
   OrderedMap<QString, std::vector<const ProjectRollupInput*>> sessionsOf;
   for (const ProjectRollupInput& session : sessions) sessionsOf[session.key()].push_back(&session);
   std::vector<ProjectRollup> projects(sessionsOf.size());
+  std::vector<Json> elapsed(projects.size());
   std::vector<std::pair<std::size_t, std::size_t>> sizes;  // Of each project, with its place.
   for (const auto& [key, its] : sessionsOf) sizes.emplace_back(its.size(), sizes.size());
   std::ranges::stable_sort(sizes, std::ranges::greater(), [](const auto& size) { return size.first; });
   const auto byPlace = mapped(sessionsOf, [](const auto& entry) { return &entry.second; });
-  runAll(mapped(sizes,
-                [&](const auto& size) {
-                  return std::function<void()>([&, place = size.second] {
-                    const auto& its = *byPlace[place];
-                    projects[place].spans.reserve(
-                        sumOf(its, [](const ProjectRollupInput* session) { return session->spans.size(); }));
-                    for (const ProjectRollupInput* session : its) projects[place].add(*session);
-                  });
-                }),
-         context);
-  auto ranked = mapped(projects, [](const ProjectRollup& project) { return &project; });
-  sortBy(ranked, &ProjectRollup::rank);
   StoreRollup rollup;
-  std::vector<Json> elapsed = elapsedOfAll(mapped(ranked, [](const ProjectRollup* project) { return &project->spans; }),
-                                           context, {[&] { rollup.interleave = interleaveOfSessions(sessions); }});
-  for (std::size_t index = 0; index < ranked.size(); ++index) {
-    rollup.projects.push_back(ranked[index]->toJson(std::move(elapsed[index])));
+  std::vector<std::function<void()>> jobs{[&] { rollup.interleave = interleaveOfSessions(sessions); }};
+  for (const std::size_t place : std::views::values(sizes)) {
+    jobs.emplace_back([&, place] {
+      const auto& its = *byPlace[place];
+      ProjectRollup& project = projects[place];
+      project.spans.reserve(sumOf(its, [](const ProjectRollupInput* session) { return session->spans.size(); }));
+      for (const ProjectRollupInput* session : its) project.add(*session);
+      if (!project.spans.empty()) elapsed[place] = buildProjectElapsed(project.spans);
+    });
   }
+  runAll(jobs, context, count, more);
+  std::vector<std::size_t> ranked(projects.size());
+  std::iota(ranked.begin(), ranked.end(), std::size_t(0));
+  sortBy(ranked, [&](std::size_t place) { return projects[place].rank(); });
+  for (const std::size_t place : ranked) rollup.projects.push_back(projects[place].toJson(std::move(elapsed[place])));
   return rollup;
 }
 

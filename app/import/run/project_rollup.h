@@ -23,12 +23,17 @@ struct ProjectRollupInput {
 JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context = nullptr);
 Json interleaveOfSessions(const std::vector<ProjectRollupInput>& sessions);
 
-// Both at once, with the work of each project and of the interleave shared out on the context's threads.
+// Work given to a rollup to be shared out on the same threads; `lane` as with `ReadContext::inParallel`.
+using RollupLaneJob = std::function<void(std::size_t index, std::size_t lane)>;
+
+// Both at once, with the work of each project and of the interleave shared out on the context's threads, and
+// `more` for each index below `count` beside them.
 struct StoreRollup {
   JsonArray projects;
   Json interleave;
 };
-StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context = nullptr);
+StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context = nullptr,
+                        std::size_t count = 0, const RollupLaneJob& more = {});
 
 // A run's activity over all stores, in which an hour spent with two agents counts once.
 class CrossStoreActivity {
