@@ -2,6 +2,7 @@
 
 #include "app/mcp/tools/reveal_read.h"
 #include "app/state/tavi_controller.h"
+#include "app/store/journal/recall_query.h"
 #include "base/worker.h"
 
 namespace tavi {
@@ -17,6 +18,10 @@ McpToolContext::McpToolContext(TaviController& controller) : controller(controll
   };
   historyShown_ = this->controller.history().listen(deriveFromShown);
   deriveFromShown();
+  // A search's first question compiles the patterns that read it, which takes longer than the search itself.
+  deriving_.start(runOnThread([now = controller.clock().now()](const WorkerLink&) {
+    static_cast<void>(parseRecallQuery("what did I say", now));
+  }));
 }
 
 }  // namespace tavi

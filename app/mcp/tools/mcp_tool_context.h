@@ -21,8 +21,9 @@ enum class RecallEntryKind;
 // projects by digest only. What it is given outlives it.
 class McpToolContext {
  public:
-  // Each history that is shown has what only it decides made on a thread of its own at once, so that a call made
-  // before the tools are prepared seldom waits for it, and one that does waits for no more than what is left.
+  // What a first call would build that follows from its inputs alone is built on threads of their own at once (for
+  // each history that is shown, its reveal), so that a call made before the tools are prepared seldom waits for it,
+  // and one that does waits for no more than what is left.
   explicit McpToolContext(TaviController& controller);
 
   // Null while nothing watches the agents.

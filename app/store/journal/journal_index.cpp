@@ -22,7 +22,8 @@ QString matchExpression(const QStringList& terms, JournalIndex::Terms required) 
   return quoted.join(required == JournalIndex::Terms::all ? " " : " OR ");
 }
 
-// Ranks row ids alone and reads the texts of the best afterwards; an unfiltered search ranks in the index only.
+// Ranks row ids alone and reads the texts of the best afterwards; an unfiltered search ranks in the index only. Rows
+// of one score come in the order of their ids.
 SearchStatement searchStatement(const RecallQuery& query, std::int64_t limit, JournalIndex::Terms required) {
   std::string filters;
   SqlValues values = {matchExpression(query.terms, required)};
@@ -44,20 +45,68 @@ SearchStatement searchStatement(const RecallQuery& query, std::int64_t limit, Jo
   return {"SELECT id, kind, at, text, conversation_id, score FROM (SELECT entries_fts.rowid AS hit, " +
               std::string(kJournalRank) + "(entries_fts) AS score FROM entries_fts" + join +
               " WHERE entries_fts MATCH ?" + filters +
-              " ORDER BY score LIMIT ?) CROSS JOIN entries ON entries.rowid = hit ORDER BY score, hit",
+              " ORDER BY score, hit LIMIT ?) CROSS JOIN entries ON entries.rowid = hit ORDER BY score, hit",
           std::move(values)};
+}
+
+// Whether a row read by the unfiltered statement passes the query's filters, as SQL compares the texts.
+class RowFilter {
+ public:
+  explicit RowFilter(const RecallQuery& query) {
+    if (query.from) from_ = timeText(*query.from).toUtf8();
+    if (query.until) until_ = timeText(*query.until).toUtf8();
+    for (const RecallEntryKind kind : query.kinds) kinds_.push_back(QString(kRecallEntryKinds.id(kind)).toUtf8());
+  }
+
+  bool passes(const SqlRow& row) const {
+    const std::string_view kind = row.bytes(1);
+    const std::string_view at = row.bytes(2);
+    if (from_ && at < std::string_view(*from_)) return false;
+    if (until_ && at >= std::string_view(*until_)) return false;
+    return kinds_.empty() ||
+           std::ranges::any_of(kinds_, [&](const QByteArray& id) { return kind == std::string_view(id); });
+  }
+
+ private:
+  std::optional<QByteArray> from_;
+  std::optional<QByteArray> until_;
+  std::vector<QByteArray> kinds_;
+};
+
+std::optional<JournalSearchHit> hitOf(const SqlRow& row) {
+  const auto at = DateTime::parse(row.bytes(2));
+  if (!at) return std::nullopt;
+  const auto kind = kRecallEntryKinds.fromId(row.text(1)).value_or(RecallEntryKind::reflection);
+  return JournalSearchHit{{row.text(0), kind, *at, row.text(3), row.optionalText(4)}, row.real(5)};
 }
 
 Result<std::vector<JournalSearchHit>> keywordSearch(Database& db, const RecallQuery& query, std::int64_t limit,
                                                     JournalIndex::Terms required) {
   std::vector<JournalSearchHit> hits;
+  const auto keep = [&](const SqlRow& row) {
+    if (auto hit = hitOf(row)) hits.push_back(std::move(*hit));
+  };
+  // With filters, the best rows of the whole index are read first. When all of them pass, or they are all the hits
+  // there are, the ones that pass are the best that pass: so a first search deciphers only their pages, where the
+  // join on each hit's kind and time reads every hit's.
+  if (query.from || query.until || !query.kinds.empty()) {
+    const RowFilter filter(query);
+    std::int64_t rows = 0;
+    bool allPassed = true;
+    const auto [sql, values] = searchStatement({.terms = query.terms}, limit, required);
+    TAVI_TRY(db.forEachRow(sql, values, [&](const SqlRow& row) {
+      ++rows;
+      if (!filter.passes(row)) {
+        allPassed = false;
+        return;
+      }
+      keep(row);
+    }));
+    if (allPassed || rows < limit) return hits;
+    hits.clear();
+  }
   const auto [sql, values] = searchStatement(query, limit, required);
-  TAVI_TRY(db.forEachRow(sql, values, [&](const SqlRow& row) {
-    const auto at = DateTime::parse(row.bytes(2));
-    if (!at) return;
-    const auto kind = kRecallEntryKinds.fromId(row.text(1)).value_or(RecallEntryKind::reflection);
-    hits.push_back({{row.text(0), kind, *at, row.text(3), row.optionalText(4)}, row.real(5)});
-  }));
+  TAVI_TRY(db.forEachRow(sql, values, keep));
   return hits;
 }
 

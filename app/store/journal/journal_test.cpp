@@ -70,6 +70,28 @@ TEST(JournalIndex, RanksAndFiltersWhatAQuestionAsksFor) {
   EXPECT_THAT(mapped(*journal.recall("kites", 10, kNow), &JournalSearchHit::kind), ElementsAre(reflection));
 }
 
+// A filtered search reads the best hits of the whole index first; when some of those are filtered out, it searches
+// again with its filters, so that hits of other kinds or times never crowd out those asked for.
+TEST(JournalIndex, FindsWhatPassesItsFiltersBehindBetterHitsThatDoNot) {
+  ScratchStore scratch;
+  const JournalIndex journal = scratch.store().journalIndex();
+  using enum RecallEntryKind;
+  std::vector<JournalEntry> entries = {{"note", checkinNote, kNow - elapsedDays(4), "A deploy, then a long review"},
+                                       {"old", checkinNote, kNow - elapsedDays(40), "Deploy, deploy"}};
+  for (int index = 0; index < 8; ++index)
+    entries.push_back({fmt("coach{}", index), assistantTurn, kNow - elapsedDays(1), "Deploy deploy deploy"});
+  for (int index = 0; index < 20; ++index)
+    entries.push_back({fmt("quiet{}", index), reflection, kNow - elapsedDays(index), "A quiet day"});
+  for (const JournalEntry& entry : entries) ASSERT_TRUE(journal.insertJournalEntry(entry));
+  const auto ids = [&](const char* question, int limit) {
+    return mapped(*journal.recall(question, limit, kNow), &JournalSearchHit::id);
+  };
+
+  EXPECT_THAT(ids("what I wrote on deploys", 2), testing::UnorderedElementsAre("note", "old"));
+  EXPECT_THAT(ids("deploys last week", 2), ElementsAre("note"));
+  EXPECT_THAT(ids("deploys", 2), ElementsAre("coach0", "coach1"));
+}
+
 // A journal of uneven entries, some words in most of them and a word said again and again in a few, searched for one
 // word, all of two and any of three, after the lengths were read ahead, before and after writes, inside a transaction
 // that is rolled back, after the journal is erased and written anew, and after another connection rewrites an entry.
