@@ -5,6 +5,7 @@
 #include <QThreadPool>
 
 #include <csignal>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -73,6 +74,12 @@ int run(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   // The App begins what needs no display, the keyring's session, while Qt connects to the display.
   std::unique_ptr<AppPreparation> prepared(taviPrepareApp());
+  // A start without arguments asks meanwhile whether a copy runs on this home and brings its window back. One with
+  // arguments waits for Qt to take out its own, and hands the links among the rest over.
+  std::future<bool> reopened;
+  if (argc <= 1) {
+    reopened = std::async(std::launch::async, [home = homeDirectory()] { return platform::relayReopen(home); });
+  }
   // The crypto library sets itself up meanwhile too.
   const std::jthread cryptoSetUp(prepareCrypto);
   // And the system's font configuration, which the font list waits for.
@@ -85,8 +92,9 @@ int run(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   const QStringList links = linksAmong(QApplication::arguments());
-  const bool isRelayed =
-      links.isEmpty() ? platform::relayReopen(homeDirectory()) : platform::relayLinks(homeDirectory(), links);
+  const bool isRelayed = reopened.valid()  ? reopened.get()
+                         : links.isEmpty() ? platform::relayReopen(homeDirectory())
+                                           : platform::relayLinks(homeDirectory(), links);
   if (isRelayed) return EXIT_SUCCESS;
 
   holdUntilFirstFrame(systemClock(), kFirstFramePatience);

@@ -230,6 +230,13 @@ TEST_F(InARealTray, TheMenuShowsAndHidesThePanelStepsAwayAndBackAndBringsBackThe
   ASSERT_TRUE(choose("Open Korvia Tavi"));
   EXPECT_TRUE(waitUntil([] { return isShown("Korvia Tavi"); }) && waitForActiveWindow("Korvia Tavi"));
   saveScreen("tray-open-app");
+
+  // Starting the program again brings the closed window back, and the new copy ends.
+  ASSERT_TRUE(pressKey("alt+F4"));
+  EXPECT_TRUE(waitUntil([] { return !isShown("Korvia Tavi"); }));
+  RunningProgram again;
+  EXPECT_EQ(again.waitForExit(), 0);
+  EXPECT_TRUE(waitUntil([] { return isShown("Korvia Tavi"); }));
 }
 
 }  // namespace
