@@ -237,7 +237,7 @@ class Cache {
     answer.hash = fc().PatternHash(answer.question);
     const std::lock_guard lock(mutex_);
     if (on_.load(std::memory_order_relaxed) && answers.size() < kMaxQuestions) {
-      answers.push_back(answer);
+      answers.push_back(std::move(answer));
     } else {
       fc().PatternDestroy(answer.question);
       fc().PatternDestroy(answer.answer);
