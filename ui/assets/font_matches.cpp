@@ -237,7 +237,7 @@ class Cache {
     answer.hash = fc().PatternHash(answer.question);
     const std::lock_guard lock(mutex_);
     if (on_.load(std::memory_order_relaxed) && answers.size() < kMaxQuestions) {
-      answers.push_back(answer);
+      answers.push_back(std::move(answer));
     } else {
       fc().PatternDestroy(answer.question);
       fc().PatternDestroy(answer.answer);
@@ -314,15 +314,17 @@ void answerAhead(const std::vector<FontQuestion>& questions) {
     const Setting setting = currentSetting();
     FcPattern* const asked = patternOf(question);
     FcPattern* const substituted = fc().PatternDuplicate(asked);
-    FcPattern* const copied = fc().PatternCreate();
-    // An answer is kept only where it can be handed over whole.
+    // An answer is kept only where it can be handed over whole: a copy gives each value the binding it had, which it
+    // can for a strong or a weak one (fontconfig resolves any other as it substitutes).
+    const auto isCopied = [](const Held& held) {
+      return held.binding == FcValueBindingStrong || held.binding == FcValueBindingWeak;
+    };
     std::optional<std::vector<Held>> values;
     if (!fc().ConfigSubstitute(nullptr, substituted, FcMatchPattern) || !(values = valuesOf(substituted)) ||
-        !copyInto(copied, *values) || !isSame(copied, substituted)) {
-      for (FcPattern* pattern : {asked, substituted, copied}) fc().PatternDestroy(pattern);
+        !std::ranges::all_of(*values, isCopied)) {
+      for (FcPattern* pattern : {asked, substituted}) fc().PatternDestroy(pattern);
       continue;
     }
-    fc().PatternDestroy(copied);
     FcPattern* const completed = fc().PatternDuplicate(substituted);
     fc().DefaultSubstitute(completed);
     FcResult result = FcResultNoMatch;

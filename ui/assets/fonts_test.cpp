@@ -31,6 +31,10 @@ struct Fontconfig {
   TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternGetString);
   TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternEqual);
   TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, NameUnparse);
+  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternIterStart);
+  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternIterNext);
+  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternIterValueCount);
+  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternIterGetValue);
 };
 
 const Fontconfig& fc() { return lazyTable<Fontconfig>(); }
@@ -44,10 +48,22 @@ struct Asked {
   FcResult result = FcResultNoMatch;
 };
 
+// The pattern as text, and the binding of each value, which its text leaves out.
 QByteArray textOf(FcPattern* pattern) {
   FcChar8* text = fc().NameUnparse(pattern);
-  const QByteArray copy(reinterpret_cast<const char*>(text));
+  QByteArray copy(reinterpret_cast<const char*>(text));
   std::free(text);
+  copy += " bindings ";
+  FcPatternIter at;
+  fc().PatternIterStart(pattern, &at);
+  do {
+    for (int value = 0; value < fc().PatternIterValueCount(pattern, &at); ++value) {
+      FcValue held;
+      FcValueBinding binding = FcValueBindingSame;
+      fc().PatternIterGetValue(pattern, &at, value, &held, &binding);
+      copy += QByteArray::number(int(binding));
+    }
+  } while (fc().PatternIterNext(pattern, &at));
   return copy;
 }
 
