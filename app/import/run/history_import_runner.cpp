@@ -180,8 +180,10 @@ class ImportRun {
       }
       document = writer_.crossStoreDocument(activity_);
     }
-    recorded_.clear();
-    return document ? write(*std::move(document)).get() : Result<>();
+    if (!document) return {};
+    std::future<Result<>> written = write(*std::move(document));
+    recorded_.clear();  // While the document is on its way.
+    return written.get();
   }
 
   Result<StoreHarvest> readVsCode(const VsCodeEditHistory& edits) {

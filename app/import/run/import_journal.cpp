@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <queue>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -50,10 +52,14 @@ Result<> dropOldestLines(const QString& path) {
   return writeFileAtomically(path, kept.isEmpty() ? QByteArray("\n") : kept);
 }
 
+// Its path is put together only for the largest.
 struct CountedFile {
-  QString path;
+  QString folder;
+  QString name;  // Empty when the root is this file.
   std::int64_t bytes;
   DateTime modified;
+
+  QString path() const { return name.isEmpty() ? folder : folder + '/' + name; }
 };
 
 // The entries of a folder, kept for the run's readers when there are any. Links are followed for them; the count
@@ -71,10 +77,9 @@ Result<> gatherFiles(const QString& folder, std::vector<CountedFile>& files, Lis
   for (const FolderEntry& entry : *entries) {
     if (files.size() > kMaxFilesCounted) break;
     if (!entry.status || entry.isLink) continue;
-    const QString path = folder + '/' + entry.name;
-    if (entry.status->kind == FileStatus::Kind::folder) TAVI_TRY(gatherFiles(path, files, listed));
+    if (entry.status->kind == FileStatus::Kind::folder) TAVI_TRY(gatherFiles(folder + '/' + entry.name, files, listed));
     if (entry.status->kind == FileStatus::Kind::file)
-      files.push_back({path, entry.status->size, entry.status->modified});
+      files.push_back({folder, entry.name, entry.status->size, entry.status->modified});
   }
   return {};
 }
@@ -96,14 +101,16 @@ bool isCountedFile(const FolderEntry& entry) {
 }
 
 // Lists the folders below the roots on the context's threads, each as soon as the folder that holds it is listed, so
-// that no thread waits for a level to end. A root is cut short once more files are found below it than are counted.
+// that no thread waits for a level to end. The largest folders (by the size that the system gives a folder, which grows
+// with its entries) are listed first, so that none is left to list at the end. A root is cut short once more files are
+// found below it than are counted.
 class FolderWalk {
  public:
   FolderWalk(const std::vector<QString>& roots, const ReadContext& context) : isCut_(roots.size(), false) {
     found_.resize(roots.size());
     for (std::size_t root = 0; root < roots.size(); ++root) {
       walked_.push_back({.path = roots[root], .root = root});
-      waiting_.push_back(root);
+      waiting_.emplace(0, root);
     }
     unfinished_ = roots.size();
     if (roots.empty()) return;
@@ -120,8 +127,8 @@ class FolderWalk {
       for (;;) {
         changed_.wait(lock, [&] { return !waiting_.empty() || unfinished_ == 0 || hasFailed_; });
         if (waiting_.empty() || hasFailed_) return;
-        WalkedFolder& folder = walked_[waiting_.back()];
-        waiting_.pop_back();
+        WalkedFolder& folder = walked_[waiting_.top().second];
+        waiting_.pop();
         lock.unlock();
         auto entries = entriesOf(folder.path, &listed);
         lock.lock();
@@ -145,7 +152,7 @@ class FolderWalk {
       found += isCountedFile(entry);
       if (!isWalkedFolder(entry) || isCut_[folder.root]) continue;
       folder.folders.push_back(walked_.size());
-      waiting_.push_back(walked_.size());
+      waiting_.emplace(entry.status->size, walked_.size());
       walked_.push_back({.path = folder.path + '/' + entry.name, .root = folder.root});
       ++unfinished_;
     }
@@ -155,7 +162,7 @@ class FolderWalk {
   std::mutex lock_;
   std::condition_variable changed_;
   std::deque<WalkedFolder> walked_;  // A deque, so that a folder stays in place while more are added.
-  std::vector<std::size_t> waiting_;
+  std::priority_queue<std::pair<std::int64_t, std::size_t>> waiting_;  // The size of each, and its place.
   std::size_t unfinished_ = 0;
   std::vector<std::size_t> found_;
   std::vector<bool> isCut_;
@@ -170,8 +177,7 @@ Result<> putTogether(const std::deque<WalkedFolder>& walked, std::size_t index, 
   for (const FolderEntry& entry : *folder.entries) {
     if (files.size() > kMaxFilesCounted) break;
     if (isWalkedFolder(entry)) TAVI_TRY(putTogether(walked, *inner++, files));
-    if (isCountedFile(entry))
-      files.push_back({folder.path + '/' + entry.name, entry.status->size, entry.status->modified});
+    if (isCountedFile(entry)) files.push_back({folder.path, entry.name, entry.status->size, entry.status->modified});
   }
   return {};
 }
@@ -247,7 +253,7 @@ std::vector<Json> ImportJournal::storeStats(const std::vector<QString>& roots, c
     std::vector<CountedFile> files;
     Result<> gathered;
     if (!isFolder(index)) {
-      files.push_back({root, status->size, status->modified});
+      files.push_back({root, {}, status->size, status->modified});
     } else if (!walk) {
       gathered = gatherFiles(root, files, nullptr);
     } else if (const std::size_t place = folder++; walk->isCut(place)) {
@@ -277,7 +283,7 @@ std::vector<Json> ImportJournal::storeStats(const std::vector<QString>& roots, c
                                      return std::pair(-files[one].bytes, one) < std::pair(-files[other].bytes, other);
                                    });
     stats.emplace_back(rootStats.append("largest", jsonArrayOf(largest, [&](std::size_t place) {
-                                          return JsonObject{{"path", displayPath(files[place].path)},
+                                          return JsonObject{{"path", displayPath(files[place].path())},
                                                             {"bytes", files[place].bytes}};
                                         })));
   }
