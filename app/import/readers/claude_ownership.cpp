@@ -171,12 +171,11 @@ void countPrompt(const PromptLine& prompt, bool counted, bool dispatched, Claude
 }  // namespace
 
 LineOwnership::LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts, const ReadContext* context,
-                             const std::function<void()>& alongside) {
-  std::vector<std::function<void()>> jobs{[&] {
+                             std::vector<std::function<void()>> alongside) {
+  alongside.emplace_back([&] {
     for (const ClaudeTranscript* transcript : mainTranscripts) mainSessionIds_.insert(transcript->sessionId);
-  }};
-  if (alongside) jobs.push_back(alongside);
-  uuidOwners_ = contestedUuids(mainTranscripts, context, jobs);
+  });
+  uuidOwners_ = contestedUuids(mainTranscripts, context, alongside);
   QSet<Fingerprint> settled;
   for (const ClaudeTranscript* transcript : mainTranscripts) {
     if (uuidOwners_.isEmpty()) break;
