@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <numeric>
+#include <span>
 
 #include "app/import/readers/read_context.h"
 #include "base/lists.h"
@@ -135,6 +136,10 @@ QHash<Fingerprint, QString> contestedUuids(const std::vector<const ClaudeTranscr
   const ShardedItems<Claim> claims(
       bounds.size() - 1, context,
       [&](std::size_t part, std::vector<Claim>& met) {
+        const auto its = std::span(transcripts).subspan(bounds[part], bounds[part + 1] - bounds[part]);
+        met.reserve(sumOf(its, [](const ClaudeTranscript* transcript) {
+          return sumOf(transcript->slices, [](const ClaudeFacts& facts) { return facts.lines.size(); });
+        }));
         for (std::size_t index = bounds[part]; index < bounds[part + 1]; ++index) {
           const ClaudeTranscript& transcript = *transcripts[index];
           forEachClaimedUuid(transcript, [&](Fingerprint uuid) { met.push_back({uuid, &transcript.sessionId}); });
@@ -171,12 +176,11 @@ void countPrompt(const PromptLine& prompt, bool counted, bool dispatched, Claude
 }  // namespace
 
 LineOwnership::LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts, const ReadContext* context,
-                             const std::function<void()>& alongside) {
-  std::vector<std::function<void()>> jobs{[&] {
+                             std::vector<std::function<void()>> alongside) {
+  alongside.emplace_back([&] {
     for (const ClaudeTranscript* transcript : mainTranscripts) mainSessionIds_.insert(transcript->sessionId);
-  }};
-  if (alongside) jobs.push_back(alongside);
-  uuidOwners_ = contestedUuids(mainTranscripts, context, jobs);
+  });
+  uuidOwners_ = contestedUuids(mainTranscripts, context, alongside);
   QSet<Fingerprint> settled;
   for (const ClaudeTranscript* transcript : mainTranscripts) {
     if (uuidOwners_.isEmpty()) break;
@@ -264,6 +268,7 @@ std::vector<char> PromptLedger::countedPrompts(const QHash<Fingerprint, QString>
     firsts.push_back(count);
     count += entry.prompts.size();
   }
+  firsts.push_back(count);
 
   struct Prompt {
     Fingerprint uuid;
@@ -274,6 +279,7 @@ std::vector<char> PromptLedger::countedPrompts(const QHash<Fingerprint, QString>
   std::vector<char> counted(count, 0);
   const std::vector<std::size_t> bounds = partsOf(entries_.size(), context);
   const ShardedItems<Prompt> prompts(bounds.size() - 1, context, [&](std::size_t part, std::vector<Prompt>& met) {
+    met.reserve(firsts[bounds[part + 1]] - firsts[bounds[part]]);
     for (auto entry = std::uint32_t(bounds[part]); entry < bounds[part + 1]; ++entry) {
       for (std::size_t index = 0; const PromptLine& prompt : entries_[entry].prompts) {
         const std::size_t place = firsts[entry] + index++;

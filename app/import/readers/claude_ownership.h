@@ -21,9 +21,9 @@ class LineOwnership {
  public:
   // Of several main transcripts that claim a line as their own, the owner is the first in which it follows content of
   // that transcript alone; failing that, the first that has it. With a context, the claims are sorted out on its
-  // threads, and `alongside` is run there meanwhile.
+  // threads, and the jobs `alongside` are run there meanwhile.
   explicit LineOwnership(const std::vector<const ClaudeTranscript*>& mainTranscripts,
-                         const ReadContext* context = nullptr, const std::function<void()>& alongside = {});
+                         const ReadContext* context = nullptr, std::vector<std::function<void()>> alongside = {});
 
   // Marks the first copy of each line of a session that has no transcript (`ClaudeLine::isFirstCopy`), among the main
   // transcripts and among the sub-agents' apart, in the order given: that in which they are folded. With a context, on

@@ -263,10 +263,12 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
         tallyOf[place++] = entry->second;
       }
     }
-    tallies.resize(sessions.size());
     notes.resize(transcripts.size());
   };
-  const LineOwnership ownership(mainTranscripts, &context, groupSessions);
+  // No more sessions than transcripts.
+  const LineOwnership ownership(mainTranscripts, &context,
+                                {groupSessions, [&] { tallies.resize(transcripts.size()); }});
+  tallies.resize(sessions.size());
   ownership.markFirstCopies(transcripts, &context);
 
   // The longest first, so that no thread is left with a long one at the end.
@@ -301,8 +303,9 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
   return tallies;
 }
 
-// As `keepDatedInOrder`, with the tallies moved within their list, so that no room for a second list is taken.
-void keepDatedInOrderInPlace(std::vector<ClaudeSessionTally>& tallies) {
+// As `keepDatedInOrder`, with the tallies moved within their list, so that no room for a second list is taken, and
+// on the context's threads.
+void keepDatedInOrderInPlace(std::vector<ClaudeSessionTally>& tallies, const ReadContext& context) {
   std::vector<std::pair<DateTime, std::size_t>> starts;
   for (std::size_t index = 0; index < tallies.size(); ++index) {
     if (tallies[index].extent) starts.emplace_back(tallies[index].startedAt(), index);
@@ -314,19 +317,38 @@ void keepDatedInOrderInPlace(std::vector<ClaudeSessionTally>& tallies) {
   for (std::size_t index = 0; index < tallies.size(); ++index) {
     if (!tallies[index].extent) order.push_back(index);
   }
-  // Each cycle of the permutation is followed once, its first tally held aside.
-  std::vector<bool> isPlaced(tallies.size());
+  // Each cycle of the permutation is cut into pieces, runs of places each of which takes the tally of the next. The
+  // first tally of every piece is held aside, for the last place of the piece before it; then each piece is moved.
+  struct Piece {
+    std::size_t begin;
+    std::size_t end;
+    std::size_t next;  // The piece whose first tally this one's last place takes.
+  };
+  const std::size_t longest = std::max<std::size_t>(tallies.size() / (4 * context.limits().threads), 1);
+  std::vector<std::size_t> path;  // The places of the cycles, one cycle after another, each in its order.
+  std::vector<Piece> pieces;
+  std::vector<bool> isMet(tallies.size());
   for (std::size_t start = 0; start < tallies.size(); ++start) {
-    if (isPlaced[start]) continue;
-    ClaudeSessionTally first = std::move(tallies[start]);
-    std::size_t place = start;
-    for (; order[place] != start; place = order[place]) {
-      tallies[place] = std::move(tallies[order[place]]);
-      isPlaced[place] = true;
+    if (isMet[start] || order[start] == start) continue;
+    const std::size_t first = pieces.size();
+    const std::size_t from = path.size();
+    for (std::size_t place = start; !isMet[place]; place = order[place]) {
+      isMet[place] = true;
+      if ((path.size() - from) % longest == 0) pieces.push_back({path.size(), 0, pieces.size() + 1});
+      path.push_back(place);
+      pieces.back().end = path.size();
     }
-    tallies[place] = std::move(first);
-    isPlaced[place] = true;
+    pieces.back().next = first;
   }
+  std::vector<ClaudeSessionTally> held(pieces.size());
+  context.inParallel(pieces.size(), [&](std::size_t piece, std::size_t) {
+    held[piece] = std::move(tallies[path[pieces[piece].begin]]);
+  });
+  context.inParallel(pieces.size(), [&](std::size_t piece, std::size_t) {
+    const auto [begin, end, next] = pieces[piece];
+    for (std::size_t at = begin; at + 1 < end; ++at) tallies[path[at]] = std::move(tallies[path[at + 1]]);
+    tallies[path[end - 1]] = std::move(held[next]);
+  });
   tallies.resize(dated);
 }
 
@@ -336,7 +358,7 @@ Result<std::vector<ClaudeSessionTally>> readClaudeTranscripts(const QString& pro
   const auto listing = listTranscripts(projectsFolder, context);
   TAVI_TRY(listing);
   auto tallies = foldProjects(scanProjects(*listing, context), context);
-  keepDatedInOrderInPlace(tallies);
+  keepDatedInOrderInPlace(tallies, context);
   return tallies;
 }
 

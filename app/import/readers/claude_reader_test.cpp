@@ -164,10 +164,13 @@ TEST_F(ClaudeReader, GivesTheSessionsWithAMomentEarliestFirst) {
     if (starts[session] >= 0) dated.emplace_back(starts[session], id);
   }
   std::ranges::sort(dated);
-  ReadContext context;
-  const auto tallies = readClaudeTranscripts(runnerForAllStores().locations.claudeProjectRoots.first(), context);
-  ASSERT_TRUE(tallies);
-  EXPECT_EQ(mapped(*tallies, &ClaudeSessionTally::sessionId), mapped(dated, &std::pair<int, QString>::second));
+  for (const std::size_t threads : {1, 2, 8}) {
+    ReadContext context({.threads = threads});
+    const auto tallies = readClaudeTranscripts(runnerForAllStores().locations.claudeProjectRoots.first(), context);
+    ASSERT_TRUE(tallies);
+    EXPECT_EQ(mapped(*tallies, &ClaudeSessionTally::sessionId), mapped(dated, &std::pair<int, QString>::second))
+        << threads;
+  }
 }
 
 TEST_F(ClaudeReader, SubagentsJoinTheSessionThatStartedThem) {
