@@ -24,25 +24,6 @@ const char* kscoreDirection(Points points) {
   return change > 0 ? "up" : "down";
 }
 
-// The first seen of those most often felt. Labels are few and mostly share the text of their band, so a list that
-// compares where the text is before what it says beats hashing each.
-QString dominantEmotion(Points points) {
-  std::vector<std::pair<const QString*, int>> counts;
-  for (const TimewarpPoint& point : points) {
-    const auto isLabel = [&](const std::pair<const QString*, int>& count) {
-      const QString& label = *count.first;
-      return (label.constData() == point.label.constData() && label.size() == point.label.size()) ||
-             label == point.label;
-    };
-    if (const auto counted = std::ranges::find_if(counts, isLabel); counted != counts.end()) {
-      ++counted->second;
-    } else {
-      counts.emplace_back(&point.label, 1);
-    }
-  }
-  return *maxBy(counts, [](const auto& count) { return count.second; })->first;
-}
-
 Json checkInRow(const TimewarpPoint& point) {
   const MoodPoint cell{roundToInt(point.x), roundToInt(point.y)};
   return JsonObject{{"at", point.at},
@@ -117,7 +98,7 @@ McpToolResult getMoodTimeline(McpToolContext& context, const McpDateRange& range
     for (const auto& [start, points] : byStart) {
       rows.emplace_back(JsonObject{{"bucket", start},
                                    {"averageKscore", averageKScore(points)},
-                                   {"dominantEmotion", dominantEmotion(points)},
+                                   {"dominantEmotion", dominantLabel(points).value_or(QString())},
                                    {"checkInCount", points.size()}});
     }
     return rows;
