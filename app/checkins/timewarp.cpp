@@ -5,7 +5,6 @@
 
 #include "app/checkins/mood.h"
 #include "base/lists.h"
-#include "base/ordered_map.h"
 #include "base/running_mean.h"
 
 namespace tavi {
@@ -82,15 +81,11 @@ TimewarpConfidence confidenceOf(int checkIns, int points) {
 
 TimewarpSummary summarize(const std::vector<TimewarpPoint>& points) {
   RunningMean scores;
-  OrderedMap<QString, int> labels;
   for (const TimewarpPoint& point : points) {
-    if (point.isMarker) continue;
-    scores.add(point.kScore);
-    ++labels[point.label];
+    if (!point.isMarker) scores.add(point.kScore);
   }
-  const auto* dominant = maxBy(labels, [](const auto& entry) { return entry.second; });
   const int total = static_cast<int>(points.size());
-  return {.dominantLabel = dominant ? dominant->first : "—",
+  return {.dominantLabel = dominantLabel(points).value_or("—"),
           .averageKScore = scores.value().value_or(kNeutralScore),
           .checkInCount = scores.count(),
           .markerCount = total - scores.count(),
@@ -121,6 +116,27 @@ TimewarpRead TimewarpReader::read(std::span<const CheckIn> checkIns, const Label
 
   TimewarpSummary summary = summarize(points);
   return {start, now, std::move(points), std::move(summary)};
+}
+
+// Labels are few and mostly share the text of their band, so a list that compares where the text is before what it says
+// beats hashing each.
+std::optional<QString> dominantLabel(std::span<const TimewarpPoint> points) {
+  std::vector<std::pair<const QString*, int>> counts;
+  for (const TimewarpPoint& point : points) {
+    if (point.isMarker) continue;
+    const auto isLabel = [&](const std::pair<const QString*, int>& count) {
+      const QString& label = *count.first;
+      return (label.constData() == point.label.constData() && label.size() == point.label.size()) ||
+             label == point.label;
+    };
+    if (const auto counted = std::ranges::find_if(counts, isLabel); counted != counts.end()) {
+      ++counted->second;
+    } else {
+      counts.emplace_back(&point.label, 1);
+    }
+  }
+  const auto* dominant = maxBy(counts, [](const auto& count) { return count.second; });
+  return dominant ? std::optional(*dominant->first) : std::nullopt;
 }
 
 TimewarpReader::LabelFor bandLabelsOr(QString fallback) {

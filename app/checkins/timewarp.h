@@ -65,4 +65,7 @@ struct TimewarpReader {
 // Labels a point with its mood band.
 TimewarpReader::LabelFor bandLabelsOr(QString fallback);
 
+// The label of the most check-ins among the points, the first seen of those tied; nothing without a check-in.
+std::optional<QString> dominantLabel(std::span<const TimewarpPoint> points);
+
 }  // namespace tavi

@@ -41,6 +41,23 @@ TEST(Timewarp, AMarkerLiesBetweenItsNeighbours) {
   EXPECT_EQ(alone.summary.averageKScore, 350);
 }
 
+// Labels of one text count together wherever their text lies; a tie goes to the first seen, and markers do not count.
+TEST(Timewarp, TheDominantLabelIsTheFirstOfTheMostGiven) {
+  const auto point = [](QString label, bool isMarker = false) {
+    return TimewarpPoint{.isMarker = isMarker, .label = std::move(label)};
+  };
+  static constexpr char16_t kCalm[] = u"Calm";
+  const std::vector<TimewarpPoint> points = {point("Tense", true),
+                                             point("Tense", true),
+                                             point(QString("Ca") + "lm"),
+                                             point("Tense"),
+                                             point(QString::fromRawData(reinterpret_cast<const QChar*>(kCalm), 4)),
+                                             point("Tense")};
+  EXPECT_EQ(dominantLabel(points), "Calm");
+  EXPECT_EQ(dominantLabel(std::span(points).first(2)), std::nullopt);
+  EXPECT_EQ(dominantLabel(std::span(points).first(4)), "Calm");
+}
+
 TEST(Timewarp, MarkersCountTowardsConfidence) {
   for (const auto& [checkIns, markers, confidence] : {std::tuple{10, 4, TimewarpConfidence::high},
                                                       {10, 3, TimewarpConfidence::medium},

@@ -24,12 +24,6 @@ const char* kscoreDirection(Points points) {
   return change > 0 ? "up" : "down";
 }
 
-QString dominantEmotion(Points points) {
-  OrderedMap<QString, int> counts;
-  for (const TimewarpPoint& point : points) ++counts[point.label];
-  return maxBy(counts, [](const auto& entry) { return entry.second; })->first;
-}
-
 Json checkInRow(const TimewarpPoint& point) {
   const MoodPoint cell{roundToInt(point.x), roundToInt(point.y)};
   return JsonObject{{"at", point.at},
@@ -104,7 +98,7 @@ McpToolResult getMoodTimeline(McpToolContext& context, const McpDateRange& range
     for (const auto& [start, points] : byStart) {
       rows.emplace_back(JsonObject{{"bucket", start},
                                    {"averageKscore", averageKScore(points)},
-                                   {"dominantEmotion", dominantEmotion(points)},
+                                   {"dominantEmotion", dominantLabel(points).value_or(QString())},
                                    {"checkInCount", points.size()}});
     }
     return rows;

@@ -49,28 +49,20 @@ SearchStatement searchStatement(const RecallQuery& query, std::int64_t limit, Jo
           std::move(values)};
 }
 
-// Whether a row read by the unfiltered statement passes the query's filters, as SQL compares the texts.
-class RowFilter {
+// Whether a row read by the unfiltered statement is of one of the kinds asked for.
+class KindFilter {
  public:
-  explicit RowFilter(const RecallQuery& query) {
-    if (query.from) from_ = timeText(*query.from).toUtf8();
-    if (query.until) until_ = timeText(*query.until).toUtf8();
-    for (const RecallEntryKind kind : query.kinds) kinds_.push_back(QString(kRecallEntryKinds.id(kind)).toUtf8());
+  explicit KindFilter(const std::vector<RecallEntryKind>& kinds) {
+    for (const RecallEntryKind kind : kinds) ids_.push_back(kRecallEntryKinds.id(kind).toUtf8());
   }
 
   bool passes(const SqlRow& row) const {
     const std::string_view kind = row.bytes(1);
-    const std::string_view at = row.bytes(2);
-    if (from_ && at < std::string_view(*from_)) return false;
-    if (until_ && at >= std::string_view(*until_)) return false;
-    return kinds_.empty() ||
-           std::ranges::any_of(kinds_, [&](const QByteArray& id) { return kind == std::string_view(id); });
+    return std::ranges::any_of(ids_, [&](const QByteArray& id) { return kind == std::string_view(id); });
   }
 
  private:
-  std::optional<QByteArray> from_;
-  std::optional<QByteArray> until_;
-  std::vector<QByteArray> kinds_;
+  std::vector<QByteArray> ids_;
 };
 
 std::optional<JournalSearchHit> hitOf(const SqlRow& row) {
@@ -86,11 +78,12 @@ Result<std::vector<JournalSearchHit>> keywordSearch(Database& db, const RecallQu
   const auto keep = [&](const SqlRow& row) {
     if (auto hit = hitOf(row)) hits.push_back(std::move(*hit));
   };
-  // With filters, the best rows of the whole index are read first. When all of them pass, or they are all the hits
+  // For some kinds, the best rows of the whole index are read first. When all of them pass, or they are all the hits
   // there are, the ones that pass are the best that pass: so a first search deciphers only their pages, where the
-  // join on each hit's kind and time reads every hit's.
-  if (query.from || query.until || !query.kinds.empty()) {
-    const RowFilter filter(query);
+  // join on each hit's kind reads every hit's. Most hits are of the kinds asked for, and few of a time asked for, so
+  // a search for a time goes to the join at once.
+  if (!query.kinds.empty() && !query.from && !query.until) {
+    const KindFilter filter(query.kinds);
     std::int64_t rows = 0;
     bool allPassed = true;
     const auto [sql, values] = searchStatement({.terms = query.terms}, limit, required);
