@@ -15,42 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "base/lazy_library.h"
+#include "ui/assets/fontconfig_functions.h"
 
 namespace tavi {
 namespace {
 
-// Qt's font database links the library, so opening it loads nothing new. Looked up in it, each name is fontconfig's
-// own function rather than the one below that stands in for it.
-LazyLibrary fontconfigLibrary("libfontconfig.so.1");
-
-struct Fontconfig {
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, ConfigSubstitute);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, DefaultSubstitute);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, FontMatch);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, ConfigGetCurrent);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, ConfigGetFonts);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternCreate);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternDuplicate);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternDestroy);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternAdd);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternAddWeak);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternAddString);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternAddInteger);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternAddDouble);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternDel);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternObjectCount);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternHash);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternIterStart);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternIterNext);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternIterGetObject);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternIterValueCount);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternIterGetValue);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, ValueEqual);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternEqual);
-};
-
-const Fontconfig& fc() { return lazyTable<Fontconfig>(); }
+using font_matches::fc;
 
 // What an answer holds for: the configuration, and the fonts that a match chooses among, known by their number and by
 // the last of the application's, as fonts are added one after another.

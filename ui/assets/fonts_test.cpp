@@ -8,36 +8,14 @@
 
 #include <cstdlib>
 
-#include "base/lazy_library.h"
 #include "base/testing/testing.h"
 #include "ui/assets/font_matches.h"
+#include "ui/assets/fontconfig_functions.h"
 
 namespace tavi {
 namespace {
 
-// Fontconfig's own functions, past the cache that stands in for two of them.
-LazyLibrary fontconfigLibrary("libfontconfig.so.1");
-
-struct Fontconfig {
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, ConfigSubstitute);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, DefaultSubstitute);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, FontMatch);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, ConfigGetFonts);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternCreate);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternDestroy);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternAddString);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternAddInteger);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternAddDouble);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternGetString);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternEqual);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, NameUnparse);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternIterStart);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternIterNext);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternIterValueCount);
-  TAVI_LAZY_MEMBER(fontconfigLibrary, Fc, PatternIterGetValue);
-};
-
-const Fontconfig& fc() { return lazyTable<Fontconfig>(); }
+using font_matches::fc;
 
 using Substitute = decltype(&FcConfigSubstitute);
 using Match = decltype(&FcFontMatch);
