@@ -175,13 +175,30 @@ Result<> writeFileAtomically(const QString& path, QByteArrayView bytes) {
 }
 
 Result<> writeFileAtomically(const QString& path, std::span<const QByteArrayView> pieces) {
+  auto staged = StagedFile::write(path, pieces);
+  TAVI_TRY(staged);
+  return staged->place();
+}
+
+Result<StagedFile> StagedFile::write(const QString& path, std::span<const QByteArrayView> pieces) {
   static std::atomic<std::uint64_t> counter;
   TAVI_TRY(createFolder(parentFolder(path)));
-  const QString temporary = fmt("{}.tmp-{}", path, counter++);
-  Result<> result = writeAndSync(temporary, pieces);
-  if (result) result = renameFile(temporary, path);
-  if (!result) std::ignore = removeFile(temporary);
-  return result;
+  StagedFile staged(path, fmt("{}.tmp-{}", path, counter++));
+  TAVI_TRY(writeAndSync(staged.temporary_, pieces));
+  return staged;
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : path_(std::move(other.path_)), temporary_(std::exchange(other.temporary_, {})) {}
+
+StagedFile::~StagedFile() {
+  if (!temporary_.isEmpty()) std::ignore = removeFile(temporary_);
+}
+
+Result<> StagedFile::place() {
+  TAVI_TRY(renameFile(temporary_, path_));
+  temporary_.clear();
+  return {};
 }
 
 Result<> appendToFile(const QString& path, QByteArrayView bytes) {

@@ -60,6 +60,26 @@ Result<> writeFileAtomically(const QString& path, QByteArrayView bytes);
 // The same for a text in pieces, written one after the other.
 Result<> writeFileAtomically(const QString& path, std::span<const QByteArrayView> pieces);
 
+// writeFileAtomically in two steps, so that a file can be written and synced before it is known to be wanted: `write`
+// writes and syncs the temporary file, and `place` renames it into place. Until then the file there stays as it was,
+// and a temporary file dropped unplaced is removed.
+class StagedFile {
+ public:
+  static Result<StagedFile> write(const QString& path, std::span<const QByteArrayView> pieces);
+
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile& operator=(StagedFile&&) = delete;
+  ~StagedFile();
+
+  Result<> place();
+
+ private:
+  StagedFile(QString path, QString temporary) : path_(std::move(path)), temporary_(std::move(temporary)) {}
+
+  QString path_;
+  QString temporary_;  // Empty once placed.
+};
+
 // Adds to the end of the file, creating it with mode 600. Not synced.
 Result<> appendToFile(const QString& path, QByteArrayView bytes);
 

@@ -38,6 +38,26 @@ TEST(WriteFileAtomically, WritesATextInPiecesAsOne) {
   EXPECT_EQ(*readFile(scratch.path("file")), whole);
 }
 
+// Until a staged file is placed, the file there is the old one, whole; one dropped unplaced leaves nothing behind.
+TEST(StagedFile, ReplacesTheFileOnlyOncePlaced) {
+  const ScratchFolder scratch;
+  const QString path = scratch.write("file", "old");
+  const QByteArrayView bytes[] = {"n", "ew"};
+  {
+    const auto dropped = StagedFile::write(path, bytes);
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(listFolder(scratch.path())->size(), 2);
+  }
+  EXPECT_EQ(*listFolder(scratch.path()), QStringList{"file"});
+  auto staged = StagedFile::write(path, bytes);
+  ASSERT_TRUE(staged);
+  StagedFile moved = *std::move(staged);
+  EXPECT_EQ(*readFile(path), "old");
+  ASSERT_TRUE(moved.place());
+  EXPECT_EQ(*readFile(path), "new");
+  EXPECT_EQ(*listFolder(scratch.path()), QStringList{"file"});
+}
+
 TEST(ListFolderEntries, GivesEachEntryWithWhatItIsOrWhereItLeads) {
   const ScratchFolder scratch;
   scratch.write("b-file", "four");

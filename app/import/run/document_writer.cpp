@@ -64,7 +64,7 @@ SessionText SessionText::of(const Json& session) {
   return {.at = session.get("at", QString()), .moment = session.get<DateTime>("at"), .json = session.dump()};
 }
 
-Result<> DocumentText::write() const {
+Result<StagedFile> DocumentText::stage() const {
   std::vector<QByteArrayView> pieces{before};
   pieces.reserve(2 * items.size() + 2);
   for (const QByteArray& item : items) {
@@ -72,7 +72,13 @@ Result<> DocumentText::write() const {
     pieces.emplace_back(item);
   }
   pieces.emplace_back(after);
-  return writeFileAtomically(path, pieces);
+  return StagedFile::write(path, pieces);
+}
+
+Result<> DocumentText::write() const {
+  auto staged = stage();
+  TAVI_TRY(staged);
+  return staged->place();
 }
 
 DocumentText DocumentWriter::storeDocument(StoreDocument document) const {

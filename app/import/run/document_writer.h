@@ -34,6 +34,8 @@ struct DocumentText {
 
   // Replaces the earlier document whole or not at all.
   Result<> write() const;
+  // The same in the two steps of a StagedFile.
+  Result<StagedFile> stage() const;
 };
 
 // Makes the documents of one run, all under the run's id and time.

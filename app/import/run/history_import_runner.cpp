@@ -168,22 +168,29 @@ class ImportRun {
     }
   }
 
-  // The cross-store document is made while the last store's document is still on its way to the disk, as if it will be
-  // written, and made again without the stores whose documents were not.
+  // The cross-store document is made, written and synced beside its place while the last store's document is still on
+  // its way to the disk, as if that will be written, and put in place once it is; it is made again without the stores
+  // whose documents were not.
   Result<> writeCrossStoreDocument() {
     auto document = writer_.crossStoreDocument(activity_);
+    std::future<Result<StagedFile>> staged;
+    if (document) staged = std::async(std::launch::async, [&document] { return document->stage(); });
     settle();
     if (!unwritten_.empty()) {
+      if (staged.valid()) std::ignore = staged.get();  // Dropped, and so removed.
       activity_ = {};
       for (const auto& [store, sessions] : recorded_) {
         if (!unwritten_.contains(store)) activity_.record(store, sessions);
       }
       document = writer_.crossStoreDocument(activity_);
+      recorded_.clear();
+      return document ? document->write() : Result<>();
     }
+    recorded_.clear();  // While the document is synced.
     if (!document) return {};
-    std::future<Result<>> written = write(*std::move(document));
-    recorded_.clear();  // While the document is on its way.
-    return written.get();
+    auto file = staged.get();
+    TAVI_TRY(file);
+    return file->place();
   }
 
   Result<StoreHarvest> readVsCode(const VsCodeEditHistory& edits) {
