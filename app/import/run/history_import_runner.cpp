@@ -1,6 +1,7 @@
 #include "app/import/run/history_import_runner.h"
 
 #include <numeric>
+#include <thread>
 
 #include "app/import/projects/project_hasher.h"
 #include "app/import/readers/claude_reader.h"
@@ -22,7 +23,6 @@ struct StoreHarvest {
   StoreDocument document;
   ImportEvents events;
   std::vector<ProjectRollupInput> contributions;
-  std::optional<CrossStoreActivity> activity;  // The run's, with this store's; worked out ahead on the threads.
 
   template <class Session>
   void add(const Session& session) {
@@ -107,12 +107,7 @@ class ImportRun {
     const auto [unreadableFiles, unreadableFolders] = unreadable();
     if (unreadableFiles > 0) harvest->document.extra.set("unreadableFiles", unreadableFiles);
     if (unreadableFolders > 0) harvest->document.extra.set("unreadableFolders", unreadableFolders);
-    TAVI_TRY(writer_.writeStoreDocument(std::move(harvest->document)));
-    if (harvest->activity) {
-      activity_ = *std::move(harvest->activity);
-    } else {
-      activity_.record(store, harvest->contributions);
-    }
+    TAVI_TRY(writeAndRecord(store, std::move(harvest->document), harvest->contributions));
     return StoreRunResult{.store = store,
                           .sessions = sessions,
                           .events = std::move(harvest->events),
@@ -120,6 +115,36 @@ class ImportRun {
                           .consented = true,
                           .unreadableFiles = unreadableFiles,
                           .unreadableFolders = unreadableFolders};
+  }
+
+  // Writes the store's document, then records its activity. Once two stores have had some, the cross-store figures
+  // that it gives are worked out on the other threads while the document is written, and kept if it is.
+  Result<> writeAndRecord(const QString& store, StoreDocument document,
+                          const std::vector<ProjectRollupInput>& contributions) {
+    const bool isWorthPreparing = context_.limits().threads > 1 && !contributions.empty() &&
+                                  !activity_.stores().empty() && !activity_.stores().contains(store);
+    if (!isWorthPreparing) {
+      TAVI_TRY(writer_.writeStoreDocument(std::move(document)));
+      activity_.record(store, contributions);
+      return {};
+    }
+    CrossStoreActivity next;
+    std::exception_ptr failure;
+    std::jthread preparing([&] {
+      try {
+        next = activity_;
+        next.record(store, contributions);
+        next.prepare(&context_);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+    const Result<> written = writer_.writeStoreDocument(std::move(document));
+    preparing.join();
+    if (failure) std::rethrow_exception(failure);
+    TAVI_TRY(written);
+    activity_ = std::move(next);
+    return {};
   }
 
   Result<VsCodeEditHistory> prepareVsCode() {
@@ -197,24 +222,11 @@ class ImportRun {
                                              .promptTimes = tally.promptTimes,
                                              .spans = buildActiveSpans(std::move(tally.marks))};
     });
-    // Once another store has had activity, the cross-store figures with this one's are worked out beside the texts,
-    // as one job, to be kept if the document is written.
-    const QString storeId = storeIdOf(store);
-    const bool isWorthPreparing = context_.limits().threads > 1 && !tallies.empty() && !activity_.stores().empty() &&
-                                  !activity_.stores().contains(storeId);
-    const std::size_t ahead = isWorthPreparing ? 1 : 0;
     // A session is written into its lane's buffer, which keeps its room, and kept as a copy of just its size.
     std::vector<std::string> buffers(context_.limits().threads);
     StoreRollup rollup =
-        rollUpStore(harvest.contributions, &context_, ahead + tallies.size(), [&](std::size_t place, std::size_t lane) {
-          if (place < ahead) {
-            CrossStoreActivity activity = activity_;
-            activity.record(storeId, harvest.contributions);
-            activity.prepare();
-            harvest.activity = std::move(activity);
-            return;
-          }
-          const std::size_t index = order[place - ahead];
+        rollUpStore(harvest.contributions, &context_, tallies.size(), [&](std::size_t place, std::size_t lane) {
+          const std::size_t index = order[place];
           const Tally tally = std::move(tallies[index]);
           const ActiveSpans& spans = harvest.contributions[index].spans;
           std::string& buffer = buffers[lane];

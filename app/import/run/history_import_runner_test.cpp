@@ -127,7 +127,7 @@ TEST_F(HistoryImport, AStoreThatCannotBeWrittenFailsAlone) {
   EXPECT_TRUE(failure["error"].toText().contains("~/.korvia"));
 }
 
-// Its activity is worked out for the cross-store document before it is written, and left out when it is not.
+// Its activity is worked out for the cross-store document while it is being written, and left out when it is not.
 TEST_F(HistoryImport, AStoreThatCannotBeWrittenIsNoPartOfTheCrossStoreDocument) {
   home.write(".korvia/history-import/claude_code.json/in-the-way", "");
   runner.limits.threads = 4;
