@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
+
 #include "app/import/readers/claude_facts.h"
 
 // Claude Code copies lines between transcripts: a resumed or forked session repeats the one it came from. These rules
