@@ -9,8 +9,6 @@
 namespace tavi {
 namespace {
 
-// Hits of the other kinds are dropped after the search, and must not crowd out all the wanted ones.
-constexpr int kOverFetch = 4;
 // Every word is a look-up in the index, on the thread that draws the window.
 constexpr int kLongestQuery = 1000;
 
@@ -50,11 +48,10 @@ Json hitRow(const JournalSearchHit& hit) {
 
 McpToolResult McpToolContext::searchLocalJournal(const QString& query, std::initializer_list<RecallEntryKind> kinds,
                                                  int limit) {
-  const auto hits = controller.repository().store().journalIndex().recall(cutTo(query, kLongestQuery),
-                                                                          kOverFetch * limit, controller.clock().now());
+  const auto hits = controller.repository().store().journalIndex().recall(cutTo(query, kLongestQuery), limit,
+                                                                          controller.clock().now(), kinds);
   if (!hits) return McpToolError::readFailed();
-  const auto isWanted = [&](const JournalSearchHit& hit) { return containsValue(kinds, hit.kind); };
-  return jsonArrayOf(firstN(filtered(*hits, isWanted), limit), hitRow);
+  return jsonArrayOf(*hits, hitRow);
 }
 
 namespace {

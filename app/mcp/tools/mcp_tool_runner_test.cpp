@@ -149,6 +149,26 @@ TEST_F(Tools, KeptAnswersFollowTheCheckInsAndTheHistory) {
     EXPECT_NE(after[index], before[index]) << calls[index].first;
 }
 
+// Each search ranks its own kinds alone, however many better hits the other kinds hold.
+TEST_F(Tools, SearchTheirOwnKindsBehindBetterHitsOfOthers) {
+  TaviStore& store = rig.app.store.store();
+  const DateTime at = "2025-03-04T10:00"_at;
+  const std::vector<TranscriptTurn> few{{"user", "a zebra, seen far off"}};
+  const std::vector<TranscriptTurn> many(40, {"assistant", "yak yak yak"});
+  ASSERT_TRUE(store.writeConversationLogs(
+      std::vector{ConversationSummary{"few", "Companion", at, 1}, ConversationSummary{"many", "Companion", at, 40}}));
+  ASSERT_TRUE(store.transcripts().replaceTranscript("few", few, at));
+  ASSERT_TRUE(store.transcripts().replaceTranscript("many", many, at));
+  std::vector<CheckIn> checkIns{checkInAt(at - hours(30)).rated(3).held(true).note("a yak, once")};
+  for (int index = 0; index < 40; ++index)
+    checkIns.push_back(checkInAt(at + minutes(index)).rated(4).held(true).note("zebra zebra zebra"));
+  rig.app.storeCheckIns(checkIns);
+
+  EXPECT_EQ(column(rig.call("search_transcripts", JsonObject{{"query", "zebra"}}), "conversationId"),
+            R"(["few"])"_json);
+  EXPECT_EQ(column(rig.call("search_journal", JsonObject{{"query", "yak"}}), "text"), R"(["a yak, once"])"_json);
+}
+
 TEST_F(Tools, KeepTheUsersWordsToTheScopesThatCoverThem) {
   TaviStore& store = rig.app.store.store();
   const DateTime at = "2025-03-04T10:00"_at;

@@ -136,8 +136,18 @@ Result<std::vector<JournalSearchHit>> JournalIndex::searchJournalEntries(const R
   return firstN(*hits, limit);
 }
 
-Result<std::vector<JournalSearchHit>> JournalIndex::recall(const QString& question, int limit, DateTime now) const {
-  const RecallQuery query = parseRecallQuery(question, now);
+Result<std::vector<JournalSearchHit>> JournalIndex::recall(const QString& question, int limit, DateTime now,
+                                                           std::span<const RecallEntryKind> kinds) const {
+  RecallQuery query = parseRecallQuery(question, now);
+  const auto isAsked = [&](RecallEntryKind kind) { return query.kinds.empty() || containsValue(query.kinds, kind); };
+  std::vector<RecallEntryKind> wanted;
+  for (const RecallEntryKind kind : kRecallEntryKinds.values()) {
+    if (isAsked(kind) && containsValue(kinds, kind)) wanted.push_back(kind);
+  }
+  if (wanted.empty()) return std::vector<JournalSearchHit>();
+  // Every kind: the search need not read any entry's kind.
+  if (wanted.size() == kRecallEntryKinds.size()) wanted.clear();
+  query.kinds = std::move(wanted);
   auto hits = searchJournalEntries(query, limit, Terms::all, now);
   if (hits && hits->empty() && query.terms.size() > 1) return searchJournalEntries(query, limit, Terms::any, now);
   return hits;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "app/store/journal/recall_query.h"
@@ -12,6 +13,8 @@ class JournalIndex {
  public:
   enum class Terms { all, any };
 
+  static constexpr auto kAllKinds = kRecallEntryKinds.values();
+
   explicit JournalIndex(Database& db) : db_(db) {}
 
   // Takes the place of the entry with the same id. The text is trimmed, and a blank one is not kept.
@@ -22,8 +25,10 @@ class JournalIndex {
   Result<std::vector<JournalSearchHit>> searchJournalEntries(const RecallQuery& query, int limit, Terms required,
                                                              DateTime now) const;
 
-  // Answers a question in everyday words: entries with all of its terms or, failing that, with any.
-  Result<std::vector<JournalSearchHit>> recall(const QString& question, int limit, DateTime now) const;
+  // Answers a question in everyday words: entries with all of its terms or, failing that, with any. Only entries of
+  // the kinds given that the question also asks for are ranked, so the hits are the best of those.
+  Result<std::vector<JournalSearchHit>> recall(const QString& question, int limit, DateTime now,
+                                               std::span<const RecallEntryKind> kinds = kAllKinds) const;
 
   // Brings into the connection's cache what any search reads beside its own words' part of the index: each entry's
   // kind and time, and its length in words. A first search would otherwise decipher those pages one at a time.

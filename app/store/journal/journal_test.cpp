@@ -83,13 +83,21 @@ TEST(JournalIndex, FindsWhatPassesItsFiltersBehindBetterHitsThatDoNot) {
   for (int index = 0; index < 20; ++index)
     entries.push_back({fmt("quiet{}", index), reflection, kNow - elapsedDays(index), "A quiet day"});
   for (const JournalEntry& entry : entries) ASSERT_TRUE(journal.insertJournalEntry(entry));
-  const auto ids = [&](const char* question, int limit) {
-    return mapped(*journal.recall(question, limit, kNow), &JournalSearchHit::id);
+  const auto ids = [&](const char* question, int limit,
+                       std::span<const RecallEntryKind> kinds = JournalIndex::kAllKinds) {
+    return mapped(*journal.recall(question, limit, kNow, kinds), &JournalSearchHit::id);
   };
 
   EXPECT_THAT(ids("what I wrote on deploys", 2), testing::UnorderedElementsAre("note", "old"));
   EXPECT_THAT(ids("deploys last week", 2), ElementsAre("note"));
   EXPECT_THAT(ids("deploys", 2), ElementsAre("coach0", "coach1"));
+  // The kinds the caller serves, with those the question asks for.
+  const RecallEntryKind notes[] = {checkinNote, reflection};
+  const RecallEntryKind coach[] = {assistantTurn};
+  EXPECT_THAT(ids("deploys", 2, notes), testing::UnorderedElementsAre("note", "old"));
+  EXPECT_THAT(ids("deploys this week", 2, coach), ElementsAre("coach0", "coach1"));
+  EXPECT_THAT(ids("what I wrote on deploys", 2, coach), IsEmpty());
+  EXPECT_THAT(ids("deploys", 2, {}), IsEmpty());
 }
 
 // A journal of uneven entries, some words in most of them and a word said again and again in a few, searched for one
