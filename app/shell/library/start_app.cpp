@@ -1,7 +1,10 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <thread>
+
 #include "app/shell/start/launch.h"
+#include "app/store/sqlite.h"
 #include "platform/linux/keyring_secret_store.h"
 
 namespace tavi {
@@ -12,6 +15,8 @@ namespace {
 class SystemPreparation final : public AppPreparation {
  public:
   platform::KeyringSecretStore secrets{openingOnAThread()};
+  // The journal's engine and cipher, which its opening would otherwise set up after the key has come.
+  const std::jthread databaseEngine{prepareDatabaseEngine};
 
  private:
   // Qt takes the first thread that uses it for its main one, so the main thread does before the session's thread.
