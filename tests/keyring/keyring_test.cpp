@@ -73,6 +73,21 @@ TEST_F(KeyringTest, ReadsManyItemsAtOnceAndAfterwards) {
   for (const auto& [name, value] : items) EXPECT_TRUE(waitFor(secrets_.remove(name)));
 }
 
+// The read begun as a store is made serves only that store's first read of the item, and none after a write of it.
+TEST_F(KeyringTest, AReadAheadServesOnlyTheFirstReadOfAnUnchangedItem) {
+  ASSERT_TRUE(waitFor(secrets_.write("kToken", "first")));
+  {
+    platform::KeyringSecretStore store({.opensSessionAhead = true, .readsAhead = "kToken"});
+    EXPECT_EQ(*waitFor(store.read("kToken")), "first");
+    ASSERT_TRUE(waitFor(secrets_.write("kToken", "second")));
+    EXPECT_EQ(*waitFor(store.read("kToken")), "second");
+  }
+  platform::KeyringSecretStore store({.opensSessionAhead = true, .readsAhead = "kToken"});
+  ASSERT_TRUE(waitFor(store.write("kToken", "third")));
+  EXPECT_EQ(*waitFor(store.read("kToken")), "third");
+  EXPECT_TRUE(waitFor(store.remove("kToken")));
+}
+
 TEST_F(KeyringTest, IsUnavailableWithoutABus) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ScopedEnvironment noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/shell/start/launch.h"
+#include "app/store/opening/cipher_key.h"
 #include "app/store/sqlite.h"
 #include "platform/linux/keyring_secret_store.h"
 
@@ -11,7 +12,8 @@ namespace tavi {
 namespace {
 
 // Begun while Qt connects to the display: the keyring's session, which the journal's key is read with, takes the
-// service longer to open than anything that the start does before its first read.
+// service longer to open than anything that the start does before its first read; and that read itself, whose answer
+// would otherwise come while the main thread waits for it.
 class SystemPreparation final : public AppPreparation {
  public:
   platform::KeyringSecretStore secrets{openingOnAThread()};
@@ -22,7 +24,7 @@ class SystemPreparation final : public AppPreparation {
   // Qt takes the first thread that uses it for its main one, so the main thread does before the session's thread.
   static platform::KeyringOptions openingOnAThread() {
     QThread::currentThread();
-    return {.opensSessionAhead = true};
+    return {.opensSessionAhead = true, .readsAhead = kTaviStoreCipherKey};
   }
 };
 
