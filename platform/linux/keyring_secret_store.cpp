@@ -279,12 +279,16 @@ void KeyringSecretStore::openSessionAhead() {
   opener_ = std::jthread([opened = std::move(opened)]() mutable { opened.set_value(openSession()); });
 }
 
-void KeyringSecretStore::readAhead(const QString& name) {
-  std::promise<std::shared_ptr<const DirectRead>> read;
-  aheadName_ = name;
-  ahead_ = read.get_future().share();
-  aheadReader_ = std::jthread([name, opening = opening_, read = std::move(read)]() mutable {
-    read.set_value(std::make_shared<const DirectRead>(readDirectly(name, nullptr, opening)));
+void KeyringSecretStore::readAhead(const QStringList& names) {
+  std::vector<std::pair<QString, std::promise<std::shared_ptr<const DirectRead>>>> reads;
+  for (const QString& name : names) {
+    std::promise<std::shared_ptr<const DirectRead>> read;
+    ahead_[name] = read.get_future().share();
+    reads.emplace_back(name, std::move(read));
+  }
+  aheadReader_ = std::jthread([reads = std::move(reads), opening = opening_]() mutable {
+    for (auto& [name, read] : reads)
+      read.set_value(std::make_shared<const DirectRead>(readDirectly(name, nullptr, opening)));
   });
 }
 
@@ -301,10 +305,7 @@ void KeyringSecretStore::takeOpenedSession() {
 Task<Result<std::optional<QString>>> KeyringSecretStore::read(QString name) {
   openSessionAhead();
   std::shared_future<std::shared_ptr<const DirectRead>> ahead;
-  if (!aheadName_.isEmpty() && aheadName_ == name) {
-    aheadName_.clear();
-    ahead = std::exchange(ahead_, {});
-  }
+  if (const auto found = ahead_.find(name); found != ahead_.end()) ahead = ahead_.extract(found).mapped();
   const DirectRead direct =
       co_await runInBackground([name, session = session_, opening = opening_, ahead](const WorkerLink&) {
         return ahead.valid() ? *ahead.get() : readDirectly(name, session, opening);
@@ -322,7 +323,7 @@ Task<Result<std::optional<QString>>> KeyringSecretStore::read(QString name) {
 }
 
 Task<Result<>> KeyringSecretStore::write(QString name, QString value) {
-  if (aheadName_ == name) aheadName_.clear();
+  ahead_.erase(name);
   if (const Result<bool> locked = co_await isLockedAway(name); !locked) co_return locked.error();
   const auto written = co_await run(KeychainJob::write, name, value);
   if (!written) co_return written.error();
@@ -331,7 +332,7 @@ Task<Result<>> KeyringSecretStore::write(QString name, QString value) {
 }
 
 Task<Result<>> KeyringSecretStore::remove(QString name) {
-  if (aheadName_ == name) aheadName_.clear();
+  ahead_.erase(name);
   if (const Result<bool> locked = co_await isLockedAway(name); !locked) co_return locked.error();
   const auto removed = co_await run(KeychainJob::remove, name);
   if (!removed) co_return removed.error();

@@ -73,16 +73,18 @@ TEST_F(KeyringTest, ReadsManyItemsAtOnceAndAfterwards) {
   for (const auto& [name, value] : items) EXPECT_TRUE(waitFor(secrets_.remove(name)));
 }
 
-// The read begun as a store is made serves only that store's first read of the item, and none after a write of it.
+// The reads begun as a store is made serve only that store's first read of each item, and none after a write of it.
 TEST_F(KeyringTest, AReadAheadServesOnlyTheFirstReadOfAnUnchangedItem) {
   ASSERT_TRUE(waitFor(secrets_.write("kToken", "first")));
+  const platform::KeyringOptions ahead{.opensSessionAhead = true, .readsAhead = {"kToken", "kNone"}};
   {
-    platform::KeyringSecretStore store({.opensSessionAhead = true, .readsAhead = "kToken"});
+    platform::KeyringSecretStore store(ahead);
     EXPECT_EQ(*waitFor(store.read("kToken")), "first");
+    EXPECT_EQ(*waitFor(store.read("kNone")), std::nullopt);
     ASSERT_TRUE(waitFor(secrets_.write("kToken", "second")));
     EXPECT_EQ(*waitFor(store.read("kToken")), "second");
   }
-  platform::KeyringSecretStore store({.opensSessionAhead = true, .readsAhead = "kToken"});
+  platform::KeyringSecretStore store(ahead);
   ASSERT_TRUE(waitFor(store.write("kToken", "third")));
   EXPECT_EQ(*waitFor(store.read("kToken")), "third");
   EXPECT_TRUE(waitFor(store.remove("kToken")));

@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "app/desktop/app_lock.h"
 #include "app/shell/start/launch.h"
 #include "app/store/opening/cipher_key.h"
 #include "app/store/sqlite.h"
@@ -12,8 +13,8 @@ namespace tavi {
 namespace {
 
 // Begun while Qt connects to the display: the keyring's session, which the journal's key is read with, takes the
-// service longer to open than anything that the start does before its first read; and that read itself, whose answer
-// would otherwise come while the main thread waits for it.
+// service longer to open than anything that the start does before its first read; and the reads themselves, of the
+// key and of the app lock's switch, whose answers would otherwise come while the main thread waits for them.
 class SystemPreparation final : public AppPreparation {
  public:
   platform::KeyringSecretStore secrets{openingOnAThread()};
@@ -24,7 +25,7 @@ class SystemPreparation final : public AppPreparation {
   // Qt takes the first thread that uses it for its main one, so the main thread does before the session's thread.
   static platform::KeyringOptions openingOnAThread() {
     QThread::currentThread();
-    return {.opensSessionAhead = true, .readsAhead = kTaviStoreCipherKey};
+    return {.opensSessionAhead = true, .readsAhead = {kTaviStoreCipherKey, AppLock::kItemName}};
   }
 };
 
