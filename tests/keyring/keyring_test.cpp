@@ -85,6 +85,7 @@ TEST_F(KeyringTest, AReadAheadServesOnlyTheFirstReadOfAnUnchangedItem) {
     EXPECT_EQ(*waitFor(store.read("kToken")), "second");
   }
   platform::KeyringSecretStore store(ahead);
+  EXPECT_EQ(*waitFor(store.read("kNone")), std::nullopt);  // Read ahead after the other, which has its answer now.
   ASSERT_TRUE(waitFor(store.write("kToken", "third")));
   EXPECT_EQ(*waitFor(store.read("kToken")), "third");
   EXPECT_TRUE(waitFor(store.remove("kToken")));
