@@ -2,8 +2,8 @@
 
 namespace tavi {
 
-Task<bool> AppLock::isEnabled() {
-  const auto stored = co_await secrets_.read(kItemName);
+Task<bool> AppLock::isEnabledIn(platform::SecretStore& secrets) {
+  const auto stored = co_await secrets.read(kItemName);
   co_return stored && *stored == "true";
 }
 

@@ -17,7 +17,8 @@ class AppLock {
   Task<bool> isAvailable() { return authenticator_.isAvailable(); }
 
   // A Keychain that cannot be read leaves it off.
-  Task<bool> isEnabled();
+  Task<bool> isEnabled() { return isEnabledIn(secrets_); }
+  static Task<bool> isEnabledIn(platform::SecretStore& secrets);
   // Turning it on takes one successful proof first, so that nobody locks themselves out. An error is fit to show.
   Task<Result<>> setEnabled(bool enabled);
 

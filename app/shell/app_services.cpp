@@ -24,10 +24,10 @@ AppServices::AppServices(WorkRecordRepository& repository, Messenger messenger, 
                     notifications.deliverNotification(notification);
                   }}) {}
 
-Task<Result<>> AppServices::start() {
-  const Future<bool> lockIsOn = tasks_.share(appLock.isEnabled());
+Task<Result<>> AppServices::start(std::optional<Future<bool>> lockIsOn) {
+  if (!lockIsOn) lockIsOn = tasks_.share(appLock.isEnabled());
   if (const Result<> loaded = controller.load(); !loaded) co_return loaded;
-  locked.set(co_await lockIsOn);
+  locked.set(co_await *lockIsOn);
 
   account.session.warmUp();
   // Reads the Keychain only for accounts that the user added.

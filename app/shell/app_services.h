@@ -19,8 +19,8 @@ class AppServices {
   AppServices(WorkRecordRepository& repository, Messenger messenger, const AppEnvironment& environment);
 
   // Reads the journal and the app lock's switch, then starts what runs by itself. It waits for no network. After a
-  // failure nothing runs, and the services must not be used.
-  Task<Result<>> start();
+  // failure nothing runs, and the services must not be used. `lockIsOn` is the switch as read ahead, if it was.
+  Task<Result<>> start(std::optional<Future<bool>> lockIsOn = {});
 
   const AppEnvironment& environment;
   const Messenger messenger;

@@ -243,4 +243,18 @@ bool isUnreadableDatabase(const Error& error) { return error.code == -SQLITE_NOT
 
 QString rawCipherKey(const QString& keyHex) { return fmt("x'{}'", keyHex); }
 
+void prepareDatabaseEngine() {
+  if (sqlite3_initialize() != SQLITE_OK) return;
+  sqlite3* handle = nullptr;
+  const int status =
+      sqlite3_open_v2(Database::kInMemory, &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const std::unique_ptr<sqlite3, Close> connection(handle);
+  if (status != SQLITE_OK) return;
+  // Any key will do: nothing is kept, and the cipher's set-up is the same for every one.
+  const std::string key = qPrintable(rawCipherKey(QString(64, u'0')));
+  sqlite3_key(handle, key.data(), int(key.size()));
+  sqlite3_exec(handle, "PRAGMA cipher_version; CREATE TABLE t (x); SELECT count(*) FROM sqlite_master", nullptr,
+               nullptr, nullptr);
+}
+
 }  // namespace tavi

@@ -63,6 +63,9 @@ class SqlRow {
   sqlite3_stmt* statement_;
 };
 
+// Sets the engine and its cipher up ahead of the first database opened, which then spares that time. Any thread.
+void prepareDatabaseEngine();
+
 // One connection to an SQLite or SQLCipher file, closed with this object. Use it from one thread at a time.
 // An error holds the engine's own words, never the statement or its values; its code is the engine's, negated.
 class Database {

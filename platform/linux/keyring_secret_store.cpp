@@ -262,9 +262,11 @@ KeyringSecretStore::DirectRead KeyringSecretStore::readDirectly(QString name, st
 
 KeyringSecretStore::KeyringSecretStore(const KeyringOptions& options) {
   if (options.opensSessionAhead) openSessionAhead();
+  if (!options.readsAhead.isEmpty()) readAhead(options.readsAhead);
 }
 
 KeyringSecretStore::~KeyringSecretStore() {
+  if (aheadReader_.joinable()) aheadReader_.join();
   if (opener_.joinable()) opener_.join();
   takeOpenedSession();
   if (session_) session_->close();
@@ -275,6 +277,19 @@ void KeyringSecretStore::openSessionAhead() {
   std::promise<std::shared_ptr<const Session>> opened;
   opening_ = opened.get_future().share();
   opener_ = std::jthread([opened = std::move(opened)]() mutable { opened.set_value(openSession()); });
+}
+
+void KeyringSecretStore::readAhead(const QStringList& names) {
+  std::vector<std::pair<QString, std::promise<std::shared_ptr<const DirectRead>>>> reads;
+  for (const QString& name : names) {
+    std::promise<std::shared_ptr<const DirectRead>> read;
+    ahead_[name] = read.get_future().share();
+    reads.emplace_back(name, std::move(read));
+  }
+  aheadReader_ = std::jthread([reads = std::move(reads), opening = opening_]() mutable {
+    for (auto& [name, read] : reads)
+      read.set_value(std::make_shared<const DirectRead>(readDirectly(name, nullptr, opening)));
+  });
 }
 
 // Once the session that was opening is there, the reads that follow use it; one that the service does not offer is
@@ -289,9 +304,12 @@ void KeyringSecretStore::takeOpenedSession() {
 // The reads of one store share one session. One that the service has dropped is opened afresh by the next read.
 Task<Result<std::optional<QString>>> KeyringSecretStore::read(QString name) {
   openSessionAhead();
-  const DirectRead direct = co_await runInBackground([name, session = session_, opening = opening_](const WorkerLink&) {
-    return readDirectly(name, session, opening);
-  });
+  std::shared_future<std::shared_ptr<const DirectRead>> ahead;
+  if (const auto found = ahead_.find(name); found != ahead_.end()) ahead = ahead_.extract(found).mapped();
+  const DirectRead direct =
+      co_await runInBackground([name, session = session_, opening = opening_, ahead](const WorkerLink&) {
+        return ahead.valid() ? *ahead.get() : readDirectly(name, session, opening);
+      });
   takeOpenedSession();
   if (direct.sessionDropped && direct.session == session_) session_.reset();
   if (!direct.found) co_return direct.found.error();
@@ -305,6 +323,7 @@ Task<Result<std::optional<QString>>> KeyringSecretStore::read(QString name) {
 }
 
 Task<Result<>> KeyringSecretStore::write(QString name, QString value) {
+  ahead_.erase(name);
   if (const Result<bool> locked = co_await isLockedAway(name); !locked) co_return locked.error();
   const auto written = co_await run(KeychainJob::write, name, value);
   if (!written) co_return written.error();
@@ -313,6 +332,7 @@ Task<Result<>> KeyringSecretStore::write(QString name, QString value) {
 }
 
 Task<Result<>> KeyringSecretStore::remove(QString name) {
+  ahead_.erase(name);
   if (const Result<bool> locked = co_await isLockedAway(name); !locked) co_return locked.error();
   const auto removed = co_await run(KeychainJob::remove, name);
   if (!removed) co_return removed.error();

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include <future>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -11,6 +15,9 @@ namespace tavi::platform {
 struct KeyringOptions {
   // Opens the session that reads share as the store is made, for a first read that follows at once.
   bool opensSessionAhead = false;
+  // Items whose first reads begin as the store is made, one after the other. Each answer serves that item's first read,
+  // unless the item is written or removed before it.
+  QStringList readsAhead;
 };
 
 // The desktop's Secret Service. An unlocked item is read straight from the service over an encrypted session, on a
@@ -35,11 +42,15 @@ class KeyringSecretStore final : public SecretStore {
   static DirectRead readDirectly(QString name, std::shared_ptr<const Session> session, SessionOpening opening);
   void openSessionAhead();
   void takeOpenedSession();
+  void readAhead(const QStringList& names);
 
   std::shared_ptr<const Session> session_;
   bool sessionRefused_ = false;
   SessionOpening opening_;  // Until a read takes the session.
   std::jthread opener_;
+  // Each until its item's first read, write or removal.
+  std::map<QString, std::shared_future<std::shared_ptr<const DirectRead>>> ahead_;
+  std::jthread aheadReader_;
 };
 
 }  // namespace tavi::platform

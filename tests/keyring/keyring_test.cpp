@@ -73,6 +73,24 @@ TEST_F(KeyringTest, ReadsManyItemsAtOnceAndAfterwards) {
   for (const auto& [name, value] : items) EXPECT_TRUE(waitFor(secrets_.remove(name)));
 }
 
+// The reads begun as a store is made serve only that store's first read of each item, and none after a write of it.
+TEST_F(KeyringTest, AReadAheadServesOnlyTheFirstReadOfAnUnchangedItem) {
+  ASSERT_TRUE(waitFor(secrets_.write("kToken", "first")));
+  const platform::KeyringOptions ahead{.opensSessionAhead = true, .readsAhead = {"kToken", "kNone"}};
+  {
+    platform::KeyringSecretStore store(ahead);
+    EXPECT_EQ(*waitFor(store.read("kToken")), "first");
+    EXPECT_EQ(*waitFor(store.read("kNone")), std::nullopt);
+    ASSERT_TRUE(waitFor(secrets_.write("kToken", "second")));
+    EXPECT_EQ(*waitFor(store.read("kToken")), "second");
+  }
+  platform::KeyringSecretStore store(ahead);
+  EXPECT_EQ(*waitFor(store.read("kNone")), std::nullopt);  // Read ahead after the other, which has its answer now.
+  ASSERT_TRUE(waitFor(store.write("kToken", "third")));
+  EXPECT_EQ(*waitFor(store.read("kToken")), "third");
+  EXPECT_TRUE(waitFor(store.remove("kToken")));
+}
+
 TEST_F(KeyringTest, IsUnavailableWithoutABus) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ScopedEnvironment noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");

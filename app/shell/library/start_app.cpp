@@ -1,23 +1,31 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <thread>
+
+#include "app/desktop/app_lock.h"
 #include "app/shell/start/launch.h"
+#include "app/store/opening/cipher_key.h"
+#include "app/store/sqlite.h"
 #include "platform/linux/keyring_secret_store.h"
 
 namespace tavi {
 namespace {
 
 // Begun while Qt connects to the display: the keyring's session, which the journal's key is read with, takes the
-// service longer to open than anything that the start does before its first read.
+// service longer to open than anything that the start does before its first read; and the reads themselves, of the
+// key and of the app lock's switch, whose answers would otherwise come while the main thread waits for them.
 class SystemPreparation final : public AppPreparation {
  public:
   platform::KeyringSecretStore secrets{openingOnAThread()};
+  // The journal's engine and cipher, which its opening would otherwise set up after the key has come.
+  const std::jthread databaseEngine{prepareDatabaseEngine};
 
  private:
   // Qt takes the first thread that uses it for its main one, so the main thread does before the session's thread.
   static platform::KeyringOptions openingOnAThread() {
     QThread::currentThread();
-    return {.opensSessionAhead = true};
+    return {.opensSessionAhead = true, .readsAhead = {kTaviStoreCipherKey, AppLock::kItemName}};
   }
 };
 

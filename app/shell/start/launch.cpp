@@ -1,5 +1,6 @@
 #include "app/shell/start/launch.h"
 
+#include "app/desktop/app_lock.h"
 #include "app/shell/app_services.h"
 #include "app/shell/start/gate_screens.h"
 #include "app/shell/start/recovery_gate.h"
@@ -37,6 +38,8 @@ Task<> Launch::passGates() {
 }
 
 Task<> Launch::runApplication(std::optional<StoredCipherKey> stored) {
+  // The Keychain answers while the journal opens, rather than after it, when the services wait for the switch.
+  lockIsOn_ = tasks_.share(AppLock::isEnabledIn(environment_.secrets));
   StoreOpenResult opened = co_await openJournalStore(environment_.secrets, environment_.clock, {}, std::move(stored));
   if (!opened) {
     logLine("[start] the journal did not open: {}", opened.error().error.message);
@@ -61,7 +64,7 @@ Task<> Launch::runApplication(std::optional<StoredCipherKey> stored) {
 Task<> Launch::bootApp() {
   if (services_) co_return;  // A gate's button was pressed twice.
   services_ = std::make_unique<AppServices>(*repository_, embedding_.messenger, environment_);
-  if (const Result<> started = co_await services_->start(); !started)
+  if (const Result<> started = co_await services_->start(lockIsOn_); !started)
     co_return showBootFailure(started.error().message);
   show(TaviApp{*services_});
   // Once what waits for the first frame, the agents' endpoint among it, has started too.

@@ -152,6 +152,33 @@ TEST(AppLockAtLaunch, KeepsTheJournalFromWindowAndMenuBarUntilItIsOpened) {
   EXPECT_THAT(rig.sent("setResizeLocked"), ElementsAre(R"({"locked": true})"_json, R"({"locked": false})"_json));
 }
 
+TEST(AppLockAtLaunch, ASwitchThatAnswersLateStillKeepsTheJournalBack) {
+  // The journal opens and the services start while the switch is still being read.
+  struct SlowSwitchKeychain final : platform::SecretStore {
+    Task<Result<std::optional<QString>>> read(QString name) override {
+      if (name != AppLock::kItemName) co_return co_await items.read(name);
+      co_return co_await answer.future();
+    }
+    Task<Result<>> write(QString name, QString value) override { return items.write(name, value); }
+    Task<Result<>> remove(QString name) override { return items.remove(name); }
+    platform::FakeSecretStore items;
+    Promise<Result<std::optional<QString>>> answer;
+  } keychain;
+  LaunchRig rig;
+  rig.onboard();
+  keychain.items.items = rig.secrets.items;
+  rig.authenticator.answer = platform::Authentication::refused;
+  rig.onFrame = [](const UiDriver& ui) { EXPECT_FALSE(ui.has(kShell)); };
+
+  UiDriver& ui = rig.launchWith(keychain);
+  EXPECT_FALSE(ui.has(kShell));
+  EXPECT_EQ(rig.authenticator.attempts, 0);
+  keychain.answer.resolve(std::optional<QString>("true"));
+  rig.settle();
+  EXPECT_EQ(rig.authenticator.attempts, 1);
+  EXPECT_TRUE(ui.has("Korvia Tavi is locked"));
+}
+
 TEST(AppLockAtLaunch, IsOnOnlyForTheExactWord) {
   LaunchRig rig;
   rig.onboard();
