@@ -186,7 +186,8 @@ class ImportRun {
       recorded_.clear();
       return document ? document->write() : Result<>();
     }
-    recorded_.clear();  // While the document is synced.
+    disk_.add([recorded = std::move(recorded_)] {});  // Freed there, while the document is put in place.
+    recorded_.clear();
     if (!document) return {};
     auto file = staged.get();
     TAVI_TRY(file);
