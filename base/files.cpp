@@ -260,6 +260,11 @@ QString parentFolder(const QString& path) {
   return slash < 0 ? "." : path.first(std::max<qsizetype>(slash, 1));
 }
 
-QString baseName(const QString& path) { return path.section('/', -1, -1, QString::SectionSkipEmpty); }
+QString baseName(const QString& path) {
+  qsizetype end = path.size();
+  while (end > 0 && path[end - 1] == '/') --end;
+  const qsizetype slash = QStringView(path).first(end).lastIndexOf('/');
+  return path.sliced(slash + 1, end - slash - 1);
+}
 
 }  // namespace tavi

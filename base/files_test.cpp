@@ -84,6 +84,12 @@ TEST(StagedFile, WritesAFileInTwoStepsAndKeepsTheOneItReplacesOpen) {
   EXPECT_STREQ(old, "old");
 }
 
+TEST(BaseName, IsTheLastSegmentWithSlashesAtTheEndIgnored) {
+  const std::pair<QString, QString> cases[] = {
+      {"/a/b.jsonl", "b.jsonl"}, {"a/b//", "b"}, {"a//b", "b"}, {"b", "b"}, {"/", ""}, {"", ""}, {"/a", "a"}};
+  for (const auto& [path, name] : cases) EXPECT_EQ(baseName(path), name) << path.toStdString();
+}
+
 TEST(ListFolderEntries, GivesEachEntryWithWhatItIsOrWhereItLeads) {
   const ScratchFolder scratch;
   scratch.write("b-file", "four");
