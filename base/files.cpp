@@ -43,12 +43,16 @@ Result<> writeAll(const FileDescriptor& file, std::span<const QByteArrayView> pi
   return {};
 }
 
-Result<> writeAndSync(const QString& path, std::span<const QByteArrayView> pieces) {
+Result<FileDescriptor> createAndWrite(const QString& path, std::span<const QByteArrayView> pieces) {
   TAVI_TRY(removeFile(path));  // One left by a crash may have another mode.
-  const auto file = FileDescriptor::open(path, O_WRONLY | O_CREAT | O_EXCL);
+  auto file = FileDescriptor::open(path, O_WRONLY | O_CREAT | O_EXCL);
   TAVI_TRY(file);
   TAVI_TRY(pieces.size() == 1 ? writeAll(*file, pieces.front(), path) : writeAll(*file, pieces, path));
-  if (::fsync(file->get()) != 0) return lastFileError("sync", path);
+  return file;
+}
+
+Result<> sync(const FileDescriptor& file, const QString& path) {
+  if (::fsync(file.get()) != 0) return lastFileError("sync", path);
   return {};
 }
 
@@ -181,21 +185,45 @@ Result<> writeFileAtomically(const QString& path, std::span<const QByteArrayView
 }
 
 Result<StagedFile> StagedFile::write(const QString& path, std::span<const QByteArrayView> pieces) {
-  static std::atomic<std::uint64_t> counter;
-  TAVI_TRY(createFolder(parentFolder(path)));
-  StagedFile staged(path, fmt("{}.tmp-{}", path, counter++));
-  TAVI_TRY(writeAndSync(staged.temporary_, pieces));
+  auto staged = begin(path, pieces);
+  TAVI_TRY(staged);
+  TAVI_TRY(staged->finish({}));
   return staged;
 }
 
+Result<StagedFile> StagedFile::begin(const QString& path, std::span<const QByteArrayView> pieces) {
+  static std::atomic<std::uint64_t> counter;
+  TAVI_TRY(createFolder(parentFolder(path)));
+  StagedFile staged(path, fmt("{}.tmp-{}", path, counter++));
+  auto file = createAndWrite(staged.temporary_, pieces);
+  TAVI_TRY(file);
+  staged.file_ = *std::move(file);
+  return staged;
+}
+
+void StagedFile::startWriteBack() const {
+  // Only a head start, which may fail: the sync in `finish` is what makes the file durable.
+  ::sync_file_range(file_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+Result<> StagedFile::finish(std::span<const QByteArrayView> pieces) {
+  TAVI_TRY(writeAll(file_, pieces, temporary_));
+  TAVI_TRY(sync(file_, temporary_));
+  file_ = FileDescriptor();
+  return {};
+}
+
 StagedFile::StagedFile(StagedFile&& other) noexcept
-    : path_(std::move(other.path_)), temporary_(std::exchange(other.temporary_, {})) {}
+    : path_(std::move(other.path_)), temporary_(std::exchange(other.temporary_, {})), file_(std::move(other.file_)) {}
 
 StagedFile::~StagedFile() {
   if (!temporary_.isEmpty()) std::ignore = removeFile(temporary_);
 }
 
-Result<> StagedFile::place() {
+Result<> StagedFile::place(FileDescriptor* replaced) {
+  if (replaced) {
+    if (auto file = FileDescriptor::open(path_, O_RDONLY | O_NONBLOCK | O_NOFOLLOW)) *replaced = *std::move(file);
+  }
   TAVI_TRY(renameFile(temporary_, path_));
   temporary_.clear();
   return {};
@@ -232,6 +260,11 @@ QString parentFolder(const QString& path) {
   return slash < 0 ? "." : path.first(std::max<qsizetype>(slash, 1));
 }
 
-QString baseName(const QString& path) { return path.section('/', -1, -1, QString::SectionSkipEmpty); }
+QString baseName(const QString& path) {
+  qsizetype end = path.size();
+  while (end > 0 && path[end - 1] == '/') --end;
+  const qsizetype slash = QStringView(path).first(end).lastIndexOf('/');
+  return path.sliced(slash + 1, end - slash - 1);
+}
 
 }  // namespace tavi

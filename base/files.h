@@ -60,26 +60,6 @@ Result<> writeFileAtomically(const QString& path, QByteArrayView bytes);
 // The same for a text in pieces, written one after the other.
 Result<> writeFileAtomically(const QString& path, std::span<const QByteArrayView> pieces);
 
-// writeFileAtomically in two steps, so that a file can be written and synced before it is known to be wanted: `write`
-// writes and syncs the temporary file, and `place` renames it into place. Until then the file there stays as it was,
-// and a temporary file dropped unplaced is removed.
-class StagedFile {
- public:
-  static Result<StagedFile> write(const QString& path, std::span<const QByteArrayView> pieces);
-
-  StagedFile(StagedFile&& other) noexcept;
-  StagedFile& operator=(StagedFile&&) = delete;
-  ~StagedFile();
-
-  Result<> place();
-
- private:
-  StagedFile(QString path, QString temporary) : path_(std::move(path)), temporary_(std::move(temporary)) {}
-
-  QString path_;
-  QString temporary_;  // Empty once placed.
-};
-
 // Adds to the end of the file, creating it with mode 600. Not synced.
 Result<> appendToFile(const QString& path, QByteArrayView bytes);
 
@@ -114,6 +94,35 @@ class FileDescriptor {
 
  private:
   int descriptor_ = -1;
+};
+
+// writeFileAtomically in steps, so that a file can be written and synced before it is known to be wanted: `write`
+// writes and syncs the temporary file, and `place` renames it into place. Until then the file there stays as it was,
+// and a temporary file dropped unplaced is removed.
+class StagedFile {
+ public:
+  static Result<StagedFile> write(const QString& path, std::span<const QByteArrayView> pieces);
+  // `write` in two steps, for a text whose first pieces are made before the rest: `begin` writes them and keeps the
+  // file open, `finish` writes the rest and syncs the whole. Meanwhile `startWriteBack` may send what is written on its
+  // way to the disk, so that the sync finds less to wait for.
+  static Result<StagedFile> begin(const QString& path, std::span<const QByteArrayView> pieces);
+  void startWriteBack() const;
+  Result<> finish(std::span<const QByteArrayView> pieces);
+
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile& operator=(StagedFile&&) = delete;
+  ~StagedFile();
+
+  // With `replaced`, the file that this one replaces is kept open there, so that the system frees its room once that
+  // is closed rather than within the rename.
+  Result<> place(FileDescriptor* replaced = nullptr);
+
+ private:
+  StagedFile(QString path, QString temporary) : path_(std::move(path)), temporary_(std::move(temporary)) {}
+
+  QString path_;
+  QString temporary_;    // Empty once placed.
+  FileDescriptor file_;  // Open between `begin` and `finish`.
 };
 
 }  // namespace tavi

@@ -58,6 +58,38 @@ TEST(StagedFile, ReplacesTheFileOnlyOncePlaced) {
   EXPECT_EQ(*listFolder(scratch.path()), QStringList{"file"});
 }
 
+// A file begun and finished is the pieces of both steps; the old file stays whole until then, and one begun and dropped
+// leaves nothing. The file replaced stays readable where `place` keeps it open.
+TEST(StagedFile, WritesAFileInTwoStepsAndKeepsTheOneItReplacesOpen) {
+  const ScratchFolder scratch;
+  const QString path = scratch.write("file", "old");
+  const QByteArrayView head[] = {"n", "e"};
+  const QByteArrayView tail[] = {"", "w"};
+  {
+    const auto dropped = StagedFile::begin(path, head);
+    ASSERT_TRUE(dropped);
+  }
+  EXPECT_EQ(*listFolder(scratch.path()), QStringList{"file"});
+  auto begun = StagedFile::begin(path, head);
+  ASSERT_TRUE(begun);
+  begun->startWriteBack();
+  ASSERT_TRUE(begun->finish(tail));
+  EXPECT_EQ(*readFile(path), "old");
+  FileDescriptor replaced;
+  ASSERT_TRUE(begun->place(&replaced));
+  EXPECT_EQ(*readFile(path), "new");
+  EXPECT_EQ(*listFolder(scratch.path()), QStringList{"file"});
+  char old[4] = {};
+  EXPECT_EQ(::pread(replaced.get(), old, sizeof old, 0), 3);
+  EXPECT_STREQ(old, "old");
+}
+
+TEST(BaseName, IsTheLastSegmentWithSlashesAtTheEndIgnored) {
+  const std::pair<QString, QString> cases[] = {
+      {"/a/b.jsonl", "b.jsonl"}, {"a/b//", "b"}, {"a//b", "b"}, {"b", "b"}, {"/", ""}, {"", ""}, {"/a", "a"}};
+  for (const auto& [path, name] : cases) EXPECT_EQ(baseName(path), name) << path.toStdString();
+}
+
 TEST(ListFolderEntries, GivesEachEntryWithWhatItIsOrWhereItLeads) {
   const ScratchFolder scratch;
   scratch.write("b-file", "four");

@@ -29,6 +29,7 @@ void JobQueue::serve() {
     jobs_.pop_front();
     lock.unlock();
     job();
+    job = {};
     lock.lock();
   }
 }

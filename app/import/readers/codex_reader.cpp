@@ -15,15 +15,27 @@ constexpr Duration kLongTurn = 30min;
 // A fork opens with its parent's history, written in one burst: lines no further apart than this.
 constexpr Duration kReplayBurstGap = 1s;
 
-// By name, which begins with the time. A plain file wins over its compressed twin.
-HistoryFiles selectRolloutFiles(const HistoryFiles& files) {
-  QSet<QString> twins;
-  for (const HistoryFile& file : files) twins.insert(file.path + ".zst");
-  std::map<std::pair<QString, QString>, HistoryFile> selected;
-  for (const HistoryFile& file : files) {
-    if (!twins.contains(file.path)) selected[{codexFileStem(file.path), file.path}] = file;
+// By name, which begins with the time, then by path. A plain file wins over its compressed twin.
+HistoryFiles selectRolloutFiles(HistoryFiles files) {
+  constexpr QLatin1StringView kCompressed(".zst");
+  QSet<QString> plain;
+  if (firstWhere(files, [&](const HistoryFile& file) { return file.path.endsWith(kCompressed); })) {
+    for (const HistoryFile& file : files) {
+      if (!file.path.endsWith(kCompressed)) plain.insert(file.path);
+    }
+    std::erase_if(files, [&](const HistoryFile& file) {
+      return file.path.endsWith(kCompressed) && plain.contains(file.path.chopped(kCompressed.size()));
+    });
   }
-  return mapped(selected, [](const auto& entry) { return entry.second; });
+  std::vector<std::pair<QString, HistoryFile>> named;
+  named.reserve(files.size());
+  for (HistoryFile& file : files) named.emplace_back(codexFileStem(file.path), std::move(file));
+  std::ranges::sort(named, [](const auto& one, const auto& other) {
+    return std::tie(one.first, one.second.path) < std::tie(other.first, other.second.path);
+  });
+  files.clear();
+  for (auto& [stem, file] : named) files.push_back(std::move(file));
+  return files;
 }
 
 // The file's first meta line, with an id, and without references to the thread itself.

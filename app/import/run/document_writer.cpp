@@ -64,16 +64,27 @@ SessionText SessionText::of(const Json& session) {
   return {.at = session.get("at", QString()), .moment = session.get<DateTime>("at"), .json = session.dump()};
 }
 
-Result<StagedFile> DocumentText::stage() const {
-  std::vector<QByteArrayView> pieces{before};
-  pieces.reserve(2 * items.size() + 2);
-  for (const QByteArray& item : items) {
-    if (&item != items.data()) pieces.emplace_back(",");
+namespace {
+
+std::vector<QByteArrayView> piecesBeforeEnd(const DocumentText& text) {
+  std::vector<QByteArrayView> pieces{text.before};
+  pieces.reserve(2 * text.items.size() + 2);
+  for (const QByteArray& item : text.items) {
+    if (&item != text.items.data()) pieces.emplace_back(",");
     pieces.emplace_back(item);
   }
+  return pieces;
+}
+
+}  // namespace
+
+Result<StagedFile> DocumentText::stage() const {
+  std::vector<QByteArrayView> pieces = piecesBeforeEnd(*this);
   pieces.emplace_back(after);
   return StagedFile::write(path, pieces);
 }
+
+Result<StagedFile> DocumentText::begin() const { return StagedFile::begin(path, piecesBeforeEnd(*this)); }
 
 Result<> DocumentText::write() const {
   auto staged = stage();
@@ -82,23 +93,30 @@ Result<> DocumentText::write() const {
 }
 
 DocumentText DocumentWriter::storeDocument(StoreDocument document) const {
+  return storeDocumentHead(std::move(document)).text;
+}
+
+StoreDocumentHead DocumentWriter::storeDocumentHead(StoreDocument document) const {
   sortBy(document.sessions, &SessionText::at);
   const QString store = storeIdOf(document.store);
-  const QString sessionsKey = document.store == HistoryStore::vsCode ? "chatSessions" : "sessions";
-  JsonObject json = header_;
-  json.merge(basisOf(document.store))
+  StoreDocumentHead head{.sessionsKey = document.store == HistoryStore::vsCode ? "chatSessions" : "sessions"};
+  head.members = header_;
+  head.members.merge(basisOf(document.store))
       .set("store", store)
       .set("partial", onlyIf(document.partial, true))
       .merge(windowOf(document))
-      .set(sessionsKey, JsonArray())
+      .set(head.sessionsKey, JsonArray())
       .set("editDays", omitIfNull(document.editDays))
-      .merge(document.extra);
-  auto [before, after] = dumpAroundItems(json, sessionsKey);
-  DocumentText text{
-      .path = storeDocumentPath(directory_, store), .before = std::move(before), .after = std::move(after)};
-  text.items.reserve(document.sessions.size());
-  for (SessionText& session : document.sessions) text.items.push_back(std::move(session.json));
-  return text;
+      .merge(std::move(document.extra));
+  auto [before, after] = dumpAroundItems(head.members, head.sessionsKey);
+  head.text = {.path = storeDocumentPath(directory_, store), .before = std::move(before), .after = std::move(after)};
+  head.text.items.reserve(document.sessions.size());
+  for (SessionText& session : document.sessions) head.text.items.push_back(std::move(session.json));
+  return head;
+}
+
+std::pair<QByteArray, QByteArray> StoreDocumentHead::textAroundSessionsWith(JsonObject more) {
+  return dumpAroundItems(members.merge(std::move(more)), sessionsKey);
 }
 
 std::optional<DocumentText> DocumentWriter::crossStoreDocument(const CrossStoreActivity& activity) const {

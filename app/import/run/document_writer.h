@@ -36,6 +36,20 @@ struct DocumentText {
   Result<> write() const;
   // The same in the two steps of a StagedFile.
   Result<StagedFile> stage() const;
+  // All but `after`, which is yet to be made: see StagedFile::begin.
+  Result<StagedFile> begin() const;
+};
+
+// A store's document in two steps, so that its text up to the end of the sessions can go to the disk while the members
+// that follow them are still worked out.
+struct StoreDocumentHead {
+  DocumentText text;   // With nothing after the sessions yet.
+  JsonObject members;  // The document's, with its sessions empty.
+  QString sessionsKey;
+
+  // The text before the sessions and after them once `more` is added to the members. The text before them is the
+  // head's unless `more` changes a member that comes before the sessions.
+  std::pair<QByteArray, QByteArray> textAroundSessionsWith(JsonObject more);
 };
 
 // Makes the documents of one run, all under the run's id and time.
@@ -46,6 +60,7 @@ class DocumentWriter {
   const QString& runId() const { return runId_; }
 
   DocumentText storeDocument(StoreDocument document) const;
+  StoreDocumentHead storeDocumentHead(StoreDocument document) const;
   // Nothing, so that an earlier document stays, unless at least two stores had active time.
   std::optional<DocumentText> crossStoreDocument(const CrossStoreActivity& activity) const;
 

@@ -20,16 +20,38 @@
 namespace tavi {
 namespace {
 
-// What one store's step made. The document is yet to be written.
+// What one store's step made. The document is yet to be written, and for a store whose sessions show active time, its
+// projects and interleave are yet to be worked out from the contributions.
 struct StoreHarvest {
   StoreDocument document;
   ImportEvents events;
   std::vector<ProjectRollupInput> contributions;
+  bool rollsUp = false;
 
   template <class Session>
   void add(const Session& session) {
     document.sessions.push_back(SessionText::of(session.toJson()));
     events.sessions.push_back(session.toEvents());
+  }
+};
+
+// A store's document of which the sessions are written, kept open until the rest is.
+struct BegunDocument {
+  StoreDocumentHead head;
+  Result<StagedFile> file = Error();
+  FileDescriptor replaced;  // The document before, so that its room is freed after the wait for this one.
+
+  // The text is written again whole if `more` changes what comes before the sessions, or if the first write failed.
+  Result<> finish(JsonObject more) {
+    auto [before, after] = head.textAroundSessionsWith(std::move(more));
+    if (file && before == head.text.before) {
+      const QByteArrayView rest(after);
+      TAVI_TRY(file->finish(std::span(&rest, 1)));
+      return file->place(&replaced);
+    }
+    head.text.before = std::move(before);
+    head.text.after = std::move(after);
+    return head.text.write();
   }
 };
 
@@ -127,9 +149,16 @@ class ImportRun {
     const QString store = storeIdOf(kind);
     const int sessions = int(harvest->document.sessions.size());
     const auto [unreadableFiles, unreadableFolders] = unreadable();
-    if (unreadableFiles > 0) harvest->document.extra.set("unreadableFiles", unreadableFiles);
-    if (unreadableFolders > 0) harvest->document.extra.set("unreadableFolders", unreadableFolders);
-    writing_.emplace_back(kind, write(writer_.storeDocument(std::move(harvest->document))));
+    JsonObject counts;
+    if (unreadableFiles > 0) counts.set("unreadableFiles", unreadableFiles);
+    if (unreadableFolders > 0) counts.set("unreadableFolders", unreadableFolders);
+    if (harvest->rollsUp) {
+      writing_.emplace_back(kind,
+                            writeRollingUp(std::move(harvest->document), harvest->contributions, std::move(counts)));
+    } else {
+      harvest->document.extra.merge(std::move(counts));
+      writing_.emplace_back(kind, write(writer_.storeDocument(std::move(harvest->document))));
+    }
     activity_.record(store, harvest->contributions);
     recorded_.emplace_back(store, std::move(harvest->contributions));
     return StoreRunResult{.store = store,
@@ -154,6 +183,25 @@ class ImportRun {
   // Written, synced and put in place on the disk's thread, after what was given to it before.
   std::future<Result<>> write(DocumentText document) {
     return disk_.add([document = std::move(document)] { return document.write(); });
+  }
+
+  // The document's sessions are written while its projects and interleave, which follow them with the `counts`, are
+  // worked out; then the rest is written, and the whole synced and put in place. Both texts are made on the disk's
+  // thread.
+  std::future<Result<>> writeRollingUp(StoreDocument document, const std::vector<ProjectRollupInput>& contributions,
+                                       JsonObject counts) {
+    auto begun = disk_.add([this, document = std::move(document)]() mutable {
+      StoreDocumentHead head = writer_.storeDocumentHead(std::move(document));
+      auto file = head.text.begin();
+      if (file) file->startWriteBack();
+      return BegunDocument{.head = std::move(head), .file = std::move(file)};
+    });
+    StoreRollup rollup = rollUpStore(contributions, &context_);
+    JsonObject more{{"projects", std::move(rollup.projects)}, {"interleave", std::move(rollup.interleave)}};
+    return disk_.add([begun = std::move(begun), more = std::move(more).merge(std::move(counts)),
+                      held = std::optional<BegunDocument>()]() mutable {
+      return held.emplace(begun.get()).finish(std::move(more));  // Held until the result is given, and freed then.
+    });
   }
 
   // Waits for the stores' documents on their way to the disk, and journals each that could not be written.
@@ -186,7 +234,8 @@ class ImportRun {
       recorded_.clear();
       return document ? document->write() : Result<>();
     }
-    recorded_.clear();  // While the document is synced.
+    disk_.add([recorded = std::move(recorded_)] {});  // Freed there, while the document is put in place.
+    recorded_.clear();
     if (!document) return {};
     auto file = staged.get();
     TAVI_TRY(file);
@@ -250,33 +299,29 @@ class ImportRun {
     // The longest first, so that no thread is left with a long one at the end.
     std::ranges::stable_sort(sizes, std::ranges::greater(), [](const auto& size) { return size.first; });
     const auto order = mapped(sizes, [](const auto& size) { return size.second; });
-    // The spans first, as the rollup needs them all; it is worked out beside the sessions' texts.
+    // Each session's spans, then its text: it is written into its lane's buffer, which keeps its room, and kept as a
+    // copy of just its size. The rollup needs all the spans, and is worked out once the texts are on their way.
     harvest.contributions.resize(tallies.size());
-    context_.inParallel(tallies.size(), [&](std::size_t place, std::size_t) {
-      Tally& tally = tallies[order[place]];
-      harvest.contributions[order[place]] = {.label = tally.projectLabel,
-                                             .projectHash = std::move(digests[order[place]]),
-                                             .promptCount = tally.promptCount,
-                                             .promptTimes = tally.promptTimes,
-                                             .spans = buildActiveSpans(std::move(tally.marks))};
-    });
-    // A session is written into its lane's buffer, which keeps its room, and kept as a copy of just its size.
     std::vector<std::string> buffers(context_.limits().threads);
-    StoreRollup rollup =
-        rollUpStore(harvest.contributions, &context_, tallies.size(), [&](std::size_t place, std::size_t lane) {
-          const std::size_t index = order[place];
-          const Tally tally = std::move(tallies[index]);
-          const ActiveSpans& spans = harvest.contributions[index].spans;
-          std::string& buffer = buffers[lane];
-          buffer.clear();
-          JsonWriter out(buffer);
-          tally.writeJson(out, spans, harvest.contributions[index].projectHash);
-          harvest.document.sessions[index] =
-              SessionText::of(tally.endedAt(), QByteArray(buffer.data(), qsizetype(buffer.size())));
-          harvest.events.sessions[index] = tally.toEvents(spans);
-        });
-    harvest.document.extra =
-        extra.merge({{"projects", std::move(rollup.projects)}, {"interleave", std::move(rollup.interleave)}});
+    context_.inParallel(tallies.size(), [&](std::size_t place, std::size_t lane) {
+      const std::size_t index = order[place];
+      Tally tally = std::move(tallies[index]);
+      ProjectRollupInput& contribution = harvest.contributions[index];
+      contribution = {.label = tally.projectLabel,
+                      .projectHash = std::move(digests[index]),
+                      .promptCount = tally.promptCount,
+                      .promptTimes = tally.promptTimes,
+                      .spans = buildActiveSpans(std::move(tally.marks))};
+      std::string& buffer = buffers[lane];
+      buffer.clear();
+      JsonWriter out(buffer);
+      tally.writeJson(out, contribution.spans, contribution.projectHash);
+      harvest.document.sessions[index] =
+          SessionText::of(tally.endedAt(), QByteArray(buffer.data(), qsizetype(buffer.size())));
+      harvest.events.sessions[index] = tally.toEvents(contribution.spans);
+    });
+    harvest.document.extra = std::move(extra);
+    harvest.rollsUp = true;
     return harvest;
   }
 
