@@ -146,6 +146,9 @@ Result<> Database::forEachRow(std::string_view sql, const SqlValues& values,
     } else if (const auto* text = std::get_if<QByteArray>(&value.value_)) {
       TAVI_TRY(connection_->check(
           sqlite3_bind_text64(statement, index, text->constData(), text->size(), SQLITE_STATIC, SQLITE_UTF8)));
+    } else if (const auto* blob = std::get_if<SqlBlob>(&value.value_)) {
+      TAVI_TRY(connection_->check(
+          sqlite3_bind_blob64(statement, index, blob->bytes.constData(), blob->bytes.size(), SQLITE_STATIC)));
     }
     ++index;
   }

@@ -23,13 +23,19 @@ namespace tavi {
 template <class T>
 class Task;
 
-// What a "?" of a statement stands for: NULL, an integer or a text (a QByteArray is UTF-8 text).
+// Bytes bound as they are, where a QByteArray is bound as text.
+struct SqlBlob {
+  QByteArray bytes;
+};
+
+// What a "?" of a statement stands for: NULL, an integer, a text (a QByteArray is UTF-8 text) or a blob.
 class SqlValue {
  public:
   SqlValue(std::integral auto number) : value_(static_cast<std::int64_t>(number)) {}
   SqlValue(const QString& text) : value_(text.toUtf8()) {}
   SqlValue(QByteArray utf8) : value_(std::move(utf8)) {}
   SqlValue(const char* utf8) : value_(QByteArray(utf8)) {}
+  SqlValue(SqlBlob blob) : value_(std::move(blob)) {}
   template <class T>
   SqlValue(const std::optional<T>& value) {
     if (value) *this = SqlValue(*value);
@@ -38,7 +44,7 @@ class SqlValue {
  private:
   friend class Database;
 
-  std::variant<std::monostate, std::int64_t, QByteArray> value_;
+  std::variant<std::monostate, std::int64_t, QByteArray, SqlBlob> value_;
 };
 
 using SqlValues = std::vector<SqlValue>;

@@ -9,97 +9,117 @@ namespace tavi {
 namespace {
 
 constexpr std::int64_t kCandidatesPerHit = 4;
+// So many entries of the kinds asked for, or fewer, are ranked among themselves at once.
+constexpr std::int64_t kFewEntries = 256;
 constexpr double kPenaltyPerDay = 0.01;
 
-struct SearchStatement {
-  std::string sql;
-  SqlValues values;
-};
-
-QString matchExpression(const QStringList& terms, JournalIndex::Terms required) {
-  QStringList quoted;
-  for (QString term : terms) quoted.append('"' + term.remove('"') + '"');
-  return quoted.join(required == JournalIndex::Terms::all ? " " : " OR ");
-}
-
-// Ranks row ids alone and reads the texts of the best afterwards; an unfiltered search ranks in the index only. Rows
-// of one score come in the order of their ids.
-SearchStatement searchStatement(const RecallQuery& query, std::int64_t limit, JournalIndex::Terms required) {
-  std::string filters;
-  SqlValues values = {matchExpression(query.terms, required)};
-  const auto filter = [&](const char* condition, SqlValue value) {
-    filters += condition;
-    values.push_back(std::move(value));
-  };
-  if (query.from) filter(" AND e.at >= ?", timeText(*query.from));
-  if (query.until) filter(" AND e.at < ?", timeText(*query.until));
-  if (!query.kinds.empty()) {
-    for (const char* lead = " AND e.kind IN (?"; const RecallEntryKind kind : query.kinds) {
-      filter(std::exchange(lead, ",?"), kRecallEntryKinds.id(kind));
-    }
-    filters += ')';
-  }
-  values.emplace_back(limit);
-
-  const std::string join = filters.empty() ? "" : " CROSS JOIN entries e ON e.rowid = entries_fts.rowid";
-  return {"SELECT id, kind, at, text, conversation_id, score FROM (SELECT entries_fts.rowid AS hit, " +
-              std::string(kJournalRank) + "(entries_fts) AS score FROM entries_fts" + join +
-              " WHERE entries_fts MATCH ?" + filters +
-              " ORDER BY score, hit LIMIT ?) CROSS JOIN entries ON entries.rowid = hit ORDER BY score, hit",
-          std::move(values)};
-}
-
-// Whether a row read by the unfiltered statement is of one of the kinds asked for.
+// Whether an entry is of one of the kinds asked for, any kind when none is.
 class KindFilter {
  public:
   explicit KindFilter(const std::vector<RecallEntryKind>& kinds) {
     for (const RecallEntryKind kind : kinds) ids_.push_back(kRecallEntryKinds.id(kind).toUtf8());
   }
 
-  bool passes(const SqlRow& row) const {
-    const std::string_view kind = row.bytes(1);
-    return std::ranges::any_of(ids_, [&](const QByteArray& id) { return kind == std::string_view(id); });
+  bool passes(std::string_view kind) const {
+    return ids_.empty() ||
+           std::ranges::any_of(ids_, [&](const QByteArray& id) { return kind == std::string_view(id); });
   }
 
  private:
   std::vector<QByteArray> ids_;
 };
 
-std::optional<JournalSearchHit> hitOf(const SqlRow& row) {
-  const auto at = DateTime::parse(row.bytes(2));
-  if (!at) return std::nullopt;
-  const auto kind = kRecallEntryKinds.fromId(row.text(1)).value_or(RecallEntryKind::reflection);
-  return JournalSearchHit{{row.text(0), kind, *at, row.text(3), row.optionalText(4)}, row.real(5)};
+// The ranked rows' entries that pass the filter, best first; an entry of a time that cannot be read is left out. The
+// reading stops at the first entry of another kind unless `allRead`.
+Result<std::vector<JournalSearchHit>> hitsOf(Database& db, std::span<const RankedRow> ranked, const KindFilter& filter,
+                                             bool& allPassed, bool allRead = true) {
+  std::vector<JournalSearchHit> hits;
+  allPassed = true;
+  for (const RankedRow& ranked : ranked) {
+    TAVI_TRY(db.forEachRow("SELECT id, kind, at, text, conversation_id FROM entries WHERE rowid = ?", {ranked.rowid},
+                           [&](const SqlRow& row) {
+                             if (!filter.passes(row.bytes(1))) {
+                               allPassed = false;
+                               return;
+                             }
+                             const auto at = DateTime::parse(row.bytes(2));
+                             if (!at) return;
+                             const auto kind =
+                                 kRecallEntryKinds.fromId(row.text(1)).value_or(RecallEntryKind::reflection);
+                             hits.push_back({{row.text(0), kind, *at, row.text(3), row.optionalText(4)}, ranked.score});
+                           }));
+    if (!allPassed && !allRead) break;
+  }
+  return hits;
 }
 
+// The entries of the kinds and the time asked for, or the first `most` of them, in order of their row ids.
+Result<std::vector<std::int64_t>> rowsPassing(Database& db, const RecallQuery& query,
+                                              std::optional<std::int64_t> most = std::nullopt) {
+  std::string sql = "SELECT rowid FROM entries WHERE true";
+  SqlValues values;
+  const auto filter = [&](const char* condition, SqlValue value) {
+    sql += condition;
+    values.push_back(std::move(value));
+  };
+  if (!query.kinds.empty()) {
+    for (const char* lead = " AND kind IN (?"; const RecallEntryKind kind : query.kinds) {
+      filter(std::exchange(lead, ",?"), kRecallEntryKinds.id(kind));
+    }
+    sql += ')';
+  }
+  if (query.from) filter(" AND at >= ?", timeText(*query.from));
+  if (query.until) filter(" AND at < ?", timeText(*query.until));
+  if (most) filter(" LIMIT ?", *most);
+  std::vector<std::int64_t> rows;
+  TAVI_TRY(db.forEachRow(sql, values, [&](const SqlRow& row) { rows.push_back(row.integer(0)); }));
+  std::ranges::sort(rows);
+  return rows;
+}
+
+Result<std::vector<JournalSearchHit>> searchInOneView(Database& db, const RecallQuery& query, std::int64_t limit,
+                                                      JournalIndex::Terms required) {
+  const KindFilter filter(query.kinds);
+  bool allPassed = true;
+  const auto rankAmong = [&](std::span<const std::int64_t> among) -> Result<std::vector<JournalSearchHit>> {
+    if (among.empty()) return std::vector<JournalSearchHit>();
+    const auto best = bestRows(db, query.terms, required, limit, among);
+    TAVI_TRY(best);
+    return hitsOf(db, *best, filter, allPassed);
+  };
+  if (!query.from && !query.until) {
+    // Kinds of which there are few entries: those are ranked, and no other entry's page is read.
+    if (!query.kinds.empty()) {
+      const auto few = rowsPassing(db, query, kFewEntries + 1);
+      TAVI_TRY(few);
+      if (std::ssize(*few) <= kFewEntries) return rankAmong(*few);
+    }
+    // Otherwise the best rows of the whole index are read first. When all of them pass, or they are all the hits there
+    // are, the ones that pass are the best that pass: so a first search deciphers only their pages, and not those of
+    // every entry of the kinds asked for. Most hits are of the kinds asked for, and few of a time asked for, so a
+    // search for a time goes to the entries of that time at once.
+    const auto best = bestRows(db, query.terms, required, limit);
+    TAVI_TRY(best);
+    const bool areAllTheHits = std::ssize(*best) < limit;
+    auto hits = hitsOf(db, *best, filter, allPassed, areAllTheHits);
+    if (!hits || allPassed || areAllTheHits) return hits;
+  }
+  const auto among = rowsPassing(db, query);
+  TAVI_TRY(among);
+  return rankAmong(*among);
+}
+
+// The ranking and the entries it names are read in one transaction, so that another connection's commit between them
+// cannot change what a row id stands for.
 Result<std::vector<JournalSearchHit>> keywordSearch(Database& db, const RecallQuery& query, std::int64_t limit,
                                                     JournalIndex::Terms required) {
   std::vector<JournalSearchHit> hits;
-  const auto keep = [&](const SqlRow& row) {
-    if (auto hit = hitOf(row)) hits.push_back(std::move(*hit));
-  };
-  // For some kinds, the best rows of the whole index are read first. When all of them pass, or they are all the hits
-  // there are, the ones that pass are the best that pass: so a first search deciphers only their pages, where the
-  // join on each hit's kind reads every hit's. Most hits are of the kinds asked for, and few of a time asked for, so
-  // a search for a time goes to the join at once.
-  if (!query.kinds.empty() && !query.from && !query.until) {
-    const KindFilter filter(query.kinds);
-    std::int64_t rows = 0;
-    bool allPassed = true;
-    const auto [sql, values] = searchStatement({.terms = query.terms}, limit, required);
-    TAVI_TRY(db.forEachRow(sql, values, [&](const SqlRow& row) {
-      ++rows;
-      if (!filter.passes(row)) {
-        allPassed = false;
-        return;
-      }
-      keep(row);
-    }));
-    if (allPassed || rows < limit) return hits;
-    hits.clear();
-  }
-  const auto [sql, values] = searchStatement(query, limit, required);
-  TAVI_TRY(db.forEachRow(sql, values, keep));
+  TAVI_TRY(db.runInTransaction([&]() -> Result<> {
+    auto found = searchInOneView(db, query, limit, required);
+    TAVI_TRY(found);
+    hits = std::move(*found);
+    return {};
+  }));
   return hits;
 }
 
@@ -154,7 +174,9 @@ Result<std::vector<JournalSearchHit>> JournalIndex::recall(const QString& questi
 }
 
 Result<> JournalIndex::readAhead() const {
-  TAVI_TRY(db_.selectInteger("SELECT count(*) FROM entries WHERE kind <> '' AND at <> ''"));
+  TAVI_TRY(db_.selectInteger("SELECT count(*) FROM entries NOT INDEXED WHERE kind <> '' AND at <> ''"));
+  TAVI_TRY(
+      db_.selectInteger("SELECT count(*) FROM entries INDEXED BY idx_entries_kind_at WHERE kind <> '' AND at <> ''"));
   TAVI_TRY(db_.selectInteger("SELECT count(*) FROM entries_fts_docsize WHERE sz IS NOT NULL"));
   // The ranking reads every entry's length into memory when it first ranks a hit: here, the newest entry for a word of
   // its own.
@@ -167,9 +189,9 @@ Result<> JournalIndex::readAhead() const {
   const auto start = std::ranges::find_if(text, isWordCharacter);
   const QString word(start, std::find_if_not(start, text.end(), isWordCharacter) - start);
   if (word.isEmpty()) return {};
-  return db_.execute(
-      "SELECT " + std::string(kJournalRank) + "(entries_fts) FROM entries_fts WHERE entries_fts MATCH ? AND rowid = ?",
-      {matchExpression({word}, Terms::all), newest->first});
+  const std::int64_t rows[] = {newest->first};
+  TAVI_TRY(bestRows(db_, {word}, Terms::all, 1, std::span(rows), true));
+  return {};
 }
 
 }  // namespace tavi

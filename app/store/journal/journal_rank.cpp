@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <memory>
+#include <limits>
 #include <optional>
-#include <string>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -45,37 +44,29 @@ class EntryLengths {
     if (std::strcmp(table, kJournalTable) == 0) ++static_cast<EntryLengths*>(lengths)->journalChanges_;
   }
 
-  // Whether they hold for the connection's view now; when not, the index is asked row by row.
-  bool areCurrent(sqlite3* db) {
+  // Whether they hold for the connection's view now, read anew if they may be; when not, the index is asked row by row.
+  bool areCurrent(sqlite3* db, bool mayRead) {
     const std::optional<View> now = viewOf(db);
     if (!now) return false;
-    if (now != view_ && !read(db)) return false;
+    if (now == view_) return true;
+    if (!mayRead || !read(db)) return false;
     view_ = now;
     return true;
   }
 
-  // How many entries hold a phrase, the same until the view changes. The key is its words.
-  std::optional<sqlite3_int64> hitsOf(const std::string& phrase) const {
-    const auto found = hits_.find(phrase);
-    return found == hits_.end() ? std::nullopt : std::optional(found->second);
-  }
-  void keepHits(const std::string& phrase, sqlite3_int64 hits) {
-    constexpr std::size_t kMostPhrases = 256;
-    if (hits_.size() >= kMostPhrases) hits_.clear();
-    hits_.emplace(phrase, hits);
-  }
-
-  // Rows come in order of their ids, so the search goes on from the last one found, mostly to the next one.
+  // Rows come in order of their ids, so the search goes on from the last one found, in steps that double.
   std::optional<int> of(sqlite3_int64 rowid) {
-    constexpr std::size_t kSteps = 8;
     if (next_ >= lengths_.size() || lengths_[next_].rowid > rowid) next_ = 0;
-    auto found = lengths_.begin() + std::ptrdiff_t(next_);
-    for (std::size_t step = 0; step < kSteps && found != lengths_.end() && found->rowid < rowid; ++step) ++found;
-    if (found != lengths_.end() && found->rowid < rowid) {
-      found = std::lower_bound(found, lengths_.end(), rowid,
-                               [](const Length& length, sqlite3_int64 id) { return length.rowid < id; });
+    std::size_t from = next_;
+    std::size_t step = 1;
+    while (from + step < lengths_.size() && lengths_[from + step].rowid <= rowid) {
+      from += step;
+      step *= 2;
     }
-    if (found == lengths_.end() || found->rowid != rowid) return std::nullopt;
+    const auto end = lengths_.begin() + std::ptrdiff_t(std::min(from + step, lengths_.size()));
+    const auto found = std::lower_bound(lengths_.begin() + std::ptrdiff_t(from), end, rowid,
+                                        [](const Length& length, sqlite3_int64 id) { return length.rowid < id; });
+    if (found == end || found->rowid != rowid) return std::nullopt;
     next_ = std::size_t(found - lengths_.begin()) + 1;
     return found->words;
   }
@@ -89,7 +80,6 @@ class EntryLengths {
   bool read(sqlite3* db) {
     view_.reset();
     lengths_.clear();
-    hits_.clear();
     next_ = 0;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT id, sz FROM entries_fts_docsize ORDER BY id", -1, &statement, nullptr))
@@ -106,9 +96,9 @@ class EntryLengths {
     return false;
   }
 
-  // None inside a transaction: a rollback takes back rows and leaves no trace in the count of other commits.
+  // None once a transaction has written: a rollback takes back rows and leaves no trace in the count of other commits.
   std::optional<View> viewOf(sqlite3* db) const {
-    if (!sqlite3_get_autocommit(db)) return std::nullopt;
+    if (sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE) return std::nullopt;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &statement, nullptr)) return std::nullopt;
     const bool read = sqlite3_step(statement) == SQLITE_ROW;
@@ -122,105 +112,264 @@ class EntryLengths {
   std::optional<View> view_;
   std::vector<Length> lengths_;
   std::size_t next_ = 0;
-  std::map<std::string, sqlite3_int64> hits_;
 };
 
-// The words of a phrase of the search, each with its length before it, so that no two phrases share a key.
-std::optional<std::string> phraseKey(const Fts5ExtensionApi* api, Fts5Context* search, int phrase) {
-  std::string key;
-  for (int token = 0; token < api->xPhraseSize(search, phrase); ++token) {
-    const char* text = nullptr;
-    int size = 0;
-    if (api->xQueryToken(search, phrase, token, &text, &size)) return std::nullopt;
-    key += std::to_string(size) + ':';
-    key.append(text, std::size_t(size));
+// One row that holds a phrase: how often, and its length when it is read from the row itself.
+struct PhraseHit {
+  sqlite3_int64 rowid;
+  int frequency;
+  int words;
+};
+
+// One pass over the rows that hold a phrase, in order of their ids, keeping those among the rows asked for.
+struct PhraseScan {
+  std::span<const sqlite3_int64> among;
+  bool filtered = false;
+  bool readsLengths = false;
+  std::size_t nextAmong = 0;
+  sqlite3_int64 rows = 0;  // All that hold the phrase, kept or not.
+  std::vector<PhraseHit> hits;
+};
+
+int scanRow(const Fts5ExtensionApi* api, Fts5Context* row, void* pass) {
+  auto& scan = *static_cast<PhraseScan*>(pass);
+  ++scan.rows;
+  const sqlite3_int64 rowid = api->xRowid(row);
+  if (scan.filtered) {
+    while (scan.nextAmong < scan.among.size() && scan.among[scan.nextAmong] < rowid) ++scan.nextAmong;
+    if (scan.nextAmong == scan.among.size() || scan.among[scan.nextAmong] != rowid) return SQLITE_OK;
   }
-  return key;
-}
-
-// What bm25 works out once for each search: the mean length and each phrase's weight.
-struct SearchFigures {
-  EntryLengths* lengths = nullptr;  // When they hold for this search.
-  double meanLength = 0;
-  std::vector<double> idf;
-  std::vector<double> frequency;  // Of each phrase in the current row.
-};
-
-int countRow(const Fts5ExtensionApi*, Fts5Context*, void* rows) {
-  ++*static_cast<sqlite3_int64*>(rows);
+  int frequency = 0;
+  Fts5PhraseIter instance;
+  int column = 0, offset = 0;
+  if (const int status = api->xPhraseFirst(row, 0, &instance, &column, &offset)) return status;
+  for (; column >= 0; api->xPhraseNext(row, &instance, &column, &offset)) ++frequency;
+  int words = 0;
+  if (scan.readsLengths) {
+    if (const int status = api->xColumnSize(row, -1, &words)) return status;
+  }
+  scan.hits.push_back({rowid, frequency, words});
   return SQLITE_OK;
 }
 
-SearchFigures* figuresOf(const Fts5ExtensionApi* api, Fts5Context* search, sqlite3* db, int& status) {
-  if (auto* kept = static_cast<SearchFigures*>(api->xGetAuxdata(search, 0))) return kept;
-  auto figures = std::make_unique<SearchFigures>();
-  auto* const lengths = static_cast<EntryLengths*>(api->xUserData(search));
-  if (lengths->areCurrent(db)) figures->lengths = lengths;
-  sqlite3_int64 rows = 0;
-  sqlite3_int64 words = 0;
-  if ((status = api->xRowCount(search, &rows)) || (status = api->xColumnTotalSize(search, -1, &words))) return nullptr;
-  figures->meanLength = double(words) / double(rows);
-  const int phrases = api->xPhraseCount(search);
-  for (int phrase = 0; phrase < phrases; ++phrase) {
-    const std::optional<std::string> key = figures->lengths ? phraseKey(api, search, phrase) : std::nullopt;
-    std::optional<sqlite3_int64> hits = key ? figures->lengths->hitsOf(*key) : std::nullopt;
-    if (!hits) {
-      hits = 0;
-      if ((status = api->xQueryPhrase(search, phrase, &*hits, countRow))) return nullptr;
-      if (key) figures->lengths->keepHits(*key, *hits);
-    }
-    const double idf = std::log((double(rows - *hits) + 0.5) / (double(*hits) + 0.5));
-    figures->idf.push_back(idf <= 0.0 ? kLeastIdf : idf);
+// What a connection keeps between its searches.
+struct RankState {
+  static void countChange(void* state, const char* table) {
+    EntryLengths::countChange(&static_cast<RankState*>(state)->lengths, table);
   }
-  figures->frequency.resize(figures->idf.size());
-  SearchFigures* const kept = figures.get();
-  if ((status =
-           api->xSetAuxdata(search, figures.release(), [](void* done) { delete static_cast<SearchFigures*>(done); })))
-    return nullptr;
-  return kept;
+
+  EntryLengths lengths;
+  std::vector<PhraseScan> scans;  // Their room is kept for the next search.
+};
+
+// bm25 term for term as the index has it (its weights per column aside, which the journal does not give), so that
+// both give the same number for every row.
+double idfOf(sqlite3_int64 rows, sqlite3_int64 hits) {
+  const double idf = std::log((double(rows - hits) + 0.5) / (double(hits) + 0.5));
+  return idf <= 0.0 ? kLeastIdf : idf;
 }
 
-// Term for term the index's bm25 (its weights per column aside, which the journal does not give), so that both give
-// the same number for every row.
-void journalRank(const Fts5ExtensionApi* api, Fts5Context* search, sqlite3_context* result, int, sqlite3_value**) {
-  int status = SQLITE_OK;
-  SearchFigures* const figures = figuresOf(api, search, sqlite3_context_db_handle(result), status);
-  if (!figures) return sqlite3_result_error_code(result, status);
-
-  for (std::size_t phrase = 0; phrase < figures->frequency.size(); ++phrase) {
-    double& frequency = figures->frequency[phrase] = 0.0;
-    Fts5PhraseIter instance;
-    int column = 0, offset = 0;
-    if ((status = api->xPhraseFirst(search, int(phrase), &instance, &column, &offset)))
-      return sqlite3_result_error_code(result, status);
-    for (; column >= 0; api->xPhraseNext(search, &instance, &column, &offset)) frequency += 1.0;
-  }
-
-  std::optional<int> words = figures->lengths ? figures->lengths->of(api->xRowid(search)) : std::nullopt;
-  if (!words) {
-    int counted = 0;
-    if ((status = api->xColumnSize(search, -1, &counted))) return sqlite3_result_error_code(result, status);
-    words = counted;
-  }
-
-  const double length = double(*words);
+double scoreOf(std::span<const double> idf, std::span<const double> frequency, double length, double meanLength) {
   double score = 0.0;
-  for (std::size_t phrase = 0; phrase < figures->idf.size(); ++phrase) {
-    const double frequency = figures->frequency[phrase];
-    score += figures->idf[phrase] *
-             ((frequency * (kK1 + 1.0)) / (frequency + kK1 * (1 - kB + kB * length / figures->meanLength)));
+  for (std::size_t phrase = 0; phrase < idf.size(); ++phrase) {
+    score += idf[phrase] *
+             ((frequency[phrase] * (kK1 + 1.0)) / (frequency[phrase] + kK1 * (1 - kB + kB * length / meanLength)));
   }
-  sqlite3_result_double(result, -1.0 * score);
+  return -1.0 * score;
+}
+
+// The best rows of the search so far, worst on top.
+class BestRows {
+ public:
+  explicit BestRows(std::size_t limit) : limit_(limit) { rows_.reserve(std::min<std::size_t>(limit, 1024)); }
+
+  void offer(RankedRow row) {
+    if (rows_.size() < limit_) {
+      rows_.push_back(row);
+      std::ranges::push_heap(rows_, isBetter);
+    } else if (limit_ > 0 && isBetter(row, rows_.front())) {
+      std::ranges::pop_heap(rows_, isBetter);
+      rows_.back() = row;
+      std::ranges::push_heap(rows_, isBetter);
+    }
+  }
+
+  std::vector<RankedRow> bestFirst() && {
+    std::ranges::sort_heap(rows_, isBetter);
+    return std::move(rows_);
+  }
+
+ private:
+  static bool isBetter(const RankedRow& row, const RankedRow& other) {
+    return row.score < other.score || (row.score == other.score && row.rowid < other.rowid);
+  }
+
+  std::size_t limit_;
+  std::vector<RankedRow> rows_;
+};
+
+struct RankRequest {
+  std::size_t limit = 0;
+  bool any = false;
+  std::optional<std::span<const sqlite3_int64>> among;
+  bool readsAllLengths = false;
+};
+
+std::optional<RankRequest> requestOf(int count, sqlite3_value** values, std::vector<sqlite3_int64>& among) {
+  if (count != 4 || sqlite3_value_type(values[0]) != SQLITE_INTEGER || sqlite3_value_int64(values[0]) < 0)
+    return std::nullopt;
+  RankRequest request{.limit = std::size_t(sqlite3_value_int64(values[0])),
+                      .any = sqlite3_value_int(values[1]) != 0,
+                      .readsAllLengths = sqlite3_value_int(values[3]) != 0};
+  if (sqlite3_value_type(values[2]) == SQLITE_BLOB) {
+    among.resize(std::size_t(sqlite3_value_bytes(values[2])) / sizeof(sqlite3_int64));
+    if (!among.empty()) std::memcpy(among.data(), sqlite3_value_blob(values[2]), among.size() * sizeof(sqlite3_int64));
+    request.among = among;
+  } else if (sqlite3_value_type(values[2]) != SQLITE_NULL) {
+    return std::nullopt;
+  }
+  return request;
+}
+
+// The rows that hold every phrase of the search, or any, in order of their ids, scored and the best kept. None when an
+// entry's length is not among those kept in memory.
+std::optional<std::vector<RankedRow>> bestOf(std::span<const PhraseScan> scans, std::span<const double> idf,
+                                             double meanLength, EntryLengths* lengths, const RankRequest& request) {
+  BestRows best(request.limit);
+  if (scans.size() == 1) {
+    for (const PhraseHit& hit : scans.front().hits) {
+      const double frequency = hit.frequency;
+      int words = hit.words;
+      if (lengths) {
+        const std::optional<int> known = lengths->of(hit.rowid);
+        if (!known) return std::nullopt;
+        words = *known;
+      }
+      best.offer({hit.rowid, scoreOf(idf, {&frequency, 1}, double(words), meanLength)});
+    }
+    return std::move(best).bestFirst();
+  }
+  std::vector<std::size_t> next(scans.size(), 0);
+  std::vector<double> frequency(scans.size());
+  for (;;) {
+    sqlite3_int64 rowid = std::numeric_limits<sqlite3_int64>::max();
+    for (std::size_t phrase = 0; phrase < scans.size(); ++phrase) {
+      if (next[phrase] < scans[phrase].hits.size()) rowid = std::min(rowid, scans[phrase].hits[next[phrase]].rowid);
+    }
+    if (rowid == std::numeric_limits<sqlite3_int64>::max()) return std::move(best).bestFirst();
+    bool holdsAll = true;
+    int words = 0;
+    for (std::size_t phrase = 0; phrase < scans.size(); ++phrase) {
+      const std::vector<PhraseHit>& hits = scans[phrase].hits;
+      const bool holds = next[phrase] < hits.size() && hits[next[phrase]].rowid == rowid;
+      holdsAll = holdsAll && holds;
+      frequency[phrase] = holds ? double(hits[next[phrase]].frequency) : 0.0;
+      if (holds) words = hits[next[phrase]++].words;
+    }
+    if (!holdsAll && !request.any) continue;
+    if (lengths) {
+      const std::optional<int> known = lengths->of(rowid);
+      if (!known) return std::nullopt;
+      words = *known;
+    }
+    best.offer({rowid, scoreOf(idf, frequency, double(words), meanLength)});
+  }
+}
+
+// Scores every row of the search in one pass over each phrase's rows: called on the search's first row, it answers for
+// all of them.
+int rankRows(const Fts5ExtensionApi* api, Fts5Context* search, sqlite3* db, RankState& state,
+             const RankRequest& request, std::vector<RankedRow>& best) {
+  sqlite3_int64 rows = 0;
+  sqlite3_int64 words = 0;
+  if (const int status = api->xRowCount(search, &rows)) return status;
+  if (const int status = api->xColumnTotalSize(search, -1, &words)) return status;
+  const double meanLength = double(words) / double(rows);
+  // Reading every entry's length costs about as much as looking up a few of them one by one.
+  constexpr std::size_t kLookupsPerRead = 16;
+  const bool amongFew =
+      request.among && request.among->size() * kLookupsPerRead < std::size_t(rows) && !request.readsAllLengths;
+  EntryLengths* const lengths = state.lengths.areCurrent(db, !amongFew) ? &state.lengths : nullptr;
+  std::vector<PhraseScan>& scans = state.scans;
+
+  scans.resize(std::size_t(api->xPhraseCount(search)));
+  const auto scanAll = [&](bool readsLengths) {
+    for (std::size_t phrase = 0; phrase < scans.size(); ++phrase) {
+      PhraseScan& scan = scans[phrase];
+      scan.among = request.among.value_or(std::span<const sqlite3_int64>());
+      scan.filtered = request.among.has_value();
+      scan.readsLengths = readsLengths;
+      scan.nextAmong = 0;
+      scan.rows = 0;
+      scan.hits.clear();
+      if (const int status = api->xQueryPhrase(search, int(phrase), &scan, scanRow)) return status;
+    }
+    return SQLITE_OK;
+  };
+  if (const int status = scanAll(!lengths)) return status;
+  std::vector<double> idf;
+  for (const PhraseScan& scan : scans) idf.push_back(idfOf(rows, scan.rows));
+
+  if (auto kept = bestOf(scans, idf, meanLength, lengths, request)) {
+    best = std::move(*kept);
+    return SQLITE_OK;
+  }
+  // An entry whose length is not kept: each row is asked for its own, as the index itself does.
+  if (const int status = scanAll(true)) return status;
+  best = *bestOf(scans, idf, meanLength, nullptr, request);
+  return SQLITE_OK;
+}
+
+// `journal_rank(entries_fts, limit, any, among, reads_all_lengths)`: the best rows of the whole search as a blob of
+// ranked rows, best first.
+void journalRank(const Fts5ExtensionApi* api, Fts5Context* search, sqlite3_context* result, int count,
+                 sqlite3_value** values) {
+  std::vector<sqlite3_int64> among;
+  const std::optional<RankRequest> request = requestOf(count, values, among);
+  if (!request)
+    return sqlite3_result_error(
+        result, "journal_rank takes a limit, any, the rows among which and whether to read all lengths", -1);
+  auto& state = *static_cast<RankState*>(api->xUserData(search));
+  std::vector<RankedRow> best;
+  const int status = rankRows(api, search, sqlite3_context_db_handle(result), state, *request, best);
+  if (status) return sqlite3_result_error_code(result, status);
+  sqlite3_result_blob64(result, best.data(), best.size() * sizeof(RankedRow), SQLITE_TRANSIENT);
+}
+
+QString matchExpression(const QStringList& terms, JournalIndex::Terms required) {
+  QStringList quoted;
+  for (QString term : terms) quoted.append('"' + term.remove('"') + '"');
+  return quoted.join(required == JournalIndex::Terms::all ? " " : " OR ");
 }
 
 }  // namespace
 
+Result<std::vector<RankedRow>> bestRows(Database& db, const QStringList& terms, JournalIndex::Terms required,
+                                        std::int64_t limit, std::optional<std::span<const std::int64_t>> among,
+                                        bool readsAllLengths) {
+  std::vector<RankedRow> best;
+  if (limit <= 0) return best;
+  const auto amongBytes = among ? std::optional(SqlBlob{QByteArray(reinterpret_cast<const char*>(among->data()),
+                                                                   qsizetype(among->size_bytes()))})
+                                : std::nullopt;
+  TAVI_TRY(
+      db.forEachRow("SELECT journal_rank(entries_fts, ?, ?, ?, ?) FROM entries_fts WHERE entries_fts MATCH ? LIMIT 1",
+                    {limit, int(required == JournalIndex::Terms::any), amongBytes, int(readsAllLengths),
+                     matchExpression(terms, required)},
+                    [&](const SqlRow& row) {
+                      const std::string_view bytes = row.bytes(0);
+                      best.resize(bytes.size() / sizeof(RankedRow));
+                      if (!best.empty()) std::memcpy(best.data(), bytes.data(), best.size() * sizeof(RankedRow));
+                    }));
+  return best;
+}
+
 Result<> addJournalRank(Database& db) {
-  auto* const lengths = new EntryLengths;
-  TAVI_TRY(db.addSearchFunction(kJournalRank, journalRank, lengths,
-                                [](void* kept) { delete static_cast<EntryLengths*>(kept); }));
-  // The lengths live as long as the connection, and so outlast its last change.
-  db.watchRowChanges(&EntryLengths::countChange, lengths);
+  auto* const state = new RankState;
+  TAVI_TRY(db.addSearchFunction("journal_rank", journalRank, state,
+                                [](void* kept) { delete static_cast<RankState*>(kept); }));
+  // The state lives as long as the connection, and so outlasts its last change.
+  db.watchRowChanges(&RankState::countChange, state);
   return {};
 }
 

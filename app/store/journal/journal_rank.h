@@ -1,13 +1,31 @@
 #pragma once
 
-#include "app/store/sqlite.h"
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "app/store/journal/journal_index.h"
 
 namespace tavi {
 
-// The journal's ranking in SQL, `journal_rank(entries_fts)`: the index's own bm25 to the last bit, with each entry's
-// length in words kept in memory between searches rather than looked up row by row, which made up nine tenths of a
-// search for a word in most entries.
-constexpr char kJournalRank[] = "journal_rank";
+// A row of the journal's full-text index with its score, lower being better.
+struct RankedRow {
+  std::int64_t rowid = 0;
+  double score = 0;
+
+  bool operator==(const RankedRow&) const = default;
+};
+
+// The best `limit` rows that hold the terms, all of them or any: scored by the index's own bm25 to the last bit, and by
+// row id among equal scores, as `ORDER BY bm25(entries_fts), rowid LIMIT limit` would give them. Only the rows `among`
+// are ranked when it is given, in ascending order. Each term's list in the index is read in one pass, and each entry's
+// length in words is kept in memory between searches, where scoring and sorting every hit in SQL, with its length
+// looked up row by row, took most of a search for a word in most entries. When those lengths are not yet read and few
+// rows are ranked, the lengths of those alone are looked up, unless `readsAllLengths`.
+Result<std::vector<RankedRow>> bestRows(Database& db, const QStringList& terms, JournalIndex::Terms required,
+                                        std::int64_t limit,
+                                        std::optional<std::span<const std::int64_t>> among = std::nullopt,
+                                        bool readsAllLengths = false);
 
 // For the journal's connection, once.
 Result<> addJournalRank(Database& db);

@@ -1,5 +1,6 @@
 #include <random>
 
+#include "app/store/journal/journal_rank.h"
 #include "app/store/journal/preview_text.h"
 #include "app/store/testing/scratch_store.h"
 #include "base/testing/testing.h"
@@ -11,6 +12,14 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 const DateTime kNow = "2025-03-05T12:00"_at;  // A Wednesday.
+
+}  // namespace
+
+void PrintTo(const RankedRow& row, std::ostream* out) {
+  *out << row.rowid << ": " << QString::number(row.score, 'g', 17).toStdString();
+}
+
+namespace {
 
 TEST(RecallQuery, TakesARangeAndTermsFromAQuestion) {
   const struct {
@@ -70,8 +79,9 @@ TEST(JournalIndex, RanksAndFiltersWhatAQuestionAsksFor) {
   EXPECT_THAT(mapped(*journal.recall("kites", 10, kNow), &JournalSearchHit::kind), ElementsAre(reflection));
 }
 
-// A filtered search reads the best hits of the whole index first; when some of those are filtered out, it searches
-// again with its filters, so that hits of other kinds or times never crowd out those asked for.
+// A search for kinds with many entries reads the best hits of the whole index first; when some of those are filtered
+// out, it searches again among the entries that pass, so that hits of other kinds or times never crowd out those asked
+// for. Kinds with few entries are searched among at once.
 TEST(JournalIndex, FindsWhatPassesItsFiltersBehindBetterHitsThatDoNot) {
   ScratchStore scratch;
   const JournalIndex journal = scratch.store().journalIndex();
@@ -80,7 +90,7 @@ TEST(JournalIndex, FindsWhatPassesItsFiltersBehindBetterHitsThatDoNot) {
                                        {"old", checkinNote, kNow - elapsedDays(40), "Deploy, deploy"}};
   for (int index = 0; index < 8; ++index)
     entries.push_back({fmt("coach{}", index), assistantTurn, kNow - elapsedDays(1), "Deploy deploy deploy"});
-  for (int index = 0; index < 20; ++index)
+  for (int index = 0; index < 300; ++index)
     entries.push_back({fmt("quiet{}", index), reflection, kNow - elapsedDays(index), "A quiet day"});
   for (const JournalEntry& entry : entries) ASSERT_TRUE(journal.insertJournalEntry(entry));
   const auto ids = [&](const char* question, int limit,
@@ -95,6 +105,8 @@ TEST(JournalIndex, FindsWhatPassesItsFiltersBehindBetterHitsThatDoNot) {
   const RecallEntryKind notes[] = {checkinNote, reflection};
   const RecallEntryKind coach[] = {assistantTurn};
   EXPECT_THAT(ids("deploys", 2, notes), testing::UnorderedElementsAre("note", "old"));
+  EXPECT_THAT(ids("quiet", 2, notes), ElementsAre("quiet0", "quiet1"));
+  EXPECT_THAT(ids("deploys", 2, coach), ElementsAre("coach0", "coach1"));
   EXPECT_THAT(ids("deploys this week", 2, coach), ElementsAre("coach0", "coach1"));
   EXPECT_THAT(ids("what I wrote on deploys", 2, coach), IsEmpty());
   EXPECT_THAT(ids("deploys", 2, {}), IsEmpty());
@@ -124,16 +136,60 @@ TEST(JournalRank, GivesEveryHitTheIndexsOwnScore) {
       return {};
     }));
   };
+  // Every hit, the best few, and the best few among the user's turns, as the index itself ranks them.
   const auto expectTheSameScores = [&](const char* when) {
-    for (const char* match : {"\"w1\"", "\"w37\"", "\"again\"", "\"w1\" \"w2\"", "\"w3\" OR \"w50\" OR \"again\""}) {
-      const auto rows = db.select(
-          "SELECT rowid, bm25(entries_fts), journal_rank(entries_fts) FROM entries_fts WHERE entries_fts MATCH ?",
-          {match}, [](const SqlRow& row) { return std::tuple(row.integer(0), row.real(1), row.real(2)); });
-      ASSERT_TRUE(rows);
-      ASSERT_FALSE(rows->empty()) << match;
-      for (const auto& [rowid, indexScore, ourScore] : *rows)
-        ASSERT_EQ(ourScore, indexScore) << when << ": " << match << " in row " << rowid;
+    using enum JournalIndex::Terms;
+    const struct {
+      QStringList terms;
+      JournalIndex::Terms required;
+    } searches[] = {
+        {{"w1"}, all},
+        {{"w37"}, all},
+        {{"again"}, all},
+        {{"w1", "w2"}, all},
+        {{"w2", "w2"}, all},
+        {{"w1-w2"}, all},
+        {{"!!", "w4"}, all},
+        {{"w7", "nowhere"}, all},
+        {{"w5", "!!"}, any},
+        {{"w6", "nowhere"}, any},
+        {{"w3", "w50", "again"}, any},
+    };
+    const auto userTurns = db.select("SELECT rowid FROM entries WHERE kind = 'userTurn' ORDER BY rowid", {},
+                                     [](const SqlRow& row) { return row.integer(0); });
+    ASSERT_TRUE(userTurns);
+    const std::span<const std::int64_t> fewTurns(userTurns->data(), std::min<std::size_t>(userTurns->size(), 9));
+    std::size_t hits = 0;
+    for (const auto& [terms, required] : searches) {
+      const QString match = '"' + terms.join(required == all ? "\" \"" : "\" OR \"") + '"';
+      const auto expectAsTheIndex = [&](std::optional<std::span<const std::int64_t>> among, int limit) {
+        const auto ours = bestRows(db, terms, required, limit, among);
+        const auto index = db.select(
+            fmt("SELECT entries_fts.rowid, bm25(entries_fts) AS score FROM entries_fts CROSS JOIN entries "
+                "ON entries.rowid = entries_fts.rowid WHERE entries_fts MATCH ? AND {} "
+                "ORDER BY score, entries_fts.rowid LIMIT ?",
+                !among                             ? "true"
+                : among->size() == fewTurns.size() ? fmt("entries.rowid <= {} AND kind = 'userTurn'", fewTurns.back())
+                                                   : "kind = 'userTurn'")
+                .toStdString(),
+            {match, limit}, [](const SqlRow& row) { return RankedRow{row.integer(0), row.real(1)}; });
+        ASSERT_TRUE(ours && index) << when << ": " << match;
+        EXPECT_EQ(*ours, *index) << when << ": " << match << ", the best " << limit << " among "
+                                 << (among ? among->size() : 0) << " rows";
+        hits = std::max(hits, ours->size());
+      };
+      // A few rows first, whose lengths are looked up one by one while those of all the rows are not yet read.
+      for (const int limit : {1, 7, 100'000}) {
+        expectAsTheIndex(fewTurns, limit);
+        expectAsTheIndex(std::nullopt, limit);
+        expectAsTheIndex(*userTurns, limit);
+      }
+      for (const auto& none : {bestRows(db, terms, required, 0), bestRows(db, terms, required, 5, {{}})}) {
+        ASSERT_TRUE(none);
+        EXPECT_THAT(*none, IsEmpty()) << match;
+      }
     }
+    EXPECT_GT(hits, 100u) << when;
   };
 
   // The newest entry written anew takes its row id back, with another length.

@@ -33,6 +33,7 @@ CREATE INDEX IF NOT EXISTS idx_bell_session_log_started ON bell_session_log (sta
 CREATE TABLE IF NOT EXISTS entries (
   id TEXT PRIMARY KEY, kind TEXT NOT NULL, at TEXT NOT NULL, text TEXT NOT NULL, conversation_id TEXT, embedding BLOB);
 CREATE INDEX IF NOT EXISTS idx_entries_at ON entries (at);
+CREATE INDEX IF NOT EXISTS idx_entries_kind_at ON entries (kind, at);
 
 CREATE TABLE IF NOT EXISTS access_log (
   id INTEGER PRIMARY KEY AUTOINCREMENT, connection_id TEXT NOT NULL, agent_name TEXT NOT NULL, tool TEXT NOT NULL,
