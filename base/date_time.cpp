@@ -53,15 +53,34 @@ const cctz::time_zone& localZone() {
   return LocalZone::instance().get();
 }
 
-cctz::civil_day civilDay(Date date) { return kEpochDay + date.dayNumber(); }
+// A day's year, month and day of the proleptic Gregorian calendar.
+struct CivilDay {
+  std::int64_t year;
+  int month;
+  int day;
+};
+
+// Worked out by the calendar's 400-year eras, each of 146,097 days, counted from a March so that the leap day ends a
+// year: a few divisions, where stepping a civil day from 1970 walks the years between.
+constexpr CivilDay civilDay(Date date) {
+  const std::int64_t days = std::int64_t{date.dayNumber()} + 719'468;  // From 0000-03-01.
+  const std::int64_t era = (days >= 0 ? days : days - 146'096) / 146'097;
+  const auto dayOfEra = static_cast<unsigned>(days - era * 146'097);
+  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1'460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;  // March is 0.
+  const unsigned month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+  return {std::int64_t{yearOfEra} + era * 400 + (month <= 2), int(month),
+          int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1)};
+}
 
 // The day key of the day `civil`, "YYYY-MM-DD", and answers the end.
-char* writeDayKey(char* out, const cctz::civil_day& civil) {
-  out = writeZeroPadded(out, civil.year(), 4);
+char* writeDayKey(char* out, const CivilDay& civil) {
+  out = writeZeroPadded(out, civil.year, 4);
   *out++ = '-';
-  out = writeZeroPadded(out, civil.month(), 2);
+  out = writeZeroPadded(out, civil.month, 2);
   *out++ = '-';
-  return writeZeroPadded(out, civil.day(), 2);
+  return writeZeroPadded(out, civil.day, 2);
 }
 
 // The stretch between two of the local zone's transitions in which an offset holds. Instants read one after another
@@ -280,9 +299,9 @@ std::optional<Date> Date::parse(QStringView text) {
   return IsoScanner(bytesOf(bytes)).date();
 }
 
-int Date::year() const { return int(civilDay(*this).year()); }
-int Date::month() const { return civilDay(*this).month(); }
-int Date::day() const { return civilDay(*this).day(); }
+int Date::year() const { return int(civilDay(*this).year); }
+int Date::month() const { return civilDay(*this).month; }
+int Date::day() const { return civilDay(*this).day; }
 int Date::weekday() const { return int(floorMod(std::int64_t{days_} + 3, 7)) + 1; }  // 1970 began on a Thursday.
 
 // Days are mostly asked for one after another, so each thread keeps the last one.

@@ -135,6 +135,32 @@ TEST(DateTime, ReadsLocalFieldsAsTheSystemDoesAcrossEveryChange) {
   tzset();
 }
 
+// Each day's fields are those of stepping the calendar a day at a time over the leap rules of 1600 to 2400, and over
+// the whole range of days they give back the same day.
+TEST(Date, ReadsItsFieldsAsTheCalendarStepsThem) {
+  const auto daysIn = [](int year, int month) {
+    if (month == 2) return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0) ? 29 : 28;
+    return month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31;
+  };
+  int year = 1600, month = 1, day = 1;
+  for (Date date(1600, 1, 1); date < Date(2401, 1, 1); ++date) {
+    ASSERT_EQ(std::tuple(date.year(), date.month(), date.day()), std::tuple(year, month, day)) << date.dayNumber();
+    if (++day > daysIn(year, month)) {
+      day = 1;
+      if (++month > 12) month = 1, ++year;
+    }
+  }
+  for (std::int64_t number = std::numeric_limits<int>::min(); number <= std::numeric_limits<int>::max();
+       number += 999'983) {
+    const Date date = Date::fromDayNumber(int(number));
+    ASSERT_EQ(Date(date.year(), date.month(), date.day()), date) << number;
+  }
+  const Date last = Date::fromDayNumber(std::numeric_limits<int>::max());
+  EXPECT_EQ(Date(last.year(), last.month(), last.day()), last);
+  EXPECT_EQ(Date(-1, 12, 31).key(), "-0001-12-31");
+  EXPECT_EQ(DateTime::utc(1969, 12, 31, 23, 59, 59).toIso(), "1969-12-31T23:59:59.000Z");
+}
+
 TEST(Date, RollsOver) {
   EXPECT_EQ(Date(2025, 1, 31).plusMonths(1), Date(2025, 3, 3));
   EXPECT_EQ(Date(2025, 1, 1).weekStart().key(), "2024-12-30");
