@@ -119,17 +119,19 @@ TimewarpRead TimewarpReader::read(std::span<const CheckIn> checkIns, const Label
 }
 
 // Labels are few and mostly share the text of their band, so a list that compares where the text is before what it says
-// beats hashing each.
+// beats hashing each. The texts listed all differ, so one found where its text lies is the one that says the same.
 std::optional<QString> dominantLabel(std::span<const TimewarpPoint> points) {
   std::vector<std::pair<const QString*, int>> counts;
+  counts.reserve(16);
   for (const TimewarpPoint& point : points) {
     if (point.isMarker) continue;
-    const auto isLabel = [&](const std::pair<const QString*, int>& count) {
-      const QString& label = *count.first;
-      return (label.constData() == point.label.constData() && label.size() == point.label.size()) ||
-             label == point.label;
+    const auto isSameText = [&](const std::pair<const QString*, int>& count) {
+      return count.first->constData() == point.label.constData() && count.first->size() == point.label.size();
     };
-    if (const auto counted = std::ranges::find_if(counts, isLabel); counted != counts.end()) {
+    const auto saysSame = [&](const std::pair<const QString*, int>& count) { return *count.first == point.label; };
+    auto counted = std::ranges::find_if(counts, isSameText);
+    if (counted == counts.end()) counted = std::ranges::find_if(counts, saysSame);
+    if (counted != counts.end()) {
       ++counted->second;
     } else {
       counts.emplace_back(&point.label, 1);

@@ -61,15 +61,19 @@ Json countsOf(const OrderedMap<QString, int>& counts) { return countsOf(counts.e
 Json stateDistribution(CheckIns checkIns) {
   const QString steady = "Steady";
   // The labels are the few of the mood bands, each text in one place, so a short list told apart by where the text
-  // lies is counted faster than a map would hash each one; the fallback is the same word as one band's.
+  // lies is counted faster than a map would hash each one. The texts listed all differ, so one found where its text
+  // lies is the one that says the same; the fallback is the same word as one band's, in another place.
   std::vector<std::pair<QString, int>> counts;
+  counts.reserve(16);
   for (const CheckIn& checkIn : checkIns) {
     const QString label = bandLabelFor(kScoreOf(checkInGridPoint(checkIn)), steady);
-    const auto isLabel = [&](const std::pair<QString, int>& count) {
-      return (count.first.constData() == label.constData() && count.first.size() == label.size()) ||
-             count.first == label;
+    const auto isSameText = [&](const std::pair<QString, int>& count) {
+      return count.first.constData() == label.constData() && count.first.size() == label.size();
     };
-    if (const auto counted = std::ranges::find_if(counts, isLabel); counted != counts.end()) {
+    const auto saysSame = [&](const std::pair<QString, int>& count) { return count.first == label; };
+    auto counted = std::ranges::find_if(counts, isSameText);
+    if (counted == counts.end()) counted = std::ranges::find_if(counts, saysSame);
+    if (counted != counts.end()) {
       ++counted->second;
     } else {
       counts.emplace_back(label, 1);
