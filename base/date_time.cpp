@@ -22,7 +22,10 @@ constexpr std::int64_t kMicrosPerDay = 86'400 * kMicrosPerSecond;
 constexpr cctz::civil_day kEpochDay(1970, 1, 1);
 constexpr cctz::civil_second kEpoch(kEpochDay);
 
-// Zones stay for the life of the process, so a reader on another thread needs no lock.
+// The local zone as it is now, or null until it is first asked for. Zones stay for the life of the process, so a reader
+// on another thread needs no lock.
+constinit std::atomic<const cctz::time_zone*> currentZone{nullptr};
+
 class LocalZone {
  public:
   static LocalZone& instance() {
@@ -30,11 +33,11 @@ class LocalZone {
     return *zone;
   }
 
-  const cctz::time_zone& get() const { return *current_.load(std::memory_order_acquire); }
+  const cctz::time_zone& get() const { return *currentZone.load(std::memory_order_acquire); }
 
   void set(cctz::time_zone zone) {
     const std::scoped_lock lock(mutex_);
-    current_.store(&kept_.emplace_front(zone), std::memory_order_release);
+    currentZone.store(&kept_.emplace_front(zone), std::memory_order_release);
   }
 
  private:
@@ -42,57 +45,100 @@ class LocalZone {
 
   std::mutex mutex_;
   std::forward_list<cctz::time_zone> kept_;
-  std::atomic<const cctz::time_zone*> current_;
 };
 
-cctz::civil_day civilDay(Date date) { return kEpochDay + date.dayNumber(); }
+const cctz::time_zone& localZone() {
+  if (const cctz::time_zone* zone = currentZone.load(std::memory_order_acquire)) [[likely]]
+    return *zone;
+  return LocalZone::instance().get();
+}
+
+// A day's year, month and day of the proleptic Gregorian calendar.
+struct CivilDay {
+  std::int64_t year;
+  int month;
+  int day;
+};
+
+// Worked out by the calendar's 400-year eras, each of 146,097 days, counted from a March so that the leap day ends a
+// year: a few divisions, where stepping a civil day from 1970 walks the years between.
+constexpr CivilDay civilDay(Date date) {
+  const std::int64_t days = std::int64_t{date.dayNumber()} + 719'468;  // From 0000-03-01.
+  const std::int64_t era = (days >= 0 ? days : days - 146'096) / 146'097;
+  const auto dayOfEra = static_cast<unsigned>(days - era * 146'097);
+  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1'460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;  // March is 0.
+  const unsigned month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+  return {std::int64_t{yearOfEra} + era * 400 + (month <= 2), int(month),
+          int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1)};
+}
 
 // The day key of the day `civil`, "YYYY-MM-DD", and answers the end.
-char* writeDayKey(char* out, const cctz::civil_day& civil) {
-  out = writeZeroPadded(out, civil.year(), 4);
+char* writeDayKey(char* out, const CivilDay& civil) {
+  out = writeZeroPadded(out, civil.year, 4);
   *out++ = '-';
-  out = writeZeroPadded(out, civil.month(), 2);
+  out = writeZeroPadded(out, civil.month, 2);
   *out++ = '-';
-  return writeZeroPadded(out, civil.day(), 2);
+  return writeZeroPadded(out, civil.day, 2);
 }
 
 // The stretch between two of the local zone's transitions in which an offset holds. Instants read one after another
 // nearly always fall in the same stretch, so each thread keeps the last one and asks the zone only outside it.
 struct OffsetStretch {
   const cctz::time_zone* zone = nullptr;
-  std::int64_t from = 0;   // In seconds since the epoch, the first of the stretch.
-  std::int64_t until = 0;  // The first after it.
-  std::int64_t offset = 0;
-
-  bool holds(const cctz::time_zone& in, std::int64_t second) const {
-    return zone == &in && from <= second && second < until;
-  }
+  // In microseconds since the epoch: the first of the stretch and the first after it. Nothing lies between the two
+  // until a stretch is found.
+  std::int64_t from = 0;
+  std::int64_t until = 0;
+  std::int64_t offset = 0;  // In microseconds.
 };
+
+// Whole seconds in microseconds, held within the range of the type.
+constexpr std::int64_t secondsInMicroseconds(std::int64_t seconds) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max() / kMicrosPerSecond;
+  if (seconds > kMost) return std::numeric_limits<std::int64_t>::max();
+  if (seconds < -kMost) return std::numeric_limits<std::int64_t>::min();
+  return seconds * kMicrosPerSecond;
+}
 
 OffsetStretch stretchAround(const cctz::time_zone& zone, std::int64_t second) {
   const cctz::time_point<cctz::seconds> instant(cctz::seconds{second});
   const std::int64_t offset = zone.lookup(instant).offset;
-  OffsetStretch stretch{&zone, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
-                        offset};
+  std::int64_t from = std::numeric_limits<std::int64_t>::min();
+  std::int64_t until = std::numeric_limits<std::int64_t>::max();
   // A transition's civil times are read on the clock of the stretch's own side of it.
   cctz::time_zone::civil_transition transition;
-  if (zone.next_transition(instant, &transition)) stretch.until = (transition.from - kEpoch) - offset;
-  if (zone.prev_transition(instant + cctz::seconds{1}, &transition)) stretch.from = (transition.to - kEpoch) - offset;
-  if (!(stretch.from <= second && second < stretch.until)) stretch.from = second, stretch.until = second + 1;
-  return stretch;
+  if (zone.next_transition(instant, &transition)) until = (transition.from - kEpoch) - offset;
+  if (zone.prev_transition(instant + cctz::seconds{1}, &transition)) from = (transition.to - kEpoch) - offset;
+  if (!(from <= second && second < until)) from = second, until = second + 1;
+  return {&zone, secondsInMicroseconds(from), secondsInMicroseconds(until), offset * kMicrosPerSecond};
 }
 
-std::int64_t localOffsetSeconds(std::int64_t second) {
-  thread_local OffsetStretch last;
-  const cctz::time_zone& zone = LocalZone::instance().get();
-  if (!last.holds(zone, second)) last = stretchAround(zone, second);
-  return last.offset;
+// The library is loaded with the program, never opened later, so its thread-local value is reached at a fixed offset
+// from the thread's own block rather than through a call that looks the block up.
+[[gnu::tls_model("initial-exec")]] constinit thread_local OffsetStretch lastStretch;
+
+[[gnu::noinline]] std::int64_t localOffsetOutsideLastStretch(std::int64_t microseconds) {
+  lastStretch = stretchAround(localZone(), floorDiv(microseconds, kMicrosPerSecond));
+  return lastStretch.offset;
+}
+
+// The local clock's distance ahead of UTC at an instant, in microseconds. Every reading of a local field comes here, so
+// the way through the kept stretch is kept short.
+inline std::int64_t localOffset(std::int64_t microseconds) {
+  const OffsetStretch& last = lastStretch;
+  if (last.zone == currentZone.load(std::memory_order_acquire) && last.from <= microseconds &&
+      microseconds < last.until) [[likely]] {
+    return last.offset;
+  }
+  return localOffsetOutsideLastStretch(microseconds);
 }
 
 // The instant at which a clock, local or UTC, shows `timeOfDay` on `date`.
 std::optional<DateTime> fromClock(Date date, Duration timeOfDay, bool isUtc) {
   std::int64_t seconds = std::int64_t{date.dayNumber()} * 86'400 + floorDiv(timeOfDay.count(), kMicrosPerSecond);
-  if (!isUtc) seconds = LocalZone::instance().get().lookup(kEpoch + seconds).pre.time_since_epoch().count();
+  if (!isUtc) seconds = localZone().lookup(kEpoch + seconds).pre.time_since_epoch().count();
   if (std::abs(seconds) > DateTime::kMaxMilliseconds / 1000) return std::nullopt;
   return DateTime::fromMicroseconds(seconds * kMicrosPerSecond + floorMod(timeOfDay.count(), kMicrosPerSecond), isUtc);
 }
@@ -253,9 +299,9 @@ std::optional<Date> Date::parse(QStringView text) {
   return IsoScanner(bytesOf(bytes)).date();
 }
 
-int Date::year() const { return int(civilDay(*this).year()); }
-int Date::month() const { return civilDay(*this).month(); }
-int Date::day() const { return civilDay(*this).day(); }
+int Date::year() const { return int(civilDay(*this).year); }
+int Date::month() const { return civilDay(*this).month; }
+int Date::day() const { return civilDay(*this).day; }
 int Date::weekday() const { return int(floorMod(std::int64_t{days_} + 3, 7)) + 1; }  // 1970 began on a Thursday.
 
 // Days are mostly asked for one after another, so each thread keeps the last one.
@@ -266,7 +312,7 @@ DateTime Date::midnight() const {
     DateTime at;
   };
   thread_local Known last;
-  const cctz::time_zone* const zone = &LocalZone::instance().get();
+  const cctz::time_zone* const zone = &localZone();
   if (last.zone != zone || last.day != dayNumber()) last = {.zone = zone, .day = dayNumber(), .at = at(0)};
   return last.at;
 }
@@ -333,16 +379,15 @@ QString DateTime::toIso() const {
 
 std::int64_t DateTime::millisecondsSinceEpoch() const { return floorDiv(microseconds_, 1000); }
 
-Duration DateTime::utcOffset() const {
-  if (isUtc_) return {};
-  return seconds(localOffsetSeconds(floorDiv(microseconds_, kMicrosPerSecond)));
-}
+Duration DateTime::utcOffset() const { return Duration(isUtc_ ? 0 : localOffset(microseconds_)); }
 
 Date DateTime::date() const {
-  return Date::fromDayNumber(int(floorDiv(microseconds_ + utcOffset().count(), kMicrosPerDay)));
+  return Date::fromDayNumber(int(floorDiv(microseconds_ + (isUtc_ ? 0 : localOffset(microseconds_)), kMicrosPerDay)));
 }
 
-Duration DateTime::timeOfDay() const { return Duration(floorMod(microseconds_ + utcOffset().count(), kMicrosPerDay)); }
+Duration DateTime::timeOfDay() const {
+  return Duration(floorMod(microseconds_ + (isUtc_ ? 0 : localOffset(microseconds_)), kMicrosPerDay));
+}
 
 DateTime DateTime::plusDays(int days) const { return fromClockSaturating(date().plusDays(days), timeOfDay(), isUtc_); }
 
@@ -355,7 +400,7 @@ Duration DateTime::operator-(DateTime earlier) const {
 }
 
 QString localTimeZoneName() {
-  QString name = QString::fromStdString(LocalZone::instance().get().name());
+  QString name = QString::fromStdString(localZone().name());
   if (name == "localtime") name = "/etc/localtime";
   if (!name.startsWith('/')) return name;
   const QString zone = QFileInfo(name).symLinkTarget().section("zoneinfo/", 1);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 
 #include "base/json.h"
 
@@ -22,5 +23,9 @@ std::pair<QByteArray, QByteArray> dumpAroundItems(const JsonObject& object, cons
 // Appends the JSON string that holds a UTF-8 text, byte for byte as `Json(QString::fromUtf8(text)).dump()` writes it,
 // for a long text that is itself a document written already, such as an answer sent inside a reply.
 void appendJsonString(QByteArray& out, QByteArrayView utf8);
+
+// Appends the JSON string that holds `value.dump(indent)`, byte for byte as appendJsonString writes that text, without
+// writing the document on its own first.
+void appendDumpAsJsonString(std::string& out, const Json& value, int indent);
 
 }  // namespace tavi

@@ -110,6 +110,34 @@ TEST(Json, WritesAUtf8TextAsItsStringWouldBeWritten) {
   }
 }
 
+// A tree written straight into a string is the string of its dump, compact or indented.
+TEST(Json, WritesATreeAsTheStringOfItsDump) {
+  const Json trees[] = {
+      Json(),
+      Json(""),
+      Json(JsonArray{}),
+      Json(JsonObject{}),
+      Json(JsonObject{
+          {"quote", "\" \\ /"},
+          {"lines", "one\ntwo\r\tthree \x01 \x7f"},
+          {"wide", "é ß 中文 😀"},
+          {"lone", QString(QChar(0xD83D))},
+          {"numbers", JsonArray{0, -1, 0.5, 1e-7, std::numeric_limits<double>::infinity()}},
+          {"nested", JsonObject{{"empty", JsonObject{}}, {"list", JsonArray{true, false, Json()}}}},
+          {"at", DateTime::utc(2025, 3, 3, 9, 30)},
+      }),
+  };
+  for (const Json& tree : trees) {
+    for (const int indent : {0, 2}) {
+      QByteArray expected = "[";
+      appendJsonString(expected, tree.dump(indent));
+      std::string written = "[";
+      appendDumpAsJsonString(written, tree, indent);
+      EXPECT_EQ(QByteArray::fromStdString(written), expected) << tree.dump().toStdString();
+    }
+  }
+}
+
 // What is written as it goes is byte for byte the dump of the tree that the same calls build.
 TEST(Json, WritesAsItGoesTheBytesOfTheTreeOfTheSameMembers) {
   const std::optional<QString> none;

@@ -47,6 +47,34 @@ void appendReal(Bytes& out, double number) {
   out.append(text.data(), text.size());
 }
 
+// The escape of each byte in a JSON string and its length, none for a byte that stands as itself.
+constexpr auto kEscapes = [] {
+  std::array<std::array<char, 7>, 256> escapes{};
+  for (int unit = 0; unit < 256; ++unit) {
+    std::array<char, 7>& escape = escapes[std::size_t(unit)];
+    const auto set = [&](std::string_view text) {
+      std::ranges::copy(text, escape.begin() + 1);
+      escape[0] = char(text.size());
+    };
+    constexpr char kHex[] = "0123456789abcdef";
+    switch (unit) {
+      case '"': set("\\\""); break;
+      case '\\': set("\\\\"); break;
+      case '\b': set("\\b"); break;
+      case '\f': set("\\f"); break;
+      case '\n': set("\\n"); break;
+      case '\r': set("\\r"); break;
+      case '\t': set("\\t"); break;
+      default:
+        if (unit < 0x20) {
+          const char hex[] = {'\\', 'u', '0', '0', kHex[unit >> 4], kHex[unit & 0xF]};
+          set({hex, sizeof hex});
+        }
+    }
+  }
+  return escapes;
+}();
+
 // ASCII that needs no escape is copied a run at a time, and only the rest is converted.
 template <class Bytes>
 void appendString(Bytes& out, QStringView text) {
@@ -78,10 +106,63 @@ void appendString(Bytes& out, QStringView text) {
   out.push_back('"');
 }
 
+// Takes what a writer appends and puts it into `out` as it reads inside a JSON string, each byte escaped as
+// appendJsonString escapes it. The writer copies runs of ASCII that need no escape straight into the end of the text,
+// and those need none here either.
+class JsonStringSink {
+ public:
+  explicit JsonStringSink(std::string& out) : out_(out) {}
+
+  std::size_t size() const { return out_.size(); }
+  char* data() { return out_.data(); }
+  void resize(std::size_t size) { out_.resize(size); }
+  void reserve(std::size_t size) { out_.reserve(size); }
+
+  void push_back(char unit) { put(unit); }
+  JsonStringSink& operator+=(char unit) {
+    put(unit);
+    return *this;
+  }
+  JsonStringSink& operator+=(std::string_view text) {
+    append(text.data(), text.size());
+    return *this;
+  }
+  // Mostly a number, a bracket or a separator, which stand as they are.
+  void append(const char* text, std::size_t size) {
+    const auto needsEscape = [](char unit) { return kEscapes[static_cast<unsigned char>(unit)][0] != 0; };
+    if (std::none_of(text, text + size, needsEscape)) {
+      out_.append(text, size);
+      return;
+    }
+    for (std::size_t at = 0; at < size; ++at) put(text[at]);
+  }
+  // The indent of a line.
+  void append(std::size_t count, char unit) {
+    if (!kEscapes[static_cast<unsigned char>(unit)][0]) {
+      out_.append(count, unit);
+      return;
+    }
+    for (std::size_t at = 0; at < count; ++at) put(unit);
+  }
+
+ private:
+  [[gnu::always_inline]] void put(char unit) {
+    const std::array<char, 7>& escape = kEscapes[static_cast<unsigned char>(unit)];
+    if (escape[0]) {
+      out_.append(escape.data() + 1, std::size_t(escape[0]));
+    } else {
+      out_ += unit;
+    }
+  }
+
+  std::string& out_;
+};
+
 // Writes a tree, compact or indented.
+template <class Out>
 class TreeWriter {
  public:
-  TreeWriter(std::string& out, int indent) : indent_(indent), out_(out) {}
+  TreeWriter(Out& out, int indent) : indent_(indent), out_(out) {}
 
   void write(const Json& value) {
     switch (value.type()) {
@@ -150,7 +231,7 @@ class TreeWriter {
 
   const int indent_;
   qsizetype depth_ = 0;
-  std::string& out_;
+  Out& out_;
   const QString* splicedKey_ = nullptr;
   std::span<const QByteArray> splicedItems_;
   std::size_t splicedAt_ = 0;
@@ -164,34 +245,8 @@ void appendJsonString(QByteArray& out, QByteArrayView utf8) {
     out += Json(QString::fromUtf8(utf8)).dump();
     return;
   }
-  // The escape of each byte and its length, so that the string is sized once and written in one pass. A written
-  // document has a quote around every key and a break on every line, too many to append one at a time.
-  static constexpr auto kEscapes = [] {
-    std::array<std::array<char, 7>, 256> escapes{};
-    for (int unit = 0; unit < 256; ++unit) {
-      std::array<char, 7>& escape = escapes[std::size_t(unit)];
-      const auto set = [&](std::string_view text) {
-        std::ranges::copy(text, escape.begin() + 1);
-        escape[0] = char(text.size());
-      };
-      constexpr char kHex[] = "0123456789abcdef";
-      switch (unit) {
-        case '"': set("\\\""); break;
-        case '\\': set("\\\\"); break;
-        case '\b': set("\\b"); break;
-        case '\f': set("\\f"); break;
-        case '\n': set("\\n"); break;
-        case '\r': set("\\r"); break;
-        case '\t': set("\\t"); break;
-        default:
-          if (unit < 0x20) {
-            const char hex[] = {'\\', 'u', '0', '0', kHex[unit >> 4], kHex[unit & 0xF]};
-            set({hex, sizeof hex});
-          }
-      }
-    }
-    return escapes;
-  }();
+  // The string is sized once and written in one pass: a written document has a quote around every key and a break on
+  // every line, too many to append one at a time.
   const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* const end = begin + utf8.size();
   qsizetype size = 2;
@@ -209,6 +264,13 @@ void appendJsonString(QByteArray& out, QByteArrayView utf8) {
     to = std::copy_n(escape.begin() + 1, escape[0], to);
   }
   *to = '"';
+}
+
+void appendDumpAsJsonString(std::string& out, const Json& value, int indent) {
+  out += '"';
+  JsonStringSink sink(out);
+  TreeWriter(sink, indent).write(value);
+  out += '"';
 }
 
 // Each is written into a std::string, which appends a byte at a time faster than a QByteArray, and copied once.

@@ -119,24 +119,32 @@ TimewarpRead TimewarpReader::read(std::span<const CheckIn> checkIns, const Label
 }
 
 // Labels are few and mostly share the text of their band, so a list that compares where the text is before what it says
-// beats hashing each.
+// beats hashing each. The texts listed all differ, so one found where its text lies is the one that says the same.
 std::optional<QString> dominantLabel(std::span<const TimewarpPoint> points) {
-  std::vector<std::pair<const QString*, int>> counts;
+  struct Count {
+    const QChar* text;
+    qsizetype size;
+    const QString* label;
+    int count;
+  };
+  std::vector<Count> counts;
+  counts.reserve(16);
   for (const TimewarpPoint& point : points) {
     if (point.isMarker) continue;
-    const auto isLabel = [&](const std::pair<const QString*, int>& count) {
-      const QString& label = *count.first;
-      return (label.constData() == point.label.constData() && label.size() == point.label.size()) ||
-             label == point.label;
-    };
-    if (const auto counted = std::ranges::find_if(counts, isLabel); counted != counts.end()) {
-      ++counted->second;
+    const QChar* const text = point.label.constData();
+    const qsizetype size = point.label.size();
+    auto counted =
+        std::ranges::find_if(counts, [&](const Count& count) { return count.text == text && count.size == size; });
+    if (counted == counts.end())
+      counted = std::ranges::find_if(counts, [&](const Count& count) { return *count.label == point.label; });
+    if (counted != counts.end()) {
+      ++counted->count;
     } else {
-      counts.emplace_back(&point.label, 1);
+      counts.push_back({text, size, &point.label, 1});
     }
   }
-  const auto* dominant = maxBy(counts, [](const auto& count) { return count.second; });
-  return dominant ? std::optional(*dominant->first) : std::nullopt;
+  const Count* dominant = maxBy(counts, &Count::count);
+  return dominant ? std::optional(*dominant->label) : std::nullopt;
 }
 
 TimewarpReader::LabelFor bandLabelsOr(QString fallback) {

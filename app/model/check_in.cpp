@@ -1,5 +1,7 @@
 #include "app/model/check_in.h"
 
+#include <bit>
+
 #include "base/json_fields.h"
 #include "base/lists.h"
 #include "base/mood_color.h"
@@ -15,8 +17,15 @@ QString CheckIn::idFor(DateTime at) { return fmt("checkin-{}", at.microsecondsSi
 bool CheckIn::hit(TaviDerailer derailer) const { return containsValue(derailersHit, derailer); }
 
 int CheckIn::loadSignals() const {
-  return hit(TaviDerailer::chatInterruptions) + hit(TaviDerailer::tooManyMeetings) +
-         hit(TaviDerailer::contextSwitching) + hit(TaviDerailer::promptChurn);
+  // One pass over those hit, each counted once.
+  constexpr auto bit = [](TaviDerailer derailer) {
+    return static_cast<unsigned>(derailer) < 32 ? 1u << static_cast<unsigned>(derailer) : 0u;
+  };
+  constexpr unsigned kLoad = bit(TaviDerailer::chatInterruptions) | bit(TaviDerailer::tooManyMeetings) |
+                             bit(TaviDerailer::contextSwitching) | bit(TaviDerailer::promptChurn);
+  unsigned hits = 0;
+  for (const TaviDerailer derailer : derailersHit) hits |= bit(derailer);
+  return std::popcount(hits & kLoad);
 }
 
 std::optional<MoodPoint> CheckIn::moodPoint() const {

@@ -5,6 +5,7 @@
 #include "base/json_items.h"
 #include "base/lists.h"
 #include "base/log.h"
+#include "base/text.h"
 #include "base/version.h"
 
 namespace tavi {
@@ -22,20 +23,21 @@ QByteArray errorEnvelope(const Json& id, RpcError code, const QString& message) 
       .dump();
 }
 
-// The result envelope with one text item, whose text is the answer's JSON as it was written: a long answer is escaped
-// once, into the reply, and never read back into a QString.
+// The result envelope with one text item, whose text is the answer's JSON: a long answer is written straight into the
+// reply as that string, and never held as a document of its own nor read back into a QString.
 QByteArray toolEnvelope(const Json& id, const McpToolResult& result) {
-  const QByteArray text = result ? result->dump(2) : result.error().message.toUtf8();
-  QByteArray reply;
-  reply.reserve(text.size() + text.size() / 4 + 128);
-  reply += R"({"jsonrpc":"2.0","id":)";
-  reply += id.dump();
+  std::string reply = R"({"jsonrpc":"2.0","id":)";
+  reply += bytesOf(id.dump());
   reply += R"(,"result":{"content":[{"type":"text","text":)";
-  appendJsonString(reply, text);
+  if (result) {
+    appendDumpAsJsonString(reply, *result, 2);
+  } else {
+    reply += bytesOf(Json(result.error().message).dump());
+  }
   reply += R"(}],"isError":)";
   reply += result ? "false" : "true";
   reply += "}}";
-  return reply;
+  return {reply.data(), qsizetype(reply.size())};
 }
 
 Json serverDescription() {

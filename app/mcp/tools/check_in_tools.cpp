@@ -90,9 +90,12 @@ McpToolResult getMoodTimeline(McpToolContext& context, const McpDateRange& range
   const McpToolResult buckets = context.keptAnswer("get_mood_timeline", inputs, [&]() -> McpToolResult {
     if (inRange.empty()) return McpToolError{"No check-ins in that window."};
     std::map<Date, Points> byStart;
+    // The points come in time order, so the bucket of one is nearly always the bucket of the one before.
+    auto bucket = byStart.end();
     for (const TimewarpPoint& point : inRange) {
-      Points& bucket = byStart[bucketStart(point.at.localDate(), granularity)];
-      bucket = {bucket.empty() ? &point : bucket.data(), &point + 1};
+      const Date start = bucketStart(point.at.localDate(), granularity);
+      if (bucket == byStart.end() || bucket->first != start) bucket = byStart.try_emplace(start).first;
+      bucket->second = {bucket->second.empty() ? &point : bucket->second.data(), &point + 1};
     }
     JsonArray rows;
     for (const auto& [start, points] : byStart) {

@@ -1,6 +1,7 @@
 #include "app/mcp/tools/mcp_tool_context.h"
 
 #include "app/mcp/tools/reveal_read.h"
+#include "app/mcp/tools/work_rows.h"
 #include "app/state/tavi_controller.h"
 #include "app/store/journal/recall_query.h"
 #include "base/worker.h"
@@ -13,8 +14,12 @@ McpToolContext::McpToolContext(TaviController& controller) : controller(controll
     if (derivingFrom_.lock() == history) return;
     derivingFrom_ = history;
     if (!history->isLoaded()) return;
-    // The reveal's read is the costliest first call, and follows from the history alone, which never changes.
-    deriving_.start(runOnThread([history](const WorkerLink&) { history->memo<RevealRead>(); }));
+    // The reveal's read is the costliest first call, and the days' peaks in flight the costliest part of another;
+    // both follow from the history alone, which never changes.
+    deriving_.start(runOnThread([history](const WorkerLink&) {
+      history->memo<RevealRead>();
+      history->memo<WorkDayPeaks>();
+    }));
   };
   historyShown_ = this->controller.history().listen(deriveFromShown);
   deriveFromShown();

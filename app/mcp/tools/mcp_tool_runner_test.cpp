@@ -197,6 +197,21 @@ TEST_F(Tools, KeepTheUsersWordsToTheScopesThatCoverThem) {
   EXPECT_EQ(rig.call("get_starting_model")["protectionTarget"]["id"], "deepCodingBlocks");
 }
 
+// The states are counted most given first, those as often given in the order first seen, and each week's ratings are
+// averaged on their own.
+TEST_F(Tools, SignalsCountTheStatesAndAverageEachWeek) {
+  const DateTime monday = "2025-02-17T09:00"_at;
+  rig.app.storeCheckIns(std::vector<CheckIn>{checkInAt(monday).rated(1), checkInAt(monday + 1h).rated(5),
+                                             checkInAt(monday + 2h).rated(1), checkInAt(monday + 3h).rated(3),
+                                             checkInAt(monday + elapsedDays(7)).rated(5),
+                                             checkInAt(monday + elapsedDays(7) + 1h).rated(4)});
+  const Json signals = rig.call("get_signals");
+  EXPECT_EQ(signals["stateDistribution"].dump(),
+            R"({"Under pressure":2,"Looked like flow":2,"Frustrated":1,"Activated":1})");
+  EXPECT_EQ(signals["ratingTrend"], R"([{"weekOf": "2025-02-17", "averageRating": 2.5, "checkInCount": 4},
+                                        {"weekOf": "2025-02-24", "averageRating": 4.5, "checkInCount": 2}])"_json);
+}
+
 TEST_F(Tools, PlansListOnlyAcceptedMovesUpToTheLimit) {
   rig.app.store.settings().setValue(kMoveResponsesKey, R"({
       "a": {"response": "completed", "title": "Done"},

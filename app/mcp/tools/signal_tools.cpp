@@ -11,6 +11,7 @@
 #include "app/state/tavi_controller.h"
 #include "app/store/work_record_repository.h"
 #include "base/lists.h"
+#include "base/running_mean.h"
 #include "base/text.h"
 
 namespace tavi {
@@ -47,20 +48,38 @@ Json keptLabel(const std::optional<ChronotypeLabel>& label) {
       {"keptAt", label->keptAt}};
 }
 
-// The most frequent first.
-Json countsOf(const OrderedMap<QString, int>& counts) {
-  auto entries = counts.entries();
+// The most frequent first, those tied in the order first seen.
+Json countsOf(std::vector<std::pair<QString, int>> entries) {
   sortByDescending(entries, [](const auto& entry) { return entry.second; });
   JsonObject json;
   for (const auto& [key, count] : entries) json.append(key, count);
   return json;
 }
 
+Json countsOf(const OrderedMap<QString, int>& counts) { return countsOf(counts.entries()); }
+
 Json stateDistribution(CheckIns checkIns) {
   const QString steady = "Steady";
-  OrderedMap<QString, int> counts;
-  for (const CheckIn& checkIn : checkIns) ++counts[bandLabelFor(kScoreOf(checkInGridPoint(checkIn)), steady)];
-  return countsOf(counts);
+  // The labels are the few of the mood bands, each text in one place, so a short list told apart by where the text
+  // lies is counted faster than a map would hash each one. The texts listed all differ, so one found where its text
+  // lies is the one that says the same; the fallback is the same word as one band's, in another place.
+  std::vector<std::pair<QString, int>> counts;
+  counts.reserve(16);
+  for (const CheckIn& checkIn : checkIns) {
+    const QString label = bandLabelFor(kScoreOf(checkInGridPoint(checkIn)), steady);
+    const auto isSameText = [&](const std::pair<QString, int>& count) {
+      return count.first.constData() == label.constData() && count.first.size() == label.size();
+    };
+    const auto saysSame = [&](const std::pair<QString, int>& count) { return count.first == label; };
+    auto counted = std::ranges::find_if(counts, isSameText);
+    if (counted == counts.end()) counted = std::ranges::find_if(counts, saysSame);
+    if (counted != counts.end()) {
+      ++counted->second;
+    } else {
+      counts.emplace_back(label, 1);
+    }
+  }
+  return countsOf(std::move(counts));
 }
 
 Json derailerCounts(CheckIns checkIns) {
@@ -71,12 +90,18 @@ Json derailerCounts(CheckIns checkIns) {
 }
 
 Json weeklyRatings(CheckIns checkIns) {
-  std::map<Date, std::vector<int>> weeks;
-  for (const CheckIn& checkIn : checkIns) weeks[checkIn.day().weekStart()].push_back(checkIn.rating);
+  std::map<Date, RunningMean> weeks;
+  // Check-ins come in time order, so the week of one is nearly always the week of the one before.
+  auto week = weeks.end();
+  for (const CheckIn& checkIn : checkIns) {
+    const Date start = checkIn.day().weekStart();
+    if (week == weeks.end() || week->first != start) week = weeks.try_emplace(start).first;
+    week->second.add(checkIn.rating);
+  }
   return jsonArrayOf(weeks, [](const auto& week) {
     return JsonObject{{"weekOf", week.first},
-                      {"averageRating", roundTo(*meanOf(week.second), 2)},
-                      {"checkInCount", week.second.size()}};
+                      {"averageRating", roundTo(*week.second.value(), 2)},
+                      {"checkInCount", week.second.count()}};
   });
 }
 
@@ -156,16 +181,16 @@ McpToolResult getSignals(McpToolContext& context, const McpDateRange& range) {
     const int days = std::min(last - first + 1, kLongestTrendDays);
     // The starting model has a scope of its own, so the patterns are found without it.
     const std::vector<PatternFinding> patterns = CheckInPatterns::findAll(checkIns, StartingModel());
-    return JsonObject{
-        {"window", JsonObject{{"from", first}, {"to", last}}},
-        {"checkInCount", checkIns.size()},
-        {"averageRating", roundTo(*meanOf(checkIns, &CheckIn::rating), 2)},
-        {"stateDistribution", stateDistribution(checkIns)},
-        {"ratingTrend", weeklyRatings(checkIns)},
-        {"trends", jsonArrayOf(metricTrends(PeriodBucket::week, checkIns, last, days), trendRow)},
-        {"derailers", derailerCounts(checkIns)},
-        {"patterns", jsonArrayOf(patterns, patternRow)},
-        {"inflections", jsonArrayOf(findInflections(PeriodBucket::week, checkIns, last, days), inflectionRow)}};
+    const MetricMovement movement = metricMovement(PeriodBucket::week, checkIns, last, days);
+    return JsonObject{{"window", JsonObject{{"from", first}, {"to", last}}},
+                      {"checkInCount", checkIns.size()},
+                      {"averageRating", roundTo(*meanOf(checkIns, &CheckIn::rating), 2)},
+                      {"stateDistribution", stateDistribution(checkIns)},
+                      {"ratingTrend", weeklyRatings(checkIns)},
+                      {"trends", jsonArrayOf(movement.trends, trendRow)},
+                      {"derailers", derailerCounts(checkIns)},
+                      {"patterns", jsonArrayOf(patterns, patternRow)},
+                      {"inflections", jsonArrayOf(movement.inflections, inflectionRow)}};
   });
 }
 

@@ -1,5 +1,7 @@
 #include "app/mcp/tools/work_rows.h"
 
+#include "app/metrics/history_index.h"
+#include "app/metrics/lanes/import_lanes.h"
 #include "base/lists.h"
 
 namespace tavi {
@@ -67,6 +69,24 @@ Json ImportedSessionView::toJson() const {
                     {"toolFailures", totalOf(session, &SessionDay::failureHours, failuresCounted)},
                     {"compactions", totalOf(session, &SessionDay::compactionHours, compactionsCounted)},
                     {"tokens", unlessEmpty(tokens)}};
+}
+
+// Only the weeks that hold an active day have lanes: the others have no record, and no day in them a peak.
+WorkDayPeaks::WorkDayPeaks(const ImportedHistory& history) {
+  const std::set<Date>& active = history.activeDays();
+  if (active.empty()) return;
+  first_ = active.begin()->weekStart();
+  const Date last = *active.rbegin();
+  for (Date monday = first_; monday <= last; monday = monday.plusDays(7)) {
+    const std::optional<WeekLaneRecord> week = historyWeekLaneRecord(history, monday);
+    for (int day = 0; day < 7; ++day)
+      peaks_.push_back(week ? dayPeakInFlight(lanesOnDay(*week, monday.plusDays(day))) : 0);
+  }
+}
+
+int WorkDayPeaks::on(Date day) const {
+  const int at = day - first_;
+  return at >= 0 && at < std::ssize(peaks_) ? peaks_[std::size_t(at)] : 0;
 }
 
 void WorkDayTally::addDay(const ImportedSessionView& view, const SessionDay& day) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <set>
+#include <vector>
 
 #include "app/import/imported_history.h"
 
@@ -20,6 +21,19 @@ struct ImportedSessionView {
   bool compactionsCounted = false;
 
   Json toJson() const;
+};
+
+// The most sessions in flight at once on each day of a history, as that day's week lane record gives it. A history
+// never changes, so this is one of its memos and may be made on any thread.
+class WorkDayPeaks {
+ public:
+  explicit WorkDayPeaks(const ImportedHistory& history);
+
+  int on(Date day) const;  // 0 on a day without lanes.
+
+ private:
+  Date first_;              // The Monday of the first active day's week.
+  std::vector<int> peaks_;  // From it, a day at a time.
 };
 
 // What the sessions add up to on one day.

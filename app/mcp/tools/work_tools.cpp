@@ -4,7 +4,6 @@
 #include "app/mcp/tools/mcp_tool_schema.h"
 #include "app/mcp/tools/reveal_read.h"
 #include "app/mcp/tools/work_rows.h"
-#include "app/metrics/metric_day_window.h"
 #include "app/state/tavi_controller.h"
 #include "base/lists.h"
 
@@ -81,11 +80,6 @@ std::map<Date, WorkDayTally> tallyDays(const ImportedHistory& history, WorkWindo
       tallies[ended].addTokens(session);
   }
   return tallies;
-}
-
-int peakInFlightOn(const ImportedHistory& history, Date day) {
-  const WeekLaneRecord* week = MetricDayWindow::of(history).weekLaneRecordFor(day.weekStart());
-  return week ? dayPeakInFlight(lanesOnDay(*week, day)) : 0;
 }
 
 }  // namespace
@@ -173,9 +167,10 @@ McpToolResult getWorkDays(McpToolContext& context, const std::optional<QString>&
   const Json inputs = workRowsInputs(context, window, JsonObject{{"hours", hours}});
   const McpToolResult part = context.keptAnswer("get_work_days", inputs, [&]() -> McpToolResult {
     const std::map<Date, WorkDayTally> tallies = tallyDays(history, window, context.projects.digester());
+    const WorkDayPeaks& peaks = history.memo<WorkDayPeaks>();
     JsonArray rows;
     for (Date day = window.from; day <= window.to; ++day) {
-      rows.emplace_back(tallies.contains(day) ? tallies.at(day).row(day, peakInFlightOn(history, day), hours)
+      rows.emplace_back(tallies.contains(day) ? tallies.at(day).row(day, peaks.on(day), hours)
                                               : JsonObject{{"date", day}, {"sessions", 0}});
     }
     const QStringList fields{"toolCalls", "toolFailures", "compactions", "stoppedRuns", "peakInFlight"};

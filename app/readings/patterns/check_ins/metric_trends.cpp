@@ -1,7 +1,6 @@
 #include "app/readings/patterns/check_ins/metric_trends.h"
 
 #include <cmath>
-#include <map>
 
 #include "app/readings/load/attention/zones.h"
 #include "base/lists.h"
@@ -47,10 +46,19 @@ constexpr int kMostStars = 5;
 std::optional<Share> valueOf(TaviMetric metric, const Group& group) {
   switch (metric) {
     case TaviMetric::strongDays: {
-      std::map<Date, bool> isStrong;
-      for (const CheckIn* checkIn : group) isStrong[checkIn->day()] |= checkIn->rating >= kStrongRating;
-      return shareOf(std::ranges::count_if(isStrong, [](const auto& day) { return day.second; }),
-                     std::int64_t(isStrong.size()));
+      // Each day once, strong when any of its check-ins is. Check-ins in time order nearly always have their days in
+      // order too, and those that do not (a clock set back over midnight gives a day twice) are put in order first.
+      std::vector<std::pair<Date, bool>> days = mapped(
+          group, [](const CheckIn* checkIn) { return std::pair(checkIn->day(), checkIn->rating >= kStrongRating); });
+      if (!std::ranges::is_sorted(days, {}, &std::pair<Date, bool>::first)) std::ranges::sort(days);
+      std::int64_t count = 0;
+      std::int64_t strong = 0;
+      bool counted = false;  // Whether the day at hand is already counted strong.
+      for (std::size_t at = 0; at < days.size(); ++at) {
+        if (at == 0 || days[at].first != days[at - 1].first) ++count, counted = false;
+        if (days[at].second && !counted) ++strong, counted = true;
+      }
+      return shareOf(strong, count);
     }
     case TaviMetric::cognitiveLoad: {
       std::int64_t signals = 0;
@@ -187,26 +195,27 @@ int changeSign(const MetricPeriodComparison& change) {
 }
 
 std::vector<Inflection> findInflections(PeriodBucket bucket, std::span<const CheckIn> checkIns, Date today, int days) {
-  const std::vector<Period> periods = periodsOf(bucket, checkIns, today, days);
-  std::vector<Inflection> turns;
-  for (const TaviMetricRow& metric : kTaviMetrics) {
-    if (auto turn = sharpestTurn(metric, seriesOf(metric.value, periods), bucket)) turns.push_back(std::move(*turn));
-  }
-  sortBy(turns, &Inflection::date);
-  return turns;
+  return metricMovement(bucket, checkIns, today, days).inflections;
 }
 
 std::vector<MetricTrend> metricTrends(PeriodBucket bucket, std::span<const CheckIn> checkIns, Date today, int days) {
+  return metricMovement(bucket, checkIns, today, days).trends;
+}
+
+MetricMovement metricMovement(PeriodBucket bucket, std::span<const CheckIn> checkIns, Date today, int days) {
   const std::vector<Period> periods = periodsOf(bucket, checkIns, today, days);
-  std::vector<MetricTrend> trends;
+  MetricMovement movement;
   for (const TaviMetricRow& metric : kTaviMetrics) {
     Series series = seriesOf(metric.value, periods);
+    if (auto turn = sharpestTurn(metric, series, bucket)) movement.inflections.push_back(std::move(*turn));
     if (series.values.size() < kLeastTrendPeriods) continue;
     const TrendDirection direction = directionOf(metric, fittedChange(series.values));
     QString phrase = trendPhrase(metric, series.values, direction, bucket);
-    trends.push_back({metric.value, std::move(series.values), series.shares.back(), direction, std::move(phrase)});
+    movement.trends.push_back(
+        {metric.value, std::move(series.values), series.shares.back(), direction, std::move(phrase)});
   }
-  return trends;
+  sortBy(movement.inflections, &Inflection::date);
+  return movement;
 }
 
 std::vector<MetricPeriodComparison> inflectionsSinceMove(const std::optional<AcceptedMove>& move,

@@ -57,6 +57,14 @@ struct MetricTrend {
 
 std::vector<MetricTrend> metricTrends(PeriodBucket bucket, std::span<const CheckIn> checkIns, Date today, int days);
 
+// Both of the above, from one reading of the periods.
+struct MetricMovement {
+  std::vector<MetricTrend> trends;
+  std::vector<Inflection> inflections;
+};
+
+MetricMovement metricMovement(PeriodBucket bucket, std::span<const CheckIn> checkIns, Date today, int days);
+
 struct AcceptedMove {
   QString title;
   DateTime at;

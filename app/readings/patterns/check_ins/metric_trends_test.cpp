@@ -43,6 +43,20 @@ TEST(MetricTrends, WordTheNetDirection) {
   EXPECT_EQ(phrases({3, 4}), "");
 }
 
+// A day is strong when any of its check-ins is, and counts once however many it holds and in whatever order they come.
+TEST(MetricValue, CountsEachDayOnceAsStrongWhenAnyOfItsCheckInsIs) {
+  const auto on = [](int day, int hour, int rating) -> CheckIn {
+    return checkInAt(kToday.plusDays(day).at(hour)).rated(rating);
+  };
+  const std::vector<CheckIn> inOrder{on(-2, 9, 3), on(-2, 15, 5), on(-1, 9, 2), on(-1, 15, 2),
+                                     on(0, 9, 4),  on(0, 12, 1),  on(0, 15, 4)};
+  const std::vector<CheckIn> reversed(inOrder.rbegin(), inOrder.rend());
+  const std::vector<CheckIn> mixed{inOrder[4], inOrder[0], inOrder[5], inOrder[2], inOrder[6], inOrder[1], inOrder[3]};
+  for (const auto& checkIns : {inOrder, reversed, mixed})
+    EXPECT_DOUBLE_EQ(*metricValue(TaviMetric::strongDays, checkIns), 2.0 / 3);
+  EXPECT_FALSE(metricValue(TaviMetric::strongDays, {}));
+}
+
 TEST(InflectionsSinceMove, CompareTwoMonthsAndNoteANearbyMoveOnProtection) {
   const auto checkIns = weeksRated({2, 2, 2, 2, 4, 4, 4, 4});
   const DateTime start = kToday.plusDays(-29).midnight();

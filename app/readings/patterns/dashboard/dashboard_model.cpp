@@ -57,8 +57,9 @@ DashboardModel buildDashboardModel(const StartingModel& startingModel, const Das
     model.sinceMove = inflectionsSinceMove(inputs.lastMove, inputs.checkIns, today, daysOf(range));
   } else if (range > DashboardRange::month) {
     const PeriodBucket bucket = range == DashboardRange::quarter ? PeriodBucket::week : PeriodBucket::month;
-    model.trendRows = metricTrends(bucket, inputs.checkIns, today, daysOf(range));
-    model.inflections = findInflections(bucket, inputs.checkIns, today, daysOf(range));
+    MetricMovement movement = metricMovement(bucket, inputs.checkIns, today, daysOf(range));
+    model.trendRows = std::move(movement.trends);
+    model.inflections = std::move(movement.inflections);
   }
   return model;
 }
