@@ -23,6 +23,7 @@ pkg_check_modules(ical REQUIRED IMPORTED_TARGET libical)
 pkg_check_modules(xcb REQUIRED IMPORTED_TARGET xcb xcb-screensaver)
 pkg_check_modules(microhttpd REQUIRED IMPORTED_TARGET libmicrohttpd)
 pkg_check_modules(rsvg REQUIRED IMPORTED_TARGET librsvg-2.0)
+pkg_check_modules(freetype REQUIRED IMPORTED_TARGET freetype2)
 # Its -pthread changes nothing with glibc, but would not match the precompiled headers.
 set_target_properties(PkgConfig::rsvg PROPERTIES INTERFACE_COMPILE_OPTIONS "")
 pkg_check_modules(uuid REQUIRED IMPORTED_TARGET uuid)

@@ -102,6 +102,17 @@ void endFontMatches() {
   if (!asked.empty() && asked != lastQuestions) writeFontQuestions(questionsFile, asked);
 }
 
+bool isBundledFontData(const void* bytes, qsizetype size) {
+  static const QByteArray faces[] = {
+      TAVI_EMBEDDED(sans300),          TAVI_EMBEDDED(sans400),    TAVI_EMBEDDED(sans400Italic),
+      TAVI_EMBEDDED(sans500),          TAVI_EMBEDDED(sans600),    TAVI_EMBEDDED(sans600Italic),
+      TAVI_EMBEDDED(sans700),          TAVI_EMBEDDED(serif400),   TAVI_EMBEDDED(serif400Italic),
+      TAVI_EMBEDDED(serif500),         TAVI_EMBEDDED(serif600),   TAVI_EMBEDDED(display400),
+      TAVI_EMBEDDED(display400Italic), TAVI_EMBEDDED(display500), TAVI_EMBEDDED(display600)};
+  return std::ranges::any_of(faces,
+                             [&](const QByteArray& face) { return face.constData() == bytes && face.size() == size; });
+}
+
 QFont oversampledFont(const TextStyle& style) {
   QFont font(QStringList{familyName(style.family.value_or(FontFamily::sans))});
   font.setPixelSize(

@@ -13,6 +13,9 @@ inline constexpr double kDefaultTextSize = 14;
 // The oversampled font of a style. A bundled family is loaded when it is first asked for.
 QFont oversampledFont(const TextStyle& style);
 
+// Whether these are the bytes of one of the bundled faces, as Qt was given them.
+bool isBundledFontData(const void* bytes, qsizetype size);
+
 // Reads the system's font configuration and the caches of its fonts, which the font list and the first text wait for.
 // On any thread, and before the application object too.
 void loadFontConfiguration();

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ui/assets/fonts.h"
+#include "ui/text/glyphs_ahead.h"
 
 namespace tavi {
 namespace {
@@ -206,6 +207,9 @@ std::shared_ptr<const Paragraph> cached(const std::vector<TextRun>& runs, double
   const QByteArray key = cacheKey(runs, maxWidth, maxLines);
   if (const auto* found = cache().object(key)) return *found;
   auto paragraph = std::make_shared<const Paragraph>(shape(runs, maxWidth, maxLines));
+  QList<QGlyphRun> glyphs;
+  for (const Paragraph::Piece& piece : paragraph->pieces) glyphs += piece.glyphs;
+  glyphs_ahead::rasterise(glyphs);
   cache().insert(key, new std::shared_ptr(paragraph), key.size());
   return paragraph;
 }

@@ -6,6 +6,7 @@
 
 #include "ui/assets/fonts.h"
 #include "ui/paint/canvas.h"
+#include "ui/text/glyphs_ahead.h"
 #include "ui/text/paragraph.h"
 
 namespace tavi {
@@ -17,7 +18,10 @@ void paintGlyphs(Canvas& canvas, const QList<QGlyphRun>& glyphs, QPointF origin,
   painter.setTransform(
       QTransform(before).translate(origin.x(), origin.y()).scale(1 / kTextOversampling, 1 / kTextOversampling));
   painter.setPen(color.toQColor());
-  for (const QGlyphRun& run : glyphs) painter.drawGlyphRun({0, 0}, run);
+  for (const QGlyphRun& run : glyphs) {
+    glyphs_ahead::handOver(painter, run);
+    painter.drawGlyphRun({0, 0}, run);
+  }
   painter.setTransform(before);
 }
 

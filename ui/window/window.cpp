@@ -18,6 +18,7 @@
 #include "ui/core/tree.h"
 #include "ui/input/input_target.h"
 #include "ui/semantics/accessibility_bridge.h"
+#include "ui/text/glyphs_ahead.h"
 
 namespace tavi {
 namespace {
@@ -198,6 +199,11 @@ void Window::setRoot(Widget root) { root ? host_->tree().setRoot(std::move(root)
 
 void Window::prepareFirstFrame() {
   std::ignore = winId();
+  // The first frame's glyphs are rasterised on other threads as its paragraphs are shaped.
+  if (isWaitingForFirstFrame()) {
+    startGlyphsAhead(devicePixelRatio());
+    runAfterFirstFrame(endGlyphsAhead);
+  }
   host_->prepareFirstFrame();
 }
 
