@@ -1,5 +1,9 @@
 #include "platform/appearance.h"
 
+#include <array>
+#include <future>
+#include <thread>
+
 #include "base/first_frame.h"
 #include "platform/linux/bus.h"
 
@@ -8,16 +12,73 @@ namespace {
 
 constexpr char kAppearance[] = "org.freedesktop.appearance";
 constexpr char kGnomeInterface[] = "org.gnome.desktop.interface";
+constexpr char kPortal[] = "org.freedesktop.portal.Desktop";
+constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
+constexpr char kPortalSettings[] = "org.freedesktop.portal.Settings";
 
 // A portal that is running answers well within this, and the first frame then has the right colours.
 constexpr int kFirstReadMilliseconds = 50;
+
+struct Setting {
+  const char* group;
+  const char* key;
+};
+// The colour scheme first: only it is waited for.
+constexpr std::array<Setting, 3> kSettings = {{
+    {kAppearance, "color-scheme"},
+    {kAppearance, "reduced-motion"},
+    {kGnomeInterface, "enable-animations"},
+}};
+
+QDBusMessage readMessage(const Setting& setting) {
+  QDBusMessage message = QDBusMessage::createMethodCall(kPortal, kPortalPath, kPortalSettings, "Read");
+  message.setArguments({setting.group, setting.key});
+  return message;
+}
+
+}  // namespace
+
+class AppearanceReadAhead {
+ public:
+  AppearanceReadAhead() {
+    std::array<std::promise<QDBusMessage>, kSettings.size()> asked;
+    for (std::size_t i = 0; i < asked.size(); ++i) answers_[i] = asked[i].get_future();
+    thread_ = std::jthread([asked = std::move(asked)]() mutable {
+      const QDBusConnection bus = QDBusConnection::sessionBus();
+      // A portal that did not answer the first is not waited for again: the reading asks for the rest itself.
+      const QDBusMessage first = bus.call(readMessage(kSettings[0]), QDBus::Block, kFirstReadMilliseconds);
+      asked[0].set_value(first);
+      for (std::size_t i = 1; i < asked.size(); ++i) {
+        asked[i].set_value(first.type() == QDBusMessage::ReplyMessage
+                               ? bus.call(readMessage(kSettings[i]), QDBus::Block, kFirstReadMilliseconds)
+                               : first);
+      }
+    });
+  }
+
+  // The answer to the setting's read, waiting for it when asked to; nothing when there is none (yet), or once taken.
+  std::optional<QDBusMessage> take(std::size_t setting, bool waits) {
+    std::future<QDBusMessage>& answer = answers_.at(setting);
+    if (!answer.valid()) return std::nullopt;
+    if (!waits && answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return std::nullopt;
+    return answer.get();
+  }
+
+ private:
+  std::array<std::future<QDBusMessage>, kSettings.size()> answers_;
+  std::jthread thread_;
+};
+
+std::shared_ptr<AppearanceReadAhead> readAppearanceAhead() { return std::make_shared<AppearanceReadAhead>(); }
+
+namespace {
 
 class PortalAppearance final : public Appearance {
  public:
   // Hearing the changes takes the bus a round trip that the main thread waits for, so it waits for the first frame;
   // the settings are read again once they are heard, so that a change made meanwhile is not missed.
-  explicit PortalAppearance(AppearanceOptions options) {
-    if (options.knownAtOnce) readAtOnce();
+  explicit PortalAppearance(const AppearanceOptions& options) {
+    if (options.knownAtOnce) readAtOnce(options.readAhead.get());
     asking_ = afterFirstFrame([this] {
       listen();
       readAll();
@@ -25,17 +86,18 @@ class PortalAppearance final : public Appearance {
   }
 
  private:
-  // The colours for the first frame, then the rest without waiting.
-  void readAtOnce() {
-    const QDBusMessage first =
-        portal_.bus.call(portal_.message("Read", {kAppearance, "color-scheme"}), QDBus::Block, kFirstReadMilliseconds);
-    if (first.type() == QDBusMessage::ReplyMessage) {
-      apply(kAppearance, "color-scheme", first.arguments().value(0));
-    } else {
-      tasks_.start(read(kAppearance, "color-scheme"));
+  // The colours for the first frame, then the rest without waiting: from the answers read ahead where they came.
+  void readAtOnce(AppearanceReadAhead* ahead) {
+    for (std::size_t i = 0; i < kSettings.size(); ++i) {
+      const bool waits = i == 0;
+      std::optional<QDBusMessage> answer = ahead ? ahead->take(i, waits) : std::nullopt;
+      if (!answer && waits) answer = portal_.bus.call(readMessage(kSettings[i]), QDBus::Block, kFirstReadMilliseconds);
+      if (answer && answer->type() == QDBusMessage::ReplyMessage) {
+        apply(kSettings[i].group, kSettings[i].key, answer->arguments().value(0));
+      } else {
+        tasks_.start(read(kSettings[i].group, kSettings[i].key));
+      }
     }
-    tasks_.start(read(kAppearance, "reduced-motion"));
-    tasks_.start(read(kGnomeInterface, "enable-animations"));
   }
 
   void listen() {
@@ -45,9 +107,7 @@ class PortalAppearance final : public Appearance {
   }
 
   void readAll() {
-    tasks_.start(read(kAppearance, "color-scheme"));
-    tasks_.start(read(kAppearance, "reduced-motion"));
-    tasks_.start(read(kGnomeInterface, "enable-animations"));
+    for (const Setting& setting : kSettings) tasks_.start(read(setting.group, setting.key));
   }
 
   Task<> read(QString group, QString key) {
@@ -62,8 +122,7 @@ class PortalAppearance final : public Appearance {
     settings.set({.dark = dark_, .reduceMotion = reducedMotion_ || !animations_});
   }
 
-  const BusObject portal_{QDBusConnection::sessionBus(), "org.freedesktop.portal.Desktop",
-                          "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings"};
+  const BusObject portal_{QDBusConnection::sessionBus(), kPortal, kPortalPath, kPortalSettings};
   bool dark_ = false;
   bool reducedMotion_ = false;
   bool animations_ = true;

@@ -159,6 +159,31 @@ TEST(Appearance, IsKnownAtOnceAndFollowsChanges) {
   }));
 }
 
+// The first frame's reading takes the answers asked for ahead and asks nothing itself until then.
+TEST(Appearance, TakesTheAnswersReadAheadForTheFirstFrame) {
+  const BusObject settings{QDBusConnection::sessionBus(), "org.freedesktop.portal.Desktop",
+                           "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings"};
+  MockService portal(settings);
+  portal.control("AddMethod",
+                 {"", "Read", "ss", "v", "ret = dbus.UInt32(args[1] != 'reduced-motion', variant_level=1)"});
+  const auto reads = [&] { return portal.callLog().count("Read"); };
+  FakeClock clock{systemClock().now()};
+  holdUntilFirstFrame(clock, 1s);
+  const std::shared_ptr<AppearanceReadAhead> ahead = readAppearanceAhead();
+  ASSERT_TRUE(waitUntil([&] { return reads() == 3; }));
+  portal.control("AddMethod", {"", "Read", "ss", "v", "ret = dbus.UInt32(2, variant_level=1)"});
+
+  const auto appearance = systemAppearance({.readAhead = ahead});
+  EXPECT_EQ(appearance->settings.value(), AppearanceSettings{.dark = true});
+  drainEvents();
+  EXPECT_EQ(reads(), 3);
+  EXPECT_EQ(appearance->settings.value(), AppearanceSettings{.dark = true});
+
+  firstFrameShown();
+  clock.advance(0ms);
+  EXPECT_TRUE(waitUntil([&] { return !appearance->settings.value().dark; }));
+}
+
 TEST(Appearance, CanWaitForTheFirstFrameAndThenAsks) {
   const BusObject settings{QDBusConnection::sessionBus(), "org.freedesktop.portal.Desktop",
                            "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings"};

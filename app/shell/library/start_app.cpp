@@ -14,10 +14,12 @@ namespace {
 
 // Begun while Qt connects to the display: the keyring's session, which the journal's key is read with, takes the
 // service longer to open than anything that the start does before its first read; and the reads themselves, of the
-// key and of the app lock's switch, whose answers would otherwise come while the main thread waits for them.
+// key and of the app lock's switch, and of the desktop's colours, whose answers would otherwise come while the main
+// thread waits for them.
 class SystemPreparation final : public AppPreparation {
  public:
   platform::KeyringSecretStore secrets{openingOnAThread()};
+  const std::shared_ptr<platform::AppearanceReadAhead> appearance = platform::readAppearanceAhead();
   // The journal's engine and cipher, which its opening would otherwise set up after the key has come.
   const std::jthread databaseEngine{prepareDatabaseEngine};
 
@@ -29,6 +31,11 @@ class SystemPreparation final : public AppPreparation {
   }
 };
 
+std::shared_ptr<platform::AppearanceReadAhead> appearanceOf(AppPreparation* prepared) {
+  if (auto* const system = dynamic_cast<SystemPreparation*>(prepared)) return system->appearance;
+  return nullptr;
+}
+
 platform::KeyringSecretStore& secretsOf(AppPreparation* prepared, std::optional<platform::KeyringSecretStore>& own) {
   if (auto* const system = dynamic_cast<SystemPreparation*>(prepared)) return system->secrets;
   return own.emplace(platform::KeyringOptions{.opensSessionAhead = true});
@@ -39,6 +46,7 @@ class SystemApp final : public EmbeddedApp {
  public:
   explicit SystemApp(const AppEmbedding& embedding)
       : secrets_(secretsOf(embedding.prepared, ownSecrets_)),
+        appearance_(platform::systemAppearance({.readAhead = appearanceOf(embedding.prepared)})),
         launch_(embedding, {.clock = systemClock(),
                             .secrets = secrets_,
                             .launcher = *launcher_,
@@ -57,7 +65,7 @@ class SystemApp final : public EmbeddedApp {
   platform::KeyringSecretStore& secrets_;
   const std::unique_ptr<platform::Launcher> launcher_ = platform::systemLauncher();
   const std::unique_ptr<platform::Authenticator> authenticator_ = platform::systemAuthenticator();
-  const std::unique_ptr<platform::Appearance> appearance_ = platform::systemAppearance();
+  const std::unique_ptr<platform::Appearance> appearance_;
   const std::unique_ptr<platform::ProcessTable> processes_ = platform::systemProcessTable();
   const std::unique_ptr<platform::FolderWatcher> folders_ = platform::systemFolderWatcher();
   const std::unique_ptr<platform::ScreenSaver> screenSaver_ = platform::systemScreenSaver();
