@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "ui/animation/animation_controller.h"
 #include "ui/overlay/overlay.h"
 #include "ui/paint/canvas.h"
 
 namespace tavi {
+
+struct Tree::PaintingAhead {
+  std::future<void> done;
+};
 
 Tree::Tree(Clock& clock, TreeHost& host) : clock_(clock), host_(host), frameRequested_(true) {
   const Widget empty = Overlay{};
@@ -18,6 +23,7 @@ Tree::Tree(Clock& clock, TreeHost& host) : clock_(clock), host_(host), frameRequ
 }
 
 Tree::~Tree() {
+  waitForPaintAhead();
   // Keeps what is being disposed of from asking the host for frames.
   inFrame_ = true;
   root_->unmount();
@@ -33,10 +39,13 @@ void Tree::setRoot(Widget widget) {
 
 void Tree::resize(QSizeF size, double pixelRatio) {
   if (size == size_ && pixelRatio == pixelRatio_) return;
+  waitForPaintAhead();
+  paintedAhead_ = nullptr;
   size_ = size;
   pixelRatio_ = pixelRatio;
   surface_ = QImage(static_cast<int>(std::ceil(size.width() * pixelRatio)),
                     static_cast<int>(std::ceil(size.height() * pixelRatio)), QImage::Format_ARGB32_Premultiplied);
+  freshSurface_ = true;
   damage_.take();
   damage_.add(surface_.rect());
   resized_.notifyListeners();
@@ -56,7 +65,12 @@ void Tree::afterFrame(Node& owner, Callback callback) {
 QRegion Tree::renderFrame() {
   frameRequested_ = false;
   inFrame_ = true;
-  const auto endFrame = qScopeGuard([this] { inFrame_ = false; });
+  const auto endFrame = qScopeGuard([this] {
+    inFrame_ = false;
+    // Also when the frame has failed before its paint.
+    waitForPaintAhead();
+    paintedAhead_ = nullptr;
+  });
   tick();
   buildAndLayOut();
   const QRegion painted = paintDamage();
@@ -118,10 +132,39 @@ void Tree::buildAndLayOut() {
   }
 }
 
+void Tree::paintAhead(const Node& owner, std::function<void(Canvas&)> paint) {
+  if (!freshSurface_ || paintedAhead_ || surface_.isNull()) return;
+  paintedAhead_ = &owner;
+  // As the frame's canvas begins, clipped to the whole surface.
+  paintingAhead_ = std::make_unique<PaintingAhead>(
+      std::async(std::launch::async, [surface = &surface_, ratio = pixelRatio_, paint = std::move(paint)] {
+        Canvas canvas(*surface, ratio);
+        canvas.clipRect(QRectF(QPointF(), QSizeF(surface->size()) / ratio));
+        paint(canvas);
+      }));
+}
+
+bool Tree::takePaintedAhead(const Node& owner, const Canvas& canvas, const QRectF& rect) {
+  if (paintedAhead_ != &owner) return false;
+  paintedAhead_ = nullptr;
+  const bool taken = canvas.coversUntouched(surface_, rect);
+  takenAhead_ += taken ? 1 : 0;
+  return taken;
+}
+
+void Tree::waitForPaintAhead() {
+  if (paintingAhead_) std::exchange(paintingAhead_, nullptr)->done.get();
+}
+
 QRegion Tree::paintDamage() {
+  waitForPaintAhead();
   root_->settle(&damage_, QTransform::fromScale(pixelRatio_, pixelRatio_), surface_.rect());
+  const std::vector<QRect> damaged = damage_.take();
+  // What was painted ahead is the frame's first picture only if the frame paints the whole surface at once.
+  if (damaged.size() != 1 || damaged.front() != surface_.rect()) paintedAhead_ = nullptr;
+  freshSurface_ = false;
   QRegion painted;
-  for (const QRect& rect : damage_.take()) {
+  for (const QRect& rect : damaged) {
     const QRectF visible(QPointF(rect.topLeft()) / pixelRatio_, QSizeF(rect.size()) / pixelRatio_);
     Canvas canvas(surface_, pixelRatio_);
     canvas.clipRect(visible);

@@ -4,6 +4,8 @@
 #include <QRegion>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "base/clock.h"
 #include "base/notifier.h"
@@ -14,6 +16,7 @@
 
 namespace tavi {
 
+class Canvas;
 class Ticker;
 
 // What a tree needs of the window, or the test, that shows it.
@@ -70,9 +73,20 @@ class Tree {
   // Dropped if `owner` leaves the tree first.
   void afterFrame(Node& owner, Callback callback);
 
+  // Has `paint` draw `owner`'s picture into the surface on another thread while the frame is built, as the first thing
+  // painted into a surface not painted before. The frame waits for it before it paints. Once for each surface.
+  void paintAhead(const Node& owner, std::function<void(Canvas&)> paint);
+  // Whether `owner`'s picture was painted ahead into what `canvas` draws on, and `rect` covers all of it with nothing
+  // drawn yet: then the picture is there already. Answers once.
+  bool takePaintedAhead(const Node& owner, const Canvas& canvas, const QRectF& rect);
+  // How many pictures painted ahead were there already.
+  int takenAhead() const { return takenAhead_; }
+
  private:
   friend class Node;
   friend class Ticker;
+
+  struct PaintingAhead;
 
   struct FrameCallback {
     NodeRef owner;
@@ -80,6 +94,7 @@ class Tree {
   };
 
   bool isDirty() const;
+  void waitForPaintAhead();
   void tick();
   void buildAndLayOut();
   QRegion paintDamage();
@@ -92,6 +107,11 @@ class Tree {
   double pixelRatio_ = 1;
   ChangeNotifier resized_;
   QImage surface_;
+  // Whether nothing has been painted into the surface since it was made.
+  bool freshSurface_ = false;
+  const Node* paintedAhead_ = nullptr;
+  std::unique_ptr<PaintingAhead> paintingAhead_;
+  int takenAhead_ = 0;
   Damage damage_;
   PointerRouter pointer_{*this};
   FocusManager focus_{*this};

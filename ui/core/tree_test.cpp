@@ -1,3 +1,6 @@
+#include "ui/core/tree.h"
+
+#include "base/first_frame.h"
 #include "base/testing/testing.h"
 #include "ui/testing/ui_driver.h"
 
@@ -146,6 +149,38 @@ TEST(Tree, ARasterCacheKeepsPixelsFromItsSecondPaintOn) {
   ui.show(page(3));
   EXPECT_EQ(paints, 2);
   EXPECT_TRUE(ui.image() == UiDriver(page(3), options).image());
+}
+
+// While a window waits for its first frame, its backdrop is painted as the frame is built, where that gives the
+// picture painted in place.
+TEST(Tree, ABackdropPaintedAheadIsThePicturePaintedInPlace) {
+  const Gradient glow{.from = {-0.7, -0.9}, .radius = 1.5, .colors = {Color::rgb(0xDDE4F4), Color::rgb(0xF7F6F2)}};
+  const Widget backdrop = Box{.gradient = glow} | RasterCache{};
+  struct Case {
+    const char* name;
+    Widget page;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a backdrop", Stack{.expand = true, .children = {backdrop, Text{"Page"}}}, true},
+      {"a smaller one", Stack{.expand = true, .children = {Box{.gradient = glow} | padding(10), Text{"Page"}}}, false},
+      {"one over a box",
+       Stack{.expand = true, .children = {Box{.width = 30, .color = Color::rgb(0xFF0000)}, backdrop, Text{"Page"}}},
+       false},
+  };
+  for (const DriverOptions& options :
+       {DriverOptions{.size = {1200, 760}}, DriverOptions{.size = {240, 150}, .pixelRatio = 2},
+        DriverOptions{.size = {100, 66}, .pixelRatio = 1.5}}) {
+    for (const auto& [name, page, taken] : cases) {
+      const QImage inPlace = UiDriver(page, options).image();
+      FakeClock clock{systemClock().now()};
+      holdUntilFirstFrame(clock, 1s);
+      const UiDriver ui(page, options);
+      clock.advance(1s);
+      EXPECT_EQ(ui.tree().takenAhead(), taken ? 1 : 0) << name << " at " << options.pixelRatio;
+      EXPECT_TRUE(ui.image() == inPlace) << name << " at " << options.pixelRatio;
+    }
+  }
 }
 
 // A frame is cleared first, unless what it paints at the bottom covers it with opaque colour.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/first_frame.h"
 #include "ui/core/node.h"
+#include "ui/core/tree.h"
 #include "ui/decoration/shadow_painter.h"
 #include "ui/paint/canvas.h"
 
@@ -24,12 +26,32 @@ void paintBorder(Canvas& canvas, const QRectF& box, Radii radii, const Border& b
   canvas.drawPath(ring, border.gradient ? filled(border.gradient->over(box)) : filled(border.color));
 }
 
+void fill(Canvas& canvas, const QRectF& rect, Radii radii, Color color, const std::optional<Gradient>& gradient) {
+  canvas.drawRoundedRect(rect, radii, filled(color));
+  if (gradient) canvas.drawRoundedRect(rect, radii, filled(gradient->over(rect)));
+}
+
+// A box that only fills its rectangle with an opaque gradient: a window's backdrop.
+bool isBackdrop(const Box& box) {
+  return box.gradient && !box.gradient->colors.empty() &&
+         std::ranges::all_of(box.gradient->colors, [](Color color) { return color.alpha() == 255; }) &&
+         box.color.alpha() == 0 && box.radius.isZero() && !box.border && box.shadows.empty();
+}
+
 class BoxNode final : public NodeOf<Box> {
   void update(const Box* previous) override {
     const auto look = [](const Box& box) {
       return std::tie(box.color, box.gradient, box.radius, box.border, box.shadows, box.clip);
     };
     if (previous && look(*previous) != look(widget())) markNeedsPaint();
+    // The backdrop of a window's first frame is painted while the rest of the frame is built, on the guess that it
+    // fills the window; the paint makes sure.
+    if (!previous && isWaitingForFirstFrame() && isBackdrop(widget())) {
+      paintedAhead_ = {widget().color, *widget().gradient};
+      tree().paintAhead(*this, [size = tree().size(), painted = *paintedAhead_](Canvas& canvas) {
+        fill(canvas, canvas.snapped({{}, size}), 0, painted.first, painted.second);
+      });
+    }
     setChild(widget().child);
   }
 
@@ -60,8 +82,10 @@ class BoxNode final : public NodeOf<Box> {
     for (const Shadow& shadow : box.shadows) {
       if (!shadow.inner && (showsEdge || box.color.alpha() < 255)) paintShadow(canvas, rect, radii, shadow);
     }
-    canvas.drawRoundedRect(rect, showsEdge ? radii : 0, filled(box.color));
-    if (box.gradient) canvas.drawRoundedRect(rect, showsEdge ? radii : 0, filled(box.gradient->over(rect)));
+    const bool isThere = paintedAhead_ && box.gradient && *paintedAhead_ == std::pair(box.color, *box.gradient) &&
+                         isBackdrop(box) && tree().takePaintedAhead(*this, canvas, rect);
+    paintedAhead_.reset();
+    if (!isThere) fill(canvas, rect, showsEdge ? radii : 0, box.color, box.gradient);
     for (const Shadow& shadow : box.shadows) {
       if (shadow.inner) paintShadow(canvas, rect, radii, shadow);
     }
@@ -91,6 +115,9 @@ class BoxNode final : public NodeOf<Box> {
                          std::ranges::all_of(box.gradient->colors, [](Color color) { return color.alpha() == 255; }));
     return opaque && box.radius.largest() == 0 && bounds().contains(area);
   }
+
+  // The colour and gradient that a picture painted ahead was painted with.
+  std::optional<std::pair<Color, Gradient>> paintedAhead_;
 };
 
 }  // namespace

@@ -106,7 +106,7 @@ struct Canvas::SavePoint {
   std::vector<SoftClip> softClips;
 };
 
-Canvas::Canvas(QImage& target, double pixelRatio) {
+Canvas::Canvas(QImage& target, double pixelRatio) : pixelRatio_(pixelRatio) {
   Layer& base = *layers_.emplace_back(std::make_unique<Layer>());
   base.image = &target;
   base.area = target.rect();
@@ -119,7 +119,19 @@ Canvas::Canvas(QImage& target, double pixelRatio) {
 
 Canvas::~Canvas() { restoreToCount(1); }
 
-QPainter& Canvas::painter() { return layers_.back()->painter; }
+// Whatever is drawn goes through it, or through endSoftClip.
+QPainter& Canvas::painter() {
+  drawn_ = true;
+  return layers_.back()->painter;
+}
+
+bool Canvas::coversUntouched(const QImage& image, const QRectF& rect) const {
+  const SavePoint& state = saves_.back();
+  return !drawn_ && layers_.size() == 1 && layers_.front()->image == &image &&
+         std::ranges::all_of(saves_, [](const SavePoint& save) { return save.softClips.empty(); }) &&
+         state.clip == image.rect() && state.transform == QTransform::fromScale(pixelRatio_, pixelRatio_) &&
+         rounded(state.transform.mapRect(rect)) == QRectF(image.rect());
+}
 
 void Canvas::syncPainter() {
   Layer& layer = *layers_.back();
@@ -185,7 +197,7 @@ void Canvas::rotate(double angle) { transform(QTransform().rotateRadians(angle))
 
 void Canvas::transform(const QTransform& matrix) {
   saves_.back().transform = matrix * saves_.back().transform;
-  painter().setTransform(shiftedTo(saves_.back().transform, layers_.back()->area.topLeft()));
+  layers_.back()->painter.setTransform(shiftedTo(saves_.back().transform, layers_.back()->area.topLeft()));
 }
 
 QRect Canvas::deviceBounds(const QRectF& rect) const {
@@ -231,6 +243,7 @@ void Canvas::beginSoftClip(const Path& path, const std::vector<QRectF>& edges) {
 }
 
 void Canvas::endSoftClip(const SoftClip& clip) {
+  drawn_ = true;
   Layer& layer = *layers_.back();
   layer.painter.resetTransform();
   layer.painter.setClipping(false);

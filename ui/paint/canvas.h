@@ -80,6 +80,9 @@ class Canvas {
   QImage backdrop(const QRectF& rect) const;
   // The painter of the current layer, for what Qt draws itself.
   QPainter& painter();
+  // Whether nothing has been drawn yet, and `rect` covers the whole of `image`, which this canvas draws into with no
+  // layer open, no clip and no transform but its pixel ratio: what meets a picture painted into the image ahead.
+  bool coversUntouched(const QImage& image, const QRectF& rect) const;
 
  private:
   struct Layer;
@@ -95,6 +98,8 @@ class Canvas {
 
   std::vector<std::unique_ptr<Layer>> layers_;
   std::vector<SavePoint> saves_;
+  double pixelRatio_ = 1;
+  bool drawn_ = false;
 };
 
 // A new picture of `size` logical pixels, transparent where `draw` leaves it alone.

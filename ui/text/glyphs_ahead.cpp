@@ -171,18 +171,24 @@ struct Ahead {
       const std::lock_guard lock(mutex);
       stopping = true;
     }
-    changed.notify_all();
+    jobsAdded.notify_all();
     threads.clear();
   }
 
   FT_Matrix matrix{};
   double determinant = 1;
 
+  // The UI thread waits for neither lock longer than it takes to add a job or a glyph: a thread held up while it holds
+  // one under a busy machine would hold it up too. Waking a thread costs a call into the kernel, so only one that waits
+  // is woken.
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable jobsAdded;
+  std::condition_variable jobsDone;
   std::deque<Job> jobs;
+  int waiting = 0;
   int working = 0;
   bool stopping = false;
+  std::mutex madeMutex;
   std::unordered_map<GlyphKey, std::unique_ptr<Glyph>, GlyphKeyHash> made;
 
   // Main thread only.
@@ -222,26 +228,27 @@ void work(Ahead& state) {
 
   std::unique_lock lock(state.mutex);
   while (true) {
-    state.changed.wait(lock, [&] { return state.stopping || !state.jobs.empty(); });
+    ++state.waiting;
+    state.jobsAdded.wait(lock, [&] { return state.stopping || !state.jobs.empty(); });
+    --state.waiting;
     if (state.stopping) break;
     const Job job = std::move(state.jobs.front());
     state.jobs.pop_front();
     ++state.working;
     lock.unlock();
-    std::vector<std::pair<GlyphKey, std::unique_ptr<Glyph>>> done;
     if (const FT_Face face = faceFor(job.face)) {
       for (const glyph_t glyph : job.glyphs) {
         for (const int position : kPositions) {
+          GlyphKey key{job.face, glyph, position};
           if (auto made = rasterised(face, glyph, state.matrix, position)) {
-            done.emplace_back(GlyphKey{job.face, glyph, position}, std::move(made));
+            const std::lock_guard added(state.madeMutex);
+            state.made.emplace(std::move(key), std::move(made));
           }
         }
       }
     }
     lock.lock();
-    for (auto& [key, glyph] : done) state.made.emplace(key, std::move(glyph));
-    --state.working;
-    state.changed.notify_all();
+    if (--state.working == 0 && state.jobs.empty()) state.jobsDone.notify_all();
   }
   lock.unlock();
   for (const auto& [known, face] : faces) ft.Done_Face(face);
@@ -280,11 +287,14 @@ void rasterise(const QList<QGlyphRun>& runs) {
     if (!job.glyphs.empty()) jobs.push_back(std::move(job));
   }
   if (jobs.empty()) return;
+  int waiting = 0;
   {
     const std::lock_guard lock(ahead->mutex);
     for (Job& job : jobs) ahead->jobs.push_back(std::move(job));
+    waiting = ahead->waiting;
   }
-  jobs.size() > 1 ? ahead->changed.notify_all() : ahead->changed.notify_one();
+  if (waiting == 0) return;
+  jobs.size() > 1 && waiting > 1 ? ahead->jobsAdded.notify_all() : ahead->jobsAdded.notify_one();
 }
 
 void handOver(const QPainter& painter, const QGlyphRun& run) {
@@ -304,7 +314,7 @@ void handOver(const QPainter& painter, const QGlyphRun& run) {
 
   const QList<quint32> glyphs = run.glyphIndexes();
   const QList<QPointF> positions = run.positions();
-  const std::lock_guard lock(ahead->mutex);
+  const std::lock_guard lock(ahead->madeMutex);
   for (qsizetype i = 0; i < std::min(glyphs.size(), positions.size()); ++i) {
     // Where Qt's raster engine will look the glyph up.
     QFixedPoint at = engineFt->subPixelPositionFor(QFixedPoint::fromPointF(device.map(positions[i])));
@@ -321,7 +331,7 @@ void handOver(const QPainter& painter, const QGlyphRun& run) {
 void wait() {
   if (!ahead) return;
   std::unique_lock lock(ahead->mutex);
-  ahead->changed.wait(lock, [] { return ahead->jobs.empty() && ahead->working == 0; });
+  ahead->jobsDone.wait(lock, [] { return ahead->jobs.empty() && ahead->working == 0; });
 }
 
 int handedOver() { return handed; }
