@@ -188,9 +188,8 @@ Result<std::vector<JournalSearchHit>> JournalIndex::recall(const QString& questi
 }
 
 Result<> JournalIndex::readAhead() const {
+  // The table's own pages: the index on kind and time would otherwise answer the count.
   TAVI_TRY(db_.selectInteger("SELECT count(*) FROM entries NOT INDEXED WHERE kind <> '' AND at <> ''"));
-  TAVI_TRY(
-      db_.selectInteger("SELECT count(*) FROM entries INDEXED BY idx_entries_kind_at WHERE kind <> '' AND at <> ''"));
   TAVI_TRY(db_.selectInteger("SELECT count(*) FROM entries_fts_docsize WHERE sz IS NOT NULL"));
   // The ranking reads every entry's length into memory when it first ranks a hit: here, the newest entry for a word of
   // its own.
