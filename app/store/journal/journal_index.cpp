@@ -53,60 +53,74 @@ Result<std::vector<JournalSearchHit>> hitsOf(Database& db, std::span<const Ranke
   return hits;
 }
 
-// The entries of the kinds and the time asked for, or the first `most` of them, in order of their row ids.
-Result<std::vector<std::int64_t>> rowsPassing(Database& db, const RecallQuery& query,
-                                              std::optional<std::int64_t> most = std::nullopt) {
-  std::string sql = "SELECT rowid FROM entries WHERE true";
+// The condition on entries of the kinds and the time asked for.
+struct EntryFilter {
+  std::string sql = "true";
   SqlValues values;
-  const auto filter = [&](const char* condition, SqlValue value) {
-    sql += condition;
-    values.push_back(std::move(value));
+};
+
+EntryFilter entryFilter(const RecallQuery& query) {
+  EntryFilter filter;
+  const auto add = [&](const char* condition, SqlValue value) {
+    filter.sql += condition;
+    filter.values.push_back(std::move(value));
   };
   if (!query.kinds.empty()) {
     for (const char* lead = " AND kind IN (?"; const RecallEntryKind kind : query.kinds) {
-      filter(std::exchange(lead, ",?"), kRecallEntryKinds.id(kind));
+      add(std::exchange(lead, ",?"), kRecallEntryKinds.id(kind));
     }
-    sql += ')';
+    filter.sql += ')';
   }
-  if (query.from) filter(" AND at >= ?", timeText(*query.from));
-  if (query.until) filter(" AND at < ?", timeText(*query.until));
-  if (most) filter(" LIMIT ?", *most);
+  if (query.from) add(" AND at >= ?", timeText(*query.from));
+  if (query.until) add(" AND at < ?", timeText(*query.until));
+  return filter;
+}
+
+// The entries of the kinds and the time asked for, in order of their row ids.
+Result<std::vector<std::int64_t>> rowsPassing(Database& db, const RecallQuery& query) {
+  const auto [condition, values] = entryFilter(query);
   std::vector<std::int64_t> rows;
-  TAVI_TRY(db.forEachRow(sql, values, [&](const SqlRow& row) { rows.push_back(row.integer(0)); }));
+  TAVI_TRY(db.forEachRow("SELECT rowid FROM entries WHERE " + condition, values,
+                         [&](const SqlRow& row) { rows.push_back(row.integer(0)); }));
   std::ranges::sort(rows);
   return rows;
+}
+
+// Whether more than `most` entries are of the kinds and the time asked for, counted no further.
+Result<bool> moreRowsPass(Database& db, const RecallQuery& query, std::int64_t most) {
+  auto [condition, values] = entryFilter(query);
+  values.emplace_back(most + 1);
+  const auto counted =
+      db.selectInteger("SELECT count(*) FROM (SELECT 1 FROM entries WHERE " + condition + " LIMIT ?)", values);
+  TAVI_TRY(counted);
+  return *counted > most;
 }
 
 Result<std::vector<JournalSearchHit>> searchInOneView(Database& db, const RecallQuery& query, std::int64_t limit,
                                                       JournalIndex::Terms required) {
   const KindFilter filter(query.kinds);
   bool allPassed = true;
-  const auto rankAmong = [&](std::span<const std::int64_t> among) -> Result<std::vector<JournalSearchHit>> {
-    if (among.empty()) return std::vector<JournalSearchHit>();
-    const auto best = bestRows(db, query.terms, required, limit, among);
-    TAVI_TRY(best);
-    return hitsOf(db, *best, filter, allPassed);
-  };
+  // With no time asked for and kinds of many entries, or none, the best rows of the whole index are read first. When
+  // all of them pass, or they are all the hits there are, the ones that pass are the best that pass: so a first search
+  // deciphers only their pages, and not those of every entry of the kinds asked for. Otherwise only the entries that
+  // pass are ranked: those of kinds with few entries at once, and those of a time, of which few are among the best.
   if (!query.from && !query.until) {
-    // Kinds of which there are few entries: those are ranked, and no other entry's page is read.
-    if (!query.kinds.empty()) {
-      const auto few = rowsPassing(db, query, kFewEntries + 1);
-      TAVI_TRY(few);
-      if (std::ssize(*few) <= kFewEntries) return rankAmong(*few);
+    const Result<bool> many = query.kinds.empty() ? Result<bool>(true) : moreRowsPass(db, query, kFewEntries);
+    TAVI_TRY(many);
+    if (*many) {
+      const auto best = bestRows(db, query.terms, required, limit);
+      TAVI_TRY(best);
+      const bool areAllTheHits = std::ssize(*best) < limit;
+      auto hits = hitsOf(db, *best, filter, allPassed, areAllTheHits);
+      if (!hits || allPassed || areAllTheHits) return hits;
     }
-    // Otherwise the best rows of the whole index are read first. When all of them pass, or they are all the hits there
-    // are, the ones that pass are the best that pass: so a first search deciphers only their pages, and not those of
-    // every entry of the kinds asked for. Most hits are of the kinds asked for, and few of a time asked for, so a
-    // search for a time goes to the entries of that time at once.
-    const auto best = bestRows(db, query.terms, required, limit);
-    TAVI_TRY(best);
-    const bool areAllTheHits = std::ssize(*best) < limit;
-    auto hits = hitsOf(db, *best, filter, allPassed, areAllTheHits);
-    if (!hits || allPassed || areAllTheHits) return hits;
   }
   const auto among = rowsPassing(db, query);
   TAVI_TRY(among);
-  return rankAmong(*among);
+  if (among->empty()) return std::vector<JournalSearchHit>();
+  const auto best = bestRows(db, query.terms, required, limit, *among);
+  TAVI_TRY(best);
+  return hitsOf(db, *best, filter, allPassed);
 }
 
 // The ranking and the entries it names are read in one transaction, so that another connection's commit between them
@@ -174,9 +188,8 @@ Result<std::vector<JournalSearchHit>> JournalIndex::recall(const QString& questi
 }
 
 Result<> JournalIndex::readAhead() const {
+  // The table's own pages: the index on kind and time would otherwise answer the count.
   TAVI_TRY(db_.selectInteger("SELECT count(*) FROM entries NOT INDEXED WHERE kind <> '' AND at <> ''"));
-  TAVI_TRY(
-      db_.selectInteger("SELECT count(*) FROM entries INDEXED BY idx_entries_kind_at WHERE kind <> '' AND at <> ''"));
   TAVI_TRY(db_.selectInteger("SELECT count(*) FROM entries_fts_docsize WHERE sz IS NOT NULL"));
   // The ranking reads every entry's length into memory when it first ranks a hit: here, the newest entry for a word of
   // its own.

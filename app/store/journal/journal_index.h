@@ -30,8 +30,9 @@ class JournalIndex {
   Result<std::vector<JournalSearchHit>> recall(const QString& question, int limit, DateTime now,
                                                std::span<const RecallEntryKind> kinds = kAllKinds) const;
 
-  // Brings into the connection's cache what any search reads beside its own words' part of the index: each entry's
-  // kind and time, and its length in words. A first search would otherwise decipher those pages one at a time.
+  // Brings into the connection's cache what any search reads beside its own words' part of the index: the entries
+  // whose kind, time and text it reads, and each entry's length in words. A first search would otherwise decipher
+  // those pages one at a time.
   Result<> readAhead() const;
 
  private:
