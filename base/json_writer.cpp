@@ -75,12 +75,31 @@ constexpr auto kEscapes = [] {
   return escapes;
 }();
 
-// ASCII that needs no escape is copied a run at a time, and only the rest is converted.
+constexpr bool standsAsItself(char16_t unit) { return unit >= 0x20 && unit < 0x80 && unit != '"' && unit != '\\'; }
+
+// A string of units that all stand as themselves, with its quotes, sized once.
+template <class Bytes>
+void appendPlainString(Bytes& out, const char16_t* begin, const char16_t* end) {
+  if constexpr (requires { out.appendPlainString(begin, end); }) {
+    out.appendPlainString(begin, end);
+  } else {
+    const auto start = out.size();
+    out.resize(start + std::size_t(end - begin) + 2);
+    char* to = out.data() + start;
+    *to++ = '"';
+    to = std::copy(begin, end, to);
+    *to = '"';
+  }
+}
+
+// Most strings are a key or a few words of plain ASCII, written at once. In the others, ASCII that needs no escape is
+// copied a run at a time, and only the rest is converted.
 template <class Bytes>
 void appendString(Bytes& out, QStringView text) {
-  out.push_back('"');
   const char16_t* run = text.utf16();
   const char16_t* const end = run + text.size();
+  if (std::all_of(run, end, standsAsItself)) return appendPlainString(out, run, end);
+  out.push_back('"');
   const auto appendRun = [&](const char16_t* upTo) {
     const auto length = upTo - run;
     const auto start = out.size();
@@ -89,7 +108,7 @@ void appendString(Bytes& out, QStringView text) {
   };
   for (const char16_t* at = run; at != end; ++at) {
     const char16_t unit = *at;
-    if (unit >= 0x20 && unit < 0x80 && unit != '"' && unit != '\\') continue;
+    if (standsAsItself(unit)) continue;
     appendRun(at);
     if (unit >= 0x80) {
       const char16_t* const wide = std::find_if(at, end, [](char16_t next) { return next < 0x80; });
@@ -135,6 +154,17 @@ class JsonStringSink {
       return;
     }
     for (std::size_t at = 0; at < size; ++at) put(text[at]);
+  }
+  // A string whose units all stand as themselves in both, with its quotes escaped.
+  void appendPlainString(const char16_t* begin, const char16_t* end) {
+    const auto start = out_.size();
+    out_.resize(start + std::size_t(end - begin) + 4);
+    char* to = out_.data() + start;
+    *to++ = '\\';
+    *to++ = '"';
+    to = std::copy(begin, end, to);
+    *to++ = '\\';
+    *to = '"';
   }
   // The indent of a line.
   void append(std::size_t count, char unit) {
