@@ -10,10 +10,10 @@
 namespace tavi {
 namespace {
 
-Result<TaviStore> openOrSetAside(const QString& path, const std::optional<QString>& key, DateTime now,
+Result<TaviStore> openOrSetAside(const QString& path, const std::optional<QString>& key, DateTime now, bool setsAside,
                                  std::optional<QString>& quarantinedTo) {
   auto store = TaviStore::open(path, key);
-  if (store || !key || !isUnreadableDatabase(store.error())) return store;
+  if (store || !key || !setsAside || !isUnreadableDatabase(store.error())) return store;
   quarantinedTo = quarantineUnreadableStore(path, now);
   if (!quarantinedTo) return store;
   logLine("[store] set aside as {}: {}", *quarantinedTo, store.error().message);
@@ -44,14 +44,15 @@ void deleteOlderSideDatabases(const QString& folder) {
 
 }  // namespace
 
-StoreOpenResult openRepository(const StorePaths& paths, const std::optional<QString>& cipherKey, DateTime now) {
+StoreOpenResult openRepository(const StorePaths& paths, const std::optional<QString>& cipherKey, DateTime now,
+                               bool setsAside) {
   std::optional<QString> quarantinedTo;
   const auto failure = [&](const Error& error) { return StoreOpenFailed{paths.database(), quarantinedTo, error}; };
 
   if (const Result<> created = createFolder(paths.folder); !created) return failure(created.error());
   auto settings = ModelStoreFile::read(paths.settings());
   if (!settings) return failure(settings.error());
-  auto store = openOrSetAside(paths.database(), cipherKey, now, quarantinedTo);
+  auto store = openOrSetAside(paths.database(), cipherKey, now, setsAside, quarantinedTo);
   if (quarantinedTo) keepManifestBeside(*quarantinedTo, paths);
   if (!store) return failure(store.error());
   for (const QString& file : withCompanions(paths.database())) std::ignore = setFileMode(file, kPrivateFileMode);
@@ -64,12 +65,40 @@ StoreOpenResult openRepository(const StorePaths& paths, const std::optional<QStr
   return repository;
 }
 
+JournalOpenedAhead::JournalOpenedAhead(std::function<std::optional<QString>()> keyAhead, const StorePaths& paths,
+                                       DateTime now)
+    : folder_(paths.folder) {
+  if (!keyAhead || databaseFileKind(paths.database()) != DatabaseFileKind::encrypted) return;
+  std::packaged_task<std::optional<Opening>()> open([keyAhead = std::move(keyAhead), paths, now] {
+    std::optional<QString> key = keyAhead();
+    if (!isCipherKey(key)) return std::optional<Opening>();
+    StoreOpenResult opened = openRepository(paths, *key, now, /*setsAside=*/false);
+    return std::optional<Opening>(Opening{*std::move(key), std::move(opened)});
+  });
+  opening_ = open.get_future();
+  thread_ = std::jthread(std::move(open));
+}
+
+JournalOpenedAhead::~JournalOpenedAhead() = default;
+
+std::optional<StoreOpened> JournalOpenedAhead::take(const StorePaths& paths, const QString& key) {
+  if (!opening_.valid() || paths.folder != folder_) return std::nullopt;
+  std::optional<Opening> opening = opening_.get();
+  if (!opening || opening->key != key || !opening->opened) return std::nullopt;
+  return *std::move(opening->opened);
+}
+
 Task<StoreOpenResult> openJournalStore(platform::SecretStore& secrets, const Clock& clock, StorePaths paths,
-                                       std::optional<StoredCipherKey> stored) {
+                                       std::optional<StoredCipherKey> stored,
+                                       std::unique_ptr<JournalOpenedAhead> ahead) {
   const bool existed = fileExists(paths.database());
   const CipherKeyResult key = co_await obtainCipherKey(secrets, paths.database(), std::move(stored));
   if (key.outcome == CipherKeyOutcome::minted) retireManifest(paths, clock.now());
-  StoreOpenResult opened = openRepository(paths, key.key, clock.now());
+  std::optional<StoreOpened> openedAhead;
+  if (ahead && key.key) openedAhead = ahead->take(paths, *key.key);
+  ahead.reset();
+  StoreOpenResult opened =
+      openedAhead ? StoreOpenResult(*std::move(openedAhead)) : openRepository(paths, key.key, clock.now());
 
   LaunchLogEntry entry{.at = clock.now(), .keyOutcome = key.outcome, .storeExisted = existed, .error = key.error};
   entry.quarantinedTo = opened ? (*opened)->quarantinedTo() : opened.error().quarantinedTo;

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "app/store/opening/cipher_key.h"
 #include "app/store/store_paths.h"
@@ -23,14 +26,40 @@ struct StoreOpenFailed {
 
 using StoreOpenResult = Result<StoreOpened, StoreOpenFailed>;
 
+// The journal of a returning user, opened on a thread of its own as soon as the key that the Keychain is reading ahead
+// comes, while the main thread goes on. Begin it only once no other copy can hold the journal and nothing will move it.
+// Nothing is set aside on the thread: an opening that fails is left for the one that the start makes itself.
+class JournalOpenedAhead {
+ public:
+  // Nothing happens unless an encrypted database is there, and then nothing unless the key is one.
+  JournalOpenedAhead(std::function<std::optional<QString>()> keyAhead, const StorePaths& paths, DateTime now);
+  ~JournalOpenedAhead();  // Waits for the thread.
+  JournalOpenedAhead(const JournalOpenedAhead&) = delete;
+  JournalOpenedAhead& operator=(const JournalOpenedAhead&) = delete;
+
+  // The journal, waiting for it if need be, when it was opened at `paths` with `key`; once.
+  std::optional<StoreOpened> take(const StorePaths& paths, const QString& key);
+
+ private:
+  struct Opening {
+    QString key;
+    StoreOpenResult opened;
+  };
+  QString folder_;
+  std::future<std::optional<Opening>> opening_;
+  std::jthread thread_;
+};
+
 // Opens the journal with its key from the Keychain and writes the launch log. Once for each process, after
 // checkJournalKey. Without a key only a plain or a new database opens; it is encrypted by the first start that has one.
 // `stored` is the key as the gate just read it, which spares the Keychain a second read.
 Task<StoreOpenResult> openJournalStore(platform::SecretStore& secrets, const Clock& clock, StorePaths paths = {},
-                                       std::optional<StoredCipherKey> stored = {});
+                                       std::optional<StoredCipherKey> stored = {},
+                                       std::unique_ptr<JournalOpenedAhead> ahead = {});
 
 // The same with the key at hand, and without the launch log. A database is set aside only when there is a key and the
 // file's content is at fault: never for a full disk, a lock or a permission.
-StoreOpenResult openRepository(const StorePaths& paths, const std::optional<QString>& cipherKey, DateTime now);
+StoreOpenResult openRepository(const StorePaths& paths, const std::optional<QString>& cipherKey, DateTime now,
+                               bool setsAside = true);
 
 }  // namespace tavi

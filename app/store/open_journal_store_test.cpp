@@ -86,6 +86,53 @@ TEST_F(OpenJournalStoreTest, OpensWithTheKeyAsTheGateReadIt) {
   EXPECT_EQ(lastLaunch()["keyOutcome"], "unavailable");
 }
 
+// The journal opens on a thread with a key read ahead, and serves only an opening with that same key. Nothing is set
+// aside there: a key that does not open it leaves it as it was, for the start's own opening.
+TEST_F(OpenJournalStoreTest, OpensAheadWhatTheSameKeyWouldOpen) {
+  writeJournal();
+  const QByteArray bytes = *readFile(paths_.database());
+  const QString key = secrets_.items[kTaviStoreCipherKey];
+  std::atomic<int> asked = 0;
+  const auto ahead = [&](std::optional<QString> keyAhead) {
+    return std::make_unique<JournalOpenedAhead>(
+        [&asked, keyAhead, main = std::this_thread::get_id()] {
+          if (std::this_thread::get_id() != main) ++asked;
+          return keyAhead;
+        },
+        paths_, clock_.now());
+  };
+
+  std::unique_ptr<JournalOpenedAhead> opening = ahead(key);
+  EXPECT_FALSE(opening->take(StorePaths{folder_.path("elsewhere")}, key));
+  opening = ahead(key);
+  EXPECT_FALSE(opening->take(paths_, kScratchCipherKey));
+  opening = ahead(key);
+  const std::optional<StoreOpened> taken = opening->take(paths_, key);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(*(*taken)->store().readCheckIns(), checkIns_);
+  EXPECT_FALSE(opening->take(paths_, key)) << "Once";
+  EXPECT_EQ(asked, 3);
+
+  for (const std::optional<QString>& other : {std::optional<QString>(kScratchCipherKey), {"not a key"}, {}}) {
+    opening = ahead(other);
+    EXPECT_FALSE(opening->take(paths_, other.value_or(key)));
+    for (const QString& name : *listFolder(paths_.folder)) EXPECT_FALSE(name.contains("unreadable")) << name;
+    EXPECT_EQ(*readFile(paths_.database()), bytes);
+    const StoreOpened repository = *waitFor(openJournalStore(secrets_, clock_, paths_, {}, ahead(other)));
+    EXPECT_EQ(*repository->store().readCheckIns(), checkIns_);
+    EXPECT_EQ(repository->quarantinedTo(), std::nullopt);
+  }
+  EXPECT_EQ(*(*waitFor(openJournalStore(secrets_, clock_, paths_, {}, ahead(key))))->store().readCheckIns(), checkIns_);
+  EXPECT_EQ(lastLaunch()["keyOutcome"], "found");
+
+  asked = 0;
+  ASSERT_TRUE(removeFile(paths_.database()));
+  EXPECT_FALSE(ahead(key)->take(paths_, key)) << "Only a journal that is there is opened ahead";
+  ASSERT_TRUE(Database::open(paths_.database())->execute("CREATE TABLE t (x)"));
+  EXPECT_FALSE(ahead(key)->take(paths_, key)) << "Only an encrypted one";
+  EXPECT_EQ(asked, 0);
+}
+
 TEST_F(OpenJournalStoreTest, EncryptsAJournalBegunWithoutAKeychain) {
   secrets_.failWrites = true;
   writeJournal();

@@ -292,6 +292,12 @@ void KeyringSecretStore::readAhead(const QStringList& names) {
   });
 }
 
+std::function<std::optional<QString>()> KeyringSecretStore::readAhead(const QString& name) const {
+  const auto found = ahead_.find(name);
+  if (found == ahead_.end()) return {};
+  return [ahead = found->second] { return ahead.get()->value; };
+}
+
 // Once the session that was opening is there, the reads that follow use it; one that the service does not offer is
 // not asked for again.
 void KeyringSecretStore::takeOpenedSession() {

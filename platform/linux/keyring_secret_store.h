@@ -32,6 +32,7 @@ class KeyringSecretStore final : public SecretStore {
   Task<Result<std::optional<QString>>> read(QString name) override;
   Task<Result<>> write(QString name, QString value) override;
   Task<Result<>> remove(QString name) override;
+  std::function<std::optional<QString>()> readAhead(const QString& name) const override;
 
  private:
   struct Session;

@@ -5,6 +5,8 @@
 #include <QDBusObjectPath>
 #include <QDirIterator>
 
+#include <future>
+
 #include "app/store/open_journal_store.h"
 #include "app/store/opening/cipher_key.h"
 #include "app/store/recovery/recovery_key_service.h"
@@ -79,7 +81,12 @@ TEST_F(KeyringTest, AReadAheadServesOnlyTheFirstReadOfAnUnchangedItem) {
   const platform::KeyringOptions ahead{.opensSessionAhead = true, .readsAhead = {"kToken", "kNone"}};
   {
     platform::KeyringSecretStore store(ahead);
+    // Also waited for on another thread, without taking the answer from the first read.
+    EXPECT_EQ(std::async(std::launch::async, store.readAhead("kToken")).get(), "first");
+    EXPECT_EQ(store.readAhead("kNone")(), std::nullopt);
+    EXPECT_FALSE(store.readAhead("kOther"));
     EXPECT_EQ(*waitFor(store.read("kToken")), "first");
+    EXPECT_FALSE(store.readAhead("kToken"));
     EXPECT_EQ(*waitFor(store.read("kNone")), std::nullopt);
     ASSERT_TRUE(waitFor(secrets_.write("kToken", "second")));
     EXPECT_EQ(*waitFor(store.read("kToken")), "second");

@@ -27,6 +27,9 @@ Task<> Launch::passGates() {
   instanceLock_ = acquireInstanceLock();
   if (instanceLock_.heldByAnotherCopy) co_return showGate(alreadyRunningScreen());
   migrateSandboxData();
+  // A key that the Keychain reads ahead opens the journal on a thread as it comes, while the window is made.
+  journalAhead_ = std::make_unique<JournalOpenedAhead>(environment_.secrets.readAhead(kTaviStoreCipherKey),
+                                                       StorePaths(), environment_.clock.now());
 
   StoredCipherKey stored = co_await readCipherKey(environment_.secrets);
   if (const std::optional<QString> folder = folderWithoutKey(stored)) {
@@ -40,7 +43,8 @@ Task<> Launch::passGates() {
 Task<> Launch::runApplication(std::optional<StoredCipherKey> stored) {
   // The Keychain answers while the journal opens, rather than after it, when the services wait for the switch.
   lockIsOn_ = tasks_.share(AppLock::isEnabledIn(environment_.secrets));
-  StoreOpenResult opened = co_await openJournalStore(environment_.secrets, environment_.clock, {}, std::move(stored));
+  StoreOpenResult opened = co_await openJournalStore(environment_.secrets, environment_.clock, {}, std::move(stored),
+                                                     std::move(journalAhead_));
   if (!opened) {
     logLine("[start] the journal did not open: {}", opened.error().error.message);
     // The next try starts a fresh journal and knows nothing of the old one, so this is the only time to say so.

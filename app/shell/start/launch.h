@@ -8,6 +8,7 @@
 namespace tavi {
 
 class AppServices;
+class JournalOpenedAhead;
 class RecoveryGate;
 class WorkRecordRepository;
 
@@ -35,6 +36,7 @@ class Launch {
   const AppEmbedding embedding_;
   const AppEnvironment environment_;
   InstanceLock instanceLock_;
+  std::unique_ptr<JournalOpenedAhead> journalAhead_;  // Until the first opening takes it.
   std::unique_ptr<RecoveryGate> recoveryGate_;
   std::unique_ptr<WorkRecordRepository> repository_;
   std::unique_ptr<AppServices> services_;

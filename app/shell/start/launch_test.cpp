@@ -12,6 +12,23 @@ using testing::ElementsAre;
 
 const Finder kShell = byKey("rail-check-in");
 
+// A Keychain that, like the desktop's, has begun to read the journal's key as it was made.
+struct KeychainReadingAhead final : platform::SecretStore {
+  Task<Result<std::optional<QString>>> read(QString name) override { return items.read(name); }
+  Task<Result<>> write(QString name, QString value) override { return items.write(name, value); }
+  Task<Result<>> remove(QString name) override { return items.remove(name); }
+  std::function<std::optional<QString>()> readAhead(const QString& name) const override {
+    if (name != kTaviStoreCipherKey) return {};
+    return [this, key = items.items.at(name)] {
+      if (std::this_thread::get_id() != main) ++askedOnAThread;
+      return key;
+    };
+  }
+  platform::FakeSecretStore items;
+  const std::thread::id main = std::this_thread::get_id();
+  mutable std::atomic<int> askedOnAThread = 0;
+};
+
 void saveInBothThemes(LaunchRig& rig, UiDriver& ui, const QString& name) {
   for (const bool dark : {true, false}) {
     rig.appearance.settings.set({.dark = dark});
@@ -29,6 +46,23 @@ TEST(Launch, ASecondCopyTouchesNothing) {
   EXPECT_TRUE(rig.secrets.items.empty());
   EXPECT_TRUE(rig.sent("setEnabled").empty()) << "Without a menu-bar item, closing the window quits";
   saveInBothThemes(rig, ui, "already-running");
+}
+
+TEST(Launch, OpensTheJournalAheadOnlyOnceNoOtherCopyHoldsIt) {
+  LaunchRig rig;
+  rig.onboard();
+  KeychainReadingAhead keychain;
+  keychain.items.items = rig.secrets.items;
+  {
+    const InstanceLock first = acquireInstanceLock();
+    const QStringList files = *listFolder(storeDirectory());
+    EXPECT_TRUE(rig.launchWith(keychain).has("Tavi is already running"));
+    EXPECT_EQ(keychain.askedOnAThread, 0);
+    EXPECT_EQ(*listFolder(storeDirectory()), files);
+    rig.quit();
+  }
+  EXPECT_TRUE(rig.launchWith(keychain).has(kShell));
+  EXPECT_EQ(keychain.askedOnAThread, 1);
 }
 
 TEST(Launch, TheRecoveryKeyLeadsIntoTheApp) {
