@@ -77,6 +77,18 @@ TEST(WeeklyRecordRead, GoesFromDueThroughFailedToRead) {
   EXPECT_EQ(state(), off);
 }
 
+// A run stopped before its outcome was recorded may have left fresh documents for some stores and none for others.
+TEST(WeeklyRecordRead, DocumentsOfThisWeekWithoutARecordedOutcomeStillLeaveItDue) {
+  const ScratchFolder folder;
+  auto settings = *ModelStoreFile::read(folder.path("settings.json"));
+  const WeeklyReadFacts facts{
+      .today = kDay.plusDays(2), .historyLoaded = true, .importWalkDay = kDay.at(8), .hasImportSources = true};
+  EXPECT_TRUE(facts.withSettings(settings).isDue());
+  recordWeeklyReadOutcome(settings, facts.lastWeekStart(), false);
+  EXPECT_FALSE(facts.withSettings(settings).isDue());
+  EXPECT_EQ(weeklyRecordReadState(facts.withSettings(settings))->state, WeeklyRecordReadState::read);
+}
+
 TEST(HistoryScan, OneBadRowMakesItUnreadable) {
   using enum HistoricalScanStatus;
   for (const auto& [text, status] :

@@ -26,9 +26,9 @@ WeeklyReadFacts WeeklyReadFacts::withSettings(const ModelStoreFile& settings) co
   return facts;
 }
 
-bool WeeklyReadFacts::isDue() const {
-  return isEnabled() && !importRunning && hasImportSources && !ranForLastWeek() && !isCurrentWeekRead();
-}
+// Due until the outcome is recorded, even over documents made this week: a run that was stopped, or that ended
+// before its outcome was recorded, leaves the stores it had read with fresh documents and the others unread.
+bool WeeklyReadFacts::isDue() const { return isEnabled() && !importRunning && hasImportSources && !ranForLastWeek(); }
 
 std::optional<WeeklyRecordReadResult> weeklyRecordReadState(const WeeklyReadFacts& facts) {
   if (!facts.hasHistory()) return std::nullopt;
