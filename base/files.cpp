@@ -220,11 +220,11 @@ StagedFile::~StagedFile() {
   if (!temporary_.isEmpty()) std::ignore = removeFile(temporary_);
 }
 
-Result<> StagedFile::place(FileDescriptor* replaced) {
+Result<> StagedFile::place(FileDescriptor* replaced, FolderSync sync) {
   if (replaced) {
     if (auto file = FileDescriptor::open(path_, O_RDONLY | O_NONBLOCK | O_NOFOLLOW)) *replaced = *std::move(file);
   }
-  TAVI_TRY(renameFile(temporary_, path_));
+  TAVI_TRY(renameFile(temporary_, path_, sync));
   temporary_.clear();
   return {};
 }
@@ -241,11 +241,16 @@ Result<> setFileMode(const QString& path, int mode) {
   return {};
 }
 
-Result<> renameFile(const QString& from, const QString& to) {
+Result<> renameFile(const QString& from, const QString& to, FolderSync sync) {
   if (::rename(qUtf8Printable(from), qUtf8Printable(to)) != 0) return lastFileError("replace", to);
-  // The rename has happened either way, and some file systems cannot sync a folder.
-  if (const auto folder = FileDescriptor::open(parentFolder(to), O_RDONLY | O_DIRECTORY)) ::fsync(folder->get());
+  // The rename has happened either way.
+  if (sync == FolderSync::now) syncFolder(parentFolder(to));
   return {};
+}
+
+void syncFolder(const QString& folder) {
+  // Some file systems cannot sync a folder.
+  if (const auto opened = FileDescriptor::open(folder, O_RDONLY | O_DIRECTORY)) ::fsync(opened->get());
 }
 
 Result<> removeFile(const QString& path) {

@@ -64,8 +64,14 @@ Result<> writeFileAtomically(const QString& path, std::span<const QByteArrayView
 Result<> appendToFile(const QString& path, QByteArrayView bytes);
 
 Result<> setFileMode(const QString& path, int mode);
-Result<> renameFile(const QString& from, const QString& to);  // Replaces `to`, durably.
-Result<> removeFile(const QString& path);                     // Succeeds when there is none.
+Result<> removeFile(const QString& path);  // Succeeds when there is none.
+
+// Whether a rename is durable once made, or once a later `syncFolder` of its folder is: the renames of several files
+// then wait for the disk together.
+enum class FolderSync : bool { now, later };
+Result<> renameFile(const QString& from, const QString& to, FolderSync sync = FolderSync::now);  // Replaces `to`.
+// Makes the renames into the folder durable, where the file system can.
+void syncFolder(const QString& folder);
 
 // Texts only: neither looks at the disk.
 QString parentFolder(const QString& path);
@@ -115,7 +121,7 @@ class StagedFile {
 
   // With `replaced`, the file that this one replaces is kept open there, so that the system frees its room once that
   // is closed rather than within the rename.
-  Result<> place(FileDescriptor* replaced = nullptr);
+  Result<> place(FileDescriptor* replaced = nullptr, FolderSync sync = FolderSync::now);
 
  private:
   StagedFile(QString path, QString temporary) : path_(std::move(path)), temporary_(std::move(temporary)) {}

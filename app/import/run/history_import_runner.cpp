@@ -1,8 +1,11 @@
 #include "app/import/run/history_import_runner.h"
 
+#include <QScopeGuard>
+
 #include <deque>
 #include <map>
 #include <numeric>
+#include <set>
 
 #include "app/import/projects/project_hasher.h"
 #include "app/import/readers/claude_reader.h"
@@ -35,7 +38,8 @@ struct StoreHarvest {
   }
 };
 
-// A store's document of which the sessions are written, kept open until the rest is.
+// A store's document of which the sessions are written, kept open until the rest is. Once placed, it is made durable
+// with the run's other renames (`syncFolders`).
 struct BegunDocument {
   StoreDocumentHead head;
   Result<StagedFile> file = Error();
@@ -47,7 +51,7 @@ struct BegunDocument {
     if (file && before == head.text.before) {
       const QByteArrayView rest(after);
       TAVI_TRY(file->finish(std::span(&rest, 1)));
-      return file->place(&replaced);
+      return file->place(&replaced, FolderSync::later);
     }
     head.text.before = std::move(before);
     head.text.after = std::move(after);
@@ -70,6 +74,7 @@ class ImportRun {
       return runAll();
     } catch (...) {
       settle();
+      syncFolders();
       throw;
     }
   }
@@ -152,14 +157,18 @@ class ImportRun {
     JsonObject counts;
     if (unreadableFiles > 0) counts.set("unreadableFiles", unreadableFiles);
     if (unreadableFolders > 0) counts.set("unreadableFolders", unreadableFolders);
+    activity_.record(store, harvest->contributions);
     if (harvest->rollsUp) {
-      writing_.emplace_back(kind,
-                            writeRollingUp(std::move(harvest->document), harvest->contributions, std::move(counts)));
+      // Claude Code's is the last store read whose sessions show active time: the run's activity is then whole, and
+      // its cross-store figures are worked out in the round of the store's own rollup.
+      auto alongside =
+          kind == HistoryStore::claudeCode ? activity_.jobsToWorkOut() : std::vector<std::function<void()>>();
+      writing_.emplace_back(kind, writeRollingUp(std::move(harvest->document), harvest->contributions,
+                                                 std::move(counts), std::move(alongside)));
     } else {
       harvest->document.extra.merge(std::move(counts));
       writing_.emplace_back(kind, write(writer_.storeDocument(std::move(harvest->document))));
     }
-    activity_.record(store, harvest->contributions);
     recorded_.emplace_back(store, std::move(harvest->contributions));
     return StoreRunResult{.store = store,
                           .sessions = sessions,
@@ -186,17 +195,18 @@ class ImportRun {
   }
 
   // The document's sessions are written while its projects and interleave, which follow them with the `counts`, are
-  // worked out; then the rest is written, and the whole synced and put in place. Both texts are made on the disk's
-  // thread.
+  // worked out with the jobs `alongside`; then the rest is written, and the whole synced and put in place. Both texts
+  // are made on the disk's thread.
   std::future<Result<>> writeRollingUp(StoreDocument document, const std::vector<ProjectRollupInput>& contributions,
-                                       JsonObject counts) {
+                                       JsonObject counts, std::vector<std::function<void()>> alongside) {
+    foldersToSync_.insert(runner_.importDirectory);
     auto begun = disk_.add([this, document = std::move(document)]() mutable {
       StoreDocumentHead head = writer_.storeDocumentHead(std::move(document));
       auto file = head.text.begin();
       if (file) file->startWriteBack();
       return BegunDocument{.head = std::move(head), .file = std::move(file)};
     });
-    StoreRollup rollup = rollUpStore(contributions, &context_);
+    StoreRollup rollup = rollUpStore(contributions, &context_, std::move(alongside));
     JsonObject more{{"projects", std::move(rollup.projects)}, {"interleave", std::move(rollup.interleave)}};
     return disk_.add([begun = std::move(begun), more = std::move(more).merge(std::move(counts)),
                       held = std::optional<BegunDocument>()]() mutable {
@@ -216,14 +226,21 @@ class ImportRun {
     }
   }
 
+  // The renames left to be made durable together, once all documents are in place: on most file systems, one wait for
+  // the disk serves them all.
+  void syncFolders() {
+    for (const QString& folder : std::exchange(foldersToSync_, {})) syncFolder(folder);
+  }
+
   // The cross-store document is made, written and synced beside its place while the last store's document is still on
   // its way to the disk, as if that will be written, and put in place once it is; it is made again without the stores
-  // whose documents were not.
+  // whose documents were not. The documents' renames are made durable on the way out.
   Result<> writeCrossStoreDocument() {
     auto document = writer_.crossStoreDocument(activity_);
     std::future<Result<StagedFile>> staged;
     if (document) staged = std::async(std::launch::async, [&document] { return document->stage(); });
     settle();
+    const auto synced = qScopeGuard([&] { syncFolders(); });
     if (!unwritten_.empty()) {
       if (staged.valid()) std::ignore = staged.get();  // Dropped, and so removed.
       activity_ = {};
@@ -239,7 +256,8 @@ class ImportRun {
     if (!document) return {};
     auto file = staged.get();
     TAVI_TRY(file);
-    return file->place();
+    foldersToSync_.insert(parentFolder(crossStoreDocumentPath(runner_.importDirectory)));
+    return file->place(nullptr, FolderSync::later);
   }
 
   Result<StoreHarvest> readVsCode(const VsCodeEditHistory& edits) {
@@ -386,6 +404,7 @@ class ImportRun {
   std::vector<std::pair<QString, std::vector<ProjectRollupInput>>> recorded_;  // Until the cross-store document.
   std::deque<std::pair<HistoryStore, std::future<Result<>>>> writing_;
   std::map<QString, Error> unwritten_;
+  std::set<QString> foldersToSync_;
   JobQueue disk_;  // Last, so that what it does is done before the rest goes.
 };
 

@@ -8,40 +8,13 @@
 namespace tavi {
 namespace {
 
-// Runs the jobs on the context's threads in the order given, then `more` for each index below `count`, or all one
-// after another on this one without a context.
-void runAll(const std::vector<std::function<void()>>& jobs, const ReadContext* context, std::size_t count = 0,
-            const RollupLaneJob& more = {}) {
-  const auto runOne = [&](std::size_t index, std::size_t lane) {
-    if (index < jobs.size()) {
-      jobs[index]();
-    } else {
-      more(index - jobs.size(), lane);
-    }
-  };
+// Runs the jobs on the context's threads in the order given, or one after another on this one without a context.
+void runAll(const std::vector<std::function<void()>>& jobs, const ReadContext* context) {
   if (context) {
-    context->inParallel(jobs.size() + count, runOne);
+    context->inParallel(jobs.size(), [&](std::size_t index, std::size_t) { jobs[index](); });
   } else {
-    for (std::size_t index = 0; index < jobs.size() + count; ++index) runOne(index, 0);
+    for (const auto& job : jobs) job();
   }
-}
-
-// Each project's `elapsed`, its days and its figures being two jobs, and the other jobs given, the longest first.
-std::vector<Json> elapsedOfAll(const std::vector<const ActiveSpans*>& spans, const ReadContext* context,
-                               std::vector<std::function<void()>> jobs = {}) {
-  std::vector<JsonObject> figures(spans.size());
-  std::vector<JsonArray> days(spans.size());
-  for (std::size_t index = 0; index < spans.size(); ++index) {
-    if (spans[index]->empty()) continue;
-    jobs.emplace_back([&, index] { days[index] = projectElapsedDays(*spans[index]); });
-    jobs.emplace_back([&, index] { figures[index] = projectElapsedFigures(*spans[index]); });
-  }
-  runAll(jobs, context);
-  std::vector<Json> elapsed(spans.size());
-  for (std::size_t index = 0; index < spans.size(); ++index) {
-    if (!spans[index]->empty()) elapsed[index] = figures[index].append("days", std::move(days[index]));
-  }
-  return elapsed;
 }
 
 template <class T>
@@ -92,8 +65,8 @@ JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions, const 
   return rollUpStore(sessions, context).projects;
 }
 
-StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context, std::size_t count,
-                        const RollupLaneJob& more) {
+StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context,
+                        std::vector<std::function<void()>> alongside) {
   // Each project's sessions in order, then each project added up and measured as one job, the one with the most
   // sessions first, after the interleave, which takes longest.
   OrderedMap<QString, std::vector<const ProjectRollupInput*>> sessionsOf;
@@ -105,7 +78,8 @@ StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const R
   std::ranges::stable_sort(sizes, std::ranges::greater(), [](const auto& size) { return size.first; });
   const auto byPlace = mapped(sessionsOf, [](const auto& entry) { return &entry.second; });
   StoreRollup rollup;
-  std::vector<std::function<void()>> jobs{[&] { rollup.interleave = interleaveOfSessions(sessions); }};
+  std::vector<std::function<void()>> jobs = std::move(alongside);
+  jobs.emplace_back([&] { rollup.interleave = interleaveOfSessions(sessions); });
   for (const std::size_t place : std::views::values(sizes)) {
     jobs.emplace_back([&, place] {
       const auto& its = *byPlace[place];
@@ -115,7 +89,7 @@ StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const R
       if (!project.spans.empty()) elapsed[place] = buildProjectElapsed(project.spans);
     });
   }
-  runAll(jobs, context, count, more);
+  runAll(jobs, context);
   std::vector<std::size_t> ranked(projects.size());
   std::iota(ranked.begin(), ranked.end(), std::size_t(0));
   sortBy(ranked, [&](std::size_t place) { return projects[place].rank(); });
@@ -136,6 +110,8 @@ Json interleaveOfSessions(const std::vector<ProjectRollupInput>& sessions) {
 }
 
 void CrossStoreActivity::record(const QString& store, const std::vector<ProjectRollupInput>& sessions) {
+  if (sessions.empty()) return;
+  workedOut_.reset();
   activeSpans_.reserve(activeSpans_.size() +
                        sumOf(sessions, [](const ProjectRollupInput& session) { return session.spans.size(); }));
   promptMoments_.reserve(promptMoments_.size() +
@@ -157,21 +133,45 @@ StoreIds CrossStoreActivity::stores() const {
   return stores;
 }
 
+// The interleave first, which takes longest, then each project's days and its figures as two jobs.
+std::vector<std::function<void()>> CrossStoreActivity::jobsFor(Figures& figures) const {
+  figures.figures.resize(buckets_.size());
+  figures.days.resize(buckets_.size());
+  std::vector<std::function<void()>> jobs{[this, &figures] { figures.interleave = interleave(); }};
+  for (std::size_t index = 0; const auto& [key, bucket] : buckets_) {
+    if (!bucket.activeSpans.empty()) {
+      jobs.emplace_back([&, index] { figures.days[index] = projectElapsedDays(bucket.activeSpans); });
+      jobs.emplace_back([&, index] { figures.figures[index] = projectElapsedFigures(bucket.activeSpans); });
+    }
+    ++index;
+  }
+  return jobs;
+}
+
+std::vector<std::function<void()>> CrossStoreActivity::jobsToWorkOut() {
+  if (stores().size() < 2) return {};
+  workedOut_ = std::make_unique<Figures>();
+  return jobsFor(*workedOut_);
+}
+
 std::pair<Json, JsonArray> CrossStoreActivity::interleaveAndProjects(const ReadContext* context) const {
-  const auto buckets = mapped(buckets_, [](const auto& entry) { return &entry.second; });
-  Json interleaved;
-  std::vector<Json> elapsed =
-      elapsedOfAll(mapped(buckets, [](const ProjectBucket* bucket) { return &bucket->activeSpans; }), context,
-                   {[&] { interleaved = interleave(); }});
+  std::unique_ptr<Figures> figures = std::move(workedOut_);
+  if (!figures) {
+    figures = std::make_unique<Figures>();
+    runAll(jobsFor(*figures), context);
+  }
   JsonArray projects;
-  for (std::size_t index = 0; index < buckets.size(); ++index) {
-    const ProjectBucket& bucket = *buckets[index];
+  for (std::size_t index = 0; const auto& [key, bucket] : buckets_) {
+    Json elapsed = bucket.activeSpans.empty()
+                       ? buildProjectElapsed({})
+                       : Json(std::move(figures->figures[index].append("days", std::move(figures->days[index]))));
     projects.push_back(JsonObject{{"projectHash", bucket.projectDigest},
                                   {"projectLabel", bucket.label},
                                   {"stores", jsonArrayOf(bucket.stores, std::identity())},
-                                  {"elapsed", bucket.activeSpans.empty() ? buildProjectElapsed({}) : elapsed[index]}});
+                                  {"elapsed", std::move(elapsed)}});
+    ++index;
   }
-  return {std::move(interleaved), std::move(projects)};
+  return {std::move(figures->interleave), std::move(projects)};
 }
 
 }  // namespace tavi

@@ -23,17 +23,14 @@ struct ProjectRollupInput {
 JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context = nullptr);
 Json interleaveOfSessions(const std::vector<ProjectRollupInput>& sessions);
 
-// Work given to a rollup to be shared out on the same threads; `lane` as with `ReadContext::inParallel`.
-using RollupLaneJob = std::function<void(std::size_t index, std::size_t lane)>;
-
-// Both at once, with the work of each project and of the interleave shared out on the context's threads, and
-// `more` for each index below `count` beside them.
+// Both at once, with the work of each project and of the interleave shared out on the context's threads, after the
+// jobs `alongside`, which are run first in the same round.
 struct StoreRollup {
   JsonArray projects;
   Json interleave;
 };
 StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context = nullptr,
-                        std::size_t count = 0, const RollupLaneJob& more = {});
+                        std::vector<std::function<void()>> alongside = {});
 
 // A run's activity over all stores, in which an hour spent with two agents counts once.
 class CrossStoreActivity {
@@ -46,6 +43,11 @@ class CrossStoreActivity {
   // The interleave and the projects, shared out on the context's threads.
   std::pair<Json, JsonArray> interleaveAndProjects(const ReadContext* context = nullptr) const;
 
+  // The same work as jobs to be run on any threads beside other work, with the activity left as it is until they are
+  // done; `interleaveAndProjects` then takes what they made, unless more is recorded meanwhile. None for fewer than two
+  // stores, which have no cross-store figures.
+  std::vector<std::function<void()>> jobsToWorkOut();
+
  private:
   struct ProjectBucket {
     std::optional<QString> projectDigest;
@@ -53,10 +55,19 @@ class CrossStoreActivity {
     StoreIds stores;
     ActiveSpans activeSpans;
   };
+  // What the jobs work out: the interleave, and each bucket's figures and days.
+  struct Figures {
+    Json interleave;
+    std::vector<JsonObject> figures;
+    std::vector<JsonArray> days;
+  };
+
+  std::vector<std::function<void()>> jobsFor(Figures& figures) const;
 
   OrderedMap<QString, ProjectBucket> buckets_;
   ActiveSpans activeSpans_;
   Moments promptMoments_;
+  mutable std::unique_ptr<Figures> workedOut_;  // By the jobs given last, until taken or until more is recorded.
 };
 
 }  // namespace tavi

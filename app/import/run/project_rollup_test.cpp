@@ -1,0 +1,40 @@
+#include "app/import/run/project_rollup.h"
+
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+// A session of `length` active minutes from an hour of 2025-03-04.
+ProjectRollupInput sessionOf(const QString& label, int hour, int length) {
+  const DateTime start = DateTime::utc(2025, 3, 4, hour);
+  return {.label = label, .promptCount = 1, .promptTimes = {start}, .spans = {{start, start + minutes(length), true}}};
+}
+
+std::pair<Json, JsonArray> figuresOf(const std::vector<std::pair<QString, ProjectRollupInput>>& sessions) {
+  CrossStoreActivity activity;
+  for (const auto& [store, session] : sessions) activity.record(store, {session});
+  return activity.interleaveAndProjects();
+}
+
+// The figures that the jobs worked out are those worked out at once; after one more session they are no longer used.
+TEST(CrossStoreActivity, TakesTheFiguresItsJobsWorkedOutUntilMoreIsRecorded) {
+  const std::vector<std::pair<QString, ProjectRollupInput>> sessions{{"codex", sessionOf("a", 9, 30)},
+                                                                     {"claude_code", sessionOf("a", 9, 50)},
+                                                                     {"claude_code", sessionOf("b", 14, 20)}};
+  const auto atOnce = figuresOf(sessions);
+  EXPECT_EQ(atOnce.second.size(), 2U);
+
+  CrossStoreActivity activity;
+  EXPECT_TRUE(activity.jobsToWorkOut().empty());
+  for (const auto& [store, session] : std::span(sessions).first(2)) activity.record(store, {session});
+  for (const auto& job : activity.jobsToWorkOut()) job();
+  EXPECT_EQ(activity.interleaveAndProjects(), figuresOf({sessions[0], sessions[1]}));
+
+  for (const auto& job : activity.jobsToWorkOut()) job();
+  activity.record(sessions[2].first, {sessions[2].second});
+  EXPECT_EQ(activity.interleaveAndProjects(), atOnce);
+}
+
+}  // namespace
+}  // namespace tavi
