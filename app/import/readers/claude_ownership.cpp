@@ -231,17 +231,25 @@ void LineOwnership::markFirstCopies(const std::vector<ClaudeTranscript*>& transc
   });
 }
 
-bool LineOwnership::owns(const ClaudeTranscript& transcript, const std::optional<QString>& lineSessionId,
-                         const ClaudeLine& line) const {
-  if (!lineSessionId) return true;
-  const bool namesTranscript = *lineSessionId == transcript.sessionId;
+void LineOwnership::nameSessions(const ClaudeTranscript& transcript, const TextPool& sessionIds,
+                                 std::vector<SessionName>& names) const {
+  names.clear();
+  for (const std::optional<QString>& id : sessionIds.all()) {
+    names.push_back({.isGiven = id.has_value(),
+                     .namesTranscript = id && *id == transcript.sessionId,
+                     .isMainSession = id && mainSessionIds_.contains(*id)});
+  }
+}
+
+bool LineOwnership::owns(const ClaudeTranscript& transcript, SessionName name, const ClaudeLine& line) const {
+  if (!name.isGiven) return true;
   if (transcript.isSubagent) {
-    if (namesTranscript) return true;
-    if (mainSessionIds_.contains(*lineSessionId)) return false;
+    if (name.namesTranscript) return true;
+    if (name.isMainSession) return false;
     return line.uuid == kNoFingerprint || line.isFirstCopy;
   }
   if (line.uuid == kNoFingerprint) return true;
-  if (!namesTranscript) return !mainSessionIds_.contains(*lineSessionId) && line.isFirstCopy;
+  if (!name.namesTranscript) return !name.isMainSession && line.isFirstCopy;
   const auto owner = uuidOwners_.constFind(line.uuid);
   return owner == uuidOwners_.cend() || *owner == transcript.sessionId;
 }

@@ -32,10 +32,19 @@ class LineOwnership {
   // its threads.
   void markFirstCopies(const std::vector<ClaudeTranscript*>& transcripts, const ReadContext* context = nullptr) const;
 
+  // What a session id that lines of a transcript name is to the transcript.
+  struct SessionName {
+    bool isGiven = false;
+    bool namesTranscript = false;
+    bool isMainSession = false;  // That of a main transcript.
+  };
+  // Those of each of the ids in `sessionIds`, a pool of the transcript's facts, into `names`. Any thread.
+  void nameSessions(const ClaudeTranscript& transcript, const TextPool& sessionIds,
+                    std::vector<SessionName>& names) const;
+
   // A line of a session that has no transcript belongs to the first transcript that has it. `line` is one of the
-  // transcript's, and the first copies are marked. Any thread.
-  bool owns(const ClaudeTranscript& transcript, const std::optional<QString>& lineSessionId,
-            const ClaudeLine& line) const;
+  // transcript's, `name` what its session id is to it, and the first copies are marked. Any thread.
+  bool owns(const ClaudeTranscript& transcript, SessionName name, const ClaudeLine& line) const;
 
   // Only the lines that several transcripts claim.
   const QHash<Fingerprint, QString>& uuidOwners() const { return uuidOwners_; }

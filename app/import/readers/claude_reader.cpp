@@ -135,6 +135,7 @@ class TranscriptFold {
         if (!tally_.projectLabel) tally_.projectLabel = context.projectLabelFor(directory);
       }
       std::ranges::copy(facts.dispatches, std::back_inserter(notes_.dispatches));
+      ownership_.nameSessions(transcript_, facts.sessionIds, sessionNames_);
       for (const ClaudeLine& line : facts.lines) {
         if (line.kind != Kind::unknown) add(line, facts);
       }
@@ -145,7 +146,8 @@ class TranscriptFold {
 
  private:
   void add(const ClaudeLine& line, const ClaudeFacts& facts) {
-    const bool owned = ownership_.owns(transcript_, facts.sessionIds[line.sessionId], line);
+    const LineOwnership::SessionName name = sessionNames_[line.sessionId];
+    const bool owned = ownership_.owns(transcript_, name, line);
     if (owned) addOwned(line, facts);
     if (transcript_.isSubagent) return;
 
@@ -156,12 +158,16 @@ class TranscriptFold {
       notes_.prompts.push_back({.uuid = line.uuid,
                                 .text = facts.promptTexts[line.detail],
                                 .time = line.time,
-                                .namesItsTranscript = facts.sessionIds[line.sessionId] == transcript_.sessionId,
+                                .namesItsTranscript = name.namesTranscript,
                                 .owned = owned,
                                 .headless = line.isHeadless});
     }
     if (line.kind == Kind::assistant && !owned) {
-      if (const auto& model = facts.models[facts.replies[line.detail].model]) tally_.lastModel = model;
+      const TextId model = facts.replies[line.detail].model;
+      if (facts.models[model] && !isLastModel(facts, model)) {
+        tally_.lastModel = facts.models[model];
+        lastModel_ = {&facts, model, nullptr};
+      }
     }
   }
 
@@ -198,7 +204,28 @@ class TranscriptFold {
     }
     const UsageSnapshot* previous =
         reply.request == kNoFingerprint ? nullptr : std::exchange(requests_[reply.request], &reply.usage);
-    tally_.recordUsage(reply.usage, previous, facts.models[reply.model], transcript_.isSubagent);
+    tally_.recordUsage(reply.usage, previous, transcript_.isSubagent);
+    if (!transcript_.isSubagent && !previous && facts.models[reply.model]) noteMainThreadModel(facts, reply.model);
+  }
+
+  // As `TranscriptTally::noteMainThreadModel`, with no look-up of the model's name for turns in a row of the one that
+  // the tally took last.
+  void noteMainThreadModel(const ClaudeFacts& facts, TextId model) {
+    if (isLastModel(facts, model) && lastModel_.count) {
+      ++*lastModel_.count;
+      return;
+    }
+    const QString& name = *facts.models[model];
+    int& count = tally_.modelCounts[name];
+    ++count;
+    tally_.modelSwitchCount += tally_.lastModel && *tally_.lastModel != name;
+    tally_.lastModel = name;
+    lastModel_ = {&facts, model, &count};
+  }
+
+  // Whether the tally's last model is already this one.
+  bool isLastModel(const ClaudeFacts& facts, TextId model) const {
+    return lastModel_.facts == &facts && lastModel_.model == model;
   }
 
   bool endsInInterruption(ClaudeLine::Run run) {
@@ -222,6 +249,14 @@ class TranscriptFold {
   // The session id of a line that the tally took last.
   TextId lastSessionId_ = 0;
   const ClaudeFacts* lastSessionIdFacts_ = nullptr;
+  // What each session id of the stretch being folded is to the transcript.
+  std::vector<LineOwnership::SessionName> sessionNames_;
+  // The model that the tally took last, as the stretch that named it does, with its count if the tally counted it.
+  struct {
+    const ClaudeFacts* facts = nullptr;
+    TextId model = 0;
+    int* count = nullptr;
+  } lastModel_;
 };
 
 // The transcripts of each session are folded on the context's threads, each session apart; what depends on the order

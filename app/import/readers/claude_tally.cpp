@@ -32,8 +32,7 @@ TokenCounts TokenCounts::operator-(const TokenCounts& other) const {
   return {input - other.input, output - other.output, cacheRead - other.cacheRead, cacheCreation - other.cacheCreation};
 }
 
-void ClaudeSessionTally::recordUsage(const UsageSnapshot& usage, const UsageSnapshot* previous,
-                                     const std::optional<QString>& model, bool bySubagent) {
+void ClaudeSessionTally::recordUsage(const UsageSnapshot& usage, const UsageSnapshot* previous, bool bySubagent) {
   static const UsageSnapshot nothing;
   const UsageSnapshot& before = previous ? *previous : nothing;
   const AdvisorUsage advisor = growth(advisorOf(usage), advisorOf(before));
@@ -52,7 +51,6 @@ void ClaudeSessionTally::recordUsage(const UsageSnapshot& usage, const UsageSnap
   }
 
   assistantTurns += !previous;
-  if (!previous && model) noteMainThreadModel(*model);
   for (const auto& [name, count] : advisor.models) modelCounts[name] += count;
   tokens += added;
   cacheCreation5mTokens += usage.cacheCreation5m - before.cacheCreation5m;

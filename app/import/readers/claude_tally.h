@@ -62,9 +62,8 @@ struct ClaudeSessionTally : TranscriptTally {
   std::int64_t subagentTokensTotal = 0;
 
   // A streamed answer is written several times, so a line adds only what grew since `previous`, the last line of the
-  // same request; that is null for a new request.
-  void recordUsage(const UsageSnapshot& usage, const UsageSnapshot* previous, const std::optional<QString>& model,
-                   bool bySubagent);
+  // same request; that is null for a new request, whose model is noted apart (`noteMainThreadModel`).
+  void recordUsage(const UsageSnapshot& usage, const UsageSnapshot* previous, bool bySubagent);
 
   // The session's object in its store's document, and its events; `spans` are those of `marks`. Both hold the usage
   // metrics.

@@ -157,17 +157,19 @@ class ImportRun {
     JsonObject counts;
     if (unreadableFiles > 0) counts.set("unreadableFiles", unreadableFiles);
     if (unreadableFolders > 0) counts.set("unreadableFolders", unreadableFolders);
-    activity_.record(store, harvest->contributions);
     if (harvest->rollsUp) {
       // Claude Code's is the last store read whose sessions show active time: the run's activity is then whole, and
       // its cross-store figures are worked out in the round of the store's own rollup.
-      auto alongside =
-          kind == HistoryStore::claudeCode ? activity_.jobsToWorkOut() : std::vector<std::function<void()>>();
+      const auto recordAndWorkOut = [&] {
+        activity_.record(store, harvest->contributions);
+        return kind == HistoryStore::claudeCode ? activity_.jobsToWorkOut() : std::vector<std::function<void()>>();
+      };
       writing_.emplace_back(kind, writeRollingUp(std::move(harvest->document), harvest->contributions,
-                                                 std::move(counts), std::move(alongside)));
+                                                 std::move(counts), recordAndWorkOut));
     } else {
       harvest->document.extra.merge(std::move(counts));
       writing_.emplace_back(kind, write(writer_.storeDocument(std::move(harvest->document))));
+      activity_.record(store, harvest->contributions);
     }
     recorded_.emplace_back(store, std::move(harvest->contributions));
     return StoreRunResult{.store = store,
@@ -195,10 +197,11 @@ class ImportRun {
   }
 
   // The document's sessions are written while its projects and interleave, which follow them with the `counts`, are
-  // worked out with the jobs `alongside`; then the rest is written, and the whole synced and put in place. Both texts
-  // are made on the disk's thread.
+  // worked out with the jobs that `alongside` gives, once the sessions are on their way; then the rest is written, and
+  // the whole synced and put in place. Both texts are made on the disk's thread.
   std::future<Result<>> writeRollingUp(StoreDocument document, const std::vector<ProjectRollupInput>& contributions,
-                                       JsonObject counts, std::vector<std::function<void()>> alongside) {
+                                       JsonObject counts,
+                                       const std::function<std::vector<std::function<void()>>()>& alongside) {
     foldersToSync_.insert(runner_.importDirectory);
     auto begun = disk_.add([this, document = std::move(document)]() mutable {
       StoreDocumentHead head = writer_.storeDocumentHead(std::move(document));
@@ -206,7 +209,7 @@ class ImportRun {
       if (file) file->startWriteBack();
       return BegunDocument{.head = std::move(head), .file = std::move(file)};
     });
-    StoreRollup rollup = rollUpStore(contributions, &context_, std::move(alongside));
+    StoreRollup rollup = rollUpStore(contributions, &context_, alongside());
     JsonObject more{{"projects", std::move(rollup.projects)}, {"interleave", std::move(rollup.interleave)}};
     return disk_.add([begun = std::move(begun), more = std::move(more).merge(std::move(counts)),
                       held = std::optional<BegunDocument>()]() mutable {
