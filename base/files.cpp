@@ -11,6 +11,7 @@
 #include <climits>
 #include <system_error>
 
+#include "base/folder_listing.h"
 #include "base/text.h"
 
 namespace tavi {
@@ -116,26 +117,41 @@ Result<QStringList> listFolder(const QString& path) {
 }
 
 Result<std::vector<FolderEntry>> listFolderEntries(const QString& path, bool followLinks) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(qUtf8Printable(path)), ::closedir);
-  if (!folder) return lastFileError("list", path);
+  auto listing = FolderListing::read(path);
+  TAVI_TRY(listing);
+  listing->readStatuses(0, listing->size(), followLinks);
+  return (*std::move(listing)).take();
+}
+
+Result<FolderListing> FolderListing::read(const QString& path) {
+  DIR* opened = ::opendir(qUtf8Printable(path));
+  if (!opened) return lastFileError("list", path);
+  FolderListing listing(std::shared_ptr<void>(opened, [](void* folder) { ::closedir(static_cast<DIR*>(folder)); }),
+                        ::dirfd(opened));
   std::vector<std::pair<QString, std::string>> names;
-  while (const dirent* entry = ::readdir(folder.get())) {
+  while (const dirent* entry = ::readdir(opened)) {
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.emplace_back(fromUtf8(name), name);
   }
   std::ranges::sort(names, [](const auto& one, const auto& other) { return one.first < other.first; });
-  std::vector<FolderEntry> entries;
-  entries.reserve(names.size());
+  listing.names_.reserve(names.size());
+  listing.entries_.reserve(names.size());
   for (auto& [name, bytes] : names) {
-    FolderEntry& entry = entries.emplace_back(std::move(name));
-    struct stat status{};
-    if (::fstatat(::dirfd(folder.get()), bytes.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    entry.isLink = S_ISLNK(status.st_mode);
-    if (!entry.isLink || !followLinks || ::fstatat(::dirfd(folder.get()), bytes.c_str(), &status, 0) == 0) {
-      entry.status = statusOf(status);
-    }
+    listing.entries_.emplace_back(std::move(name));
+    listing.names_.push_back(std::move(bytes));
   }
-  return entries;
+  return listing;
+}
+
+void FolderListing::readStatuses(std::size_t begin, std::size_t end, bool followLinks) {
+  for (std::size_t index = begin; index < end; ++index) {
+    FolderEntry& entry = entries_[index];
+    const char* name = names_[index].c_str();
+    struct stat status{};
+    if (::fstatat(descriptor_, name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    entry.isLink = S_ISLNK(status.st_mode);
+    if (!entry.isLink || !followLinks || ::fstatat(descriptor_, name, &status, 0) == 0) entry.status = statusOf(status);
+  }
 }
 
 Result<QByteArray> readFile(const QString& path) {

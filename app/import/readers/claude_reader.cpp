@@ -389,12 +389,26 @@ void keepDatedInOrderInPlace(std::vector<ClaudeSessionTally>& tallies, const Rea
 
 }  // namespace
 
-Result<std::vector<ClaudeSessionTally>> readClaudeTranscripts(const QString& projectsFolder, ReadContext& context) {
+struct ScannedTranscripts::Projects {
+  std::vector<Project> projects;
+};
+
+Result<ScannedTranscripts> scanClaudeTranscripts(const QString& projectsFolder, const ReadContext& context) {
   const auto listing = listTranscripts(projectsFolder, context);
   TAVI_TRY(listing);
-  auto tallies = foldProjects(scanProjects(*listing, context), context);
+  return ScannedTranscripts{std::make_shared<ScannedTranscripts::Projects>(scanProjects(*listing, context))};
+}
+
+std::vector<ClaudeSessionTally> foldClaudeTranscripts(ScannedTranscripts transcripts, ReadContext& context) {
+  auto tallies = foldProjects(std::move(transcripts.projects->projects), context);
   keepDatedInOrderInPlace(tallies, context);
   return tallies;
+}
+
+Result<std::vector<ClaudeSessionTally>> readClaudeTranscripts(const QString& projectsFolder, ReadContext& context) {
+  auto transcripts = scanClaudeTranscripts(projectsFolder, context);
+  TAVI_TRY(transcripts);
+  return foldClaudeTranscripts(*std::move(transcripts), context);
 }
 
 }  // namespace tavi

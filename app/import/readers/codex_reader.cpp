@@ -168,12 +168,24 @@ class ThreadFold {
 
 }  // namespace
 
-CodexExtraction readCodexRollouts(const QStringList& folders, ReadContext& context) {
+struct ScannedRollouts::Files {
+  HistoryFiles files;
+  std::vector<ScannedFile<CodexFacts>> scanned;
+};
+
+ScannedRollouts scanCodexRollouts(const QStringList& folders, const ReadContext& context) {
   int unreadableFolders = 0;
-  const HistoryFiles files = selectRolloutFiles(
+  auto rollouts = std::make_shared<ScannedRollouts::Files>();
+  rollouts->files = selectRolloutFiles(
       listFilesBelow(folders, {".jsonl", ".jsonl.zst"}, {}, &unreadableFolders, &context.listedFolders()));
   context.noteUnreadableFolders(unreadableFolders);
-  auto scanned = scanFiles<CodexFacts>(files, context);
+  rollouts->scanned = scanFiles<CodexFacts>(rollouts->files, context);
+  return {std::move(rollouts)};
+}
+
+CodexExtraction foldCodexRollouts(ScannedRollouts rollouts, ReadContext& context) {
+  const HistoryFiles& files = rollouts.files->files;
+  auto& scanned = rollouts.files->scanned;
 
   // The sessions in the order of their first files, each with its files in order; then each is folded on its own, on
   // the context's threads.
@@ -209,6 +221,10 @@ CodexExtraction readCodexRollouts(const QStringList& folders, ReadContext& conte
     tally.projectLabel = context.projectLabelFor(tally.workingDirectory);
   }
   return extraction;
+}
+
+CodexExtraction readCodexRollouts(const QStringList& folders, ReadContext& context) {
+  return foldCodexRollouts(scanCodexRollouts(folders, context), context);
 }
 
 }  // namespace tavi

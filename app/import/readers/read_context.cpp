@@ -13,7 +13,18 @@ namespace {
 
 constexpr unsigned kMaxThreads = 8;
 
+// The work beside the pool that this thread does, if any: its context, and whether it may have the pool yet.
+struct AloneOn {
+  const ReadContext* context = nullptr;
+  const std::atomic<bool>* until = nullptr;
+};
+thread_local AloneOn aloneOn;
+
 }  // namespace
+
+ReadContext::Alone::Alone(const ReadContext& context, const std::atomic<bool>& until) { aloneOn = {&context, &until}; }
+
+ReadContext::Alone::~Alone() { aloneOn = {}; }
 
 // Threads that wait between calls. Each call gives its work to as many of them as it has lanes beyond the caller's.
 class ReadContext::Pool {
@@ -99,8 +110,10 @@ void ReadContext::inParallel(std::size_t count, const std::function<void(std::si
       if (!hasFailed.test_and_set()) failure = std::current_exception();
     }
   };
-  const std::size_t lanes = std::min(limits_.threads, count);
-  // A call made while the pool is at work, from one of its jobs or from another thread, has threads of its own.
+  const bool isAlone = aloneOn.context == this && !aloneOn.until->load();
+  const std::size_t lanes = isAlone ? 1 : std::min(limits_.threads, count);
+  // A call made while the pool is at work, from one of its jobs or from another thread, has threads of its own; one made
+  // by work beside it runs alone until that work is waited for.
   if (lanes > 1 && !isPoolBusy_.exchange(true, std::memory_order_acquire)) {
     const auto release = qScopeGuard([&] { isPoolBusy_.store(false, std::memory_order_release); });
     if (!pool_) pool_ = std::make_unique<Pool>(limits_.threads);

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,6 +51,42 @@ class ReadContext {
   // are started once and kept while the context lives.
   void inParallel(std::size_t count, const std::function<void(std::size_t index, std::size_t lane)>& job) const;
 
+  // Work done on a thread of its own while the caller goes on with the pool, or at once when there is one thread. The
+  // calls of `inParallel` that it makes run on its thread alone, so that it takes one core from the pool's work rather
+  // than all, until the caller waits for it: from then on they have the pool, which the caller has left.
+  template <class T>
+  class Beside {
+   public:
+    T get() {
+      isWaitedFor_->store(true);
+      return done_.get();
+    }
+
+   private:
+    friend class ReadContext;
+    Beside(std::future<T> done, std::shared_ptr<std::atomic<bool>> isWaitedFor)
+        : done_(std::move(done)), isWaitedFor_(std::move(isWaitedFor)) {}
+
+    std::future<T> done_;  // The work's thread, joined when it goes.
+    std::shared_ptr<std::atomic<bool>> isWaitedFor_;
+  };
+
+  template <class Work, class T = std::invoke_result_t<Work&>>
+  Beside<T> beside(Work work) const {
+    auto isWaitedFor = std::make_shared<std::atomic<bool>>(limits_.threads <= 1);
+    if (limits_.threads <= 1) {
+      std::future<T> done = std::async(std::launch::deferred, std::move(work));
+      done.wait();
+      return {std::move(done), std::move(isWaitedFor)};
+    }
+    return {std::async(std::launch::async,
+                       [this, isWaitedFor, work = std::move(work)]() mutable {
+                         const Alone alone(*this, *isWaitedFor);
+                         return work();
+                       }),
+            std::move(isWaitedFor)};
+  }
+
   // Looks at the disk once for each directory. Any thread.
   std::optional<QString> projectLabelFor(const std::optional<QString>& workingDirectory);
 
@@ -58,6 +95,15 @@ class ReadContext {
 
  private:
   class Pool;
+
+  // While it lives, the calls on its thread run there alone until `until` is set.
+  class Alone {
+   public:
+    Alone(const ReadContext& context, const std::atomic<bool>& until);
+    Alone(const Alone&) = delete;
+    Alone& operator=(const Alone&) = delete;
+    ~Alone();
+  };
 
   ReadLimits limits_;
   ProgressSink onProgress_;

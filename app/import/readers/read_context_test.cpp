@@ -1,6 +1,7 @@
 #include "app/import/readers/read_context.h"
 
 #include <array>
+#include <thread>
 
 #include "base/lists.h"
 #include "base/testing/testing.h"
@@ -38,6 +39,34 @@ TEST(ReadContext, GivesEachIndexOnceOnALaneOfItsOwnCallAfterCall) {
   context.inParallel(
       3, [&](std::size_t, std::size_t) { context.inParallel(2, [&](std::size_t, std::size_t) { ++inner; }); });
   EXPECT_EQ(inner, 6);
+}
+
+// Until it is waited for, its calls are made on its own thread alone, however many jobs they have, and the pool is left
+// to the caller; with one thread it is done before the caller goes on. Its result, or what it throws, comes when it is
+// waited for.
+TEST(ReadContext, DoesWorkBesideThePoolOnOneThreadOfItsOwn) {
+  for (const std::size_t threads : {4, 1}) {
+    const ReadContext context({.threads = threads});
+    std::thread::id besideThread;
+    std::atomic<bool> isElsewhere = false;
+    std::promise<void> called;
+    auto beside = context.beside([&] {
+      besideThread = std::this_thread::get_id();
+      context.inParallel(200, [&](std::size_t, std::size_t lane) {
+        if (lane != 0 || std::this_thread::get_id() != besideThread) isElsewhere = true;
+        volatile int spin = 0;  // Long enough that other threads would take some of the jobs.
+        while (spin < 20'000) spin = spin + 1;
+      });
+      called.set_value();
+      return 7;
+    });
+    if (threads == 1) EXPECT_EQ(besideThread, std::this_thread::get_id());
+    called.get_future().wait();
+    EXPECT_EQ(beside.get(), 7);
+    EXPECT_NE(besideThread == std::this_thread::get_id(), threads > 1);
+    EXPECT_FALSE(isElsewhere) << threads;
+    EXPECT_THROW(context.beside([] { throw std::runtime_error("failed"); }).get(), std::runtime_error);
+  }
 }
 
 // A folder listed again after its entries are taken, or when there was no room left to keep them, is read afresh.

@@ -89,9 +89,15 @@ class ImportRun {
     const auto edits = vsCode ? Result<VsCodeEditHistory>(VsCodeEditHistory()) : prepareVsCode();
     if (!edits) vsCode = failed(HistoryStore::vsCode, edits.error());
 
-    StoreRunResult codex = runStep(HistoryStore::codex, [&] { return readCodex(); });
+    // Codex's sessions are put together, measured and kept on a thread beside the scan of Claude Code's transcripts,
+    // which are folded at their store's turn.
+    auto codexFiles = scanStep<ScannedRollouts>(HistoryStore::codex, [&] { return scanCodex(); });
+    auto codexStep = context_.beside(
+        [&] { return finishStep(codexFiles, [&](auto files) { return readCodex(std::move(files)); }); });
+    auto claudeFiles = scanStep<ClaudeRoots>(HistoryStore::claudeCode, [&] { return scanClaude(); });
+    StoreRunResult codex = codexStep.get();
     StoreRunResult cursor = runStep(HistoryStore::cursor, [&] { return readCursor(); });
-    StoreRunResult claude = runStep(HistoryStore::claudeCode, [&] { return readClaude(); });
+    StoreRunResult claude = finishStep(claudeFiles, [&](auto roots) { return readClaude(std::move(roots)); });
     if (!vsCode) vsCode = runStep(HistoryStore::vsCode, [&] { return readVsCode(*edits); });
     TAVI_TRY(writeCrossStoreDocument());
 
@@ -118,26 +124,67 @@ class ImportRun {
     return {.store = storeIdOf(store), .found = true, .consented = true, .error = error.message};
   }
 
-  StoreRunResult runStep(HistoryStore store, const std::function<Result<StoreHarvest>()>& read) {
-    if (auto result = skipped(store)) return *result;
+  // What a step's reading could not read, as the context counts it.
+  struct Unreadable {
+    int files = 0;
+    int folders = 0;
+    int cutShort = 0;
+
+    Unreadable operator-(const Unreadable& before) const {
+      return {files - before.files, folders - before.folders, cutShort - before.cutShort};
+    }
+  };
+
+  Unreadable unreadable() const {
+    return {context_.unreadableFiles(), context_.unreadableFolders(), context_.filesCutShort()};
+  }
+
+  // A store's files, listed and scanned: the part of its step in which what cannot be read is counted. What went wrong
+  // is kept for the step's turn.
+  template <class Files>
+  struct ScannedStep {
+    HistoryStore store;
+    std::optional<StoreRunResult> skipped;
+    Result<Files> files = Error();
+    Unreadable unreadable;
+    std::exception_ptr crash;
+  };
+
+  template <class Files>
+  ScannedStep<Files> scanStep(HistoryStore store, const std::function<Result<Files>()>& scan) {
+    ScannedStep<Files> step{.store = store, .skipped = skipped(store)};
+    if (step.skipped) return step;
+    const Unreadable before = unreadable();
     try {
-      const int unreadableBefore = context_.unreadableFiles();
-      const int unreadableFoldersBefore = context_.unreadableFolders();
-      const int cutShortBefore = context_.filesCutShort();
-      auto result = keep(read(), [&] {
-        return std::pair(context_.unreadableFiles() - unreadableBefore,
-                         context_.unreadableFolders() - unreadableFoldersBefore);
-      });
-      if (result) result->filesCutShort = context_.filesCutShort() - cutShortBefore;
+      step.files = scan();
+    } catch (...) {
+      step.crash = std::current_exception();
+    }
+    step.unreadable = unreadable() - before;
+    return step;
+  }
+
+  // The rest of the step, which counts nothing as unreadable: the store's sessions are made from its files and kept.
+  template <class Files, class Read>
+  StoreRunResult finishStep(ScannedStep<Files>& step, const Read& read) {
+    if (step.skipped) return *step.skipped;
+    try {
+      if (step.crash) std::rethrow_exception(step.crash);
+      auto result = keep(step.files ? read(*std::move(step.files)) : step.files.error(), step.unreadable);
       if (result) return *std::move(result);
       settle();
-      journalFailure(store, result.error());
-      return failed(store, result.error());
+      journalFailure(step.store, result.error());
+      return failed(step.store, result.error());
     } catch (const std::exception& crash) {
       settle();
-      journalProblem("extract_crashed", store, {{"errorType", "Exception"}}, crash.what());
+      journalProblem("extract_crashed", step.store, {{"errorType", "Exception"}}, crash.what());
       throw;
     }
+  }
+
+  StoreRunResult runStep(HistoryStore store, const std::function<Result<StoreHarvest>()>& read) {
+    ScannedStep<StoreHarvest> step = scanStep(store, read);
+    return finishStep(step, [](StoreHarvest harvest) -> Result<StoreHarvest> { return harvest; });
   }
 
   void journalFailure(HistoryStore store, const Error& error) const {
@@ -146,17 +193,15 @@ class ImportRun {
                    error.message);
   }
 
-  // `unreadable` tells the files and the folders that could not be read.
-  Result<StoreRunResult> keep(Result<StoreHarvest> harvest, const std::function<std::pair<int, int>()>& unreadable) {
+  Result<StoreRunResult> keep(Result<StoreHarvest> harvest, const Unreadable& unreadable) {
     TAVI_TRY(harvest);
     context_.throwIfStopped();
     const HistoryStore kind = harvest->document.store;
     const QString store = storeIdOf(kind);
     const int sessions = int(harvest->document.sessions.size());
-    const auto [unreadableFiles, unreadableFolders] = unreadable();
     JsonObject counts;
-    if (unreadableFiles > 0) counts.set("unreadableFiles", unreadableFiles);
-    if (unreadableFolders > 0) counts.set("unreadableFolders", unreadableFolders);
+    if (unreadable.files > 0) counts.set("unreadableFiles", unreadable.files);
+    if (unreadable.folders > 0) counts.set("unreadableFolders", unreadable.folders);
     if (harvest->rollsUp) {
       // Claude Code's is the last store read whose sessions show active time: the run's activity is then whole, and
       // its cross-store figures are worked out in the round of the store's own rollup.
@@ -177,8 +222,9 @@ class ImportRun {
                           .events = std::move(harvest->events),
                           .found = true,
                           .consented = true,
-                          .unreadableFiles = unreadableFiles,
-                          .unreadableFolders = unreadableFolders};
+                          .unreadableFiles = unreadable.files,
+                          .unreadableFolders = unreadable.folders,
+                          .filesCutShort = unreadable.cutShort};
   }
 
   Result<VsCodeEditHistory> prepareVsCode() {
@@ -283,21 +329,36 @@ class ImportRun {
     return harvest;
   }
 
-  Result<StoreHarvest> readCodex() {
-    CodexExtraction codex = readCodexRollouts(locations_.storeRoots(HistoryStore::codex), context_);
+  Result<ScannedRollouts> scanCodex() const {
+    return scanCodexRollouts(locations_.storeRoots(HistoryStore::codex), context_);
+  }
+
+  Result<StoreHarvest> readCodex(ScannedRollouts files) {
+    CodexExtraction codex = foldCodexRollouts(std::move(files), context_);
     return measure(HistoryStore::codex, std::move(codex.sessions),
                    {{"unreadableRolloutFiles", codex.unreadableFiles}, {"activeGapMinutes", inMinutes(kActiveGap)}});
   }
 
-  Result<StoreHarvest> readClaude() {
-    std::vector<ClaudeSessionTally> sessions;
+  using ClaudeRoots = std::vector<ScannedTranscripts>;
+
+  Result<ClaudeRoots> scanClaude() const {
+    ClaudeRoots roots;
     for (const QString& root : locations_.existingRoots(HistoryStore::claudeCode)) {
-      auto tallies = readClaudeTranscripts(root, context_);
-      TAVI_TRY(tallies);
+      auto transcripts = scanClaudeTranscripts(root, context_);
+      TAVI_TRY(transcripts);
+      roots.push_back(*std::move(transcripts));
+    }
+    return roots;
+  }
+
+  Result<StoreHarvest> readClaude(ClaudeRoots roots) {
+    std::vector<ClaudeSessionTally> sessions;
+    for (ScannedTranscripts& transcripts : roots) {
+      auto tallies = foldClaudeTranscripts(std::move(transcripts), context_);
       if (sessions.empty()) {
-        sessions = *std::move(tallies);
+        sessions = std::move(tallies);
       } else {
-        std::ranges::move(*tallies, std::back_inserter(sessions));
+        std::ranges::move(tallies, std::back_inserter(sessions));
       }
     }
     return measure(HistoryStore::claudeCode, std::move(sessions), {});

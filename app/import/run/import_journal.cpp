@@ -12,6 +12,7 @@
 
 #include "app/import/readers/read_context.h"
 #include "base/files.h"
+#include "base/folder_listing.h"
 #include "base/lists.h"
 #include "base/text.h"
 
@@ -25,6 +26,9 @@ constexpr qsizetype kRedactedLength = 400;
 constexpr qsizetype kClippedLength = 300;
 constexpr std::size_t kMaxFilesCounted = 60'000;
 constexpr std::size_t kLargestListed = 5;
+// The statuses of a folder's entries are read in pieces of this many, each on any thread, so that the walk does not
+// wait for one large folder.
+constexpr std::size_t kStatusesAtOnce = 64;
 
 QString clipped(const QString& text, qsizetype length) {
   return text.size() > length ? cutTo(text, length) + u'…' : text;
@@ -90,6 +94,8 @@ struct WalkedFolder {
   std::size_t root;
   Result<std::vector<FolderEntry>> entries = std::vector<FolderEntry>();
   std::vector<std::size_t> folders;
+  std::optional<FolderListing> listing;  // While the statuses of its entries are read.
+  std::size_t piecesLeft = 0;
 };
 
 bool isWalkedFolder(const FolderEntry& entry) {
@@ -101,16 +107,17 @@ bool isCountedFile(const FolderEntry& entry) {
 }
 
 // Lists the folders below the roots on the context's threads, each as soon as the folder that holds it is listed, so
-// that no thread waits for a level to end. The largest folders (by the size that the system gives a folder, which grows
-// with its entries) are listed first, so that none is left to list at the end. A root is cut short once more files are
-// found below it than are counted.
+// that no thread waits for a level to end. The roots come first, then the largest folders (by the size that the system
+// gives a folder, which grows with its entries), so that none is left to list at the end; the statuses of a large
+// folder's entries are read in pieces on all threads. A root is cut short once more files are found below it than are
+// counted.
 class FolderWalk {
  public:
   FolderWalk(const std::vector<QString>& roots, const ReadContext& context) : isCut_(roots.size(), false) {
     found_.resize(roots.size());
     for (std::size_t root = 0; root < roots.size(); ++root) {
       walked_.push_back({.path = roots[root], .root = root});
-      waiting_.emplace(0, root);
+      waiting_.push({kFirst, root});
     }
     unfinished_ = roots.size();
     if (roots.empty()) return;
@@ -121,16 +128,54 @@ class FolderWalk {
   bool isCut(std::size_t root) const { return isCut_[root]; }
 
  private:
+  static constexpr std::int64_t kFirst = std::numeric_limits<std::int64_t>::max();
+
+  // A folder to list, or a piece of its entries whose statuses are to be read.
+  struct Job {
+    std::int64_t priority;
+    std::size_t folder;
+    std::size_t piece = 0;  // From 1, or 0 for the listing.
+
+    bool operator<(const Job& other) const {
+      return std::tie(priority, folder, piece) < std::tie(other.priority, other.folder, other.piece);
+    }
+  };
+
   void serve(ListedFolders& listed) {
     std::unique_lock lock(lock_);
     try {
       for (;;) {
         changed_.wait(lock, [&] { return !waiting_.empty() || unfinished_ == 0 || hasFailed_; });
         if (waiting_.empty() || hasFailed_) return;
-        WalkedFolder& folder = walked_[waiting_.top().second];
+        const Job job = waiting_.top();
         waiting_.pop();
+        WalkedFolder& folder = walked_[job.folder];
         lock.unlock();
-        auto entries = entriesOf(folder.path, &listed);
+        Result<std::vector<FolderEntry>> entries = std::vector<FolderEntry>();
+        if (job.piece > 0) {
+          const std::size_t begin = (job.piece - 1) * kStatusesAtOnce;
+          folder.listing->readStatuses(begin, std::min(begin + kStatusesAtOnce, folder.listing->size()));
+          lock.lock();
+          if (--folder.piecesLeft > 0) continue;
+          lock.unlock();
+          entries = kept(folder.path, *std::move(folder.listing), listed);
+        } else {
+          auto listing = FolderListing::read(folder.path);
+          if (listing && listing->size() > 2 * kStatusesAtOnce) {
+            lock.lock();
+            folder.listing = *std::move(listing);
+            folder.piecesLeft = (folder.listing->size() + kStatusesAtOnce - 1) / kStatusesAtOnce;
+            for (std::size_t piece = 1; piece <= folder.piecesLeft; ++piece) waiting_.push({kFirst, job.folder, piece});
+            changed_.notify_all();
+            continue;
+          }
+          if (listing) {
+            listing->readStatuses(0, listing->size());
+            entries = kept(folder.path, *std::move(listing), listed);
+          } else {
+            entries = listing.error();
+          }
+        }
         lock.lock();
         folder.entries = std::move(entries);
         if (folder.entries) take(folder);
@@ -145,6 +190,13 @@ class FolderWalk {
     }
   }
 
+  // The entries of a folder whose statuses are read, kept for the run's readers too.
+  static std::vector<FolderEntry> kept(const QString& folder, FolderListing listing, ListedFolders& listed) {
+    std::vector<FolderEntry> entries = std::move(listing).take();
+    listed.keep(folder, entries);
+    return entries;
+  }
+
   // Queues the folders in one just listed.
   void take(WalkedFolder& folder) {
     std::size_t& found = found_[folder.root];
@@ -152,7 +204,7 @@ class FolderWalk {
       found += isCountedFile(entry);
       if (!isWalkedFolder(entry) || isCut_[folder.root]) continue;
       folder.folders.push_back(walked_.size());
-      waiting_.emplace(entry.status->size, walked_.size());
+      waiting_.push({entry.status->size, walked_.size()});
       walked_.push_back({.path = folder.path + '/' + entry.name, .root = folder.root});
       ++unfinished_;
     }
@@ -162,7 +214,7 @@ class FolderWalk {
   std::mutex lock_;
   std::condition_variable changed_;
   std::deque<WalkedFolder> walked_;  // A deque, so that a folder stays in place while more are added.
-  std::priority_queue<std::pair<std::int64_t, std::size_t>> waiting_;  // The size of each, and its place.
+  std::priority_queue<Job> waiting_;
   std::size_t unfinished_ = 0;
   std::vector<std::size_t> found_;
   std::vector<bool> isCut_;

@@ -52,13 +52,17 @@ TEST(ImportJournal, MeasuresAStoreOnThreadsAsOnOne) {
     home.write(path, QByteArray(QString(path).size(), 'x'));
   }
   ASSERT_TRUE(QFile::link("c", home.path("store/link")));
+  // And a folder large enough that its entries are read in pieces, with a folder and a link among them.
+  for (int file = 0; file < 150; ++file) home.write("store/big/" + QString::number(file), QByteArray(file % 7, 'x'));
+  home.write("store/big/inner/5", "55555");
+  ASSERT_TRUE(QFile::link("inner", home.path("store/big/link")));
   // Roots of every kind, walked together.
   const std::vector<QString> roots{home.path("store/f"), home.path("none"), home.path("store"), home.path("store/z")};
   const auto alone = mapped(roots, [&](const QString& root) { return journal.storeStats(root); });
   for (const std::size_t threads : {4, 1}) {
     const ReadContext context({.threads = threads});
     EXPECT_EQ(journal.storeStats(home.path("store"), &context), journal.storeStats(home.path("store")));
-    EXPECT_EQ(journal.storeStats(home.path("store"), &context)["files"], 10);
+    EXPECT_EQ(journal.storeStats(home.path("store"), &context)["files"], 161);
     EXPECT_EQ(journal.storeStats(roots, &context), alone);
   }
 }
