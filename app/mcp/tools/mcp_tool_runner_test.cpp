@@ -263,6 +263,33 @@ TEST_F(Tools, SplitASessionOverMidnightAndFindTheAgentsOwnProject) {
   EXPECT_EQ(days.items()[0]["hours"]["toolCalls"].items().at(23), days.items()[0]["toolCalls"]);
 }
 
+// At 02:00 on 5 March 2010 the clocks there went back to 23:00 on the 4th: a session that ended after one that ended on
+// the 5th ended on the 4th, and its tokens are filed there, whichever days are asked for.
+TEST(WorkDays, FileTokensOnTheDayASessionEndedWhenTheClockWentBackOverMidnight) {
+  const ScopedTimeZone zone("Antarctica/Casey");
+  McpRig rig{"2010-03-20T09:00"_at};
+  const auto session = [](const char* start, int written) {
+    HistoricalSession ended = sessionOf({.start = *DateTime::parse(start), .minutes = 20});
+    ended.outputTokens = written;
+    return ended;
+  };
+  rig.app.useHistory(historyOf({session("2010-03-04T02:00:00Z", 7), session("2010-03-04T14:00:00Z", 3),
+                                session("2010-03-04T15:10:00Z", 5), session("2010-03-06T02:00:00Z", 11)}));
+  const auto days = [&](const char* from, const char* to) {
+    return rig.call("get_work_days", JsonObject{{"range", JsonObject{{"from", from}, {"to", to}}}})["days"];
+  };
+  const auto figures = [](const Json& days, const char* figure) {
+    return jsonArrayOf(days.items(), [&](const Json& day) {
+      return figure == std::string_view("written") ? day["tokens"].get<Json>("written") : day.get<Json>(figure);
+    });
+  };
+  EXPECT_EQ(figures(days("2010-03-04", "2010-03-04"), "written"), "[12]"_json);
+  EXPECT_EQ(figures(days("2010-03-05", "2010-03-05"), "written"), "[3]"_json);
+  const Json all = days("2010-03-04", "2010-03-06");
+  EXPECT_EQ(figures(all, "written"), "[12, 3, 11]"_json);
+  EXPECT_EQ(figures(all, "sessions"), "[2, 1, 1]"_json);
+}
+
 TEST_F(Tools, TheRevealStatesItsFloorsAndNamesNoProject) {
   rig.app.useHistory(historyOf({sessionOf({.start = "2025-03-04T09:00"_at})}));
   EXPECT_TRUE(rig.call("get_reveal").toText().contains("20 sessions on 7 different days"));

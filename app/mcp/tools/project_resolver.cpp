@@ -61,8 +61,16 @@ ThisProject McpProjectResolver::resolveThisProject(const std::optional<QString>&
 }
 
 ProjectDigestOf McpProjectResolver::digester() const {
-  return [this, hasSalt = hasSalt()](const std::optional<QString>& projectLabel) {
-    return hasSalt && projectLabel ? directory_.digestFor(*projectLabel) : std::nullopt;
+  // An answer's many rows name few projects: the last few are kept at hand.
+  constexpr std::size_t kLabelsAtHand = 16;
+  return [this, hasSalt = hasSalt(), atHand = std::vector<std::pair<QString, std::optional<QString>>>()](
+             const std::optional<QString>& projectLabel) mutable -> std::optional<QString> {
+    if (!hasSalt || !projectLabel) return std::nullopt;
+    for (const auto& [label, digest] : atHand)
+      if (label == *projectLabel) return digest;
+    std::optional<QString> digest = directory_.digestFor(*projectLabel);
+    if (atHand.size() < kLabelsAtHand) atHand.emplace_back(*projectLabel, digest);
+    return digest;
   };
 }
 

@@ -24,7 +24,16 @@ void add(Hours& hours, const HourCounts& counts) {
 
 Json totalOf(const Hours& hours) { return hours ? sumOf(*hours) : Json::absent(); }
 Json listOf(const Hours& hours) { return hours ? JsonArray(hours->begin(), hours->end()) : Json::absent(); }
-Json listOf(const std::set<QString>& names) { return onlyIf(!names.empty(), JsonArray(names.begin(), names.end())); }
+// In order.
+Json listOf(std::vector<QString> names) {
+  std::ranges::sort(names);
+  return onlyIf(!names.empty(), JsonArray(names.begin(), names.end()));
+}
+
+template <class T>
+void addOnce(std::vector<T>& distinct, const T& value) {
+  if (std::ranges::find(distinct, value) == distinct.end()) distinct.push_back(value);
+}
 Json unlessEmpty(const JsonObject& members) { return onlyIf(!members.empty(), members); }
 
 Json totalOf(const HistoricalSession& session, HourCounts SessionDay::* counts, bool counted) {
@@ -90,10 +99,10 @@ int WorkDayPeaks::on(Date day) const {
 }
 
 void WorkDayTally::addDay(const ImportedSessionView& view, const SessionDay& day) {
-  sessions_.insert(&view.session);
+  addOnce(sessions_, &view.session);
   prompts_ += day.prompts;
-  if (view.session.primaryModel) models_.insert(*view.session.primaryModel);
-  if (view.projectDigest) projects_.insert(*view.projectDigest);
+  if (view.session.primaryModel) addOnce(models_, *view.session.primaryModel);
+  if (view.projectDigest) addOnce(projects_, *view.projectDigest);
   add(activeMinutes_, day.activeMinutes);
   add(handsOnMinutes_, day.handsOnMinutes);
   add(supervisingMinutes_, day.agentSupervisingMinutes);

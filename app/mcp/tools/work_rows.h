@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <set>
 #include <vector>
 
 #include "app/import/imported_history.h"
@@ -49,9 +48,10 @@ class WorkDayTally {
   using Total = std::optional<std::int64_t>;
   using Hours = std::optional<std::array<std::int64_t, 24>>;
 
-  std::set<const HistoricalSession*> sessions_;
-  std::set<QString> models_;
-  std::set<QString> projects_;
+  // Each once, in the order first added: a day has few of each.
+  std::vector<const HistoricalSession*> sessions_;
+  std::vector<QString> models_;
+  std::vector<QString> projects_;
   std::int64_t prompts_ = 0;
   Total activeMinutes_, handsOnMinutes_, supervisingMinutes_, stoppedRuns_;
   Total written_, takenInNew_, reRead_;

@@ -4,6 +4,7 @@
 #include "app/mcp/tools/mcp_tool_schema.h"
 #include "app/mcp/tools/reveal_read.h"
 #include "app/mcp/tools/work_rows.h"
+#include "app/metrics/history_index.h"
 #include "app/state/tavi_controller.h"
 #include "base/lists.h"
 
@@ -69,15 +70,28 @@ JsonObject workEnvelope(const char* basis, DateTime now, WorkWindowDays window, 
           {"notCollected", thisProject.notCollected + notCollected}};
 }
 
+// Each day's sums take the day's entries in the history's order, as a pass over every session would. A session's tokens
+// go to its local end day, which a clock set back over midnight can put before the day of a session that ended earlier:
+// so the sessions are taken from two days either side of the window, and each is placed by its own end day.
 std::map<Date, WorkDayTally> tallyDays(const ImportedHistory& history, WorkWindowDays window,
                                        const ProjectDigestOf& digestOf) {
+  constexpr int kDaysAClockMoves = 2;
+  const HistoryIndex& index = HistoryIndex::of(history);
   std::map<Date, WorkDayTally> tallies;
-  for (const HistoricalSession& session : history.sessions()) {
-    for (const SessionDay& day : session.dayEntries())
-      if (window.contains(day.day)) tallies[day.day].addDay({history, session, digestOf(session.projectLabel)}, day);
+  // Both come nearly always in order of their days.
+  auto last = tallies.end();
+  const auto tallyOf = [&](Date day) -> WorkDayTally& {
+    if (last == tallies.end() || last->first != day) last = tallies.try_emplace(day).first;
+    return last->second;
+  };
+  for (const SessionOnDay& entry : index.entriesBetween(window.from, window.to)) {
+    tallyOf(entry.day).addDay({history, *entry.session, digestOf(entry.session->projectLabel)}, *entry.entry);
+  }
+  for (const HistoricalSession& session :
+       index.sessionsBetween(window.from.plusDays(-kDaysAClockMoves), window.to.plusDays(kDaysAClockMoves))) {
     if (const Date ended = session.at.localDate();
         window.contains(ended) && (session.outputTokens || session.inputTokens))
-      tallies[ended].addTokens(session);
+      tallyOf(ended).addTokens(session);
   }
   return tallies;
 }

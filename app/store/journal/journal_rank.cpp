@@ -54,6 +54,14 @@ class EntryLengths {
     return true;
   }
 
+  // Whether a search may look up the lengths of so many rows one by one instead of reading all: while all that have
+  // been looked up since they were last read cost less than reading them would.
+  bool mayLookUp(std::size_t lookUps, std::size_t rows) {
+    if ((lookedUp_ + lookUps) * kLookUpCost > rows) return false;
+    lookedUp_ += lookUps;
+    return true;
+  }
+
   // Rows come in order of their ids, so the search goes on from the last one found, in steps that double.
   std::optional<int> of(sqlite3_int64 rowid) {
     if (next_ >= lengths_.size() || lengths_[next_].rowid > rowid) next_ = 0;
@@ -77,10 +85,14 @@ class EntryLengths {
     int words;
   };
 
+  // A row's look-up costs about as much as reading this many rows' lengths.
+  static constexpr std::size_t kLookUpCost = 3;
+
   bool read(sqlite3* db) {
     view_.reset();
     lengths_.clear();
     next_ = 0;
+    lookedUp_ = 0;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT id, sz FROM entries_fts_docsize ORDER BY id", -1, &statement, nullptr))
       return false;
@@ -112,6 +124,37 @@ class EntryLengths {
   std::optional<View> view_;
   std::vector<Length> lengths_;
   std::size_t next_ = 0;
+  std::size_t lookedUp_ = 0;
+};
+
+// The lengths of single rows, read from the index's own record of each, for a search while those of all the rows are
+// not in memory. A row is found in a few steps down the table, where the index's own look-up runs a statement.
+class LengthLookup {
+ public:
+  explicit LengthLookup(sqlite3* db) : db_(db) {}
+  LengthLookup(const LengthLookup&) = delete;
+  ~LengthLookup() { sqlite3_blob_close(blob_); }
+
+  // None when the row's length cannot be read this way.
+  std::optional<int> of(sqlite3_int64 rowid) {
+    if (failed_) return std::nullopt;
+    const int status = blob_ ? sqlite3_blob_reopen(blob_, rowid)
+                             : sqlite3_blob_open(db_, "main", "entries_fts_docsize", "sz", rowid, 0, &blob_);
+    unsigned char bytes[9];
+    const int size = status == SQLITE_OK ? std::min(sqlite3_blob_bytes(blob_), int(sizeof bytes)) : 0;
+    const std::optional<sqlite3_int64> words =
+        size > 0 && sqlite3_blob_read(blob_, bytes, size, 0) == SQLITE_OK ? firstVarint(bytes, size) : std::nullopt;
+    if (!words || *words < 0 || *words > std::numeric_limits<int>::max()) {
+      failed_ = true;
+      return std::nullopt;
+    }
+    return int(*words);
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_blob* blob_ = nullptr;
+  bool failed_ = false;
 };
 
 // One row that holds a phrase: how often, and its length when it is read from the row itself.
@@ -231,21 +274,18 @@ std::optional<RankRequest> requestOf(int count, sqlite3_value** values, std::vec
   return request;
 }
 
-// The rows that hold every phrase of the search, or any, in order of their ids, scored and the best kept. None when an
-// entry's length is not among those kept in memory.
+// The rows that hold every phrase of the search, or any, in order of their ids, scored and the best kept. `lengthOf`
+// gives a row's length from its id and what the scan read of it; none when it cannot, and then neither does this.
+template <class LengthOf>
 std::optional<std::vector<RankedRow>> bestOf(std::span<const PhraseScan> scans, std::span<const double> idf,
-                                             double meanLength, EntryLengths* lengths, const RankRequest& request) {
+                                             double meanLength, const RankRequest& request, LengthOf&& lengthOf) {
   BestRows best(request.limit);
   if (scans.size() == 1) {
     for (const PhraseHit& hit : scans.front().hits) {
       const double frequency = hit.frequency;
-      int words = hit.words;
-      if (lengths) {
-        const std::optional<int> known = lengths->of(hit.rowid);
-        if (!known) return std::nullopt;
-        words = *known;
-      }
-      best.offer({hit.rowid, scoreOf(idf, {&frequency, 1}, double(words), meanLength)});
+      const std::optional<int> words = lengthOf(hit.rowid, hit.words);
+      if (!words) return std::nullopt;
+      best.offer({hit.rowid, scoreOf(idf, {&frequency, 1}, double(*words), meanLength)});
     }
     return std::move(best).bestFirst();
   }
@@ -258,22 +298,26 @@ std::optional<std::vector<RankedRow>> bestOf(std::span<const PhraseScan> scans, 
     }
     if (rowid == std::numeric_limits<sqlite3_int64>::max()) return std::move(best).bestFirst();
     bool holdsAll = true;
-    int words = 0;
+    int scanned = 0;
     for (std::size_t phrase = 0; phrase < scans.size(); ++phrase) {
       const std::vector<PhraseHit>& hits = scans[phrase].hits;
       const bool holds = next[phrase] < hits.size() && hits[next[phrase]].rowid == rowid;
       holdsAll = holdsAll && holds;
       frequency[phrase] = holds ? double(hits[next[phrase]].frequency) : 0.0;
-      if (holds) words = hits[next[phrase]++].words;
+      if (holds) scanned = hits[next[phrase]++].words;
     }
     if (!holdsAll && !request.any) continue;
-    if (lengths) {
-      const std::optional<int> known = lengths->of(rowid);
-      if (!known) return std::nullopt;
-      words = *known;
-    }
-    best.offer({rowid, scoreOf(idf, frequency, double(words), meanLength)});
+    const std::optional<int> words = lengthOf(rowid, scanned);
+    if (!words) return std::nullopt;
+    best.offer({rowid, scoreOf(idf, frequency, double(*words), meanLength)});
   }
+}
+
+// How many rows the search scores: at most those of its least common phrase when all must be there, else of all.
+std::size_t rowsScored(std::span<const PhraseScan> scans, bool any) {
+  std::size_t rows = any ? 0 : std::numeric_limits<std::size_t>::max();
+  for (const PhraseScan& scan : scans) rows = any ? rows + scan.hits.size() : std::min(rows, scan.hits.size());
+  return scans.empty() ? 0 : rows;
 }
 
 // Scores every row of the search in one pass over each phrase's rows: called on the search's first row, it answers for
@@ -285,11 +329,6 @@ int rankRows(const Fts5ExtensionApi* api, Fts5Context* search, sqlite3* db, Rank
   if (const int status = api->xRowCount(search, &rows)) return status;
   if (const int status = api->xColumnTotalSize(search, -1, &words)) return status;
   const double meanLength = double(words) / double(rows);
-  // Reading every entry's length costs about as much as looking up a few of them one by one.
-  constexpr std::size_t kLookupsPerRead = 16;
-  const bool amongFew =
-      request.among && request.among->size() * kLookupsPerRead < std::size_t(rows) && !request.readsAllLengths;
-  EntryLengths* const lengths = state.lengths.areCurrent(db, !amongFew) ? &state.lengths : nullptr;
   std::vector<PhraseScan>& scans = state.scans;
 
   scans.resize(std::size_t(api->xPhraseCount(search)));
@@ -306,17 +345,33 @@ int rankRows(const Fts5ExtensionApi* api, Fts5Context* search, sqlite3* db, Rank
     }
     return SQLITE_OK;
   };
-  if (const int status = scanAll(!lengths)) return status;
+  if (const int status = scanAll(false)) return status;
   std::vector<double> idf;
   for (const PhraseScan& scan : scans) idf.push_back(idfOf(rows, scan.rows));
 
-  if (auto kept = bestOf(scans, idf, meanLength, lengths, request)) {
-    best = std::move(*kept);
-    return SQLITE_OK;
+  // The lengths of all rows once read stay in memory for the next searches. Until then, a search that scores a few
+  // rows looks up theirs alone.
+  EntryLengths& lengths = state.lengths;
+  bool areKept = lengths.areCurrent(db, false);
+  if (!areKept && (request.readsAllLengths || !lengths.mayLookUp(rowsScored(scans, request.any), std::size_t(rows))))
+    areKept = lengths.areCurrent(db, true);
+  if (areKept) {
+    if (auto kept =
+            bestOf(scans, idf, meanLength, request, [&](sqlite3_int64 rowid, int) { return lengths.of(rowid); })) {
+      best = std::move(*kept);
+      return SQLITE_OK;
+    }
+  } else {
+    LengthLookup lookup(db);
+    if (auto found =
+            bestOf(scans, idf, meanLength, request, [&](sqlite3_int64 rowid, int) { return lookup.of(rowid); })) {
+      best = std::move(*found);
+      return SQLITE_OK;
+    }
   }
-  // An entry whose length is not kept: each row is asked for its own, as the index itself does.
+  // A row whose length is neither kept nor found: each row is asked for its own, as the index itself does.
   if (const int status = scanAll(true)) return status;
-  best = *bestOf(scans, idf, meanLength, nullptr, request);
+  best = *bestOf(scans, idf, meanLength, request, [](sqlite3_int64, int scanned) { return std::optional(scanned); });
   return SQLITE_OK;
 }
 

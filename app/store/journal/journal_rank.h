@@ -20,8 +20,9 @@ struct RankedRow {
 // row id among equal scores, as `ORDER BY bm25(entries_fts), rowid LIMIT limit` would give them. Only the rows `among`
 // are ranked when it is given, in ascending order. Each term's list in the index is read in one pass, and each entry's
 // length in words is kept in memory between searches, where scoring and sorting every hit in SQL, with its length
-// looked up row by row, took most of a search for a word in most entries. When those lengths are not yet read and few
-// rows are ranked, the lengths of those alone are looked up, unless `readsAllLengths`.
+// looked up row by row, took most of a search for a word in most entries. Until those lengths are read, a search that
+// scores few rows looks up theirs alone, so long as all such look-ups since cost less than the reading, and unless
+// `readsAllLengths`.
 Result<std::vector<RankedRow>> bestRows(Database& db, const QStringList& terms, JournalIndex::Terms required,
                                         std::int64_t limit,
                                         std::optional<std::span<const std::int64_t>> among = std::nullopt,
