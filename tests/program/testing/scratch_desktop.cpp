@@ -14,6 +14,16 @@
 namespace tavi {
 namespace {
 
+// Qt's accessibility bridge copies each real key event inside Qt's own code, which keeps no frame pointers, so the fast
+// unwinder stops at the copy's first frame, before the one that the leak suppressions name. The slow one goes on; a
+// few frames are enough, and each one more costs the programs time at every allocation.
+constexpr char kSlowUnwinding[] = "fast_unwind_on_malloc=0:malloc_context_size=8";
+
+QString withSlowUnwinding() {
+  const QString options = qEnvironmentVariable("ASAN_OPTIONS");
+  return (options.isEmpty() ? "" : options + ':') + kSlowUnwinding;
+}
+
 // These zones are named by the hours that they lag behind UTC.
 QString zoneAtNoon() { return QString::asprintf("Etc/GMT%+d", QDateTime::currentDateTimeUtc().time().hour() - 12); }
 
@@ -26,7 +36,10 @@ std::optional<QString> xdotool(const QStringList& arguments) {
 
 }  // namespace
 
-ScratchDesktop::ScratchDesktop() : ownZone_(zoneAtNoon()), programsZone_("TZ", localTimeZoneName()) {
+ScratchDesktop::ScratchDesktop()
+    : ownZone_(zoneAtNoon()),
+      programsZone_("TZ", localTimeZoneName()),
+      programsUnwinding_("ASAN_OPTIONS", withSlowUnwinding()) {
   windowManager_.start("openbox", {"--sm-disable", "--startup", "echo ready"});
   EXPECT_TRUE(waitUntil([this] { return windowManager_.readAllStandardOutput().contains("ready"); }));
 }

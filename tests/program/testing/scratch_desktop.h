@@ -11,7 +11,8 @@
 namespace tavi {
 
 // What a test needs to work the program with real keys and clicks: a window manager on the sandbox's display, and a
-// time zone in which it is about noon, so that the day cannot change under the test.
+// time zone in which it is about noon, so that the day cannot change under the test. The programs started meanwhile
+// record where each allocation was made by the sanitizer's slow unwinder, which walks through Qt's own frames.
 class ScratchDesktop {
  public:
   ScratchDesktop();
@@ -20,6 +21,7 @@ class ScratchDesktop {
  private:
   ScopedTimeZone ownZone_;
   ScopedEnvironment programsZone_;
+  ScopedEnvironment programsUnwinding_;
   QProcess windowManager_;
 };
 
