@@ -116,8 +116,13 @@ void readBundledFacesAhead() {
 void prepareFonts() {
   // Each family that is added sets the database's lookups back, so all are added first.
   for (const FontFamily family : kFamilies) familyName(family);
-  // Font engines belong to their thread, so the first frame's are made on its own, from the answers worked out here.
-  const std::jthread answers([] { font_matches::answerAhead(lastQuestions); });
+  // Font engines belong to their thread, so the first frame's are made on its own, from the answers worked out here:
+  // by two threads, each taking every other question, so that the first ones asked are the first ones answered.
+  std::vector<FontQuestion> turns[2];
+  for (size_t question = 0; question < lastQuestions.size(); ++question)
+    turns[question % 2].push_back(lastQuestions[question]);
+  const std::jthread answers([&turns] { font_matches::answerAhead(turns[0]); });
+  const std::jthread moreAnswers([&turns] { font_matches::answerAhead(turns[1]); });
   // But the families' fallbacks that the first engine of each looks up are shared.
   for (const FontFamily family : kFamilies) {
     if (isDrawnFirst(family)) lookUpFallbacks(family);
