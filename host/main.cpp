@@ -113,10 +113,8 @@ int run(int argc, char** argv) {
   const std::jthread cryptoSetUp(prepareCrypto);
   // And the system's font configuration, which the font list waits for, and fontconfig's reading of the bundled faces,
   // which adding them waits for.
-  const std::jthread fontConfiguration([] {
-    loadFontConfiguration();
-    readBundledFacesAhead();
-  });
+  const std::jthread fontConfiguration(loadFontConfiguration);
+  const std::jthread faceReadings(readBundledFacesAhead);
   QApplication application(argc, argv);
   // What was begun ends before the application object, also in a copy that only hands its links over.
   const auto unprepared = qScopeGuard([&prepared] { prepared.reset(); });
