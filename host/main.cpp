@@ -4,9 +4,12 @@
 #include <QScopeGuard>
 #include <QThreadPool>
 
+#include <condition_variable>
 #include <csignal>
 #include <future>
+#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 #include "base/crypto.h"
@@ -61,6 +64,32 @@ class WindowRoot {
   bool isOpen_ = false;
 };
 
+// Lets a thread wait until the first frame is shown.
+class FirstFrameShown {
+ public:
+  FirstFrameShown() : shown_(afterFirstFrame([this] { set(); })) {}
+
+  // Whether the first frame was shown before a stop was asked for.
+  bool wait(const std::stop_token& stop) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait(lock, stop, [this] { return isShown_; });
+  }
+
+ private:
+  void set() {
+    {
+      const std::scoped_lock lock(mutex_);
+      isShown_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable_any changed_;
+  bool isShown_ = false;
+  Subscription shown_;
+};
+
 QStringList linksAmong(const QStringList& arguments) {
   static const QRegularExpression scheme("^[A-Za-z][A-Za-z0-9+.-]*:");
   return arguments.sliced(1).filter(scheme);
@@ -82,8 +111,10 @@ int run(int argc, char** argv) {
   }
   // The crypto library sets itself up meanwhile too.
   const std::jthread cryptoSetUp(prepareCrypto);
-  // And the system's font configuration, which the font list waits for.
+  // And the system's font configuration, which the font list waits for, and fontconfig's reading of the bundled faces,
+  // which adding them waits for.
   const std::jthread fontConfiguration(loadFontConfiguration);
+  const std::jthread faceReadings(readBundledFacesAhead);
   QApplication application(argc, argv);
   // What was begun ends before the application object, also in a copy that only hands its links over.
   const auto unprepared = qScopeGuard([&prepared] { prepared.reset(); });
@@ -106,10 +137,13 @@ int run(int argc, char** argv) {
   // Fontconfig's answers for the first frame's fonts are worked out on the font thread, from the last start's list.
   startFontMatches(homeDirectory() + "/first-frame-fonts");
   runAfterFirstFrame(endFontMatches);
-  // Neither holds up the first frame: the fonts are made ready while the journal opens, and the icon comes after.
-  const std::jthread fontListing([] {
+  // None holds up the first frame: the fonts that it draws are made ready while the journal opens, the other bundled
+  // families once it is shown, and the icon comes after.
+  FirstFrameShown firstFrame;
+  const std::jthread fontListing([&firstFrame](const std::stop_token& stop) {
     QFontDatabase::families();
     prepareFonts();
+    if (firstFrame.wait(stop)) prepareLaterFonts();
   });
   const Subscription icon = systemClock().after(kIconDelay, [] { QApplication::setWindowIcon(appIcon()); });
 

@@ -6,11 +6,13 @@
 #include <QFontMetricsF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <thread>
 
 #include "base/lazy_library.h"
 #include "ui/assets/embed.h"
+#include "ui/assets/face_readings.h"
 #include "ui/assets/font_matches.h"
 
 TAVI_EMBED(sans300, "ibm-plex-sans/300Light/IBMPlexSans_300Light.ttf")
@@ -69,25 +71,68 @@ const QString& familyName(FontFamily family) {
   return name;
 }
 
+// The bundled faces in the order in which `prepareFonts` adds them, which is how Qt names them.
+const std::array<QByteArray, 15>& bundledFaces() {
+  static const std::array<QByteArray, 15> faces = {
+      TAVI_EMBEDDED(sans300),          TAVI_EMBEDDED(sans400),    TAVI_EMBEDDED(sans400Italic),
+      TAVI_EMBEDDED(sans500),          TAVI_EMBEDDED(sans600),    TAVI_EMBEDDED(sans600Italic),
+      TAVI_EMBEDDED(sans700),          TAVI_EMBEDDED(serif400),   TAVI_EMBEDDED(serif400Italic),
+      TAVI_EMBEDDED(serif500),         TAVI_EMBEDDED(serif600),   TAVI_EMBEDDED(display400),
+      TAVI_EMBEDDED(display400Italic), TAVI_EMBEDDED(display500), TAVI_EMBEDDED(display600)};
+  return faces;
+}
+
+constexpr FontFamily kFamilies[] = {FontFamily::sans, FontFamily::serif, FontFamily::display, FontFamily::mono};
+
+// The fallbacks that the family's first engine looks up are shared by every thread.
+void lookUpFallbacks(FontFamily family) { std::ignore = QFontMetricsF(oversampledFont({.family = family})).ascent(); }
+
 LazyLibrary fontconfigLibrary("libfontconfig.so.1");
 
 // Where the questions of the first frame are kept from one start to the next, and those that the last start asked.
 QString questionsFile;
 std::vector<FontQuestion> lastQuestions;
 
+// Whether the last start's first frame drew the family: every one does where no list was left, and every screen
+// draws the sans and the monospace one.
+bool isDrawnFirst(FontFamily family) {
+  if (family == FontFamily::sans || family == FontFamily::mono || lastQuestions.empty()) return true;
+  const QByteArray name = familyName(family).toUtf8();
+  return std::ranges::any_of(lastQuestions, [&name](const FontQuestion& question) { return question.family == name; });
+}
+
 }  // namespace
 
 // Qt's font database itself links the library, so opening it here loads nothing new.
 void loadFontConfiguration() { TAVI_LAZY_FUNCTION(fontconfigLibrary, FcInit)(); }
 
+void readBundledFacesAhead() {
+  std::vector<FaceToRead> faces;
+  for (const QByteArray& face : bundledFaces())
+    faces.push_back({face, ":qmemoryfonts/" + QByteArray::number(faces.size())});
+  face_readings::readAhead(faces);
+}
+
 void prepareFonts() {
-  constexpr FontFamily kFamilies[] = {FontFamily::sans, FontFamily::serif, FontFamily::display, FontFamily::mono};
   // Each family that is added sets the database's lookups back, so all are added first.
   for (const FontFamily family : kFamilies) familyName(family);
-  // Font engines belong to their thread, so the first frame's are made on its own, from the answers worked out here.
-  const std::jthread answers([] { font_matches::answerAhead(lastQuestions); });
+  // Font engines belong to their thread, so the first frame's are made on its own, from the answers worked out here:
+  // by two threads, each taking every other question, so that the first ones asked are the first ones answered.
+  std::vector<FontQuestion> turns[2];
+  for (size_t question = 0; question < lastQuestions.size(); ++question)
+    turns[question % 2].push_back(lastQuestions[question]);
+  const std::jthread answers([&turns] { font_matches::answerAhead(turns[0]); });
+  const std::jthread moreAnswers([&turns] { font_matches::answerAhead(turns[1]); });
   // But the families' fallbacks that the first engine of each looks up are shared.
-  for (const FontFamily family : kFamilies) std::ignore = QFontMetricsF(oversampledFont({.family = family})).ascent();
+  for (const FontFamily family : kFamilies) {
+    if (isDrawnFirst(family)) lookUpFallbacks(family);
+  }
+}
+
+void prepareLaterFonts() {
+  for (const FontFamily family : kFamilies) {
+    if (!isDrawnFirst(family)) lookUpFallbacks(family);
+  }
 }
 
 void startFontMatches(const QString& questions) {
@@ -99,17 +144,12 @@ void startFontMatches(const QString& questions) {
 void endFontMatches() {
   const std::vector<FontQuestion> asked = font_matches::asked();
   font_matches::end();
+  face_readings::end();
   if (!asked.empty() && asked != lastQuestions) writeFontQuestions(questionsFile, asked);
 }
 
 bool isBundledFontData(const void* bytes, qsizetype size) {
-  static const QByteArray faces[] = {
-      TAVI_EMBEDDED(sans300),          TAVI_EMBEDDED(sans400),    TAVI_EMBEDDED(sans400Italic),
-      TAVI_EMBEDDED(sans500),          TAVI_EMBEDDED(sans600),    TAVI_EMBEDDED(sans600Italic),
-      TAVI_EMBEDDED(sans700),          TAVI_EMBEDDED(serif400),   TAVI_EMBEDDED(serif400Italic),
-      TAVI_EMBEDDED(serif500),         TAVI_EMBEDDED(serif600),   TAVI_EMBEDDED(display400),
-      TAVI_EMBEDDED(display400Italic), TAVI_EMBEDDED(display500), TAVI_EMBEDDED(display600)};
-  return std::ranges::any_of(faces,
+  return std::ranges::any_of(bundledFaces(),
                              [&](const QByteArray& face) { return face.constData() == bytes && face.size() == size; });
 }
 

@@ -1,16 +1,25 @@
 #include "ui/assets/fonts.h"
 
 #include <fontconfig/fontconfig.h>
+// Which needs the above first.
+#include <fontconfig/fcfreetype.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QScopeGuard>
 
 #include <cstdlib>
 
+#include "base/lazy_library.h"
 #include "base/testing/testing.h"
+#include "ui/assets/face_readings.h"
 #include "ui/assets/font_matches.h"
 #include "ui/assets/fontconfig_functions.h"
+#include "ui/paint/canvas.h"
+#include "ui/text/text_painter.h"
 
 namespace tavi {
 namespace {
@@ -146,6 +155,165 @@ TEST_F(FontMatches, NothingWorkedOutBeforeAFontIsAddedIsGivenAfterwardsNorAnythi
   font_matches::end();
   expectSame(askCached(question), askFontconfig(question));
   EXPECT_EQ(font_matches::answered().matches, 1);
+}
+
+// Text in each family and in the faces of the first frame, with signs that the bundled faces leave to the fallbacks.
+struct Sample {
+  QString name;
+  TextStyle style;
+};
+const Sample kFirstFrameSamples[] = {
+    {"sans", {}},
+    {"sans-600", {.weight = 600}},
+    {"sans-italic", {.weight = 600, .italic = true}},
+    {"mono", {.family = FontFamily::mono, .size = 11}},
+};
+const Sample kLaterSamples[] = {
+    {"serif", {.family = FontFamily::serif, .size = 22}},
+    {"serif-italic", {.family = FontFamily::serif, .italic = true}},
+    {"display", {.family = FontFamily::display, .size = 30, .weight = 500}},
+};
+
+QImage paintSample(const TextStyle& style) {
+  return paintImage({640, 48}, 1.5, [&](Canvas& canvas) {
+    TextPainter("Wednesday 30 December → ✓ ☺ ∑ ⌘ Ǥǧ ǯ ℅ K Å ■ □ \uF6D7\uF6D8", style).paint(canvas, {2.3, 4.6});
+  });
+}
+
+QString samplesFolder(const char* how) { return QDir::tempPath() + "/font-samples-" + how; }
+
+// What fontconfig holds of each face that the application added.
+QByteArray applicationFaces() {
+  QByteArray text;
+  const FcFontSet* faces = fc().ConfigGetFonts(nullptr, FcSetApplication);
+  for (int face = 0; faces && face < faces->nfont; ++face) text += textOf(faces->fonts[face]) + '\n';
+  return text;
+}
+
+// In a fresh copy of this program: prepares the fonts as the start does (the bundled faces read ahead, after a first
+// frame that drew the sans and the monospace family only), or plainly; paints the samples as each family's turn comes,
+// and saves them, with what fontconfig holds of the faces and how many were read ahead.
+bool prepareInAFreshCopy(bool asTheStartDoes) {
+  const QString folder = samplesFolder(asTheStartDoes ? "start" : "plain");
+  if (!QDir().mkpath(folder)) return false;
+  if (asTheStartDoes) {
+    readBundledFacesAhead();
+    const QString list = folder + "/questions";
+    writeFontQuestions(list, {{"IBM Plex Sans", ":qmemoryfonts/1", 0, 56}, {"DejaVu Sans Mono", "mono.ttf", 0, 44}});
+    startFontMatches(list);
+  }
+  prepareFonts();
+  for (const Sample& sample : kFirstFrameSamples) paintSample(sample.style).save(folder + "/" + sample.name + ".png");
+  QFile faces(folder + "/faces");
+  if (!faces.open(QIODevice::WriteOnly)) return false;
+  faces.write(QByteArray::number(face_readings::taken()) + '\n' + applicationFaces());
+  faces.close();
+  if (asTheStartDoes) endFontMatches();
+  // A family that is drawn before its turn looks its fallbacks up itself.
+  paintSample(kLaterSamples[2].style).save(folder + "/asked-early.png");
+  prepareLaterFonts();
+  for (const Sample& sample : kLaterSamples) paintSample(sample.style).save(folder + "/" + sample.name + ".png");
+  for (const Sample& sample : kFirstFrameSamples)
+    paintSample(sample.style).save(folder + "/again-" + sample.name + ".png");
+  return true;
+}
+
+QByteArray contentOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(Fonts, TheStartsPreparationDrawsTextAsPlainLoadingDoes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // Each runs in a fresh copy of this program, with no font loaded.
+  EXPECT_EXIT(std::_Exit(prepareInAFreshCopy(true) ? 0 : 1), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::_Exit(prepareInAFreshCopy(false) ? 0 : 1), testing::ExitedWithCode(0), "");
+  const auto removeSamples = qScopeGuard([] {
+    QDir(samplesFolder("start")).removeRecursively();
+    QDir(samplesFolder("plain")).removeRecursively();
+  });
+
+  // Every bundled face was added from its reading ahead, which is what fontconfig reads of it itself.
+  const QList<QByteArray> start = contentOf(samplesFolder("start") + "/faces").split('\n');
+  const QList<QByteArray> plain = contentOf(samplesFolder("plain") + "/faces").split('\n');
+  ASSERT_GT(start.size(), 15);
+  EXPECT_EQ(start[0], "15");
+  EXPECT_EQ(plain[0], "0");
+  EXPECT_EQ(start.sliced(1), plain.sliced(1));
+
+  QStringList names = {"asked-early"};
+  for (const Sample& sample : kFirstFrameSamples) names << sample.name << "again-" + sample.name;
+  for (const Sample& sample : kLaterSamples) names << sample.name;
+  for (const QString& name : names) {
+    const QImage drawn(samplesFolder("start") + "/" + name + ".png");
+    ASSERT_FALSE(drawn.isNull()) << name.toStdString();
+    EXPECT_TRUE(drawn == QImage(samplesFolder("plain") + "/" + name + ".png")) << name.toStdString();
+  }
+  // The samples differ between families, so equal ones are not blank.
+  EXPECT_FALSE(QImage(samplesFolder("start") + "/sans.png") == QImage(samplesFolder("start") + "/serif.png"));
+}
+
+// A face opened by this thread's own FreeType, as Qt opens the bytes it is given.
+class OpenedFace {
+ public:
+  explicit OpenedFace(const QByteArray& bytes) {
+    if (ft().Init_FreeType(&library_) == 0) {
+      ft().New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes.constData()), bytes.size(), 0, &face_);
+    }
+  }
+  ~OpenedFace() {
+    if (face_) ft().Done_Face(face_);
+    if (library_) ft().Done_FreeType(library_);
+  }
+  OpenedFace(const OpenedFace&) = delete;
+  OpenedFace& operator=(const OpenedFace&) = delete;
+
+  FT_Face face() const { return face_; }
+
+ private:
+  inline static LazyLibrary freetypeLibrary{"libfreetype.so.6"};
+  struct FreeType {
+    TAVI_LAZY_MEMBER(freetypeLibrary, FT_, Init_FreeType);
+    TAVI_LAZY_MEMBER(freetypeLibrary, FT_, Done_FreeType);
+    TAVI_LAZY_MEMBER(freetypeLibrary, FT_, New_Memory_Face);
+    TAVI_LAZY_MEMBER(freetypeLibrary, FT_, Done_Face);
+  };
+  static const FreeType& ft() { return lazyTable<FreeType>(); }
+
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+};
+
+// The face's reading, through the given function, as text.
+QByteArray readingOf(const OpenedFace& opened, const char* file, decltype(&FcFreeTypeQueryFace) read) {
+  FcPattern* pattern = read(opened.face(), reinterpret_cast<const FcChar8*>(file), 0, nullptr);
+  if (!pattern) return {};
+  const QByteArray text = textOf(pattern);
+  fc().PatternDestroy(pattern);
+  return text;
+}
+
+TEST(FaceReadings, AreFontconfigsOwnAndTakenOnceForTheVeryFaceAndName) {
+  QFile file(QString::fromUtf8(aSystemFontFile()));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  const QByteArray copy(bytes.constData(), bytes.size());
+  const auto fontconfigs = TAVI_LAZY_FUNCTION(font_matches::fontconfigLibrary, FcFreeTypeQueryFace);
+  face_readings::readAhead({{bytes, "a-face"}});
+  const auto end = qScopeGuard([] { face_readings::end(); });
+  const int before = face_readings::taken();
+
+  const OpenedFace face(bytes);
+  const QByteArray own = readingOf(face, "a-face", fontconfigs);
+  ASSERT_TRUE(own.contains("a-face")) << own.toStdString();
+  // Another name, or the same bytes elsewhere, is read afresh.
+  EXPECT_EQ(readingOf(face, "another-face", &FcFreeTypeQueryFace), readingOf(face, "another-face", fontconfigs));
+  EXPECT_EQ(readingOf(OpenedFace(copy), "a-face", &FcFreeTypeQueryFace), own);
+  EXPECT_EQ(face_readings::taken(), before);
+
+  EXPECT_EQ(readingOf(face, "a-face", &FcFreeTypeQueryFace), own);
+  EXPECT_EQ(face_readings::taken(), before + 1);
+  EXPECT_EQ(readingOf(face, "a-face", &FcFreeTypeQueryFace), own);
+  EXPECT_EQ(face_readings::taken(), before + 1);
 }
 
 TEST(FontQuestions, AreKeptInAFileAndWhatCannotBeReadIsLeftOut) {
