@@ -111,12 +111,6 @@ std::optional<TimeInterval> longestActiveRun(TimeIntervals intervals) {
   return longest ? std::optional(*longest) : std::nullopt;
 }
 
-std::vector<DayPiece> splitIntoDayParts(TimeInterval interval) {
-  std::vector<DayPiece> pieces;
-  forEachDayPart(interval, [&](Date day, TimeInterval piece) { pieces.push_back({day, piece}); });
-  return pieces;
-}
-
 void splitIntervalByDay(std::map<Date, Duration>& days, DateTime start, DateTime end) {
   forEachDayPart({start, end}, [&](Date day, TimeInterval piece) { entryOf(days, day) += piece.length(); });
 }

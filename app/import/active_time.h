@@ -46,11 +46,6 @@ int computePeakConcurrency(const TimeIntervals& intervals);
 // The longest once merged; the earliest of equals.
 std::optional<TimeInterval> longestActiveRun(TimeIntervals intervals);
 
-struct DayPiece {
-  Date day;
-  TimeInterval interval;
-};
-
 // Calls `visit(day, piece)` for each piece of the interval cut at local midnight, in order.
 template <class Visit>
 void forEachDayPart(TimeInterval interval, Visit visit) {
@@ -64,8 +59,7 @@ void forEachDayPart(TimeInterval interval, Visit visit) {
   }
 }
 
-// Both cut at local midnight. The second adds each piece's length to its day.
-std::vector<DayPiece> splitIntoDayParts(TimeInterval interval);
+// Adds the length of each piece of the interval cut at local midnight to its day.
 void splitIntervalByDay(std::map<Date, Duration>& days, DateTime start, DateTime end);
 
 std::map<Date, HourCounts> hourCountsByDay(std::span<const DateTime> moments);

@@ -11,10 +11,17 @@ void SessionEvents::addPrompts(const std::vector<DateTime>& times) {
 }
 
 void SessionEvents::addToolCall(DateTime at, const QString& toolName, EventProvenance provenance) {
-  auto known = std::ranges::lower_bound(metricsOfTool_, toolName, {}, &std::pair<QString, std::uint32_t>::first);
-  if (known == metricsOfTool_.end() || known->first != toolName) {
-    known = metricsOfTool_.insert(known, {toolName, std::uint32_t(metrics_.size())});
-    metrics_.push_back({{"toolName", toolName}});
+  // A session's calls mostly share the texts of their names, which the tools kept here share too: a tool is looked
+  // for by where its name lies first, then by the name.
+  auto known = std::ranges::find_if(metricsOfTool_, [&](const auto& tool) {
+    return tool.first.constData() == toolName.constData() && tool.first.size() == toolName.size();
+  });
+  if (known == metricsOfTool_.end()) {
+    known = std::ranges::lower_bound(metricsOfTool_, toolName, {}, &std::pair<QString, std::uint32_t>::first);
+    if (known == metricsOfTool_.end() || known->first != toolName) {
+      known = metricsOfTool_.insert(known, {toolName, std::uint32_t(metrics_.size())});
+      metrics_.push_back({{"toolName", toolName}});
+    }
   }
   entries_.push_back({at, "ai_tool_call_started", known->second, provenance});
 }

@@ -37,9 +37,9 @@ void extend(ActiveSpans& spans, std::int64_t fromMillisecond, std::int64_t toMil
 std::map<Date, ActiveSplit> splitByDay(const ActiveSpans& spans) {
   std::map<Date, ActiveSplit> days;
   for (const ActiveSpan& span : spans) {
-    for (const auto& [day, interval] : splitIntoDayParts({span.start, span.end})) {
+    forEachDayPart({span.start, span.end}, [&](Date day, TimeInterval interval) {
       (span.handsOn ? days[day].handsOn : days[day].supervising) += interval.length();
-    }
+    });
   }
   return days;
 }

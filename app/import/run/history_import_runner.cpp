@@ -392,7 +392,6 @@ class ImportRun {
       contribution = {.label = tally.projectLabel,
                       .projectHash = std::move(digests[index]),
                       .promptCount = tally.promptCount,
-                      .promptTimes = tally.promptTimes,
                       .spans = buildActiveSpans(std::move(tally.marks))};
       std::string& buffer = buffers[lane];
       buffer.clear();
@@ -401,6 +400,7 @@ class ImportRun {
       harvest.document.sessions[index] =
           SessionText::of(tally.endedAt(), QByteArray(buffer.data(), qsizetype(buffer.size())));
       harvest.events.sessions[index] = tally.toEvents(contribution.spans);
+      contribution.promptTimes = std::move(tally.promptTimes);  // Once the text and the events have them.
     });
     harvest.document.extra = std::move(extra);
     harvest.rollsUp = true;
