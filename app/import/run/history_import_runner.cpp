@@ -79,21 +79,23 @@ class ImportRun {
     TAVI_TRY(createPrivateFolder(runner_.importDirectory));
     journalRunStarted();
 
-    // The other stores' folders are measured for the journal, and Claude Code's transcripts listed, beside the
-    // measuring and the scan of Codex's; the journal has its sources before any document is written.
+    // The other stores' folders are measured for the journal, Claude Code's transcripts listed and VS Code's edit days
+    // read, beside the measuring and the scan of Codex's; the journal has its sources before any document is written.
     auto others = context_.beside([&] {
-      Sources sources = measureSources([](HistoryStore store) { return store != HistoryStore::codex; });
-      return std::pair(std::move(sources), listClaude());
+      return Others{.sources = measureSources([](HistoryStore store) { return store != HistoryStore::codex; }),
+                    .claude = listClaude(),
+                    .edits = readVsCodeEdits()};
     });
     Sources sources = measureSources([](HistoryStore store) { return store == HistoryStore::codex; });
     auto codexFiles = scanStep<ScannedRollouts>(HistoryStore::codex, [&] { return scanCodex(); });
-    auto [otherSources, claudeListing] = others.get();
-    sources.merge(otherSources);
+    Others read = others.get();
+    sources.merge(read.sources);
     journalSources(sources);
 
-    // The edit days are quick to read, so they are written before the slow stores.
+    // The edit days are written before the slow stores.
     auto vsCode = skipped(HistoryStore::vsCode);
-    const auto edits = vsCode ? Result<VsCodeEditHistory>(VsCodeEditHistory()) : prepareVsCode();
+    const auto edits =
+        vsCode ? Result<VsCodeEditHistory>(VsCodeEditHistory()) : writeVsCodeEdits(std::move(read.edits));
     if (!edits) vsCode = failed(HistoryStore::vsCode, edits.error());
 
     // Codex's sessions are put together, measured and kept on a thread beside the scan of Claude Code's transcripts,
@@ -101,7 +103,7 @@ class ImportRun {
     auto codexStep = context_.beside(
         [&] { return finishStep(codexFiles, [&](auto files) { return readCodex(std::move(files)); }); });
     auto claudeFiles =
-        scanStep<ClaudeRoots>(HistoryStore::claudeCode, [&] { return scanClaude(std::move(claudeListing)); });
+        scanStep<ClaudeRoots>(HistoryStore::claudeCode, [&] { return scanClaude(std::move(read.claude)); });
     StoreRunResult codex = codexStep.get();
     StoreRunResult cursor = runStep(HistoryStore::cursor, [&] { return readCursor(); });
     StoreRunResult claude = finishStep(claudeFiles, [&](auto roots) { return readClaude(std::move(roots)); });
@@ -228,8 +230,12 @@ class ImportRun {
                           .filesCutShort = unreadable.cutShort};
   }
 
-  Result<VsCodeEditHistory> prepareVsCode() {
-    auto edits = readEditHistory(locations_.existingRoots(HistoryStore::vsCode), context_);
+  Result<VsCodeEditHistory> readVsCodeEdits() {
+    if (skipped(HistoryStore::vsCode)) return VsCodeEditHistory();
+    return readEditHistory(locations_.existingRoots(HistoryStore::vsCode), context_);
+  }
+
+  Result<VsCodeEditHistory> writeVsCodeEdits(Result<VsCodeEditHistory> edits) {
     TAVI_TRY(edits);
     TAVI_TRY(write(writer_.storeDocument({.store = HistoryStore::vsCode,
                                           .editDays = jsonArrayOf(edits->days, &EditDayTally::toJson),
@@ -435,6 +441,13 @@ class ImportRun {
 
   // The stats of each store's roots, in order.
   using Sources = std::map<HistoryStore, std::vector<Json>>;
+
+  // What is made ready beside Codex's walk and scan.
+  struct Others {
+    Sources sources;
+    ClaudeListing claude;
+    Result<VsCodeEditHistory> edits = Error();
+  };
 
   // Those of the stores that `isMeasured`, all walked together.
   Sources measureSources(const std::function<bool(HistoryStore)>& isMeasured) const {
