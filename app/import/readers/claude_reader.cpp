@@ -24,6 +24,7 @@ struct Listing {
   qsizetype projects = 0;
   HistoryFiles files;
   std::vector<Place> places;
+  int unreadableFolders = 0;  // Counted in the context when the files are scanned.
 };
 
 // The transcripts of one project: the main ones first, then those of sub-agents.
@@ -63,12 +64,12 @@ Result<Listing> listTranscripts(const QString& projectsFolder, const ReadContext
       listing.places.resize(listing.files.size(), {listing.projects, sessionFolder});
     };
     if (!project.files) {
-      context.noteUnreadableFolders(1);
+      ++listing.unreadableFolders;
       continue;
     }
     add(*project.files, std::nullopt);
     for (const auto& [folder, files] : project.folders) add(files, folder);
-    context.noteUnreadableFolders(project.unreadableFolders);
+    listing.unreadableFolders += project.unreadableFolders;
     ++listing.projects;
   }
   return listing;
@@ -91,6 +92,7 @@ std::optional<QString> markedSessionId(const std::vector<ClaudeFacts>& slices) {
 }
 
 std::vector<Project> scanProjects(const Listing& listing, const ReadContext& context) {
+  context.noteUnreadableFolders(listing.unreadableFolders);
   StoreReadProgressReporter reporter(progressBefore(HistoryStore::claudeCode, "transcripts", listing.files),
                                      context.onProgress());
   auto scanned = scanFiles<ClaudeFacts>(listing.files, context, &reporter);
@@ -389,14 +391,22 @@ void keepDatedInOrderInPlace(std::vector<ClaudeSessionTally>& tallies, const Rea
 
 }  // namespace
 
+struct ListedTranscripts::Files {
+  Listing listing;
+};
+
 struct ScannedTranscripts::Projects {
   std::vector<Project> projects;
 };
 
-Result<ScannedTranscripts> scanClaudeTranscripts(const QString& projectsFolder, const ReadContext& context) {
-  const auto listing = listTranscripts(projectsFolder, context);
+Result<ListedTranscripts> listClaudeTranscripts(const QString& projectsFolder, const ReadContext& context) {
+  auto listing = listTranscripts(projectsFolder, context);
   TAVI_TRY(listing);
-  return ScannedTranscripts{std::make_shared<ScannedTranscripts::Projects>(scanProjects(*listing, context))};
+  return ListedTranscripts{std::make_shared<ListedTranscripts::Files>(*std::move(listing))};
+}
+
+ScannedTranscripts scanClaudeTranscripts(ListedTranscripts transcripts, const ReadContext& context) {
+  return {std::make_shared<ScannedTranscripts::Projects>(scanProjects(transcripts.files->listing, context))};
 }
 
 std::vector<ClaudeSessionTally> foldClaudeTranscripts(ScannedTranscripts transcripts, ReadContext& context) {
@@ -406,9 +416,9 @@ std::vector<ClaudeSessionTally> foldClaudeTranscripts(ScannedTranscripts transcr
 }
 
 Result<std::vector<ClaudeSessionTally>> readClaudeTranscripts(const QString& projectsFolder, ReadContext& context) {
-  auto transcripts = scanClaudeTranscripts(projectsFolder, context);
+  auto transcripts = listClaudeTranscripts(projectsFolder, context);
   TAVI_TRY(transcripts);
-  return foldClaudeTranscripts(*std::move(transcripts), context);
+  return foldClaudeTranscripts(scanClaudeTranscripts(*std::move(transcripts), context), context);
 }
 
 }  // namespace tavi

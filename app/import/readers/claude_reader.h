@@ -11,13 +11,19 @@ namespace tavi {
 // read costs only itself; it fails when the folder, or one of its project folders, cannot be listed.
 Result<std::vector<ClaudeSessionTally>> readClaudeTranscripts(const QString& projectsFolder, ReadContext& context);
 
-// The same in two steps, so that other work can be done between them: the transcripts are listed and scanned, then
-// folded into the sessions. All that cannot be read is counted in the first.
+// The same in steps, so that other work can be done between them: the transcripts are listed, then scanned, then
+// folded into the sessions. What cannot be listed or read is counted in the context as they are scanned, and nowhere
+// else; the listing counts nothing itself.
+struct ListedTranscripts {
+  struct Files;
+  std::shared_ptr<Files> files;
+};
 struct ScannedTranscripts {
   struct Projects;
   std::shared_ptr<Projects> projects;
 };
-Result<ScannedTranscripts> scanClaudeTranscripts(const QString& projectsFolder, const ReadContext& context);
+Result<ListedTranscripts> listClaudeTranscripts(const QString& projectsFolder, const ReadContext& context);
+ScannedTranscripts scanClaudeTranscripts(ListedTranscripts transcripts, const ReadContext& context);
 std::vector<ClaudeSessionTally> foldClaudeTranscripts(ScannedTranscripts transcripts, ReadContext& context);
 
 }  // namespace tavi

@@ -112,8 +112,8 @@ void ReadContext::inParallel(std::size_t count, const std::function<void(std::si
   };
   const bool isAlone = aloneOn.context == this && !aloneOn.until->load();
   const std::size_t lanes = isAlone ? 1 : std::min(limits_.threads, count);
-  // A call made while the pool is at work, from one of its jobs or from another thread, has threads of its own; one made
-  // by work beside it runs alone until that work is waited for.
+  // A call made while the pool is at work, from one of its jobs or from another thread, has threads of its own; one
+  // made by work beside it runs alone until that work is waited for.
   if (lanes > 1 && !isPoolBusy_.exchange(true, std::memory_order_acquire)) {
     const auto release = qScopeGuard([&] { isPoolBusy_.store(false, std::memory_order_release); });
     if (!pool_) pool_ = std::make_unique<Pool>(limits_.threads);

@@ -82,19 +82,33 @@ class ImportRun {
  private:
   Result<ImportRunResult> runAll() {
     TAVI_TRY(createPrivateFolder(runner_.importDirectory));
-    journalStart();
+    journalRunStarted();
 
-    // The edit days are quick to read, so they are written before the slow stores.
+    // The other stores' folders are measured for the journal, Claude Code's transcripts listed and VS Code's edit days
+    // read, beside the measuring and the scan of Codex's; the journal has its sources before any document is written.
+    auto others = context_.beside([&] {
+      return Others{.sources = measureSources([](HistoryStore store) { return store != HistoryStore::codex; }),
+                    .claude = listClaude(),
+                    .edits = readVsCodeEdits()};
+    });
+    Sources sources = measureSources([](HistoryStore store) { return store == HistoryStore::codex; });
+    auto codexFiles = scanStep<ScannedRollouts>(HistoryStore::codex, [&] { return scanCodex(); });
+    Others read = others.get();
+    sources.merge(read.sources);
+    journalSources(sources);
+
+    // The edit days are written before the slow stores.
     auto vsCode = skipped(HistoryStore::vsCode);
-    const auto edits = vsCode ? Result<VsCodeEditHistory>(VsCodeEditHistory()) : prepareVsCode();
+    const auto edits =
+        vsCode ? Result<VsCodeEditHistory>(VsCodeEditHistory()) : writeVsCodeEdits(std::move(read.edits));
     if (!edits) vsCode = failed(HistoryStore::vsCode, edits.error());
 
     // Codex's sessions are put together, measured and kept on a thread beside the scan of Claude Code's transcripts,
     // which are folded at their store's turn.
-    auto codexFiles = scanStep<ScannedRollouts>(HistoryStore::codex, [&] { return scanCodex(); });
     auto codexStep = context_.beside(
         [&] { return finishStep(codexFiles, [&](auto files) { return readCodex(std::move(files)); }); });
-    auto claudeFiles = scanStep<ClaudeRoots>(HistoryStore::claudeCode, [&] { return scanClaude(); });
+    auto claudeFiles =
+        scanStep<ClaudeRoots>(HistoryStore::claudeCode, [&] { return scanClaude(std::move(read.claude)); });
     StoreRunResult codex = codexStep.get();
     StoreRunResult cursor = runStep(HistoryStore::cursor, [&] { return readCursor(); });
     StoreRunResult claude = finishStep(claudeFiles, [&](auto roots) { return readClaude(std::move(roots)); });
@@ -227,8 +241,12 @@ class ImportRun {
                           .filesCutShort = unreadable.cutShort};
   }
 
-  Result<VsCodeEditHistory> prepareVsCode() {
-    auto edits = readEditHistory(locations_.existingRoots(HistoryStore::vsCode), context_);
+  Result<VsCodeEditHistory> readVsCodeEdits() {
+    if (skipped(HistoryStore::vsCode)) return VsCodeEditHistory();
+    return readEditHistory(locations_.existingRoots(HistoryStore::vsCode), context_);
+  }
+
+  Result<VsCodeEditHistory> writeVsCodeEdits(Result<VsCodeEditHistory> edits) {
     TAVI_TRY(edits);
     TAVI_TRY(write(writer_.storeDocument({.store = HistoryStore::vsCode,
                                           .editDays = jsonArrayOf(edits->days, &EditDayTally::toJson),
@@ -339,16 +357,34 @@ class ImportRun {
                    {{"unreadableRolloutFiles", codex.unreadableFiles}, {"activeGapMinutes", inMinutes(kActiveGap)}});
   }
 
+  // Claude Code's roots listed, or what stopped that; it is given when they are scanned, at the store's step.
+  struct ClaudeListing {
+    Result<std::vector<ListedTranscripts>> roots = Error();
+    std::exception_ptr crash;
+  };
+
+  ClaudeListing listClaude() const {
+    ClaudeListing listing{.roots = std::vector<ListedTranscripts>()};
+    if (skipped(HistoryStore::claudeCode)) return listing;
+    try {
+      for (const QString& root : locations_.existingRoots(HistoryStore::claudeCode)) {
+        auto transcripts = listClaudeTranscripts(root, context_);
+        if (!transcripts) return {.roots = transcripts.error()};
+        listing.roots->push_back(*std::move(transcripts));
+      }
+    } catch (...) {
+      listing.crash = std::current_exception();
+    }
+    return listing;
+  }
+
   using ClaudeRoots = std::vector<ScannedTranscripts>;
 
-  Result<ClaudeRoots> scanClaude() const {
-    ClaudeRoots roots;
-    for (const QString& root : locations_.existingRoots(HistoryStore::claudeCode)) {
-      auto transcripts = scanClaudeTranscripts(root, context_);
-      TAVI_TRY(transcripts);
-      roots.push_back(*std::move(transcripts));
-    }
-    return roots;
+  Result<ClaudeRoots> scanClaude(ClaudeListing listing) const {
+    if (listing.crash) std::rethrow_exception(listing.crash);
+    TAVI_TRY(listing.roots);
+    return mapped(*listing.roots,
+                  [&](const ListedTranscripts& transcripts) { return scanClaudeTranscripts(transcripts, context_); });
   }
 
   Result<StoreHarvest> readClaude(ClaudeRoots roots) {
@@ -417,23 +453,45 @@ class ImportRun {
     disk_.add([this] { journal_.sync(); });
   }
 
-  void journalStart() {
+  void journalRunStarted() {
     JsonObject detected;
     for (const auto& [store, found] : locations_.detectStores()) detected.append(store, found);
     journalUnsynced("run_started",
                     {{"sources", jsonArrayOf(runner_.sources, std::identity())}, {"detected", detected}});
+  }
 
-    // The roots of all stores are walked together.
+  // The stats of each store's roots, in order.
+  using Sources = std::map<HistoryStore, std::vector<Json>>;
+
+  // What is made ready beside Codex's walk and scan.
+  struct Others {
+    Sources sources;
+    ClaudeListing claude;
+    Result<VsCodeEditHistory> edits = Error();
+  };
+
+  // Those of the stores that `isMeasured`, all walked together.
+  Sources measureSources(const std::function<bool(HistoryStore)>& isMeasured) const {
     std::vector<QString> roots;
-    for (const HistoryStore store : kImportableStores)
-      std::ranges::copy(locations_.storeRoots(store), std::back_inserter(roots));
+    for (const HistoryStore store : kImportableStores) {
+      if (isMeasured(store)) std::ranges::copy(locations_.storeRoots(store), std::back_inserter(roots));
+    }
     const std::vector<Json> stats = journal_.storeStats(roots, &context_);
     auto next = stats.begin();
+    Sources sources;
+    for (const HistoryStore store : kImportableStores) {
+      if (!isMeasured(store)) continue;
+      for (qsizetype root = 0; root < locations_.storeRoots(store).size(); ++root) sources[store].push_back(*next++);
+    }
+    return sources;
+  }
+
+  void journalSources(const Sources& sources) {
     journalUnsynced("sources", {{"stores", jsonArrayOf(kImportableStores, [&](HistoryStore store) {
+                                   const auto roots = sources.find(store);
                                    return JsonObject{{"store", storeIdOf(store)},
                                                      {"consented", isConsented(store)},
-                                                     {"roots", jsonArrayOf(locations_.storeRoots(store),
-                                                                           [&](const QString&) { return *next++; })}};
+                                                     {"roots", roots == sources.end() ? JsonArray() : roots->second}};
                                  })}});
   }
 

@@ -199,6 +199,23 @@ TEST_F(HistoryImport, AFolderThatMayNotBeListedCostsOnlyItself) {
   for (const QString& folder : closed) ::chmod(qPrintable(folder), 0700);
 }
 
+// Its transcripts are listed while Codex's files are read, and the failure is told at its own turn.
+TEST_F(HistoryImport, AStoreWhoseFolderMayNotBeListedFailsAlone) {
+  const QString projects = runner.locations.claudeProjectRoots.first();
+  ASSERT_EQ(::chmod(qPrintable(projects), 0), 0);
+  withoutPrivileges([&] {
+    const auto result = runner.runStores();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(mapped(result->stores, &StoreRunResult::sessions), (std::vector{0, 2, 2, 2}));
+    EXPECT_TRUE(result->stores[0].error);
+  });
+  ::chmod(qPrintable(projects), 0700);
+  const JsonArray steps = journal();
+  EXPECT_THAT(mapped(steps, [](const Json& step) { return step["kind"].toText(); }),
+              ElementsAre("run_started", "sources", "extract_failed", "run_finished"));
+  EXPECT_MEMBERS(steps[2], R"({"store": "claude_code", "errno": 13})"_json);
+}
+
 // A small file that expands without end is read only so far; what it held before that still counts.
 TEST_F(HistoryImport, AFileIsReadOnlySoFarHoweverFarItExpands) {
   runner.limits.fileBytes = 8 << 10;

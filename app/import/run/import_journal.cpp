@@ -166,7 +166,7 @@ class FolderWalk {
             folder.listing = *std::move(listing);
             folder.piecesLeft = (folder.listing->size() + kStatusesAtOnce - 1) / kStatusesAtOnce;
             for (std::size_t piece = 1; piece <= folder.piecesLeft; ++piece) waiting_.push({kFirst, job.folder, piece});
-            changed_.notify_all();
+            wake(folder.piecesLeft);
             continue;
           }
           if (listing) {
@@ -178,9 +178,10 @@ class FolderWalk {
         }
         lock.lock();
         folder.entries = std::move(entries);
+        const std::size_t queued = waiting_.size();
         if (folder.entries) take(folder);
         --unfinished_;
-        changed_.notify_all();
+        wake(waiting_.size() - queued);
       }
     } catch (...) {
       if (!lock.owns_lock()) lock.lock();
@@ -188,6 +189,12 @@ class FolderWalk {
       changed_.notify_all();
       throw;
     }
+  }
+
+  // As many threads as there are new jobs beyond the one that this thread takes next, or all once the walk is done.
+  void wake(std::size_t jobs) {
+    if (unfinished_ == 0) return changed_.notify_all();
+    for (std::size_t job = 1; job < jobs; ++job) changed_.notify_one();
   }
 
   // The entries of a folder whose statuses are read, kept for the run's readers too.
