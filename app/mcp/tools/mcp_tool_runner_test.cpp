@@ -264,8 +264,8 @@ TEST_F(Tools, SplitASessionOverMidnightAndFindTheAgentsOwnProject) {
 }
 
 // At 02:00 on 5 March 2010 the clocks there went back to 23:00 on the 4th: a session that ended after one that ended on
-// the 5th ended on the 4th, and its tokens are filed there, whichever days are asked for.
-TEST(WorkDays, FileTokensOnTheDayASessionEndedWhenTheClockWentBackOverMidnight) {
+// the 5th ended on the 4th, and it is listed and its tokens are filed there, whichever days are asked for.
+TEST(WorkRows, PlaceASessionOnTheDayItEndedWhenTheClockWentBackOverMidnight) {
   const ScopedTimeZone zone("Antarctica/Casey");
   McpRig rig{"2010-03-20T09:00"_at};
   const auto session = [](const char* start, int written) {
@@ -275,8 +275,11 @@ TEST(WorkDays, FileTokensOnTheDayASessionEndedWhenTheClockWentBackOverMidnight) 
   };
   rig.app.useHistory(historyOf({session("2010-03-04T02:00:00Z", 7), session("2010-03-04T14:00:00Z", 3),
                                 session("2010-03-04T15:10:00Z", 5), session("2010-03-06T02:00:00Z", 11)}));
+  const auto within = [](const char* from, const char* to) {
+    return JsonObject{{"range", JsonObject{{"from", from}, {"to", to}}}};
+  };
   const auto days = [&](const char* from, const char* to) {
-    return rig.call("get_work_days", JsonObject{{"range", JsonObject{{"from", from}, {"to", to}}}})["days"];
+    return rig.call("get_work_days", within(from, to))["days"];
   };
   const auto figures = [](const Json& days, const char* figure) {
     return jsonArrayOf(days.items(), [&](const Json& day) {
@@ -288,6 +291,9 @@ TEST(WorkDays, FileTokensOnTheDayASessionEndedWhenTheClockWentBackOverMidnight) 
   const Json all = days("2010-03-04", "2010-03-06");
   EXPECT_EQ(figures(all, "written"), "[12, 3, 11]"_json);
   EXPECT_EQ(figures(all, "sessions"), "[2, 1, 1]"_json);
+  const Json sessions = rig.call("get_work_sessions", within("2010-03-04", "2010-03-04"))["sessions"];
+  EXPECT_EQ(jsonArrayOf(sessions.items(), [](const Json& row) { return row["tokens"].get<Json>("written"); }),
+            "[5, 7]"_json);
 }
 
 TEST_F(Tools, TheRevealStatesItsFloorsAndNamesNoProject) {

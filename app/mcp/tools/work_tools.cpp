@@ -70,12 +70,18 @@ JsonObject workEnvelope(const char* basis, DateTime now, WorkWindowDays window, 
           {"notCollected", thisProject.notCollected + notCollected}};
 }
 
-// Each day's sums take the day's entries in the history's order, as a pass over every session would. A session's tokens
-// go to its local end day, which a clock set back over midnight can put before the day of a session that ended earlier:
-// so the sessions are taken from two days either side of the window, and each is placed by its own end day.
+// The sessions that ended within two days of the window, in the history's order: those that ended on a day of it
+// among them, since a clock set back over midnight can put a session's local end day before that of one that ended
+// earlier. Each is then placed by its own end day.
+std::span<const HistoricalSession> sessionsNear(const ImportedHistory& history, WorkWindowDays window) {
+  constexpr int kDaysAClockMoves = 2;
+  return HistoryIndex::of(history).sessionsBetween(window.from.plusDays(-kDaysAClockMoves),
+                                                   window.to.plusDays(kDaysAClockMoves));
+}
+
+// Each day's sums take the day's entries in the history's order, as a pass over every session would.
 std::map<Date, WorkDayTally> tallyDays(const ImportedHistory& history, WorkWindowDays window,
                                        const ProjectDigestOf& digestOf) {
-  constexpr int kDaysAClockMoves = 2;
   const HistoryIndex& index = HistoryIndex::of(history);
   std::map<Date, WorkDayTally> tallies;
   // Both come nearly always in order of their days.
@@ -87,8 +93,7 @@ std::map<Date, WorkDayTally> tallyDays(const ImportedHistory& history, WorkWindo
   for (const SessionOnDay& entry : index.entriesBetween(window.from, window.to)) {
     tallyOf(entry.day).addDay({history, *entry.session, digestOf(entry.session->projectLabel)}, *entry.entry);
   }
-  for (const HistoricalSession& session :
-       index.sessionsBetween(window.from.plusDays(-kDaysAClockMoves), window.to.plusDays(kDaysAClockMoves))) {
+  for (const HistoricalSession& session : sessionsNear(history, window)) {
     if (const Date ended = session.at.localDate();
         window.contains(ended) && (session.outputTokens || session.inputTokens))
       tallyOf(ended).addTokens(session);
@@ -151,7 +156,7 @@ McpToolResult getWorkSessions(McpToolContext& context, const std::optional<QStri
   const Json inputs = workRowsInputs(context, window, JsonObject{{"limit", limit}});
   const McpToolResult part = context.keptAnswer("get_work_sessions", inputs, [&]() -> McpToolResult {
     std::vector<const HistoricalSession*> sessions;
-    for (const HistoricalSession& session : history.sessions())
+    for (const HistoricalSession& session : sessionsNear(history, window))
       if (window.contains(session.at.localDate())) sessions.push_back(&session);
     sortByDescending(sessions, &HistoricalSession::at);
 

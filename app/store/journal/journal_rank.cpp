@@ -56,11 +56,8 @@ class EntryLengths {
 
   // Whether a search may look up the lengths of so many rows one by one instead of reading all: while all that have
   // been looked up since they were last read cost less than reading them would.
-  bool mayLookUp(std::size_t lookUps, std::size_t rows) {
-    if ((lookedUp_ + lookUps) * kLookUpCost > rows) return false;
-    lookedUp_ += lookUps;
-    return true;
-  }
+  bool mayLookUp(std::size_t lookUps, std::size_t rows) const { return (lookedUp_ + lookUps) * kLookUpCost <= rows; }
+  void countLookUps(std::size_t lookUps) { lookedUp_ += lookUps; }
 
   // Rows come in order of their ids, so the search goes on from the last one found, in steps that double.
   std::optional<int> of(sqlite3_int64 rowid) {
@@ -162,6 +159,7 @@ struct PhraseHit {
   sqlite3_int64 rowid;
   int frequency;
   int words;
+  int leastWords;  // What the row must hold at least, from the phrase's last place in it.
 };
 
 // One pass over the rows that hold a phrase, in order of their ids, keeping those among the rows asked for.
@@ -183,15 +181,19 @@ int scanRow(const Fts5ExtensionApi* api, Fts5Context* row, void* pass) {
     if (scan.nextAmong == scan.among.size() || scan.among[scan.nextAmong] != rowid) return SQLITE_OK;
   }
   int frequency = 0;
+  int leastWords = 0;
   Fts5PhraseIter instance;
   int column = 0, offset = 0;
   if (const int status = api->xPhraseFirst(row, 0, &instance, &column, &offset)) return status;
-  for (; column >= 0; api->xPhraseNext(row, &instance, &column, &offset)) ++frequency;
+  for (; column >= 0; api->xPhraseNext(row, &instance, &column, &offset)) {
+    ++frequency;
+    leastWords = std::max(leastWords, offset + 1);
+  }
   int words = 0;
   if (scan.readsLengths) {
     if (const int status = api->xColumnSize(row, -1, &words)) return status;
   }
-  scan.hits.push_back({rowid, frequency, words});
+  scan.hits.push_back({rowid, frequency, words, leastWords});
   return SQLITE_OK;
 }
 
@@ -242,11 +244,16 @@ class BestRows {
     return std::move(rows_);
   }
 
- private:
+  // Whether a row would be kept now.
+  bool wouldKeep(const RankedRow& row) const {
+    return limit_ > 0 && (rows_.size() < limit_ || isBetter(row, rows_.front()));
+  }
+
   static bool isBetter(const RankedRow& row, const RankedRow& other) {
     return row.score < other.score || (row.score == other.score && row.rowid < other.rowid);
   }
 
+ private:
   std::size_t limit_;
   std::vector<RankedRow> rows_;
 };
@@ -320,6 +327,59 @@ std::size_t rowsScored(std::span<const PhraseScan> scans, bool any) {
   return scans.empty() ? 0 : rows;
 }
 
+// The best rows as `bestOf` gives them, with each row's length looked up, but in order of the best score that the row
+// could have: it holds at least as many words as its phrases' last places show, and a score only worsens as the length
+// grows, to the last bit. Once the next row could not be kept with its best score, none after it could, and the rest
+// are left unread. None when a length cannot be read; `lookedUp` counts those that were.
+std::optional<std::vector<RankedRow>> bestOfLookingUp(std::span<const PhraseScan> scans, std::span<const double> idf,
+                                                      double meanLength, const RankRequest& request,
+                                                      LengthLookup& lookup, std::size_t& lookedUp) {
+  const std::size_t phrases = scans.size();
+  std::vector<RankedRow> bounds;
+  std::vector<double> frequencies;  // Of each bound's row, one for each phrase.
+  std::vector<std::size_t> next(phrases, 0);
+  std::vector<double> frequency(phrases);
+  for (;;) {
+    sqlite3_int64 rowid = std::numeric_limits<sqlite3_int64>::max();
+    for (std::size_t phrase = 0; phrase < phrases; ++phrase) {
+      if (next[phrase] < scans[phrase].hits.size()) rowid = std::min(rowid, scans[phrase].hits[next[phrase]].rowid);
+    }
+    if (rowid == std::numeric_limits<sqlite3_int64>::max()) break;
+    bool holdsAll = true;
+    int leastWords = 0;
+    for (std::size_t phrase = 0; phrase < phrases; ++phrase) {
+      const std::vector<PhraseHit>& hits = scans[phrase].hits;
+      const bool holds = next[phrase] < hits.size() && hits[next[phrase]].rowid == rowid;
+      holdsAll = holdsAll && holds;
+      frequency[phrase] = holds ? double(hits[next[phrase]].frequency) : 0.0;
+      if (holds) leastWords = std::max(leastWords, hits[next[phrase]++].leastWords);
+    }
+    if (!holdsAll && !request.any) continue;
+    bounds.push_back({rowid, scoreOf(idf, frequency, double(leastWords), meanLength)});
+    frequencies.insert(frequencies.end(), frequency.begin(), frequency.end());
+  }
+  // Best on top; few are taken off.
+  std::vector<std::size_t> order(bounds.size());
+  for (std::size_t index = 0; index < order.size(); ++index) order[index] = index;
+  const auto isWorse = [&](std::size_t row, std::size_t other) {
+    return BestRows::isBetter(bounds[other], bounds[row]);
+  };
+  std::ranges::make_heap(order, isWorse);
+
+  BestRows best(request.limit);
+  for (auto end = order.end(); end != order.begin(); --end) {
+    std::ranges::pop_heap(order.begin(), end, isWorse);
+    const std::size_t index = *(end - 1);
+    if (!best.wouldKeep(bounds[index])) break;
+    const std::optional<int> words = lookup.of(bounds[index].rowid);
+    if (!words) return std::nullopt;
+    ++lookedUp;
+    const std::span<const double> its(frequencies.data() + index * phrases, phrases);
+    best.offer({bounds[index].rowid, scoreOf(idf, its, double(*words), meanLength)});
+  }
+  return std::move(best).bestFirst();
+}
+
 // Scores every row of the search in one pass over each phrase's rows: called on the search's first row, it answers for
 // all of them.
 int rankRows(const Fts5ExtensionApi* api, Fts5Context* search, sqlite3* db, RankState& state,
@@ -363,8 +423,10 @@ int rankRows(const Fts5ExtensionApi* api, Fts5Context* search, sqlite3* db, Rank
     }
   } else {
     LengthLookup lookup(db);
-    if (auto found =
-            bestOf(scans, idf, meanLength, request, [&](sqlite3_int64 rowid, int) { return lookup.of(rowid); })) {
+    std::size_t lookedUp = 0;
+    auto found = bestOfLookingUp(scans, idf, meanLength, request, lookup, lookedUp);
+    lengths.countLookUps(lookedUp);
+    if (found) {
       best = std::move(*found);
       return SQLITE_OK;
     }

@@ -21,8 +21,8 @@ struct RankedRow {
 // are ranked when it is given, in ascending order. Each term's list in the index is read in one pass, and each entry's
 // length in words is kept in memory between searches, where scoring and sorting every hit in SQL, with its length
 // looked up row by row, took most of a search for a word in most entries. Until those lengths are read, a search that
-// scores few rows looks up theirs alone, so long as all such look-ups since cost less than the reading, and unless
-// `readsAllLengths`.
+// scores few rows looks up theirs alone, best possible score first and only while another row could still be kept, so
+// long as all such look-ups since cost less than the reading, and unless `readsAllLengths`.
 Result<std::vector<RankedRow>> bestRows(Database& db, const QStringList& terms, JournalIndex::Terms required,
                                         std::int64_t limit,
                                         std::optional<std::span<const std::int64_t>> among = std::nullopt,

@@ -223,6 +223,29 @@ TEST(JournalRank, GivesEveryHitTheIndexsOwnScore) {
   expectTheSameScores("after another connection's write");
 }
 
+// Before the entries' lengths are read, a search of few rows looks theirs up in order of the best score each could
+// have, and stops at the first that could not be kept with it: here a row whose last word is the word sought ties, with
+// a lower id, the one kept that could have scored better.
+TEST(JournalRank, LooksUpLengthsUntilNoOtherRowCouldBeKept) {
+  ScratchStore scratch;
+  Database& db = scratch.store().db();
+  const JournalIndex journal = scratch.store().journalIndex();
+  const QString texts[] = {"quiet start tied", "tied quiet start", "tied again tied", "a longer note that is tied"};
+  for (int index = 0; index < 40; ++index) {
+    const QString text = index < std::ssize(texts) ? texts[index] : fmt("filler {}", index);
+    ASSERT_TRUE(journal.insertJournalEntry({fmt("e{}", index), RecallEntryKind::checkinNote, kNow, text}));
+  }
+  for (const int limit : {1, 2, 3, 4}) {
+    const auto ours = bestRows(db, {"tied"}, JournalIndex::Terms::all, limit);
+    const auto index = db.select(
+        "SELECT rowid, bm25(entries_fts) AS score FROM entries_fts WHERE entries_fts MATCH 'tied' "
+        "ORDER BY score, rowid LIMIT ?",
+        {limit}, [](const SqlRow& row) { return RankedRow{row.integer(0), row.real(1)}; });
+    ASSERT_TRUE(ours && index);
+    EXPECT_EQ(*ours, *index) << "the best " << limit;
+  }
+}
+
 TEST(PreviewText, IsOneShortLine) {
   EXPECT_EQ(previewText("  first \nsecond"), "first");
   EXPECT_EQ(previewText(" \nsecond"), "(no text)");
