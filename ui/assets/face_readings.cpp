@@ -11,23 +11,19 @@
 
 #include "base/lazy_library.h"
 #include "ui/assets/fontconfig_functions.h"
+#include "ui/assets/freetype_functions.h"
 
 namespace tavi {
 namespace {
 
-// Qt's font engine links FreeType, so opening it here loads nothing new.
-LazyLibrary freetypeLibrary("libfreetype.so.6");
-
-struct Functions {
-  TAVI_LAZY_MEMBER(freetypeLibrary, FT_, Init_FreeType);
-  TAVI_LAZY_MEMBER(freetypeLibrary, FT_, Done_FreeType);
-  TAVI_LAZY_MEMBER(freetypeLibrary, FT_, New_Memory_Face);
-  TAVI_LAZY_MEMBER(freetypeLibrary, FT_, Done_Face);
+// Fontconfig's reading of a face, which this file stands in for.
+struct QueryFace {
   TAVI_LAZY_MEMBER(font_matches::fontconfigLibrary, Fc, FreeTypeQueryFace);
-  TAVI_LAZY_MEMBER(font_matches::fontconfigLibrary, Fc, PatternDestroy);
 };
 
-const Functions& functions() { return lazyTable<Functions>(); }
+FcPattern* fontconfigsQueryFace(FT_Face face, const FcChar8* file, unsigned int id, FcBlanks* blanks) {
+  return lazyTable<QueryFace>().FreeTypeQueryFace(face, file, id, blanks);
+}
 
 struct Reading {
   QByteArray bytes;
@@ -44,7 +40,7 @@ class Readings {
 
   void keep(Reading reading) {
     const std::lock_guard lock(mutex_);
-    if (!isOn_) return functions().PatternDestroy(reading.pattern);
+    if (!isOn_) return font_matches::fc().PatternDestroy(reading.pattern);
     readings_.push_back(std::move(reading));
     any_.store(true, std::memory_order_release);
   }
@@ -72,7 +68,7 @@ class Readings {
     isOn_ = false;
     any_.store(false, std::memory_order_release);
     for (const Reading& reading : readings_) {
-      if (reading.pattern) functions().PatternDestroy(reading.pattern);
+      if (reading.pattern) font_matches::fc().PatternDestroy(reading.pattern);
     }
     readings_.clear();
   }
@@ -101,7 +97,7 @@ Readings& readings() {
 namespace face_readings {
 
 void readAhead(const std::vector<FaceToRead>& faces) {
-  const Functions& f = functions();
+  const freetype::FreeType& f = freetype::functions();
   FT_Library library = nullptr;
   if (f.Init_FreeType(&library) != 0) return;
   readings().begin();
@@ -112,7 +108,7 @@ void readAhead(const std::vector<FaceToRead>& faces) {
       continue;
     }
     FcPattern* const pattern =
-        f.FreeTypeQueryFace(opened, reinterpret_cast<const FcChar8*>(face.file.constData()), 0, nullptr);
+        fontconfigsQueryFace(opened, reinterpret_cast<const FcChar8*>(face.file.constData()), 0, nullptr);
     f.Done_Face(opened);
     if (pattern) readings().keep({face.bytes, face.file, pattern});
   }
@@ -132,5 +128,5 @@ extern "C" __attribute__((visibility("default"))) FcPattern* FcFreeTypeQueryFace
                                                                                  const FcChar8* file, unsigned int id,
                                                                                  FcBlanks* blanks) {
   if (FcPattern* const read = tavi::readings().take(face, file, id, blanks)) return read;
-  return tavi::functions().FreeTypeQueryFace(face, file, id, blanks);
+  return tavi::fontconfigsQueryFace(face, file, id, blanks);
 }

@@ -1,9 +1,5 @@
 #include "ui/text/glyphs_ahead.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_MODULE_H
-
 #include <private/qfontengine_ft_p.h>
 #include <private/qrawfont_p.h>
 
@@ -20,29 +16,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "base/lazy_library.h"
 #include "ui/assets/fonts.h"
+#include "ui/assets/freetype_functions.h"
 
 namespace tavi {
 namespace {
 
-// Qt's font engine links the library, so opening it here loads nothing new.
-LazyLibrary freetypeLibrary("libfreetype.so.6");
-
-struct FreeType {
-  TAVI_LAZY_MEMBER(freetypeLibrary, FT_, Init_FreeType);
-  TAVI_LAZY_MEMBER(freetypeLibrary, FT_, Done_FreeType);
-  TAVI_LAZY_MEMBER(freetypeLibrary, FT_, Property_Set);
-  TAVI_LAZY_MEMBER(freetypeLibrary, FT_, New_Memory_Face);
-  TAVI_LAZY_MEMBER(freetypeLibrary, FT_, New_Face);
-  TAVI_LAZY_MEMBER(freetypeLibrary, FT_, Done_Face);
-  TAVI_LAZY_MEMBER(freetypeLibrary, FT_, Set_Char_Size);
-  TAVI_LAZY_MEMBER(freetypeLibrary, FT_, Set_Transform);
-  TAVI_LAZY_MEMBER(freetypeLibrary, FT_, Load_Glyph);
-  TAVI_LAZY_MEMBER(freetypeLibrary, FT_, Render_Glyph);
-};
-
-const FreeType& freetype() { return lazyTable<FreeType>(); }
+using freetype::FreeType;
 
 // Qt keeps a glyph at four positions between two pixels, in 26.6 fixed point. (The rare one that rounds up to the next
 // pixel is left to Qt.)
@@ -128,7 +108,7 @@ using Glyph = QFontEngine::Glyph;
 // What QFontEngineFT::loadGlyph makes of a glyph in 8-bit alpha, for an engine and a glyph set like those `faceOf`
 // and `handOver` accept. Whatever it would not make so, it leaves to Qt.
 std::unique_ptr<Glyph> rasterised(FT_Face face, glyph_t index, const FT_Matrix& matrix, int position) {
-  const FreeType& ft = freetype();
+  const FreeType& ft = freetype::functions();
   FT_Matrix transform = matrix;
   FT_Vector shift{position, 0};
   ft.Set_Transform(face, &transform, &shift);
@@ -201,7 +181,7 @@ int handed = 0;
 
 // Keeps a FreeType of its own, as every thread that draws text in Qt does, with the settings Qt gives it.
 void work(Ahead& state) {
-  const FreeType& ft = freetype();
+  const FreeType& ft = freetype::functions();
   FT_Library library = nullptr;
   if (ft.Init_FreeType(&library) != 0) return;
   FT_Bool noStemDarkening = false;
@@ -260,7 +240,7 @@ void work(Ahead& state) {
 void startGlyphsAhead(double pixelRatio) {
   endGlyphsAhead();
   // Opening a library takes the dynamic loader's lock, which the threads are not to hold while the UI thread works.
-  freetype();
+  freetype::functions();
   ahead = std::make_unique<Ahead>();
   const QTransform scale = QTransform::fromScale(pixelRatio / kTextOversampling, pixelRatio / kTextOversampling);
   ahead->matrix = matrixOf(scale);
