@@ -130,18 +130,32 @@ class InARealTray : public OnTheDesktop {
     ASSERT_TRUE(waitUntil([&] { return (icon = windowFrame("trayer")) && icon->width() >= 16; }));
   }
 
+  // Qt's accessibility holds each key until the desktop's registry has answered, so a click may overtake the keys
+  // before it: the menu is seen to close. A click just after it has closed may not open it again, so the click is
+  // repeated until the menu shows.
+  static bool menuIsShown() { return isPopupShown("korvia-tavi"); }
+
   bool openMenu() {
-    if (!clickAt(icon->center(), 3)) return false;
-    EXPECT_FALSE(waitUntil([] { return false; }, 1s));
-    return true;
+    for (int click = 0; click < 5; ++click) {
+      if (!clickAt(icon->center(), 3)) return false;
+      if (waitUntil(menuIsShown, 3s)) return true;
+    }
+    return false;
+  }
+
+  static bool closeMenuWith(const QString& key) {
+    return pressKey(key) && waitUntil([] { return !menuIsShown(); });
   }
 
   // What the menu holds, read once the keyboard has moved into it; a picture of it goes under `screen`.
   std::vector<MenuItem> menu(const QString& screen = {}) {
-    if (!openMenu() || !program->pressForFocus("Down")) return {};
-    if (!screen.isEmpty()) saveScreen(screen);
-    std::vector<MenuItem> entries = program->menuAroundFocus();
-    EXPECT_TRUE(pressKey("Escape"));
+    if (!openMenu()) return {};
+    std::vector<MenuItem> entries;
+    if (program->pressForFocus("Down")) {
+      if (!screen.isEmpty()) saveScreen(screen);
+      entries = program->menuAroundFocus();
+    }
+    EXPECT_TRUE(closeMenuWith("Escape"));
     return entries;
   }
 
@@ -160,7 +174,7 @@ class InARealTray : public OnTheDesktop {
     for (int step = 0; step < 16; ++step) {
       const std::optional<QString> heard = program->pressForFocus("Down");
       if (!heard) return false;
-      if (*heard == entry) return pressKey("Return");
+      if (*heard == entry) return closeMenuWith("Return");
     }
     return false;
   }

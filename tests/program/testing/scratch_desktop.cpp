@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include <map>
+#include <set>
 
 #include "base/process.h"
 #include "base/testing/testing.h"
@@ -56,6 +57,20 @@ bool waitForActiveWindow(const QString& title) {
 bool isShown(const QString& title) {
   const std::optional<QString> found = xdotool({"search", "--onlyvisible", "--name", '^' + title + '$'});
   return found && !found->isEmpty();
+}
+
+bool isPopupShown(const QString& windowClass) {
+  const std::optional<QString> shown = xdotool({"search", "--onlyvisible", "--classname", windowClass});
+  const Result<ProcessOutput> tree = waitFor(runProcess({.program = "xwininfo", .arguments = {"-root", "-children"}}));
+  if (!shown || shown->isEmpty() || !tree || tree->exitCode != 0) return false;
+  // The window manager's frames hold the others, and a tray holds its items.
+  std::set<qulonglong> onTheRoot;
+  for (const QString& line : QString::fromUtf8(tree->out).split('\n')) {
+    const QString id = line.trimmed().section(' ', 0, 0);
+    if (id.startsWith("0x")) onTheRoot.insert(id.toULongLong(nullptr, 16));
+  }
+  return std::ranges::any_of(shown->split('\n'),
+                             [&](const QString& id) { return onTheRoot.contains(id.toULongLong()); });
 }
 
 std::optional<QRect> windowFrame(const QString& windowClass) {

@@ -31,6 +31,10 @@ class ScratchDesktop {
 // Whether a window of that title stands on the screen, as the X server tells: a hidden or minimised one does not.
 bool isShown(const QString& title);
 
+// Whether a window of that X class, such as a menu, stands on the screen outside the window manager's frames and
+// outside any other window.
+bool isPopupShown(const QString& windowClass);
+
 // The frame of the largest window of that X class, once there is one: a program's unseen helper windows are small.
 std::optional<QRect> windowFrame(const QString& windowClass);
 
