@@ -1,10 +1,18 @@
 #pragma once
 
+#include <cstddef>
+#include <thread>
+
 namespace tavi {
 
 // Once, at start. Left to itself, the allocator learns from an import's large buffers to keep tens of megabytes for
 // each thread that ever ran, where `releaseFreedMemory` does not reach.
 void limitAllocatorReserves();
+
+// Has a thread write to `bytes` of the heap, so that the kernel gives it their pages, and free them again: the
+// calling thread's next allocations take those pages and do not meet them missing one by one. Kept under the size that
+// the allocator gives back once freed.
+std::jthread prepareHeap(size_t bytes);
 
 // Hands the heap's free pages back to the system. For the end of a large job, since the allocator would keep them.
 void releaseFreedMemory();

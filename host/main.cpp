@@ -28,6 +28,8 @@ namespace tavi::host {
 namespace {
 
 constexpr Duration kIconDelay = 500ms;
+// About what the main thread allocates between the application object and the first frame.
+constexpr size_t kHeapAhead = 1536 * 1024;
 // A window that has not shown its first frame by then, as one waiting for the keyring, lets the rest start anyway.
 constexpr Duration kFirstFramePatience = 1s;
 
@@ -101,6 +103,9 @@ int run(int argc, char** argv) {
   preferX11();
   qputenv("QT_XCB_GL_INTEGRATION", "none");  // Everything is drawn in software; loading a GL driver only costs.
   std::signal(SIGPIPE, SIG_IGN);
+  // The heap that the start grows into is given its pages on a thread, where the build of the first pane would meet
+  // them missing one by one.
+  const std::jthread heap = prepareHeap(kHeapAhead);
   // The App begins what needs no display, the keyring's session, while Qt connects to the display.
   std::unique_ptr<AppPreparation> prepared(taviPrepareApp());
   // A start without arguments asks meanwhile whether a copy runs on this home and brings its window back. One with

@@ -31,5 +31,13 @@ TEST(ReleaseNotes, ReadTheSectionOfTheRunningVersionOnly) {
   EXPECT_EQ(parseReleaseNotes("", "1.0"), std::nullopt);
 }
 
+TEST(ReleaseNotes, TakeEveryLineEndAndOnlyDigitsAndDotsForAVersion) {
+  EXPECT_EQ(parseReleaseNotes("## 2.1\r- One\r\r- Two\r\n  more\n## 2.0\r- Old", "2.1"),
+            (ReleaseNote{"2.1", {"One", "Two more"}}));
+  EXPECT_EQ(parseReleaseNotes(
+                "## 2.1\n- One\n## 1.\n## .1\n## 1..2\n## \uFF11.\uFF12\n## 1.2a\n- Two\n## 10.20.3\n- Next", "2.1"),
+            (ReleaseNote{"2.1", {"One ## 1. ## .1 ## 1..2 ## \uFF11.\uFF12 ## 1.2a", "Two"}}));
+}
+
 }  // namespace
 }  // namespace tavi
