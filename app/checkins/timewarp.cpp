@@ -94,10 +94,31 @@ TimewarpSummary summarize(const std::vector<TimewarpPoint>& points) {
 
 }  // namespace
 
+namespace {
+
+DateTime startOf(std::span<const CheckIn> checkIns, int days, DateTime now) {
+  const CheckIn* earliest = minBy(checkIns, &CheckIn::at);
+  return std::max(earliest ? earliest->at : now, now - elapsedDays(days - 1));
+}
+
+}  // namespace
+
 TimewarpRead TimewarpReader::read(std::span<const CheckIn> checkIns, const LabelFor& labelFor, int days, DateTime now,
                                   std::span<const TimewarpMarker> markers) const {
-  const CheckIn* earliest = minBy(checkIns, &CheckIn::at);
-  const DateTime start = std::max(earliest ? earliest->at : now, now - elapsedDays(days - 1));
+  const DateTime start = startOf(checkIns, days, now);
+  std::vector<TimewarpPoint> read = pointsBetween(checkIns, labelFor, start, now, markers);
+  TimewarpSummary summary = summarize(read);
+  return {start, now, std::move(read), std::move(summary)};
+}
+
+std::vector<TimewarpPoint> TimewarpReader::points(std::span<const CheckIn> checkIns, const LabelFor& labelFor, int days,
+                                                  DateTime now, std::span<const TimewarpMarker> markers) const {
+  return pointsBetween(checkIns, labelFor, startOf(checkIns, days, now), now, markers);
+}
+
+std::vector<TimewarpPoint> TimewarpReader::pointsBetween(std::span<const CheckIn> checkIns, const LabelFor& labelFor,
+                                                         DateTime start, DateTime now,
+                                                         std::span<const TimewarpMarker> markers) const {
   const auto isInWindow = [&](DateTime at) { return start <= at && at <= now; };
 
   std::vector<TimewarpPoint> points;
@@ -113,9 +134,7 @@ TimewarpRead TimewarpReader::read(std::span<const CheckIn> checkIns, const Label
   if (!std::ranges::is_sorted(points, {}, &TimewarpPoint::at)) sortBy(points, &TimewarpPoint::at);
   placeMarkers(points);
   smoothScores(points, halfLifeHours);
-
-  TimewarpSummary summary = summarize(points);
-  return {start, now, std::move(points), std::move(summary)};
+  return points;
 }
 
 // Labels are few and mostly share the text of their band, so a list that compares where the text is before what it says

@@ -60,6 +60,13 @@ struct TimewarpReader {
   // Reads the `days` - 1 times 24 hours up to `now`, from the first check-in at the earliest. Inputs in any order.
   TimewarpRead read(std::span<const CheckIn> checkIns, const LabelFor& labelFor, int days, DateTime now,
                     std::span<const TimewarpMarker> markers = {}) const;
+  // Its points alone.
+  std::vector<TimewarpPoint> points(std::span<const CheckIn> checkIns, const LabelFor& labelFor, int days, DateTime now,
+                                    std::span<const TimewarpMarker> markers = {}) const;
+
+ private:
+  std::vector<TimewarpPoint> pointsBetween(std::span<const CheckIn> checkIns, const LabelFor& labelFor, DateTime start,
+                                           DateTime now, std::span<const TimewarpMarker> markers) const;
 };
 
 // Labels a point with its mood band.

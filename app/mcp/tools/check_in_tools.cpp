@@ -42,7 +42,7 @@ Points McpToolContext::checkInPointsInRange(const McpDateRange& range) {
   const auto past = McpDateRange{now - elapsedDays(kDaysRead - 1), now}.slice(checkIns.earliestFirst());
   return range.slice(points_.get(checkIns.revision(), past.size(), [&] {
     ++pointsRead_;
-    return TimewarpReader().read(past, bandLabelsOr("Steady"), kDaysRead, now).points;
+    return TimewarpReader().points(past, bandLabelsOr("Steady"), kDaysRead, now);
   }));
 }
 

@@ -54,10 +54,14 @@ class EntryLengths {
     return true;
   }
 
-  // Whether a search may look up the lengths of so many rows one by one instead of reading all: while all that have
-  // been looked up since they were last read cost less than reading them would.
-  bool mayLookUp(std::size_t lookUps, std::size_t rows) const { return (lookedUp_ + lookUps) * kLookUpCost <= rows; }
-  void countLookUps(std::size_t lookUps) { lookedUp_ += lookUps; }
+  // Whether a search that scores so many rows may look up their lengths one by one instead of reading all: while all
+  // that searches have scored so since the lengths were last read cost less than reading them would, each row counted
+  // as looked up. Those that count them otherwise would go on paying more for each search than a reading costs once.
+  bool mayLookUp(std::size_t scored, std::size_t rows) {
+    if ((lookedUp_ + scored) * kLookUpCost > rows) return false;
+    lookedUp_ += scored;
+    return true;
+  }
 
   // Rows come in order of their ids, so the search goes on from the last one found, in steps that double.
   std::optional<int> of(sqlite3_int64 rowid) {
@@ -167,6 +171,7 @@ struct PhraseScan {
   std::span<const sqlite3_int64> among;
   bool filtered = false;
   bool readsLengths = false;
+  bool readsPlaces = false;  // For each hit's least length.
   std::size_t nextAmong = 0;
   sqlite3_int64 rows = 0;  // All that hold the phrase, kept or not.
   std::vector<PhraseHit> hits;
@@ -187,7 +192,7 @@ int scanRow(const Fts5ExtensionApi* api, Fts5Context* row, void* pass) {
   if (const int status = api->xPhraseFirst(row, 0, &instance, &column, &offset)) return status;
   for (; column >= 0; api->xPhraseNext(row, &instance, &column, &offset)) {
     ++frequency;
-    leastWords = std::max(leastWords, offset + 1);
+    if (scan.readsPlaces) leastWords = std::max(leastWords, offset + 1);
   }
   int words = 0;
   if (scan.readsLengths) {
@@ -330,10 +335,10 @@ std::size_t rowsScored(std::span<const PhraseScan> scans, bool any) {
 // The best rows as `bestOf` gives them, with each row's length looked up, but in order of the best score that the row
 // could have: it holds at least as many words as its phrases' last places show, and a score only worsens as the length
 // grows, to the last bit. Once the next row could not be kept with its best score, none after it could, and the rest
-// are left unread. None when a length cannot be read; `lookedUp` counts those that were.
+// are left unread. None when a length cannot be read.
 std::optional<std::vector<RankedRow>> bestOfLookingUp(std::span<const PhraseScan> scans, std::span<const double> idf,
                                                       double meanLength, const RankRequest& request,
-                                                      LengthLookup& lookup, std::size_t& lookedUp) {
+                                                      LengthLookup& lookup) {
   const std::size_t phrases = scans.size();
   std::vector<RankedRow> bounds;
   std::vector<double> frequencies;  // Of each bound's row, one for each phrase.
@@ -373,7 +378,6 @@ std::optional<std::vector<RankedRow>> bestOfLookingUp(std::span<const PhraseScan
     if (!best.wouldKeep(bounds[index])) break;
     const std::optional<int> words = lookup.of(bounds[index].rowid);
     if (!words) return std::nullopt;
-    ++lookedUp;
     const std::span<const double> its(frequencies.data() + index * phrases, phrases);
     best.offer({bounds[index].rowid, scoreOf(idf, its, double(*words), meanLength)});
   }
@@ -392,12 +396,17 @@ int rankRows(const Fts5ExtensionApi* api, Fts5Context* search, sqlite3* db, Rank
   std::vector<PhraseScan>& scans = state.scans;
 
   scans.resize(std::size_t(api->xPhraseCount(search)));
+  // The lengths of all rows once read stay in memory for the next searches. Until then, a search that scores a few
+  // rows looks up theirs alone.
+  EntryLengths& lengths = state.lengths;
+  bool areKept = lengths.areCurrent(db, false);
   const auto scanAll = [&](bool readsLengths) {
     for (std::size_t phrase = 0; phrase < scans.size(); ++phrase) {
       PhraseScan& scan = scans[phrase];
       scan.among = request.among.value_or(std::span<const sqlite3_int64>());
       scan.filtered = request.among.has_value();
       scan.readsLengths = readsLengths;
+      scan.readsPlaces = !areKept && !readsLengths;
       scan.nextAmong = 0;
       scan.rows = 0;
       scan.hits.clear();
@@ -409,10 +418,6 @@ int rankRows(const Fts5ExtensionApi* api, Fts5Context* search, sqlite3* db, Rank
   std::vector<double> idf;
   for (const PhraseScan& scan : scans) idf.push_back(idfOf(rows, scan.rows));
 
-  // The lengths of all rows once read stay in memory for the next searches. Until then, a search that scores a few
-  // rows looks up theirs alone.
-  EntryLengths& lengths = state.lengths;
-  bool areKept = lengths.areCurrent(db, false);
   if (!areKept && (request.readsAllLengths || !lengths.mayLookUp(rowsScored(scans, request.any), std::size_t(rows))))
     areKept = lengths.areCurrent(db, true);
   if (areKept) {
@@ -423,10 +428,7 @@ int rankRows(const Fts5ExtensionApi* api, Fts5Context* search, sqlite3* db, Rank
     }
   } else {
     LengthLookup lookup(db);
-    std::size_t lookedUp = 0;
-    auto found = bestOfLookingUp(scans, idf, meanLength, request, lookup, lookedUp);
-    lengths.countLookUps(lookedUp);
-    if (found) {
+    if (auto found = bestOfLookingUp(scans, idf, meanLength, request, lookup)) {
       best = std::move(*found);
       return SQLITE_OK;
     }
