@@ -28,7 +28,7 @@ namespace tavi::host {
 namespace {
 
 constexpr Duration kIconDelay = 500ms;
-// About what the main thread allocates between the application object and the first frame.
+// Heap made ready ahead of the start's allocations: enough that the first pane's build still finds its pages there.
 constexpr size_t kHeapAhead = 1536 * 1024;
 // A window that has not shown its first frame by then, as one waiting for the keyring, lets the rest start anyway.
 constexpr Duration kFirstFramePatience = 1s;
@@ -142,8 +142,8 @@ int run(int argc, char** argv) {
   // Fontconfig's answers for the first frame's fonts are worked out on the font thread, from the last start's list.
   startFontMatches(homeDirectory() + "/first-frame-fonts");
   runAfterFirstFrame(endFontMatches);
-  // None holds up the first frame: the fonts that it draws are made ready while the journal opens, the other bundled
-  // families once it is shown, and the icon comes after.
+  // Neither holds up the first frame: the fonts are made ready while the journal opens (the fallbacks of the families
+  // that it does not draw once it is shown), and the icon comes after.
   FirstFrameShown firstFrame;
   const std::jthread fontListing([&firstFrame](const std::stop_token& stop) {
     QFontDatabase::families();
