@@ -61,7 +61,7 @@ ThisProject McpProjectResolver::resolveThisProject(const std::optional<QString>&
 }
 
 ProjectDigestOf McpProjectResolver::digester() const {
-  // An answer's many rows name few projects: the last few are kept at hand.
+  // An answer's many rows name few projects: the digests of the first few labels asked for are kept at hand.
   constexpr std::size_t kLabelsAtHand = 16;
   return [this, hasSalt = hasSalt(), atHand = std::vector<std::pair<QString, std::optional<QString>>>()](
              const std::optional<QString>& projectLabel) mutable -> std::optional<QString> {

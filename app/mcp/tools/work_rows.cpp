@@ -34,6 +34,7 @@ template <class T>
 void addOnce(std::vector<T>& distinct, const T& value) {
   if (std::ranges::find(distinct, value) == distinct.end()) distinct.push_back(value);
 }
+
 Json unlessEmpty(const JsonObject& members) { return onlyIf(!members.empty(), members); }
 
 Json totalOf(const HistoricalSession& session, HourCounts SessionDay::* counts, bool counted) {
