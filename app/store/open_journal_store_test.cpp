@@ -177,6 +177,7 @@ TEST_F(OpenJournalStoreTest, MigratesAnOlderPlainLayout) {
   EXPECT_EQ(store.journalIndex().recall("kite", 5, clock_.now())->size(), 1U);
   EXPECT_EQ(store.journalIndex().recall("what I wrote about kites", 5, clock_.now())->size(), 1U);
   EXPECT_EQ(*store.db().selectInteger("SELECT count(*) FROM sqlite_master WHERE name = 'idx_entries_kind_at'"), 1);
+  EXPECT_EQ(*store.db().selectInteger("SELECT count(*) FROM sqlite_master WHERE name LIKE 'idx_access_log_%'"), 2);
   EXPECT_EQ(store.transcripts().readTurnFeedback("c")->at(0), TurnFeedbackRow{.helpful = true});
   EXPECT_EQ(store.accessLog().recent(5)->size(), 1U);
 }

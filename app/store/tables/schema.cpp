@@ -38,6 +38,9 @@ CREATE INDEX IF NOT EXISTS idx_entries_kind_at ON entries (kind, at);
 CREATE TABLE IF NOT EXISTS access_log (
   id INTEGER PRIMARY KEY AUTOINCREMENT, connection_id TEXT NOT NULL, agent_name TEXT NOT NULL, tool TEXT NOT NULL,
   scope_id TEXT NOT NULL, outcome TEXT NOT NULL, at TEXT NOT NULL);
+-- Each kind of row is kept to its newest few on every call, which these find without reading the rows.
+CREATE INDEX IF NOT EXISTS idx_access_log_paired ON access_log (id) WHERE connection_id <> '';
+CREATE INDEX IF NOT EXISTS idx_access_log_refused ON access_log (id) WHERE connection_id = '';
 )";
 
 // Columns that an older table may lack, whatever its version says.
