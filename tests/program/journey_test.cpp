@@ -18,6 +18,7 @@ using testing::SizeIs;
 constexpr int kDaysOfHistory = 10;
 constexpr char kNote[] = "Untangled the migration";
 constexpr char kMood[] = "Looked like flow";
+constexpr char kSustainIntro[] = "Your week, as five dimensions";
 constexpr char kFloatingGrid[] = "Mood grid, from strained to clear and from drained to activated";
 
 // A newcomer's way through the whole product. Each step goes on from where the one before has left the program.
@@ -28,9 +29,10 @@ class Journey : public testing::Test {
     program.emplace();
   }
 
-  void restart() {
+  // Today, or what covers it at once: the tour that is due begins within half a second of the window.
+  void restart(const char* shown = "Check in now") {
     ASSERT_EQ(program->endWith(SIGTERM), 0);
-    ASSERT_TRUE(program.emplace().waitFor("Check in now"));
+    ASSERT_TRUE(program.emplace().waitFor(shown));
   }
 
   void goOn(int from, int to, int steps) {
@@ -74,7 +76,6 @@ class Journey : public testing::Test {
     ASSERT_NO_FATAL_FAILURE(goOn(2, 9, 9));
     ASSERT_TRUE(program->press("Finish"));
     ASSERT_NO_FATAL_FAILURE(declareWithoutARecord());
-    ASSERT_TRUE(program->waitFor("No check-ins yet today."));
   }
 
   // With no record to tell, two questions take the film's place: when the user would start, and one aim to hold. Both
@@ -90,9 +91,9 @@ class Journey : public testing::Test {
   }
 
   // Once, after onboarding: the sustain intro on the Dashboard, the rail's tour, the floating check-in, and the offer
-  // to launch at login.
+  // to launch at login. It covers the window as soon as that has come, so it is what tells that the window has.
   void takeTheTour() {
-    ASSERT_TRUE(program->waitFor("Your week, as five dimensions") && program->press("Show me"));
+    ASSERT_TRUE(program->waitFor(kSustainIntro) && program->press("Show me"));
     for (int step = 1; step < 6; ++step)
       ASSERT_TRUE(program->waitFor(fmt("STEP {} OF 6", step)) && program->press("Next")) << step;
     ASSERT_TRUE(program->press("Done") && program->waitFor("Your floating check-in") && program->press("Keep it"));
@@ -194,7 +195,7 @@ TEST_F(Journey, FromTheFirstRunToASecondHome) {
   startInAnEmptyHome();
   ASSERT_NO_FATAL_FAILURE(onboardAndImport());
   // The film covered the window when the tour would have begun, so it waits for the next launch.
-  ASSERT_NO_FATAL_FAILURE(restart());
+  ASSERT_NO_FATAL_FAILURE(restart(kSustainIntro));
   ASSERT_NO_FATAL_FAILURE(takeTheTour());
   ASSERT_NO_FATAL_FAILURE(seeTheImportedDays());
   ASSERT_NO_FATAL_FAILURE(checkIn());
