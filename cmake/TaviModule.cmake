@@ -1,5 +1,5 @@
 # tavi_module([SHARED] [DEPS <target>...] [PRIVATE_DEPS <target>...] [TEST_DEPS <target>...]
-#             [SANDBOX --display | --keyring ...])
+#             [SANDBOX --display | --keyring ...] [SHARDS <count>])
 #
 # Declares the current folder as a module, named after its path: app/store becomes `app_store`. Sources are found by
 # their names, in sub-folders too unless those are modules of their own:
@@ -11,10 +11,13 @@
 #   main.cpp       left to the folder's own add_executable
 #   other *.cpp    the library
 #
+# With SHARDS, CTest runs the test program as that many entries side by side (`app_store/1` …), each with its share
+# of the tests.
+#
 # Including a header of a module that is not among the dependencies, directly or through them, fails the build.
 # TEST_DEPS serve tests, benchmarks and testing/ only.
 function(tavi_module)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "SHARED" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;SANDBOX")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "SHARED" "SHARDS" "DEPS;PRIVATE_DEPS;TEST_DEPS;SANDBOX")
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" name ${folder})
 
@@ -56,8 +59,17 @@ function(tavi_module)
     add_executable(${name}_test ${tests})
     target_link_libraries(${name}_test PRIVATE ${name}_testing test_main)
     _tavi_use_pch(${name}_test test)
-    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/sandbox ${arg_SANDBOX} $<TARGET_FILE:${name}_test>
-                                  --gtest_brief=1)
+    set(command ${CMAKE_SOURCE_DIR}/scripts/sandbox ${arg_SANDBOX} $<TARGET_FILE:${name}_test> --gtest_brief=1)
+    if(arg_SHARDS)
+      foreach(shard RANGE 1 ${arg_SHARDS})
+        math(EXPR index "${shard} - 1")
+        add_test(NAME ${name}/${shard} COMMAND ${command})
+        set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT
+                                                         "GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${index}")
+      endforeach()
+    else()
+      add_test(NAME ${name} COMMAND ${command})
+    endif()
   endif()
 
   if(benchmarks)
