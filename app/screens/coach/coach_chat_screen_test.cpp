@@ -4,6 +4,7 @@
 #include "app/coach/testing/fake_local_model_host.h"
 #include "app/model/testing/check_in_builder.h"
 #include "app/screens/check_in/check_in_dialog.h"
+#include "app/screens/coach/coach_views.h"
 #include "app/screens/coach/reply_markdown.h"
 #include "app/screens/common/testing/services_rig.h"
 #include "app/state/tavi_controller.h"
@@ -170,6 +171,72 @@ TEST_F(CoachChat, FailuresKeepTheMessageAndSayWhat) {
   backend.answerChat({});
   send(ui, "Hello?");
   ASSERT_TRUE(ui.waitFor("(No response.)"));
+}
+
+TEST_F(CoachChat, AFailedTurnWaitsInTheComposerAndIsNeitherSentAgainNorKept) {
+  introSeen();
+  FakeBackend& backend = rig.connectBackend();
+  backend.answerOnce(kChat, JsonObject{{"error", "Too many requests"}}, 429);
+  UiDriver ui = rig.show(CoachPage{});
+  ui.settle();
+  send(ui, "Are you there?");
+  ASSERT_TRUE(ui.waitFor("Can't reach the Coach right now. Your message is still here. Try again in a minute."));
+  EXPECT_FALSE(ui.has(byLabel("Helpful")));
+  EXPECT_TRUE(rig->checkIns().conversationLogsByTime().empty());
+
+  backend.answerChat({"Here now."});
+  ui.press(Qt::Key_Return);
+  ASSERT_TRUE(ui.waitFor("Here now."));
+  EXPECT_EQ(backend.last(kChat).json()["messages"],
+            Json(JsonArray{JsonObject{{"role", "user"}, {"content", "Are you there?"}}}));
+  // Until the conversation is left, the failed turn stays in view.
+  EXPECT_EQ(ui.count("Are you there?"), 2);
+  const auto logs = rig->checkIns().conversationLogsByTime();
+  ASSERT_EQ(logs.size(), 1);
+  const auto kept = rig->repository().store().transcripts().readTranscript(logs[0].conversationId);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->size(), 2u);
+  EXPECT_EQ(rig->checkIns().storedTurnRows(logs[0].conversationId).at(1).route, "cloud");
+}
+
+TEST_F(CoachChat, WithNoServiceTheCoachIsNeverOfferedAndTheOnDeviceModelIs) {
+  introSeen();
+  ASSERT_TRUE(rig->consents().switches.grantCloudCoach());
+  ASSERT_TRUE(rig->account().settings.setValue(kChatStartsWithCoach, true));
+  UiDriver ui = rig.show(CoachPage{.localAi = &localModel(false)});
+  ui.settle();
+  ASSERT_TRUE(ui.has("Where should this chat run?"));
+  EXPECT_TRUE(ui.has(byTextPart(kCoachNotHere)));
+  EXPECT_TRUE(ui.has("Download on-device model"));
+  for (const char* coach : {"Use the Coach", "Start with the Coach from now on"}) EXPECT_FALSE(ui.has(coach)) << coach;
+  send(ui, "Hello there");
+  EXPECT_TRUE(ui.has("Set up the on-device model first: the Coach isn\u2019t available in this copy of Tavi."));
+  EXPECT_FALSE(ui.has(byKey("coach-messages")));
+
+  // A turn this machine will not take is not offered to the Coach either.
+  LocalAiService& ready = localModel(true);
+  UiDriver answered = rig.show(CoachPage{.localAi = &ready});
+  answered.settle();
+  send(answered, "Can you read back my record over the last few weeks?");
+  ASSERT_TRUE(waitUntil([&] {
+    answered.pump(20ms);
+    return answered.has(byTextPart("The Coach can do it"));
+  }));
+  answered.pump(100ms);
+  EXPECT_FALSE(answered.has("The Coach can take this one."));
+}
+
+TEST_F(CoachChat, UseTheCoachByKeysLeavesTheFocusInTheComposer) {
+  introSeen();
+  rig.connectBackend();
+  UiDriver ui = rig.show(CoachPage{.localAi = &localModel(false)});
+  ui.settle();
+  for (int presses = 0; presses < 30 && ui.focusedLabel() != "Use the Coach"; ++presses) ui.press(Qt::Key_Tab);
+  ASSERT_EQ(ui.focusedLabel(), "Use the Coach");
+  ui.press(Qt::Key_Space);
+  ui.settle();
+  EXPECT_FALSE(ui.has("Where should this chat run?"));
+  EXPECT_EQ(ui.focusedLabel(), "Message");
 }
 
 TEST_F(CoachChat, AReplyShowsMarkupAsTextAndOpensOnlyWebLinksOnATap) {
