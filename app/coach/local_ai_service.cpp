@@ -151,6 +151,7 @@ Task<Result<QString, LocalAiService::GenerationFailure>> LocalAiService::fittedP
       least = middle + 1;
     }
   }
+  logLine("[coach] The prompt leaves out {} of its {} parts that may go, to fit the model's context", most, parts);
   co_return without(most);
 }
 
