@@ -503,6 +503,7 @@ TEST_F(CoachChat, Screenshots) {
   introSeen();
   FakeBackend& backend = rig.connectBackend();
   rig.saveScreenshots("coach-empty", CoachPage{});
+  rig.saveScreenshots("coach-run-location", CoachPage{.localAi = &localModel(false)});
   rig.saveScreenshots("coach-starters",
                       CoachChatScreen{.starters = {YesterdayIntent{},
                                                    PatternIntent{"Mornings carry your best blocks",
@@ -518,6 +519,11 @@ TEST_F(CoachChat, Screenshots) {
       {"## Your week\n\nThree things stood out:\n\n1. **Mornings** went well.\n2. Meetings took "
        "two afternoons.\n3. You slept later on *Friday*.\n\n> Keep the mornings clear.\n\n`focus` "
        "is the word."});
+  rig.saveScreenshots("coach-failed-turn", CoachPage{}, {.prepare = [&](UiDriver& ui) {
+                        backend.answerOnce(kChat, JsonObject{{"error", "Too many requests"}}, 429);
+                        send(ui, "What stood out in my week?");
+                        ASSERT_TRUE(ui.waitFor(byTextPart("Can't reach the Coach")));
+                      }});
   rig.saveScreenshots("coach-long", CoachPage{}, {.prepare = [&](UiDriver& ui) {
                         for (int i = 0; i < 3; ++i) {
                           send(ui, fmt("Question {} about the week, with a few words more "
@@ -527,6 +533,11 @@ TEST_F(CoachChat, Screenshots) {
                         }
                         ui.settle();
                       }});
+}
+
+TEST_F(CoachChat, ScreenshotsWithNoService) {
+  introSeen();
+  rig.saveScreenshots("coach-run-location-no-service", CoachPage{.localAi = &localModel(false)});
 }
 
 }  // namespace
