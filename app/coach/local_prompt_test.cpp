@@ -152,6 +152,20 @@ struct LocalTurns : testing::Test {
     return pieces;
   }
 
+  // A service that finds the downloaded model in place and the journal as given.
+  LocalAiService& downloadedModel(LocalAiService::JournalContext journal) {
+    modelPath = store.paths().folder + "/model.gguf";
+    QFile file(modelPath);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(209715200));
+    EXPECT_TRUE(store.settings().setValues(
+        {{coach_settings::kModelPath, modelPath}, {coach_settings::kModelVersion, "qwen-3.5-2b-instruct-q4"}}));
+    return downloaded.emplace(LocalAiService::Services{.settings = store.settings(),
+                                                       .messenger = messengers.second,
+                                                       .clock = clock,
+                                                       .modelFolder = "/nowhere",
+                                                       .journal = std::move(journal)});
+  }
+
   ScratchStore store;
   FakeClock clock{"2025-03-05T12:00"_at};
   std::pair<Messenger, Messenger> messengers = Messenger::connectedPair();
@@ -162,6 +176,8 @@ struct LocalTurns : testing::Test {
                           .clock = clock,
                           .modelFolder = "/nowhere",
                           .personas = [this](const QString& key) { return key == "Ostel" ? persona : std::nullopt; }}};
+  QString modelPath;
+  std::optional<LocalAiService> downloaded;
 };
 
 TEST_F(LocalTurns, AskTheOnDeviceModelAndEmitTheCleanedReplyWordByWord) {
@@ -211,19 +227,10 @@ TEST_F(LocalTurns, MoveAStatefulPersonasSessionOnAfterAReply) {
 }
 
 TEST_F(LocalTurns, GiveTheDownloadedModelItsFileAndTheJournalsWords) {
-  const QString path = store.paths().folder + "/model.gguf";
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(209715200));
-  ASSERT_TRUE(store.settings().setValues(
-      {{coach_settings::kModelPath, path}, {coach_settings::kModelVersion, "qwen-3.5-2b-instruct-q4"}}));
-  LocalAiService withJournal{{.settings = store.settings(),
-                              .messenger = messengers.second,
-                              .clock = clock,
-                              .modelFolder = "/nowhere",
-                              .journal = [](const QString& text) -> std::optional<JsonObject> {
-                                if (text.contains("boom")) throw std::runtime_error("The journal is locked");
-                                return JsonObject{{"related_entries", JsonArray{JsonObject{{"text", "said before"}}}}};
-                              }}};
+  LocalAiService& withJournal = downloadedModel([](const QString& text) -> std::optional<JsonObject> {
+    if (text.contains("boom")) throw std::runtime_error("The journal is locked");
+    return JsonObject{{"related_entries", JsonArray{JsonObject{{"text", "said before"}}}}};
+  });
   const auto turn = [&](const QString& text) {
     TaskScope scope;
     const Future<> done =
@@ -236,7 +243,7 @@ TEST_F(LocalTurns, GiveTheDownloadedModelItsFileAndTheJournalsWords) {
   turn("Hello");
   ASSERT_EQ(host.generations.size(), 1u);
   EXPECT_EQ(host.generations[0]["provider"], Json("qwenLocal"));
-  EXPECT_EQ(host.generations[0]["modelPath"], Json(path));
+  EXPECT_EQ(host.generations[0]["modelPath"], Json(modelPath));
   EXPECT_TRUE(host.generations[0]["prompt"].toText().contains(
       R"("journal_context":{"related_entries":[{"text":"said before"}]})"));
   const CapturedLog quiet;
@@ -246,25 +253,16 @@ TEST_F(LocalTurns, GiveTheDownloadedModelItsFileAndTheJournalsWords) {
 }
 
 TEST_F(LocalTurns, FitTheDownloadedModelsPromptToItsContextKeepingTheMessageWhole) {
-  const QString path = store.paths().folder + "/model.gguf";
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(209715200));
-  ASSERT_TRUE(store.settings().setValues(
-      {{coach_settings::kModelPath, path}, {coach_settings::kModelVersion, "qwen-3.5-2b-instruct-q4"}}));
-  LocalAiService withJournal{{.settings = store.settings(),
-                              .messenger = messengers.second,
-                              .clock = clock,
-                              .modelFolder = "/nowhere",
-                              .journal = [](const QString&) -> std::optional<JsonObject> {
-                                return JsonObject{
-                                    {"journal_summary", JsonObject{{"first_part", "pack-1"}, {"last_part", "pack-2"}}},
-                                    {"related_entries", JsonArray{JsonObject{{"text", "entry-1"}}}}};
-                              }}};
+  LocalAiService& withJournal = downloadedModel([](const QString&) -> std::optional<JsonObject> {
+    return JsonObject{{"journal_summary", JsonObject{{"first_part", "pack-1"}, {"last_part", "pack-2"}}},
+                      {"related_entries", JsonArray{JsonObject{{"text", "entry-1"}}}}};
+  });
   std::vector<TranscriptTurn> turns;
   for (int i = 0; i < 6; ++i)
     turns.push_back({i % 2 ? kAssistantRole : kUserRole, fmt("turn-{} ", i) + QString(300, 'x')});
   const QString latest = "latest " + QString(600, 'z');
   turns.push_back({kUserRole, latest});
+  const CapturedLog quiet;
   const auto turn = [&](int limit) {
     host.promptLimit = limit;
     host.measured.clear();

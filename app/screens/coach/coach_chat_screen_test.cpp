@@ -157,7 +157,7 @@ TEST_F(CoachChat, TheSummaryIsSentOnlyAfterConsentAndShowsWhatWasSent) {
   EXPECT_EQ(backend.last(kChat).json()["metadata"]["source"], "desktop-context-pack");
 }
 
-TEST_F(CoachChat, FailuresKeepTheMessageAndSayWhat) {
+TEST_F(CoachChat, FailuresKeepTheMessageForAnotherTryAndSayWhat) {
   introSeen();
   FakeBackend& backend = rig.connectBackend();
   backend.answerOnce(kChat, JsonObject{{"error", "Too many requests"}}, 429);
@@ -165,22 +165,7 @@ TEST_F(CoachChat, FailuresKeepTheMessageAndSayWhat) {
   ui.settle();
   send(ui, "Are you there?");
   ASSERT_TRUE(ui.waitFor("Can't reach the Coach right now. Your message is still here. Try again in a minute."));
-  EXPECT_TRUE(ui.has("Are you there?"));
   EXPECT_TRUE(ui.has("Too many requests"));
-
-  backend.answerChat({});
-  send(ui, "Hello?");
-  ASSERT_TRUE(ui.waitFor("(No response.)"));
-}
-
-TEST_F(CoachChat, AFailedTurnWaitsInTheComposerAndIsNeitherSentAgainNorKept) {
-  introSeen();
-  FakeBackend& backend = rig.connectBackend();
-  backend.answerOnce(kChat, JsonObject{{"error", "Too many requests"}}, 429);
-  UiDriver ui = rig.show(CoachPage{});
-  ui.settle();
-  send(ui, "Are you there?");
-  ASSERT_TRUE(ui.waitFor("Can't reach the Coach right now. Your message is still here. Try again in a minute."));
   EXPECT_FALSE(ui.has(byLabel("Helpful")));
   EXPECT_TRUE(rig->checkIns().conversationLogsByTime().empty());
 
@@ -197,6 +182,10 @@ TEST_F(CoachChat, AFailedTurnWaitsInTheComposerAndIsNeitherSentAgainNorKept) {
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->size(), 2u);
   EXPECT_EQ(rig->checkIns().storedTurnRows(logs[0].conversationId).at(1).route, "cloud");
+
+  backend.answerChat({});
+  send(ui, "Hello?");
+  ASSERT_TRUE(ui.waitFor("(No response.)"));
 }
 
 TEST_F(CoachChat, WithNoServiceTheCoachIsNeverOfferedAndTheOnDeviceModelIs) {
