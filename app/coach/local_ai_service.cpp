@@ -56,7 +56,8 @@ LocalAiService::LocalAiService(Services services)
       channel_(std::move(services.messenger)),
       files_(services.settings, std::move(services.modelFolder), std::move(services.catalogue)),
       prompts_(services.settings, personas_, services.clock),
-      sessions_(services.settings, services.clock) {}
+      sessions_(services.settings, services.clock),
+      coachReachable_(services.coachReachable) {}
 
 void LocalAiService::ensureDefaults() {
   if (settings_.valueOf(kContractBridgeEnabled).isAbsent()) settings_.setValue(kContractBridgeEnabled, true);
@@ -218,7 +219,7 @@ Task<> LocalAiService::generateWithFallback(QString sessionId, std::vector<Trans
   QString reply = text ? *text : QString();
   if (!text) {
     if (decision.isEscalation()) {
-      reply = kEscalatedReply;
+      reply = coachReachable_ ? kEscalatedReply : kEscalatedReplyWithoutCoach;
     } else {
       reply = text.error() == GenerationFailure::messageTooLong ? kTooLongReply : kFailedReply;
     }

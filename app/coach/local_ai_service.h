@@ -22,10 +22,13 @@ class LocalAiService {
     PersonaLookup personas = [](const QString&) { return std::optional<BotPersona>(); };
     JournalContext journal = [](const QString&) { return std::optional<JsonObject>(); };
     OfflineModelCatalogue catalogue = OfflineModelCatalogue::standard();
+    bool coachReachable = true;  // False where no service is set up, so that no reply points to the Coach.
   };
 
   static constexpr char kEscalatedReply[] =
       "That one needs your record read back, which is more than this Mac answers on its own. The Coach can do it.";
+  static constexpr char kEscalatedReplyWithoutCoach[] =
+      "That one needs your record read back, which is more than this Mac answers on its own.";
   static constexpr char kFailedReply[] = "I could not complete this response right now. Please try again in a moment.";
   static constexpr char kTooLongReply[] =
       "That message is longer than the model on this Mac can read at once. Try it in a few shorter parts.";
@@ -78,6 +81,7 @@ class LocalAiService {
   LocalModelFiles files_;
   LocalPromptBuilder prompts_;
   CoachSessionStore sessions_;
+  bool coachReachable_;
   std::optional<LocalAiRouting> lastRouting_;
 };
 

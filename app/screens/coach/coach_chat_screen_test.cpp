@@ -33,7 +33,8 @@ class CoachChat : public testing::Test {
     return local.emplace(LocalAiService::Services{.settings = rig.store.settings(),
                                                   .messenger = rig.appSide,
                                                   .clock = rig.clock,
-                                                  .modelFolder = homeDirectory() + "/offline_models"});
+                                                  .modelFolder = homeDirectory() + "/offline_models",
+                                                  .coachReachable = rig->account().apiClient.hasBackend()});
   }
 
   void send(UiDriver& ui, const QString& text) {
@@ -209,7 +210,7 @@ TEST_F(CoachChat, WithNoServiceTheCoachIsNeverOfferedAndTheOnDeviceModelIs) {
   send(answered, "Can you read back my record over the last few weeks?");
   ASSERT_TRUE(waitUntil([&] {
     answered.pump(20ms);
-    return answered.has(byTextPart("The Coach can do it"));
+    return answered.has(LocalAiService::kEscalatedReplyWithoutCoach);
   }));
   answered.pump(100ms);
   EXPECT_FALSE(answered.has("The Coach can take this one."));
