@@ -335,7 +335,8 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     const QString text = trim(composer_.text());
     if (text.isEmpty() || sending_) co_return;
     if (localAi() && !askCoach_ && !preferCoach()) {
-      if (!localReady_) co_await loadRunLocation();
+      // Asked again while it cannot, for a model may have been put in place since.
+      if (localReady_ != true) co_await loadRunLocation();
       if (localReady_ != true) {
         showSnackMessage(context(), hasBackend() ? QString(kChooseFirst) : kDownloadFirst);
         co_return;

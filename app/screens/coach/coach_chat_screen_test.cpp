@@ -203,17 +203,23 @@ TEST_F(CoachChat, WithNoServiceTheCoachIsNeverOfferedAndTheOnDeviceModelIs) {
   EXPECT_TRUE(ui.has("Set up the on-device model first: the Coach isn\u2019t available in this copy of Tavi."));
   EXPECT_FALSE(ui.has(byKey("coach-messages")));
 
-  // A turn this machine will not take is not offered to the Coach either.
-  LocalAiService& ready = localModel(true);
-  UiDriver answered = rig.show(CoachPage{.localAi = &ready});
-  answered.settle();
-  send(answered, "Can you read back my record over the last few weeks?");
+  // A model put in place meanwhile is found when the message is sent again.
+  host.status = Json(JsonObject{{"available", true}, {"simulated", false}});
+  ui.press(Qt::Key_Return);
   ASSERT_TRUE(waitUntil([&] {
-    answered.pump(20ms);
-    return answered.has(LocalAiService::kEscalatedReplyWithoutCoach);
+    ui.pump(20ms);
+    return ui.has("On this Mac");
   }));
-  answered.pump(100ms);
-  EXPECT_FALSE(answered.has("The Coach can take this one."));
+  EXPECT_TRUE(ui.has("A reply."));
+
+  // A turn this machine will not take is not offered to the Coach either.
+  send(ui, "Can you read back my record over the last few weeks?");
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump(20ms);
+    return ui.has(LocalAiService::kEscalatedReplyWithoutCoach);
+  }));
+  ui.pump(100ms);
+  EXPECT_FALSE(ui.has("The Coach can take this one."));
 }
 
 TEST_F(CoachChat, UseTheCoachByKeysLeavesTheFocusInTheComposer) {
