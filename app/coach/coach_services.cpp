@@ -1,5 +1,6 @@
 #include "app/coach/coach_services.h"
 
+#include "app/account/account_services.h"
 #include "app/state/tavi_controller.h"
 #include "base/paths.h"
 
@@ -12,7 +13,8 @@ CoachServices::CoachServices(TaviController& controller, Messenger messenger)
                .clock = controller.clock(),
                .modelFolder = homeDirectory() + "/offline_models",
                .personas = [this](const QString& key) { return purposes.cachedPersona(key); },
-               .journal = [&controller](const QString& text) { return journalContextForCoach(controller, text); }}) {}
+               .journal = [&controller](const QString& text) { return journalContextForCoach(controller, text); },
+               .coachReachable = controller.account().apiClient.hasBackend()}) {}
 
 void CoachServices::start() {
   tasks_.start([this]() -> Task<> { co_await purposes.personaFor(kWarmPersona); });

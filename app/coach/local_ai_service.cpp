@@ -19,6 +19,33 @@ Task<> pauseFor(Clock& clock, Duration span) {
   co_await over.future();
 }
 
+// A turn's context and conversation with one more of the parts that may go taken out: the oldest turn while another
+// is left before the latest message, then a piece of the journal's material: its summary's last part, the last entry
+// found for the user's words, then the rest. False when no such part is left.
+bool cutOnce(JsonObject& context, std::vector<TranscriptTurn>& messages) {
+  if (messages.size() > 1) {
+    messages.erase(messages.begin());
+    context.set("recent_conversation_context",
+                JsonObject{{"messages", jsonArrayOf(messages, &TranscriptTurn::toJson)}});
+    return true;
+  }
+  const Json& journal = context["journal_context"];
+  if (journal.isAbsent()) return false;
+  JsonObject trimmed = journal.members();
+  if (JsonObject summary = trimmed["journal_summary"].members(); !summary.empty()) {
+    summary.remove((summary.end() - 1)->key);
+    trimmed.set("journal_summary", summary.empty() ? Json::absent() : Json(summary));
+  } else if (JsonArray entries = trimmed["related_entries"].items(); !entries.empty()) {
+    entries.pop_back();
+    trimmed.set("related_entries", entries.empty() ? Json::absent() : Json(entries));
+  } else {
+    context.remove("journal_context");
+    return true;
+  }
+  context.set("journal_context", trimmed);
+  return true;
+}
+
 }  // namespace
 
 LocalAiService::LocalAiService(Services services)
@@ -29,7 +56,8 @@ LocalAiService::LocalAiService(Services services)
       channel_(std::move(services.messenger)),
       files_(services.settings, std::move(services.modelFolder), std::move(services.catalogue)),
       prompts_(services.settings, personas_, services.clock),
-      sessions_(services.settings, services.clock) {}
+      sessions_(services.settings, services.clock),
+      coachReachable_(services.coachReachable) {}
 
 void LocalAiService::ensureDefaults() {
   if (settings_.valueOf(kContractBridgeEnabled).isAbsent()) settings_.setValue(kContractBridgeEnabled, true);
@@ -55,6 +83,7 @@ Task<LocalAiRouting> LocalAiService::route(std::vector<TranscriptTurn> messages,
     if (status.available && !status.simulated)
       co_return LocalAiRouting{LocalAiProvider::appleIntelligence, kAppleIntelligenceAvailable};
   }
+  co_await files_.adoptCopiedModel();
   if (files_.readModelStatus().downloaded) co_return LocalAiRouting{LocalAiProvider::qwenLocal, kLocalModelReady};
   co_return LocalAiRouting{LocalAiProvider::cloudFallback, kNoLocalProvider};
 }
@@ -65,13 +94,76 @@ Task<bool> LocalAiService::canAnswerLocally() {
   co_return (co_await route()).provider != LocalAiProvider::cloudFallback;
 }
 
-Task<std::optional<QString>> LocalAiService::generate(JsonObject context, std::vector<TranscriptTurn> messages,
-                                                      std::optional<QString> modelPath, LocalAiProvider provider,
-                                                      QSet<QString> anchors) {
-  if (provider == LocalAiProvider::qwenLocal && isBlank(modelPath.value_or(""))) co_return std::nullopt;
-  co_return co_await channel_.generate({.provider = kLocalAiProviders.id(provider),
-                                        .modelPath = provider == LocalAiProvider::qwenLocal ? modelPath : std::nullopt,
-                                        .prompt = LocalPromptBuilder::buildPrompt(context, messages, anchors)});
+Task<Result<QString, LocalAiService::GenerationFailure>> LocalAiService::generate(JsonObject context,
+                                                                                  std::vector<TranscriptTurn> messages,
+                                                                                  std::optional<QString> modelPath,
+                                                                                  LocalAiProvider provider,
+                                                                                  QSet<QString> anchors) {
+  if (provider == LocalAiProvider::qwenLocal && isBlank(modelPath.value_or(""))) co_return GenerationFailure::noText;
+  LocalGeneration request{.provider = kLocalAiProviders.id(provider),
+                          .modelPath = provider == LocalAiProvider::qwenLocal ? modelPath : std::nullopt};
+  if (provider == LocalAiProvider::qwenLocal) {
+    const Result<QString, GenerationFailure> prompt = co_await fittedPrompt(request, context, messages, anchors);
+    if (!prompt) co_return prompt.error();
+    request.prompt = *prompt;
+  } else {
+    request.prompt = LocalPromptBuilder::buildPrompt(context, messages, anchors);
+  }
+  const std::optional<QString> text = co_await channel_.generate(request);
+  if (!text || isBlank(*text)) co_return GenerationFailure::noText;
+  co_return *text;
+}
+
+Task<Result<QString, LocalAiService::GenerationFailure>> LocalAiService::fittedPrompt(
+    LocalGeneration request, JsonObject context, std::vector<TranscriptTurn> messages, const QSet<QString>& anchors) {
+  const auto without = [&](int cuts) {
+    JsonObject cutContext = context;
+    std::vector<TranscriptTurn> cutMessages = messages;
+    for (int i = 0; i < cuts; ++i) cutOnce(cutContext, cutMessages);
+    return LocalPromptBuilder::buildPrompt(cutContext, cutMessages, anchors);
+  };
+  int parts = 0;
+  {
+    JsonObject cutContext = context;
+    std::vector<TranscriptTurn> cutMessages = messages;
+    while (cutOnce(cutContext, cutMessages)) ++parts;
+  }
+  const auto fits = [&](int cuts) {
+    request.prompt = without(cuts);
+    return promptFits(request);
+  };
+
+  Result<bool, GenerationFailure> fit = co_await fits(0);
+  if (!fit) co_return fit.error();
+  if (*fit) co_return request.prompt;
+  fit = co_await fits(parts);
+  if (!fit) co_return fit.error();
+  if (!*fit) co_return GenerationFailure::messageTooLong;
+  // The fewest cuts that fit, sought by halves: none is too few, all are enough.
+  int least = 1;
+  int most = parts;
+  while (least < most) {
+    const int middle = (least + most) / 2;
+    fit = co_await fits(middle);
+    if (!fit) co_return fit.error();
+    if (*fit) {
+      most = middle;
+    } else {
+      least = middle + 1;
+    }
+  }
+  logLine("[coach] The prompt leaves out {} of its {} parts that may go, to fit the model's context", most, parts);
+  co_return without(most);
+}
+
+Task<Result<bool, LocalAiService::GenerationFailure>> LocalAiService::promptFits(LocalGeneration request) {
+  const auto measured = co_await channel_.measurePrompt(std::move(request));
+  if (!measured) {
+    logLine("[coach] The local model could not measure the prompt: {}", measured.error().message);
+    co_return GenerationFailure::noText;
+  }
+  // A host that does not measure refuses a prompt too long.
+  co_return !*measured || (*measured)->fits();
 }
 
 Task<> LocalAiService::generateWithFallback(QString sessionId, std::vector<TranscriptTurn> messages,
@@ -101,7 +193,7 @@ Task<> LocalAiService::generateWithFallback(QString sessionId, std::vector<Trans
                                               .psychTemperature = psychTemperature(complexity, reasons, userTurns)});
   const OfflineModelStatus status = files_.readModelStatus();
 
-  std::optional<QString> text;
+  Result<QString, GenerationFailure> text = GenerationFailure::noText;
   if (decision.provider != LocalAiProvider::cloudFallback) {
     try {
       if (auto journal = journal_(latestUserText); journal && !journal->empty())
@@ -117,7 +209,6 @@ Task<> LocalAiService::generateWithFallback(QString sessionId, std::vector<Trans
         if (!isBlank(state.key)) anchors.insert(state.key);
     }
     text = co_await generate(local.map, local.recentMessages, status.modelPath, decision.provider, anchors);
-    if (text && isBlank(*text)) text.reset();
   }
   if (text && session && persona) {
     recordStateTurn(*session, clock_.now());
@@ -125,9 +216,13 @@ Task<> LocalAiService::generateWithFallback(QString sessionId, std::vector<Trans
     if (!sessions_.save(*session)) logLine("[coach] The coach session could not be saved");
   }
 
-  QString reply = text.value_or("");
+  QString reply = text ? *text : QString();
   if (!text) {
-    reply = decision.isEscalation() ? kEscalatedReply : kFailedReply;
+    if (decision.isEscalation()) {
+      reply = coachReachable_ ? kEscalatedReply : kEscalatedReplyWithoutCoach;
+    } else {
+      reply = text.error() == GenerationFailure::messageTooLong ? kTooLongReply : kFailedReply;
+    }
     lastRouting_ =
         decision.isEscalation() ? decision : LocalAiRouting{LocalAiProvider::cloudFallback, kFallbackAfterFailure};
   } else {

@@ -22,11 +22,16 @@ class LocalAiService {
     PersonaLookup personas = [](const QString&) { return std::optional<BotPersona>(); };
     JournalContext journal = [](const QString&) { return std::optional<JsonObject>(); };
     OfflineModelCatalogue catalogue = OfflineModelCatalogue::standard();
+    bool coachReachable = true;  // False where no service is set up, so that no reply points to the Coach.
   };
 
   static constexpr char kEscalatedReply[] =
       "That one needs your record read back, which is more than this Mac answers on its own. The Coach can do it.";
+  static constexpr char kEscalatedReplyWithoutCoach[] =
+      "That one needs your record read back, which is more than this Mac answers on its own.";
   static constexpr char kFailedReply[] = "I could not complete this response right now. Please try again in a moment.";
+  static constexpr char kTooLongReply[] =
+      "That message is longer than the model on this Mac can read at once. Try it in a few shorter parts.";
 
   explicit LocalAiService(Services services);
 
@@ -44,10 +49,15 @@ class LocalAiService {
   Task<> generateWithFallback(QString sessionId, std::vector<TranscriptTurn> messages,
                               std::function<void(const QString& piece)> sink, QString personaKey,
                               QString latestUserText);
-  // Asks the host to write; nothing when it cannot.
-  Task<std::optional<QString>> generate(JsonObject context, std::vector<TranscriptTurn> messages,
-                                        std::optional<QString> modelPath, LocalAiProvider provider,
-                                        QSet<QString> anchors);
+  // Why the model on this machine wrote nothing.
+  enum class GenerationFailure { noText, messageTooLong };
+
+  // Asks the host to write. For the downloaded model the prompt is first made to fit the model's context: the oldest
+  // turns of the conversation go first, then the journal's material piece by piece, and the user's latest message
+  // stays whole; only a message that does not fit by itself is refused.
+  Task<Result<QString, GenerationFailure>> generate(JsonObject context, std::vector<TranscriptTurn> messages,
+                                                    std::optional<QString> modelPath, LocalAiProvider provider,
+                                                    QSet<QString> anchors);
 
   Task<AppleIntelligenceStatus> appleIntelligenceStatus() const { return channel_.appleIntelligenceStatus(); }
   LocalModelFiles& files() { return files_; }
@@ -56,6 +66,13 @@ class LocalAiService {
   const std::optional<LocalAiRouting>& lastRouting() const { return lastRouting_; }
 
  private:
+  // The prompt for the downloaded model at its fullest that fits, or the full one when the host does not measure.
+  Task<Result<QString, GenerationFailure>> fittedPrompt(LocalGeneration request, JsonObject context,
+                                                        std::vector<TranscriptTurn> messages,
+                                                        const QSet<QString>& anchors);
+  // Whether the downloaded model has room for the prompt and the reply; also true when the host cannot say.
+  Task<Result<bool, GenerationFailure>> promptFits(LocalGeneration request);
+
   ModelStoreFile& settings_;
   Clock& clock_;
   PersonaLookup personas_;
@@ -64,6 +81,7 @@ class LocalAiService {
   LocalModelFiles files_;
   LocalPromptBuilder prompts_;
   CoachSessionStore sessions_;
+  bool coachReachable_;
   std::optional<LocalAiRouting> lastRouting_;
 };
 

@@ -24,8 +24,13 @@ class LocalModelChannel {
 
   Task<AppleIntelligenceStatus> appleIntelligenceStatus() const;
   Task<std::optional<QString>> generate(LocalGeneration request) const;
+  // How the downloaded model reads the request's prompt: nothing when the host does not measure prompts, an error
+  // when the model could not read it.
+  Task<Result<std::optional<channels::local_llm::PromptMeasure>>> measurePrompt(LocalGeneration request) const;
 
  private:
+  static JsonObject argumentsOf(const LocalGeneration& request);
+
   MethodChannel channel_;
 };
 

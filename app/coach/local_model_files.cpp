@@ -9,6 +9,7 @@
 #include "app/store/model_store_file.h"
 #include "base/file_digest.h"
 #include "base/files.h"
+#include "base/log.h"
 #include "base/numbers.h"
 #include "base/service_settings.h"
 #include "base/text.h"
@@ -96,6 +97,26 @@ OfflineModelStatus LocalModelFiles::readModelStatus() {
     return {};
   }
   return {.downloaded = true, .modelPath = path, .sizeBytes = file->size};
+}
+
+Task<> LocalModelFiles::adoptCopiedModel() {
+  using namespace coach_settings;
+  if (readModelStatus().downloaded || !isBlank(settings_.valueOf(kModelPath).as<QString>().value_or(""))) co_return;
+  const OfflineModelSpec spec = activeSpec();
+  const QString path = folder_ + '/' + spec.fileName;
+  const auto file = fileStatus(path);
+  if (!file || file->kind != FileStatus::Kind::file || file->size < spec.minimumBytes) co_return;
+  if (!spec.sha256.isEmpty()) {
+    const std::pair<QString, std::int64_t> copy{path, file->size};
+    if (refusedCopy_ == copy) co_return;
+    const auto digest = co_await fileSha256Hex(path);
+    if (!digest || digest->compare(spec.sha256, Qt::CaseInsensitive) != 0) {
+      refusedCopy_ = copy;
+      logLine("[coach] {} is not the model that the profile names: its digest differs", path);
+      co_return;
+    }
+  }
+  settings_.setValues({{kModelPath, path}, {kModelDownloaded, true}, {kModelVersion, spec.version}});
 }
 
 QString LocalModelFiles::partPathOf(const OfflineModelSpec& spec) const {

@@ -91,6 +91,9 @@ class LocalModelFiles {
 
   // Clears the stored entries of a file that has gone or is too small.
   OfflineModelStatus readModelStatus();
+  // While no model is stored, a file of the active profile's name put in the folder by hand is stored as the model
+  // once it passes a download's checks: its size, and its digest when the profile has one.
+  Task<> adoptCopiedModel();
 
   // One download at a time: a call while one runs returns at once. Progress, pause and failure are published in
   // `downloadState`; the error is also the result. A finished file replaces the model only once it is whole and
@@ -117,6 +120,7 @@ class LocalModelFiles {
   bool running_ = false;
   bool pauseRequested_ = false;
   bool cancelRequested_ = false;
+  std::optional<std::pair<QString, std::int64_t>> refusedCopy_;  // Path and size, so that it is not read again.
 };
 
 }  // namespace tavi

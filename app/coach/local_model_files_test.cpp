@@ -146,6 +146,36 @@ TEST_F(Downloads, RefuseAShortOrAlteredFileAndKeepTheGoodModel) {
   EXPECT_EQ(onDisk(finalPath()), good);
 }
 
+TEST_F(Downloads, TakeAFileCopiedByHandOnceItPassesTheSameChecks) {
+  using namespace coach_settings;
+  ASSERT_TRUE(createFolder(folder.path("offline_models")));
+  const QByteArray good = server.content;
+  const QString digest = sha256Hex(good);
+  for (const auto& [copied, name, profileDigest, taken] : {
+           std::tuple{good, "qwen3_5_2b_q4.gguf", digest, true},
+           {good.left(4095), "qwen3_5_2b_q4.gguf", QString(), false},
+           {modelBytes(5000), "qwen3_5_2b_q4.gguf", QString(), true},
+           {modelBytes(5000), "qwen3_5_2b_q4.gguf", digest, false},
+           {good, "another.gguf", digest, false},
+       }) {
+    ASSERT_TRUE(store.settings().setValues(
+        {{kModelPath, Json::absent()}, {kModelDownloaded, Json::absent()}, {kModelVersion, Json::absent()}}));
+    const QString path = folder.path("offline_models/") + name;
+    ASSERT_TRUE(writeFileAtomically(path, copied));
+    OfflineModelCatalogue specs = catalogue();
+    specs.qwenDefault.sha256 = profileDigest;
+    files_.emplace(store.settings(), folder.path("offline_models"), specs);
+    waitFor(files_->adoptCopiedModel());
+    const OfflineModelStatus status = files_->readModelStatus();
+    EXPECT_EQ(status.downloaded, taken) << name << " of " << copied.size() << " bytes";
+    if (taken) {
+      EXPECT_EQ(status.modelPath, path);
+      EXPECT_EQ(store.settings().valueOf(kModelVersion), Json("qwen-3.5-2b-instruct-q4"));
+    }
+    ASSERT_TRUE(removeFile(path));
+  }
+}
+
 TEST_F(Downloads, StartOnceForTwoQuickPresses) {
   LocalModelFiles& model = files();
   TaskScope scope;

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "app/coach/local_ai_service.h"
 #include "app/coach/testing/fake_local_model_host.h"
 #include "app/model/testing/check_in_builder.h"
@@ -150,6 +152,20 @@ struct LocalTurns : testing::Test {
     return pieces;
   }
 
+  // A service that finds the downloaded model in place and the journal as given.
+  LocalAiService& downloadedModel(LocalAiService::JournalContext journal) {
+    modelPath = store.paths().folder + "/model.gguf";
+    QFile file(modelPath);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(209715200));
+    EXPECT_TRUE(store.settings().setValues(
+        {{coach_settings::kModelPath, modelPath}, {coach_settings::kModelVersion, "qwen-3.5-2b-instruct-q4"}}));
+    return downloaded.emplace(LocalAiService::Services{.settings = store.settings(),
+                                                       .messenger = messengers.second,
+                                                       .clock = clock,
+                                                       .modelFolder = "/nowhere",
+                                                       .journal = std::move(journal)});
+  }
+
   ScratchStore store;
   FakeClock clock{"2025-03-05T12:00"_at};
   std::pair<Messenger, Messenger> messengers = Messenger::connectedPair();
@@ -160,6 +176,8 @@ struct LocalTurns : testing::Test {
                           .clock = clock,
                           .modelFolder = "/nowhere",
                           .personas = [this](const QString& key) { return key == "Ostel" ? persona : std::nullopt; }}};
+  QString modelPath;
+  std::optional<LocalAiService> downloaded;
 };
 
 TEST_F(LocalTurns, AskTheOnDeviceModelAndEmitTheCleanedReplyWordByWord) {
@@ -209,19 +227,10 @@ TEST_F(LocalTurns, MoveAStatefulPersonasSessionOnAfterAReply) {
 }
 
 TEST_F(LocalTurns, GiveTheDownloadedModelItsFileAndTheJournalsWords) {
-  const QString path = store.paths().folder + "/model.gguf";
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(209715200));
-  ASSERT_TRUE(store.settings().setValues(
-      {{coach_settings::kModelPath, path}, {coach_settings::kModelVersion, "qwen-3.5-2b-instruct-q4"}}));
-  LocalAiService withJournal{{.settings = store.settings(),
-                              .messenger = messengers.second,
-                              .clock = clock,
-                              .modelFolder = "/nowhere",
-                              .journal = [](const QString& text) -> std::optional<JsonObject> {
-                                if (text.contains("boom")) throw std::runtime_error("The journal is locked");
-                                return JsonObject{{"related_entries", JsonArray{JsonObject{{"text", "said before"}}}}};
-                              }}};
+  LocalAiService& withJournal = downloadedModel([](const QString& text) -> std::optional<JsonObject> {
+    if (text.contains("boom")) throw std::runtime_error("The journal is locked");
+    return JsonObject{{"related_entries", JsonArray{JsonObject{{"text", "said before"}}}}};
+  });
   const auto turn = [&](const QString& text) {
     TaskScope scope;
     const Future<> done =
@@ -234,13 +243,67 @@ TEST_F(LocalTurns, GiveTheDownloadedModelItsFileAndTheJournalsWords) {
   turn("Hello");
   ASSERT_EQ(host.generations.size(), 1u);
   EXPECT_EQ(host.generations[0]["provider"], Json("qwenLocal"));
-  EXPECT_EQ(host.generations[0]["modelPath"], Json(path));
+  EXPECT_EQ(host.generations[0]["modelPath"], Json(modelPath));
   EXPECT_TRUE(host.generations[0]["prompt"].toText().contains(
       R"("journal_context":{"related_entries":[{"text":"said before"}]})"));
   const CapturedLog quiet;
   turn("boom");
   ASSERT_EQ(host.generations.size(), 2u);  // A journal that cannot be read costs only its words.
   EXPECT_FALSE(host.generations[1]["prompt"].toText().contains("journal_context"));
+}
+
+TEST_F(LocalTurns, FitTheDownloadedModelsPromptToItsContextKeepingTheMessageWhole) {
+  LocalAiService& withJournal = downloadedModel([](const QString&) -> std::optional<JsonObject> {
+    return JsonObject{{"journal_summary", JsonObject{{"first_part", "pack-1"}, {"last_part", "pack-2"}}},
+                      {"related_entries", JsonArray{JsonObject{{"text", "entry-1"}}}}};
+  });
+  std::vector<TranscriptTurn> turns;
+  for (int i = 0; i < 6; ++i)
+    turns.push_back({i % 2 ? kAssistantRole : kUserRole, fmt("turn-{} ", i) + QString(300, 'x')});
+  const QString latest = "latest " + QString(600, 'z');
+  turns.push_back({kUserRole, latest});
+  const CapturedLog quiet;
+  const auto turn = [&](int limit) {
+    host.promptLimit = limit;
+    host.measured.clear();
+    host.generations.clear();
+    QString words;
+    TaskScope scope;
+    const Future<> done = scope.share(
+        withJournal.generateWithFallback("chat", turns, [&](const QString& piece) { words += piece; }, "vext", latest));
+    EXPECT_TRUE(waitUntil([&] {
+      clock.advance(18ms);
+      return done.isReady();
+    }));
+    return words;
+  };
+
+  // Not even the message alone fits: nothing is written, and the reply says why.
+  EXPECT_EQ(turn(100), LocalAiService::kTooLongReply);
+  EXPECT_TRUE(host.generations.empty());
+  const QString least = host.measured.last();
+  EXPECT_TRUE(least.contains(latest));
+  for (const char* gone : {"turn-", "journal_context"}) EXPECT_FALSE(least.contains(QLatin1String(gone))) << gone;
+
+  // Room for everything: the prompt is measured once.
+  turn(1 << 20);
+  const QString whole = host.generations.at(0)["prompt"].toText();
+  EXPECT_EQ(host.measured, QStringList{whole});
+
+  // In between, the fullest prompt that fits: the oldest turns go first, then the journal's summary from its end,
+  // then the entries found for the message.
+  const QStringList order{"journal_context", "entry-1", "pack-1", "pack-2", "turn-5", "turn-4", "turn-1", "turn-0"};
+  std::set<qsizetype> kinds;
+  for (int limit = int(least.size()); limit < whole.size() + 100; limit += limit < least.size() + 200 ? 8 : 300) {
+    EXPECT_EQ(turn(limit), "A reply.") << limit;
+    const QString prompt = host.generations.at(0)["prompt"].toText();
+    EXPECT_LE(prompt.size(), limit);
+    EXPECT_TRUE(prompt.contains(latest));
+    const qsizetype kept = std::ranges::count_if(order, [&](const QString& part) { return prompt.contains(part); });
+    for (qsizetype i = 0; i < order.size(); ++i) EXPECT_EQ(prompt.contains(order[i]), i < kept) << order[i] << limit;
+    kinds.insert(kept);
+  }
+  EXPECT_EQ(kinds.size(), order.size() + 1);
 }
 
 }  // namespace

@@ -52,10 +52,25 @@ struct ModelStatus {
   bool operator==(const ModelStatus&) const = default;
 };
 
+// How many tokens a prompt takes in the downloaded model, beside the most it may take and still leave room for the
+// reply's tokens in the model's context.
+struct PromptMeasure {
+  int promptTokens = 0;
+  int promptLimit = 0;
+
+  bool fits() const { return promptTokens <= promptLimit; }
+  Json toJson() const { return JsonObject{{"promptTokens", promptTokens}, {"promptLimit", promptLimit}}; }
+  static PromptMeasure fromJson(const Json& json) {
+    return {.promptTokens = json.get("promptTokens", 0), .promptLimit = json.get("promptLimit", 0)};
+  }
+};
+
 // App to host. A refusal of `generate` carries the ModelStatus as its details.
 inline constexpr ChannelMethod<void, ModelStatus> getAppleIntelligenceStatus{"getAppleIntelligenceStatus"};
 // The request is an object with the "provider" to use, "prompt", "temperature" (0.7), "maxTokens" (220) and, for the
 // downloaded model, "modelPath"; answers the reply's text, trimmed.
 inline constexpr ChannelMethod<Json, Json> generate{"generate"};
+// The same request as `generate`'s, measured and not run; only for the downloaded model.
+inline constexpr ChannelMethod<Json, PromptMeasure> measurePrompt{"measurePrompt"};
 
 }  // namespace tavi::channels::local_llm

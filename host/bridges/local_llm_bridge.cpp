@@ -54,6 +54,22 @@ std::optional<QString> offlineModelFile(const QString& path) {
   return file.filePath();
 }
 
+// What the child is asked for a request of the channel, or why the request is refused.
+Result<Json, ChannelError> childRequest(const Json& arguments) {
+  if (!arguments.isObject()) return ChannelError{contract::kInvalidArgs, "Missing generate payload"};
+  const QString provider = arguments.get("provider", QString());
+  if (provider != contract::kLocalModelProvider) return refusalOf(provider);
+  const std::optional<QString> model = offlineModelFile(arguments.get("modelPath", QString()));
+  if (!model) return ChannelError{contract::kModelPathRefused, "The model file is not in offline_models"};
+  return Json(JsonObject{
+      {"modelPath", *model},
+      {"instructions", kInstructions},
+      {"prompt", arguments.get("prompt", QString())},
+      {"temperature", arguments.get("temperature", 0.7)},
+      {"maxTokens", arguments.get("maxTokens", 220)},
+  });
+}
+
 }  // namespace
 
 LocalLlmBridge::LocalLlmBridge(Messenger messenger, Clock& clock, LocalModelLimits limits)
@@ -61,24 +77,21 @@ LocalLlmBridge::LocalLlmBridge(Messenger messenger, Clock& clock, LocalModelLimi
       channel_(std::move(messenger), contract::kName) {
   channel_.handle(contract::getAppleIntelligenceStatus, [](const Json&) { return modelStatus(); });
   channel_.handleAsync(contract::generate, [this](Json arguments) -> Task<ChannelReply> {
-    if (!arguments.isObject()) co_return ChannelError{contract::kInvalidArgs, "Missing generate payload"};
-    const QString provider = arguments.get("provider", QString());
-    if (provider != contract::kLocalModelProvider) co_return refusalOf(provider);
-
-    const std::optional<QString> model = offlineModelFile(arguments.get("modelPath", QString()));
-    if (!model) co_return ChannelError{contract::kModelPathRefused, "The model file is not in offline_models"};
-    const Result<QString, ChannelError> reply = co_await localModel_.generate(JsonObject{
-        {"modelPath", *model},
-        {"instructions", kInstructions},
-        {"prompt", arguments.get("prompt", QString())},
-        {"temperature", arguments.get("temperature", 0.7)},
-        {"maxTokens", arguments.get("maxTokens", 220)},
-    });
+    const auto request = childRequest(arguments);
+    if (!request) co_return request.error();
+    const Result<QString, ChannelError> reply = co_await localModel_.generate(*request);
     if (!reply) {
       logLine("LocalLlmBridge generate failed: {} ({})", reply.error().message, reply.error().code);
       co_return reply.error();
     }
     co_return Json(reply->trimmed());
+  });
+  channel_.handleAsync(contract::measurePrompt, [this](Json arguments) -> Task<ChannelReply> {
+    const auto request = childRequest(arguments);
+    if (!request) co_return request.error();
+    const auto measured = co_await localModel_.measure(*request);
+    if (!measured) co_return measured.error();
+    co_return measured->toJson();
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include <csignal>
 
+#include "base/channels/local_llm.h"
 #include "base/files.h"
 #include "base/paths.h"
 #include "base/testing/testing.h"
@@ -57,6 +58,27 @@ TEST_F(LocalLlmBridgeTest, AnswersWithTheModelsReplyTrimmed) {
   EXPECT_EQ(*waitFor(app.invoke("generate",
                                 JsonObject{{"provider", "qwenLocal"}, {"modelPath", model}, {"prompt", "Then stop"}})),
             "done");
+}
+
+TEST_F(LocalLlmBridgeTest, MeasuresAPromptAgainstTheModelsContextWithoutWriting) {
+  const auto measure = [&](const QString& prompt, int maxTokens) {
+    const ChannelReply reply = waitFor(app.invoke(
+        "measurePrompt",
+        JsonObject{{"provider", "qwenLocal"}, {"modelPath", model}, {"prompt", prompt}, {"maxTokens", maxTokens}}));
+    EXPECT_TRUE(reply) << (reply ? "" : reply.error().code.toStdString());
+    return channels::local_llm::PromptMeasure::fromJson(reply.valueOr({}));
+  };
+  // Every byte of a word that the model does not know is a token, and the context holds 8192.
+  const auto shorter = measure(QString(3000, u'\u00e9'), 220);
+  const auto longer = measure(QString(4100, u'\u00e9'), 220);
+  EXPECT_EQ(longer.promptTokens - shorter.promptTokens, 2 * 1100);
+  EXPECT_EQ(longer.promptLimit, 8192 - 220);
+  EXPECT_TRUE(shorter.fits());
+  EXPECT_FALSE(longer.fits());
+  EXPECT_EQ(measure("Then stop", 1000).promptLimit, 8192 - 1000);
+  EXPECT_EQ(errorOf(generate(QString(4100, u'\u00e9'))), "LOCAL_MODEL_PROMPT_TOO_LONG");
+  EXPECT_EQ(errorOf(app.invoke("measurePrompt", R"({"provider":"appleIntelligence"})"_json)),
+            "APPLE_INTELLIGENCE_UNAVAILABLE");
 }
 
 TEST_F(LocalLlmBridgeTest, KeepsTheModelForTheNextTurnAndDropsItAfterAQuietWhile) {

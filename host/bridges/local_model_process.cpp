@@ -62,6 +62,23 @@ void LocalModelProcess::passTurn() {
 }
 
 Task<Result<QString, ChannelError>> LocalModelProcess::generate(Json request) {
+  const Reply reply = co_await ask(std::move(request));
+  if (!reply) co_return reply.error();
+  if (const auto text = reply->get<QString>("text")) co_return *text;
+  co_return replyError(contract::kGenerationFailed, "The local model's answer could not be read");
+}
+
+Task<Result<contract::PromptMeasure, ChannelError>> LocalModelProcess::measure(Json request) {
+  JsonObject measured = request.members();
+  measured.set("measure", true);
+  const Reply reply = co_await ask(std::move(measured));
+  if (!reply) co_return reply.error();
+  if (!(*reply)["promptTokens"].isNumber())
+    co_return replyError(contract::kGenerationFailed, "The local model's answer could not be read");
+  co_return contract::PromptMeasure::fromJson(*reply);
+}
+
+Task<LocalModelProcess::Reply> LocalModelProcess::ask(Json request) {
   const Subscription turn = co_await takeTurn();
   idle_.cancel();
   if (!process_) start();
@@ -124,12 +141,11 @@ void LocalModelProcess::readOutput() {
     output_.remove(0, end + 1);
     if (!line || !line->isObject()) {
       answer(replyError(contract::kGenerationFailed, "The local model's answer could not be read"));
-    } else if (const auto text = line->get<QString>("text")) {
-      answer(*text);
-    } else {
-      const Json& error = (*line)["error"];
+    } else if (const Json& error = (*line)["error"]; !error.isAbsent()) {
       answer(ChannelError{error.get("code", QString(contract::kGenerationFailed)),
                           error.get("message", QString("The local model could not answer"))});
+    } else {
+      answer(*line);
     }
   }
 }

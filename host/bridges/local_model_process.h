@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/channel.h"
+#include "base/channels/local_llm.h"
 #include "base/clock.h"
 
 class QObject;
@@ -32,14 +33,17 @@ class LocalModelProcess {
 
   // `request` as the child reads it (host/local_model/generation_request.h). The reply's text, untrimmed.
   Task<Result<QString, ChannelError>> generate(Json request);
+  // The same request measured, not run.
+  Task<Result<channels::local_llm::PromptMeasure, ChannelError>> measure(Json request);
 
   // The child's process id, 0 while none runs.
   qint64 processId() const;
 
  private:
-  using Reply = Result<QString, ChannelError>;
+  using Reply = Result<Json, ChannelError>;
   struct Waiting;
 
+  Task<Reply> ask(Json request);
   Task<Subscription> takeTurn();
   void passTurn();
   void start();

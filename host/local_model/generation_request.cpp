@@ -10,6 +10,7 @@ Result<GenerationRequest> GenerationRequest::fromJson(const Json& json) {
       .temperature = json.get("temperature", 0.7),
       .maxTokens = json.get("maxTokens", 220),
       .seed = json.get<std::uint32_t>("seed"),
+      .measureOnly = json.get("measure", false),
   };
   if (request.modelPath.isEmpty()) return Error{"The request names no model file"};
   return request;
@@ -19,6 +20,7 @@ Json GenerationRequest::toJson() const {
   return JsonObject{
       {"modelPath", modelPath},     {"instructions", instructions}, {"prompt", prompt},
       {"temperature", temperature}, {"maxTokens", maxTokens},       {"seed", seed},
+      {"measure", measureOnly},
   };
 }
 

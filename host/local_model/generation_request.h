@@ -18,6 +18,7 @@ struct GenerationRequest {
   double temperature = 0.7;
   int maxTokens = 220;
   std::optional<std::uint32_t> seed;  // Random when absent.
+  bool measureOnly = false;           // Answer how many tokens the prompt takes, and write nothing.
 
   // Missing keys take their defaults; a request without a model path is an error.
   static Result<GenerationRequest> fromJson(const Json& json);

@@ -97,7 +97,15 @@ Result<LocalModelRuntime::Model*, GenerationFailure> LocalModelRuntime::load(con
   return model_.get();
 }
 
-Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationRequest& request) {
+// A request's prompt as the model reads it.
+struct LocalModelRuntime::Prompt {
+  const Model* model = nullptr;
+  std::vector<llama_token> tokens;
+  int maxTokens = 0;
+  int limit = 0;  // The most tokens that the prompt may take and leave room for the reply.
+};
+
+Result<LocalModelRuntime::Prompt, GenerationFailure> LocalModelRuntime::readPrompt(const GenerationRequest& request) {
   const auto loaded = load(request.modelPath);
   if (!loaded) return loaded.error();
   const Model& model = **loaded;
@@ -142,9 +150,27 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
 
   const int maxTokens = std::clamp(request.maxTokens, 1, kMaxReplyTokens);
   const int contextLimit = std::min(kMaxContext, std::max(llama_model_n_ctx_train(model.model), 1));
-  if (count + maxTokens > contextLimit) {
-    return failure(channels::local_llm::kPromptTooLong,
-                   fmt("The prompt of {} tokens and {} more do not fit in {}", count, maxTokens, contextLimit));
+  return Prompt{
+      .model = &model, .tokens = std::move(tokens), .maxTokens = maxTokens, .limit = contextLimit - maxTokens};
+}
+
+Result<channels::local_llm::PromptMeasure, GenerationFailure> LocalModelRuntime::measure(
+    const GenerationRequest& request) {
+  const auto prompt = readPrompt(request);
+  if (!prompt) return prompt.error();
+  return channels::local_llm::PromptMeasure{.promptTokens = int(prompt->tokens.size()), .promptLimit = prompt->limit};
+}
+
+Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationRequest& request) {
+  auto read = readPrompt(request);
+  if (!read) return read.error();
+  const Model& model = *read->model;
+  std::vector<llama_token>& tokens = read->tokens;
+  const int count = static_cast<int>(tokens.size());
+  const int maxTokens = read->maxTokens;
+  if (count > read->limit) {
+    return failure(channels::local_llm::kPromptTooLong, fmt("The prompt of {} tokens and {} more do not fit in {}",
+                                                            count, maxTokens, read->limit + maxTokens));
   }
 
   llama_context_params contextParameters = llama_context_default_params();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/channels/local_llm.h"
 #include "base/result.h"
 #include "host/local_model/generation_request.h"
 
@@ -33,6 +34,9 @@ class LocalModelRuntime {
   // the model's end of text or turn, or where the model starts the user's next turn, and is at most `maxTokens` tokens
   // long.
   Result<QString, GenerationFailure> generate(const GenerationRequest& request);
+  // The tokens that the request's prompt takes as `generate` would read it, and the most that leave room for its
+  // `maxTokens`. A prompt that does not fit is no failure here.
+  Result<channels::local_llm::PromptMeasure, GenerationFailure> measure(const GenerationRequest& request);
 
   // Whether the reply of the last generation came through the file's chat template.
   bool usedChatTemplate() const { return usedChatTemplate_; }
@@ -40,7 +44,10 @@ class LocalModelRuntime {
  private:
   struct Model;
 
+  struct Prompt;
+
   Result<Model*, GenerationFailure> load(const QString& path);
+  Result<Prompt, GenerationFailure> readPrompt(const GenerationRequest& request);
 
   std::unique_ptr<Model> model_;
   bool usedChatTemplate_ = false;

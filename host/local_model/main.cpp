@@ -1,6 +1,7 @@
 // The child process that runs the coach's downloaded model. It reads one JSON request a line from its standard input,
 // answers each with one JSON line on its standard output, {"text": …} or {"error": {"code": …, "message": …}}, and
-// ends at the end of its input. The model stays loaded between requests.
+// ends at the end of its input. A request marked "measure" is answered with the size of its prompt in tokens,
+// {"promptTokens": …, "promptLimit": …}, and nothing is written. The model stays loaded between requests.
 
 #include <cstdio>
 #include <iostream>
@@ -24,6 +25,11 @@ Json answer(LocalModelRuntime& runtime, const std::string& line) {
     return errorReply(channels::local_llm::kInvalidArgs, "The request is not a JSON object");
   const Result<GenerationRequest> request = GenerationRequest::fromJson(*json);
   if (!request) return errorReply(channels::local_llm::kInvalidArgs, request.error().message);
+  if (request->measureOnly) {
+    const auto measured = runtime.measure(*request);
+    if (!measured) return errorReply(measured.error().code, measured.error().message);
+    return measured->toJson();
+  }
   const auto reply = runtime.generate(*request);
   if (!reply) return errorReply(reply.error().code, reply.error().message);
   return JsonObject{{"text", *reply}};

@@ -30,9 +30,9 @@ class LocalCoach : public testing::Test {
   }
 
   // The words of the reply to what the user said, as the chat shows them.
-  QString reply(const QString& said) {
+  QString reply(const QString& said, std::vector<TranscriptTurn> turns = {}) {
     QString words;
-    const std::vector<TranscriptTurn> turns{{kUserRole, said}};
+    turns.push_back({kUserRole, said});
     waitFor(service.generateWithFallback("session-1", turns, [&](const QString& piece) { words += piece; }, "", said));
     return words;
   }
@@ -52,6 +52,16 @@ TEST_F(LocalCoach, TheDownloadedModelAnswersATurn) {
   EXPECT_EQ(reply("How did today go?"), "more");
   EXPECT_EQ(service.lastRouting()->provider, LocalAiProvider::qwenLocal);
   EXPECT_NE(bridge.localModel().processId(), 0);
+}
+
+TEST_F(LocalCoach, AConversationLongerThanTheModelsContextStillAnswers) {
+  // Every byte of a word that the model does not know is a token: these turns alone are more than its 8192.
+  std::vector<TranscriptTurn> before;
+  for (int i = 0; i < 22; ++i) before.push_back({i % 2 ? kAssistantRole : kUserRole, QString(400, u'x')});
+  EXPECT_EQ(reply("How did today go?", before), "more");
+  EXPECT_EQ(service.lastRouting()->provider, LocalAiProvider::qwenLocal);
+  // Only a message that is too long by itself is refused, and the reply says so.
+  EXPECT_EQ(reply(QString(4100, u'\u00e9'), before), LocalAiService::kTooLongReply);
 }
 
 TEST_F(LocalCoach, AnEscalatedTurnNeverStartsTheModel) {

@@ -66,8 +66,10 @@ TEST_F(Coaching, WithNoBackendAndNoModelAMessageWaitsInTheComposer) {
   ASSERT_NO_FATAL_FAILURE(start(JsonObject{{"conversation_intro_seen", true}}));
   ASSERT_TRUE(program->press("Conversation") && program->waitFor("Where should this chat run?"));
   ASSERT_TRUE(program->enter("Message", "Hello there") && pressKey("Return"));
-  EXPECT_TRUE(program->waitFor("Choose where this chat runs first: on this Mac, or the Coach in the cloud."));
+  EXPECT_TRUE(
+      program->waitFor("Set up the on-device model first: the Coach isn\u2019t available in this copy of Tavi."));
   EXPECT_TRUE(program->waitFor("Download on-device model"));
+  EXPECT_FALSE(program->names().contains("Use the Coach"));
 }
 
 TEST_F(Coaching, TheDownloadedModelAnswersOnThisMachineAndTheChatIsKept) {
@@ -78,6 +80,32 @@ TEST_F(Coaching, TheDownloadedModelAnswersOnThisMachineAndTheChatIsKept) {
   ASSERT_TRUE(program->waitFor("more") && program->waitFor("On this Mac"));
   ASSERT_TRUE(program->press("Today") && program->press("Conversation"));
   EXPECT_TRUE(program->waitFor("Your last conversation is kept on this Mac, on your Timeline."));
+}
+
+TEST_F(Coaching, WithNoServiceAModelCopiedByHandAnswersAConversationLongerThanItsContext) {
+  // The small model put in place by hand, as the profile names it, with no entry of it in the settings. Its context
+  // holds the prompt's fixed part and a few turns, since each byte of the turns is a token to it.
+  const QString models = homeDirectory() + "/offline_models";
+  ASSERT_TRUE(createFolder(models));
+  ASSERT_TRUE(host::writeTinyModel(models + "/qwen3_5_2b_q4.gguf", host::ChatTemplate::chatMarkup, 4608));
+  QFile file(models + "/qwen3_5_2b_q4.gguf");
+  ASSERT_TRUE(file.resize(209715200));
+  ASSERT_NO_FATAL_FAILURE(start(JsonObject{{"conversation_intro_seen", true}}));
+  ASSERT_TRUE(program->press("Conversation"));
+  for (int turn = 1; turn <= 4; ++turn) {
+    const QString said = fmt("Turn {} of a long talk about the day", turn);
+    ASSERT_TRUE(program->enter("Message", said) && pressKey("Return"));
+    // Through the file's chat template the model answers "USER: more", which the reply's cleaner makes "more".
+    const auto answered = [&] {
+      const QStringList names = program->names();
+      const qsizetype at = names.lastIndexOf(said);
+      return at >= 0 && names.indexOf("more", at) > at && names.indexOf("On this Mac", at) > at;
+    };
+    ASSERT_TRUE(waitUntil(answered)) << said;
+  }
+  EXPECT_TRUE(program->log().contains("[coach] The prompt leaves out")) << program->log();
+  for (const char* nowhere : {"Where should this chat run?", "Use the Coach", "The Coach can take this one."})
+    EXPECT_FALSE(program->names().contains(nowhere)) << nowhere;
 }
 
 TEST_F(Coaching, ThePlanFlowFromTodaysPlanCardChangesThePlanInOneLine) {

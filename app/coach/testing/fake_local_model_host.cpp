@@ -9,6 +9,11 @@ FakeLocalModelHost::FakeLocalModelHost(Messenger messenger)
     generations.push_back(arguments);
     return reply;
   });
+  channel.handle(channels::local_llm::measurePrompt, [this](const Json& arguments) -> ChannelReply {
+    if (!promptLimit) return ChannelError::notImplemented();
+    measured.append(arguments.get("prompt", QString()));
+    return channels::local_llm::PromptMeasure{int(measured.last().size()), *promptLimit}.toJson();
+  });
 }
 
 }  // namespace tavi

@@ -14,6 +14,9 @@ struct FakeLocalModelHost {
   ChannelReply status = Json(JsonObject{{"available", false}, {"simulated", false}, {"reason", "not_supported"}});
   ChannelReply reply = Json("A reply.");
   std::vector<Json> generations;  // The arguments of each "generate".
+  // With it, "measurePrompt" counts each character of a prompt as a token; without, the host cannot measure.
+  std::optional<int> promptLimit;
+  QStringList measured;  // The prompts of each "measurePrompt".
 };
 
 }  // namespace tavi

@@ -1,5 +1,7 @@
 #include "app/screens/coach/coach_chat_screen.h"
 
+#include <set>
+
 #include "app/account/account_services.h"
 #include "app/account/usage/screen_events.h"
 #include "app/coach/chat_service.h"
@@ -30,6 +32,8 @@ constexpr char kNoResponse[] = "(No response.)";
 constexpr char kCoachUnreachable[] =
     "Can't reach the Coach right now. Your message is still here. Try again in a minute.";
 constexpr char kChooseFirst[] = "Choose where this chat runs first: on this Mac, or the Coach in the cloud.";
+constexpr char kDownloadFirst[] =
+    "Set up the on-device model first: the Coach isn\u2019t available in this copy of Tavi.";
 constexpr char kSaveUnclear[] = "Couldn't tell whether that saved. Nothing was lost. The Coach can offer again.";
 
 ChatSource chatPurpose(bool onboardingLens) {
@@ -41,13 +45,6 @@ std::optional<ChatTurnRoute> routeOf(const std::optional<QString>& text) {
   if (*text == "on_device" || *text == "on_this_mac") return ChatTurnRoute::onDevice;
   if (*text == "cloud") return ChatTurnRoute::cloud;
   return std::nullopt;
-}
-
-std::vector<TranscriptTurn> historyOf(const std::vector<CoachMessage>& messages) {
-  std::vector<TranscriptTurn> history;
-  history.reserve(messages.size());
-  for (const CoachMessage& message : messages) history.push_back({message.role(), message.text});
-  return history;
 }
 
 const DayIntent* dayIntentOf(const std::optional<ShellIntent>& seed) {
@@ -137,7 +134,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     if (index >= static_cast<int>(messages_.size())) return TypingIndicator{} | aligned(Alignment::left);
     const CoachMessage& message = messages_[index];
     const auto openLink = [this](const QString& url) { openReplyLink(url); };
-    if (message.isUser) return MessageBubble{true, message.text, openLink};
+    if (message.isUser || failed_.contains(index)) return MessageBubble{message.isUser, message.text, openLink};
     return Column{.cross = Cross::stretch}({
         MessageBubble{false, message.text, openLink},
         footer(index),
@@ -156,7 +153,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     if (pack != packByTurn_.end()) {
       footer.onShowPack = [this, metadata = pack->second] { showTurnPack(context(), metadata); };
     }
-    if (last && route == ChatTurnRoute::onDevice && !sending_ && question) {
+    if (last && route == ChatTurnRoute::onDevice && !sending_ && question && hasBackend()) {
       footer.onAskTheCoach = [this, text = *question] { tasks().start(askTheCoach(text)); };
     }
     if (last && route == ChatTurnRoute::cloud && askCoach_ && canOfferStartWithCoach()) {
@@ -246,7 +243,11 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
 
   // Where the chat runs.
 
-  bool cloudCoachAvailable() { return localAi() && controller().consents().switches.cloudCoachGranted(); }
+  // Without a service to send to, no turn goes to the Coach: it could never answer.
+  bool hasBackend() const { return controller().account().apiClient.hasBackend(); }
+  bool cloudCoachAvailable() {
+    return localAi() && hasBackend() && controller().consents().switches.cloudCoachGranted();
+  }
   bool startsWithCoach() const {
     return controller().account().settings.valueOf(kChatStartsWithCoach).as<bool>().value_or(false);
   }
@@ -259,8 +260,13 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     return CoachRunLocationPanel{
         .download = &localAi()->files().downloadState(),
         .onDownload = [this] { tasks().start(downloadModel()); },
-        .onUseCoach = [this] { set(askCoach_, true); },
+        .onUseCoach =
+            [this] {
+              set(askCoach_, true);
+              focus_.requestFocus();
+            },
         .onStartWithCoach = canOfferStartWithCoach() ? Callback([this] { tasks().start(startWithCoach()); }) : nullptr,
+        .coachReachable = hasBackend(),
         .profileSupported = profileSupported_,
         .unsupportedReason = unsupportedReason_};
   }
@@ -296,6 +302,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
   void offerCoach(const QString& text) {
     if (trim(composer_.text()).isEmpty()) composer_.setText(text);
     setState();
+    if (!hasBackend()) return;
     showSnackBar(context(), {.message = "The Coach can take this one.",
                              .duration = kOfferCoachFor,
                              .actionLabel = "Ask the Coach",
@@ -328,9 +335,10 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     const QString text = trim(composer_.text());
     if (text.isEmpty() || sending_) co_return;
     if (localAi() && !askCoach_ && !preferCoach()) {
-      if (!localReady_) co_await loadRunLocation();
+      // Asked again while it cannot, for a model may have been put in place since.
+      if (localReady_ != true) co_await loadRunLocation();
       if (localReady_ != true) {
-        showSnackMessage(context(), kChooseFirst);
+        showSnackMessage(context(), hasBackend() ? QString(kChooseFirst) : kDownloadFirst);
         co_return;
       }
       trackSent("local", "on_device");
@@ -391,7 +399,8 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
 
   Task<> cloudTurn(std::optional<JsonObject> metadata, std::optional<JsonObject> action) {
     TaviController& controller = this->controller();
-    const std::vector<TranscriptTurn> history = historyOf(messages_);
+    const int asked = static_cast<int>(messages_.size()) - 1;
+    const std::vector<TranscriptTurn> history = conversation();
     if (!ids_.identity()) ids_.setIdentity(co_await createConversationIdentity(controller.account().session));
     std::optional<int> replyIndex;
     ReplyShaper shaper([this, &replyIndex](const QString& piece) { appendPiece(replyIndex, piece); });
@@ -418,7 +427,10 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
       }
       saveConversation();
     } else {
-      if (!replyIndex) appendReply(kCoachUnreachable);
+      if (!replyIndex) {
+        appendReply(kCoachUnreachable);
+        keepForRetry(asked, !action);
+      }
       showSnackMessage(context(), action ? (result.error().kind == ChatFailure::Kind::server ? result.error().userText()
                                                                                              : QString(kSaveUnclear))
                                          : result.error().userText());
@@ -433,15 +445,18 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     std::optional<int> replyIndex;
     ReplyShaper shaper([this, &replyIndex](const QString& piece) { appendPiece(replyIndex, piece); });
     co_await localAi()->generateWithFallback(
-        source.entrypoint, historyOf(messages_), [&shaper](const QString& piece) { shaper.add(piece); }, source.purpose,
+        source.entrypoint, conversation(), [&shaper](const QString& piece) { shaper.add(piece); }, source.purpose,
         text);
     shaper.flush();
     const std::optional<LocalAiRouting>& routing = localAi()->lastRouting();
     if (!replyIndex) {
       const bool needsRecord = routing && routing->reason.contains("record_analysis_request");
-      appendReply(needsRecord ? "(That one needs your record read back, more than this Mac answers on its own. The "
-                                "Coach can do it.)"
-                              : "(The on-device model had no answer for this one.)");
+      const QString record = hasBackend()
+                                 ? "(That one needs your record read back, more than this Mac answers on its own. The "
+                                   "Coach can do it.)"
+                                 : "(That one needs your record read back, more than this Mac answers on its own.)";
+      appendReply(needsRecord ? record : QString("(The on-device model had no answer for this one.)"));
+      keepForRetry(static_cast<int>(messages_.size()) - 2, true);
       offerCoach(text);
     } else {
       if (routing && routing->provider != LocalAiProvider::cloudFallback) {
@@ -453,6 +468,23 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     }
     set(sending_, false);
     scrollToEnd();
+  }
+
+  // A turn that failed before any reply stays in view while the conversation is open, and with `refill` its message
+  // goes back into the composer to send again; it is neither sent with later turns nor kept.
+  void keepForRetry(int asked, bool refill) {
+    for (int index = asked; index < static_cast<int>(messages_.size()); ++index) failed_.insert(index);
+    if (refill && trim(composer_.text()).isEmpty()) composer_.setText(messages_[asked].text);
+    setState();
+  }
+
+  // The conversation as it is sent and kept.
+  std::vector<TranscriptTurn> conversation() const {
+    std::vector<TranscriptTurn> turns;
+    for (int index = 0; index < static_cast<int>(messages_.size()); ++index) {
+      if (!failed_.contains(index)) turns.push_back({messages_[index].role(), messages_[index].text});
+    }
+    return turns;
   }
 
   // The plan, set or changed on this machine from fixed texts.
@@ -514,13 +546,20 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     TaviController& controller = this->controller();
     const DateTime now = controller.clock().now();
     const QString id = ids_.storageId(now);
+    // Failed turns are left out, and the rows follow the messages that are kept.
+    std::map<int, int> keptIndex;
+    for (int index = 0; index < static_cast<int>(messages_.size()); ++index) {
+      if (!failed_.contains(index)) keptIndex.emplace(index, static_cast<int>(keptIndex.size()));
+    }
     TurnFeedbackByIndex rows;
-    for (const auto& [index, route] : routeByTurn_) rows[index].route = kChatTurnRoutes.id(route);
-    for (const auto& [index, helpful] : feedbackByTurn_) rows[index].helpful = helpful;
+    for (const auto& [index, route] : routeByTurn_)
+      if (keptIndex.contains(index)) rows[keptIndex.at(index)].route = kChatTurnRoutes.id(route);
+    for (const auto& [index, helpful] : feedbackByTurn_)
+      if (keptIndex.contains(index)) rows[keptIndex.at(index)].helpful = helpful;
     const std::optional<QString> checkInId =
         widget().checkIn ? std::optional(widget().checkIn->id) : std::optional<QString>();
     const Result<> stored =
-        controller.checkIns().recordCoachConversation(id, historyOf(messages_), rows, startedAt_, checkInId);
+        controller.checkIns().recordCoachConversation(id, conversation(), rows, startedAt_, checkInId);
     if (stored) {
       ids_.markSaved(now);
       savedId_ = id;
@@ -635,6 +674,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
   std::map<int, JsonObject> packByTurn_;
   std::map<int, bool> feedbackByTurn_;
   std::map<int, ChatTurnRoute> routeByTurn_;
+  std::set<int> failed_;  // Messages of turns that failed before any reply.
   std::optional<bool> localReady_;
   bool profileSupported_ = true;
   QString unsupportedReason_;

@@ -4,6 +4,7 @@
 #include "app/coach/testing/fake_local_model_host.h"
 #include "app/model/testing/check_in_builder.h"
 #include "app/screens/check_in/check_in_dialog.h"
+#include "app/screens/coach/coach_views.h"
 #include "app/screens/coach/reply_markdown.h"
 #include "app/screens/common/testing/services_rig.h"
 #include "app/state/tavi_controller.h"
@@ -32,7 +33,8 @@ class CoachChat : public testing::Test {
     return local.emplace(LocalAiService::Services{.settings = rig.store.settings(),
                                                   .messenger = rig.appSide,
                                                   .clock = rig.clock,
-                                                  .modelFolder = homeDirectory() + "/offline_models"});
+                                                  .modelFolder = homeDirectory() + "/offline_models",
+                                                  .coachReachable = rig->account().apiClient.hasBackend()});
   }
 
   void send(UiDriver& ui, const QString& text) {
@@ -156,7 +158,7 @@ TEST_F(CoachChat, TheSummaryIsSentOnlyAfterConsentAndShowsWhatWasSent) {
   EXPECT_EQ(backend.last(kChat).json()["metadata"]["source"], "desktop-context-pack");
 }
 
-TEST_F(CoachChat, FailuresKeepTheMessageAndSayWhat) {
+TEST_F(CoachChat, FailuresKeepTheMessageForAnotherTryAndSayWhat) {
   introSeen();
   FakeBackend& backend = rig.connectBackend();
   backend.answerOnce(kChat, JsonObject{{"error", "Too many requests"}}, 429);
@@ -164,12 +166,73 @@ TEST_F(CoachChat, FailuresKeepTheMessageAndSayWhat) {
   ui.settle();
   send(ui, "Are you there?");
   ASSERT_TRUE(ui.waitFor("Can't reach the Coach right now. Your message is still here. Try again in a minute."));
-  EXPECT_TRUE(ui.has("Are you there?"));
   EXPECT_TRUE(ui.has("Too many requests"));
+  EXPECT_FALSE(ui.has(byLabel("Helpful")));
+  EXPECT_TRUE(rig->checkIns().conversationLogsByTime().empty());
+
+  backend.answerChat({"Here now."});
+  ui.press(Qt::Key_Return);
+  ASSERT_TRUE(ui.waitFor("Here now."));
+  EXPECT_EQ(backend.last(kChat).json()["messages"],
+            Json(JsonArray{JsonObject{{"role", "user"}, {"content", "Are you there?"}}}));
+  // Until the conversation is left, the failed turn stays in view.
+  EXPECT_EQ(ui.count("Are you there?"), 2);
+  const auto logs = rig->checkIns().conversationLogsByTime();
+  ASSERT_EQ(logs.size(), 1);
+  const auto kept = rig->repository().store().transcripts().readTranscript(logs[0].conversationId);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->size(), 2u);
+  EXPECT_EQ(rig->checkIns().storedTurnRows(logs[0].conversationId).at(1).route, "cloud");
 
   backend.answerChat({});
   send(ui, "Hello?");
   ASSERT_TRUE(ui.waitFor("(No response.)"));
+}
+
+TEST_F(CoachChat, WithNoServiceTheCoachIsNeverOfferedAndTheOnDeviceModelIs) {
+  introSeen();
+  ASSERT_TRUE(rig->consents().switches.grantCloudCoach());
+  ASSERT_TRUE(rig->account().settings.setValue(kChatStartsWithCoach, true));
+  UiDriver ui = rig.show(CoachPage{.localAi = &localModel(false)});
+  ui.settle();
+  ASSERT_TRUE(ui.has("Where should this chat run?"));
+  EXPECT_TRUE(ui.has(byTextPart(kCoachNotHere)));
+  EXPECT_TRUE(ui.has("Download on-device model"));
+  for (const char* coach : {"Use the Coach", "Start with the Coach from now on"}) EXPECT_FALSE(ui.has(coach)) << coach;
+  send(ui, "Hello there");
+  EXPECT_TRUE(ui.has("Set up the on-device model first: the Coach isn\u2019t available in this copy of Tavi."));
+  EXPECT_FALSE(ui.has(byKey("coach-messages")));
+
+  // A model put in place meanwhile is found when the message is sent again.
+  host.status = Json(JsonObject{{"available", true}, {"simulated", false}});
+  ui.press(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump(20ms);
+    return ui.has("On this Mac");
+  }));
+  EXPECT_TRUE(ui.has("A reply."));
+
+  // A turn this machine will not take is not offered to the Coach either.
+  send(ui, "Can you read back my record over the last few weeks?");
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump(20ms);
+    return ui.has(LocalAiService::kEscalatedReplyWithoutCoach);
+  }));
+  ui.pump(100ms);
+  EXPECT_FALSE(ui.has("The Coach can take this one."));
+}
+
+TEST_F(CoachChat, UseTheCoachByKeysLeavesTheFocusInTheComposer) {
+  introSeen();
+  rig.connectBackend();
+  UiDriver ui = rig.show(CoachPage{.localAi = &localModel(false)});
+  ui.settle();
+  for (int presses = 0; presses < 30 && ui.focusedLabel() != "Use the Coach"; ++presses) ui.press(Qt::Key_Tab);
+  ASSERT_EQ(ui.focusedLabel(), "Use the Coach");
+  ui.press(Qt::Key_Space);
+  ui.settle();
+  EXPECT_FALSE(ui.has("Where should this chat run?"));
+  EXPECT_EQ(ui.focusedLabel(), "Message");
 }
 
 TEST_F(CoachChat, AReplyShowsMarkupAsTextAndOpensOnlyWebLinksOnATap) {
@@ -436,6 +499,7 @@ TEST_F(CoachChat, Screenshots) {
   introSeen();
   FakeBackend& backend = rig.connectBackend();
   rig.saveScreenshots("coach-empty", CoachPage{});
+  rig.saveScreenshots("coach-run-location", CoachPage{.localAi = &localModel(false)});
   rig.saveScreenshots("coach-starters",
                       CoachChatScreen{.starters = {YesterdayIntent{},
                                                    PatternIntent{"Mornings carry your best blocks",
@@ -451,6 +515,11 @@ TEST_F(CoachChat, Screenshots) {
       {"## Your week\n\nThree things stood out:\n\n1. **Mornings** went well.\n2. Meetings took "
        "two afternoons.\n3. You slept later on *Friday*.\n\n> Keep the mornings clear.\n\n`focus` "
        "is the word."});
+  rig.saveScreenshots("coach-failed-turn", CoachPage{}, {.prepare = [&](UiDriver& ui) {
+                        backend.answerOnce(kChat, JsonObject{{"error", "Too many requests"}}, 429);
+                        send(ui, "What stood out in my week?");
+                        ASSERT_TRUE(ui.waitFor(byTextPart("Can't reach the Coach")));
+                      }});
   rig.saveScreenshots("coach-long", CoachPage{}, {.prepare = [&](UiDriver& ui) {
                         for (int i = 0; i < 3; ++i) {
                           send(ui, fmt("Question {} about the week, with a few words more "
@@ -460,6 +529,11 @@ TEST_F(CoachChat, Screenshots) {
                         }
                         ui.settle();
                       }});
+}
+
+TEST_F(CoachChat, ScreenshotsWithNoService) {
+  introSeen();
+  rig.saveScreenshots("coach-run-location-no-service", CoachPage{.localAi = &localModel(false)});
 }
 
 }  // namespace

@@ -193,10 +193,13 @@ Widget CoachPatternCard::build(Context& context) const {
          padding(14) | SurfaceCard{.radius = theme.radius.card} | maxWidth(kBubbleMaxWidth) | key("coach-pattern");
 }
 
-QString unsupportedProfileText(const QString& reason) {
+QString unsupportedProfileText(const QString& reason, bool coachReachable) {
   const QString trimmed = trim(reason);
-  return "This device can\u2019t run on-device AI" + (trimmed.isEmpty() ? QString() : " (" + trimmed + ")") +
-         ". The Coach can take your chats. It asks before any journal summary is shared, and your journal itself "
+  const QString cannot =
+      "This device can\u2019t run on-device AI" + (trimmed.isEmpty() ? QString() : " (" + trimmed + ")") + ".";
+  if (!coachReachable) return cannot + " " + kCoachNotHere;
+  return cannot +
+         " The Coach can take your chats. It asks before any journal summary is shared, and your journal itself "
          "stays on this device.";
 }
 
@@ -214,27 +217,27 @@ Widget CoachRunLocationPanel::build(Context& context) const {
         Text{state.label, body},
     });
   } else {
-    const Widget buttons =
-        profileSupported
-            ? Wrap{.gap = 8, .runGap = 6}({
-                  TonalButton{.label = "Download on-device model", .icon = Icon::download, .onPressed = onDownload},
-                  TextButton{.label = "Use the Coach", .onPressed = onUseCoach},
-                  when(onStartWithCoach,
-                       TextButton{.label = "Start with the Coach from now on", .onPressed = onStartWithCoach}),
-              })
-            : Wrap{.gap = 8, .runGap = 6}({
-                  TonalButton{.label = "Use the Coach", .onPressed = onUseCoach},
-                  when(onStartWithCoach,
-                       TextButton{.label = "Start with the Coach from now on", .onPressed = onStartWithCoach}),
-              });
+    Widgets buttons;
+    if (profileSupported) {
+      buttons.push_back(
+          TonalButton{.label = "Download on-device model", .icon = Icon::download, .onPressed = onDownload});
+    }
+    if (coachReachable) {
+      buttons.push_back(profileSupported ? Widget(TextButton{.label = "Use the Coach", .onPressed = onUseCoach})
+                                         : Widget(TonalButton{.label = "Use the Coach", .onPressed = onUseCoach}));
+      if (onStartWithCoach)
+        buttons.push_back(TextButton{.label = "Start with the Coach from now on", .onPressed = onStartWithCoach});
+    }
+    const QString orCoach =
+        coachReachable ? "Or use the Coach. It asks before any journal summary is shared." : QString(kCoachNotHere);
+    const QString text = profileSupported ? "On-device AI isn\u2019t set up on this Mac yet. Download the local model "
+                                            "and your conversations never leave this machine. " +
+                                                orCoach
+                                          : unsupportedProfileText(unsupportedReason, coachReachable);
     content = Column{.gap = 8, .cross = Cross::stretch}({
         Heading{"Where should this chat run?", title},
-        Text{profileSupported ? QString("On-device AI isn\u2019t set up on this Mac yet. Download the local model and "
-                                        "your conversations never leave this machine. Or use the Coach. It asks "
-                                        "before any journal summary is shared.")
-                              : unsupportedProfileText(unsupportedReason),
-             body},
-        buttons,
+        Text{text, body},
+        when(!buttons.empty(), [&] { return Wrap{.gap = 8, .runGap = 6}(std::move(buttons)); }),
     });
   }
   return content | padding(16) | SurfaceCard{.radius = theme.radius.card} | key("coach-run-location");

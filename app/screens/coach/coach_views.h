@@ -88,7 +88,8 @@ struct CoachRunLocationPanel {
   const ValueNotifier<OfflineModelDownloadState>* download = nullptr;
   Callback onDownload;
   Callback onUseCoach;
-  Callback onStartWithCoach;  // Absent when it is not offered.
+  Callback onStartWithCoach;   // Absent when it is not offered.
+  bool coachReachable = true;  // False when no service is set up: the Coach is then not offered.
   bool profileSupported = true;
   QString unsupportedReason;
 
@@ -102,8 +103,12 @@ struct CoachPackView {
   Widget build(Context& context) const;
 };
 
+// What stands in for the Coach where no service is set up.
+inline constexpr char kCoachNotHere[] =
+    "The Coach isn\u2019t available here: this copy of Tavi has no service set up for it.";
+
 // The body text of the panel for a profile that cannot run here.
-QString unsupportedProfileText(const QString& reason);
+QString unsupportedProfileText(const QString& reason, bool coachReachable = true);
 
 // The one-time introduction of the conversation; `onDone` runs on "Start talking" only.
 void talkToYourDataSection(Context& context, Callback onDone);

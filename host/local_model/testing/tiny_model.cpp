@@ -11,7 +11,6 @@
 namespace tavi::host {
 namespace {
 
-constexpr int kContext = 8192;
 constexpr int kEmbedding = 64;
 constexpr int kHeads = 4;
 constexpr int kLayers = 2;
@@ -76,7 +75,7 @@ std::vector<std::pair<std::string, std::string>> transitions() {
 
 }  // namespace
 
-bool writeTinyModel(const QString& path, ChatTemplate chatTemplate) {
+bool writeTinyModel(const QString& path, ChatTemplate chatTemplate, int contextTokens) {
   const Vocabulary words = vocabulary();
   const int vocabularySize = int(words.texts.size());
 
@@ -118,7 +117,7 @@ bool writeTinyModel(const QString& path, ChatTemplate chatTemplate) {
 
   gguf_set_val_str(file, "general.architecture", "llama");
   gguf_set_val_str(file, "general.name", "tiny");
-  gguf_set_val_u32(file, "llama.context_length", kContext);
+  gguf_set_val_u32(file, "llama.context_length", contextTokens);
   gguf_set_val_u32(file, "llama.embedding_length", kEmbedding);
   gguf_set_val_u32(file, "llama.block_count", kLayers);
   gguf_set_val_u32(file, "llama.feed_forward_length", kFeedForward);
