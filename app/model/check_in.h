@@ -110,6 +110,9 @@ struct CheckIn {
   static QString idFor(DateTime at);
 
   Date day() const { return at.localDate(); }
+  // A check-in recorded later for a past day stands for that day: its time is the day's start, not an hour that the
+  // user named, so nothing that reads the time of day may take it.
+  bool hasHour() const { return recordProvenance != CheckInRecordProvenance::retrospective; }
   bool hit(TaviDerailer derailer) const;
   // How many of the derailers hit are those that weigh on attention: chat, meetings, switching and prompt churn.
   int loadSignals() const;

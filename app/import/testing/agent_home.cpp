@@ -35,14 +35,15 @@ QByteArray compressed(const QByteArray& bytes) {
   return packed;
 }
 
-void forEachTurn(DateTime start, const std::function<void(DateTime at, const QString& id)>& add) {
-  for (int turn = 0; turn < kSampleTurns; ++turn) {
+void forEachTurn(DateTime start, const std::function<void(DateTime at, const QString& id)>& add,
+                 int turns = kSampleTurns) {
+  for (int turn = 0; turn < turns; ++turn) {
     const DateTime at = (start + kSampleTurnLength * turn).toUtc();
     add(at, QString::number(at.millisecondsSinceEpoch()));
   }
 }
 
-void writeClaudeSample(Date day) {
+void writeClaudeSample(Date day, DateTime start, int turns = kSampleTurns) {
   const QString session = "claude-" + day.key();
   JsonArray lines;
   const auto add = [&](const char* type, DateTime at, const JsonObject& message) {
@@ -53,16 +54,19 @@ void writeClaudeSample(Date day) {
                                {"cwd", "/home/dev/ledger-api"},
                                {"message", message}});
   };
-  forEachTurn(day.at(9), [&](DateTime at, const QString& id) {
-    add("user", at, {{"content", "Mend the failing test " + id}});
-    add("assistant", at + 1min,
-        {{"id", id},
-         {"model", "claude-sonnet-4-5"},
-         {"stop_reason", "tool_use"},
-         {"usage", JsonObject{{"input_tokens", 100}, {"output_tokens", 20}}},
-         {"content", JsonArray{JsonObject{{"type", "tool_use"}, {"name", "Bash"}}}}});
-    add("user", at + 2min, {{"content", JsonArray{JsonObject{{"type", "tool_result"}}}}});
-  });
+  forEachTurn(
+      start,
+      [&](DateTime at, const QString& id) {
+        add("user", at, {{"content", "Mend the failing test " + id}});
+        add("assistant", at + 1min,
+            {{"id", id},
+             {"model", "claude-sonnet-4-5"},
+             {"stop_reason", "tool_use"},
+             {"usage", JsonObject{{"input_tokens", 100}, {"output_tokens", 20}}},
+             {"content", JsonArray{JsonObject{{"type", "tool_use"}, {"name", "Bash"}}}}});
+        add("user", at + 2min, {{"content", JsonArray{JsonObject{{"type", "tool_result"}}}}});
+      },
+      turns);
   writeClaudeFile(fmt("-home-dev-ledger-api/{}.jsonl", session), jsonLines(lines));
 }
 
@@ -162,12 +166,21 @@ void writeSampleHistories(Date lastDay, int days) {
   JsonArray headers;
   JsonObject bubbles;
   for (Date day = lastDay.plusDays(1 - days); day <= lastDay; ++day) {
-    writeClaudeSample(day);
+    writeClaudeSample(day, day.at(9));
     writeCodexSample(day);
     addCursorSample(day, headers, bubbles);
     writeVsCodeSample(day);
   }
   writeCursorDatabase(headers, bubbles);
+}
+
+void writeYearOfClaudeSessions(Date lastDay, int days) {
+  unsigned seed = 1;
+  const auto next = [&](unsigned below) { return int((seed = seed * 1103515245U + 12345U) / 65536U % below); };
+  for (Date day = lastDay.plusDays(1 - days); day <= lastDay; ++day) {
+    const bool works = day.weekday() <= 5 ? next(8) != 0 : next(6) == 0;
+    if (works) writeClaudeSample(day, day.at(8 + next(10), next(60)), 1 + next(12));
+  }
 }
 
 HistoryImportRunner runnerForAllStores() {

@@ -24,6 +24,10 @@ QString writeCursorDatabase(const JsonArray& headers, const JsonObject& bubbles)
 // in "docs-site", where there is also one edit. The default is enough to count as a substantial history.
 void writeSampleHistories(Date lastDay, int days = 10);
 
+// Claude Code alone over the days up to `lastDay`: on most weekdays and a few weekend days one session in
+// "ledger-api" of 1 to 12 prompts, starting between 8:00 and 18:00. The days differ, and do so the same way each time.
+void writeYearOfClaudeSessions(Date lastDay, int days = 365);
+
 // A runner for all four stores.
 HistoryImportRunner runnerForAllStores();
 

@@ -284,6 +284,17 @@ TEST_F(DayMap, OpensAPastDayByClickOrKeyAndNeverOneToCome) {
   EXPECT_THAT(opened, testing::ElementsAre(Date(2025, 3, 3), Date(2025, 3, 5), Date(2025, 2, 26)));
 }
 
+TEST_F(DayMap, NamesNoHourForADayAnsweredFromMemory) {
+  arrive(checkInAt(today.plusDays(-2).midnight()).retrospective().rated(3));
+  UiDriver ui = showPanel(map());
+  for (const auto& [day, tip] :
+       {std::pair{"2025-03-03", "recorded later · rated 3/5"}, {"2025-03-04", "10:00 · rated 4/5"}}) {
+    ui.hover(byKey(fmt("day-state-{}", day)));
+    ui.pump(600ms);
+    EXPECT_TRUE(ui.has(byTextPart(fmt("\n{}", tip)))) << ui.texts().join(" | ").toStdString();
+  }
+}
+
 TEST_F(DayMap, PlaysANewCheckInsArrivalOnce) {
   UiDriver ui = showPanel(map());
   ui.pump(100ms);

@@ -158,10 +158,11 @@ RunningProgram::RunningProgram(const Options& options) : followsTheKeyboard_(opt
     followFocus(true);
   }
   environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-  if (options.daysAhead != 0) {
+  const Duration ahead = options.clockAt ? *options.clockAt - systemClock().now() : elapsedDays(options.daysAhead);
+  if (ahead != Duration::zero()) {
     EXPECT_TRUE(QFileInfo(TAVI_FAKETIME).isFile()) << "The faketime library is missing: run scripts/setup --tests.";
     environment.insert("LD_PRELOAD", TAVI_FAKETIME);
-    environment.insert("FAKETIME", QString::asprintf("%+dd", options.daysAhead));
+    environment.insert("FAKETIME", QString::asprintf("%+lld", static_cast<long long>(inSeconds(ahead))));
     environment.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
     // The sanitizer's allocator reads the clock while the library is still finding the functions it stands in for,
     // and the two then free one message twice. Without timed releases to the system it reads no clock.

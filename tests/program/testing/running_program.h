@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 
+#include "base/date_time.h"
 #include "base/json.h"
 #include "base/notifier.h"
 
@@ -34,6 +35,8 @@ class RunningProgram {
     // every date that it shows or stores, runs that many days ahead at the same time of day. The steady clock, which
     // its timers follow, is left alone.
     int daysAhead = 0;
+    // The wall clock set to this moment as the program starts, and running on from there, in the same way.
+    std::optional<DateTime> clockAt;
     // Whether a screen reader follows the keyboard, as it must to hear windows that `names` leaves out, such as the
     // tray's menu.
     bool followsTheKeyboard = false;

@@ -57,6 +57,18 @@ TEST(FlowWindows, TheSentenceWeighsWhatTheColumnsCount) {
   EXPECT_EQ(flowLikelihood(finding, false, DayPart::midday, false).rate, 0.5);
 }
 
+TEST(FlowWindows, ADayAnsweredFromMemoryCountsInNoPartOfTheDay) {
+  List checkIns(3, flowAt(7));
+  checkIns.insert(checkIns.end(), 3, checkInAt(kFriday.midnight()).retrospective().mood(17, 14));
+  checkIns.push_back(checkInAt(kFriday.midnight()).retrospective().mood(17, 14).absorption(Absorption::absorbed));
+  const StrongestWindowFinding finding = moodReadingDetail(checkIns);
+  EXPECT_EQ(finding.overall.total, 7);
+  EXPECT_EQ(finding.byDayPart[static_cast<std::size_t>(DayPart::earlyMorning)].total, 3);
+  const FlowByDayPart flow = flowByDayPart(checkIns);
+  EXPECT_EQ(flow.total, 4);
+  EXPECT_EQ(flow[DayPart::earlyMorning], 3);
+}
+
 TEST(FlowWindows, AConditionThatTiesTheLiftExactlyCounts) {
   // 11 of 20 is the usual share; 7 of 10 is exactly fifteen points above it, which doubles put just below.
   StrongestWindowFinding finding{.flowCount = 11, .overall = {11, 20}};

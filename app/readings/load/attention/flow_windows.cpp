@@ -49,7 +49,7 @@ FlowByDayPart flowByDayPart(std::span<const CheckIn> checkIns) {
   FlowByDayPart flow;
   for (const CheckIn& checkIn : checkIns) {
     if (zoneOf(checkIn) != TaviZone::flow) continue;
-    ++flow.counts[slotOf(dayPartOf(checkIn.at))];
+    if (checkIn.hasHour()) ++flow.counts[slotOf(dayPartOf(checkIn.at))];
     ++flow.total;
   }
   return flow;
@@ -78,7 +78,7 @@ StrongestWindowFinding moodReadingDetail(std::span<const CheckIn> checkIns) {
     };
     finding.flowCount += isFlow;
     addTo(finding.overall);
-    addTo(finding.byDayPart[slotOf(dayPartOf(checkIn.at))]);
+    if (checkIn.hasHour()) addTo(finding.byDayPart[slotOf(dayPartOf(checkIn.at))]);
     addTo(checkIn.derailersHit.empty() ? finding.withoutInterruptions : finding.withInterruptions);
     if (checkIn.protectedTarget) addTo(*checkIn.protectedTarget ? finding.focusHeld : finding.focusBroke);
   }

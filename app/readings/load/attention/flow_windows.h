@@ -14,7 +14,7 @@ namespace tavi {
 
 inline constexpr const char* kFlowWindowsHeading = "Flow windows";
 
-// Named flow, one count a check-in.
+// Named flow, one count a check-in; one without an hour counts in no part of the day.
 struct FlowByDayPart {
   std::array<int, kDayParts.size()> counts{};
   int total = 0;
@@ -52,7 +52,7 @@ struct StrongestWindowFinding {
 };
 
 // Leaves out check-ins whose absorption question was held back by the user's own history, and weighs triple those
-// that were asked all the same, which stand for them.
+// that were asked all the same, which stand for them. A check-in without an hour counts in no part of the day.
 StrongestWindowFinding moodReadingDetail(std::span<const CheckIn> checkIns);
 
 std::optional<QString> flowClusterSentence(const StrongestWindowFinding& finding);

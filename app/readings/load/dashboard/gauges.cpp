@@ -163,7 +163,7 @@ Verdict loadVerdict(CheckIns inRange) {
 bool isStrong(const CheckIn& checkIn) { return checkIn.rating >= 4; }
 int hourOf(const CheckIn& checkIn) { return checkIn.at.toLocal().hour(); }
 
-// The window spans the middle half of the strong blocks' hours.
+// The window spans the middle half of the strong blocks' hours, and is held on the days whose check-ins have an hour.
 Verdict bestWindowVerdict(CheckIns inRange, std::vector<int> strongHours) {
   constexpr double kClearShare = 0.6;
   std::ranges::sort(strongHours);
@@ -171,7 +171,8 @@ Verdict bestWindowVerdict(CheckIns inRange, std::vector<int> strongHours) {
   const int from = strongHours[floorToInt(count * 0.25)];
   const int until = strongHours[ceilToInt((count - 1) * 0.75)] + 1;
 
-  const auto days = splitByDay(inRange);
+  const std::vector<CheckIn> timed = filtered(inRange, &CheckIn::hasHour);
+  const auto days = splitByDay(timed);
   const int held = countWhere(days, [&](CheckIns day) {
     return std::ranges::any_of(day, [&](const CheckIn& checkIn) {
       return isStrong(checkIn) && hourOf(checkIn) >= from && hourOf(checkIn) < until;
@@ -238,7 +239,7 @@ GaugeReading bestWindowGauge(Date today, CheckIns inRange, DashboardRange range,
   const QString title = "Best window";
   std::vector<int> strongHours;
   for (const CheckIn& checkIn : inRange) {
-    if (isStrong(checkIn)) strongHours.push_back(hourOf(checkIn));
+    if (isStrong(checkIn) && checkIn.hasHour()) strongHours.push_back(hourOf(checkIn));
   }
   if (strongHours.size() < kCheckInsNeeded) {
     GaugeReading gauge = learningGauge(title, "Learning your strong hours", strongHours.size(), "strong block");

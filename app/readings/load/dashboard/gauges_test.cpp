@@ -86,6 +86,18 @@ TEST(Gauges, TheBestWindowSpansTheMiddleOfTheStrongHours) {
   }
 }
 
+// Days answered from memory stand at their midnight, which is no hour of a strong block.
+TEST(Gauges, TheBestWindowLeavesOutDaysAnsweredFromMemory) {
+  const auto gauge = [](std::initializer_list<int> hours) {
+    List checkIns{daysAgo(6, 0).retrospective().rated(5), daysAgo(5, 0).retrospective().rated(5)};
+    int back = 4;
+    for (const int hour : hours) checkIns.push_back(daysAgo(back--, hour).rated(4));
+    return bestWindowGauge(kWednesday, checkIns, kWeek);
+  };
+  EXPECT_EQ(gauge({13}).needsLine, "Needs 2 more strong blocks");
+  EXPECT_EQ(summaryOf(gauge({9, 10, 10, 11, 14})), "10:00 – 12:00 | clear | Held 3 of last 5 days");
+}
+
 TEST(ImportedPriors, NeedTenDaysAndPreferTheEarliestWindow) {
   const auto historyOfDays = [](int days) {
     std::vector<HistoricalSession> sessions;

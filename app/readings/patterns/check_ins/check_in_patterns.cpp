@@ -39,28 +39,35 @@ struct Split {
   PatternEvidence evidence() const { return {yes.count, count(), yes.mean(), no.mean()}; }
 };
 
-// All that the rules ask, gathered in one pass.
+// All that the rules ask, gathered in one pass. The rules that read the time of day read only the check-ins that
+// have an hour; an answer for a past day counts wherever the day alone is enough.
 struct Tally {
   int total = 0;
+  int timed = 0;
   Split morning, strongInMorning, strongInEvening, interrupted, switching, held, late, flaggedLate, threat;
 
   explicit Tally(std::span<const CheckIn> checkIns) : total(int(checkIns.size())) {
     for (const CheckIn& checkIn : checkIns) {
-      const int hour = checkIn.at.toLocal().hour();
       const int rating = checkIn.rating;
-      morning.add(hour < kNoon, rating);
-      late.add(hour >= kLateHour, rating);
       interrupted.add(checkIn.hit(TaviDerailer::chatInterruptions), rating);
       switching.add(checkIn.hit(TaviDerailer::contextSwitching), rating);
+      if (checkIn.protectedTarget) held.add(*checkIn.protectedTarget, rating);
+      if (checkIn.stressPerception) threat.add(checkIn.stressPerception == StressPerception::threat, rating);
+      if (!checkIn.hasHour()) continue;
+      const int hour = checkIn.at.toLocal().hour();
+      ++timed;
+      morning.add(hour < kNoon, rating);
+      late.add(hour >= kLateHour, rating);
       if (rating >= kStrongRating) strongInMorning.add(hour < kNoon, rating);
       if (rating >= kStrongRating && hour >= kNoon) strongInEvening.add(hour >= kEveningHour, rating);
       if (hour >= kLateHour)
         flaggedLate.add(rating <= kRoughRating || checkIn.hit(TaviDerailer::lateDayFatigue), rating);
-      if (checkIn.protectedTarget) held.add(*checkIn.protectedTarget, rating);
-      if (checkIn.stressPerception) threat.add(checkIn.stressPerception == StressPerception::threat, rating);
     }
   }
 };
+
+// "1 check-in", "1,204 recent check-ins"
+QString countOf(int count, const QString& noun = "check-in") { return formatCount(count, noun, CountStyle::grouped); }
 
 double share(int part, int whole) { return double(part) / whole; }
 
@@ -84,9 +91,9 @@ std::optional<PatternFinding> strongBlocks(const Tally& tally) {
                         "Strong focus windows",
                         strong.count() == 1
                             ? fmt("You logged a strong work block {}. Worth noticing what made room for it.", when)
-                            : fmt("You logged {} strong work blocks, mostly {}.", groupThousands(strong.count()), when),
-                        share(strong.count(), tally.total),
-                        {strong.count(), tally.total}};
+                            : fmt("You logged {}, mostly {}.", countOf(strong.count(), "strong work block"), when),
+                        share(strong.count(), tally.timed),
+                        {strong.count(), tally.timed}};
 }
 
 std::optional<PatternFinding> interruptions(const Tally& tally) {
@@ -94,8 +101,8 @@ std::optional<PatternFinding> interruptions(const Tally& tally) {
   if (evidence.matchedCount == 0) return std::nullopt;
   return PatternFinding{
       InsightPriority::interruptionDensity, "Interruptions showing up",
-      fmt("Interruptions appeared in {} of {} recent check-ins.{}", groupThousands(evidence.matchedCount),
-          groupThousands(tally.total), comparisonSentence("blocks without them", evidence)),
+      fmt("Interruptions appeared in {} of {}.{}", groupThousands(evidence.matchedCount),
+          countOf(tally.total, "recent check-in"), comparisonSentence("blocks without them", evidence)),
       share(evidence.matchedCount, tally.total), evidence};
 }
 
@@ -113,7 +120,7 @@ std::optional<PatternFinding> timeOfDay(const Tally& tally) {
           gap > 0 ? "mornings" : "afternoons", gap > 0 ? "afternoons" : "mornings", stronger.meanText(),
           weaker.meanText()),
       std::min(std::abs(gap) / 4, 1.0),
-      {weaker.count, tally.total, weaker.mean(), stronger.mean()}};
+      {weaker.count, tally.morning.count(), weaker.mean(), stronger.mean()}};
 }
 
 std::optional<PatternFinding> protectionHolding(const Tally& tally, std::optional<ProtectionTarget> target) {
@@ -123,24 +130,22 @@ std::optional<PatternFinding> protectionHolding(const Tally& tally, std::optiona
   const QString label = kProtectionTargets.label(*target).toLower();
   const bool plural = kProtectionTargets[*target].isPlural;
   const PatternEvidence evidence{held.count, touched, broke.mean(), held.mean()};
-  return PatternFinding{
-      InsightPriority::focusWindows, fmt("How your {} {} holding", label, plural ? "are" : "is"),
-      broke.count == 0
-          ? fmt("Your {} held in all {} check-ins that touched {}.", label, groupThousands(held.count),
-                plural ? "them" : "it")
-          : fmt("Your {} held in {} of {} check-ins.{}", label, groupThousands(held.count), groupThousands(touched),
-                comparisonSentence(plural ? "days they held" : "days it held", evidence)),
-      share(touched, tally.total), evidence};
+  return PatternFinding{InsightPriority::focusWindows, fmt("How your {} {} holding", label, plural ? "are" : "is"),
+                        broke.count == 0
+                            ? fmt("Your {} held in {} {} that touched {}.", label, forCount(held.count, "the", "all"),
+                                  countOf(held.count), plural ? "them" : "it")
+                            : fmt("Your {} held in {} of {}.{}", label, groupThousands(held.count), countOf(touched),
+                                  comparisonSentence(plural ? "days they held" : "days it held", evidence)),
+                        share(touched, tally.total), evidence};
 }
 
 std::optional<PatternFinding> contextSwitching(const Tally& tally) {
   const PatternEvidence evidence = tally.switching.evidence();
   if (evidence.matchedCount == 0) return std::nullopt;
-  return PatternFinding{
-      InsightPriority::toolSwitchLoad, "Context switching load",
-      fmt("Context switching showed up in {} of {} check-ins.{}", groupThousands(evidence.matchedCount),
-          groupThousands(tally.total), comparisonSentence("blocks without it", evidence)),
-      share(evidence.matchedCount, tally.total), evidence};
+  return PatternFinding{InsightPriority::toolSwitchLoad, "Context switching load",
+                        fmt("Context switching showed up in {} of {}.{}", groupThousands(evidence.matchedCount),
+                            countOf(tally.total), comparisonSentence("blocks without it", evidence)),
+                        share(evidence.matchedCount, tally.total), evidence};
 }
 
 std::optional<PatternFinding> lateDayDecline(const Tally& tally) {
@@ -160,18 +165,17 @@ std::optional<PatternFinding> pressure(const Tally& tally) {
   const int pressured = tally.threat.count();
   if (pressured < 2) return std::nullopt;
   if (threat.count == 0) {
-    return PatternFinding{
-        InsightPriority::recoveryDebt, "Pressure is reading as challenge",
-        fmt("All {} pressure check-ins framed the load as a challenge. That is the protective pattern.",
-            groupThousands(pressured)),
-        share(pressured, tally.total), tally.threat.evidence()};
+    return PatternFinding{InsightPriority::recoveryDebt, "Pressure is reading as challenge",
+                          fmt("All {} framed the load as a challenge. That is the protective pattern.",
+                              countOf(pressured, "pressure check-in")),
+                          share(pressured, tally.total), tally.threat.evidence()};
   }
   const QString comparison = challenge.count == 0 ? "No blocks read as challenge yet for comparison."
                                                   : fmt("Challenge-framed blocks rated {} vs {} under threat.",
                                                         challenge.meanText(), threat.meanText());
   return PatternFinding{InsightPriority::recoveryDebt, "Pressure reading as threat",
-                        fmt("Pressure felt like a threat in {} of {} check-ins that touched it. {}",
-                            groupThousands(threat.count), groupThousands(pressured), comparison),
+                        fmt("Pressure felt like a threat in {} of {} that touched it. {}", groupThousands(threat.count),
+                            countOf(pressured), comparison),
                         share(threat.count, pressured), tally.threat.evidence()};
 }
 

@@ -61,6 +61,42 @@ TEST(CheckInPatterns, NamesThePartOfTheDayThatTheStrongBlocksFellIn) {
             "You logged a strong work block in the evening. Worth noticing what made room for it.");
 }
 
+// Days answered from memory in the walk or the film, which stand at the start of their day, and one check-in at 13:29.
+std::vector<CheckIn> recalledDaysAndOneAfterLunch() {
+  const auto recalled = [](int day) { return at(day, 0).retrospective(); };
+  return {recalled(2).rated(2).derailers({chatInterruptions}), recalled(3).rated(3), recalled(4).rated(4),
+          checkInAt(DateTime::local(2026, 3, 5, 13, 29)).rated(4)};
+}
+
+TEST(CheckInPatterns, ReadTheTimeOfDayOnlyFromCheckInsThatHaveAnHour) {
+  EXPECT_THAT(
+      mapped(CheckInPatterns::findAll(recalledDaysAndOneAfterLunch(), {}), &PatternFinding::body),
+      ElementsAre("You logged a strong work block in the afternoon. Worth noticing what made room for it.",
+                  "Interruptions appeared in 1 of 4 recent check-ins. The blocks without them rated 3.7 against "
+                  "2.0."));
+  std::vector<CheckIn> lateOnes{at(5, 16).rated(2), at(6, 17).rated(2)};
+  for (const int day : {2, 3}) lateOnes.push_back(at(day, 0).retrospective().rated(5));
+  const std::vector<PatternFinding> findings = CheckInPatterns::findAll(lateOnes, {});
+  const PatternFinding* late =
+      firstWhere(findings, [](const PatternFinding& finding) { return finding.title == "Late-day decline"; });
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->evidence.comparisonAverage, std::nullopt);
+}
+
+TEST(CheckInPatterns, CountsAgreeWithTheirNouns) {
+  const auto bodies = [](std::vector<CheckIn> checkIns) {
+    return mapped(CheckInPatterns::findAll(checkIns, kModel), &PatternFinding::body);
+  };
+  EXPECT_THAT(bodies({at(2, 9).rated(3).held(true), at(3, 9).rated(3)}),
+              ElementsAre("Your deep coding blocks held in the 1 check-in that touched them."));
+  EXPECT_THAT(bodies({at(2, 9).rated(3).held(false), at(3, 9).rated(3)}),
+              ElementsAre("Your deep coding blocks held in 0 of 1 check-in."));
+  EXPECT_THAT(
+      WeeklySynthesisWriter::write(std::vector<CheckIn>{at(2, 9).appraised(threat)}, kModel, "2026-03-06T12:00"_at)
+          .observations,
+      testing::Contains("Pressure read as threat in 1 of 1 block that touched it."));
+}
+
 TEST(StartingModelSummary, ReadsTheModelBack) {
   EXPECT_EQ(
       startingModelSummary(kModel),

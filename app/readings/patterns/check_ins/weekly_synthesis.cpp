@@ -26,7 +26,8 @@ QStringList observe(std::span<const CheckIn> week, double averageRating, const S
   if (const int pressured = countWhere(week, &CheckIn::stressPerception)) {
     const auto threats = std::ranges::count(week, std::optional(StressPerception::threat), &CheckIn::stressPerception);
     lines << (threats == 0 ? "Pressure consistently read as challenge. That is the protective pattern."
-                           : fmt("Pressure read as threat in {} of {} blocks that touched it.", threats, pressured));
+                           : fmt("Pressure read as threat in {} of {} that touched it.", threats,
+                                 formatCount(pressured, "block", CountStyle::grouped)));
   }
   for (const PatternFinding& finding : firstN(CheckInPatterns::findAll(week, model), kFindingsTold))
     lines << finding.body;

@@ -54,8 +54,11 @@ QString cellTooltip(Date day, TaviDayState state, std::span<const CheckIn* const
   // A busy day holds dozens of lines, and every cell of the grid has one: built by appending, not formatting.
   QString tip = dayMapDateLabel(day) + QStringLiteral(" · ") + kDayStateLabels[state].label;
   for (const CheckIn* checkIn : checkIns) {
-    tip += QLatin1Char('\n') + QString::number(checkIn->at.hour()) + QStringLiteral(":00 · rated ") +
-           QString::number(checkIn->rating) + QStringLiteral("/5");
+    // An answer for a past day stands at its midnight, which is no hour the user named.
+    tip += QLatin1Char('\n') +
+           (checkIn->hasHour() ? QString::number(checkIn->at.hour()) + QStringLiteral(":00")
+                               : QStringLiteral("recorded later")) +
+           QStringLiteral(" · rated ") + QString::number(checkIn->rating) + QStringLiteral("/5");
     for (std::size_t i = 0; i < checkIn->derailersHit.size(); ++i)
       tip += (i == 0 ? QStringLiteral(" · ") : QStringLiteral(", ")) + kDerailers.label(checkIn->derailersHit[i]);
   }
