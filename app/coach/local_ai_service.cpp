@@ -83,7 +83,7 @@ Task<LocalAiRouting> LocalAiService::route(std::vector<TranscriptTurn> messages,
     if (status.available && !status.simulated)
       co_return LocalAiRouting{LocalAiProvider::appleIntelligence, kAppleIntelligenceAvailable};
   }
-  co_await files_.adoptCopiedModel();
+  static_cast<void>(co_await files_.adoptCopiedModel());
   if (files_.readModelStatus().downloaded) co_return LocalAiRouting{LocalAiProvider::qwenLocal, kLocalModelReady};
   co_return LocalAiRouting{LocalAiProvider::cloudFallback, kNoLocalProvider};
 }
