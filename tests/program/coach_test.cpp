@@ -80,9 +80,15 @@ TEST_F(Coaching, WithNoBackendAndNoModelAMessageWaitsUntilTheModelIsCopiedIn) {
   ASSERT_TRUE(file.resize(209715200));
   ASSERT_TRUE(program->press("Check again"));
   ASSERT_TRUE(waitUntil([&] { return !program->names().contains("Where should this chat run?"); }));
-  // The message still waits in the composer.
-  ASSERT_TRUE(pressKey("Return"));
-  EXPECT_TRUE(program->waitFor("On this Mac"));
+  // The message still waits in the composer; a question kept for the Coach where there is one is answered here too.
+  ASSERT_TRUE(pressKey("Return") && program->waitFor("On this Mac"));
+  ASSERT_TRUE(program->enter("Message", "How has my week been?") && pressKey("Return"));
+  const auto answered = [&] {
+    const QStringList names = program->names();
+    const qsizetype at = names.lastIndexOf("How has my week been?");
+    return at >= 0 && names.indexOf("more", at) > at && names.indexOf("On this Mac", at) > at;
+  };
+  EXPECT_TRUE(waitUntil(answered)) << program->names().join(" | ");
 }
 
 TEST_F(Coaching, TheDownloadedModelAnswersOnThisMachineAndTheChatIsKept) {

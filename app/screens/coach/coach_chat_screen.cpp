@@ -472,11 +472,9 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     const std::optional<LocalAiRouting>& routing = localAi()->lastRouting();
     if (!replyIndex) {
       const bool needsRecord = routing && routing->reason.contains("record_analysis_request");
-      const QString record = hasBackend()
-                                 ? "(That one needs your record read back, more than this Mac answers on its own. The "
-                                   "Coach can do it.)"
-                                 : "(That one needs your record read back, more than this Mac answers on its own.)";
-      appendReply(needsRecord ? record : QString("(The on-device model had no answer for this one.)"));
+      appendReply(needsRecord ? "(That one needs your record read back, more than this Mac answers on its own. The "
+                                "Coach can do it.)"
+                              : "(The on-device model had no answer for this one.)");
       keepForRetry(static_cast<int>(messages_.size()) - 2, true);
       offerCoach(text);
     } else {

@@ -223,14 +223,16 @@ TEST_F(CoachChat, WithNoServiceTheCoachIsNeverOfferedAndTheOnDeviceModelIs) {
   }));
   EXPECT_TRUE(ui.has("A reply."));
 
-  // A turn this machine will not take is not offered to the Coach either.
+  // A turn kept for the Coach where there is one is answered here.
+  host.reply = Json("From here.");
   send(ui, "Can you read back my record over the last few weeks?");
   ASSERT_TRUE(waitUntil([&] {
     ui.pump(20ms);
-    return ui.has(LocalAiService::kEscalatedReplyWithoutCoach);
+    return ui.has("From here.");
   }));
   ui.pump(100ms);
-  EXPECT_FALSE(ui.has("The Coach can take this one."));
+  EXPECT_EQ(ui.count("On this Mac"), 2);
+  EXPECT_FALSE(ui.has(byTextPart("The Coach can")));
 }
 
 TEST_F(CoachChat, WithNoDownloadAddressTheModelIsCopiedInByHandAndFoundOnCheckingAgain) {
