@@ -76,14 +76,16 @@ Task<LocalAiRouting> LocalAiService::route(std::vector<TranscriptTurn> messages,
   if (!readOfflineAiEnabled(settings_)) co_return LocalAiRouting{LocalAiProvider::cloudFallback, kOfflineAiDisabled};
   QStringList blocking = escalationReasons(messages, latestUserText);
   blocking.removeAll(kComplexityExceeded);
-  if (!blocking.isEmpty())
+  // Where there is no Coach to hand a turn to, the models here take it with its reasons in their context, rather than
+  // ending the conversation.
+  if (!blocking.isEmpty() && coachReachable_)
     co_return LocalAiRouting{LocalAiProvider::cloudFallback, kEscalationPrefix + blocking.join('|')};
   if (preferAppleIntelligence(settings_)) {
     const AppleIntelligenceStatus status = co_await channel_.appleIntelligenceStatus();
     if (status.available && !status.simulated)
       co_return LocalAiRouting{LocalAiProvider::appleIntelligence, kAppleIntelligenceAvailable};
   }
-  co_await files_.adoptCopiedModel();
+  static_cast<void>(co_await files_.adoptCopiedModel());
   if (files_.readModelStatus().downloaded) co_return LocalAiRouting{LocalAiProvider::qwenLocal, kLocalModelReady};
   co_return LocalAiRouting{LocalAiProvider::cloudFallback, kNoLocalProvider};
 }
@@ -219,7 +221,7 @@ Task<> LocalAiService::generateWithFallback(QString sessionId, std::vector<Trans
   QString reply = text ? *text : QString();
   if (!text) {
     if (decision.isEscalation()) {
-      reply = coachReachable_ ? kEscalatedReply : kEscalatedReplyWithoutCoach;
+      reply = kEscalatedReply;
     } else {
       reply = text.error() == GenerationFailure::messageTooLong ? kTooLongReply : kFailedReply;
     }

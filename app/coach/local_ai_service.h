@@ -22,13 +22,11 @@ class LocalAiService {
     PersonaLookup personas = [](const QString&) { return std::optional<BotPersona>(); };
     JournalContext journal = [](const QString&) { return std::optional<JsonObject>(); };
     OfflineModelCatalogue catalogue = OfflineModelCatalogue::standard();
-    bool coachReachable = true;  // False where no service is set up, so that no reply points to the Coach.
+    bool coachReachable = true;  // False where no service is set up: no turn is then kept for the Coach.
   };
 
   static constexpr char kEscalatedReply[] =
       "That one needs your record read back, which is more than this Mac answers on its own. The Coach can do it.";
-  static constexpr char kEscalatedReplyWithoutCoach[] =
-      "That one needs your record read back, which is more than this Mac answers on its own.";
   static constexpr char kFailedReply[] = "I could not complete this response right now. Please try again in a moment.";
   static constexpr char kTooLongReply[] =
       "That message is longer than the model on this Mac can read at once. Try it in a few shorter parts.";
@@ -36,7 +34,8 @@ class LocalAiService {
   explicit LocalAiService(Services services);
 
   // The routing rules, first match wins: a lens that runs locally, the local coach switched on, no blocking
-  // escalation, then the on-device model when preferred and really there, then the downloaded model.
+  // escalation while the Coach can be reached, then the on-device model when preferred and really there, then the
+  // downloaded model.
   Task<LocalAiRouting> route(std::vector<TranscriptTurn> messages = {}, QString latestUserText = {});
   // Whether the on-machine mode is offered at all.
   Task<bool> canAnswerLocally();

@@ -52,6 +52,8 @@ OfflineModelCatalogue OfflineModelCatalogue::standard() {
                                    .label = "Gemma 4 12B (high quality beta)"}};
 }
 
+bool OfflineModelSpec::downloadable() const { return !trim(downloadUrl).isEmpty() && !sha256.isEmpty(); }
+
 const OfflineModelSpec& OfflineModelCatalogue::operator[](LocalModelProfile profile) const {
   return profile == LocalModelProfile::gemmaHighQualityBeta ? gemmaHighQualityBeta : qwenDefault;
 }
@@ -99,24 +101,28 @@ OfflineModelStatus LocalModelFiles::readModelStatus() {
   return {.downloaded = true, .modelPath = path, .sizeBytes = file->size};
 }
 
-Task<> LocalModelFiles::adoptCopiedModel() {
+Task<Result<>> LocalModelFiles::adoptCopiedModel() {
   using namespace coach_settings;
-  if (readModelStatus().downloaded || !isBlank(settings_.valueOf(kModelPath).as<QString>().value_or(""))) co_return;
+  if (readModelStatus().downloaded || !isBlank(settings_.valueOf(kModelPath).as<QString>().value_or(""))) co_return {};
   const OfflineModelSpec spec = activeSpec();
-  const QString path = folder_ + '/' + spec.fileName;
+  const QString path = copiedModelPath();
   const auto file = fileStatus(path);
-  if (!file || file->kind != FileStatus::Kind::file || file->size < spec.minimumBytes) co_return;
+  if (!file || file->kind != FileStatus::Kind::file) co_return Error{"No model file is at " + path + " yet."};
+  if (file->size < spec.minimumBytes)
+    co_return Error{"The file there is too small to be a valid on-device model (" + spec.label + ")."};
   if (!spec.sha256.isEmpty()) {
+    const Error differs{"Model checksum mismatch: the file there is not " + spec.label + "."};
     const std::pair<QString, std::int64_t> copy{path, file->size};
-    if (refusedCopy_ == copy) co_return;
+    if (refusedCopy_ == copy) co_return differs;
     const auto digest = co_await fileSha256Hex(path);
     if (!digest || digest->compare(spec.sha256, Qt::CaseInsensitive) != 0) {
       refusedCopy_ = copy;
       logLine("[coach] {} is not the model that the profile names: its digest differs", path);
-      co_return;
+      co_return differs;
     }
   }
   settings_.setValues({{kModelPath, path}, {kModelDownloaded, true}, {kModelVersion, spec.version}});
+  co_return {};
 }
 
 QString LocalModelFiles::partPathOf(const OfflineModelSpec& spec) const {

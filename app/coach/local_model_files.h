@@ -30,6 +30,9 @@ struct OfflineModelSpec {
   QString sha256;  // Lower-case hexadecimal.
   std::int64_t minimumBytes = 0;
   QString label;
+
+  // Whether it has both, and so can be downloaded.
+  bool downloadable() const;
 };
 
 // The two profiles' files. The default one is fetched from TAVI_OFFLINE_MODEL_URL and checked against
@@ -91,9 +94,12 @@ class LocalModelFiles {
 
   // Clears the stored entries of a file that has gone or is too small.
   OfflineModelStatus readModelStatus();
+  // Where a model copied by hand is looked for: the active profile's file name in the folder.
+  QString copiedModelPath() const { return folder_ + '/' + activeSpec().fileName; }
   // While no model is stored, a file of the active profile's name put in the folder by hand is stored as the model
-  // once it passes a download's checks: its size, and its digest when the profile has one.
-  Task<> adoptCopiedModel();
+  // once it passes a download's checks: its size, and its digest when the profile has one. The error says why no
+  // file was taken; a model already stored is no error.
+  Task<Result<>> adoptCopiedModel();
 
   // One download at a time: a call while one runs returns at once. Progress, pause and failure are published in
   // `downloadState`; the error is also the result. A finished file replaces the model only once it is whole and

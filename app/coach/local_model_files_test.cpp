@@ -81,6 +81,10 @@ TEST_F(Downloads, NeedAnAddressAndADigest) {
   LocalModelFiles unchecked(store.settings(), folder.path("offline_models"), undigested);
   EXPECT_FALSE(download(unchecked));
   EXPECT_EQ(server.server.count("GET /model.gguf"), 0);
+  // Only a file with both is offered for download.
+  EXPECT_FALSE(unset.activeSpec().downloadable());
+  EXPECT_FALSE(unchecked.activeSpec().downloadable());
+  EXPECT_TRUE(files().activeSpec().downloadable());
 }
 
 TEST_F(Downloads, FinishWithTheModelInPlaceAndItsEntriesStored) {
@@ -151,13 +155,17 @@ TEST_F(Downloads, TakeAFileCopiedByHandOnceItPassesTheSameChecks) {
   ASSERT_TRUE(createFolder(folder.path("offline_models")));
   const QByteArray good = server.content;
   const QString digest = sha256Hex(good);
-  for (const auto& [copied, name, profileDigest, taken] : {
-           std::tuple{good, "qwen3_5_2b_q4.gguf", digest, true},
-           {good.left(4095), "qwen3_5_2b_q4.gguf", QString(), false},
-           {modelBytes(5000), "qwen3_5_2b_q4.gguf", QString(), true},
-           {modelBytes(5000), "qwen3_5_2b_q4.gguf", digest, false},
-           {good, "another.gguf", digest, false},
+  const QString expected = folder.path("offline_models/qwen3_5_2b_q4.gguf");
+  for (const auto& [copied, name, profileDigest, why] : {
+           std::tuple{good, "qwen3_5_2b_q4.gguf", digest, QString()},
+           {good.left(4095), "qwen3_5_2b_q4.gguf", QString(),
+            "The file there is too small to be a valid on-device model (QWEN 2B (default))."},
+           {modelBytes(5000), "qwen3_5_2b_q4.gguf", QString(), QString()},
+           {modelBytes(5000), "qwen3_5_2b_q4.gguf", digest,
+            "Model checksum mismatch: the file there is not QWEN 2B (default)."},
+           {good, "another.gguf", digest, "No model file is at " + expected + " yet."},
        }) {
+    const bool taken = why.isEmpty();
     ASSERT_TRUE(store.settings().setValues(
         {{kModelPath, Json::absent()}, {kModelDownloaded, Json::absent()}, {kModelVersion, Json::absent()}}));
     const QString path = folder.path("offline_models/") + name;
@@ -165,7 +173,9 @@ TEST_F(Downloads, TakeAFileCopiedByHandOnceItPassesTheSameChecks) {
     OfflineModelCatalogue specs = catalogue();
     specs.qwenDefault.sha256 = profileDigest;
     files_.emplace(store.settings(), folder.path("offline_models"), specs);
-    waitFor(files_->adoptCopiedModel());
+    EXPECT_EQ(files_->copiedModelPath(), expected);
+    const Result<> adopted = waitFor(files_->adoptCopiedModel());
+    EXPECT_EQ(adopted ? QString() : adopted.error().message, why);
     const OfflineModelStatus status = files_->readModelStatus();
     EXPECT_EQ(status.downloaded, taken) << name << " of " << copied.size() << " bytes";
     if (taken) {

@@ -114,6 +114,27 @@ TEST_F(Routing, TakesTheFirstRuleThatApplies) {
   EXPECT_EQ(route(), (LocalAiRouting{LocalAiProvider::cloudFallback, kOfflineAiDisabled}));
 }
 
+TEST_F(Routing, LeavesNoTurnForTheCoachWhereNoServiceIsSetUp) {
+  LocalAiService alone{{.settings = settings(),
+                        .messenger = messengers.second,
+                        .clock = clock,
+                        .modelFolder = "/nowhere",
+                        .coachReachable = false}};
+  const std::vector<QStringList> escalated{{"How has my week been?"},
+                                           {"ask my doctor?"},
+                                           {"i want to die"},
+                                           QStringList(13, "fine"),
+                                           QStringList(3, "overwhelmed")};
+  for (const QStringList& said : escalated) {
+    EXPECT_TRUE(route(said).isEscalation()) << said.last();
+    EXPECT_EQ(waitFor(alone.route(userSays(said))), (LocalAiRouting{LocalAiProvider::cloudFallback, kNoLocalProvider}))
+        << said.last();
+  }
+  host.status = Json(JsonObject{{"available", true}, {"simulated", false}});
+  for (const QStringList& said : escalated)
+    EXPECT_EQ(waitFor(alone.route(userSays(said))).provider, LocalAiProvider::appleIntelligence) << said.last();
+}
+
 TEST_F(Routing, ResetsAProfileThatIsNotOfferedHere) {
   ASSERT_TRUE(settings().setValue(coach_settings::kModelProfile, "gemmaHighQualityBeta"));
   route();

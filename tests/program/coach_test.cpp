@@ -62,14 +62,33 @@ TEST_F(Coaching, TheIntroductionRepeatsUntilStartTalkingAndEnterSendsToTheCoach)
   EXPECT_FALSE(program->names().contains("Talk to your data"));
 }
 
-TEST_F(Coaching, WithNoBackendAndNoModelAMessageWaitsInTheComposer) {
+TEST_F(Coaching, WithNoBackendAndNoModelAMessageWaitsUntilTheModelIsCopiedIn) {
   ASSERT_NO_FATAL_FAILURE(start(JsonObject{{"conversation_intro_seen", true}}));
   ASSERT_TRUE(program->press("Conversation") && program->waitFor("Where should this chat run?"));
   ASSERT_TRUE(program->enter("Message", "Hello there") && pressKey("Return"));
   EXPECT_TRUE(
       program->waitFor("Set up the on-device model first: the Coach isn\u2019t available in this copy of Tavi."));
-  EXPECT_TRUE(program->waitFor("Download on-device model"));
-  EXPECT_FALSE(program->names().contains("Use the Coach"));
+  // With nowhere to download it from, the panel says where the file goes.
+  const QString model = homeDirectory() + "/offline_models/qwen3_5_2b_q4.gguf";
+  EXPECT_TRUE(program->waitFor(model));
+  for (const char* dead : {"Download on-device model", "Use the Coach"})
+    EXPECT_FALSE(program->names().contains(dead)) << dead;
+
+  ASSERT_TRUE(createFolder(homeDirectory() + "/offline_models"));
+  ASSERT_TRUE(host::writeTinyModel(model, host::ChatTemplate::chatMarkup));
+  QFile file(model);
+  ASSERT_TRUE(file.resize(209715200));
+  ASSERT_TRUE(program->press("Check again"));
+  ASSERT_TRUE(waitUntil([&] { return !program->names().contains("Where should this chat run?"); }));
+  // The message still waits in the composer; a question kept for the Coach where there is one is answered here too.
+  ASSERT_TRUE(pressKey("Return") && program->waitFor("On this Mac"));
+  ASSERT_TRUE(program->enter("Message", "How has my week been?") && pressKey("Return"));
+  const auto answered = [&] {
+    const QStringList names = program->names();
+    const qsizetype at = names.lastIndexOf("How has my week been?");
+    return at >= 0 && names.indexOf("more", at) > at && names.indexOf("On this Mac", at) > at;
+  };
+  EXPECT_TRUE(waitUntil(answered)) << program->names().join(" | ");
 }
 
 TEST_F(Coaching, TheDownloadedModelAnswersOnThisMachineAndTheChatIsKept) {

@@ -34,6 +34,7 @@ constexpr char kCoachUnreachable[] =
 constexpr char kChooseFirst[] = "Choose where this chat runs first: on this Mac, or the Coach in the cloud.";
 constexpr char kDownloadFirst[] =
     "Set up the on-device model first: the Coach isn\u2019t available in this copy of Tavi.";
+constexpr char kStillNoModel[] = "The model is in place, but this Mac still can\u2019t answer with it.";
 constexpr char kSaveUnclear[] = "Couldn't tell whether that saved. Nothing was lost. The Coach can offer again.";
 
 ChatSource chatPurpose(bool onboardingLens) {
@@ -257,8 +258,11 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
   bool showsRunLocationPanel() { return localAi() && localReady_ == false && !askCoach_ && !preferCoach(); }
 
   Widget runLocationPanel() {
+    LocalModelFiles& files = localAi()->files();
+    // With nowhere to download it from, the model can only be copied in by hand.
+    const bool downloadable = files.activeSpec().downloadable();
     return CoachRunLocationPanel{
-        .download = &localAi()->files().downloadState(),
+        .download = &files.downloadState(),
         .onDownload = [this] { tasks().start(downloadModel()); },
         .onUseCoach =
             [this] {
@@ -268,7 +272,24 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
         .onStartWithCoach = canOfferStartWithCoach() ? Callback([this] { tasks().start(startWithCoach()); }) : nullptr,
         .coachReachable = hasBackend(),
         .profileSupported = profileSupported_,
-        .unsupportedReason = unsupportedReason_};
+        .unsupportedReason = unsupportedReason_,
+        .copiedModelPath = downloadable ? std::nullopt : std::optional(files.copiedModelPath()),
+        .onCheckAgain = checking_ ? nullptr : Callback([this] { tasks().start(checkAgain()); })};
+  }
+
+  // Looks for a model copied in by hand, and says why none was taken.
+  Task<> checkAgain() {
+    LocalAiService* local = localAi();
+    set(checking_, true);
+    local->setOfflineAiEnabled(true);
+    const Result<> copied = co_await local->files().adoptCopiedModel();
+    const bool ready = co_await loadRunLocation();
+    set(checking_, false);
+    if (ready) {
+      focus_.requestFocus();
+    } else {
+      showSnackMessage(context(), copied ? QString(kStillNoModel) : copied.error().message);
+    }
   }
 
   Task<bool> loadRunLocation() {
@@ -451,11 +472,9 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     const std::optional<LocalAiRouting>& routing = localAi()->lastRouting();
     if (!replyIndex) {
       const bool needsRecord = routing && routing->reason.contains("record_analysis_request");
-      const QString record = hasBackend()
-                                 ? "(That one needs your record read back, more than this Mac answers on its own. The "
-                                   "Coach can do it.)"
-                                 : "(That one needs your record read back, more than this Mac answers on its own.)";
-      appendReply(needsRecord ? record : QString("(The on-device model had no answer for this one.)"));
+      appendReply(needsRecord ? "(That one needs your record read back, more than this Mac answers on its own. The "
+                                "Coach can do it.)"
+                              : "(The on-device model had no answer for this one.)");
       keepForRetry(static_cast<int>(messages_.size()) - 2, true);
       offerCoach(text);
     } else {
@@ -671,6 +690,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
   ScrollController scroll_;
   bool sending_ = false;
   bool askCoach_ = false;
+  bool checking_ = false;  // A model copied in by hand is being looked for.
   std::map<int, JsonObject> packByTurn_;
   std::map<int, bool> feedbackByTurn_;
   std::map<int, ChatTurnRoute> routeByTurn_;

@@ -8,7 +8,9 @@
 #include "app/screens/coach/reply_markdown.h"
 #include "app/screens/common/testing/services_rig.h"
 #include "app/state/tavi_controller.h"
+#include "base/files.h"
 #include "base/paths.h"
+#include "tests/fakes/scripted_server.h"
 
 namespace tavi {
 namespace {
@@ -26,15 +28,24 @@ class CoachChat : public testing::Test {
 
   void introSeen() { ASSERT_TRUE(rig->settings().set(AppFlag::conversationIntroSeen, true)); }
 
-  // A machine that answers on its own, through the host's on-device model.
-  LocalAiService& localModel(bool available) {
+  // A machine that answers on its own, through the host's on-device model. The model file has no download address
+  // unless the catalogue gives one.
+  LocalAiService& localModel(bool available, OfflineModelCatalogue catalogue = OfflineModelCatalogue::standard()) {
     host.status = Json(JsonObject{{"available", available}, {"simulated", false}, {"reason", "ok"}});
     EXPECT_TRUE(rig.store.settings().setValue(coach_settings::kPreferAppleIntelligence, true));
     return local.emplace(LocalAiService::Services{.settings = rig.store.settings(),
                                                   .messenger = rig.appSide,
                                                   .clock = rig.clock,
                                                   .modelFolder = homeDirectory() + "/offline_models",
+                                                  .catalogue = std::move(catalogue),
                                                   .coachReachable = rig->account().apiClient.hasBackend()});
+  }
+
+  static OfflineModelCatalogue downloadableFrom(const QString& url) {
+    OfflineModelCatalogue catalogue = OfflineModelCatalogue::standard();
+    catalogue.qwenDefault.downloadUrl = url;
+    catalogue.qwenDefault.sha256 = QString(64, u'0');
+    return catalogue;
   }
 
   void send(UiDriver& ui, const QString& text) {
@@ -101,7 +112,7 @@ TEST_F(CoachChat, WithNowhereToRunTheMessageWaitsInTheComposer) {
   UiDriver ui = rig.show(CoachPage{.localAi = &localModel(false)});
   ui.settle();
   ASSERT_TRUE(ui.has("Where should this chat run?"));
-  EXPECT_TRUE(ui.has("Download on-device model"));
+  EXPECT_TRUE(ui.has("Check again"));
   send(ui, "Hello there");
   EXPECT_TRUE(ui.has("Choose where this chat runs first: on this Mac, or the Coach in the cloud."));
   EXPECT_TRUE(ui.has("Hello there"));
@@ -197,7 +208,7 @@ TEST_F(CoachChat, WithNoServiceTheCoachIsNeverOfferedAndTheOnDeviceModelIs) {
   ui.settle();
   ASSERT_TRUE(ui.has("Where should this chat run?"));
   EXPECT_TRUE(ui.has(byTextPart(kCoachNotHere)));
-  EXPECT_TRUE(ui.has("Download on-device model"));
+  EXPECT_TRUE(ui.has("Check again"));
   for (const char* coach : {"Use the Coach", "Start with the Coach from now on"}) EXPECT_FALSE(ui.has(coach)) << coach;
   send(ui, "Hello there");
   EXPECT_TRUE(ui.has("Set up the on-device model first: the Coach isn\u2019t available in this copy of Tavi."));
@@ -212,14 +223,50 @@ TEST_F(CoachChat, WithNoServiceTheCoachIsNeverOfferedAndTheOnDeviceModelIs) {
   }));
   EXPECT_TRUE(ui.has("A reply."));
 
-  // A turn this machine will not take is not offered to the Coach either.
+  // A turn kept for the Coach where there is one is answered here.
+  host.reply = Json("From here.");
   send(ui, "Can you read back my record over the last few weeks?");
   ASSERT_TRUE(waitUntil([&] {
     ui.pump(20ms);
-    return ui.has(LocalAiService::kEscalatedReplyWithoutCoach);
+    return ui.has("From here.");
   }));
   ui.pump(100ms);
-  EXPECT_FALSE(ui.has("The Coach can take this one."));
+  EXPECT_EQ(ui.count("On this Mac"), 2);
+  EXPECT_FALSE(ui.has(byTextPart("The Coach can")));
+}
+
+TEST_F(CoachChat, WithNoDownloadAddressTheModelIsCopiedInByHandAndFoundOnCheckingAgain) {
+  introSeen();
+  UiDriver ui = rig.show(CoachPage{.localAi = &localModel(false)});
+  ui.settle();
+  const QString path = homeDirectory() + "/offline_models/qwen3_5_2b_q4.gguf";
+  ASSERT_TRUE(ui.has("Where should this chat run?"));
+  EXPECT_TRUE(ui.has(path));
+  EXPECT_TRUE(ui.has(byLabel("Copy the path")));
+  EXPECT_FALSE(ui.has("Download on-device model"));
+
+  ui.tap("Check again");
+  ASSERT_TRUE(ui.waitFor("No model file is at " + path + " yet."));
+  ASSERT_TRUE(createFolder(homeDirectory() + "/offline_models"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(1024));
+  ui.tap("Check again");
+  ASSERT_TRUE(ui.waitFor("The file there is too small to be a valid on-device model (QWEN 2B (default))."));
+  EXPECT_TRUE(ui.has("Where should this chat run?"));
+
+  ASSERT_TRUE(file.resize(209715200));
+  ui.tap("Check again");
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump(20ms);
+    return !ui.has("Where should this chat run?");
+  }));
+  EXPECT_EQ(ui.focusedLabel(), "Message");
+  send(ui, "Hello there");
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump(20ms);
+    return ui.has("On this Mac");
+  }));
+  EXPECT_EQ(host.generations.at(0)["modelPath"], Json(path));
 }
 
 TEST_F(CoachChat, UseTheCoachByKeysLeavesTheFocusInTheComposer) {
@@ -391,11 +438,13 @@ TEST_F(CoachChat, WhatTheCoachOffersToKeepIsSavedOnlyWhenChosen) {
 
 TEST_F(CoachChat, AFailedModelDownloadSaysWhy) {
   introSeen();
-  UiDriver ui = rig.show(CoachPage{.localAi = &localModel(false)});
+  ScriptedServer models;
+  models.answer("GET /model.gguf", JsonObject(), 503);
+  UiDriver ui = rig.show(CoachPage{.localAi = &localModel(false, downloadableFrom(models.url() + "/model.gguf"))});
   ui.settle();
+  EXPECT_FALSE(ui.has("Check again"));
   ui.tap("Download on-device model");
-  ui.settle();
-  EXPECT_TRUE(ui.has(byTextPart("Offline model URL missing for")));
+  ASSERT_TRUE(ui.waitFor("Model download failed: HTTP 503"));
   EXPECT_TRUE(ui.has("Where should this chat run?"));
 }
 
@@ -499,7 +548,8 @@ TEST_F(CoachChat, Screenshots) {
   introSeen();
   FakeBackend& backend = rig.connectBackend();
   rig.saveScreenshots("coach-empty", CoachPage{});
-  rig.saveScreenshots("coach-run-location", CoachPage{.localAi = &localModel(false)});
+  rig.saveScreenshots("coach-run-location",
+                      CoachPage{.localAi = &localModel(false, downloadableFrom("http://127.0.0.1:9"))});
   rig.saveScreenshots("coach-starters",
                       CoachChatScreen{.starters = {YesterdayIntent{},
                                                    PatternIntent{"Mornings carry your best blocks",
@@ -533,7 +583,27 @@ TEST_F(CoachChat, Screenshots) {
 
 TEST_F(CoachChat, ScreenshotsWithNoService) {
   introSeen();
-  rig.saveScreenshots("coach-run-location-no-service", CoachPage{.localAi = &localModel(false)});
+  LocalAiService& machine = localModel(false);
+  // At the window's usual size and at the small one.
+  const auto pictures = [&](const QString& name, ScreenshotOptions options = {}) {
+    for (const auto& [width, height] : {std::pair{1400.0, 900.0}, {900.0, 640.0}}) {
+      options.widths = {width};
+      options.height = height;
+      rig.saveScreenshots(name, CoachPage{.localAi = &machine}, options);
+    }
+  };
+  pictures("coach-run-location-no-service");
+  pictures("coach-run-location-copied", {.prepare = [&](UiDriver& ui) {
+             const QString models = homeDirectory() + "/offline_models";
+             ASSERT_TRUE(createFolder(models));
+             QFile file(models + "/qwen3_5_2b_q4.gguf");
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(209715200));
+             if (ui.has("Check again")) ui.tap("Check again");
+             ASSERT_TRUE(waitUntil([&] {
+               ui.pump(20ms);
+               return !ui.has("Where should this chat run?");
+             }));
+           }});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/design/design.h"
 #include "app/screens/coach/reply_markdown.h"
+#include "app/screens/import_status/import_status_views.h"
 
 namespace tavi {
 namespace {
@@ -217,8 +218,13 @@ Widget CoachRunLocationPanel::build(Context& context) const {
         Text{state.label, body},
     });
   } else {
+    const bool copyByHand = profileSupported && copiedModelPath;
     Widgets buttons;
-    if (profileSupported) {
+    if (copyByHand) {
+      buttons.push_back(TonalButton{.label = onCheckAgain ? "Check again" : "Checking the file\u2026",
+                                    .icon = Icon::refresh,
+                                    .onPressed = onCheckAgain});
+    } else if (profileSupported) {
       buttons.push_back(
           TonalButton{.label = "Download on-device model", .icon = Icon::download, .onPressed = onDownload});
     }
@@ -230,15 +236,23 @@ Widget CoachRunLocationPanel::build(Context& context) const {
     }
     const QString orCoach =
         coachReachable ? "Or use the Coach. It asks before any journal summary is shared." : QString(kCoachNotHere);
-    const QString text = profileSupported ? "On-device AI isn\u2019t set up on this Mac yet. Download the local model "
-                                            "and your conversations never leave this machine. " +
-                                                orCoach
-                                          : unsupportedProfileText(unsupportedReason, coachReachable);
-    content = Column{.gap = 8, .cross = Cross::stretch}({
-        Heading{"Where should this chat run?", title},
-        Text{text, body},
-        when(!buttons.empty(), [&] { return Wrap{.gap = 8, .runGap = 6}(std::move(buttons)); }),
-    });
+    Widgets children{Heading{"Where should this chat run?", title}};
+    if (copyByHand) {
+      children.push_back(
+          Text{"On-device AI isn\u2019t set up on this Mac yet. Copy the local model to this path, and "
+               "your conversations never leave this machine:",
+               body});
+      children.push_back(CommandBox{.command = *copiedModelPath, .copyLabel = "Copy the path"});
+      children.push_back(Text{orCoach, body});
+    } else {
+      children.push_back(Text{profileSupported ? "On-device AI isn\u2019t set up on this Mac yet. Download the local "
+                                                 "model and your conversations never leave this machine. " +
+                                                     orCoach
+                                               : unsupportedProfileText(unsupportedReason, coachReachable),
+                              body});
+    }
+    if (!buttons.empty()) children.push_back(Wrap{.gap = 8, .runGap = 6}(std::move(buttons)));
+    content = Column{.gap = 8, .cross = Cross::stretch}(std::move(children));
   }
   return content | padding(16) | SurfaceCard{.radius = theme.radius.card} | key("coach-run-location");
 }

@@ -92,6 +92,9 @@ struct CoachRunLocationPanel {
   bool coachReachable = true;  // False when no service is set up: the Coach is then not offered.
   bool profileSupported = true;
   QString unsupportedReason;
+  // Where no download address is set: the path that a model copied by hand is looked for at, in place of the download.
+  std::optional<QString> copiedModelPath;
+  Callback onCheckAgain;  // Absent while the copied file is being checked.
 
   Widget build(Context& context) const;
 };
