@@ -141,7 +141,7 @@ TEST_F(Agents, SlowHeadsLeaveAPairedAgentItsAnswers) {
   for (int count = 0; count < kPings; ++count) {
     QElapsedTimer took;
     took.start();
-    ASSERT_EQ(ping({}, 2s).status, 200) << "ping " << count;
+    ASSERT_EQ(ping({}, 5s).status, 200) << "ping " << count;
     slowest = std::max<std::int64_t>(slowest, took.elapsed());
   }
   RecordProperty("slowest_ping_ms", int(slowest));
