@@ -96,9 +96,10 @@ class DayReadingsSheetState final : public State<DayReadingsSheet> {
   Widget body(const Theme& theme) const {
     const TextStyle prose{.size = theme.type.caption, .height = 1.45, .color = theme.inkSecondary};
     if (!result_ || result_->series.empty()) return Text{statusLine(result_), prose} | padding(0, 28);
+    // A check-in recorded later for this day has no hour to be marked at.
     const auto minuteOf = [](const CheckIn& checkIn) { return checkIn.at.toLocal().minuteOfDay(); };
-    const DayChart chart{result_->series, work_, mapped(controller().checkIns().onDay(widget().day), minuteOf),
-                         readingsSheetChartStyles(theme)};
+    const auto timed = filtered(controller().checkIns().onDay(widget().day), &CheckIn::hasHour);
+    const DayChart chart{result_->series, work_, mapped(timed, minuteOf), readingsSheetChartStyles(theme)};
     return Widgets{chart | Themed{buildAppTheme(Brightness::dark)}, Text{readingsExplanation(chart), prose}};
   }
 
