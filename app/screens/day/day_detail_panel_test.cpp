@@ -238,6 +238,13 @@ TEST(DayDetailPanel, Screenshots) {
   importSampleDays(rig);
   rig.useHistory(syntheticYear(kDay, 600, 40));
   save("day-detail", {fullPanel(summary), fullPanel(shape), fullPanel(tokens), ImportedDaysNote{12}});
+  const auto remembered = [](TimelineViewMode mode) {
+    DayDetailPanel panel = fullPanel(mode);
+    panel.readingMarks.push_back({kDay.midnight(), "Calm", Color::rgb(0x55AA77), false});
+    panel.checkInNotes.insert(panel.checkInNotes.begin(), {kDay.midnight(), "From memory", false});
+    return panel;
+  };
+  save("day-detail-recorded-later", {remembered(summary), remembered(tokens)});
   rig.saveScreenshots("day-repository-chooser", fullPanel(detail), {.prepare = [](UiDriver& ui) {
                         pumpUntil(ui, [&] { return ui.has("edit"); });
                         ui.tap("edit");

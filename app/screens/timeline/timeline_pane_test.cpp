@@ -60,6 +60,7 @@ TEST_F(Timeline, NamesNoHourForADayAnsweredFromMemory) {
     EXPECT_TRUE(ui.has(mode == TimelineViewMode::summary ? "Note, recorded later" : "rated 2"));
     EXPECT_TRUE(ui.has(byTextPart("recorded later")));
     EXPECT_FALSE(ui.has(byTextPart("0:00"))) << ui.texts().join(" | ").toStdString();
+    rig.saveScreenshots("timeline-recorded-later-" + kTimelineViewModes.id(mode), TimelinePane{});
   }
 }
 
