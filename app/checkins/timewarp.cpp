@@ -21,7 +21,8 @@ TimewarpPoint pointOf(const CheckIn& checkIn, const TimewarpReader::LabelFor& la
           .y = static_cast<double>(cell.y),
           .kScore = score,
           .label = labelFor(score, cell.x, cell.y),
-          .note = checkIn.note};
+          .note = checkIn.note,
+          .hasHour = checkIn.hasHour()};
 }
 
 TimewarpPoint pointOf(const TimewarpMarker& marker) {

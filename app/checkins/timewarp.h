@@ -30,6 +30,7 @@ struct TimewarpPoint {
   QString label;
   std::optional<QString> note;
   bool isMove = false;
+  bool hasHour = true;  // False for a check-in recorded later for a past day: its time is that day's start.
 };
 
 enum class TimewarpConfidence { limited, medium, high };

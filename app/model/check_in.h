@@ -59,6 +59,9 @@ enum class CheckInRecordProvenance { sameDay, retrospective };
 inline constexpr auto kRecordProvenances = enumTable<CheckInRecordProvenance>(
     {{CheckInRecordProvenance::sameDay, "same_day"}, {CheckInRecordProvenance::retrospective, "retrospective"}});
 
+// Said where the time of a check-in would stand when it has no hour of its own.
+inline constexpr auto kRecordedLater = "recorded later";
+
 // A cell of the 32 × 32 mood map. Left is strained and right clear; the top is energised and the bottom drained.
 struct MoodPoint {
   int x = 0;

@@ -27,6 +27,7 @@ const char* kscoreDirection(Points points) {
 Json checkInRow(const TimewarpPoint& point) {
   const MoodPoint cell{roundToInt(point.x), roundToInt(point.y)};
   return JsonObject{{"at", point.at},
+                    {"recordedLater", McpToolContext::recordedLater(point)},
                     {"kscore", roundToInt(point.kScore)},
                     {"emotion", point.label},
                     {"grid", JsonObject{{"x", cell.x}, {"y", cell.y}}},
@@ -34,6 +35,8 @@ Json checkInRow(const TimewarpPoint& point) {
 }
 
 }  // namespace
+
+Json McpToolContext::recordedLater(const TimewarpPoint& point) { return point.hasHour ? Json::absent() : Json(true); }
 
 // Oldest first. All check-ins are read, since the running score at a point depends on those before the range.
 Points McpToolContext::checkInPointsInRange(const McpDateRange& range) {
@@ -75,6 +78,7 @@ McpToolResult getKScoreSummary(McpToolContext& context, const McpDateRange& rang
   return JsonObject{{"current", roundToInt(points.back().kScore)},
                     {"currentEmotion", points.back().label},
                     {"at", points.back().at},
+                    {"recordedLater", McpToolContext::recordedLater(points.back())},
                     {"trailingAverage", averageKScore(points)},
                     {"direction", kscoreDirection(points)},
                     {"checkInCount", points.size()}};

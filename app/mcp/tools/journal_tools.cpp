@@ -89,6 +89,7 @@ McpToolResult getReflections(McpToolContext& context, const McpDateRange& range,
     const auto text = nonBlank(point->note);
     if (!text) continue;
     rows.emplace_back(JsonObject{{"at", point->at},
+                                 {"recordedLater", McpToolContext::recordedLater(*point)},
                                  {"date", point->at.localDate()},
                                  {"text", text},
                                  {"emotion", point->label},

@@ -32,6 +32,9 @@ class McpToolContext {
   // Whether the app is already asking the user something today.
   bool isAskPending() const;
   std::span<const TimewarpPoint> checkInPointsInRange(const McpDateRange& range);
+  // True beside the time of a check-in recorded later for a past day, which is that day's start and not an hour the
+  // user named; left out otherwise.
+  static Json recordedLater(const TimewarpPoint& point);
   // Moves each time the points above are read again.
   std::uint64_t checkInPointsRead() const { return pointsRead_; }
   McpToolResult searchLocalJournal(const QString& query, std::initializer_list<RecallEntryKind> kinds, int limit);

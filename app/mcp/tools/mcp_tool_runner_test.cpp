@@ -73,6 +73,20 @@ TEST_F(Tools, ReadCheckInsWithinTheirLimitAndRange) {
   EXPECT_EQ(column(rig.call("get_reflections"), "text"), R"(["a rough deploy"])"_json);
 }
 
+// A day answered from memory stands at its midnight, which no agent may take for the hour it was felt.
+TEST_F(Tools, MarkACheckInRecordedLaterForItsDay) {
+  rig.app.storeCheckIns(
+      std::vector<CheckIn>{checkInAt("2025-03-03T10:00"_at).rated(4).note("a good one"),
+                           checkInAt("2025-03-04T00:00"_at).retrospective().rated(2).note("recalled")});
+  for (const char* tool : {"get_recent_checkins", "get_reflections"}) {
+    const Json rows = rig.call(tool);
+    ASSERT_EQ(rows.items().size(), 2U) << tool;
+    EXPECT_EQ(rows.items().at(0)["recordedLater"], "true"_json) << tool;
+    EXPECT_TRUE(rows.items().at(1)["recordedLater"].isAbsent()) << tool;
+  }
+  EXPECT_EQ(rig.call("get_kscore_summary")["recordedLater"], "true"_json);
+}
+
 TEST_F(Tools, ACheckInRowReadsItsCellOrElseItsRating) {
   rig.app.storeCheckIns(
       std::vector<CheckIn>{checkInAt("2025-03-03T10:00"_at).rated(4), checkInAt("2025-03-04T10:00"_at).mood(1, 23)});

@@ -18,16 +18,22 @@ struct DayDetail {
   std::optional<DayLanding> landing;
 };
 
+// A check-in recorded later for a past day has no hour: it is listed apart from the day's times, never at one.
 struct CheckInNote {
   DateTime at;
   QString note;  // Trimmed, and not empty.
+  bool hasHour = true;
 };
 
 struct CheckInMood {
   DateTime at;
   QString label;
   Color colour;
+  bool hasHour = true;
 };
+
+// The day's readings in the order of their hours, and those without one after them.
+inline auto readingOrder(const CheckInMood& mark) { return std::pair(!mark.hasHour, mark.at); }
 
 // The block under a day's row of the Timeline: what the day held, read one way for each view mode. It is exactly
 // `dayDetailHeight` high. The day's facts and its lanes come from the controller, and are asked for only when the mode

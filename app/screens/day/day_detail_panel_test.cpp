@@ -107,6 +107,29 @@ TEST(DayBodies, SumUpTheFirstThingAndTwoNotes) {
   EXPECT_TRUE(ui.has(byLabel("No first thing and no answer. This day was rebuilt from your history.")));
 }
 
+// A check-in recorded later for the day stands at its midnight, which is no hour the user named.
+TEST(DayBodies, ListAReadingRecordedLaterApartFromTheHours) {
+  for (const TimelineViewMode mode : {TimelineViewMode::summary, TimelineViewMode::tokens}) {
+    DayDetailPanel panel = fullPanel(mode);
+    panel.readingMarks.push_back({kDay.midnight(), "Calm", Color::rgb(0x55AA77), false});
+    panel.checkInNotes = {{kDay.midnight(), "From memory", false}};
+    const UiDriver ui(
+        mode == TimelineViewMode::summary ? daySummaryBody(panel, {}, theme()) : dayTokensBody(panel, theme()),
+        {.size = {760, 400}});
+    EXPECT_FALSE(ui.has(byTextPart("0:00"))) << ui.texts().join(" | ").toStdString();
+    if (mode == TimelineViewMode::summary) {
+      EXPECT_THAT(ui.textsIn(byKey("day-readings")),
+                  ElementsAre("11:30 Steady  ·  16:00 Drained  ·  Calm, recorded later"));
+      EXPECT_TRUE(ui.has("Note, recorded later"));
+    } else {
+      EXPECT_TRUE(
+          ui.has(byLabel("Sessions 9:05 to 10:40, 14:00 to 15:10. Your readings: 11:30 Steady, 16:00 Drained, Calm, "
+                         "recorded later.")));
+      EXPECT_THAT(ui.textsIn(byKey("tokens-unplaced-readings")), ElementsAre("Calm, recorded later"));
+    }
+  }
+}
+
 TEST(DayBodies, ShowTheTokenColumnsThatFit) {
   for (const auto& [room, notLogged] : {std::pair{519.0, 0}, {520.0, 2}, {760.0, 3}}) {
     const UiDriver ui(dayTokensBody(fullPanel(TimelineViewMode::tokens), theme()), {.size = {room, 400}});
@@ -215,6 +238,13 @@ TEST(DayDetailPanel, Screenshots) {
   importSampleDays(rig);
   rig.useHistory(syntheticYear(kDay, 600, 40));
   save("day-detail", {fullPanel(summary), fullPanel(shape), fullPanel(tokens), ImportedDaysNote{12}});
+  const auto remembered = [](TimelineViewMode mode) {
+    DayDetailPanel panel = fullPanel(mode);
+    panel.readingMarks.push_back({kDay.midnight(), "Calm", Color::rgb(0x55AA77), false});
+    panel.checkInNotes.insert(panel.checkInNotes.begin(), {kDay.midnight(), "From memory", false});
+    return panel;
+  };
+  save("day-detail-recorded-later", {remembered(summary), remembered(tokens)});
   rig.saveScreenshots("day-repository-chooser", fullPanel(detail), {.prepare = [](UiDriver& ui) {
                         pumpUntil(ui, [&] { return ui.has("edit"); });
                         ui.tap("edit");

@@ -96,8 +96,7 @@ class DayReadingsSheetState final : public State<DayReadingsSheet> {
   Widget body(const Theme& theme) const {
     const TextStyle prose{.size = theme.type.caption, .height = 1.45, .color = theme.inkSecondary};
     if (!result_ || result_->series.empty()) return Text{statusLine(result_), prose} | padding(0, 28);
-    const auto minuteOf = [](const CheckIn& checkIn) { return checkIn.at.toLocal().minuteOfDay(); };
-    const DayChart chart{result_->series, work_, mapped(controller().checkIns().onDay(widget().day), minuteOf),
+    const DayChart chart{result_->series, work_, checkInMinutes(controller().checkIns().onDay(widget().day)),
                          readingsSheetChartStyles(theme)};
     return Widgets{chart | Themed{buildAppTheme(Brightness::dark)}, Text{readingsExplanation(chart), prose}};
   }
@@ -112,6 +111,14 @@ StatePtr DayReadingsSheet::createState() { return std::make_unique<DayReadingsSh
 
 void openDayReadings(Context& context, Date day) {
   showDialog(context, DayReadingsSheet{day}, {.barrier = Color::black.withAlpha(0.45), .label = "Readings"});
+}
+
+std::vector<int> checkInMinutes(std::span<const CheckIn> checkIns) {
+  std::vector<int> minutes;
+  for (const CheckIn& checkIn : checkIns) {
+    if (checkIn.hasHour()) minutes.push_back(checkIn.at.toLocal().minuteOfDay());
+  }
+  return minutes;
 }
 
 QString readingsSheetTitle(Date day, Date today) {

@@ -2,6 +2,7 @@
 
 #include "app/account/account_services.h"
 #include "app/design/design.h"
+#include "app/model/testing/check_in_builder.h"
 #include "app/screens/common/testing/screen_rig.h"
 #include "app/state/day_trace.h"
 #include "app/studies/consent_services.h"
@@ -104,6 +105,13 @@ TEST_F(DayReadingsSheetTest, ListsEachMeasureOnceADayAndAsksNothingWithoutTheGra
   static_cast<void>(rig->consents().switches.turnOffCloudSync());
   EXPECT_FALSE(load());
   EXPECT_EQ(backend.count(kSeriesRoute), 1);
+}
+
+TEST(ReadingsSheetMarks, LeaveOutACheckInRecordedLaterForTheDay) {
+  const std::vector<CheckIn> checkIns{checkInAt(kDay.at(9, 30)).build(),
+                                      checkInAt(kDay.midnight()).retrospective().build(),
+                                      checkInAt(kDay.at(14)).build()};
+  EXPECT_THAT(checkInMinutes(checkIns), testing::ElementsAre(570, 840));
 }
 
 TEST(ReadingsSheetTitle, NamesTheYearOnlyWhenItIsAnother) {

@@ -48,6 +48,22 @@ TEST_F(Timeline, ShowsANewCheckInAtOnceAndAsTyped) {
   EXPECT_TRUE(ui.isIdle());
 }
 
+// A check-in recorded later for a past day stands at that day's midnight, which is no hour the user named.
+TEST_F(Timeline, NamesNoHourForADayAnsweredFromMemory) {
+  const Date day = today.plusDays(-2);
+  const CheckIn remembered = checkInAt(day.midnight()).retrospective().rated(2).note("From memory").build();
+  rig.storeCheckIns({&remembered, 1});
+  for (const TimelineViewMode mode : {TimelineViewMode::wellbeing, TimelineViewMode::summary}) {
+    openIn(mode);
+    UiDriver ui = rig.show(TimelinePane{});
+    ui.settle();
+    EXPECT_TRUE(ui.has(mode == TimelineViewMode::summary ? "Note, recorded later" : "rated 2"));
+    EXPECT_TRUE(ui.has(byTextPart("recorded later")));
+    EXPECT_FALSE(ui.has(byTextPart("0:00"))) << ui.texts().join(" | ").toStdString();
+    rig.saveScreenshots("timeline-recorded-later-" + kTimelineViewModes.id(mode), TimelinePane{});
+  }
+}
+
 TEST_F(Timeline, RemembersTheModeButNeverTheIdeas) {
   {
     UiDriver ui = rig.show(TimelinePane{});

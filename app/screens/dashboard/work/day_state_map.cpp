@@ -55,10 +55,10 @@ QString cellTooltip(Date day, TaviDayState state, std::span<const CheckIn* const
   QString tip = dayMapDateLabel(day) + QStringLiteral(" · ") + kDayStateLabels[state].label;
   for (const CheckIn* checkIn : checkIns) {
     // An answer for a past day stands at its midnight, which is no hour the user named.
-    tip += QLatin1Char('\n') +
-           (checkIn->hasHour() ? QString::number(checkIn->at.hour()) + QStringLiteral(":00")
-                               : QStringLiteral("recorded later")) +
-           QStringLiteral(" · rated ") + QString::number(checkIn->rating) + QStringLiteral("/5");
+    tip +=
+        QLatin1Char('\n') +
+        (checkIn->hasHour() ? QString::number(checkIn->at.hour()) + QStringLiteral(":00") : QString(kRecordedLater)) +
+        QStringLiteral(" · rated ") + QString::number(checkIn->rating) + QStringLiteral("/5");
     for (std::size_t i = 0; i < checkIn->derailersHit.size(); ++i)
       tip += (i == 0 ? QStringLiteral(" · ") : QStringLiteral(", ")) + kDerailers.label(checkIn->derailersHit[i]);
   }

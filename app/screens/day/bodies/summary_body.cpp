@@ -1,5 +1,6 @@
 #include "app/design/design.h"
 #include "app/metrics/dayfacts/day_narrative.h"
+#include "app/model/check_in.h"
 #include "app/screens/day/bodies/day_bodies.h"
 #include "base/lists.h"
 #include "base/wording.h"
@@ -48,13 +49,14 @@ Widget firstThingLine(const std::optional<DayDetail>& detail, bool rebuilt, cons
 
 Widget readingMarksLine(std::vector<CheckInMood> marks, const Theme& theme) {
   if (marks.empty()) return {};
-  sortBy(marks, &CheckInMood::at);
+  sortBy(marks, readingOrder);
   std::vector<Span> spans;
   for (const CheckInMood& mark : marks) {
     if (!spans.empty()) spans.push_back({"  ·  ", {.color = theme.inkSecondary}});
     spans.push_back({.widget = moodDot(mark.colour) | padding({.right = 7})});
-    spans.push_back({formatHourMinute(mark.at) + " ", theme.mono()});
+    if (mark.hasHour) spans.push_back({formatHourMinute(mark.at) + " ", theme.mono()});
     spans.push_back({mark.label});
+    if (!mark.hasHour) spans.push_back({fmt(", {}", kRecordedLater), {.color = theme.inkSecondary}});
   }
   return RichText{spans, theme.text.bodySmall.withColor(theme.ink), 1} | key("day-readings");
 }
@@ -66,7 +68,8 @@ Widget daySummaryBody(const DayDetailPanel& panel, const DayFacts& facts, const 
   const auto noteLine = [&](const CheckInNote& note) {
     return Row{.gap = 10, .cross = Cross::baseline}({
         oneLine(collapseWhitespace(note.note), theme.text.bodySmall) | flexible(),
-        Text{"Note, " + formatHourMinute(note.at), theme.mono({.size = theme.type.monoDetail})},
+        Text{"Note, " + (note.hasHour ? formatHourMinute(note.at) : QString(kRecordedLater)),
+             theme.mono({.size = theme.type.monoDetail})},
     });
   };
   return Column{.gap = 6}({

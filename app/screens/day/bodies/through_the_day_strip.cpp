@@ -2,6 +2,8 @@
 
 #include "app/design/design.h"
 #include "app/metrics/lanes/week_lane_record.h"
+#include "app/model/check_in.h"
+#include "app/screens/day/bodies/day_bodies.h"
 #include "base/lists.h"
 #include "base/wording.h"
 
@@ -11,7 +13,14 @@ namespace {
 // The room that a reading's text needs. A reading without it shows only its dot.
 constexpr double kLabelRoom = 120;
 
-QString readingText(const CheckInMood& mark) { return fmt("{} {}", formatHourMinute(mark.at), mark.label); }
+QString readingText(const CheckInMood& mark) {
+  return mark.hasHour ? fmt("{} {}", formatHourMinute(mark.at), mark.label) : fmt("{}, {}", mark.label, kRecordedLater);
+}
+
+// The readings that have an hour come first, since the clock places only those.
+std::span<const CheckInMood> placedReadings(const ThroughTheDayStrip& strip) {
+  return std::span(strip.readingMarks).first(std::size_t(countWhere(strip.readingMarks, &CheckInMood::hasHour)));
+}
 
 QString spokenLabel(const ThroughTheDayStrip& strip) {
   QStringList sessions;
@@ -35,7 +44,7 @@ void paintStrip(Canvas& canvas, double width, const ThroughTheDayStrip& strip, c
     canvas.drawText(QString::number(hour), theme.mono({.size = theme.type.monoTick}), {width * hour / 24, 14});
   }
   double lastLabelled = -kLabelRoom;
-  for (const CheckInMood& mark : strip.readingMarks) {
+  for (const CheckInMood& mark : placedReadings(strip)) {
     const QPointF center{xOf(mark.at), 36};
     canvas.drawCircle(center, 4, filled(mark.colour));
     if (center.x() < lastLabelled + kLabelRoom || center.x() + kLabelRoom > width) continue;
@@ -49,12 +58,19 @@ void paintStrip(Canvas& canvas, double width, const ThroughTheDayStrip& strip, c
 
 Widget ThroughTheDayStrip::build(Context& context) const {
   ThroughTheDayStrip sorted = *this;
-  sortBy(sorted.readingMarks, &CheckInMood::at);
-  const Painter painter = [sorted, &theme = Theme::of(context)](Canvas& canvas, QSizeF size) {
+  sortBy(sorted.readingMarks, readingOrder);
+  const Theme& theme = Theme::of(context);
+  const Painter painter = [sorted, &theme](Canvas& canvas, QSizeF size) {
     paintStrip(canvas, size.width(), sorted, theme);
   };
-  return CustomPaint{.height = 46, .painter = painter, .bleed = 0} | announcedAs(spokenLabel(sorted)) |
-         key("tokens-clock");
+  const Widget clock = CustomPaint{.height = 46, .painter = painter, .bleed = 0} | announcedAs(spokenLabel(sorted)) |
+                       key("tokens-clock");
+  const auto unplaced = std::span(sorted.readingMarks).subspan(placedReadings(sorted).size());
+  if (unplaced.empty()) return clock;
+  const auto unplacedReading = [&](const CheckInMood& mark) {
+    return Row{.gap = 7}({moodDot(mark.colour), oneLine(readingText(mark), theme.text.bodySmall.withColor(theme.ink))});
+  };
+  return Column{.gap = 6}({clock, Row{.gap = 16}(each(unplaced, unplacedReading)) | key("tokens-unplaced-readings")});
 }
 
 }  // namespace tavi

@@ -27,7 +27,7 @@ CheckInMark CheckInMark::fromCheckIn(const CheckIn& checkIn) {
           .stressPerception = checkIn.stressPerception,
           .protectedTarget = checkIn.protectedTarget,
           .conversationId = checkIn.conversationId,
-          .retrospective = checkIn.recordProvenance == CheckInRecordProvenance::retrospective};
+          .retrospective = !checkIn.hasHour()};
 }
 
 QString CheckInMark::emotionLabel() const { return bandLabelFor(kScoreOf(point), "Steady"); }
@@ -36,7 +36,7 @@ std::uint32_t CheckInMark::colorArgb() const { return moodGridColor(point.x, poi
 
 QString CheckInMark::subtitle() const {
   QStringList parts{"check-in", emotionLabel()};
-  if (retrospective) parts.prepend("recorded later");
+  if (retrospective) parts.prepend(kRecordedLater);
   if (stressPerception) parts.append("read as " + kStressPerceptions.id(*stressPerception));
   if (protectedTarget) parts.append(*protectedTarget ? "held" : "broke");
   return parts.join(" · ");

@@ -64,14 +64,15 @@ Widget resumeLink(const std::optional<QString>& conversationId, const ResumeConv
                     .compact = true};
 }
 
-// What the cards of single events share: a rail, two lines, and the time over a word.
+// What the cards of single events share: a rail, two lines, and the time over a word. An event without an hour of its
+// own shows none.
 struct EventLine {
   Widget rail;
   QString title;
   double titleOpacity = 1;
   QString subtitle;
   Widget action;
-  DateTime at;
+  std::optional<DateTime> at;
   QString caption;
 
   Widget build(Context& context) const {
@@ -85,7 +86,7 @@ struct EventLine {
                }) | expanded(),
                action,
                Column{.cross = Cross::end}({
-                   oneLine(formatHourMinute(at), small),
+                   oneLine(at ? formatHourMinute(*at) : QString(), small),
                    oneLine(caption, small),
                }) | width(kTimeWidth),
            }) |
@@ -110,7 +111,7 @@ Widget checkInRow(const CheckInMark& mark, const Theme& theme, const ResumeConve
                    .title = mark.title,
                    .subtitle = mark.subtitle(),
                    .action = resumeLink(mark.conversationId, onResume),
-                   .at = mark.start,
+                   .at = mark.retrospective ? std::nullopt : std::optional(mark.start),
                    .caption = fmt("rated {}", mark.rating)} |
          moodGlow(mark.point, color) | card(theme, 0.4, color.withAlpha(0.25));
 }
