@@ -13,6 +13,15 @@ namespace tavi {
 // not a list, or that is not valid JSON anywhere, fails, possibly after some items have been visited.
 Result<std::size_t> parseJsonItems(std::string_view utf8, const std::function<void(const Json& item)>& visit);
 
+// A document that `Json::parse` refuses for its integers beyond 64 bits, read with each of them as null, and where
+// they were, in order ("params.arguments.limit", "items[2]"). Nothing for a document without one, or that is not
+// valid JSON otherwise.
+struct LargeIntegerReading {
+  Json document;
+  QStringList paths;
+};
+std::optional<LargeIntegerReading> readAroundLargeIntegers(std::string_view utf8);
+
 // The compact text of `object` with the items of its list member `key` given as their own texts, in order, so that a
 // long list can be written on many threads.
 QByteArray dumpWithItems(const JsonObject& object, const QString& key, std::span<const QByteArray> items);

@@ -23,6 +23,28 @@ std::optional<char16_t> escapedUnit(std::string_view json, std::size_t at) {
   return unit;
 }
 
+bool startsNumber(char byte) { return byte == '-' || (byte >= '0' && byte <= '9'); }
+
+// The number that starts at `at`: where it ends, and whether it is an integer too large for 64 bits.
+struct DigitRun {
+  std::size_t end = 0;
+  bool isLargeInteger = false;
+};
+
+DigitRun digitRunAt(std::string_view json, std::size_t at) {
+  const bool isNegative = json[at] == '-';
+  const std::size_t first = isNegative ? at + 1 : at;
+  std::size_t end = first;
+  while (end < json.size() && json[end] >= '0' && json[end] <= '9') ++end;
+  const std::string_view digits = json.substr(first, end - first);
+  const bool isInteger = end == json.size() || (json[end] != '.' && json[end] != 'e' && json[end] != 'E');
+  const std::string_view largest = isNegative ? "9223372036854775808" : "18446744073709551615";
+  const bool isTooLarge = digits.size() > largest.size() || (digits.size() == largest.size() && digits > largest);
+  const std::size_t whole = json.find_first_not_of("0123456789.eE+-", end);
+  return {whole == std::string_view::npos ? json.size() : whole,
+          isInteger && !digits.empty() && digits[0] != '0' && isTooLarge};
+}
+
 // Whether a number that the parser refused is an integer too large for 64 bits, rather than a malformed one.
 bool holdsLargeInteger(std::string_view json) {
   bool inString = false;
@@ -39,16 +61,10 @@ bool holdsLargeInteger(std::string_view json) {
       inString = true;
       continue;
     }
-    if (byte != '-' && (byte < '0' || byte > '9')) continue;
-    const std::size_t first = byte == '-' ? at + 1 : at;
-    std::size_t end = first;
-    while (end < json.size() && json[end] >= '0' && json[end] <= '9') ++end;
-    const std::string_view digits = json.substr(first, end - first);
-    const bool isInteger = end == json.size() || (json[end] != '.' && json[end] != 'e' && json[end] != 'E');
-    const std::string_view largest = byte == '-' ? "9223372036854775808" : "18446744073709551615";
-    const bool isTooLarge = digits.size() > largest.size() || (digits.size() == largest.size() && digits > largest);
-    if (isInteger && !digits.empty() && digits[0] != '0' && isTooLarge) return true;
-    at = end;
+    if (!startsNumber(byte)) continue;
+    const DigitRun run = digitRunAt(json, at);
+    if (run.isLargeInteger) return true;
+    at = run.end - 1;
   }
   return false;
 }
@@ -220,6 +236,63 @@ Result<std::size_t> parseJsonItems(std::string_view utf8, const std::function<vo
   skipSpace();
   if (at != utf8.size()) return Error{"Not valid JSON: more after the list"};
   return count;
+}
+
+std::optional<LargeIntegerReading> readAroundLargeIntegers(std::string_view utf8) {
+  struct Level {
+    bool isObject = false;
+    QString key;
+    int index = 0;
+  };
+  std::vector<Level> levels;
+  const auto path = [&] {
+    QString text;
+    for (const Level& level : levels) {
+      if (!level.isObject)
+        text += fmt("[{}]", level.index);
+      else
+        text += (text.isEmpty() ? "" : ".") + level.key;
+    }
+    return text;
+  };
+
+  LargeIntegerReading reading;
+  std::string readable;
+  std::size_t copied = 0;
+  bool isKeyNext = false;
+  for (std::size_t at = 0; at < utf8.size(); ++at) {
+    const char byte = utf8[at];
+    if (byte == '{' || byte == '[') {
+      levels.push_back({.isObject = byte == '{'});
+      isKeyNext = byte == '{';
+    } else if (byte == '}' || byte == ']') {
+      if (!levels.empty()) levels.pop_back();
+      isKeyNext = false;
+    } else if (byte == ',' && !levels.empty()) {
+      isKeyNext = levels.back().isObject;
+      if (!isKeyNext) ++levels.back().index;
+    } else if (byte == '"') {
+      const std::size_t end = closingQuote(utf8, at + 1);
+      if (end == std::string_view::npos) return std::nullopt;
+      if (std::exchange(isKeyNext, false) && !levels.empty())
+        levels.back().key = fromUtf8(utf8.substr(at + 1, end - at - 1));
+      at = end;
+    } else if (startsNumber(byte)) {
+      const DigitRun run = digitRunAt(utf8, at);
+      if (run.isLargeInteger) {
+        reading.paths << path();
+        readable.append(utf8.substr(copied, at - copied)).append("null");
+        copied = run.end;
+      }
+      at = run.end - 1;
+    }
+  }
+  if (reading.paths.isEmpty()) return std::nullopt;
+  readable.append(utf8.substr(copied));
+  auto document = Json::parse(readable);
+  if (!document) return std::nullopt;
+  reading.document = *std::move(document);
+  return reading;
 }
 
 Result<Json> Json::parse(const QByteArray& utf8) { return parse(bytesOf(utf8)); }

@@ -56,6 +56,28 @@ TEST(Json, ReadsAListItemByItemAndFailsWhereTheWholeWould) {
   EXPECT_EQ(parseJsonItems("[18446744073709551616]", ignore).error().code, Json::kIntegerTooLarge);
 }
 
+// Each integer beyond 64 bits is named by where it lies, and the rest of the document is read all the same.
+TEST(Json, NamesWhereItsIntegersBeyond64BitsLie) {
+  const std::tuple<const char*, QStringList, const char*> cases[] = {
+      {R"({"id":7,"params":{"arguments":{"limit":1000000000000000000000000000000}}})",
+       {"params.arguments.limit"},
+       R"({"id":7,"params":{"arguments":{"limit":null}}})"},
+      {R"([0.12345678901234567890123, {"a\"b": "18446744073709551616", "c": [1, -9223372036854775809]}])",
+       {"[1].c[1]"},
+       R"([0.12345678901234567890123, {"a\"b": "18446744073709551616", "c": [1, null]}])"},
+      {R"({"id":18446744073709551616,"n":{},"m":[18446744073709551617]})",
+       {"id", "m[0]"},
+       R"({"id":null,"n":{},"m":[null]})"}};
+  for (const auto& [text, paths, readable] : cases) {
+    const auto reading = readAroundLargeIntegers(text);
+    ASSERT_TRUE(reading) << text;
+    EXPECT_EQ(reading->paths, paths) << text;
+    EXPECT_EQ(reading->document, *Json::parse(readable)) << text;
+  }
+  for (const char* text : {R"({"n":18446744073709551615})", R"({"n":18446744073709551616)"})
+    EXPECT_FALSE(readAroundLargeIntegers(text)) << text;
+}
+
 // Only the outermost member of that name takes the texts, in their order.
 TEST(Json, WritesAListMemberFromTheTextsOfItsItems) {
   const JsonArray items{R"({"a":"é \"x\" 😀","n":-12})"_json, Json(QChar(0xD83D) + QString(" lone")), JsonArray{}};

@@ -99,6 +99,12 @@ TEST_F(Endpoint, SpeaksJsonRpc) {
       {R"({"method":"tools/call","params":{"name":"a\t\u0001b"}})", -32601, "Unknown tool: a\t\1b"}};
   for (const auto& [body, code, message] : faults)
     EXPECT_EQ((*Json::parse(rig.post(body).body))["error"], (JsonObject{{"code", code}, {"message", message}}));
+  // A number too large anywhere else is named, in the answer to the request's own id.
+  EXPECT_EQ(*Json::parse(rig.post(R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"get_plans",)"
+                                  R"("arguments":{"limit":1000000000000000000000000000000}}})")
+                             .body),
+            R"({"jsonrpc": "2.0", "id": 3, "error": {"code": -32602,
+                "message": "Expected integers within 64 bits: params.arguments.limit is larger."}})"_json);
   EXPECT_EQ(outcomes(), std::vector(3, rejected));
   EXPECT_EQ(rig.connections->recentAccess().at(0).tool, "a b");
   EXPECT_EQ(rig.post(QByteArray(2 << 20, ' ')).status, 413);

@@ -8,6 +8,10 @@
 
 namespace tavi {
 
+// A hook names its agent by a short id and a prompt's size by a short class: a longer text is neither.
+inline constexpr qsizetype kLongestToolId = 64;
+inline constexpr qsizetype kLongestSizeBucket = 16;
+
 // One finished stretch of an agent's work, as the settle bell saw it.
 struct BellSessionLogEntry {
   QString tool;
@@ -17,6 +21,11 @@ struct BellSessionLogEntry {
   QString endKind;
   int durationSeconds = 0;
   int toolCallCount = 0;
+
+  // Whether its texts are within their bounds, as the live socket's are.
+  bool isBounded() const {
+    return tool.size() <= kLongestToolId && (!sizeBucket || sizeBucket->size() <= kLongestSizeBucket);
+  }
 
   bool operator==(const BellSessionLogEntry&) const = default;
 };

@@ -96,12 +96,16 @@ std::optional<DateTime> HistoricalSession::plausibleStart() const {
   return startedAt && inMinutes(at - *startedAt) <= kLongestMinutes ? startedAt : std::nullopt;
 }
 
-std::optional<std::int64_t> HistoricalSession::takenInNew() const {
-  if (!inputTokens) return std::nullopt;
+std::optional<std::int64_t> newInputTokens(std::optional<std::int64_t> input, std::optional<std::int64_t> cacheWrites) {
+  if (!input && !cacheWrites) return std::nullopt;
   std::int64_t sum = 0;
-  return __builtin_add_overflow(*inputTokens, cacheCreationTokens.value_or(0), &sum)
+  return __builtin_add_overflow(input.value_or(0), cacheWrites.value_or(0), &sum)
              ? std::numeric_limits<std::int64_t>::max()
              : sum;
+}
+
+std::optional<std::int64_t> HistoricalSession::newInputTokensOfLoggedInput() const {
+  return inputTokens ? newInputTokens(inputTokens, cacheCreationTokens) : std::nullopt;
 }
 
 bool HistoricalSession::reachedEvening() const {

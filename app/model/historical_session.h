@@ -86,15 +86,18 @@ struct HistoricalSession {
   // `startedAt`, unless it lies over twelve hours back: such a session was resumed rather than worked through.
   std::optional<DateTime> plausibleStart() const;
   bool hasTokenCounts() const { return inputTokens || outputTokens || cacheReadTokens || cacheCreationTokens; }
-  // The tokens that the model took in new: input plus cache writes, saturating. Unknown while the input is, since
-  // the cache writes alone would pass for the whole.
-  std::optional<std::int64_t> takenInNew() const;
+  // The tokens that the model took in new, as `newInputTokens` counts them, but unknown while the input is: told to an
+  // agent, the cache writes alone would pass for the whole.
+  std::optional<std::int64_t> newInputTokensOfLoggedInput() const;
   // Whether it ran past 7 pm: its last activity came in an evening, or it ran on past a midnight from its start.
   bool reachedEvening() const;
 
   // Nothing for a session that cannot be placed in time. Throws JsonError for a text or list of another type.
   static std::optional<HistoricalSession> fromJson(const Json& json, const QString& store);
 };
+
+// Input plus cache writes, saturating, a part that was not logged counted as 0; unknown when neither was.
+std::optional<std::int64_t> newInputTokens(std::optional<std::int64_t> input, std::optional<std::int64_t> cacheWrites);
 
 // The plausible start, else the one that its duration bucket implies.
 DateTime sessionStart(const HistoricalSession& session);

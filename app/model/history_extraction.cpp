@@ -69,6 +69,9 @@ HistoryExtraction readExtraction(std::string_view utf8, const QString& store) {
   sessions.addAll(sessionList);
   editDays.addAll(json["editDays"]);
 
+  // Codex's document counts its own under a name of its own.
+  const auto unreadableFiles =
+      json.get<int>("unreadableFiles").value_or(json.get<int>(kUnreadableRolloutFiles).value_or(0));
   HistoryExtraction extraction{.status = HistoricalImportStatus::loaded,
                                .store = store,
                                .extractionId = json.nullable<QString>("extractionId").value_or(QString()),
@@ -88,7 +91,7 @@ HistoryExtraction readExtraction(std::string_view utf8, const QString& store) {
                                .timezone = nonEmptyText(json["timezone"]),
                                .interleave = InterleaveSeries::fromJson(json["interleave"]),
                                .unplaceableEntries = sessions.unplaceable + editDays.unplaceable,
-                               .unreadableFiles = json.get<int>("unreadableFiles").value_or(0),
+                               .unreadableFiles = unreadableFiles,
                                .unreadableFolders = json.get<int>("unreadableFolders").value_or(0),
                                .partial = json["partial"].isTrue(),
                                .generatedAt = nullableLocalTime(json, "generatedAt")};

@@ -61,6 +61,9 @@ struct InterleaveSeries {
   static std::optional<InterleaveSeries> fromJson(const Json& json);
 };
 
+// The member under which Codex's document counts the rollouts that could not be read, in place of `unreadableFiles`.
+inline constexpr char kUnreadableRolloutFiles[] = "unreadableRolloutFiles";
+
 // One store's document. Unless it is loaded, it carries its status and store and nothing else.
 struct HistoryExtraction {
   HistoricalImportStatus status = HistoricalImportStatus::notImported;

@@ -130,6 +130,7 @@ Result<> TaviStore::writeConversationLogs(std::span<const ConversationSummary> c
 Result<> TaviStore::logBellSessions(std::span<const BellSessionLogEntry> entries, DateTime now) {
   return db_.runInTransaction([&]() -> Result<> {
     for (const BellSessionLogEntry& entry : entries) {
+      if (!entry.isBounded()) continue;  // Kept for a month, it would hold whatever a peer sent.
       TAVI_TRY(
           db_.execute("INSERT INTO bell_session_log (started_at, tool, size_bucket, concurrency_at_start, end_kind, "
                       "duration_seconds, tool_call_count) VALUES (?, ?, ?, ?, ?, ?, ?)",

@@ -162,8 +162,12 @@ TEST_F(TaviStoreTest, BoundsTheAccessLogAndTheBellLog) {
   ASSERT_TRUE(log.forgetConnection("conn_new"));
   EXPECT_THAT(*log.recent(200), ElementsAre(stranger));
 
-  const BellSessionLogEntry ended[] = {{.tool = "31", .startedAt = kNow - elapsedDays(31)},
-                                       {.tool = "30", .startedAt = kNow - elapsedDays(30)}};
+  // Nor does it keep a text beyond its bound for a month.
+  const BellSessionLogEntry ended[] = {
+      {.tool = "31", .startedAt = kNow - elapsedDays(31)},
+      {.tool = "30", .startedAt = kNow - elapsedDays(30)},
+      {.tool = QString(kLongestToolId + 1, u't'), .startedAt = kNow},
+      {.tool = "t", .sizeBucket = QString(kLongestSizeBucket + 1, u's'), .startedAt = kNow}};
   ASSERT_TRUE(store().logBellSessions(ended, kNow));
   EXPECT_THAT(column("SELECT tool FROM bell_session_log"), ElementsAre("30"));
 }

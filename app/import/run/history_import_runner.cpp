@@ -30,6 +30,8 @@ struct StoreHarvest {
   ImportEvents events;
   std::vector<ProjectRollupInput> contributions;
   bool rollsUp = false;
+  // The store counts its unreadable files under a key of its own, which the run's count would only repeat.
+  bool countsUnreadableFiles = false;
 
   template <class Session>
   void add(const Session& session) {
@@ -214,7 +216,7 @@ class ImportRun {
     const QString store = storeIdOf(kind);
     const int sessions = int(harvest->document.sessions.size());
     JsonObject counts;
-    if (unreadable.files > 0) counts.set("unreadableFiles", unreadable.files);
+    if (unreadable.files > 0 && !harvest->countsUnreadableFiles) counts.set("unreadableFiles", unreadable.files);
     if (unreadable.folders > 0) counts.set("unreadableFolders", unreadable.folders);
     if (harvest->rollsUp) {
       // Claude Code's is the last store read whose sessions show active time: the run's activity is then whole, and
@@ -353,8 +355,11 @@ class ImportRun {
 
   Result<StoreHarvest> readCodex(ScannedRollouts files) {
     CodexExtraction codex = foldCodexRollouts(std::move(files), context_);
-    return measure(HistoryStore::codex, std::move(codex.sessions),
-                   {{"unreadableRolloutFiles", codex.unreadableFiles}, {"activeGapMinutes", inMinutes(kActiveGap)}});
+    auto harvest =
+        measure(HistoryStore::codex, std::move(codex.sessions),
+                {{kUnreadableRolloutFiles, codex.unreadableFiles}, {"activeGapMinutes", inMinutes(kActiveGap)}});
+    if (harvest) harvest->countsUnreadableFiles = true;
+    return harvest;
   }
 
   // Claude Code's roots listed, or what stopped that; it is given when they are scanned, at the store's step.

@@ -172,7 +172,13 @@ TEST_F(HistoryImport, AFileThatMayNotBeReadCostsOnlyItself) {
       EXPECT_EQ(store.sessions, isOneFile ? 0 : 1) << qPrintable(store.store);
     }
   });
-  EXPECT_EQ(readJsonFile(storeDocumentPath(runner.importDirectory, "codex")).valueOr({})["unreadableRolloutFiles"], 1);
+  // Codex counts its own, and its document keeps its layout.
+  const Json codex = readJsonFile(storeDocumentPath(runner.importDirectory, "codex")).valueOr({});
+  EXPECT_EQ(codex["unreadableRolloutFiles"], 1);
+  const auto keys = mapped(codex.members(), &JsonObject::Member::key);
+  ASSERT_GE(keys.size(), 4U);
+  EXPECT_THAT(std::vector(keys.end() - 4, keys.end()),
+              ElementsAre("unreadableRolloutFiles", "activeGapMinutes", "projects", "interleave"));
   // Each is counted where the user and support can see it.
   EXPECT_EQ(mapped(journal().back()["stores"].items(), [](const Json& store) { return store["unreadableFiles"]; }),
             (std::vector<Json>{1, 1, Json::absent(), 1}));

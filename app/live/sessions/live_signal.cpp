@@ -52,6 +52,9 @@ std::optional<LiveSignal> LiveSignal::parse(std::string_view line) {
                     .viaPlugin = json["viaPlugin"].isTrue(),
                     .awaitKind = kAwaitKinds.fromId(json.get<QString>("awaitKind"))};
   if (signal.tool.isEmpty() || signal.session.isEmpty()) return std::nullopt;
+  if (signal.tool.size() > kLongestToolId || signal.session.size() > kLongestSessionId ||
+      signal.sizeBucket.value_or(QString()).size() > kLongestSizeBucket)
+    return std::nullopt;
   if (const auto tasks = json.get<std::int64_t>("backgroundTasks"))
     signal.backgroundTasks = std::max<std::int64_t>(*tasks, 0);
   readProcess(json, signal);

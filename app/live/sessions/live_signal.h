@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/model/bell_session_log_entry.h"
 #include "app/model/live_demand.h"
 #include "base/date_time.h"
 
@@ -15,6 +16,9 @@ namespace tavi {
 inline const QString kClaudeCodeTool = QStringLiteral("claude_code");
 inline const QString kCodexTool = QStringLiteral("codex");
 inline const QString kGeminiCliTool = QStringLiteral("gemini_cli");
+
+// An agent's session id is short; a longer one is no id.
+inline constexpr qsizetype kLongestSessionId = 256;
 
 // A session that says nothing for this long has gone quiet.
 inline constexpr Duration kSilenceLimit = 3min;
@@ -50,7 +54,8 @@ struct LiveSignal {
   std::optional<QString> pidMarker;
   std::optional<AwaitKind> awaitKind;
 
-  // Reads one line of the live socket; nothing for a line that is not a well-formed report.
+  // Reads one line of the live socket; nothing for a line that is not a well-formed report, which includes one whose
+  // texts run past their bounds.
   static std::optional<LiveSignal> parse(std::string_view line);
 
   std::optional<AgentProcessRef> process() const;

@@ -19,6 +19,18 @@ TEST(LiveSignal, DropsLinesThatAreNoReport) {
     EXPECT_FALSE(LiveSignal::parse(line)) << line;
 }
 
+// An id is short: a line whose texts run past their bounds is refused whole, and never kept as a session.
+TEST(LiveSignal, RefusesTextsBeyondTheirBounds) {
+  const auto line = [](qsizetype tool, qsizetype session, qsizetype sizeBucket) {
+    return R"({"event":"prompt_submitted","tool":")" + std::string(tool, 't') + R"(","session":")" +
+           std::string(session, 's') + R"(","sizeBucket":")" + std::string(sizeBucket, 'b') + "\"}";
+  };
+  EXPECT_TRUE(LiveSignal::parse(line(kLongestToolId, kLongestSessionId, kLongestSizeBucket)));
+  for (const std::string& longer :
+       {line(kLongestToolId + 1, 1, 1), line(1, kLongestSessionId + 1, 1), line(1, 1, kLongestSizeBucket + 1)})
+    EXPECT_FALSE(LiveSignal::parse(longer)) << longer.size();
+}
+
 TEST(LiveSignal, KeepsAProcessOnlyWhenItWasFoundInAKnownWay) {
   const std::pair<const char*, std::optional<AgentProcessRef>> cases[] = {
       {R"("pid":1)", {}},

@@ -14,16 +14,21 @@ QString cleaned(QString text, int length) {
   return cutTo(collapseWhitespace(text), length);
 }
 
+bool isUnpaired(const McpAccessRow& row) { return row.connectionId.isEmpty(); }
+
 }  // namespace
 
-McpAccessLog::McpAccessLog(AccessLogStore table) : table_(table), rows_(table.recent(kRowsInMemory).valueOr({})) {}
+McpAccessLog::McpAccessLog(AccessLogStore table)
+    : table_(table), rows_(table.recent(kRowsInMemory, AccessLogStore::Callers::paired).valueOr({})) {
+  const auto unpaired = table.recent(kRowsInMemory, AccessLogStore::Callers::unpaired).valueOr({});
+  rows_.insert(rows_.end(), unpaired.begin(), unpaired.end());
+}
 
 bool McpAccessLog::record(McpAccessRow row) {
   row.tool = cleaned(row.tool, kLongestToolName);
   row.caller = cleaned(row.caller, kLongestCaller);
   const Result<bool> stored = table_.append(row);
-  const auto counted =
-      std::ranges::find_if(rows_, [](const McpAccessRow& shown) { return shown.connectionId.isEmpty(); });
+  const auto counted = firstUnpaired();
   if (stored && *stored && counted != rows_.end()) {
     ++counted->calls;
     notifyListeners();
@@ -34,11 +39,20 @@ bool McpAccessLog::record(McpAccessRow row) {
   return stored.ok();
 }
 
-// A call is shown once it has ended, but in its place by the time it began, as the record keeps it.
+auto McpAccessLog::firstUnpaired() -> std::vector<McpAccessRow>::iterator {
+  return std::ranges::find_if(rows_, isUnpaired);
+}
+
+// A call is shown once it has ended, but in its place among its kind by the time it began, as the record keeps it.
 void McpAccessLog::show(McpAccessRow row) {
-  const auto place = std::ranges::find_if(rows_, [&](const McpAccessRow& shown) { return shown.at <= row.at; });
+  const bool isPaired = !isUnpaired(row);
+  const auto unpaired = firstUnpaired();
+  const auto place = std::find_if(isPaired ? rows_.begin() : unpaired, isPaired ? unpaired : rows_.end(),
+                                  [&](const McpAccessRow& shown) { return shown.at <= row.at; });
   rows_.insert(place, std::move(row));
-  if (std::ssize(rows_) > kRowsInMemory) rows_.pop_back();
+  const auto kept = firstUnpaired();
+  if (isPaired && kept - rows_.begin() > kRowsInMemory) rows_.erase(kept - 1);
+  if (!isPaired && rows_.end() - kept > kRowsInMemory) rows_.pop_back();
   notifyListeners();
 }
 

@@ -12,7 +12,7 @@ namespace tavi {
 // share a row.
 class McpAccessLog : public ChangeNotifier {
  public:
-  static constexpr int kRowsInMemory = 200;
+  static constexpr int kRowsInMemory = 200;  // Of paired agents; as many of unpaired callers, kept apart.
 
   explicit McpAccessLog(AccessLogStore table);
 
@@ -32,11 +32,13 @@ class McpAccessLog : public ChangeNotifier {
   Task<bool> settleCall(PendingCall call, McpAccessRow row);
   void forgetConnection(const QString& connectionId);
 
-  // Newest first.
+  // The paired agents' rows, newest first, then those of unpaired callers, newest first: however many of these come,
+  // they push out no agent's row.
   const std::vector<McpAccessRow>& recent() const { return rows_; }
 
  private:
   void show(McpAccessRow row);
+  std::vector<McpAccessRow>::iterator firstUnpaired();
 
   AccessLogStore table_;
   std::vector<McpAccessRow> rows_;

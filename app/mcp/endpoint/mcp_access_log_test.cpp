@@ -30,5 +30,29 @@ TEST(McpAccessLog, ShowsCallsInTheOrderTheyBeganWhateverOrderTheyEndIn) {
               ElementsAre("quick", "slow"));
 }
 
+// However many callers without a token knock, each with a name of its own, the paired agents' calls stay listed, newest
+// first, and the refused callers come after them, as they do after a restart.
+TEST(McpAccessLog, ListsAgentsCallsAheadOfAnyNumberOfRefusedCallers) {
+  ScratchStore scratch;
+  McpAccessLog log(scratch.store().accessLog());
+  ASSERT_TRUE(log.record({.connectionId = "conn_a", .tool = "older", .at = kNow}));
+  ASSERT_TRUE(log.record({.connectionId = "conn_b", .tool = "newer", .at = kNow + 1s}));
+  for (int caller = 0; caller <= McpAccessLog::kRowsInMemory; ++caller) {
+    ASSERT_TRUE(log.record({.agentName = "Unpaired caller",
+                            .outcome = McpAccessOutcome::unauthorized,
+                            .at = kNow + minutes(caller + 1),
+                            .caller = fmt("agent/{}", caller)}));
+  }
+  const auto expectAgentsFirst = [](const McpAccessLog& shown) {
+    const std::vector<McpAccessRow>& rows = shown.recent();
+    ASSERT_EQ(rows.size(), 2U + McpAccessLog::kRowsInMemory);
+    EXPECT_THAT(mapped(firstN(rows, 2), &McpAccessRow::tool), ElementsAre("newer", "older"));
+    EXPECT_EQ(rows[2].caller, fmt("agent/{}", McpAccessLog::kRowsInMemory));
+    EXPECT_EQ(rows.back().caller, "agent/1");
+  };
+  expectAgentsFirst(log);
+  expectAgentsFirst(McpAccessLog(scratch.store().accessLog()));
+}
+
 }  // namespace
 }  // namespace tavi

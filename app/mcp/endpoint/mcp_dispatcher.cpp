@@ -68,13 +68,25 @@ McpToolError notGranted(McpScope scope) {
           kMcpScopes.label(scope), kMcpScopes.id(scope))};
 }
 
+// A request that holds an integer beyond 64 bits is answered with its own id, and told which member holds it, unless
+// that is the id itself.
+QByteArray largeIntegerError(const QByteArray& body) {
+  const auto reading = readAroundLargeIntegers(bytesOf(body));
+  if (!reading || reading->paths.contains(u"id") || !reading->document.isObject())
+    return errorEnvelope({}, RpcError::invalidRequest,
+                         "Expected integers within 64 bits. Send a larger id as a string.");
+  const QString& path = reading->paths.first();
+  const bool isOfParams = path == u"params" || path.startsWith(u"params.") || path.startsWith(u"params[");
+  const Json& id = reading->document["id"];
+  return errorEnvelope(id.isAbsent() ? Json() : id, isOfParams ? RpcError::invalidParams : RpcError::invalidRequest,
+                       fmt("Expected integers within 64 bits: {} is larger.", path));
+}
+
 }  // namespace
 
 Task<std::optional<QByteArray>> McpDispatcher::dispatch(QByteArray body, McpAgentGrant caller) {
   const Result<Json> parsed = Json::parse(body);
-  if (!parsed && parsed.error().code == Json::kIntegerTooLarge)
-    co_return errorEnvelope({}, RpcError::invalidRequest,
-                            "Expected integers within 64 bits. Send a larger id as a string.");
+  if (!parsed && parsed.error().code == Json::kIntegerTooLarge) co_return largeIntegerError(body);
   if (!parsed) co_return errorEnvelope({}, RpcError::parse, "Invalid JSON.");
   const Json& message = *parsed;
   if (!message.isObject()) co_return errorEnvelope({}, RpcError::invalidRequest, "Expected a single JSON-RPC object.");

@@ -59,7 +59,7 @@ ImportedSessionView::ImportedSessionView(const ImportedHistory& history, const H
 
 Json ImportedSessionView::toJson() const {
   const JsonObject tokens{{"written", omitIfNull(session.outputTokens)},
-                          {"takenInNew", omitIfNull(session.takenInNew())},
+                          {"takenInNew", omitIfNull(session.newInputTokensOfLoggedInput())},
                           {"reRead", omitIfNull(session.cacheReadTokens)},
                           {"peakContext", omitIfNull(session.contextWindowPeakTokens)},
                           {"helpers", omitIfNull(session.subagentTokensTotal)}};
@@ -117,7 +117,7 @@ void WorkDayTally::addDay(const ImportedSessionView& view, const SessionDay& day
 
 void WorkDayTally::addTokens(const HistoricalSession& session) {
   add(written_, session.outputTokens);
-  add(takenInNew_, session.takenInNew());
+  add(takenInNew_, session.newInputTokensOfLoggedInput());
   add(reRead_, session.cacheReadTokens);
 }
 

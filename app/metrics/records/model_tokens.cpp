@@ -13,7 +13,7 @@ using TokensByModel = OrderedMap<std::optional<QString>, std::int64_t>;
 
 std::int64_t written(const SessionTokenEntry& entry) { return entry.outputTokens.value_or(0); }
 
-std::int64_t takenInNew(const SessionTokenEntry& entry) { return entry.takenInNew.value_or(0); }
+std::int64_t takenInNew(const SessionTokenEntry& entry) { return entry.newInputTokens().value_or(0); }
 
 SessionTokenEntry entryOf(const HistoricalSession& session, const ProjectNamer& nameOf) {
   const auto& label = session.projectLabel;
@@ -25,7 +25,8 @@ SessionTokenEntry entryOf(const HistoricalSession& session, const ProjectNamer& 
           .model = usableModelName(session.primaryModel),
           .prompts = session.promptCount,
           .outputTokens = session.outputTokens,
-          .takenInNew = session.takenInNew(),
+          .inputTokens = session.inputTokens,
+          .cacheCreationTokens = session.cacheCreationTokens,
           .cacheReadTokens = session.cacheReadTokens,
           .contextWindowPeakTokens = session.contextWindowPeakTokens};
 }

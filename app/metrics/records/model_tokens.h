@@ -20,12 +20,15 @@ struct SessionTokenEntry {
   std::optional<QString> model;
   std::optional<int> prompts;
   std::optional<std::int64_t> outputTokens;
-  std::optional<std::int64_t> takenInNew;  // As HistoricalSession::takenInNew.
+  std::optional<std::int64_t> inputTokens;
+  std::optional<std::int64_t> cacheCreationTokens;
   std::optional<std::int64_t> cacheReadTokens;
   std::optional<std::int64_t> contextWindowPeakTokens;
 
   // Cache counts alone are not enough.
-  bool hasTokenCounts() const { return outputTokens || takenInNew; }
+  bool hasTokenCounts() const { return outputTokens || inputTokens; }
+  // Input and cache writes, either of them alone too.
+  std::optional<std::int64_t> newInputTokens() const { return tavi::newInputTokens(inputTokens, cacheCreationTokens); }
 };
 
 struct ModelTokenShare {

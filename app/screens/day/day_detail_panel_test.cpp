@@ -29,8 +29,17 @@ DayFacts busyFacts() {
 DayDetailPanel fullPanel(TimelineViewMode mode) {
   const DayLanding landing{.answer = DayLandingAnswer::partly,
                            .causes = {TookItCause::interruptions, TookItCause::other}};
-  const std::vector<SessionTokenEntry> sessions{{kDay.at(9, 5), kDay.at(10, 40), "ledger-api", "claude_code",
-                                                 "claude-opus-4-5", 12, 48'000, 100'900, 2'400'000, 140'000},
+  const std::vector<SessionTokenEntry> sessions{{kDay.at(9, 5),
+                                                 kDay.at(10, 40),
+                                                 "ledger-api",
+                                                 "claude_code",
+                                                 "claude-opus-4-5",
+                                                 12,
+                                                 48'000,
+                                                 100'900,
+                                                 {},
+                                                 2'400'000,
+                                                 140'000},
                                                 {kDay.at(14), kDay.at(15, 10), "storefront", "codex", {}, 4, 1500}};
   return {.day = kDay,
           .viewMode = mode,
@@ -137,6 +146,22 @@ TEST(DayBodies, ShowTheTokenColumnsThatFit) {
     EXPECT_TRUE(ui.has("Codex, not logged"));
     EXPECT_TRUE(ui.has(byLabel("Sessions 9:05 to 10:40, 14:00 to 15:10. Your readings: 11:30 Steady, 16:00 Drained.")));
   }
+}
+
+// Cache writes are new input even where the input itself was not logged, in the row and in the day's sentence.
+TEST(DayBodies, CountCacheWritesAsNewWithoutAnInputCount) {
+  const HistoricalSession codex{.at = kDay.at(11),
+                                .startedAt = kDay.at(10),
+                                .store = "codex",
+                                .projectLabel = "api",
+                                .outputTokens = 1'250'000,
+                                .cacheCreationTokens = 2'500};
+  DayDetailPanel panel = fullPanel(TimelineViewMode::tokens);
+  panel.tokenSummary = buildModelTokenSummary(std::span(&codex, 1));
+  const UiDriver ui(dayTokensBody(panel, theme()), {.size = {760, 400}});
+  EXPECT_TRUE(ui.has("In one session the model wrote 1.3M tokens and took in 3k new."));
+  EXPECT_THAT(ui.textsIn(byLabel("10:00, api, Codex, not logged, wrote 1.3M tokens")),
+              ElementsAre("10:00", "api", "Codex, not logged", "not logged", "1.3M", "3k", "not logged", "not logged"));
 }
 
 TEST(DayBodies, OpenTheTokenSessionsBeyondTheFirstFour) {

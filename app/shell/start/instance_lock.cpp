@@ -11,6 +11,9 @@ namespace tavi {
 
 InstanceLock acquireInstanceLock() {
   if (!createFolder(storeDirectory())) return {};
+  // Private as the folders that it makes are, also where they were made before it.
+  for (const QString& folder : {homeDirectory(), storeDirectory()})
+    std::ignore = setFileMode(folder, kPrivateFolderMode);
   Result<FileDescriptor> file =
       FileDescriptor::open(storeDirectory() + "/instance.lock", O_WRONLY | O_APPEND | O_CREAT);
   if (!file) return {};

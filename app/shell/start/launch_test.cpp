@@ -48,6 +48,15 @@ TEST(Launch, ASecondCopyTouchesNothing) {
   saveInBothThemes(rig, ui, "already-running");
 }
 
+// The app's folders are kept private, also where an older copy or the user made them open to others.
+TEST(Launch, MakesTheAppsFoldersPrivate) {
+  LaunchRig rig;
+  for (const QString& folder : {homeDirectory(), storeDirectory()})
+    ASSERT_TRUE(createFolder(folder) && setFileMode(folder, 0755));
+  const InstanceLock lock = acquireInstanceLock();
+  for (const QString& folder : {homeDirectory(), storeDirectory()}) EXPECT_EQ(fileStatus(folder)->mode, 0700) << folder;
+}
+
 TEST(Launch, OpensTheJournalAheadOnlyOnceNoOtherCopyHoldsIt) {
   LaunchRig rig;
   rig.onboard();

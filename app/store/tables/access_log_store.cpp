@@ -10,7 +10,7 @@ constexpr Duration kRefusalsShareARow = 1min;
 
 }  // namespace
 
-Result<std::vector<McpAccessRow>> AccessLogStore::recent(int limit) const {
+Result<std::vector<McpAccessRow>> AccessLogStore::recent(int limit, Callers callers) const {
   std::vector<McpAccessRow> rows;
   const auto readRow = [&](const SqlRow& row) {
     const auto outcome = kMcpAccessOutcomes.fromId(row.text(4));
@@ -26,10 +26,14 @@ Result<std::vector<McpAccessRow>> AccessLogStore::recent(int limit) const {
                     .presentedToken = row.integer(7) != 0,
                     .calls = saturateToInt(row.integer(8))});
   };
-  TAVI_TRY(
-      db_.forEachRow("SELECT connection_id, agent_name, tool, scope_id, outcome, at, caller, presented_token, calls "
-                     "FROM access_log ORDER BY id DESC LIMIT ?",
-                     {limit}, readRow));
+  const char* const which = callers == Callers::paired     ? "WHERE connection_id <> '' "
+                            : callers == Callers::unpaired ? "WHERE connection_id = '' "
+                                                           : "";
+  const std::string sql = std::string(
+                              "SELECT connection_id, agent_name, tool, scope_id, outcome, at, caller, "
+                              "presented_token, calls FROM access_log ") +
+                          which + "ORDER BY id DESC LIMIT ?";
+  TAVI_TRY(db_.forEachRow(sql, {limit}, readRow));
   return rows;
 }
 

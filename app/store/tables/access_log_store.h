@@ -15,8 +15,10 @@ class AccessLogStore {
 
   explicit AccessLogStore(Database& db) : db_(db) {}
 
-  // The newest rows, newest first, without those that this version cannot read.
-  Result<std::vector<McpAccessRow>> recent(int limit) const;
+  enum class Callers { all, paired, unpaired };
+
+  // The newest rows of those callers, newest first, without those that this version cannot read.
+  Result<std::vector<McpAccessRow>> recent(int limit, Callers callers = Callers::all) const;
 
   // Drops the oldest rows beyond the limits. A refusal within a minute of the last one, of the same caller, is counted
   // in that one's row; the result then says true.

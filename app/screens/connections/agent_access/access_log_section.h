@@ -4,7 +4,7 @@
 
 namespace tavi {
 
-// Who asked the local endpoint for what, newest first.
+// Who asked the local endpoint for what: the paired agents newest first, then the callers it refused.
 struct AccessLogSection {
   static StatePtr createState();
 };

@@ -65,7 +65,7 @@ using Cell = std::optional<QString>;
 
 Cell compactCell(std::optional<std::int64_t> count) { return count ? Cell(formatCompactCount(*count)) : std::nullopt; }
 
-Cell newInCell(const SessionTokenEntry& session) { return compactCell(session.takenInNew); }
+Cell newInCell(const SessionTokenEntry& session) { return compactCell(session.newInputTokens()); }
 
 struct SessionColumn {
   const char* header;
