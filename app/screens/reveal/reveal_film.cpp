@@ -366,14 +366,15 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     };
     const int unnamed = facts.constellation.unnamedStarCount();
     const QString caption = fmt(
-        "{} stars · {} projects{} · {} · amber = ran past 7 pm", facts.sessionCount, facts.constellation.stars.size(),
-        unnamed > 0 ? fmt(", {} without a name", unnamed) : QString(), listWithAnd(facts.storeLabels));
+        "{} stars · {} projects{} · {} · amber = ran past 7 pm", groupThousands(facts.sessionCount),
+        groupThousands(std::ssize(facts.constellation.stars)),
+        unnamed > 0 ? fmt(", {} without a name", groupThousands(unnamed)) : QString(), listWithAnd(facts.storeLabels));
     const std::optional<QString> editNote =
         facts.editOnlyDays.empty()
             ? std::nullopt
             : std::optional(fmt("The strip below marks the {} days your editor logged edits but no session ran. There "
                                 "is no clock time to place them by, so they sit outside the hours.",
-                                facts.editOnlyDays.size()));
+                                groupThousands(std::ssize(facts.editOnlyDays))));
     return Column{.cross = Cross::stretch}({
                CustomPaint{
                    .height = std::max(SkyPainter::chartHeight, 320.0), .painter = paint, .repaint = &skyMotion_} |
@@ -563,10 +564,10 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   // The last month from the quietest day to the heaviest, with the days already answered.
   Widget bandPanel() {
     const LastMonthShape& shape = controller().recordReadings().lastMonthShape();
-    const QString note = shape.heaviestStretch ? fmt("The heaviest stretch ran from {} to {}.",
-                                                     formatDayMonth(shape.heaviestStretch->days.start),
-                                                     formatDayMonth(shape.heaviestStretch->days.end))
-                                               : QString("No stretch of the month stands clear of the rest.");
+    const QString note = shape.heaviestStretch
+                             ? fmt("The heaviest stretch ran from {}.",
+                                   formatDaysFromTo(shape.heaviestStretch->days.start, shape.heaviestStretch->days.end))
+                             : QString("No stretch of the month stands clear of the rest.");
     return Column{.cross = Cross::stretch}({
                Heading{"The last month, day by day.", headlineStyle(34)},
                Gap{12},

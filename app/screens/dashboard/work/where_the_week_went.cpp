@@ -25,9 +25,8 @@ WhereTheWeekWentEntry entryOf(const ProjectPeriodFigure& project) {
 }
 
 QString whereTheWeekWentHeader(const ProjectPeriodComparison& comparison, DashboardRange range) {
-  const QString span = comparison.window
-                           ? formatDayMonth(comparison.window->start) + "–" + formatDayMonth(comparison.window->end)
-                           : QString(kDashboardRanges[range].windowWord).toUpper();
+  const QString span = comparison.window ? formatDayRange(comparison.window->start, comparison.window->end)
+                                         : QString(kDashboardRanges[range].windowWord).toUpper();
   return span + " · NAMES FROM THIS MAC";
 }
 
