@@ -35,12 +35,18 @@ QString formatWeekdayDayMonth(CalendarDay day) {
   return fmt("{} {} {}", weekdayName(day), day.day(), monthName(day.month()));
 }
 
-QString formatDayRange(CalendarDay first, CalendarDay last, DayRangeStyle style) {
-  if (first.year() != last.year()) return fmt("{} – {}", formatShortDate(first), formatShortDate(last));
-  const QString year = style == DayRangeStyle::withYear ? fmt(" {}", last.year()) : QString();
-  if (first == last) return formatDayMonth(last) + year;
-  if (first.month() == last.month()) return fmt("{}–{}{}", first.day(), formatDayMonth(last), year);
-  return fmt("{} – {}{}", formatDayMonth(first), formatDayMonth(last), year);
+QString formatDayRange(CalendarDay first, CalendarDay last, DayRangeForm form) {
+  const auto dayAndMonth = [&](CalendarDay day) {
+    return form.monthFirst ? fmt("{} {}", shortMonthName(day.month()), day.day()) : formatDayMonth(day);
+  };
+  if (first.year() != last.year())
+    return fmt("{} {} – {} {}", dayAndMonth(first), first.year(), dayAndMonth(last), last.year());
+  const QString year = form.year ? fmt(" {}", last.year()) : QString();
+  if (first == last) return dayAndMonth(last) + year;
+  if (form.eachMonth || first.month() != last.month())
+    return fmt("{} – {}{}", dayAndMonth(first), dayAndMonth(last), year);
+  if (form.monthFirst) return fmt("{}–{}{}", dayAndMonth(first), last.day(), year);
+  return fmt("{}–{}{}", first.day(), dayAndMonth(last), year);
 }
 
 DayRangeEnds formatRangeEnds(CalendarDay first, CalendarDay last) {

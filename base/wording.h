@@ -28,13 +28,14 @@ QString formatDayMonth(CalendarDay day);              // 3 Mar
 QString formatShortDate(CalendarDay day);             // 3 Mar 2025
 QString formatShortWeekdayDayMonth(CalendarDay day);  // Mon 3 Mar
 QString formatWeekdayDayMonth(CalendarDay day);       // Monday 3 March
-// How a range of days reads. Whatever the style, a range whose ends fall in different years gives both ends their
-// years (29 Dec 2025 – 4 Jan 2026), and a range of one day reads as that day.
-enum class DayRangeStyle {
-  compact,   // 2–8 Mar, 30 Mar – 5 Apr
-  withYear,  // 2–8 Mar 2025, 30 Mar – 5 Apr 2025
+// How a range of days reads: 2–8 Mar and 30 Mar – 5 Apr unless asked otherwise. In every form a range whose ends
+// fall in different years gives each end its year (29 Dec 2025 – 4 Jan 2026), and a range of one day is that day.
+struct DayRangeForm {
+  bool monthFirst = false;  // Mar 2–8, Mar 30 – Apr 5
+  bool eachMonth = false;   // 2 Mar – 8 Mar
+  bool year = false;        // 2–8 Mar 2025: the year after the last day within one year too
 };
-QString formatDayRange(CalendarDay first, CalendarDay last, DayRangeStyle style = DayRangeStyle::compact);
+QString formatDayRange(CalendarDay first, CalendarDay last, DayRangeForm form = {});
 // The two ends of a range as they read apart, at the ends of an axis or in "from … to …": 3 Mar and 9 Apr, or each
 // with its year when they fall in different years.
 struct DayRangeEnds {

@@ -109,7 +109,7 @@ WasteCell wasteCellOf(const WasteHourBin& hour, std::optional<double> value) {
 }
 
 QString weekRowCaption(const WasteWeek& week) {
-  QStringList parts{formatDayRange(week.week, week.week.plusDays(6))};
+  QStringList parts{formatDayRange(week.week, week.week.plusDays(6), {.monthFirst = true})};
   if (week.failures) parts << formatCount(*week.failures, "failed call");
   if (week.compactions) parts << formatCount(*week.compactions, "compaction");
   if (parts.size() == 1) parts << "not counted";
@@ -141,7 +141,8 @@ QString wasteStoresPhrase(const StoreIds& stores) {
 
 QString wasteSpanHeader(const WasteCounted& counted) {
   if (!counted.firstDay || !counted.lastDay) return "IMPORTED HISTORY";
-  return "IMPORTED HISTORY · " + formatDayRange(*counted.firstDay, *counted.lastDay).toUpper();
+  return "IMPORTED HISTORY · " +
+         formatDayRange(*counted.firstDay, *counted.lastDay, {.monthFirst = true, .eachMonth = true}).toUpper();
 }
 
 QString countedHoursLine(const WasteCounted& counted) {

@@ -59,12 +59,12 @@ WasteCountedReport buildWasteCountedReport(const ImportedHistory& history);
 WasteCell wasteCellOf(const WasteHourBin& hour, std::optional<double> value);
 
 inline constexpr char kWeekByWeekTitle[] = "Week by week.";
-QString weekRowCaption(const WasteWeek& week);                           // 3–9 Mar · 1 failed call · 2 compactions
+QString weekRowCaption(const WasteWeek& week);                           // Mar 3–9 · 1 failed call · 2 compactions
 std::optional<QString> weeksListedCaption(const WasteCounted& counted);  // Nothing when all weeks are listed.
 
 // The lines of the card about where the failed calls landed.
 QString wasteStoresPhrase(const StoreIds& stores);      // "Claude Code, Codex and Cursor"
-QString wasteSpanHeader(const WasteCounted& counted);   // "IMPORTED HISTORY · 3 MAR – 9 APR", years across one
+QString wasteSpanHeader(const WasteCounted& counted);   // "IMPORTED HISTORY · MAR 3 – APR 9", years across one
 QString countedHoursLine(const WasteCounted& counted);  // "120 counted hours across 30 days of your history."
 // "52 failed, 4.0% of 1,300 calls. Hour by hour it ran 1.2% to 12%."; nothing without calls to count against.
 std::optional<QString> failedShareLine(const WasteCounted& counted);

@@ -28,7 +28,7 @@ class ProjectNameSheetState final : public State<ProjectNameSheet> {
                  theme.display(theme.type.sheetLead).with({.weight = 500, .height = 1.3})},
             Gap{14},
             Text{fmt("{} · {} sessions · {}", cutTo(project.label, kDigestShown), groupThousands(project.sessions),
-                     formatDayRange(project.firstDay, project.lastDay)),
+                     formatDayRange(project.firstDay, project.lastDay, {.eachMonth = true})),
                  theme.mono().with({.height = 1.6})},
             Gap{18},
             TextField{.controller = &name_,

@@ -171,7 +171,7 @@ std::optional<RangeExpectation> expectedRatingOverRange(const BusyDayFit& fit, D
 }
 
 QString busyDaysSpanCaption(Date from, Date to) {
-  return fmt("{} · last {} of the record", formatDayRange(from, to, DayRangeStyle::withYear),
+  return fmt("{} · last {} of the record", formatDayRange(from, to, {.eachMonth = true, .year = true}),
              formatCount(to - from + 1, "day"));
 }
 

@@ -33,7 +33,7 @@ std::optional<ImportBeat> runBeat(ImportBeatKind kind, const std::set<Date>& day
   return ImportBeat{.kind = kind,
                     .run = run,
                     .sentence = fmt("{} days in a row{}, {}.", groupThousands(run->dayCount()), remark,
-                                    formatDayRange(run->start, run->end))};
+                                    formatDayRange(run->start, run->end, {.eachMonth = true}))};
 }
 
 std::optional<ImportBeat> eraBoundary(const ImportedHistory& history) {

@@ -58,7 +58,7 @@ std::vector<ImportBeat> buildAskedDays(DayRun window, std::span<const ImportBeat
 
 QString dashRange(const ImportBeat& beat) {
   if (!beat.run) return formatShortDate(beat.anchorDate());
-  return formatDayRange(beat.run->start, beat.run->end, DayRangeStyle::withYear);
+  return formatDayRange(beat.run->start, beat.run->end, {.year = true});
 }
 
 QString clockTime12(DateTime at) {

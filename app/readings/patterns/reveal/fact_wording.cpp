@@ -49,7 +49,7 @@ QString stretchPhrase(int minutes) {
 }
 
 QString recordSpanCaption(DayRun record) {
-  return fmt("{} · {} of the record", formatDayRange(record.start, record.end, DayRangeStyle::withYear),
+  return fmt("{} · {} of the record", formatDayRange(record.start, record.end, {.eachMonth = true, .year = true}),
              formatCount(record.dayCount(), "day"));
 }
 

@@ -135,11 +135,11 @@ Fact windowFact(const SessionTally& tally, DayRun window) {
   const QString counted = tally.prompts.sessions == tally.sessions
                               ? QString()
                               : fmt(" from the {} that count them", groupThousands(tally.prompts.sessions));
-  return RevealFactLine{Moment::factWindow,
-                        fmt("You've got {} of work on this Mac.", lowercaseFirst(spanInWords(window.dayCount()))),
-                        fmt("{} sessions · {} prompts{} · {}", groupThousands(tally.sessions),
-                            groupThousands(tally.prompts.sum), counted, formatDayRange(window.start, window.end)),
-                        "DERIVED FROM THE STORES' OWN TIMESTAMPS"};
+  return RevealFactLine{
+      Moment::factWindow, fmt("You've got {} of work on this Mac.", lowercaseFirst(spanInWords(window.dayCount()))),
+      fmt("{} sessions · {} prompts{} · {}", groupThousands(tally.sessions), groupThousands(tally.prompts.sum), counted,
+          formatDayRange(window.start, window.end, {.eachMonth = true})),
+      "DERIVED FROM THE STORES' OWN TIMESTAMPS"};
 }
 
 Fact storesFact(const std::vector<RevealReceipt>& receipts) {

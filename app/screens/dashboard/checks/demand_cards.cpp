@@ -98,7 +98,7 @@ Widget DemandBandBar::build(Context& context) const {
 Widget DemandForecastCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const bool showsProject = projectName && projectPrediction;
-  const QString week = formatDayRange(prediction.weekStart, prediction.weekStart.plusDays(6));
+  const QString week = formatDayRange(prediction.weekStart, prediction.weekStart.plusDays(6), {.monthFirst = true});
   return framed(theme, Column{}({
                            Eyebrow{"THIS WEEK", theme.inkSecondary},
                            Gap{10},

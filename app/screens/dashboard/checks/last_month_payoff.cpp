@@ -54,10 +54,10 @@ QString leadLine(const LastMonthShape& shape, bool modelled) {
       days);
 }
 
-// "The heaviest run was 3–7 Mar." and, with a model, how such days tend to go on the 1 to 5 scale.
+// "The heaviest run was 3 Mar – 7 Mar." and, with a model, how such days tend to go on the 1 to 5 scale.
 QString stretchLine(const LastMonthShape& shape) {
   const DayRun& run = shape.heaviestStretch->days;
-  QString line = fmt("The heaviest run was {}.", formatDayRange(run.start, run.end));
+  QString line = fmt("The heaviest run was {}.", formatDayRange(run.start, run.end, {.eachMonth = true}));
   if (const auto& expected = shape.expectation) {
     line += fmt(" Days like those went about {} out of 5 for you, against {} on your days overall.",
                 formatFixed(expected->rangeCenter, 1), formatFixed(expected->overallCenter, 1));

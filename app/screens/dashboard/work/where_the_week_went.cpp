@@ -25,8 +25,9 @@ WhereTheWeekWentEntry entryOf(const ProjectPeriodFigure& project) {
 }
 
 QString whereTheWeekWentHeader(const ProjectPeriodComparison& comparison, DashboardRange range) {
-  const QString span = comparison.window ? formatDayRange(comparison.window->start, comparison.window->end)
-                                         : QString(kDashboardRanges[range].windowWord).toUpper();
+  const QString span = comparison.window
+                           ? formatDayRange(comparison.window->start, comparison.window->end, {.eachMonth = true})
+                           : QString(kDashboardRanges[range].windowWord).toUpper();
   return span + " · NAMES FROM THIS MAC";
 }
 
