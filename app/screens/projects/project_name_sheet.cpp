@@ -60,8 +60,14 @@ StatePtr ProjectNameSheet::createState() { return std::make_unique<ProjectNameSh
 
 }  // namespace
 
-Future<std::optional<QString>> showProjectNameSheet(Context& context, const UnnamedProject& project) {
-  return showDialog<QString>(context, [&](auto close) { return ProjectNameSheet{project, close}; },
+Future<std::optional<QString>> showProjectNameSheet(Context& context, const UnnamedProject& project,
+                                                    std::optional<Brightness> brightness) {
+  return showDialog<QString>(context,
+                             [&](auto close) -> Widget {
+                               Widget sheet = ProjectNameSheet{project, close};
+                               return brightness ? Themed{buildAppTheme(*brightness), std::move(sheet)}
+                                                 : std::move(sheet);
+                             },
                              {.barrier = kBarrier, .label = "Name this project"});
 }
 
