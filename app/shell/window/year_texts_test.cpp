@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+#include <QDir>
 #include <QRegularExpression>
 
 #include "app/import/testing/history_builder.h"
@@ -117,14 +119,23 @@ class FilmDoorState final : public State<FilmDoor> {
 
 StatePtr FilmDoor::createState() { return std::make_unique<FilmDoorState>(); }
 
+// Leaves the part of the page that `finder` covers in the build's screens folder, as `saveScreenshot` does the page.
+void saveScreenshotOf(const UiDriver& ui, const Finder& finder, const QString& name) {
+  const QString path = fmt("{}/../screens/{}.png", QCoreApplication::applicationDirPath(), name);
+  EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()) &&
+              ui.image().copy(ui.rectOf(finder).adjusted(-16, -16, 16, 16).toAlignedRect()).save(path));
+}
+
 TEST_F(YearTextsTest, CountsAreSeparatedAndRangesAcrossTheNewYearCarryTheirYears) {
-  {
-    UiDriver ui = rig.show(DashboardPane{{}}, {1400, 9000});
+  for (const auto& [brightness, look] : {std::pair{Brightness::dark, "dark"}, {Brightness::light, "light"}}) {
+    UiDriver ui = rig.show(DashboardPane{{}}, {1400, 9000}, brightness);
     for (const auto& range : kDashboardRanges) {
       ui.tap(byKey(fmt("range-{}", range.id)));
       ui.settle();
       gather(ui);
     }
+    for (const char* panel : {"receipts-panel", "record-chapters"})
+      saveScreenshotOf(ui, byKey(panel), fmt("year-texts-{}-{}", panel, look));
   }
   {
     UiDriver ui = rig.show(TimelinePane{}, {1400, 4000});
@@ -137,6 +148,7 @@ TEST_F(YearTextsTest, CountsAreSeparatedAndRangesAcrossTheNewYearCarryTheirYears
     ui.settle();
     for (int i = 0; i < 60 && ui.has(byKey("reveal-film")); ++i) {
       gather(ui);
+      if (ui.has(byKey("reveal-fact-0"))) ui.saveScreenshot("year-texts-film-window");
       if (ui.has(byKey("beat-ask-skip"))) {
         ui.tap(byKey("beat-ask-skip"));
       } else {
