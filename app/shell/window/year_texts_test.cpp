@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <array>
+
 #include "app/import/testing/history_builder.h"
 #include "app/model/testing/check_in_year.h"
 #include "app/screens/common/controller_scope.h"
@@ -39,31 +41,26 @@ QStringList unseparatedCounts(const QStringList& texts) {
 // new year that do not say so. Day first (29 Dec – 4 Jan) or month first (Dec 29 – Jan 4), with a dash, "to" or an
 // arrow between the ends.
 QStringList rangesAcrossAYearWithoutTheirYears(const QStringList& texts) {
-  static const QString between = "\\s*(?:–|-|→|\\bto\\b)\\s*";
-  static const QString day = "(\\d{1,2})";
-  static const QString year = "(,? \\d{4})?";
-  static const QRegularExpression dayFirst("\\b" + day + " " + kMonth + year + between + day + " " + kMonth + year,
-                                           QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression monthFirst("\\b" + kMonth + " " + day + year + between + kMonth + " " + day + year,
-                                             QRegularExpression::CaseInsensitiveOption);
-  const auto backwards = [](int firstMonth, int firstDay, int lastMonth, int lastDay) {
-    return std::pair(lastMonth, lastDay) <= std::pair(firstMonth, firstDay);
+  const auto end = [](const QString& n) {
+    return std::pair("(?<day" + n + ">\\d{1,2}) (?<month" + n + ">" + kMonth + ")",
+                     "(?<month" + n + ">" + kMonth + ") (?<day" + n + ">\\d{1,2})");
   };
+  const auto year = [](const QString& n) { return "(?<year" + n + ">,? \\d{4})?"; };
+  const QString between = "\\s*(?:–|-|→|\\bto\\b)\\s*";
+  const QRegularExpression::PatternOption caseless = QRegularExpression::CaseInsensitiveOption;
+  static const std::array shapes{
+      QRegularExpression("\\b" + end("1").first + year("1") + between + end("2").first + year("2"), caseless),
+      QRegularExpression("\\b" + end("1").second + year("1") + between + end("2").second + year("2"), caseless)};
   QStringList found;
   for (const QString& text : texts) {
-    for (auto match = dayFirst.globalMatch(text); match.hasNext();) {
-      const auto m = match.next();
-      const bool years = m.hasCaptured(3) && m.hasCaptured(6);
-      if (!years &&
-          backwards(monthOf(m.captured(2)), m.captured(1).toInt(), monthOf(m.captured(5)), m.captured(4).toInt()))
-        found << text;
-    }
-    for (auto match = monthFirst.globalMatch(text); match.hasNext();) {
-      const auto m = match.next();
-      const bool years = m.hasCaptured(3) && m.hasCaptured(6);
-      if (!years &&
-          backwards(monthOf(m.captured(1)), m.captured(2).toInt(), monthOf(m.captured(4)), m.captured(5).toInt()))
-        found << text;
+    for (const QRegularExpression& shape : shapes) {
+      for (auto match = shape.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        const auto at = [&](const QString& n) {
+          return std::pair(monthOf(m.captured("month" + n)), m.captured("day" + n).toInt());
+        };
+        if (!(m.hasCaptured("year1") && m.hasCaptured("year2")) && at("2") <= at("1")) found << text;
+      }
     }
   }
   return found;
