@@ -35,10 +35,28 @@ QString formatWeekdayDayMonth(CalendarDay day) {
   return fmt("{} {} {}", weekdayName(day), day.day(), monthName(day.month()));
 }
 
-QString formatDayRange(CalendarDay first, CalendarDay last) {
-  if (first.year() != last.year()) return fmt("{} – {}", formatShortDate(first), formatShortDate(last));
-  if (monthSpan(first, last) == 1) return fmt("{}–{}", first.day(), formatDayMonth(last));
-  return fmt("{} – {}", formatDayMonth(first), formatDayMonth(last));
+QString formatDayRange(CalendarDay first, CalendarDay last, DayRangeForm form) {
+  const auto dayAndMonth = [&](CalendarDay day) {
+    return form.monthFirst ? fmt("{} {}", shortMonthName(day.month()), day.day()) : formatDayMonth(day);
+  };
+  if (first.year() != last.year())
+    return fmt("{} {} – {} {}", dayAndMonth(first), first.year(), dayAndMonth(last), last.year());
+  const QString year = form.year ? fmt(" {}", last.year()) : QString();
+  if (first == last) return dayAndMonth(last) + year;
+  if (form.eachMonth || first.month() != last.month())
+    return fmt("{} – {}{}", dayAndMonth(first), dayAndMonth(last), year);
+  if (form.monthFirst) return fmt("{}–{}{}", dayAndMonth(first), last.day(), year);
+  return fmt("{}–{}{}", first.day(), dayAndMonth(last), year);
+}
+
+DayRangeEnds formatRangeEnds(CalendarDay first, CalendarDay last) {
+  if (first.year() != last.year()) return {formatShortDate(first), formatShortDate(last)};
+  return {formatDayMonth(first), formatDayMonth(last)};
+}
+
+QString formatDaysFromTo(CalendarDay first, CalendarDay last) {
+  const DayRangeEnds ends = formatRangeEnds(first, last);
+  return ends.first + " to " + ends.last;
 }
 
 QString dayLabelSince(CalendarDay day, CalendarDay today) {
@@ -111,7 +129,7 @@ std::optional<double> durationInHours(double value, QStringView unit) {
   return std::nullopt;
 }
 
-QString numberWord(std::int64_t n) { return n >= 0 && n <= 12 ? kBelowTwenty[n] : QString::number(n); }
+QString numberWord(std::int64_t n) { return n >= 0 && n <= 12 ? kBelowTwenty[n] : groupThousands(n); }
 
 QString numberInWords(std::int64_t n) {
   if (n < 0 || n >= 100) return groupThousands(n);

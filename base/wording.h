@@ -28,8 +28,22 @@ QString formatDayMonth(CalendarDay day);              // 3 Mar
 QString formatShortDate(CalendarDay day);             // 3 Mar 2025
 QString formatShortWeekdayDayMonth(CalendarDay day);  // Mon 3 Mar
 QString formatWeekdayDayMonth(CalendarDay day);       // Monday 3 March
-// 2–8 Mar, or 30 Mar – 5 Apr, or 29 Dec 2025 – 4 Jan 2026 when the range crosses a year.
-QString formatDayRange(CalendarDay first, CalendarDay last);
+// How a range of days reads: 2–8 Mar and 30 Mar – 5 Apr unless asked otherwise. In every form a range whose ends
+// fall in different years gives each end its year (29 Dec 2025 – 4 Jan 2026), and a range of one day is that day.
+struct DayRangeForm {
+  bool monthFirst = false;  // Mar 2–8, Mar 30 – Apr 5
+  bool eachMonth = false;   // 2 Mar – 8 Mar
+  bool year = false;        // 2–8 Mar 2025: the year after the last day within one year too
+};
+QString formatDayRange(CalendarDay first, CalendarDay last, DayRangeForm form = {});
+// The two ends of a range as they read apart, at the ends of an axis or in "from … to …": 3 Mar and 9 Apr, or each
+// with its year when they fall in different years.
+struct DayRangeEnds {
+  QString first;
+  QString last;
+};
+DayRangeEnds formatRangeEnds(CalendarDay first, CalendarDay last);
+QString formatDaysFromTo(CalendarDay first, CalendarDay last);  // 3 Mar to 9 Apr, the ends as above
 // The weekday for a day of the last seven, else the weekday with its date.
 QString dayLabelSince(CalendarDay day, CalendarDay today);
 QString dayRunPhrase(CalendarDay start, int days);  // 4 days, from 3 March.
@@ -61,7 +75,7 @@ QString spanInWords(int days);          // Nine days, Three weeks, Four months
 // A value in hours, minutes or seconds as hours; nothing for an unknown unit.
 std::optional<double> durationInHours(double value, QStringView unit);
 
-QString numberWord(std::int64_t n);          // Words up to twelve, then plain digits.
+QString numberWord(std::int64_t n);          // Words up to twelve, then grouped digits.
 QString numberInWords(std::int64_t n);       // Words up to ninety-nine, then grouped digits.
 QString groupThousands(std::int64_t n);      // 1,234,567
 QString formatCompactCount(std::int64_t n);  // 999, 2k, 1.5M, 10M
@@ -72,14 +86,15 @@ QString percentText(std::int64_t part, std::int64_t whole);
 std::int64_t roundedPercent(std::int64_t part, std::int64_t whole);
 // How the number of a count reads.
 enum class CountStyle {
-  digits,   // 1234
   grouped,  // 1,234
+  digits,   // 1234, for a number that is not a count to read (an id, a year)
   word,     // twelve, 13 (numberWord)
   words,    // ninety-nine, 1,234 (numberInWords)
 };
-QString formatCount(std::int64_t n, const QString& noun, CountStyle style = CountStyle::digits);  // 1 prompt, 2 prompts
+QString formatCount(std::int64_t n, const QString& noun,
+                    CountStyle style = CountStyle::grouped);  // 1 prompt, 2 prompts
 QString formatCount(std::int64_t n, const QString& singular, const QString& plural,
-                    CountStyle style = CountStyle::digits);  // 1 entry, 2 entries
+                    CountStyle style = CountStyle::grouped);  // 1 entry, 1,500 entries
 // The word that agrees with a count: the singular for one, else the plural (is/are, session/sessions).
 inline QString forCount(std::int64_t n, const QString& singular, const QString& plural) {
   return n == 1 ? singular : plural;

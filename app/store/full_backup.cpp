@@ -3,6 +3,7 @@
 #include "base/lists.h"
 #include "base/ordered_map.h"
 #include "base/text.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
@@ -37,8 +38,8 @@ Result<FullBackup> parseBundle(const Json& bundle) {
 }  // namespace
 
 QString FullBackup::restoreSummary() const {
-  return fmt("Restored {} check-ins, {} notices{}.", checkIns.size(), notices.size(),
-             startingModel ? ", and the starting model" : "");
+  return fmt("Restored {}, {}{}.", formatCount(std::ssize(checkIns), "check-in"),
+             formatCount(std::ssize(notices), "notice"), startingModel ? ", and the starting model" : "");
 }
 
 Json buildFullBackupBundle(const FullBackup& backup, DateTime exportedAt) {

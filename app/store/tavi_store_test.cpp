@@ -223,7 +223,7 @@ TEST_F(TaviStoreTest, RestoresABackupInPlaceOfTheStoredLists) {
                           .checkIns = {noted("a", "one"), noted("b", "two")},
                           .notices = {{.id = "n", .at = kNow}}};
   const auto restored = restoreFullBackup(store(), buildFullBackupBundle(backup, kNow));
-  EXPECT_EQ(restored->restoreSummary(), "Restored 2 check-ins, 1 notices, and the starting model.");
+  EXPECT_EQ(restored->restoreSummary(), "Restored 2 check-ins, 1 notice, and the starting model.");
   EXPECT_EQ(*store().readCheckIns(), backup.checkIns);
   EXPECT_EQ(*store().readNotices(), backup.notices);
 

@@ -301,5 +301,29 @@ TEST(DashboardWithTheAccount, CountsItsCheckInsUntilPatternsReadAndSendsAReactio
   }
 }
 
+// A record from mid-December to the next January, read on the program's 6 January: the year's receipts, which count
+// the record's sessions over its window, give each end of the window its year.
+TEST(DashboardAcrossANewYear, TheRecordsRangeCarriesBothYears) {
+  const ScratchHome home;
+  const ScratchDesktop desktop;
+  writeProgramSettings(settingsOfAReturningUser());
+  const Date today = systemClock().today();
+  const Date shown(today.year() + 1, 1, 6);
+  const Date first = shown.plusDays(-20);
+  const Date last = shown.plusDays(-1);
+  writeSampleHistories(last, last - first + 1);
+  RunningProgram program({.daysAhead = shown - today});
+  ASSERT_TRUE(program.waitFor("Check in now") && program.press("Dashboard"));
+  ASSERT_TRUE(program.waitForPart("7D · THROUGH") && program.press("Year"));
+  const QString window = formatShortDate(first) + " – " + formatShortDate(last);
+  const auto receipt = [&] {
+    return std::ranges::any_of(program.names(), [&](const QString& name) {
+      return name.contains(" sessions · ") && name.contains(" prompts") && name.endsWith(window);
+    });
+  };
+  EXPECT_TRUE(waitUntil(receipt)) << program.names().join('\n').toStdString();
+  ASSERT_EQ(program.endWith(SIGTERM), 0);
+}
+
 }  // namespace
 }  // namespace tavi

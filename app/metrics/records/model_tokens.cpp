@@ -105,9 +105,10 @@ QString describeDayTokens(const ModelTokenSummary& summary) {
     return fmt("No token counts came with this day's {}.", formatCount(std::ssize(summary.sessions), "session"));
   }
   const bool isOne = counted.size() == 1;
-  QString text = fmt("{} wrote {} tokens and took in {} new.",
-                     isOne ? "In one session the model" : fmt("Across {} sessions the models", counted.size()),
-                     formatCompactCount(sumOf(counted, written)), formatCompactCount(sumOf(counted, takenInNew)));
+  QString text = fmt(
+      "{} wrote {} tokens and took in {} new.",
+      isOne ? "In one session the model" : fmt("Across {} sessions the models", groupThousands(std::ssize(counted))),
+      formatCompactCount(sumOf(counted, written)), formatCompactCount(sumOf(counted, takenInNew)));
   const auto reread = sumOf(counted, [](const SessionTokenEntry& entry) { return entry.cacheReadTokens.value_or(0); });
   if (reread > 0)
     text += fmt(" {} read another {} again from cache.", isOne ? "It" : "They", formatCompactCount(reread));

@@ -109,7 +109,7 @@ WasteCell wasteCellOf(const WasteHourBin& hour, std::optional<double> value) {
 }
 
 QString weekRowCaption(const WasteWeek& week) {
-  QStringList parts{formatWeekRange(week.week)};
+  QStringList parts{formatDayRange(week.week, week.week.plusDays(6), {.monthFirst = true})};
   if (week.failures) parts << formatCount(*week.failures, "failed call");
   if (week.compactions) parts << formatCount(*week.compactions, "compaction");
   if (parts.size() == 1) parts << "not counted";
@@ -123,13 +123,6 @@ std::optional<QString> weeksListedCaption(const WasteCounted& counted) {
              forCount(earlier, "is", "are"), earlier);
 }
 
-QString formatWeekRange(Date monday) {
-  const auto monthAndDay = [](Date day) { return fmt("{} {}", shortMonthName(day.month()), day.day()); };
-  const Date sunday = monday.plusDays(6);
-  if (sunday.month() == monday.month()) return fmt("{}–{}", monthAndDay(monday), sunday.day());
-  return fmt("{} – {}", monthAndDay(monday), monthAndDay(sunday));
-}
-
 namespace {
 
 // As a percentage: one decimal below 10, none from 10 up.
@@ -137,8 +130,6 @@ QString ratePercent(std::int64_t failed, std::int64_t calls) {
   const double percent = 100.0 * double(failed) / double(calls);
   return formatFixed(percent, percent < 10 ? 1 : 0) + "%";
 }
-
-QString monthAndDay(Date day) { return fmt("{} {}", shortMonthName(day.month()), day.day()); }
 
 }  // namespace
 
@@ -150,21 +141,13 @@ QString wasteStoresPhrase(const StoreIds& stores) {
 
 QString wasteSpanHeader(const WasteCounted& counted) {
   if (!counted.firstDay || !counted.lastDay) return "IMPORTED HISTORY";
-  const Date first = *counted.firstDay;
-  const Date last = *counted.lastDay;
-  QString span = monthAndDay(first);
-  // Across a new year each day takes its year, or a year's history would read as a day short of nothing.
-  if (first.year() != last.year())
-    span = fmt("{} {} – {} {}", span, first.year(), monthAndDay(last), last.year());
-  else if (last != first)
-    span += " – " + monthAndDay(last);
-  return "IMPORTED HISTORY · " + span.toUpper();
+  return "IMPORTED HISTORY · " +
+         formatDayRange(*counted.firstDay, *counted.lastDay, {.monthFirst = true, .eachMonth = true}).toUpper();
 }
 
 QString countedHoursLine(const WasteCounted& counted) {
   const std::int64_t hours = sumOf(counted.hours, &WasteHourBin::slots);
-  return fmt("{} counted {} across {} of your history.", hours, forCount(hours, "hour", "hours"),
-             formatCount(counted.days, "day"));
+  return fmt("{} across {} of your history.", formatCount(hours, "counted hour"), formatCount(counted.days, "day"));
 }
 
 std::optional<QString> failedShareLine(const WasteCounted& counted) {

@@ -61,7 +61,6 @@ WasteCell wasteCellOf(const WasteHourBin& hour, std::optional<double> value);
 inline constexpr char kWeekByWeekTitle[] = "Week by week.";
 QString weekRowCaption(const WasteWeek& week);                           // Mar 3–9 · 1 failed call · 2 compactions
 std::optional<QString> weeksListedCaption(const WasteCounted& counted);  // Nothing when all weeks are listed.
-QString formatWeekRange(Date monday);                                    // Mar 3–9, Feb 24 – Mar 2
 
 // The lines of the card about where the failed calls landed.
 QString wasteStoresPhrase(const StoreIds& stores);      // "Claude Code, Codex and Cursor"

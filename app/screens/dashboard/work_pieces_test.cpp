@@ -83,7 +83,7 @@ TEST_F(WorkPanels, ShowEachPanelInItsRangesOverAYear) {
   UiDriver ui = showDashboard();
   pick(ui, "month");
   EXPECT_TRUE(ui.has("Where the month went"));
-  EXPECT_TRUE(ui.has(byTextPart("FROM YOUR HISTORY · 4 Feb–5 Mar")));
+  EXPECT_TRUE(ui.has(byTextPart("FROM YOUR HISTORY · 4 Feb – 5 Mar")));
   ui.tap(byKey("failed-calls-card"));
   ui.settle();
   EXPECT_TRUE(ui.has("Where the failed calls landed."));
@@ -153,7 +153,7 @@ TEST_F(WorkPanels, ListTheLiveReadAloneWhenTheHistoryHasNoFigure) {
                                 .absence = LeverageAbsence::notCollected};
   UiDriver ui = showPanel(
       LeveragePanel{LeverageSource::fromWindows({imported, *liveLeverageWindow(answer)}), DashboardRange::week});
-  EXPECT_TRUE(ui.has("WATCHED LIVE · 27 Feb–5 Mar"));
+  EXPECT_TRUE(ui.has("WATCHED LIVE · 27 Feb – 5 Mar"));
   EXPECT_FALSE(ui.has(byTextPart("FROM YOUR HISTORY")));
   EXPECT_TRUE(ui.has("30.1"));
   EXPECT_TRUE(ui.has("1,204 calls · 40 prompts"));

@@ -27,8 +27,8 @@ class ProjectNameSheetState final : public State<ProjectNameSheet> {
             Text{"This one has no name on this Mac.",
                  theme.display(theme.type.sheetLead).with({.weight = 500, .height = 1.3})},
             Gap{14},
-            Text{fmt("{} · {} sessions · {} – {}", cutTo(project.label, kDigestShown), project.sessions,
-                     formatDayMonth(project.firstDay), formatDayMonth(project.lastDay)),
+            Text{fmt("{} · {} sessions · {}", cutTo(project.label, kDigestShown), groupThousands(project.sessions),
+                     formatDayRange(project.firstDay, project.lastDay, {.eachMonth = true})),
                  theme.mono().with({.height = 1.6})},
             Gap{18},
             TextField{.controller = &name_,
@@ -60,8 +60,14 @@ StatePtr ProjectNameSheet::createState() { return std::make_unique<ProjectNameSh
 
 }  // namespace
 
-Future<std::optional<QString>> showProjectNameSheet(Context& context, const UnnamedProject& project) {
-  return showDialog<QString>(context, [&](auto close) { return ProjectNameSheet{project, close}; },
+Future<std::optional<QString>> showProjectNameSheet(Context& context, const UnnamedProject& project,
+                                                    std::optional<Brightness> brightness) {
+  return showDialog<QString>(context,
+                             [&](auto close) -> Widget {
+                               Widget sheet = ProjectNameSheet{project, close};
+                               return brightness ? Themed{buildAppTheme(*brightness), std::move(sheet)}
+                                                 : std::move(sheet);
+                             },
                              {.barrier = kBarrier, .label = "Name this project"});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/design/palette.h"
 #include "base/date_time.h"
 #include "base/task.h"
 #include "ui/core/context.h"
@@ -15,6 +16,8 @@ struct UnnamedProject {
 };
 
 // Asks for the project's name. Gives it trimmed, or nothing when it is left unnamed; storing it is the caller's job.
-Future<std::optional<QString>> showProjectNameSheet(Context& context, const UnnamedProject& project);
+// Over a page that keeps its own night whatever the app's theme, `brightness` holds the sheet to that page's.
+Future<std::optional<QString>> showProjectNameSheet(Context& context, const UnnamedProject& project,
+                                                    std::optional<Brightness> brightness = {});
 
 }  // namespace tavi

@@ -25,6 +25,7 @@
 #include "app/screens/dashboard/checks/beat_ask_card.h"
 #include "app/screens/dashboard/checks/import_walk.h"
 #include "app/screens/dashboard/checks/last_month_payoff.h"
+#include "app/screens/projects/project_name_sheet.h"
 #include "app/screens/reveal/reveal_receipts.h"
 #include "app/screens/reveal/reveal_share_sheet.h"
 #include "app/state/tavi_controller.h"
@@ -51,6 +52,19 @@ QString dayPhrase(std::size_t n) {
     case 3: return "Three days";
     default: return fmt("{} days", n);
   }
+}
+
+// The film's facts, its projects named as the user named them on this Mac.
+std::optional<RevealFacts> filmFacts(TaviController& controller) {
+  const ImportedHistory& history = controller.history().importedHistory();
+  return RevealFacts::build(
+      history, buildProjectConstellation(history.sessions(), ProjectDirectory::of(controller.history().workContexts())),
+      controller.settings().showProjectNames());
+}
+
+// The first of the sky's projects that has no name here; those beyond the sky's are never offered.
+const ProjectStar* firstUnnamed(const ProjectConstellation& projects) {
+  return firstWhere(skyProjects(projects), [](const ProjectStar& star) { return !star.name; });
 }
 
 // What the film's keys and tests can tell apart.
@@ -366,14 +380,15 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     };
     const int unnamed = facts.constellation.unnamedStarCount();
     const QString caption = fmt(
-        "{} stars · {} projects{} · {} · amber = ran past 7 pm", facts.sessionCount, facts.constellation.stars.size(),
-        unnamed > 0 ? fmt(", {} without a name", unnamed) : QString(), listWithAnd(facts.storeLabels));
+        "{} stars · {} projects{} · {} · amber = ran past 7 pm", groupThousands(facts.sessionCount),
+        groupThousands(std::ssize(facts.constellation.stars)),
+        unnamed > 0 ? fmt(", {} without a name", groupThousands(unnamed)) : QString(), listWithAnd(facts.storeLabels));
     const std::optional<QString> editNote =
         facts.editOnlyDays.empty()
             ? std::nullopt
             : std::optional(fmt("The strip below marks the {} days your editor logged edits but no session ran. There "
                                 "is no clock time to place them by, so they sit outside the hours.",
-                                facts.editOnlyDays.size()));
+                                groupThousands(std::ssize(facts.editOnlyDays))));
     return Column{.cross = Cross::stretch}({
                CustomPaint{
                    .height = std::max(SkyPainter::chartHeight, 320.0), .painter = paint, .repaint = &skyMotion_} |
@@ -393,6 +408,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
                    Text{
                        facts.storeLabels.size() == 1 ? "RECONSTRUCTED FROM THE STORE" : "RECONSTRUCTED FROM THE STORES",
                        captionStyle(10, 1.1)},
+                   when(firstUnnamed(facts.constellation) != nullptr,
+                        [&] { return namingNote(*firstUnnamed(facts.constellation)) | padding({.top = 6}); }),
                    Gap{8},
                    projectNamesToggle(names, [this](bool shown) { setShowProjectNames(shown); }),
                    Gap{8},
@@ -403,6 +420,28 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
            key("reveal-sky");
   }
 
+  // Names live in the user's dictionary here; the sheet is the one the Dashboard's map names projects with.
+  Widget namingNote(const ProjectStar& star) {
+    return Column{.gap = 8}({
+        Text{"One of these has no name on this Mac. Names live in your dictionary here and travel nowhere; a folder "
+             "renamed or deleted since the work happened leaves a shape nothing can put a word to.",
+             captionStyle(10.5)},
+        TextButton{.label = "Name this project…",
+                   .onPressed = [this, star] { tasks().start(nameProject(star)); },
+                   .color = sceneAccent} |
+            Box{.radius = 8, .border = Border{sceneAccent.withAlpha(0.45)}} | key("reveal-sky-name"),
+    });
+  }
+
+  Task<> nameProject(ProjectStar star) {
+    const std::optional<QString> name = co_await showProjectNameSheet(
+        context(), {star.key, star.sessions, star.firstDay, star.lastDay}, Brightness::dark);
+    if (!name) co_return;
+    if (!controller().history().nameWorkContext(star.key, *name))
+      showSnackBar(context(), {.message = "The name could not be saved."});
+    refreshRevealNames();
+  }
+
   void setShowProjectNames(bool shown) {
     reportIfFailed(context(), controller().settings().setShowProjectNames(shown));
     refreshRevealNames();
@@ -410,7 +449,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
 
   // The names changed: the facts and the sky that carry them are built again; everything else stays.
   void refreshRevealNames() {
-    if (auto rebuilt = RevealFacts::build(history(), {}, controller().settings().showProjectNames())) {
+    if (auto rebuilt = filmFacts(controller())) {
       facts_ = std::make_shared<const RevealFacts>(std::move(*rebuilt));
     }
     skyLayout_.reset();
@@ -563,10 +602,10 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   // The last month from the quietest day to the heaviest, with the days already answered.
   Widget bandPanel() {
     const LastMonthShape& shape = controller().recordReadings().lastMonthShape();
-    const QString note = shape.heaviestStretch ? fmt("The heaviest stretch ran from {} to {}.",
-                                                     formatDayMonth(shape.heaviestStretch->days.start),
-                                                     formatDayMonth(shape.heaviestStretch->days.end))
-                                               : QString("No stretch of the month stands clear of the rest.");
+    const QString note = shape.heaviestStretch
+                             ? fmt("The heaviest stretch ran from {}.",
+                                   formatDaysFromTo(shape.heaviestStretch->days.start, shape.heaviestStretch->days.end))
+                             : QString("No stretch of the month stands clear of the rest.");
     return Column{.cross = Cross::stretch}({
                Heading{"The last month, day by day.", headlineStyle(34)},
                Gap{12},
@@ -916,7 +955,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     const RecordFingerprint fingerprint = RecordFingerprint::of(now);
     if (fingerprint == fingerprint_) return;
     fingerprint_ = fingerprint;
-    auto rebuilt = RevealFacts::build(now, {}, controller().settings().showProjectNames());
+    auto rebuilt = filmFacts(controller());
     if (!rebuilt) return;
 
     const int index = sceneIndex_;
@@ -1111,8 +1150,7 @@ Task<> openRevealFilm(Context& context, TaviController& controller, TelemetryRev
     if (!openNow) co_return;
   }
   SettingsState& settings = controller.settings();
-  std::optional<RevealFacts> facts =
-      RevealFacts::build(controller.history().importedHistory(), {}, settings.showProjectNames());
+  std::optional<RevealFacts> facts = filmFacts(controller);
   if (!facts) co_return;
   trackInsightSurfaced(controller.account().usage, controller.account().settings,
                        {.type = "import_reveal",

@@ -1,6 +1,8 @@
 #include "app/screens/reveal/reveal_film.h"
 
+#include "app/import/projects/work_contexts.h"
 #include "app/import/testing/history_builder.h"
+#include "app/metrics/records/project_constellation.h"
 #include "app/model/week_word.h"
 #include "app/screens/common/testing/screen_rig.h"
 #include "app/state/aims_state.h"
@@ -161,6 +163,45 @@ TEST_F(RevealFilmTest, ANewRecordIsToldAgainFromTheSameScene) {
   ui.settle();
   EXPECT_TRUE(ui.has(byKey("reveal-sky")));
   EXPECT_TRUE(ui.has(byTextPart("900 stars")));
+}
+
+// The sky offers its first project without a name to the sheet that names projects elsewhere; a name given there is
+// kept in the dictionary on this Mac, and the sky, built again, draws it.
+TEST_F(RevealFilmTest, TheSkyNamesItsFirstProjectWithoutAName) {
+  const WorkContextDirectory& contexts = rig->history().workContexts();
+  const ProjectDirectory nameless{.digestFor = [&](const QString& label) { return contexts.digestFor(label); },
+                                  .nameFor = [](const QString&) { return std::optional<QString>(""); }};
+  const ImportedHistory& history = rig->history().importedHistory();
+  const ProjectConstellation projects = buildProjectConstellation(history.sessions(), nameless);
+  ASSERT_GT(projects.unnamedStarCount(), 1);
+  for (const auto& [brightness, look] : {std::pair{Brightness::dark, "dark"}, {Brightness::light, "light"}}) {
+    UiDriver ui = rig.show(
+        ImportRevealFilm{.facts = std::make_shared<const RevealFacts>(*RevealFacts::build(history, projects, true)),
+                         .onClose = [] {}},
+        {1100, 800}, brightness);
+    ui.settle();
+    ASSERT_TRUE(walkTo(ui, "reveal-sky"));
+    EXPECT_TRUE(ui.has(byTextPart(fmt(", {} without a name", projects.unnamedStarCount()))));
+    ui.saveScreenshot(fmt("reveal-film-sky-naming-{}", look));
+
+    ui.tap("Name this project…");
+    ui.settle();
+    EXPECT_TRUE(ui.has(byTextPart(fmt("{} sessions", projects.stars.front().sessions))));
+    ui.saveScreenshot(fmt("reveal-film-sky-naming-sheet-{}", look));
+    ui.tap("Leave it unnamed");
+    ui.settle();
+    EXPECT_TRUE(ui.has(byTextPart(fmt(", {} without a name", projects.unnamedStarCount()))));
+
+    ui.tap("Name this project…");
+    ui.settle();
+    ui.type("Atlas");
+    ui.tap("Save the name");
+    ui.settle();
+    EXPECT_EQ(contexts.nameFor(projects.stars.front().key), "Atlas");
+    EXPECT_TRUE(ui.has(byKey("reveal-sky")));
+    EXPECT_FALSE(ui.has(byTextPart("without a name")));
+    EXPECT_FALSE(ui.has("Name this project…"));
+  }
 }
 
 TEST_F(RevealFilmTest, EndsOnWhatStayedOnThisMac) {

@@ -63,7 +63,7 @@ QString zoneEmptySentence(DashboardRange range) {
 }
 
 QString zoneChipLabel(const ZoneReading& reading, TaviZone zone) {
-  return fmt("{} · {}", kZones.label(zone), reading[zone]);
+  return fmt("{} · {}", kZones.label(zone), groupThousands(reading[zone]));
 }
 
 QString zoneTooltip(const ZoneReading& reading, TaviZone zone) {

@@ -91,11 +91,12 @@ Verdict protectionVerdict(CheckIns inRange, bool isPlural) {
   const std::int64_t held = heldCount(inRange);
   const std::int64_t answered = answeredCount(inRange);
   const auto atLeast = [&](int percent) { return answered > 0 && held * 100 >= percent * answered; };
-  return {percentText(held, answered),
-          atLeast(kClearPercent)      ? TaviStateTint::clear
-          : atLeast(kStrainedPercent) ? TaviStateTint::strained
-                                      : TaviStateTint::fragmented,
-          fmt("Held {} of {} blocks {} touched", heldCount(inRange), answeredCount(inRange), isPlural ? "they" : "it")};
+  return {
+      percentText(held, answered),
+      atLeast(kClearPercent)      ? TaviStateTint::clear
+      : atLeast(kStrainedPercent) ? TaviStateTint::strained
+                                  : TaviStateTint::fragmented,
+      fmt("Held {} of {} blocks {} touched", groupThousands(held), groupThousands(answered), isPlural ? "they" : "it")};
 }
 
 // Recovery.

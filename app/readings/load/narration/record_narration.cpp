@@ -160,7 +160,7 @@ Line weekZonesLine(const NarratedWindow& window) {
   const auto storms = sumOf(carried, [](const DayRecordFacts& facts) { return facts.retryStorms.value_or(0); });
   return RecordNarrationLine{
       formatDayRange(window.start, window.end),
-      fmt("Your {} check-ins landed {}.", zones.placed, listWithAnd(landings)),
+      fmt("Your {} check-ins landed {}.", groupThousands(zones.placed), listWithAnd(landings)),
       fmt("The record: {} carried sessions{}.", formatCount(std::ssize(carried), "day"),
           wasWatched ? ", " + formatCount(storms, "retry storm") : ""),
       wasWatched ? QStringList() : QStringList{"Nothing was watching those days for retry storms."}};

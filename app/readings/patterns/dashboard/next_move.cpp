@@ -2,6 +2,7 @@
 
 #include "base/lists.h"
 #include "base/text.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
@@ -33,7 +34,7 @@ constexpr MoveFamily kMoveFamilies[] = {
 };
 
 QString blocksOf(const PatternEvidence& evidence) {
-  return fmt("{} of {} blocks", evidence.matchedCount, evidence.consideredCount);
+  return fmt("{} of {} blocks", groupThousands(evidence.matchedCount), groupThousands(evidence.consideredCount));
 }
 
 NextMove familyMove(const MoveFamily& family, const PatternEvidence& evidence) {

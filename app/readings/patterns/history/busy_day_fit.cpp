@@ -171,10 +171,8 @@ std::optional<RangeExpectation> expectedRatingOverRange(const BusyDayFit& fit, D
 }
 
 QString busyDaysSpanCaption(Date from, Date to) {
-  const QString span = from.year() == to.year()
-                           ? fmt("{} – {} {}", formatDayMonth(from), formatDayMonth(to), to.year())
-                           : fmt("{} {} – {}", formatDayMonth(from), from.year(), formatDayMonth(to));
-  return fmt("{} · last {} of the record", span, formatCount(to - from + 1, "day"));
+  return fmt("{} · last {} of the record", formatDayRange(from, to, {.eachMonth = true, .year = true}),
+             formatCount(to - from + 1, "day"));
 }
 
 }  // namespace tavi

@@ -32,8 +32,8 @@ std::optional<ImportBeat> runBeat(ImportBeatKind kind, const std::set<Date>& day
   if (!run || run->dayCount() < 2) return std::nullopt;
   return ImportBeat{.kind = kind,
                     .run = run,
-                    .sentence = fmt("{} days in a row{}, {} – {}.", run->dayCount(), remark, formatDayMonth(run->start),
-                                    formatDayMonth(run->end))};
+                    .sentence = fmt("{} days in a row{}, {}.", groupThousands(run->dayCount()), remark,
+                                    formatDayRange(run->start, run->end, {.eachMonth = true}))};
 }
 
 std::optional<ImportBeat> eraBoundary(const ImportedHistory& history) {

@@ -187,8 +187,6 @@ QString experimentSuggestion(const StartingModel& model) {
   }
 }
 
-QString synthesisNoticeTitle(DateTime now) {
-  return fmt("Your week, synthesized: {} to {}", formatDayMonth(now - kWeek), formatDayMonth(now));
-}
+QString synthesisNoticeTitle(DateTime now) { return "Your week, synthesized: " + formatDaysFromTo(now - kWeek, now); }
 
 }  // namespace tavi

@@ -58,11 +58,7 @@ std::vector<ImportBeat> buildAskedDays(DayRun window, std::span<const ImportBeat
 
 QString dashRange(const ImportBeat& beat) {
   if (!beat.run) return formatShortDate(beat.anchorDate());
-  const Date first = beat.run->start;
-  const Date last = beat.run->end;
-  if (first.year() != last.year()) return formatShortDate(first) + " – " + formatShortDate(last);
-  if (first.month() != last.month()) return fmt("{} – {} {}", formatDayMonth(first), formatDayMonth(last), last.year());
-  return fmt("{}–{} {} {}", first.day(), last.day(), shortMonthName(last.month()), last.year());
+  return formatDayRange(beat.run->start, beat.run->end, {.year = true});
 }
 
 QString clockTime12(DateTime at) {

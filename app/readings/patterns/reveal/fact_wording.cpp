@@ -49,9 +49,8 @@ QString stretchPhrase(int minutes) {
 }
 
 QString recordSpanCaption(DayRun record) {
-  return fmt("{} – {} · {} of the record",
-             record.start.year() == record.end.year() ? formatDayMonth(record.start) : formatShortDate(record.start),
-             formatShortDate(record.end), formatCount(record.dayCount(), "day"));
+  return fmt("{} · {} of the record", formatDayRange(record.start, record.end, {.eachMonth = true, .year = true}),
+             formatCount(record.dayCount(), "day"));
 }
 
 QString recordSourcesCaption(const QStringList& storeLabels) {

@@ -137,8 +137,8 @@ Fact windowFact(const SessionTally& tally, DayRun window) {
                               : fmt(" from the {} that count them", groupThousands(tally.prompts.sessions));
   return RevealFactLine{
       Moment::factWindow, fmt("You've got {} of work on this Mac.", lowercaseFirst(spanInWords(window.dayCount()))),
-      fmt("{} sessions · {} prompts{} · {} – {}", groupThousands(tally.sessions), groupThousands(tally.prompts.sum),
-          counted, formatDayMonth(window.start), formatDayMonth(window.end)),
+      fmt("{} sessions · {} prompts{} · {}", groupThousands(tally.sessions), groupThousands(tally.prompts.sum), counted,
+          formatDayRange(window.start, window.end, {.eachMonth = true})),
       "DERIVED FROM THE STORES' OWN TIMESTAMPS"};
 }
 
@@ -157,9 +157,11 @@ Fact cadenceFact(const SessionTally& tally, DayRun window) {
   const int worked = int(tally.sessionsByDay.size());
   const int span = window.dayCount();
   return RevealFactLine{Moment::factCadence,
-                        worked == span ? fmt("You worked on every one of the {} days.", numberInWords(span))
-                                       : fmt("You worked on {} of the {} days.", worked, span),
-                        fmt("{} of {} days hold at least one session", worked, span), "DERIVED · A COUNT OF DAYS"};
+                        worked == span
+                            ? fmt("You worked on every one of the {} days.", numberInWords(span))
+                            : fmt("You worked on {} of the {} days.", groupThousands(worked), groupThousands(span)),
+                        fmt("{} of {} days hold at least one session", groupThousands(worked), groupThousands(span)),
+                        "DERIVED · A COUNT OF DAYS"};
 }
 
 Fact editDaysFact(const RevealFacts& reveal, const Loads& loads) {
@@ -194,8 +196,8 @@ Fact afterHoursFact(const SessionTally& tally) {
   const double share = tally.sessions == 0 ? 0 : double(tally.eveningSessions) / tally.sessions;
   if (share < kLeastAfterHoursShare) return std::nullopt;
   return RevealFactLine{Moment::factAfterHours, fractionPhrase(share) + " ran past 7 pm.",
-                        fmt("{} of {} sessions · {} prompts after hours", tally.eveningSessions, tally.sessions,
-                            groupThousands(tally.afterHoursPrompts.sum)),
+                        fmt("{} of {} sessions · {} prompts after hours", groupThousands(tally.eveningSessions),
+                            groupThousands(tally.sessions), groupThousands(tally.afterHoursPrompts.sum)),
                         "AFTER-HOURS = PAST 7 PM, LOCAL TIME"};
 }
 
@@ -205,7 +207,7 @@ Fact heaviestDayFact(const SessionTally& tally) {
   const auto& [day, prompts] = *heaviest;
   return RevealFactLine{Moment::factHeaviestDay, fmt("Your heaviest day: {} prompts.", groupThousands(prompts)),
                         fmt("{} · {} prompts across {} sessions", weekdayAndDate(day), groupThousands(prompts),
-                            tally.sessionsByDay.at(day)),
+                            groupThousands(tally.sessionsByDay.at(day))),
                         "HEAVIEST = MOST PROMPTS IN ONE LOCAL DAY"};
 }
 
@@ -214,12 +216,13 @@ Fact projectsFact(const SessionTally& tally, const ProjectNames& names) {
   const auto& [label, top] = *maxBy(tally.projects, [](const auto& project) { return project.second.sessions; });
   const QString count = capitalizeFirst(numberInWords(std::ssize(tally.projects)));
   const auto share = shareWord(double(top.sessions) / tally.sessions);
-  return RevealFactLine{
-      Moment::factProjects,
-      share ? fmt("{} projects. {} of your work was in one of them.", count, *share)
-            : fmt("{} projects across {} days.", count, numberInWords(std::ssize(tally.sessionsByDay))),
-      fmt("{} of {} sessions in {}", top.sessions, tally.sessions, names.ofLabel(label, "one of them")),
-      "PROJECT = THE WORKING FOLDER THE STORE NAMED"};
+  return RevealFactLine{Moment::factProjects,
+                        share
+                            ? fmt("{} projects. {} of your work was in one of them.", count, *share)
+                            : fmt("{} projects across {} days.", count, numberInWords(std::ssize(tally.sessionsByDay))),
+                        fmt("{} of {} sessions in {}", groupThousands(top.sessions), groupThousands(tally.sessions),
+                            names.ofLabel(label, "one of them")),
+                        "PROJECT = THE WORKING FOLDER THE STORE NAMED"};
 }
 
 Fact longestStretchFact(const ImportedHistory& history, const ProjectNames& names) {
@@ -276,11 +279,11 @@ Fact eveningsFact(const ProjectNames& names) {
   const int othersPercent = standout->othersSessions == 0
                                 ? 0
                                 : roundToInt(100.0 * standout->othersEveningSessions / standout->othersSessions);
-  return RevealFactLine{Moment::factEvenings,
-                        fmt("{} took your evenings in {}.", names.orElse(standout->name, "One of them"), month),
-                        fmt("{} of its {} {} sessions ran past 7 pm · everything else that month: {}%",
-                            standout->eveningSessions, standout->sessions, month, othersPercent),
-                        "EVENINGS = PAST 7 PM, LOCAL TIME · ONLY THE HOUR IS LOGGED"};
+  return RevealFactLine{
+      Moment::factEvenings, fmt("{} took your evenings in {}.", names.orElse(standout->name, "One of them"), month),
+      fmt("{} of its {} {} sessions ran past 7 pm · everything else that month: {}%",
+          groupThousands(standout->eveningSessions), groupThousands(standout->sessions), month, othersPercent),
+      "EVENINGS = PAST 7 PM, LOCAL TIME · ONLY THE HOUR IS LOGGED"};
 }
 
 Fact firstStarFact(const ProjectNames& names) {

@@ -78,8 +78,9 @@ std::optional<RevealFactLine> buildWeekdayShapeFact(const ImportedHistory& histo
 
   const QString span = spanInWords(era->days.dayCount());
   const QStringList detail{
-      fmt("{} {}s against {} {}s", top.count, weekdayName(top.weekday), second.count, weekdayName(second.weekday)),
-      fmt("one era, {} – {}{}", formatDayMonth(era->days.start), formatDayMonth(era->days.end),
+      fmt("{} {}s against {} {}s", groupThousands(top.count), weekdayName(top.weekday), groupThousands(second.count),
+          weekdayName(second.weekday)),
+      fmt("one era, {}{}", formatDayRange(era->days.start, era->days.end, {.eachMonth = true}),
           eras.size() > 1 ? ", the longer of " + numberInWords(std::ssize(eras)) : QString()),
       fmt("compared across {}, each holding {} days or more", comparedWeekdays(era->weekdays), kLeastDaysAWeekday),
       fmt("gap {}× its own standard error", formatFixed(gap / standardError, 1))};

@@ -34,7 +34,7 @@ KeptBirdReading whileWaiting(const ChronotypeLabel& label, const DaysSince& sinc
   const Date start = std::min(keptDay, thirtyDayRunEnding(today).start);
   KeptBirdReading reading{
       .waiting = true,
-      .header = fmt("The bird you kept · {} to {}", formatDayMonth(start), formatDayMonth(back)),
+      .header = fmt("The bird you kept · {}", formatDaysFromTo(start, back)),
       .sentence = fmt("Back on {}, the first Monday after thirty days of mornings since you kept it.",
                       formatWeekdayDayMonth(back)),
       .strip = {start, back},
@@ -60,7 +60,7 @@ KeptBirdReading onceReadBack(const ChronotypeLabel& label, const DaysSince& sinc
   const ChronotypeBird birdNow = newer ? newer->bird : label.bird;
 
   KeptBirdReading reading{
-      .header = fmt("Back, as promised · {} to {}", formatDayMonth(since.from), formatDayMonth(today)),
+      .header = fmt("Back, as promised · {}", formatDaysFromTo(since.from, today)),
       .sentence = since.count == 0 ? fmt("No first prompts recorded since {}.", keptAimLabel(keptDay))
                                    : fmt("The days since: {} of {} {}{}.", since.matching(birdNow), since.count,
                                          kChronotypeBirds[birdNow].dayPhrase,
@@ -80,6 +80,8 @@ KeptBirdReading onceReadBack(const ChronotypeLabel& label, const DaysSince& sinc
 QString keptAimLabel(Date day) { return fmt("{} {}", day.day(), monthName(day.month())); }
 
 QString weekSpanLabel(Date start, Date end) {
+  if (start.year() != end.year())
+    return fmt("{} {} to {} {}", keptAimLabel(start), start.year(), keptAimLabel(end), end.year());
   return fmt("{} to {}", start.month() == end.month() ? QString::number(start.day()) : keptAimLabel(start),
              keptAimLabel(end));
 }

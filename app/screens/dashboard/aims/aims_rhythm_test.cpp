@@ -21,9 +21,9 @@ Widget onCanvas(Widget card, double width = 640) {
 TEST(BusyDaysSpanCaption, CountsCalendarDays) {
   const ScopedTimeZone london("Europe/London");
   for (const auto& [from, to, caption] :
-       {std::tuple{Date(2025, 3, 3), Date(2025, 3, 3), "3 Mar – 3 Mar 2025 · last 1 day of the record"},
+       {std::tuple{Date(2025, 3, 3), Date(2025, 3, 3), "3 Mar 2025 · last 1 day of the record"},
         {Date(2025, 3, 3), Date(2025, 6, 30), "3 Mar – 30 Jun 2025 · last 120 days of the record"},
-        {Date(2024, 12, 20), Date(2025, 1, 10), "20 Dec 2024 – 10 Jan · last 22 days of the record"}})
+        {Date(2024, 12, 20), Date(2025, 1, 10), "20 Dec 2024 – 10 Jan 2025 · last 22 days of the record"}})
     EXPECT_EQ(busyDaysSpanCaption(from, to), caption);
 }
 

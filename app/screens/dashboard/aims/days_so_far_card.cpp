@@ -20,6 +20,7 @@ Widget DaysSoFarCard::build(Context& context) const {
   if (days.size() < 2) return Widget{};
   const Theme& theme = Theme::of(context);
   const TextStyle mono = theme.monoLabel();
+  const DayRangeEnds ends = formatRangeEnds(days.front().date, days.back().date);
   const TextStyle body{.size = theme.type.compactBody, .height = 1.45, .color = theme.inkSecondary};
   const DayLoadPainter painter{.points = days,
                                .answeredDays = answered,
@@ -40,7 +41,7 @@ Widget DaysSoFarCard::build(Context& context) const {
               announcedAs("Your busy days from the quietest to the heaviest, the answered ones ringed") | expanded(),
       }) | tavi::height(kChartHeight),
       Gap{8},
-      Row{}({Text{formatDayMonth(days.front().date), mono}, spacer(), Text{formatDayMonth(days.back().date), mono}}),
+      Row{}({Text{ends.first, mono}, spacer(), Text{ends.last, mono}}),
       when(onAsk ? std::optional<QString>() : note,
            [&](const QString& text) { return Text{text, body} | padding({.top = 16}); }),
       when(bool(onAsk),

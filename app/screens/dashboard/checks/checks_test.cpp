@@ -1,5 +1,4 @@
 #include "app/design/testing/screen_driver.h"
-#include "app/metrics/records/waste_counted.h"
 #include "app/model/testing/check_in_builder.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/testing/services_rig.h"
@@ -9,6 +8,7 @@
 #include "app/screens/dashboard/checks/workload_cards.h"
 #include "app/state/tavi_controller.h"
 #include "base/testing/testing.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
@@ -48,8 +48,8 @@ struct WeekChecks {
 TEST(DemandTexts, WeeksBandsAndBases) {
   for (auto [monday, text] : {std::pair{Date(2025, 3, 3), "Mar 3–9"},
                               {Date(2025, 2, 28), "Feb 28 – Mar 6"},
-                              {Date(2025, 12, 29), "Dec 29 – Jan 4"}})
-    EXPECT_EQ(formatWeekRange(monday), text);
+                              {Date(2025, 12, 29), "Dec 29 2025 – Jan 4 2026"}})
+    EXPECT_EQ(formatDayRange(monday, monday.plusDays(6), {.monthFirst = true}), text);
   TlxPrediction prediction = predictionFor(kMonday);
   for (auto [weeks, text] : {std::pair{0, "Expected demand 42–58, from 0 observed weeks."},
                              {1, "Expected demand 42–58, from 1 observed week."},

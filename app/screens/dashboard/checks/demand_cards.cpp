@@ -1,7 +1,6 @@
 #include "app/screens/dashboard/checks/demand_cards.h"
 
 #include "app/design/design.h"
-#include "app/metrics/records/waste_counted.h"
 
 namespace tavi {
 namespace {
@@ -99,10 +98,11 @@ Widget DemandBandBar::build(Context& context) const {
 Widget DemandForecastCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const bool showsProject = projectName && projectPrediction;
+  const QString week = formatDayRange(prediction.weekStart, prediction.weekStart.plusDays(6), {.monthFirst = true});
   return framed(theme, Column{}({
                            Eyebrow{"THIS WEEK", theme.inkSecondary},
                            Gap{10},
-                           Heading{"The week of " + formatWeekRange(prediction.weekStart) + ", as we expect it",
+                           Heading{"The week of " + week + ", as we expect it",
                                    {.size = theme.type.cardTitle, .weight = 600, .color = theme.ink}},
                            Gap{12},
                            DemandBandBar{prediction},

@@ -57,7 +57,7 @@ QString leadLine(const LastMonthShape& shape, bool modelled) {
 // "The heaviest run was 3 Mar – 7 Mar." and, with a model, how such days tend to go on the 1 to 5 scale.
 QString stretchLine(const LastMonthShape& shape) {
   const DayRun& run = shape.heaviestStretch->days;
-  QString line = fmt("The heaviest run was {} – {}.", formatDayMonth(run.start), formatDayMonth(run.end));
+  QString line = fmt("The heaviest run was {}.", formatDayRange(run.start, run.end, {.eachMonth = true}));
   if (const auto& expected = shape.expectation) {
     line += fmt(" Days like those went about {} out of 5 for you, against {} on your days overall.",
                 formatFixed(expected->rangeCenter, 1), formatFixed(expected->overallCenter, 1));
@@ -68,6 +68,7 @@ QString stretchLine(const LastMonthShape& shape) {
 Widget chart(const LastMonthShape& shape, const std::vector<BusyDayBand>& bands) {
   const TextStyle label = monoCaption({.size = 10.5});
   const bool modelled = !bands.empty();
+  const DayRangeEnds ends = formatRangeEnds(shape.days.front().date, shape.days.back().date);
   const Widget painted =
       modelled ? Widget(CustomPaint{.height = kChartHeight,
                                     .painter = YearMoodPainter{.ranges = bands,
@@ -92,8 +93,7 @@ Widget chart(const LastMonthShape& shape, const std::vector<BusyDayBand>& bands)
           painted | expanded(),
       }) | tavi::height(kChartHeight),
       Gap{8},
-      Row{}({Text{formatDayMonth(shape.days.front().date), label}, spacer(),
-             Text{formatDayMonth(shape.days.back().date), label}}),
+      Row{}({Text{ends.first, label}, spacer(), Text{ends.last, label}}),
   });
 }
 

@@ -73,6 +73,7 @@ Widget ChaptersPanel::build(Context& context) const {
   const TextStyle label = theme.monoLabel();
   Widgets chips;
   for (const EraMarker& marker : record.eraMarkers) chips.push_back(ChapterLine{marker, onOpenDay});
+  const DayRangeEnds ends = formatRangeEnds(record.firstDay, record.lastDay);
   const ChaptersPainter painter{record.sessionsPerDay, record.lateDays, record.eraMarkers, record.firstDay,
                                 record.lastDay,        theme.ink,       theme.accent,      theme.line};
   return Column{}({
@@ -91,11 +92,11 @@ Widget ChaptersPanel::build(Context& context) const {
                  announcedAs("The record's days, with its arrivals"),
              Gap{8},
              Row{}({
-                 Text{formatDayMonth(record.firstDay), label},
+                 Text{ends.first, label},
                  spacer(),
-                 Text{fmt("{} days with a session", record.sessionsPerDay.size()), label},
+                 Text{formatCount(std::ssize(record.sessionsPerDay), "day") + " with a session", label},
                  spacer(),
-                 Text{formatDayMonth(record.lastDay), label},
+                 Text{ends.last, label},
              }),
              when(!chips.empty(), [&] { return Wrap{.gap = 8, .runGap = 8}(std::move(chips)) | padding({.top = 14}); }),
          }) |

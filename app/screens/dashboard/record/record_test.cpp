@@ -2,6 +2,7 @@
 #include "app/screens/dashboard/record/record_panels.h"
 #include "app/screens/dashboard/record/trend_panels.h"
 #include "app/screens/dashboard/record/year_panels.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
@@ -190,6 +191,15 @@ TEST(YearLookPanel, DrawsTheModelledYearAndOffersTheCorrection) {
   ui.show(inAppFrame(onCanvas(YearLookPanel{.look = look, .message = "Every day is answered."})));
   EXPECT_TRUE(ui.has("Every day is answered."));
   EXPECT_FALSE(YearLookPanel{}.build(ui.contextOf("Every day is answered.")));
+
+  // A year across a new one: each end of the axis says its year.
+  YearLook crossing = look;
+  const Date first(2025, 12, 29);
+  for (int i = 0; BusyDayBand & band : crossing.fit.bands) band.date = first.plusDays(i++);
+  const Date last = crossing.fit.bands.back().date;
+  ui.show(inAppFrame(onCanvas(YearLookPanel{.look = crossing})));
+  EXPECT_TRUE(ui.has("29 Dec 2025") && ui.has(formatShortDate(last)));
+  saveScreenshots("record-year-look-new-year", onCanvas(YearLookPanel{.look = crossing}));
 }
 
 TEST(OrganisationQuestionsCard, CountsItsQuestionsAndReportsTheChoice) {

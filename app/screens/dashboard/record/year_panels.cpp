@@ -21,6 +21,7 @@ Widget YearLookPanel::build(Context& context) const {
   const TextStyle label = theme.monoLabel();
   const Date first = bands.front().date;
   const Date last = bands.back().date;
+  const DayRangeEnds ends = formatRangeEnds(first, last);
   const auto answered =
       std::ranges::count_if(bands, [&](const BusyDayBand& band) { return look.answeredDays.contains(band.date); });
   const TextStyle muted{.size = theme.type.small, .color = theme.inkTertiary};
@@ -45,11 +46,11 @@ Widget YearLookPanel::build(Context& context) const {
              }),
              Gap{8},
              Row{}({
-                 Text{formatDayMonth(first), label},
+                 Text{ends.first, label},
                  spacer(),
-                 Text{fmt("{} days you answered", answered), label},
+                 Text{formatCount(answered, "day") + " you answered", label},
                  spacer(),
-                 Text{formatDayMonth(last), label},
+                 Text{ends.last, label},
              }),
              onCorrect
                  ? Column{.cross = Cross::stretch}({

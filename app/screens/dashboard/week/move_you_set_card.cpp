@@ -8,7 +8,7 @@
 namespace tavi {
 
 QString moveYouSetHeader(const MoveYouSet& move) {
-  return ("The move you set · " + formatDayMonth(move.setAt) + " to " + formatDayMonth(move.backOn)).toUpper();
+  return ("The move you set · " + formatDaysFromTo(move.setAt, move.backOn)).toUpper();
 }
 
 std::optional<QString> moveYouSetTarget(const MoveYouSet& move) {

@@ -108,7 +108,7 @@ std::optional<WeekWordFigure> weekInFlightWord(const HoldingMeasure& measure,
 }
 
 QString weekInFlightKicker(Date weekStart) {
-  return "The week in flight · " + formatDayMonth(weekStart) + " to " + formatDayMonth(weekStart.plusDays(6));
+  return "The week in flight · " + formatDaysFromTo(weekStart, weekStart.plusDays(6));
 }
 
 std::array<QString, 3> splitAroundFraction(const QString& sentence, const QString& fraction) {

@@ -26,7 +26,7 @@ WhereTheWeekWentEntry entryOf(const ProjectPeriodFigure& project) {
 
 QString whereTheWeekWentHeader(const ProjectPeriodComparison& comparison, DashboardRange range) {
   const QString span = comparison.window
-                           ? formatDayMonth(comparison.window->start) + "–" + formatDayMonth(comparison.window->end)
+                           ? formatDayRange(comparison.window->start, comparison.window->end, {.eachMonth = true})
                            : QString(kDashboardRanges[range].windowWord).toUpper();
   return span + " · NAMES FROM THIS MAC";
 }

@@ -7,7 +7,7 @@ namespace tavi {
 
 QString windowSpanHeader(const std::optional<LeverageDays>& days, DashboardRange range) {
   if (!days) return QString(kDashboardRanges[range].windowWord).toUpper();
-  return formatDayMonth(days->first) + "–" + formatDayMonth(days->last);
+  return formatDayRange(days->first, days->last, {.eachMonth = true});
 }
 
 Widget emptyReadingLines(const Theme& theme, const QString& headline, const QString& remedy) {

@@ -10,7 +10,7 @@
 // What the work panels say alike.
 namespace tavi {
 
-// "27 Feb–5 Mar" for a read with its days, else the range in capitals: "LAST 7 DAYS".
+// "27 Feb – 5 Mar" for a read with its days, else the range in capitals: "LAST 7 DAYS".
 QString windowSpanHeader(const std::optional<LeverageDays>& days, DashboardRange range);
 
 // An empty reading in two lines: what the range lacks, and what would fill it.
