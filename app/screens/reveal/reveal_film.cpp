@@ -725,12 +725,14 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     if (committing_) return;
     committing_ = true;
     TaviController& controller = this->controller();
+    std::optional<CommittedAim> before = controller.aims().committedAim();
     const Result<> committed = controller.aims().commitAim(option.kind, nextMondayAfter(controller.clock().today()));
     reportIfFailed(context(), committed);
     if (!committed) {
       committing_ = false;
       return;
     }
+    aimBeforePick_ = std::move(before);
     // A choice the user made before stands; only a week with none takes what their line implies, and only that write
     // is taken back by "Not now".
     NoticeState& notices = controller.notices();
@@ -741,7 +743,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
 
   void dropChange() {
     TaviController& controller = this->controller();
-    reportIfFailed(context(), controller.aims().commitAim(std::nullopt, controller.clock().today()));
+    // Only the pick is taken back: an aim held before the film is held again, as it was.
+    reportIfFailed(context(), controller.aims().restoreAim(std::exchange(aimBeforePick_, std::nullopt)));
     if (std::exchange(noticeArmedByPick_, false)) {
       reportIfFailed(context(), controller.notices().setWeeklyNoticeArmed(std::nullopt));
     }
@@ -1073,6 +1076,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   std::optional<std::vector<AimCandidate>> changeOptions_;
   std::optional<CommittedChangeKind> chosen_;
   bool committing_ = false;
+  std::optional<CommittedAim> aimBeforePick_;  // What the pick replaced.
   bool noticeArmedByPick_ = false;
   RecordFingerprint fingerprint_;
   FocusHandle focus_;
