@@ -287,8 +287,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
                         bodyStyle()} |
                        maxWidth(900),
                    Gap{18},
-                   Text{readFromStoresLine(facts) + " · THIS MAC ONLY · NOTHING LEFT THIS MACHINE",
-                        captionStyle(10, 1.1)},
+                   Text{readFromStoresLine(facts) + importWhereaboutsLine(importSendState()), captionStyle(10, 1.1)},
                }) | key("film-title"),
                when(unreadableStoresSentence(facts),
                     [](const QString& line) { return Text{line, captionStyle()} | padding({.top = 8}); }),
@@ -777,9 +776,19 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     const std::optional<ToolEventSendSummary>& summary = controller.historyUpload().lastSummary();
     const std::optional<int> accepted = receiptAcceptedCount(summary);
     const ImportedHistory& imported = history();
+    const UsageAnalytics& usage = controller.account().usage;
     return buildRevealReceipts(accepted, controller.consents().switches.cloudCoachGranted(), imported.activeDayCount(),
                                listWithAnd(facts_->storeLabels), groupThousands(imported.totalPrompts()),
-                               accepted && summary ? summary->unsent : 0);
+                               accepted && summary ? summary->unsent : 0,
+                               usage.isEnabled()    ? UsageEventsSending::sending
+                               : usage.hasService() ? UsageEventsSending::notAllowed
+                                                    : UsageEventsSending::noService);
+  }
+
+  ReceiptSendState importSendState() const {
+    const std::optional<ToolEventSendSummary>& summary = controller().historyUpload().lastSummary();
+    const std::optional<int> accepted = receiptAcceptedCount(summary);
+    return receiptSendState(accepted, accepted && summary ? summary->unsent : 0);
   }
 
   // The scenes, by index: the intro, the facts, the sky, then the closing moments.

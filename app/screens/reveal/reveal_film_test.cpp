@@ -173,6 +173,9 @@ TEST_F(RevealFilmTest, EndsOnWhatStayedOnThisMac) {
   EXPECT_TRUE(ui.has(
       byTextPart(fmt(". {} days, {} prompts.", history.activeDayCount(), groupThousands(history.totalPrompts())))));
   EXPECT_TRUE(ui.has(byTextPart("Nothing. Two things can send data later")));
+  // This copy has no usage service, so the app says it sends nothing about itself either.
+  EXPECT_TRUE(ui.has(byTextPart("The app sends no usage events about itself: no usage service is set up")));
+  EXPECT_FALSE(ui.has(byTextPart("The app sends usage events")));
   ui.tap(byKey("reveal-continue"));
   ui.settle();
   EXPECT_FALSE(ui.has(byKey("reveal-receipt")));
