@@ -117,10 +117,19 @@ TEST_F(CareCards, TheBridgeCardOpensItsDoorsAndSendsTheOneTaken) {
 
   ui.tap("Talk to someone through my programme");
   ASSERT_TRUE(ui.waitFor("Before you ask"));
+  const Promise<> held = backend.hold("POST /v1/care-bridge/b1/respond");
   ui.tap("Continue");
   ASSERT_TRUE(ui.waitFor("Talking to someone"));
   EXPECT_THAT(ui.texts(), testing::IsSupersetOf({"Lifeline · 13 11 14 · 24/7", "Beyond Blue · 1300 22 4636 · 24/7",
                                                  "Suicide Call Back Service · 1300 659 467 · 24/7"}));
+  // The programme was just told: the dialog never says there is none.
+  EXPECT_EQ(ui.textsIn(byKey("care-talking-opening")),
+            QStringList{"Telling your programme that you asked for support. These services take calls directly, "
+                        "around the clock."});
+  held.resolve();
+  EXPECT_TRUE(
+      ui.waitFor("Your programme has been told that you asked for support. These services also take calls "
+                 "directly, around the clock."));
   ui.settle();
   ui.saveScreenshot("dashboard-care-talking-dialog");
   ui.tap("Done");
@@ -144,6 +153,9 @@ TEST_F(CareCards, AnAcceptanceThatFailsComesBackSayingNothingWasSharedAndNotNowG
   ASSERT_TRUE(ui.waitFor("Before you ask"));
   ui.tap("Continue");
   ASSERT_TRUE(ui.waitFor("Done"));
+  EXPECT_TRUE(
+      ui.waitFor("That did not reach your programme, so nothing was shared. These services take calls "
+                 "directly, around the clock."));
   ui.tap("Done");
   ASSERT_TRUE(waitUntil([&] {
     ui.pump();
