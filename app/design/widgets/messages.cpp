@@ -54,6 +54,10 @@ void reportIfFailed(Context& context, const Result<>& stored) {
   if (!stored) showSnackMessage(context, "That was not saved. " + stored.error().message);
 }
 
+QString notSavedMessage(const Result<>& stored) {
+  return stored ? QString() : "Your answer was not saved: " + stored.error().message + " Try again.";
+}
+
 Widget ErrorLine::build(Context& context) const {
   if (message.isEmpty()) return {};
   const Color color = Theme::of(context).status.orange;

@@ -327,7 +327,10 @@ TEST(DaySoFarCheck, SubmitsOnlyWithBothAnswers) {
   ServicesRig rig;
   std::optional<std::pair<int, int>> submitted;
   int dismissed = 0;
-  const DaySoFarCheck check{[&](int confidence, int clarity) { submitted = {confidence, clarity}; },
+  const DaySoFarCheck check{[&](int confidence, int clarity) -> Result<> {
+                              submitted = {confidence, clarity};
+                              return {};
+                            },
                             [&] { ++dismissed; }};
   UiDriver ui = rig.show(onCanvas(check));
   EXPECT_FALSE(ui.isEnabled("Submit"));
@@ -340,7 +343,32 @@ TEST(DaySoFarCheck, SubmitsOnlyWithBothAnswers) {
   EXPECT_EQ(submitted, std::pair(4, 5));
   ui.tap("Not now");
   EXPECT_EQ(dismissed, 1);
+  EXPECT_FALSE(ui.has(byTextPart("not saved")));
   rig.saveScreenshots("dashboard-day-so-far", onCanvas(check));
+}
+
+TEST(DaySoFarCheck, AnAnswerThatCouldNotBeSavedSaysSoAndStaysToBeSubmittedAgain) {
+  ServicesRig rig;
+  bool full = true;
+  const DaySoFarCheck check{[&](int, int) -> Result<> {
+                              if (full) return Error{"The journal could not be written."};
+                              return {};
+                            },
+                            [] {}};
+  UiDriver ui = rig.show(onCanvas(check));
+  ui.tap(Finder("2").at(0));
+  ui.tap(Finder("5").at(1));
+  ui.tap("Submit");
+  EXPECT_TRUE(ui.has("Your answer was not saved: The journal could not be written. Try again."));
+  EXPECT_TRUE(ui.isEnabled("Submit"));  // Both answers are still there.
+  rig.saveScreenshots("dashboard-day-so-far-not-saved", onCanvas(check), {.prepare = [](UiDriver& ui) {
+                        ui.tap(Finder("2").at(0));
+                        ui.tap(Finder("5").at(1));
+                        ui.tap("Submit");
+                      }});
+  full = false;
+  ui.tap("Submit");
+  EXPECT_FALSE(ui.has(byTextPart("not saved")));
 }
 
 TEST(DayAppraisalWalk, AsksEachDayOnceAndCountsWhatChanged) {
