@@ -55,7 +55,11 @@ void reportIfFailed(Context& context, const Result<>& stored) {
 }
 
 QString notSavedMessage(const Result<>& stored) {
-  return stored ? QString() : "Your answer was not saved: " + stored.error().message + " Try again.";
+  if (stored) return {};
+  QString why = stored.error().message;
+  // A reason from below may come without its full stop.
+  if (!why.endsWith('.') && !why.endsWith('!') && !why.endsWith('?')) why += '.';
+  return "Your answer was not saved: " + why + " Try again.";
 }
 
 Widget ErrorLine::build(Context& context) const {

@@ -144,10 +144,11 @@ TEST_F(ConsentPanel, AHistoryGrantThatCouldNotBeMadeSaysNothingWasSent) {
   ASSERT_TRUE(rig->history().saveHistoryImportSources({"claude_code"}));
   for (const bool online : {false, true}) {
     if (online) rig.connectBackend().answer("POST /auth/guest", {}, 503);
-    UiDriver ui = showPanel();
+    UiDriver ui = showPanel(online ? Brightness::dark : Brightness::light);
     ui.tap("Choose what to share");
     ui.tap(byLabel("Send imported history"));
     EXPECT_TRUE(ui.waitFor("That did not go through, so nothing was sent. Try again.")) << online;
+    ui.saveScreenshot(fmt("consent-history-grant-not-made-{}", online ? "dark" : "light"));
     EXPECT_FALSE(ui.isChecked(byLabel("Send imported history")));
     EXPECT_TRUE(ui.isEnabled(byLabel("Send imported history")));
   }

@@ -160,16 +160,19 @@ TEST(DemandCards, AnAnswerThatCouldNotBeSavedSaysSoAndTheCheckStays) {
   EXPECT_TRUE(ui.has("CHECK US"));
   EXPECT_FALSE(ui.has(byKey("demand-thanks")));
   EXPECT_TRUE(ui.has(byTextPart("Your answer was not saved: ")));
-  EXPECT_TRUE(ui.has(byTextPart(" Try again.")));
+  EXPECT_TRUE(ui.has(byTextPart(". Try again.")));
   rig.saveScreenshots("demand-check-not-saved", WeekChecks{}, {.prepare = [](UiDriver& ui) { ui.tap("Way off"); }});
 
   const TlxWeekScores reading{kMonday, {{TlxSubscale::effort, 30}}};
   const WorkloadCheckCard card{reading, false, std::nullopt,
-                               [](std::map<TlxSubscale, int>) { return Result<>(Error{"The disk is full."}); }, [] {}};
-  ui.show(card | Themed{buildAppTheme(Brightness::dark)});
-  ui.tap("Save");
-  EXPECT_TRUE(ui.has("Your answer was not saved: The disk is full. Try again."));
-  EXPECT_TRUE(ui.has("ARE WE RIGHT?"));
+                               [](std::map<TlxSubscale, int>) { return Result<>(Error{"The disk is full"}); }, [] {}};
+  for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+    ui.show(card | Themed{buildAppTheme(brightness)});
+    ui.tap("Save");
+    EXPECT_TRUE(ui.has("Your answer was not saved: The disk is full. Try again."));
+    EXPECT_TRUE(ui.has("ARE WE RIGHT?"));
+    ui.saveScreenshot(fmt("workload-check-not-saved-{}", brightness == Brightness::light ? "light" : "dark"));
+  }
 }
 
 TEST(DemandCards, TheForecastShowsInTheWeekUntilFridaysNotNow) {
