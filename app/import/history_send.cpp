@@ -29,7 +29,11 @@ Task<bool> HistorySendGrant::requestHistorySendGrant(QString screenContext, int 
 
 Task<Result<StoreIds>> HistorySendGrant::grantAndReadBack(QString screenContext, int durationDays) {
   const auto userId = co_await services_.userId();
-  if (!userId) co_return Error{"grant skipped: no user id resolved"};
+  if (!userId) {
+    // No session to ask under, so the request could not be made: a failure without an answer.
+    lastGrantFailure_ = HistoryGrantFailure{.message = "no user id resolved"};
+    co_return Error{"grant skipped: no user id resolved"};
+  }
 
   const StoreIds sources = services_.importSources();
   if (sources.empty()) {

@@ -68,6 +68,7 @@ class HistorySendGrant {
   // True when the grant went through and left no import source uncovered. Never fails.
   Task<bool> requestHistorySendGrant(QString screenContext, int durationDays = kHistoryConsentDays);
 
+  // Why the last request did not go through: refused, or not made for want of a session. Nothing after one that did.
   const std::optional<HistoryGrantFailure>& lastGrantFailure() const { return lastGrantFailure_; }
 
   // Nothing until they have been read.

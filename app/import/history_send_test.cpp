@@ -68,6 +68,7 @@ TEST_F(HistorySend, AsksNothingWithoutSourcesOrAUser) {
   userId.reset();
   EXPECT_FALSE(request());
   EXPECT_TRUE(log.contains("[history-import] grant skipped: no user id resolved"));
+  EXPECT_EQ(grant.lastGrantFailure(), (HistoryGrantFailure{.message = "no user id resolved"}));  // Not made.
   EXPECT_TRUE(requests.empty());
 }
 

@@ -31,6 +31,8 @@ class AimsState final : public StateArea {
   // Holds the aim, first read back on `returnDate`, and seeds its remedy's measure over the last two weeks; no kind
   // lets the held aim go.
   Result<> commitAim(std::optional<CommittedChangeKind> kind, Date returnDate);
+  // Puts back an aim as it was read, its baseline and times with it; nothing lets the held aim go.
+  Result<> restoreAim(const std::optional<CommittedAim>& aim) { return storeAim(aim); }
   // The held aim's next reading: its return date while that lies ahead, then each coming Monday.
   std::optional<Date> committedChangeWeek() const;
   // The held aim measured on the record; nothing without an aim or for an aim that has no measure.

@@ -79,6 +79,7 @@ const std::optional<DashboardModel>& DashboardState::dashboardModel(DashboardRan
         .respondedMoveTitles = movesAnsweredInWeekOf(from_.plans.moveResponses(), today()),
         .windowHint = from_.readings.importWindowLine(),
         .protectionHint = from_.readings.importProtectionLine(),
+        .toolDays = &from_.history.importedHistory().activeDays(),
     };
     return buildDashboardModel(*startingModel, inputs, range, today());
   });

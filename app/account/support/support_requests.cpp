@@ -30,7 +30,7 @@ QString SupportRequestStatus::label() const {
   for (const auto& [known, label] : kKnownStatuses) {
     if (wire == QLatin1StringView(known)) return label;
   }
-  return wire;
+  return "Open";
 }
 
 SupportRequest SupportRequest::fromJson(const Json& json) {

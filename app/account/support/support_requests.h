@@ -27,7 +27,8 @@ struct SupportRequestStatus {
 
   static SupportRequestStatus fromWire(const std::optional<QString>& wire);
   bool isOpen() const { return wire != "closed" && wire != "shipped"; }
-  // "In progress" for "in_progress", and a known status's label; an unknown one as it came.
+  // "In progress" for "in_progress", and a known status's label; "Open" for one that the app does not know, whose
+  // wire text is no word to show.
   QString label() const;
 
   bool operator==(const SupportRequestStatus&) const = default;

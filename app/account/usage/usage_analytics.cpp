@@ -49,8 +49,10 @@ UsageAnalytics::UsageAnalytics(const AccountConfig& config, ModelStoreFile& sett
 
 UsageAnalytics::~UsageAnalytics() = default;
 
+bool UsageAnalytics::hasService() const { return !serviceUrl_.isEmpty() && !isBlank(projectKey_); }
+
 void UsageAnalytics::applyUsageConsent(bool allowed) {
-  if (!allowed || serviceUrl_.isEmpty() || isBlank(projectKey_)) {
+  if (!allowed || !hasService()) {
     outbox_.reset();
   } else if (!outbox_) {
     if (!storedId(kAnonymousIdKey)) settings_.setValue(kAnonymousIdKey, newUuid());

@@ -32,6 +32,8 @@ class UsageAnalytics {
   // Does not store the answer. A no also drops what has not been sent yet.
   void applyUsageConsent(bool allowed);
   bool isEnabled() const { return outbox_ != nullptr; }
+  // Whether this copy has the service's address and key, without which nothing is ever sent.
+  bool hasService() const;
 
   // Properties that the event does not declare are dropped.
   void track(TelemetryEvent event, const JsonObject& properties = {});

@@ -54,6 +54,14 @@ void reportIfFailed(Context& context, const Result<>& stored) {
   if (!stored) showSnackMessage(context, "That was not saved. " + stored.error().message);
 }
 
+QString notSavedMessage(const Result<>& stored) {
+  if (stored) return {};
+  QString why = stored.error().message;
+  // A reason from below may come without its full stop.
+  if (!why.endsWith('.') && !why.endsWith('!') && !why.endsWith('?')) why += '.';
+  return "Your answer was not saved: " + why + " Try again.";
+}
+
 Widget ErrorLine::build(Context& context) const {
   if (message.isEmpty()) return {};
   const Color color = Theme::of(context).status.orange;

@@ -24,6 +24,9 @@ void showSnackMessage(Context& context, const QString& message);
 // Says so in such a line when a change that has no form of its own could not be stored.
 void reportIfFailed(Context& context, const Result<>& stored);
 
+// Beside an answer that could not be stored: it was not kept, and it can be given again. Empty when it was stored.
+QString notSavedMessage(const Result<>& stored);
+
 // What went wrong, beside the control that it went wrong with. Nothing for an empty message.
 struct ErrorLine {
   QString message;

@@ -62,6 +62,54 @@ class ProgrammePreviewDialogState final : public State<ProgrammePreviewDialog> {
 
 StatePtr ProgrammePreviewDialog::createState() { return std::make_unique<ProgrammePreviewDialogState>(); }
 
+struct TalkingToSomeoneDialog {
+  Future<ApiResult<void>> told;
+  std::function<void(bool)> close;
+
+  static StatePtr createState();
+};
+
+// Its first line follows the answer on its way to the programme, so that it never denies a programme it has just
+// told, nor claims one that was not reached.
+class TalkingToSomeoneDialogState final : public State<TalkingToSomeoneDialog> {
+  void init() override { tasks().start(follow(widget().told)); }
+
+  Task<> follow(Future<ApiResult<void>> told) {
+    const bool reached = (co_await told).ok();
+    set(reached_, std::optional(reached));
+  }
+
+  QString opening() const {
+    if (!reached_)
+      return "Telling your programme that you asked for support. These services take calls directly, "
+             "around the clock.";
+    if (*reached_)
+      return "Your programme has been told that you asked for support. These services also take calls "
+             "directly, around the clock.";
+    return "That did not reach your programme, so nothing was shared. These services take calls directly, around "
+           "the clock.";
+  }
+
+  Widget build(Context&) override {
+    Widgets lines;
+    for (const CrisisLine& line : kCrisisLines)
+      lines.push_back(Text{fmt("{} · {} · {}", line.name, line.number, line.hours)});
+    const auto close = widget().close;
+    return Dialog{.title = "Talking to someone",
+                  .width = kDialogWidth,
+                  .child = Column{.gap = 10, .cross = Cross::stretch}({
+                      Text{opening()} | key("care-talking-opening"),
+                      Column{.gap = 6, .children = std::move(lines)},
+                  }),
+                  .actions = {TextButton{.label = "Done", .onPressed = [close] { close(true); }}}} |
+           key("care-talking-to-someone");
+  }
+
+  std::optional<bool> reached_;
+};
+
+StatePtr TalkingToSomeoneDialog::createState() { return std::make_unique<TalkingToSomeoneDialogState>(); }
+
 }  // namespace
 
 JsonObject programmePayload(const CareBridgeOffer& offer, const std::set<int>& excludedLines) {
@@ -97,20 +145,9 @@ Task<bool> showBeforeYouAsk(Context& context, CareBridgeOffer offer) {
   co_return answer.value_or(false);
 }
 
-Task<> showTalkingToSomeone(Context& context) {
-  co_await showDialog<bool>(context, [](std::function<void(bool)> close) -> Widget {
-    Widgets lines;
-    for (const CrisisLine& line : kCrisisLines)
-      lines.push_back(Text{fmt("{} · {} · {}", line.name, line.number, line.hours)});
-    return Dialog{.title = "Talking to someone",
-                  .width = kDialogWidth,
-                  .child = Column{.gap = 10, .cross = Cross::stretch}({
-                      Text{"There is no programme behind this account to route a request through. These services "
-                           "take calls directly, around the clock."},
-                      Column{.gap = 6, .children = std::move(lines)},
-                  }),
-                  .actions = {TextButton{.label = "Done", .onPressed = [close] { close(true); }}}} |
-           key("care-talking-to-someone");
+Task<> showTalkingToSomeone(Context& context, Future<ApiResult<void>> told) {
+  co_await showDialog<bool>(context, [told](std::function<void(bool)> close) -> Widget {
+    return TalkingToSomeoneDialog{told, std::move(close)};
   });
 }
 

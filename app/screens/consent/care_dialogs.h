@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/account/api_result.h"
 #include "app/model/care.h"
 #include "base/json.h"
 #include "base/task.h"
@@ -18,7 +19,8 @@ enum class ProgrammePreviewChoice { close, talkToSomeone };
 Task<std::optional<ProgrammePreviewChoice>> showProgrammePreview(Context& context, CareBridgeOffer offer);
 // "Before you ask": what goes with a support request and what never goes. True on "Continue".
 Task<bool> showBeforeYouAsk(Context& context, CareBridgeOffer offer);
-// "Talking to someone": the services that take calls directly.
-Task<> showTalkingToSomeone(Context& context);
+// "Talking to someone": the services that take calls directly, under what became of the answer that told the
+// programme the user asked for support.
+Task<> showTalkingToSomeone(Context& context, Future<ApiResult<void>> told);
 
 }  // namespace tavi

@@ -186,6 +186,9 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
   TaviController& controller() const { return TaviControllerScope::read(context()); }
   ConsentServices& consents() const { return controller().consents(); }
   SharingSwitches& switches() const { return consents().switches; }
+  // Without an account service a switch that is on still sends nothing, and its dot must not say otherwise.
+  bool reachesAccount() const { return controller().account().apiClient.hasBackend(); }
+  BoundaryDotState accountDot(bool on) const { return dotFor(on && reachesAccount()); }
 
   void init() override {
     TaviController& state = controller();
@@ -216,6 +219,12 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
         consentSectionLabel("For you"),
         Column{.cross = Cross::stretch}({
             groupHeader(context, coverage),
+            when(!reachesAccount(),
+                 [&] {
+                   return note(context,
+                               "No account service is set up for this copy of Tavi, so none of these can send.") |
+                          padding({.bottom = 6}) | key("consent-no-service");
+                 }),
             when(!expanded,
                  [&] {
                    return note(context,
@@ -267,7 +276,8 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
     const Theme& theme = Theme::of(context);
     const CloudGroupCounts counts = cloudGroupCounts(switches(), coverage);
     const MasterState group = counts.state();
-    const BoundaryDotState dot = group == MasterState::all    ? BoundaryDotState::sending
+    const BoundaryDotState dot = !reachesAccount()            ? BoundaryDotState::wouldSend
+                                 : group == MasterState::all  ? BoundaryDotState::sending
                                  : group == MasterState::some ? BoundaryDotState::some
                                                               : BoundaryDotState::wouldSend;
     const GroupSwitchValue value = group == MasterState::all    ? GroupSwitchValue::on
@@ -302,7 +312,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
             "can be read back. Recovery stays dark on this Mac too.",
         .value = on,
         .onChanged = [this](bool value) { tasks().start(changeCloudSync(value)); },
-        .dotState = dotFor(on)};
+        .dotState = accountDot(on)};
   }
 
   Widget coachRow(const std::set<ConsentSwitch>& active) {
@@ -319,7 +329,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
         .onChanged =
             syncOn ? std::function<void(bool)>([this](bool value) { tasks().start(changeCoach(value)); }) : nullptr,
         .depth = 1,
-        .dotState = dotFor(on),
+        .dotState = accountDot(on),
         .statusText = syncOn ? QString() : "Turn on Cloud sync first."};
   }
 
@@ -334,7 +344,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
                             .value = on,
                             .onChanged = coachOn ? std::function<void(bool)>(change) : nullptr,
                             .depth = 2,
-                            .dotState = dotFor(on),
+                            .dotState = accountDot(on),
                             .statusText = coachOn ? QString() : "Turn on Give the Coach context first.",
                             .outsideGroup = true};
   }
@@ -381,7 +391,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
         .ifOffText = "Your account reads only the days recorded from now on. The imported months stay on this Mac.",
         .value = on,
         .onChanged = onChanged,
-        .dotState = dotFor(on),
+        .dotState = accountDot(on),
         .statusText = busyLine.isEmpty() ? failureLine : busyLine,
         .action = action | aligned(Alignment::left)};
   }
@@ -448,7 +458,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
         .ifOffText = "Nothing is shared with the benchmark.",
         .value = on,
         .onChanged = live ? std::function<void(bool)>([this](bool value) { changeBenchmark(value); }) : nullptr,
-        .dotState = dotFor(on),
+        .dotState = accountDot(on),
         .statusText = status,
         .action = action | aligned(Alignment::left),
         .showSwitch = standing != ResearchStanding::unknown};

@@ -118,6 +118,42 @@ TEST_F(ConsentPanel, TheGroupTurnsOnWhatItListsAfterOneQuestion) {
   EXPECT_FALSE(switches().cloudCoachGranted());
 }
 
+// Without an account service nothing leaves: a switch that is on says it cannot send rather than that it sends.
+TEST_F(ConsentPanel, WithoutAnAccountServiceNoSwitchSaysItIsSending) {
+  ASSERT_TRUE(rig->history().saveHistoryImportSources({"claude_code"}));
+  for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+    UiDriver ui = showPanel(brightness);
+    EXPECT_TRUE(ui.has("No account service is set up for this copy of Tavi, so none of these can send."));
+    ui.tap("Choose what to share");
+    if (!switches().cloudSyncGranted()) {
+      ui.tap(byLabel("Cloud sync"));
+      ASSERT_TRUE(ui.waitFor("Turn on cloud sync?"));
+      ui.tap("Turn on");
+      ui.settle();
+    }
+    ASSERT_TRUE(switches().cloudSyncGranted());
+    // Only the legend's own dots carry these.
+    EXPECT_EQ(ui.count(byLabel("Sending now")), 1);
+    EXPECT_EQ(ui.count(byLabel("Some inside are sending")), 1);
+    ui.saveScreenshot(fmt("consent-no-service-{}", brightness == Brightness::light ? "light" : "dark"));
+  }
+}
+
+// A history grant that could not even be asked for, with no account service or no session to ask under, says so.
+TEST_F(ConsentPanel, AHistoryGrantThatCouldNotBeMadeSaysNothingWasSent) {
+  ASSERT_TRUE(rig->history().saveHistoryImportSources({"claude_code"}));
+  for (const bool online : {false, true}) {
+    if (online) rig.connectBackend().answer("POST /auth/guest", {}, 503);
+    UiDriver ui = showPanel(online ? Brightness::dark : Brightness::light);
+    ui.tap("Choose what to share");
+    ui.tap(byLabel("Send imported history"));
+    EXPECT_TRUE(ui.waitFor("That did not go through, so nothing was sent. Try again.")) << online;
+    ui.saveScreenshot(fmt("consent-history-grant-not-made-{}", online ? "dark" : "light"));
+    EXPECT_FALSE(ui.isChecked(byLabel("Send imported history")));
+    EXPECT_TRUE(ui.isEnabled(byLabel("Send imported history")));
+  }
+}
+
 struct ConsentPanelOnline : ConsentPanel {
   ConsentPanelOnline() {
     backend.answer(kActive, R"([{"consentType": 507, "id": "a/b", "metadataJson": "{\"sources\": [\"claude_code\"]}"},

@@ -74,7 +74,7 @@ Widget daySoFarCard(const DashboardBuild& build) {
   TaviController& controller = build.controller;
   if (dashboardCheckInSurface(build) != CheckInSurface::card) return {};
   return DaySoFarCheck{[&controller](int confidence, int clarity) {
-                         static_cast<void>(controller.days().saveWorkSelfReport(confidence, clarity));
+                         return controller.days().saveWorkSelfReport(confidence, clarity);
                        },
                        [&controller] { static_cast<void>(controller.days().skipWorkSelfReportToday()); }} |
          key("day-so-far");

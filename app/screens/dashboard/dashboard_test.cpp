@@ -49,6 +49,21 @@ TEST_F(Dashboard, CountsTheCheckInsUntilPatternsRead) {
   }
 }
 
+// The tools recorded the week, so what the headline waits for is the check-ins, not a record.
+TEST_F(Dashboard, AWeekThatTheToolsRecordedWaitsForCheckInsNotForARecord) {
+  rig.useHistory(syntheticYear(today));
+  UiDriver ui = rig.show(pane());
+  ui.tap(byKey("range-week"));
+  ui.settle();
+  EXPECT_TRUE(ui.has(byTextPart("No check-ins in these 7 days yet. A few check-ins and ")));
+  EXPECT_FALSE(ui.has(byTextPart("Nothing recorded in these 7 days")));
+  rig.saveScreenshots("dashboard-week-tools-only", pane(),
+                      {.widths = {1100}, .height = 2000, .prepare = [](UiDriver& ui) {
+                         ui.tap(byKey("range-week"));
+                         ui.settle();
+                       }});
+}
+
 TEST_F(Dashboard, NudgesTheDaysCheckInFromTheHeaderOrTheMapUntilThereIsOne) {
   struct Case {
     const char* range;

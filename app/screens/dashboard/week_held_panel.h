@@ -11,6 +11,7 @@
 #include "app/readings/patterns/projects/project_time.h"
 #include "app/readings/patterns/review/both_records.h"
 #include "base/clock.h"
+#include "base/result.h"
 #include "ui/core/widget.h"
 
 namespace tavi {
@@ -35,7 +36,7 @@ struct WeekHeldPanel {
   std::optional<QString> note;
   std::optional<HoldingMeasure> figures;
   std::optional<WeekWordRecord> keptRecord;
-  std::function<void(const WeekWordRecord&)> onAnswer;
+  std::function<Result<>(const WeekWordRecord&)> onAnswer;
   const Clock* clock = nullptr;  // Times the week's word answer; required with `figures`.
 
   Widget build(Context& context) const;

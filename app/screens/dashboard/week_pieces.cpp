@@ -39,7 +39,7 @@ Widget weekHeldPanel(TaviController& controller, const MondayReview& review, con
                        : std::nullopt,
       .figures = figures ? std::optional(*figures) : std::nullopt,
       .keptRecord = weeks.keptWeekWord(),
-      .onAnswer = [&weeks](const WeekWordRecord& record) { static_cast<void>(weeks.saveWeekWord(record)); },
+      .onAnswer = [&weeks](const WeekWordRecord& record) { return weeks.saveWeekWord(record); },
       .clock = &controller.clock(),
   };
 }

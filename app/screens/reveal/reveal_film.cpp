@@ -301,8 +301,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
                         bodyStyle()} |
                        maxWidth(900),
                    Gap{18},
-                   Text{readFromStoresLine(facts) + " · THIS MAC ONLY · NOTHING LEFT THIS MACHINE",
-                        captionStyle(10, 1.1)},
+                   Text{readFromStoresLine(facts) + importWhereaboutsLine(importSendState()), captionStyle(10, 1.1)},
                }) | key("film-title"),
                when(unreadableStoresSentence(facts),
                     [](const QString& line) { return Text{line, captionStyle()} | padding({.top = 8}); }),
@@ -764,12 +763,14 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     if (committing_) return;
     committing_ = true;
     TaviController& controller = this->controller();
+    std::optional<CommittedAim> before = controller.aims().committedAim();
     const Result<> committed = controller.aims().commitAim(option.kind, nextMondayAfter(controller.clock().today()));
     reportIfFailed(context(), committed);
     if (!committed) {
       committing_ = false;
       return;
     }
+    aimBeforePick_ = std::move(before);
     // A choice the user made before stands; only a week with none takes what their line implies, and only that write
     // is taken back by "Not now".
     NoticeState& notices = controller.notices();
@@ -780,7 +781,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
 
   void dropChange() {
     TaviController& controller = this->controller();
-    reportIfFailed(context(), controller.aims().commitAim(std::nullopt, controller.clock().today()));
+    // Only the pick is taken back: an aim held before the film is held again, as it was.
+    reportIfFailed(context(), controller.aims().restoreAim(std::exchange(aimBeforePick_, std::nullopt)));
     if (std::exchange(noticeArmedByPick_, false)) {
       reportIfFailed(context(), controller.notices().setWeeklyNoticeArmed(std::nullopt));
     }
@@ -813,9 +815,19 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     const std::optional<ToolEventSendSummary>& summary = controller.historyUpload().lastSummary();
     const std::optional<int> accepted = receiptAcceptedCount(summary);
     const ImportedHistory& imported = history();
+    const UsageAnalytics& usage = controller.account().usage;
     return buildRevealReceipts(accepted, controller.consents().switches.cloudCoachGranted(), imported.activeDayCount(),
                                listWithAnd(facts_->storeLabels), groupThousands(imported.totalPrompts()),
-                               accepted && summary ? summary->unsent : 0);
+                               accepted && summary ? summary->unsent : 0,
+                               usage.isEnabled()    ? UsageEventsSending::sending
+                               : usage.hasService() ? UsageEventsSending::notAllowed
+                                                    : UsageEventsSending::noService);
+  }
+
+  ReceiptSendState importSendState() const {
+    const std::optional<ToolEventSendSummary>& summary = controller().historyUpload().lastSummary();
+    const std::optional<int> accepted = receiptAcceptedCount(summary);
+    return receiptSendState(accepted, accepted && summary ? summary->unsent : 0);
   }
 
   // The scenes, by index: the intro, the facts, the sky, then the closing moments.
@@ -1112,6 +1124,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   std::optional<std::vector<AimCandidate>> changeOptions_;
   std::optional<CommittedChangeKind> chosen_;
   bool committing_ = false;
+  std::optional<CommittedAim> aimBeforePick_;  // What the pick replaced.
   bool noticeArmedByPick_ = false;
   RecordFingerprint fingerprint_;
   FocusHandle focus_;

@@ -214,6 +214,9 @@ TEST_F(RevealFilmTest, EndsOnWhatStayedOnThisMac) {
   EXPECT_TRUE(ui.has(
       byTextPart(fmt(". {} days, {} prompts.", history.activeDayCount(), groupThousands(history.totalPrompts())))));
   EXPECT_TRUE(ui.has(byTextPart("Nothing. Two things can send data later")));
+  // This copy has no usage service, so the app says it sends nothing about itself either.
+  EXPECT_TRUE(ui.has(byTextPart("The app sends no usage events about itself: no usage service is set up")));
+  EXPECT_FALSE(ui.has(byTextPart("The app sends usage events")));
   ui.tap(byKey("reveal-continue"));
   ui.settle();
   EXPECT_FALSE(ui.has(byKey("reveal-receipt")));
@@ -259,8 +262,11 @@ TEST_F(RevealFilmTest, APickHoldsTheChangeAndNotNowTakesBackOnlyWhatThePickStore
   EXPECT_FALSE(ui.has(byKey("reveal-film")));
 }
 
-TEST_F(RevealFilmTest, AStoredWeeklyNoticeChoiceOutlastsAPickAndNotNow) {
+TEST_F(RevealFilmTest, ChoicesStoredBeforeTheFilmOutlastAPickAndNotNow) {
   ASSERT_TRUE(rig->notices().setWeeklyNoticeArmed(true));
+  ASSERT_TRUE(rig->aims().commitAim(CommittedChangeKind::longerStretches, rig.clock.today().plusDays(3)));
+  rig.clock.advance(1h);
+  const std::optional<CommittedAim> held = rig->aims().committedAim();
   UiDriver ui = rig.show(Door{});
   ui.tap("Open the film");
   ui.settle();
@@ -276,9 +282,11 @@ TEST_F(RevealFilmTest, AStoredWeeklyNoticeChoiceOutlastsAPickAndNotNow) {
   ui.settle();
   EXPECT_TRUE(ui.has(byKey("reveal-closing-pairing")));
   EXPECT_EQ(rig->notices().storedWeeklyNoticeArmed(), true);
+  EXPECT_NE(rig->aims().committedAim(), held);
   ui.tap(byKey("reveal-closing-exit"));
   ui.settle();
   EXPECT_EQ(rig->notices().storedWeeklyNoticeArmed(), true);
+  EXPECT_EQ(rig->aims().committedAim(), held);  // Held again as it was, with its own return date.
 }
 
 // Days on many projects re-prompted inside a minute, the calm days on one never did: the film shows the crossing, its

@@ -5,6 +5,24 @@
 #include "base/wording.h"
 
 namespace tavi {
+namespace {
+
+QString usageEventsText(UsageEventsSending usage) {
+  switch (usage) {
+    case UsageEventsSending::sending: break;
+    case UsageEventsSending::notAllowed:
+      return "The app sends no usage events about itself: you have not said yes to How you use Tavi, so Korvia sees "
+             "no usage from this Mac.";
+    case UsageEventsSending::noService:
+      return "The app sends no usage events about itself: no usage service is set up for this copy of Tavi, so "
+             "Korvia sees no usage from this Mac.";
+  }
+  return "The app sends usage events about itself: counts, flags and screen names, with your prompts and folder names "
+         "left out of them. Once you link an account those carry your account id, which the App Store listing "
+         "declares.";
+}
+
+}  // namespace
 
 std::optional<int> receiptAcceptedCount(const std::optional<ToolEventSendSummary>& summary) {
   // A send that stopped before its first event, on consent or on the network, sent nothing.
@@ -17,8 +35,14 @@ ReceiptSendState receiptSendState(std::optional<int> accepted, int unsent) {
   return unsent > 0 ? ReceiptSendState::sentPartly : ReceiptSendState::sent;
 }
 
+QString importWhereaboutsLine(ReceiptSendState state) {
+  return state == ReceiptSendState::nothingSent ? " · THIS MAC ONLY · NOTHING LEFT THIS MACHINE"
+                                                : " · YOUR IMPORT WENT TO YOUR KORVIA ACCOUNT";
+}
+
 RevealReceipts buildRevealReceipts(std::optional<int> accepted, bool coachGranted, int activeDays,
-                                   const QString& storesPhrase, const QString& promptTotal, int unsent) {
+                                   const QString& storesPhrase, const QString& promptTotal, int unsent,
+                                   UsageEventsSending usage) {
   const ReceiptSendState state = receiptSendState(accepted, unsent);
   const QString coach = coachGranted ? "Sharing sends only when you share a card. The Coach is already on, and sends "
                                        "what its grant sheet showed you."
@@ -47,10 +71,7 @@ RevealReceipts buildRevealReceipts(std::optional<int> accepted, bool coachGrante
                        "Everything you just saw was worked out on this Mac and saved in its encrypted journal. Your "
                        "coding agent can read the same counts here, over a local connection."},
       .sentLine = {"SENT", sent},
-      .alsoLine = {"ALSO",
-                   "The app sends usage events about itself: counts, flags and screen names, with your prompts and "
-                   "folder names left out of them. Once you link an account those carry your account id, which the "
-                   "App Store listing declares."},
+      .alsoLine = {"ALSO", usageEventsText(usage)},
       .footer = "THE SAME LIST STAYS UNDER CONNECTIONS · IMPORTED HISTORY",
   };
 }

@@ -15,6 +15,9 @@ namespace tavi {
 // What the latest send of imported tool events did.
 enum class ReceiptSendState { nothingSent, sent, sentPartly };
 
+// Whether the app's usage events about itself leave this Mac, and if not, why not.
+enum class UsageEventsSending { sending, notAllowed, noService };
+
 struct ReceiptLine {
   QString label;
   QString text;
@@ -38,7 +41,11 @@ ReceiptSendState receiptSendState(std::optional<int> accepted, int unsent);
 
 // `accepted` is none when nothing was sent; `unsent` is then 0.
 RevealReceipts buildRevealReceipts(std::optional<int> accepted, bool coachGranted, int activeDays,
-                                   const QString& storesPhrase, const QString& promptTotal, int unsent);
+                                   const QString& storesPhrase, const QString& promptTotal, int unsent,
+                                   UsageEventsSending usage);
+
+// The end of the film's opening line: where the import is after the latest send.
+QString importWhereaboutsLine(ReceiptSendState state);
 
 // The receipts over the whole window, with its own Continue; a tap anywhere else moves on as well.
 struct ReceiptPanel {

@@ -11,7 +11,8 @@ constexpr auto kCoachOn =
     "Sharing sends only when you share a card. The Coach is already on, and sends what its grant sheet showed you.";
 
 RevealReceipts receipts(std::optional<int> accepted, int unsent = 0, bool coach = false) {
-  return buildRevealReceipts(accepted, coach, 42, "Claude Code and Codex", "1,318", unsent);
+  return buildRevealReceipts(accepted, coach, 42, "Claude Code and Codex", "1,318", unsent,
+                             UsageEventsSending::sending);
 }
 
 TEST(RevealReceipts, TellWhatLeftThisMacByTheLatestSend) {
@@ -47,6 +48,27 @@ TEST(RevealReceipts, TellWhatLeftThisMacByTheLatestSend) {
   EXPECT_EQ(receipts(1250, 0, true).sentLine.text.count("The Coach"), 1);
 }
 
+// What the app says about itself, and where the opening line says the import is, follow what really leaves.
+TEST(RevealReceipts, SayWhatTheAppSendsAboutItselfOnlyWhileItDoes) {
+  for (const auto& [usage, text] : std::vector<std::pair<UsageEventsSending, QString>>{
+           {UsageEventsSending::sending,
+            "The app sends usage events about itself: counts, flags and screen names, with your prompts and folder "
+            "names left out of them. Once you link an account those carry your account id, which the App Store "
+            "listing declares."},
+           {UsageEventsSending::notAllowed,
+            "The app sends no usage events about itself: you have not said yes to How you use Tavi, so Korvia sees "
+            "no usage from this Mac."},
+           {UsageEventsSending::noService,
+            "The app sends no usage events about itself: no usage service is set up for this copy of Tavi, so Korvia "
+            "sees no usage from this Mac."},
+       }) {
+    EXPECT_EQ(buildRevealReceipts({}, false, 1, "Codex", "1", 0, usage).alsoLine, (ReceiptLine{"ALSO", text}));
+  }
+  EXPECT_EQ(importWhereaboutsLine(ReceiptSendState::nothingSent), " · THIS MAC ONLY · NOTHING LEFT THIS MACHINE");
+  for (const ReceiptSendState sent : {ReceiptSendState::sent, ReceiptSendState::sentPartly})
+    EXPECT_EQ(importWhereaboutsLine(sent), " · YOUR IMPORT WENT TO YOUR KORVIA ACCOUNT");
+}
+
 TEST(RevealReceipts, ASendThatStoppedBeforeItsFirstEventSentNothing) {
   EXPECT_EQ(receiptAcceptedCount(std::nullopt), std::nullopt);
   // Stopped on consent before anything left: the events stay counted as unsent, and none went.
@@ -65,9 +87,10 @@ TEST(RevealReceipts, ReadLineCountsTheDaysAndTheGroupedPrompts) {
             (ReceiptLine{"READ",
                          "Claude Code and Codex. 42 days, 1,318 prompts. When each session ran, how long, "
                          "and which folder. Read by this app, here."}));
-  EXPECT_TRUE(
-      buildRevealReceipts({}, false, 1, "Codex", "999", 0).readLine.text.startsWith("Codex. 1 day, 999 prompts."));
-  EXPECT_TRUE(buildRevealReceipts({}, false, 0, "Codex", "1", 0).readLine.text.startsWith("Codex. 0 days, 1 prompts."));
+  EXPECT_TRUE(buildRevealReceipts({}, false, 1, "Codex", "999", 0, UsageEventsSending::sending)
+                  .readLine.text.startsWith("Codex. 1 day, 999 prompts."));
+  EXPECT_TRUE(buildRevealReceipts({}, false, 0, "Codex", "1", 0, UsageEventsSending::sending)
+                  .readLine.text.startsWith("Codex. 0 days, 1 prompts."));
   const RevealReceipts fixed = receipts(std::nullopt);
   EXPECT_EQ(fixed.madeHereLine.label, "MADE HERE");
   EXPECT_EQ(fixed.alsoLine.label, "ALSO");

@@ -42,12 +42,15 @@ TEST_F(HelpSupport, SendsARequestAndWordsTheDailyLimit) {
 TEST_F(HelpSupport, ListsTheRequestsThatCanBeRead) {
   backend.answer(kList, R"([{"requestId": "a", "title": "Dark mode on the panel", "status": "in_progress"},
                             {"requestId": "b", "title": ["not text"]},
-                            {"requestId": "c", "title": "Export to CSV", "status": "shipped"}])"_json);
+                            {"requestId": "c", "title": "Export to CSV", "status": "shipped"},
+                            {"requestId": "d", "title": "Sync the phone", "status": "weird_new"}])"_json);
   waitFor(rig->account().support.fetchSupportRequests());
   UiDriver ui = show();
   EXPECT_TRUE(ui.has("Dark mode on the panel"));
   EXPECT_TRUE(ui.has("In progress"));
   EXPECT_TRUE(ui.has("Shipped"));
+  EXPECT_TRUE(ui.has("Open"));  // A status that the app does not know yet, in a plain word.
+  EXPECT_FALSE(ui.has(byTextPart("weird_new")));
   rig.saveScreenshots("help-support", HelpSupportSection{} | padding(24) | ScrollView{});
 }
 

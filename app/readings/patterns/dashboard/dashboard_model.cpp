@@ -15,25 +15,34 @@ std::optional<DashboardHeadline> synthesisHeadline(std::span<const Notice> notic
   return DashboardHeadline{stripDateRangeSuffix(newest->title), newest->body, HeadlineSource::synthesis};
 }
 
-QString noPatternBody(const StartingModel& startingModel, int checkIns, DashboardRange range) {
+bool toolsRecordedIn(const std::set<Date>* toolDays, DashboardRange range, Date today) {
+  if (!toolDays) return false;
+  const auto first = toolDays->lower_bound(firstDayOf(range, today));
+  return first != toolDays->end() && *first <= today;
+}
+
+// What is missing is the check-ins: while the user's tools recorded sessions, something was recorded.
+QString noPatternBody(const StartingModel& startingModel, int checkIns, bool toolsRecorded, DashboardRange range) {
   const QString priority = leadingPriorityWords(startingModel).first();
   const char* phrase = kDashboardRanges[range].phrase;
   if (checkIns == 0) {
     const QString when = range == DashboardRange::today ? QString(phrase) : "in " + QString(phrase);
-    return fmt("Nothing recorded {} yet. A few check-ins and {} start to show.", when, priority);
+    return fmt("{} {} yet. A few check-ins and {} start to show.", toolsRecorded ? "No check-ins" : "Nothing recorded",
+               when, priority);
   }
   const QString count = formatCount(checkIns, "check-in", CountStyle::grouped);
   if (range <= DashboardRange::week) return fmt("{} in. {} need a few more days to show.", count, priority);
   return fmt("{} across {}, and nothing has held steadily enough to read yet.", count, phrase);
 }
 
-DashboardHeadline dashboardHeadline(const StartingModel& startingModel, int checkIns, std::span<const Notice> notices,
-                                    std::span<const PatternFinding> patterns, DashboardRange range, Date today) {
+DashboardHeadline dashboardHeadline(const StartingModel& startingModel, int checkIns, bool toolsRecorded,
+                                    std::span<const Notice> notices, std::span<const PatternFinding> patterns,
+                                    DashboardRange range, Date today) {
   if (range == DashboardRange::week) {
     if (auto headline = synthesisHeadline(notices, firstDayOf(range, today).midnight())) return std::move(*headline);
   }
   if (!patterns.empty()) return {patterns.front().title, patterns.front().body, HeadlineSource::pattern};
-  return {"No pattern yet", noPatternBody(startingModel, checkIns, range), HeadlineSource::seeded};
+  return {"No pattern yet", noPatternBody(startingModel, checkIns, toolsRecorded, range), HeadlineSource::seeded};
 }
 
 }  // namespace
@@ -45,7 +54,8 @@ DashboardModel buildDashboardModel(const StartingModel& startingModel, const Das
   const auto patterns = CheckInPatterns::findAll(inRange, startingModel);
   DashboardModel model{
       .range = range,
-      .headline = dashboardHeadline(startingModel, count, inputs.notices, patterns, range, today),
+      .headline = dashboardHeadline(startingModel, count, toolsRecordedIn(inputs.toolDays, range, today),
+                                    inputs.notices, patterns, range, today),
       .bestWindow = bestWindowGauge(today, inRange, range, inputs.windowHint),
       .cognitiveLoad = cognitiveLoadGauge(today, inRange, range),
       .recovery = recoveryGauge(today, inRange, range),

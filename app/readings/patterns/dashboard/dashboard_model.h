@@ -42,6 +42,7 @@ struct DashboardInputs {
   std::set<QString> respondedMoveTitles;  // Of this week.
   std::optional<QString> windowHint;      // What the imported history suggests while a tile is learning.
   std::optional<QString> protectionHint;
+  const std::set<Date>* toolDays = nullptr;  // The days on which the user's tools recorded a session.
 };
 
 DashboardModel buildDashboardModel(const StartingModel& startingModel, const DashboardInputs& inputs,

@@ -19,6 +19,15 @@ TEST(DashboardModel, SaysWhatItIsWaitingForWithoutAPattern) {
   EXPECT_EQ(body({}, DashboardRange::today),
             "Nothing recorded today yet. A few check-ins and " + priority + " start to show.");
   EXPECT_EQ(body(one, DashboardRange::week), "1 check-in in. " + priority + " need a few more days to show.");
+  // While the tools recorded sessions in the range, what is missing is the check-ins.
+  const std::set<Date> toolDays{kSunday.plusDays(-40), kSunday.plusDays(-6)};
+  const auto withTools = [&](DashboardRange range) {
+    return buildDashboardModel({}, {.toolDays = &toolDays}, range, kSunday).headline.body;
+  };
+  EXPECT_EQ(withTools(DashboardRange::week),
+            "No check-ins in these 7 days yet. A few check-ins and " + priority + " start to show.");
+  EXPECT_EQ(withTools(DashboardRange::today),
+            "Nothing recorded today yet. A few check-ins and " + priority + " start to show.");
   EXPECT_EQ(body(one, DashboardRange::year),
             "1 check-in across these 12 months, and nothing has held steadily enough to read yet.");
 }

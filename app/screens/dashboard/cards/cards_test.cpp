@@ -117,10 +117,19 @@ TEST_F(CareCards, TheBridgeCardOpensItsDoorsAndSendsTheOneTaken) {
 
   ui.tap("Talk to someone through my programme");
   ASSERT_TRUE(ui.waitFor("Before you ask"));
+  const Promise<> held = backend.hold("POST /v1/care-bridge/b1/respond");
   ui.tap("Continue");
   ASSERT_TRUE(ui.waitFor("Talking to someone"));
   EXPECT_THAT(ui.texts(), testing::IsSupersetOf({"Lifeline · 13 11 14 · 24/7", "Beyond Blue · 1300 22 4636 · 24/7",
                                                  "Suicide Call Back Service · 1300 659 467 · 24/7"}));
+  // The programme was just told: the dialog never says there is none.
+  EXPECT_EQ(ui.textsIn(byKey("care-talking-opening")),
+            QStringList{"Telling your programme that you asked for support. These services take calls directly, "
+                        "around the clock."});
+  held.resolve();
+  EXPECT_TRUE(
+      ui.waitFor("Your programme has been told that you asked for support. These services also take calls "
+                 "directly, around the clock."));
   ui.settle();
   ui.saveScreenshot("dashboard-care-talking-dialog");
   ui.tap("Done");
@@ -144,6 +153,9 @@ TEST_F(CareCards, AnAcceptanceThatFailsComesBackSayingNothingWasSharedAndNotNowG
   ASSERT_TRUE(ui.waitFor("Before you ask"));
   ui.tap("Continue");
   ASSERT_TRUE(ui.waitFor("Done"));
+  EXPECT_TRUE(
+      ui.waitFor("That did not reach your programme, so nothing was shared. These services take calls "
+                 "directly, around the clock."));
   ui.tap("Done");
   ASSERT_TRUE(waitUntil([&] {
     ui.pump();
@@ -315,7 +327,10 @@ TEST(DaySoFarCheck, SubmitsOnlyWithBothAnswers) {
   ServicesRig rig;
   std::optional<std::pair<int, int>> submitted;
   int dismissed = 0;
-  const DaySoFarCheck check{[&](int confidence, int clarity) { submitted = {confidence, clarity}; },
+  const DaySoFarCheck check{[&](int confidence, int clarity) -> Result<> {
+                              submitted = {confidence, clarity};
+                              return {};
+                            },
                             [&] { ++dismissed; }};
   UiDriver ui = rig.show(onCanvas(check));
   EXPECT_FALSE(ui.isEnabled("Submit"));
@@ -328,7 +343,32 @@ TEST(DaySoFarCheck, SubmitsOnlyWithBothAnswers) {
   EXPECT_EQ(submitted, std::pair(4, 5));
   ui.tap("Not now");
   EXPECT_EQ(dismissed, 1);
+  EXPECT_FALSE(ui.has(byTextPart("not saved")));
   rig.saveScreenshots("dashboard-day-so-far", onCanvas(check));
+}
+
+TEST(DaySoFarCheck, AnAnswerThatCouldNotBeSavedSaysSoAndStaysToBeSubmittedAgain) {
+  ServicesRig rig;
+  bool full = true;
+  const DaySoFarCheck check{[&](int, int) -> Result<> {
+                              if (full) return Error{"The journal could not be written."};
+                              return {};
+                            },
+                            [] {}};
+  UiDriver ui = rig.show(onCanvas(check));
+  ui.tap(Finder("2").at(0));
+  ui.tap(Finder("5").at(1));
+  ui.tap("Submit");
+  EXPECT_TRUE(ui.has("Your answer was not saved: The journal could not be written. Try again."));
+  EXPECT_TRUE(ui.isEnabled("Submit"));  // Both answers are still there.
+  rig.saveScreenshots("dashboard-day-so-far-not-saved", onCanvas(check), {.prepare = [](UiDriver& ui) {
+                        ui.tap(Finder("2").at(0));
+                        ui.tap(Finder("5").at(1));
+                        ui.tap("Submit");
+                      }});
+  full = false;
+  ui.tap("Submit");
+  EXPECT_FALSE(ui.has(byTextPart("not saved")));
 }
 
 TEST(DayAppraisalWalk, AsksEachDayOnceAndCountsWhatChanged) {

@@ -52,9 +52,13 @@ class CareOfferCardState final : public State<CareOfferCard> {
 
   // The card stays until the programme has the answer, and says so when it did not get there.
   Task<> accept(CareBridgeAnswer answer) {
+    co_await awaitAnswer(TaviControllerScope::read(context()).accountReadings().respondToCareBridge(answer));
+  }
+
+  Task<> awaitAnswer(Future<ApiResult<void>> told) {
     set(sending_, true);
     set(notSent_, false);
-    const auto sent = co_await TaviControllerScope::read(context()).accountReadings().respondToCareBridge(answer);
+    const auto sent = co_await told;
     set(sending_, false);
     set(notSent_, !sent);
   }
@@ -67,11 +71,13 @@ class CareOfferCardState final : public State<CareOfferCard> {
     if (choice == ProgrammePreviewChoice::talkToSomeone) co_await askForSupport(offer);
   }
 
-  // No programme stands behind the account in this app, so the services that take calls directly are named.
+  // The programme is told at once, and the services that take calls directly are named meanwhile.
   Task<> askForSupport(CareBridgeOffer offer) {
     if (!co_await showBeforeYouAsk(context(), offer)) co_return;
-    tasks().start(accept(CareBridgeAnswer::acceptedSupport));
-    co_await showTalkingToSomeone(context());
+    const Future<ApiResult<void>> told =
+        TaviControllerScope::read(context()).accountReadings().respondToCareBridge(CareBridgeAnswer::acceptedSupport);
+    tasks().start(awaitAnswer(told));
+    co_await showTalkingToSomeone(context(), told);
   }
 
   bool sending_ = false;

@@ -49,17 +49,21 @@ class DaySoFarCheckState final : public State<DaySoFarCheck> {
                scale(theme, kClarity, clarity_, [this](int value) { set(clarity_, value); }) |
                    key("day-so-far-clarity"),
                Gap{16},
-               Wrap{.gap = 8,
-                    .runGap = 8}({FilledButton{.label = "Submit",
-                                               .onPressed = [this] { widget().onSubmit(*confidence_, *clarity_); },
-                                               .enabled = answered},
-                                  TextButton{.label = "Not now", .onPressed = widget().onDismiss}}),
+               Wrap{.gap = 8, .runGap = 8}(
+                   {FilledButton{
+                        .label = "Submit",
+                        .onPressed =
+                            [this] { set(failure_, notSavedMessage(widget().onSubmit(*confidence_, *clarity_))); },
+                        .enabled = answered},
+                    TextButton{.label = "Not now", .onPressed = widget().onDismiss}}),
+               when(!failure_.isEmpty(), [&] { return ErrorLine{failure_} | padding({.top = 10}); }),
            }) |
            padding(20) | SurfaceCard{};
   }
 
   std::optional<int> confidence_;
   std::optional<int> clarity_;
+  QString failure_;
 };
 
 struct DayAppraisalWalk {

@@ -5,6 +5,7 @@
 #include "app/model/dashboard_range.h"
 #include "app/readings/patterns/history/asked_days.h"
 #include "base/notifier.h"
+#include "base/result.h"
 #include "base/task.h"
 #include "ui/core/widget.h"
 
@@ -13,9 +14,10 @@ namespace tavi {
 
 class TaviController;
 
-// Two questions on the working day, each 1..5. "Submit" waits for both answers.
+// Two questions on the working day, each 1..5. "Submit" waits for both answers; one that could not be stored is said
+// so under them, and they stay to be submitted again.
 struct DaySoFarCheck {
-  std::function<void(int confidence, int clarity)> onSubmit;
+  std::function<Result<>(int confidence, int clarity)> onSubmit;
   Callback onDismiss;
 
   static StatePtr createState();

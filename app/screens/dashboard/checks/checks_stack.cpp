@@ -44,12 +44,12 @@ Widget demandCheck(TaviController& controller) {
   std::optional<DemandCheckArgs> projectCheck;
   if (const auto project = workload.projectDemandCheck()) {
     projectCheck = DemandCheckArgs{project->projectName, project->prediction, [&workload](TlxAuditVerdict verdict) {
-                                     reportFailure(workload.recordProjectDemandAnswer(verdict));
+                                     return workload.recordProjectDemandAnswer(verdict);
                                    }};
   }
   return DemandCheckCard{
       .prediction = *prediction,
-      .onAnswer = [&workload](TlxAuditVerdict verdict) { reportFailure(workload.recordDemandAnswer(verdict)); },
+      .onAnswer = [&workload](TlxAuditVerdict verdict) { return workload.recordDemandAnswer(verdict); },
       .onNotNow = [&workload] { reportFailure(workload.skipDemandCheckThisWeek()); },
       .projectCheck = std::move(projectCheck)};
 }
@@ -81,16 +81,15 @@ Widget workloadCards(TaviController& controller) {
   const TlxWeekScores* week = workload.currentWeekTlxSync();
   if (suggestionsAllowed(controller) && workload.workloadCheckDue() && week) {
     const auto project = workload.projectWorkloadReading();
-    cards.push_back(
-        WorkloadCheckCard{.reading = project ? project->scores : *week,
-                          .calibrated = workload.calibrated(),
-                          .projectName = project ? std::optional(project->projectName) : std::nullopt,
-                          .onSave =
-                              [&workload, forProject = project.has_value()](std::map<TlxSubscale, int> answers) {
-                                reportFailure(forProject ? workload.saveProjectWorkloadAnswers(answers)
-                                                         : workload.saveWorkloadAnswers(answers));
-                              },
-                          .onSkip = [&workload] { reportFailure(workload.skipWorkloadCheckThisWeek()); }});
+    cards.push_back(WorkloadCheckCard{
+        .reading = project ? project->scores : *week,
+        .calibrated = workload.calibrated(),
+        .projectName = project ? std::optional(project->projectName) : std::nullopt,
+        .onSave =
+            [&workload, forProject = project.has_value()](std::map<TlxSubscale, int> answers) {
+              return forProject ? workload.saveProjectWorkloadAnswers(answers) : workload.saveWorkloadAnswers(answers);
+            },
+        .onSkip = [&workload] { reportFailure(workload.skipWorkloadCheckThisWeek()); }});
   }
   if (auto weeks = workload.workloadWeeks()) {
     const TlxAnswerCounts counts = workload.countTlxAnswers();

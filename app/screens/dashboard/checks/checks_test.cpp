@@ -81,8 +81,11 @@ TEST(DemandCheckCard, RoutesEachAnswerToTheScopeShown) {
   int notNow = 0;
   const auto card = [&](std::optional<DemandCheckArgs> projectCheck) {
     return DemandCheckCard{predictionFor(kMonday, 37.5, 62.5),
-                           [&](TlxAuditVerdict verdict) { week.push_back(verdict); }, [&] { ++notNow; },
-                           std::move(projectCheck)} |
+                           [&](TlxAuditVerdict verdict) {
+                             week.push_back(verdict);
+                             return Result<>();
+                           },
+                           [&] { ++notNow; }, std::move(projectCheck)} |
            Themed{buildAppTheme(Brightness::light)};
   };
   UiDriver ui(card(std::nullopt), {.size = {640, 400}});
@@ -93,8 +96,10 @@ TEST(DemandCheckCard, RoutesEachAnswerToTheScopeShown) {
   EXPECT_EQ(week, std::vector{TlxAuditVerdict::wayOff});
   EXPECT_EQ(notNow, 1);
 
-  ui.show(card(DemandCheckArgs{"Atlas", predictionFor(kMonday, 20, 30, "h"),
-                               [&](TlxAuditVerdict verdict) { project.push_back(verdict); }}));
+  ui.show(card(DemandCheckArgs{"Atlas", predictionFor(kMonday, 20, 30, "h"), [&](TlxAuditVerdict verdict) {
+                                 project.push_back(verdict);
+                                 return Result<>();
+                               }}));
   ui.tap("Want the Friday check on Atlas alone?");
   EXPECT_TRUE(ui.has("On Monday we expected demand 20–30 on Atlas. How was our guess?"));
   EXPECT_TRUE(ui.has("Tavi can't tell whether the project made the week heavy or a heavy week landed on it."));
@@ -140,6 +145,36 @@ TEST(DemandCards, WayOffBringsTheThanksAndAProjectAnswerNever) {
   EXPECT_EQ(rig->repository().read(kinds::kTlxAudits)->size(), 2u);
 }
 
+// Friday's check and the workload check, over a journal that cannot be written: each says the answer was not saved,
+// and stays to be answered again.
+TEST(DemandCards, AnAnswerThatCouldNotBeSavedSaysSoAndTheCheckStays) {
+  ServicesRig rig(kMonday.plusDays(4).at(9));
+  onboardSuggesting(rig);
+  ASSERT_TRUE(rig->repository().writeTlxPrediction(predictionFor(kMonday)));
+  rig.restart();
+  UiDriver ui = rig.show(WeekChecks{}, {900, 700});
+  ASSERT_TRUE(ui.has("CHECK US"));
+  rig.breakJournal();
+  ui.tap("Way off");
+  ui.settle();
+  EXPECT_TRUE(ui.has("CHECK US"));
+  EXPECT_FALSE(ui.has(byKey("demand-thanks")));
+  EXPECT_TRUE(ui.has(byTextPart("Your answer was not saved: ")));
+  EXPECT_TRUE(ui.has(byTextPart(". Try again.")));
+  rig.saveScreenshots("demand-check-not-saved", WeekChecks{}, {.prepare = [](UiDriver& ui) { ui.tap("Way off"); }});
+
+  const TlxWeekScores reading{kMonday, {{TlxSubscale::effort, 30}}};
+  const WorkloadCheckCard card{reading, false, std::nullopt,
+                               [](std::map<TlxSubscale, int>) { return Result<>(Error{"The disk is full"}); }, [] {}};
+  for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+    ui.show(card | Themed{buildAppTheme(brightness)});
+    ui.tap("Save");
+    EXPECT_TRUE(ui.has("Your answer was not saved: The disk is full. Try again."));
+    EXPECT_TRUE(ui.has("ARE WE RIGHT?"));
+    ui.saveScreenshot(fmt("workload-check-not-saved-{}", brightness == Brightness::light ? "light" : "dark"));
+  }
+}
+
 TEST(DemandCards, TheForecastShowsInTheWeekUntilFridaysNotNow) {
   ServicesRig rig(kMonday.plusDays(1).at(9));
   onboardSuggesting(rig);
@@ -163,7 +198,11 @@ TEST(WorkloadCheckCard, StartsFromTheReadingAndSavesEveryScaleRounded) {
   const TlxWeekScores reading{kMonday, {{TlxSubscale::mentalDemand, 62.5}, {TlxSubscale::effort, 30}}};
   const auto card = [&](bool calibrated, std::optional<QString> project) {
     return WorkloadCheckCard{reading, calibrated, std::move(project),
-                             [&](std::map<TlxSubscale, int> answers) { saved.push_back(std::move(answers)); }, [] {}} |
+                             [&](std::map<TlxSubscale, int> answers) {
+                               saved.push_back(std::move(answers));
+                               return Result<>();
+                             },
+                             [] {}} |
            Themed{buildAppTheme(Brightness::dark)};
   };
   UiDriver ui(card(false, std::nullopt), {.size = {640, 720}});

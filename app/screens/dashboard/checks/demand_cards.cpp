@@ -30,9 +30,11 @@ class DemandCheckCardState final : public State<DemandCheckCard> {
     const VerdictCallback answer = onProject ? card.projectCheck->onAnswer : card.onAnswer;
     Widgets buttons;
     for (const auto& row : kTlxAuditVerdicts.rows) {
-      buttons.push_back(FilledButton{.label = QString::fromUtf8(row.label),
-                                     .onPressed = [answer, verdict = row.value] { answer(verdict); }} |
-                        key(QString("demand-check-") + row.id));
+      buttons.push_back(
+          FilledButton{
+              .label = QString::fromUtf8(row.label),
+              .onPressed = [this, answer, verdict = row.value] { set(failure_, notSavedMessage(answer(verdict))); }} |
+          key(QString("demand-check-") + row.id));
     }
     buttons.push_back(TextButton{.label = "Not now", .onPressed = card.onNotNow, .color = theme.inkSecondary} |
                       key("demand-check-not-now"));
@@ -54,6 +56,7 @@ class DemandCheckCardState final : public State<DemandCheckCard> {
                                   }),
                              Gap{12},
                              Wrap{.gap = 8, .runGap = 8, .children = std::move(buttons)},
+                             when(!failure_.isEmpty(), [&] { return ErrorLine{failure_} | padding({.top = 10}); }),
                              when(card.projectCheck,
                                   [&](const DemandCheckArgs& project) {
                                     return TextButton{.label = onProject ? QString("Check the whole week instead")
@@ -68,6 +71,7 @@ class DemandCheckCardState final : public State<DemandCheckCard> {
   }
 
   bool projectScope_ = false;
+  QString failure_;
 };
 
 }  // namespace

@@ -4,13 +4,15 @@
 
 #include "app/model/workload.h"
 #include "base/notifier.h"
+#include "base/result.h"
 #include "ui/core/widget.h"
 
 // The week's demand band: the forecast during the week, Friday's check of it, and the thanks after a whole-week
 // answer. They store nothing themselves; their answers go to the callbacks.
 namespace tavi {
 
-using VerdictCallback = std::function<void(TlxAuditVerdict)>;
+// Stores the answer; one that could not be stored is said so on the card, which stays to be answered again.
+using VerdictCallback = std::function<Result<>(TlxAuditVerdict)>;
 
 // "Expected demand 42–58, from 3 observed weeks."
 QString demandRangeSentence(const TlxPrediction& prediction);

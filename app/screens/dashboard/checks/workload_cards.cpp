@@ -71,6 +71,7 @@ class WorkloadCheckCardState final : public State<WorkloadCheckCard> {
                    TextButton{.label = "Not now", .onPressed = card.onSkip, .color = theme.inkSecondary} |
                        key("workload-not-now"),
                }),
+               when(!failure_.isEmpty(), [&] { return ErrorLine{failure_} | padding({.top = 10}); }),
            }) |
            padding(20) | SurfaceCard{.border = Border{theme.line}} | key("workload-check");
   }
@@ -103,10 +104,11 @@ class WorkloadCheckCardState final : public State<WorkloadCheckCard> {
   void save() {
     std::map<TlxSubscale, int> rounded;
     for (const auto& [subscale, value] : answers_) rounded[subscale] = roundToInt(value);
-    widget().onSave(std::move(rounded));
+    set(failure_, notSavedMessage(widget().onSave(std::move(rounded))));
   }
 
   std::map<TlxSubscale, double> answers_;
+  QString failure_;
 };
 
 }  // namespace

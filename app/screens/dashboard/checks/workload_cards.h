@@ -5,6 +5,7 @@
 
 #include "app/metrics/trends/historical_workload.h"
 #include "base/notifier.h"
+#include "base/result.h"
 #include "ui/core/widget.h"
 
 // The week's inferred workload: the check that lets the user correct it, and the weeks read so far while no answer
@@ -12,12 +13,13 @@
 namespace tavi {
 
 // "ARE WE RIGHT?": one slider for each scale, set from the reading. Moving one changes only its answer, and a new
-// reading does not reset them. Save hands all five over, rounded.
+// reading does not reset them. Save hands all five over, rounded; answers that could not be stored are said so, and
+// stay to be saved again.
 struct WorkloadCheckCard {
   TlxWeekScores reading;
   bool calibrated = false;
   std::optional<QString> projectName;
-  std::function<void(std::map<TlxSubscale, int>)> onSave;
+  std::function<Result<>(std::map<TlxSubscale, int>)> onSave;
   Callback onSkip;
 
   static StatePtr createState();

@@ -119,10 +119,18 @@ TEST(WeekInFlightCard, SplitsItsSentenceAroundTheFirstFraction) {
 struct WeekWordRig {
   FakeClock clock{DateTime::local(2025, 3, 10, 9, 30)};
   std::vector<WeekWordRecord> answers;
+  std::optional<Error> refusal;  // Each answer fails with it while it is set.
 
-  Widget card(const HoldingMeasure& measure, std::optional<WeekWordRecord> kept = {}) {
+  Widget card(const HoldingMeasure& measure, std::optional<WeekWordRecord> kept = {},
+              Brightness brightness = Brightness::dark) {
     return themed(WeekWordCard{measure, std::move(kept),
-                               [this](const WeekWordRecord& record) { answers.push_back(record); }, &clock});
+                               [this](const WeekWordRecord& record) -> Result<> {
+                                 if (refusal) return *refusal;
+                                 answers.push_back(record);
+                                 return {};
+                               },
+                               &clock},
+                  brightness);
   }
 };
 
@@ -164,6 +172,26 @@ TEST(WeekWordCard, KeepsTheWordAnotherOrNoneAndHandsOnEachAnswer) {
   ASSERT_EQ(rig.answers.size(), 3u);
   EXPECT_EQ(rig.answers[2].answer, WeekWordAnswer::letGo);
   EXPECT_EQ(rig.answers[2].figure, std::nullopt);
+}
+
+TEST(WeekWordCard, AnAnswerThatCouldNotBeSavedSaysSoAndLeavesTheChoiceOpen) {
+  WeekWordRig rig;
+  rig.refusal = Error{"The journal could not be written."};
+  UiDriver ui(rig.card(measureOf(holding)), {.size = {760, 560}, .clock = &rig.clock});
+  ui.tap(byKey("week-word-another"));
+  ui.tap(byKey("week-word-keep-traffic"));
+  EXPECT_TRUE(ui.has("Your answer was not saved: The journal could not be written. Try again."));
+  EXPECT_TRUE(ui.has(byKey("week-word-keep-traffic")));  // Still choosing, to try again.
+  for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+    UiDriver shot(rig.card(measureOf(holding), {}, brightness), {.size = {760, 560}, .clock = &rig.clock});
+    shot.tap(byKey("week-word-keep"));
+    shot.saveScreenshot(fmt("week-word-not-saved-{}", brightness == Brightness::light ? "light" : "dark"));
+  }
+  rig.refusal.reset();
+  ui.tap(byKey("week-word-keep-traffic"));
+  ASSERT_EQ(rig.answers.size(), 1u);
+  EXPECT_FALSE(ui.has(byTextPart("not saved")));
+  EXPECT_TRUE(ui.has(byKey("week-word-another")));
 }
 
 // A kept answer shows as the week's word, under the same answers: a later one replaces it.

@@ -60,7 +60,13 @@ class WeekWordCardState final : public State<WeekWordCard> {
                face,
                weekStripOf(measure, shown),
                when(weekWordAnswerOpen(measure),
-                    [&] { return Column{}({Gap{14}, changing_ ? chooser(theme) : answers(theme)}); }),
+                    [&] {
+                      return Column{}({
+                          Gap{14},
+                          changing_ ? chooser(theme) : answers(theme),
+                          when(!failure_.isEmpty(), [&] { return ErrorLine{failure_} | padding({.top = 8}); }),
+                      });
+                    }),
            }) |
            padding(20) | SurfaceCard{.border = Border{theme.line}};
   }
@@ -104,12 +110,14 @@ class WeekWordCardState final : public State<WeekWordCard> {
 
   DateTime answeredAt() const { return widget().clock->now(); }
 
+  // An answer that could not be stored leaves the choice open, to be given again.
   void commit(const WeekWordRecord& record) {
-    set(changing_, false);
-    if (widget().onAnswer) widget().onAnswer(record);
+    set(failure_, widget().onAnswer ? notSavedMessage(widget().onAnswer(record)) : QString());
+    if (failure_.isEmpty()) set(changing_, false);
   }
 
   bool changing_ = false;
+  QString failure_;
 };
 
 }  // namespace

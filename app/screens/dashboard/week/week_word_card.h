@@ -6,6 +6,7 @@
 
 #include "app/metrics/week/holding_measure.h"
 #include "base/clock.h"
+#include "base/result.h"
 #include "ui/core/widget.h"
 
 namespace tavi {
@@ -15,7 +16,8 @@ namespace tavi {
 struct WeekWordCard {
   HoldingMeasure measure;
   std::optional<WeekWordRecord> kept;
-  std::function<void(const WeekWordRecord&)> onAnswer;
+  // Stores the answer; one that could not be stored is said so on the card, which stays to be answered again.
+  std::function<Result<>(const WeekWordRecord&)> onAnswer;
   const Clock* clock = nullptr;  // Required: times the answer. It outlives the card.
 
   static StatePtr createState();
