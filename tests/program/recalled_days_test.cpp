@@ -45,7 +45,8 @@ class RecalledDays : public testing::Test {
     ASSERT_TRUE(program->waitFor("Your history is here"));
     for (int step = 3; step < 10; ++step)
       ASSERT_TRUE(program->waitFor(fmt("Step {} of 10", step)) && program->press("Continue")) << step;
-    ASSERT_TRUE(program->press("Finish") && program->waitForPart("Your AI tools have been keeping a log."));
+    // The film opens at its intro, which moves on by itself: on a loaded machine it may have by the time it is read.
+    ASSERT_TRUE(program->press("Finish") && program->waitForPart(" OF "));
     ASSERT_TRUE(waitForActiveWindow("Korvia Tavi"));
   }
 
