@@ -111,8 +111,14 @@ Task<Result<QString, LocalAiService::GenerationFailure>> LocalAiService::generat
   } else {
     request.prompt = LocalPromptBuilder::buildPrompt(context, messages, anchors);
   }
-  const std::optional<QString> text = co_await channel_.generate(request);
-  if (!text || isBlank(*text)) co_return GenerationFailure::noText;
+  const Result<QString, ChannelError> text = co_await channel_.generate(request);
+  if (!text) {
+    logLine("[coach] The model on this Mac wrote nothing: {} ({})", text.error().message, text.error().code);
+    // A host that does not measure prompts refuses one too long only here.
+    if (text.error().code == channels::local_llm::kPromptTooLong) co_return GenerationFailure::messageTooLong;
+    co_return GenerationFailure::noText;
+  }
+  if (isBlank(*text)) co_return GenerationFailure::noText;
   co_return *text;
 }
 
@@ -161,7 +167,8 @@ Task<Result<QString, LocalAiService::GenerationFailure>> LocalAiService::fittedP
 Task<Result<bool, LocalAiService::GenerationFailure>> LocalAiService::promptFits(LocalGeneration request) {
   const auto measured = co_await channel_.measurePrompt(std::move(request));
   if (!measured) {
-    logLine("[coach] The local model could not measure the prompt: {}", measured.error().message);
+    logLine("[coach] The local model could not measure the prompt: {} ({})", measured.error().message,
+            measured.error().code);
     co_return GenerationFailure::noText;
   }
   // A host that does not measure refuses a prompt too long.

@@ -12,27 +12,21 @@ Task<AppleIntelligenceStatus> LocalModelChannel::appleIntelligenceStatus() const
   co_return AppleIntelligenceStatus::fromJson(*reply);
 }
 
-JsonObject LocalModelChannel::argumentsOf(const LocalGeneration& request) {
-  JsonObject arguments{{"provider", request.provider}};
-  if (request.modelPath) arguments.append("modelPath", *request.modelPath);
-  arguments.append("prompt", request.prompt);
-  arguments.append("temperature", request.temperature);
-  arguments.append("maxTokens", request.maxTokens);
-  return arguments;
+Task<Result<QString, ChannelError>> LocalModelChannel::generate(LocalGeneration request) const {
+  const ChannelReply reply = co_await channel_.invoke(channels::local_llm::generate, request);
+  if (!reply) co_return reply.error();
+  const auto written = reply->as<channels::local_llm::Reply>();
+  if (!written) co_return ChannelError{channels::local_llm::kGenerationFailed, "The reply is not a text"};
+  co_return written->text;
 }
 
-Task<std::optional<QString>> LocalModelChannel::generate(LocalGeneration request) const {
-  const ChannelReply reply = co_await channel_.invoke(channels::local_llm::generate, argumentsOf(request));
-  if (!reply || !reply->isString()) co_return std::nullopt;
-  co_return reply->as<QString>();
-}
-
-Task<Result<std::optional<channels::local_llm::PromptMeasure>>> LocalModelChannel::measurePrompt(
+Task<Result<std::optional<channels::local_llm::PromptMeasure>, ChannelError>> LocalModelChannel::measurePrompt(
     LocalGeneration request) const {
-  const ChannelReply reply = co_await channel_.invoke(channels::local_llm::measurePrompt, argumentsOf(request));
+  const ChannelReply reply = co_await channel_.invoke(channels::local_llm::measurePrompt, request);
   if (!reply && reply.error().isNotImplemented()) co_return std::nullopt;
-  if (!reply) co_return Error{reply.error().code + ": " + reply.error().message};
-  if (!reply->isObject()) co_return Error{"The prompt's measure could not be read"};
+  if (!reply) co_return reply.error();
+  if (!reply->isObject())
+    co_return ChannelError{channels::local_llm::kGenerationFailed, "The prompt's measure could not be read"};
   co_return channels::local_llm::PromptMeasure::fromJson(*reply);
 }
 

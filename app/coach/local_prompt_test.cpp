@@ -205,6 +205,9 @@ TEST_F(LocalTurns, SayWhyWhenTheyCannotAnswer) {
   EXPECT_EQ(service.lastRouting(), (LocalAiRouting{LocalAiProvider::cloudFallback, kFallbackAfterFailure}));
   host.reply = ChannelError{"model_failed", "No"};
   EXPECT_EQ(answer("Hello").join(""), LocalAiService::kFailedReply);
+  // A model that finds the prompt too long to read says so, where trying again would not help.
+  host.reply = ChannelError{channels::local_llm::kPromptTooLong, "No room"};
+  EXPECT_EQ(answer("Hello").join(""), LocalAiService::kTooLongReply);
 }
 
 TEST_F(LocalTurns, MoveAStatefulPersonasSessionOnAfterAReply) {

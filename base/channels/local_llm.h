@@ -65,12 +65,52 @@ struct PromptMeasure {
   }
 };
 
-// App to host. A refusal of `generate` carries the ModelStatus as its details.
+inline constexpr double kDefaultTemperature = 0.7;
+inline constexpr int kDefaultMaxTokens = 220;
+
+// What the host is asked to write: missing members take their defaults.
+struct Generation {
+  QString provider;                  // `kSystemProvider` or `kLocalModelProvider`.
+  std::optional<QString> modelPath;  // Only for the downloaded model.
+  QString prompt;
+  double temperature = kDefaultTemperature;
+  int maxTokens = kDefaultMaxTokens;
+
+  Json toJson() const {
+    return JsonObject{{"provider", provider},
+                      {"modelPath", omitIfNull(modelPath)},
+                      {"prompt", prompt},
+                      {"temperature", temperature},
+                      {"maxTokens", maxTokens}};
+  }
+  // Nothing for anything but an object.
+  static std::optional<Generation> fromJson(const Json& json) {
+    if (!json.isObject()) return std::nullopt;
+    return Generation{.provider = json.get("provider", QString()),
+                      .modelPath = json.get<QString>("modelPath"),
+                      .prompt = json.get("prompt", QString()),
+                      .temperature = json.get("temperature", kDefaultTemperature),
+                      .maxTokens = json.get("maxTokens", kDefaultMaxTokens)};
+  }
+
+  bool operator==(const Generation&) const = default;
+};
+
+// What the host wrote: the reply's text, trimmed, as a JSON string.
+struct Reply {
+  QString text;
+
+  Json toJson() const { return text; }
+  static std::optional<Reply> fromJson(const Json& json) {
+    if (!json.isString()) return std::nullopt;
+    return Reply{json.toText()};
+  }
+};
+
+// App to host. A refusal of `generate` carries one of the error codes above, and the ModelStatus as its details.
 inline constexpr ChannelMethod<void, ModelStatus> getAppleIntelligenceStatus{"getAppleIntelligenceStatus"};
-// The request is an object with the "provider" to use, "prompt", "temperature" (0.7), "maxTokens" (220) and, for the
-// downloaded model, "modelPath"; answers the reply's text, trimmed.
-inline constexpr ChannelMethod<Json, Json> generate{"generate"};
+inline constexpr ChannelMethod<Generation, Reply> generate{"generate"};
 // The same request as `generate`'s, measured and not run; only for the downloaded model.
-inline constexpr ChannelMethod<Json, PromptMeasure> measurePrompt{"measurePrompt"};
+inline constexpr ChannelMethod<Generation, PromptMeasure> measurePrompt{"measurePrompt"};
 
 }  // namespace tavi::channels::local_llm

@@ -7,12 +7,27 @@ namespace tavi::channels::status_item {
 
 inline constexpr char kName[] = "korvia/status_item";
 
+// A whole number, and nothing for any other value.
+inline std::optional<int> wholeNumber(const Json& value) {
+  const auto whole = value.as<int>();
+  return whole && value.as<double>() == *whole ? whole : std::nullopt;
+}
+
 // A cell of the mood map.
 struct Point {
   int x = 0;
   int y = 0;
 
   Json toJson() const { return JsonObject{{"x", x}, {"y", y}}; }
+  // Nothing unless both are whole numbers.
+  static std::optional<Point> fromJson(const Json& json) {
+    const auto x = wholeNumber(json["x"]);
+    const auto y = wholeNumber(json["y"]);
+    if (!x || !y) return std::nullopt;
+    return Point{*x, *y};
+  }
+
+  bool operator==(const Point&) const = default;
 };
 
 // The App's answer to a point that the floating check-in offered: taken, or not.
@@ -22,6 +37,13 @@ struct ResolvedPoint {
   bool captured = false;
 
   Json toJson() const { return JsonObject{{"x", x}, {"y", y}, {"captured", captured}}; }
+  static std::optional<ResolvedPoint> fromJson(const Json& json) {
+    const auto point = Point::fromJson(json);
+    if (!point) return std::nullopt;
+    return ResolvedPoint{point->x, point->y, json["captured"].isTrue()};
+  }
+
+  bool operator==(const ResolvedPoint&) const = default;
 };
 
 struct ToolSignal {
@@ -57,6 +79,61 @@ struct DemoFrame {
   double side = 0;
 
   Json toJson() const { return JsonObject{{"x", x}, {"y", y}, {"side", side}}; }
+  // Nothing unless all three are numbers.
+  static std::optional<DemoFrame> fromJson(const Json& json) {
+    const auto x = json.get<double>("x");
+    const auto y = json.get<double>("y");
+    const auto side = json.get<double>("side");
+    if (!x || !y || !side) return std::nullopt;
+    return DemoFrame{*x, *y, *side};
+  }
+
+  bool operator==(const DemoFrame&) const = default;
+};
+
+// The load band, a document of the App's, for the floating check-in, which reads only its "severity".
+struct Telemetry {
+  JsonObject band;
+  std::optional<int> severity;  // The live demand's, in place of the band's own; nothing keeps the band's.
+
+  Json toJson() const {
+    JsonObject members = band;
+    if (severity) members.set("severity", *severity);
+    return members;
+  }
+  static Telemetry fromJson(const Json& json) { return {json.members(), wholeNumber(json["severity"])}; }
+};
+
+// What the coding agents demand right now: the levels of the two waters, the kind of the latest impulse, how many
+// agents wait for an answer, why one stopped, and the settle bell's state.
+struct LiveDemand {
+  std::optional<double> y;
+  std::optional<double> x;
+  std::optional<QString> impulse;
+  std::optional<int> awaiting;
+  std::optional<QString> stopped;
+  std::optional<QString> bell;
+
+  Json toJson() const {
+    return JsonObject{{"y", omitIfNull(y)},
+                      {"x", omitIfNull(x)},
+                      {"impulse", omitIfNull(impulse)},
+                      {"awaiting", omitIfNull(awaiting)},
+                      {"stopped", omitIfNull(stopped)},
+                      {"bell", omitIfNull(bell)}};
+  }
+  // Nothing for anything but an object.
+  static std::optional<LiveDemand> fromJson(const Json& json) {
+    if (!json.isObject()) return std::nullopt;
+    return LiveDemand{.y = json.get<double>("y"),
+                      .x = json.get<double>("x"),
+                      .impulse = json.get<QString>("impulse"),
+                      .awaiting = json.get<int>("awaiting"),
+                      .stopped = json.get<QString>("stopped"),
+                      .bell = json.get<QString>("bell")};
+  }
+
+  bool operator==(const LiveDemand&) const = default;
 };
 
 // What the host can tell of the user's input.
@@ -94,19 +171,18 @@ inline constexpr ChannelMethod<AwayState> setAwayState{"setAwayState"};
 inline constexpr ChannelMethod<std::optional<std::int64_t>> setAwayResumesAt{"setAwayResumesAt"};  // Milliseconds.
 inline constexpr ChannelMethod<bool> setKeepAwake{"setKeepAwake"};
 inline constexpr ChannelMethod<void, InputSample> sampleUserInput{"sampleUserInput"};
-// App to host: the panels. The readings are the App's documents: the gauges, the load band with a "severity", and the
-// live demand (LiveDemand's members with "awaiting", "stopped" and "bell").
+// App to host: the panels. The gauges are the App's document.
 inline constexpr ChannelMethod<bool> setGaugesVisible{"setGaugesVisible"};
 inline constexpr ChannelMethod<Json> updateGauges{"updateGauges"};
-inline constexpr ChannelMethod<Json> updateTelemetry{"updateTelemetry"};
-inline constexpr ChannelMethod<Json> updateLiveDemand{"updateLiveDemand"};
+inline constexpr ChannelMethod<Telemetry> updateTelemetry{"updateTelemetry"};
+inline constexpr ChannelMethod<LiveDemand> updateLiveDemand{"updateLiveDemand"};
 // The App's choice of light or dark for the panels; null follows the desktop.
 inline constexpr ChannelMethod<std::optional<bool>> setPanelsDark{"setPanelsDark"};
 inline constexpr ChannelMethod<bool> setFloatingCheckInVisible{"setFloatingCheckInVisible"};
 inline constexpr ChannelMethod<bool> setFloatingCheckInMasked{"setFloatingCheckInMasked"};
 inline constexpr ChannelMethod<ResolvedPoint> resolveFloatingCheckInPoint{"resolveFloatingCheckInPoint"};
 inline constexpr ChannelMethod<DemoFrame> setFloatingCheckInDemoFrame{"setFloatingCheckInDemoFrame"};
-inline constexpr ChannelMethod<Json> demoLiveDemand{"demoLiveDemand"};
+inline constexpr ChannelMethod<LiveDemand> demoLiveDemand{"demoLiveDemand"};
 inline constexpr ChannelMethod<Point> demoFloatingCheckInPulse{"demoFloatingCheckInPulse"};
 inline constexpr ChannelMethod<> endFloatingCheckInDemo{"endFloatingCheckInDemo"};
 

@@ -56,17 +56,17 @@ std::optional<QString> offlineModelFile(const QString& path) {
 
 // What the child is asked for a request of the channel, or why the request is refused.
 Result<Json, ChannelError> childRequest(const Json& arguments) {
-  if (!arguments.isObject()) return ChannelError{contract::kInvalidArgs, "Missing generate payload"};
-  const QString provider = arguments.get("provider", QString());
-  if (provider != contract::kLocalModelProvider) return refusalOf(provider);
-  const std::optional<QString> model = offlineModelFile(arguments.get("modelPath", QString()));
+  const std::optional<contract::Generation> request = contract::generate.read(arguments);
+  if (!request) return ChannelError{contract::kInvalidArgs, "Missing generate payload"};
+  if (request->provider != contract::kLocalModelProvider) return refusalOf(request->provider);
+  const std::optional<QString> model = offlineModelFile(request->modelPath.value_or(QString()));
   if (!model) return ChannelError{contract::kModelPathRefused, "The model file is not in offline_models"};
   return Json(JsonObject{
       {"modelPath", *model},
       {"instructions", kInstructions},
-      {"prompt", arguments.get("prompt", QString())},
-      {"temperature", arguments.get("temperature", 0.7)},
-      {"maxTokens", arguments.get("maxTokens", 220)},
+      {"prompt", request->prompt},
+      {"temperature", request->temperature},
+      {"maxTokens", request->maxTokens},
   });
 }
 
@@ -84,7 +84,7 @@ LocalLlmBridge::LocalLlmBridge(Messenger messenger, Clock& clock, LocalModelLimi
       logLine("LocalLlmBridge generate failed: {} ({})", reply.error().message, reply.error().code);
       co_return reply.error();
     }
-    co_return Json(reply->trimmed());
+    co_return contract::Reply{reply->trimmed()}.toJson();
   });
   channel_.handleAsync(contract::measurePrompt, [this](Json arguments) -> Task<ChannelReply> {
     const auto request = childRequest(arguments);

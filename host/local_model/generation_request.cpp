@@ -7,8 +7,8 @@ Result<GenerationRequest> GenerationRequest::fromJson(const Json& json) {
       .modelPath = json.get("modelPath", QString()),
       .instructions = json.get("instructions", QString()),
       .prompt = json.get("prompt", QString()),
-      .temperature = json.get("temperature", 0.7),
-      .maxTokens = json.get("maxTokens", 220),
+      .temperature = json.get("temperature", channels::local_llm::kDefaultTemperature),
+      .maxTokens = json.get("maxTokens", channels::local_llm::kDefaultMaxTokens),
       .seed = json.get<std::uint32_t>("seed"),
       .measureOnly = json.get("measure", false),
   };

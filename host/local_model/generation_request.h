@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "base/json.h"
+#include "base/channels/local_llm.h"
 #include "base/result.h"
 
 namespace tavi::host {
@@ -15,8 +15,8 @@ struct GenerationRequest {
   QString modelPath;
   QString instructions;  // The system turn.
   QString prompt;        // The user turn.
-  double temperature = 0.7;
-  int maxTokens = 220;
+  double temperature = channels::local_llm::kDefaultTemperature;
+  int maxTokens = channels::local_llm::kDefaultMaxTokens;
   std::optional<std::uint32_t> seed;  // Random when absent.
   bool measureOnly = false;           // Answer how many tokens the prompt takes, and write nothing.
 

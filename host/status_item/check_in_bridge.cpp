@@ -10,15 +10,10 @@ namespace {
 
 namespace contract = channels::status_item;
 
-std::optional<int> wholeNumber(const Json& value) {
-  const auto whole = value.as<int>();
-  return whole && value.as<double>() == *whole ? whole : std::nullopt;
-}
+QPoint cellOf(const contract::Point& point) { return {point.x, point.y}; }
 
-std::optional<QPoint> cellFrom(const Json& point) {
-  const auto x = wholeNumber(point["x"]);
-  const auto y = wholeNumber(point["y"]);
-  return x && y ? std::optional(QPoint(*x, *y)) : std::nullopt;
+DemandReading readingOf(const contract::LiveDemand& demand) {
+  return {demand.y.value_or(0), demand.x.value_or(0), demand.impulse, demand.bell};
 }
 
 contract::Point pointOf(QPoint cell) { return {cell.x(), cell.y()}; }
@@ -29,21 +24,28 @@ FloatingCheckInBridge::FloatingCheckInBridge(MethodChannel& channel, FloatingChe
                                              MainWindow& window, Callback activateApp)
     : panel_(panel), window_(window) {
   CheckInStores& stores = panel.stores();
-  channel.on(contract::updateTelemetry,
-             [&stores](const Json& load) { stores.severity.set(wholeNumber(load["severity"]).value_or(-1)); });
-  channel.on(contract::updateLiveDemand, [this](const Json& reading) { updateLiveDemand(reading); });
+  channel.on(contract::updateTelemetry, [&stores](const Json& arguments) {
+    const auto load = contract::updateTelemetry.read(arguments);
+    stores.severity.set(load ? load->severity.value_or(-1) : -1);
+  });
+  channel.on(contract::updateLiveDemand, [this](const Json& arguments) {
+    if (const auto demand = contract::updateLiveDemand.read(arguments)) updateLiveDemand(*demand);
+  });
   channel.on(contract::setFloatingCheckInMasked,
              [&stores](const Json& masked) { stores.isMasked.set(masked.isTrue()); });
-  channel.on(contract::resolveFloatingCheckInPoint, [&stores](const Json& point) {
-    if (const auto cell = cellFrom(point)) stores.mark.resolvePoint(*cell, point["captured"].isTrue());
+  channel.on(contract::resolveFloatingCheckInPoint, [&stores](const Json& arguments) {
+    if (const auto point = contract::resolveFloatingCheckInPoint.read(arguments))
+      stores.mark.resolvePoint(QPoint(point->x, point->y), point->captured);
   });
 
-  channel.on(contract::setFloatingCheckInDemoFrame, [this](const Json& square) { setDemoFrame(square); });
-  channel.on(contract::demoLiveDemand, [&stores](const Json& reading) {
-    if (reading.isObject()) stores.liveDemand.apply(DemandReading::fromJson(reading));
+  channel.on(contract::setFloatingCheckInDemoFrame, [this](const Json& arguments) {
+    if (const auto square = contract::setFloatingCheckInDemoFrame.read(arguments)) setDemoFrame(*square);
   });
-  channel.on(contract::demoFloatingCheckInPulse, [&stores](const Json& point) {
-    if (const auto cell = cellFrom(point)) stores.demoPulses.emit(*cell);
+  channel.on(contract::demoLiveDemand, [&stores](const Json& arguments) {
+    if (const auto demand = contract::demoLiveDemand.read(arguments)) stores.liveDemand.apply(readingOf(*demand));
+  });
+  channel.on(contract::demoFloatingCheckInPulse, [&stores](const Json& arguments) {
+    if (const auto point = contract::demoFloatingCheckInPulse.read(arguments)) stores.demoPulses.emit(cellOf(*point));
   });
   channel.on(contract::endFloatingCheckInDemo, [this](const Json&) {
     windowMoves_.cancel();
@@ -61,20 +63,16 @@ FloatingCheckInBridge::FloatingCheckInBridge(MethodChannel& channel, FloatingChe
   reports_.push_back(stores.closeTaps.listen([&channel] { channel.invoke(contract::toggleFloatingCheckIn); }));
 }
 
-void FloatingCheckInBridge::updateLiveDemand(const Json& reading) {
-  if (!reading.isObject() || panel_.isInDemo()) return;
+void FloatingCheckInBridge::updateLiveDemand(const contract::LiveDemand& reading) {
+  if (panel_.isInDemo()) return;
   LiveDemandStore& demand = panel_.stores().liveDemand;
-  demand.apply(DemandReading::fromJson(reading));
-  demand.awaiting.set(std::max(reading.get("awaiting", 0), 0));
-  demand.stopped.set(reading.get<QString>("stopped"));
+  demand.apply(readingOf(reading));
+  demand.awaiting.set(std::max(reading.awaiting.value_or(0), 0));
+  demand.stopped.set(reading.stopped);
 }
 
-void FloatingCheckInBridge::setDemoFrame(const Json& square) {
-  const auto x = square.get<double>("x");
-  const auto y = square.get<double>("y");
-  const auto side = square.get<double>("side");
-  if (!x || !y || !side) return;
-  const QRect inWindow(roundToInt(*x), roundToInt(*y), roundToInt(*side), roundToInt(*side));
+void FloatingCheckInBridge::setDemoFrame(const contract::DemoFrame& square) {
+  const QRect inWindow(roundToInt(square.x), roundToInt(square.y), roundToInt(square.side), roundToInt(square.side));
   applyDemoFrame(inWindow);
   windowMoves_ = window_.frameChanges.listen([this, inWindow] { applyDemoFrame(inWindow); });
 }

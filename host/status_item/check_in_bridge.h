@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/channel.h"
+#include "base/channels/status_item.h"
 #include "host/main_window.h"
 #include "host/panels/check_in/check_in_panel.h"
 
@@ -14,8 +14,8 @@ class FloatingCheckInBridge {
                         Callback activateApp);
 
  private:
-  void updateLiveDemand(const Json& reading);
-  void setDemoFrame(const Json& square);
+  void updateLiveDemand(const channels::status_item::LiveDemand& reading);
+  void setDemoFrame(const channels::status_item::DemoFrame& square);
   void applyDemoFrame(const QRect& inWindow);
 
   FloatingCheckInPanelController& panel_;

@@ -8,13 +8,13 @@ namespace {
 
 namespace contract = channels::status_item;
 
-Json liveDemandPayload(const LiveDemand& demand, SettleBellState bell) {
-  return JsonObject{{"y", roundTo(demand.y, 3)},
-                    {"x", roundTo(demand.x, 3)},
-                    {"impulse", omitIfNull(kLiveImpulses.id(demand.impulse))},
-                    {"awaiting", onlyIf(demand.awaiting > 0, demand.awaiting)},
-                    {"stopped", omitIfNull(kHaltKinds.id(demand.stopped))},
-                    {"bell", kSettleBellStates.id(bell)}};
+contract::LiveDemand liveDemandOf(const LiveDemand& demand, SettleBellState bell) {
+  return {.y = roundTo(demand.y, 3),
+          .x = roundTo(demand.x, 3),
+          .impulse = kLiveImpulses.id(demand.impulse),
+          .awaiting = demand.awaiting > 0 ? std::optional(demand.awaiting) : std::nullopt,
+          .stopped = kHaltKinds.id(demand.stopped),
+          .bell = kSettleBellStates.id(bell)};
 }
 
 std::optional<contract::DayState> dayStateOf(const std::optional<DayStanding>& day) {
@@ -84,14 +84,12 @@ void MenuBarSync::pushPanels() {
 void MenuBarSync::pushTelemetry() {
   const std::pair telemetry(loadBand_, live_.liveDemandToday());
   if (std::exchange(lastTelemetry_, telemetry) == telemetry) return;
-  JsonObject payload = loadBand_.toJson().members();
-  payload.set("severity", telemetry.second);
-  channel_.invoke(contract::updateTelemetry, std::move(payload));
+  channel_.invoke(contract::updateTelemetry, contract::Telemetry{loadBand_.toJson().members(), telemetry.second});
 }
 
 void MenuBarSync::pushLiveDemand() {
   pushTelemetry();
-  channel_.invoke(contract::updateLiveDemand, liveDemandPayload(live_.server().demand(), live_.workState().bell()));
+  channel_.invoke(contract::updateLiveDemand, liveDemandOf(live_.server().demand(), live_.workState().bell()));
 }
 
 void MenuBarSync::pushToolSignal() {

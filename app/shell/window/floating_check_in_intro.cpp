@@ -53,7 +53,7 @@ class TourWaterDemoState final : public State<TourWaterDemo> {
     ticks_.cancel();
     if (widget().tracker) widget().tracker->setDemo({});
     channel_->invoke(contract::endFloatingCheckInDemo);
-    if (widget().telemetry) channel_->invoke(contract::updateTelemetry, widget().telemetry());
+    if (widget().telemetry) channel_->invoke(contract::updateTelemetry, {widget().telemetry().members()});
   }
 
   Widget build(Context& context) override {
@@ -79,16 +79,11 @@ class TourWaterDemoState final : public State<TourWaterDemo> {
   void tick() {
     const int step = counter_++ % kSteps;
     const DemoStep& at = demoStep(step);
-    if (at.severity) channel_->invoke(contract::updateTelemetry, JsonObject{{"severity", *at.severity}});
+    if (at.severity) channel_->invoke(contract::updateTelemetry, {.severity = at.severity});
     std::optional<QString> bell = at.bell;
     if (armed_ && step < kBellStep) bell = "armed";
     if (at.y || bell) {
-      JsonObject demand;
-      if (at.y) demand.set("y", *at.y);
-      if (at.x) demand.set("x", *at.x);
-      if (at.impulse) demand.set("impulse", *at.impulse);
-      if (bell) demand.set("bell", *bell);
-      channel_->invoke(contract::demoLiveDemand, std::move(demand));
+      channel_->invoke(contract::demoLiveDemand, {.y = at.y, .x = at.x, .impulse = at.impulse, .bell = bell});
     }
     if (step == kBellStep) {
       if (armed_) {

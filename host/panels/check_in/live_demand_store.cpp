@@ -13,10 +13,6 @@ constexpr Duration kStillRevealHold = 800ms;
 
 }  // namespace
 
-DemandReading DemandReading::fromJson(const Json& json) {
-  return {json.get("y", 0.0), json.get("x", 0.0), json.get<QString>("impulse"), json.get<QString>("bell")};
-}
-
 void LiveDemandStore::apply(const DemandReading& reading) {
   if (std::max(reading.y, reading.x) > kLeastReading && revealing.value() && !std::exchange(cuttingShort_, true)) {
     drain(kQuickDrain);

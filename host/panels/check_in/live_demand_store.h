@@ -13,8 +13,6 @@ struct DemandReading {
   double x = 0;
   std::optional<QString> impulse;
   std::optional<QString> bell;
-
-  static DemandReading fromJson(const Json& json);
 };
 
 // What the coding agents demand right now, as the floating check-in shows it. Each field notifies by itself, so that
