@@ -128,14 +128,16 @@ Widget ReplyFooter::build(Context& context) const {
                              .size = 14,
                              .padding = 5,
                              .color = helpful == true ? theme.accent : theme.inkTertiary,
-                             .filled = helpful == true});
+                             .filled = helpful == true,
+                             .checked = helpful == true});
   items.push_back(IconButton{.icon = Icon::thumbsDown,
                              .tooltip = "Not helpful",
                              .onPressed = std::bind_front(onFeedback, false),
                              .size = 14,
                              .padding = 5,
                              .color = helpful == false ? theme.accent : theme.inkTertiary,
-                             .filled = helpful == false});
+                             .filled = helpful == false,
+                             .checked = helpful == false});
   if (onAskTheCoach) {
     items.push_back(TextButton{.label = "Ask the Coach", .onPressed = onAskTheCoach, .compact = true} |
                     tooltip("Puts this question to the Coach, in the cloud."));
