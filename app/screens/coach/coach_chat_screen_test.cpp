@@ -98,6 +98,7 @@ TEST_F(CoachChat, EnterSendsShiftEnterBreaksTheLineAndACompositionNeverSends) {
   EXPECT_EQ(backend.count(kChat), 0);
   ui.press(Qt::Key_Return);
   ASSERT_TRUE(ui.waitFor("Tell me more."));
+  EXPECT_LT(ui.rectOf("Tell me more.").width(), 150) << "a short reply's bubble fits it";
   ASSERT_EQ(backend.count(kChat), 1);
   const Json sent = backend.last(kChat).json()["messages"];
   EXPECT_EQ(sent, Json(JsonArray{JsonObject{{"role", "user"}, {"content", "Rough day\nreally"}}}));

@@ -102,7 +102,8 @@ Widget MessageBubble::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const Widget body =
       isUser ? Widget(SelectableText{text, {.color = theme.ink}}) : Widget(ReplyMarkdown{text, onOpenLink});
-  const Widget bubble = body | padding(14, 10) |
+  // As wide as its text, up to the most a bubble takes.
+  const Widget bubble = body | intrinsicWidth() | padding(14, 10) |
                         Box{.color = isUser ? theme.accentSoft : theme.surface,
                             .radius = theme.radius.card,
                             .border = isUser ? std::optional<Border>() : Border{theme.lineFaint}} |
