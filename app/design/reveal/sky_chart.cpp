@@ -118,24 +118,34 @@ std::vector<SkyLabelPlace> SkyPainter::labelPlaces(QSizeF size) const {
   if (!layout) return {};
   const QRectF plot(QPointF(kLeft, kTop), QPointF(size.width() - kRight, kTop + plotHeight(size)));
   const TextStyle style = labelStyle(kLabel);
-  std::vector<const SkyConstellation*> bySize;
+  struct Candidate {
+    const SkyConstellation* constellation;
+    QPointF anchor;
+  };
+  std::vector<Candidate> bySize;
   std::vector<QRectF> centres;
   for (const SkyConstellation& constellation : layout->constellations) {
-    bySize.push_back(&constellation);
     const QPointF at = starOffset(constellation.x, constellation.hour, constellation.projectKey, size);
+    bySize.push_back({&constellation, at});
     centres.push_back(
         QRectF(at, at).adjusted(-kCentreClearance, -kCentreClearance, kCentreClearance, kCentreClearance));
   }
-  std::ranges::stable_sort(bySize, std::greater(), [](const SkyConstellation* c) { return c->members.size(); });
+  // Projects of one size go top first, then left first, so that where each label goes follows from the stars alone,
+  // and a card that withholds the names is the same picture whatever they are.
+  std::ranges::stable_sort(bySize, [](const Candidate& a, const Candidate& b) {
+    const std::size_t sizeA = a.constellation->members.size(), sizeB = b.constellation->members.size();
+    if (sizeA != sizeB) return sizeA > sizeB;
+    if (a.anchor.y() != b.anchor.y()) return a.anchor.y() < b.anchor.y();
+    return a.anchor.x() < b.anchor.x();
+  });
 
   std::vector<SkyLabelPlace> placed;
   const auto isFree = [&](const QRectF& box) {
     return plot.contains(box) && std::ranges::none_of(centres, [&](const QRectF& c) { return overlaps(box, c); }) &&
            std::ranges::none_of(placed, [&](const SkyLabelPlace& other) { return overlaps(box, other.box); });
   };
-  for (const SkyConstellation* constellation : bySize) {
+  for (const auto& [constellation, anchor] : bySize) {
     const double half = TextPainter(shownText(*constellation, names), style).width() / 2 + kLabelSideRoom;
-    const QPointF anchor = starOffset(constellation->x, constellation->hour, constellation->projectKey, size);
     const double x = std::clamp(anchor.x(), plot.left() + half, std::max(plot.left() + half, plot.right() - half));
     // Just above the centre, then just below, then a line further each way.
     for (double reach = kCentreClearance; reach <= kLabelReach; reach += kLabelHeight) {
