@@ -64,7 +64,9 @@ Widget IconButton::build(Context& context) const {
                                      : colorsOf(ButtonLook::text, theme, color.value_or(theme.inkSecondary), active);
   const Radii radius = filled ? kFullyRound : kRadius;
   return Glyph{icon, size, colors.label} | Box{.color = colors.fill, .radius = radius, .padding = padding} |
-         Pressable{.onPressed = active ? onPressed : nullptr, .radius = radius, .wash = colors.wash} | Tooltip{tooltip};
+         Pressable{
+             .onPressed = active ? onPressed : nullptr, .radius = radius, .wash = colors.wash, .checked = checked} |
+         Tooltip{tooltip};
 }
 
 }  // namespace tavi

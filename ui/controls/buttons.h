@@ -50,6 +50,8 @@ struct IconButton {
   double padding = 7;
   std::optional<Color> color;
   bool filled = false;
+  // For one that stays pressed, such as one of a choice: whether it is, as screen readers are told.
+  std::optional<bool> checked;
   Widget build(Context& context) const;
 };
 

@@ -39,6 +39,9 @@ class InputTarget {
   virtual bool editsText() const { return false; }
   virtual void inputMethodEvent(QInputMethodEvent&) {}
   virtual QVariant inputMethodQuery(Qt::InputMethodQuery) const { return {}; }
+  // What a screen reader's editing does: puts `text` in place of the UTF-16 units from `start` to `end` (−1: the
+  // end), as if it had been typed, within the same limits. False where it edits no text.
+  virtual bool replaceText(int /*start*/, int /*end*/, const QString& /*text*/) { return false; }
 
   // What a screen reader's "press" does.
   virtual void activate() {}

@@ -5,6 +5,7 @@
 #include "ui/controls/control_style.h"
 #include "ui/core/state.h"
 #include "ui/core/tree.h"
+#include "ui/input/focus.h"
 #include "ui/input/focus_ring.h"
 #include "ui/input/input_target.h"
 #include "ui/paint/canvas.h"
@@ -85,6 +86,7 @@ class RadioGroupNode final : public NodeOf<RadioGroup, ProxyNode>, InputTarget {
 class PressableNode final : public NodeOf<Pressable>, InputTarget {
   void update(const Pressable* previous) override {
     if (!previous && widget().autofocus) tree().focus().autofocus(*this);
+    tree().focus().attach(widget().focus, *this);
     if (hovered_ || pressed_ || tree().focus().showsRingOn(*this)) markNeedsPaint();
     setChild(widget().child);
   }
@@ -106,6 +108,7 @@ class PressableNode final : public NodeOf<Pressable>, InputTarget {
   std::optional<SemanticsInfo> semantics() const override {
     return SemanticsInfo{.role = widget().role,
                          .label = widget().label,
+                         .value = widget().hint,
                          .checked = widget().checked,
                          .enabled = isEnabled(),
                          .takesNameFromChildren = true};
@@ -133,7 +136,10 @@ class PressableNode final : public NodeOf<Pressable>, InputTarget {
     }
     return true;
   }
-  void focusChanged() override { markNeedsPaint(); }
+  void focusChanged() override {
+    markNeedsPaint();
+    if (widget().focus) widget().focus->notifyListeners();
+  }
 
   bool keyPressed(QKeyEvent& event) override {
     const bool presses = event.key() == Qt::Key_Space || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;

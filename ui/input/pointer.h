@@ -10,6 +10,7 @@
 
 namespace tavi {
 
+class FocusHandle;
 using Cursor = Qt::CursorShape;
 
 // Where the pointer is within a widget of `size`; during a drag it may lie outside.
@@ -51,9 +52,12 @@ struct Pressable {
   Cursor cursor = Qt::PointingHandCursor;
   // Its name for screen readers; by default the texts inside, or its tooltip.
   QString label;
+  // What screen readers tell after the name, such as what its keys do.
+  QString hint;
   Role role = Role::button;
   std::optional<bool> checked;
   bool autofocus = false;
+  FocusHandle* focus = nullptr;
   // False for one of many that the keyboard reaches through their group.
   bool tabStop = true;
   Widget child;

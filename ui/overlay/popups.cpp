@@ -110,6 +110,22 @@ class TooltipNode final : public NodeOf<Tooltip, ProxyNode>, InputTarget {
   Subscription pending_;
 };
 
+class SnackBarFloorNode final : public NodeOf<SnackBarFloor, ProxyNode> {};
+
+// The top of the highest floor in the overlay, or its foot where there is none.
+double snackBarFloorIn(OverlayNode& overlay) {
+  const double foot = overlay.size().height();
+  double top = foot;
+  if (overlay.child()) {
+    overlay.child()->findFirst([&](Node& node) {
+      if (node.as<SnackBarFloor>() && node.isLaidOut())
+        top = std::min(top, node.transformTo(&overlay).mapRect(node.bounds()).top());
+      return false;
+    });
+  }
+  return std::max(top, 0.0);
+}
+
 struct SnackBarLayer {
   SnackBar snack;
   NodeRef source;
@@ -143,9 +159,19 @@ class SnackBarState final : public State<SnackBarLayer> {
                when(hasAction, TextButton{.label = snack.actionLabel, .onPressed = act, .compact = true}),
            }) |
            padding(16, 6, hasAction ? 8 : 16, 6) | maxWidth(560) | RaisedCard{.radius = 10} |
-           Semantics{.label = snack.message, .role = Role::alert} | AnimatedOpacity{.from = 0} |
-           aligned(Alignment::bottom) | padding(24);
+           Semantics{.label = snack.message, .role = Role::alert} | AnimatedOpacity{.from = 0} | padding(kMargin, 0) |
+           PlacedBy{.place = [this](QSizeF room, QSizeF card) { return placeOf(room, card); }};
   }
+
+  // Centred, a margin above the floor, and never above the window's top margin.
+  QPointF placeOf(QSizeF room, QSizeF card) {
+    const double floor = snackBarFloorIn(OverlayNode::of(context()));
+    const double gap = floor < room.height() ? kAboveFloor : kMargin;
+    return {(room.width() - card.width()) / 2, std::max(kMargin, floor - gap - card.height())};
+  }
+
+  static constexpr double kMargin = 24;
+  static constexpr double kAboveFloor = 12;
 
   StateTimer timer_{*this};
 };
@@ -155,6 +181,8 @@ StatePtr SnackBarLayer::createState() { return std::make_unique<SnackBarState>()
 }  // namespace
 
 StatePtr Popover::createState() { return std::make_unique<PopoverState>(); }
+
+NodePtr SnackBarFloor::createNode() { return std::make_unique<SnackBarFloorNode>(); }
 
 NodePtr Tooltip::createNode() { return std::make_unique<TooltipNode>(); }
 

@@ -32,7 +32,14 @@ struct SnackBar {
   Callback onAction;
 };
 
-// Shows a message at the foot of the window, in place of any that is there.
+// Shows a message at the foot of the window, in place of any that is there, and above a `SnackBarFloor`.
 void showSnackBar(Context& context, SnackBar snack);
+
+// What snack bars stand above while it is shown, such as a composer at the foot of a pane and the controls that go
+// with it, so that none covers them. Of several, the highest.
+struct SnackBarFloor {
+  Widget child;
+  static NodePtr createNode();
+};
 
 }  // namespace tavi

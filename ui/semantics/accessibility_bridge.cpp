@@ -70,7 +70,8 @@ struct Children {
 
 class AccessibleNode final : public QAccessibleInterface,
                              public QAccessibleActionInterface,
-                             public QAccessibleTextInterface {
+                             public QAccessibleTextInterface,
+                             public QAccessibleEditableTextInterface {
  public:
   AccessibleNode(AccessibilityBridge& bridge, Node& node) : bridge_(bridge), node_(&node) {}
 
@@ -93,7 +94,9 @@ class AccessibleNode final : public QAccessibleInterface,
         kind == QAccessible::Value || (kind == QAccessible::Description && info().role != Role::field);
     return tellsValue ? info().value : QString();
   }
-  void setText(QAccessible::Text, const QString&) override {}
+  void setText(QAccessible::Text kind, const QString& text) override {
+    if (kind == QAccessible::Value && input()) input()->replaceText(0, -1, text);
+  }
 
   QRect rect() const override {
     return node_ ? node_->rect().toAlignedRect().translated(bridge_.window().mapToGlobal(QPoint())) : QRect();
@@ -123,6 +126,9 @@ class AccessibleNode final : public QAccessibleInterface,
     if (type == QAccessible::TextInterface && (kind == Role::text || kind == Role::field)) {
       return static_cast<QAccessibleTextInterface*>(this);
     }
+    if (type == QAccessible::EditableTextInterface && kind == Role::field && input() && input()->editsText()) {
+      return static_cast<QAccessibleEditableTextInterface*>(this);
+    }
     return nullptr;
   }
 
@@ -133,7 +139,7 @@ class AccessibleNode final : public QAccessibleInterface,
     name == pressAction() ? input()->activate() : bridge_.tree().focus().focus(node_.get());
   }
 
-  // Text can be read from here; it is selected and edited with the keys.
+  // Text can be read from here; it is selected with the keys.
   QString text(int start, int end) const override { return content().mid(start, end < 0 ? -1 : end - start); }
   int characterCount() const override { return static_cast<int>(content().size()); }
   int cursorPosition() const override {
@@ -154,6 +160,13 @@ class AccessibleNode final : public QAccessibleInterface,
     *start = 0;
     *end = characterCount();
     return {};
+  }
+
+  // As the keys would edit it, within its limits.
+  void deleteText(int start, int end) override { replaceText(start, end, {}); }
+  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+  void replaceText(int start, int end, const QString& text) override {
+    if (input()) input()->replaceText(start, end, text);
   }
 
  private:

@@ -204,6 +204,16 @@ class EditableNode final : public NodeOf<EditableText>, InputTarget {
 
   bool editsText() const override { return isEditable(); }
 
+  bool replaceText(int start, int end, const QString& text) override {
+    if (!isEditable()) return false;
+    const int length = static_cast<int>(text_.size());
+    start = std::clamp(start, 0, length);
+    end = end < 0 ? length : std::clamp(end, start, length);
+    editor_.replace(start, end, text);
+    afterInput();
+    return true;
+  }
+
   void inputMethodEvent(QInputMethodEvent& event) override {
     editor_.process(event);
     afterInput();

@@ -99,6 +99,14 @@ void TextEditor::amendText(const QString& text) {
   control_->setTextCursor(cursor);
 }
 
+void TextEditor::replace(int start, int end, const QString& text) {
+  QTextCursor cursor = control_->textCursor();
+  cursor.setPosition(start);
+  cursor.setPosition(end, QTextCursor::KeepAnchor);
+  cursor.insertText(text);
+  control_->setTextCursor(cursor);
+}
+
 void TextEditor::clearSelection() {
   QTextCursor cursor = control_->textCursor();
   cursor.clearSelection();

@@ -30,6 +30,8 @@ class TextEditor {
   void setText(const QString& text);
   // Corrects the edit that has just been made, as a part of it.
   void amendText(const QString& text);
+  // Puts `text` in place of the units from `start` to `end`, as one edit that can be undone, with the cursor after it.
+  void replace(int start, int end, const QString& text);
   void clearSelection();
   bool isComposing() const;
 

@@ -40,11 +40,14 @@ TEST(SkyChart, WithholdsEveryNameOnACardThatLeaves) {
   EXPECT_EQ(picture("ledger", SkyNames::withheld), picture("a-much-longer-project-name", SkyNames::withheld));
   EXPECT_NE(picture("ledger", SkyNames::blurred), picture("a-much-longer-project-name", SkyNames::blurred));
   EXPECT_NE(picture("ledger", SkyNames::withheld), picture("ledger", SkyNames::shown));
-  // The unnamed project keeps its sharp accent label either way.
+  // The unnamed project keeps its sharp accent label beside its stars either way.
   const QImage withheld = picture("ledger", SkyNames::withheld);
   const QPointF unnamed = SkyPainter{skyNamed("ledger")}.starOffset(0.8, 15, "b", card);
   bool accent = false;
-  for (int dx = -30; dx <= 30; ++dx) accent |= Color(withheld.pixel((unnamed + QPointF(dx, 0)).toPoint())).blue() > 200;
+  for (int dx = -30; dx <= 30; ++dx) {
+    for (int dy = -20; dy <= 20; ++dy)
+      accent |= Color(withheld.pixel((unnamed + QPointF(dx, dy)).toPoint())).blue() > 200;
+  }
   EXPECT_TRUE(accent);
 }
 
@@ -63,6 +66,32 @@ TEST(SkyChart, DrawsOnlyItsAxisWhenEmptyAndRaisesTheStars) {
   EXPECT_DOUBLE_EQ(risen.starOffset(0.3, 23, "a", size).y(), 24 + 215);
   const SkyPainter swaying{skyNamed("ledger"), 1, SkyNames::shown, 0.1};
   EXPECT_NE(swaying.starOffset(0.3, 10, std::nullopt, size), risen.starOffset(0.3, 10, std::nullopt, size));
+}
+
+// Seven projects about one spot, the largest first in size but not in the list: the labels that have room cover no
+// other label and no stars' centre, and the smallest go. Spread out, every project keeps its label.
+TEST(SkyChart, PlacesLabelsClearOfEachOtherAndOfTheStarsCentres) {
+  const QSizeF size(600, 300);
+  for (const double spread : {0.004, 0.12}) {
+    auto sky = std::make_shared<SkyLayout>();
+    for (int i = 0; i < kSkyProjectLimit; ++i) {
+      sky->constellations.push_back({.label = fmt("project-{}", i),
+                                     .x = 0.3 + spread * i,
+                                     .hour = 12 + spread * 10 * (i % 3),
+                                     .projectKey = fmt("p{}", i),
+                                     .members = std::vector<int>((i + 3) % kSkyProjectLimit + 1)});
+    }
+    const SkyPainter painter{sky};
+    const std::vector<SkyLabelPlace> labels = painter.labelPlaces(size);
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.front().constellation->label, "project-3");
+    EXPECT_EQ(labels.size() == sky->constellations.size(), spread > 0.1) << spread;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      for (std::size_t j = i + 1; j < labels.size(); ++j) EXPECT_FALSE(labels[i].box.intersects(labels[j].box));
+      for (const SkyConstellation& other : sky->constellations)
+        EXPECT_FALSE(labels[i].box.contains(painter.starOffset(other.x, other.hour, other.projectKey, size)));
+    }
+  }
 }
 
 TEST(DayStrip, CountsCalendarDaysAcrossAClockChange) {

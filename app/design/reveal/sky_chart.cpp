@@ -36,11 +36,14 @@ TextStyle labelStyle(Color color, double size = 9) {
 double plotWidth(QSizeF size) { return size.width() - kLeft - kRight; }
 double plotHeight(QSizeF size) { return size.height() - kTop - kBottom - kEditRow; }
 
-struct PlacedLabel {
-  const SkyConstellation* constellation;
-  QRectF box;
-  QPointF centre;
-};
+constexpr double kLabelHeight = 12, kLabelSideRoom = 5, kLabelCorner = 3, kLabelBacking = 0.75;
+// How far a label keeps from a stars' centre, and how far from its own it may go.
+constexpr double kCentreClearance = 4, kLabelReach = 4 * kLabelHeight;
+
+// The text a label stands in for.
+const QString& shownText(const SkyConstellation& constellation, SkyNames names) {
+  return names == SkyNames::withheld && !constellation.unnamed ? kWithheldLabel : constellation.label;
+}
 
 bool overlaps(const QRectF& a, const QRectF& b) {
   return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
@@ -111,6 +114,52 @@ QPointF SkyPainter::starOffset(double x, double hour, const std::optional<QStrin
   return StarPlaces(reveal, sway, size).at(x, hour, sway == 0 ? 0 : depthOf(layout.get(), projectKey));
 }
 
+std::vector<SkyLabelPlace> SkyPainter::labelPlaces(QSizeF size) const {
+  if (!layout) return {};
+  const QRectF plot(QPointF(kLeft, kTop), QPointF(size.width() - kRight, kTop + plotHeight(size)));
+  const TextStyle style = labelStyle(kLabel);
+  struct Candidate {
+    const SkyConstellation* constellation;
+    QPointF anchor;
+  };
+  std::vector<Candidate> bySize;
+  std::vector<QRectF> centres;
+  for (const SkyConstellation& constellation : layout->constellations) {
+    const QPointF at = starOffset(constellation.x, constellation.hour, constellation.projectKey, size);
+    bySize.push_back({&constellation, at});
+    centres.push_back(
+        QRectF(at, at).adjusted(-kCentreClearance, -kCentreClearance, kCentreClearance, kCentreClearance));
+  }
+  // Projects of one size go top first, then left first, so that where each label goes follows from the stars alone,
+  // and a card that withholds the names is the same picture whatever they are.
+  std::ranges::stable_sort(bySize, [](const Candidate& a, const Candidate& b) {
+    const std::size_t sizeA = a.constellation->members.size(), sizeB = b.constellation->members.size();
+    if (sizeA != sizeB) return sizeA > sizeB;
+    if (a.anchor.y() != b.anchor.y()) return a.anchor.y() < b.anchor.y();
+    return a.anchor.x() < b.anchor.x();
+  });
+
+  std::vector<SkyLabelPlace> placed;
+  const auto isFree = [&](const QRectF& box) {
+    return plot.contains(box) && std::ranges::none_of(centres, [&](const QRectF& c) { return overlaps(box, c); }) &&
+           std::ranges::none_of(placed, [&](const SkyLabelPlace& other) { return overlaps(box, other.box); });
+  };
+  for (const auto& [constellation, anchor] : bySize) {
+    const double half = TextPainter(shownText(*constellation, names), style).width() / 2 + kLabelSideRoom;
+    const double x = std::clamp(anchor.x(), plot.left() + half, std::max(plot.left() + half, plot.right() - half));
+    // Just above the centre, then just below, then a line further each way.
+    for (double reach = kCentreClearance; reach <= kLabelReach; reach += kLabelHeight) {
+      const QRectF above(QPointF(x - half, anchor.y() - reach - kLabelHeight), QPointF(x + half, anchor.y() - reach));
+      const QRectF below = above.translated(0, 2 * reach + kLabelHeight);
+      const QRectF* free = isFree(above) ? &above : isFree(below) ? &below : nullptr;
+      if (!free) continue;
+      placed.push_back({constellation, *free});
+      break;
+    }
+  }
+  return placed;
+}
+
 void SkyPainter::operator()(Canvas& canvas, QSizeF size) const {
   static const SkyLayout kEmpty;
   const SkyLayout& sky = layout ? *layout : kEmpty;
@@ -163,52 +212,21 @@ void SkyPainter::operator()(Canvas& canvas, QSizeF size) const {
   TextPainter("11 PM", plain).paint(canvas, {6, plotBottom - 15});
   TextPainter("& LATER", small).paint(canvas, {6, plotBottom - 4});
 
-  // Labels, top first, each pushed below those it would overlap.
-  const auto shownText = [&](const SkyConstellation& constellation) {
-    return names == SkyNames::withheld && !constellation.unnamed ? kWithheldLabel : constellation.label;
-  };
-  struct Candidate {
-    const SkyConstellation* constellation;
-    QPointF anchor;
-    double width;
-  };
-  std::vector<Candidate> candidates;
-  for (const SkyConstellation& constellation : sky.constellations) {
-    candidates.push_back({&constellation,
-                          starOffset(constellation.x, constellation.hour, constellation.projectKey, size),
-                          TextPainter(shownText(constellation), plain).width()});
-  }
-  std::ranges::stable_sort(candidates, {}, [](const Candidate& c) { return c.anchor.y(); });
-  const double lowest = plotBottom - 12;
-  std::vector<PlacedLabel> placed;
-  for (const Candidate& candidate : candidates) {
-    const double half = candidate.width / 2;
-    const double x = std::clamp(candidate.anchor.x(), kLeft + half, std::max(kLeft + half, width - kRight - half));
-    double y = candidate.anchor.y();
-    const auto boxAt = [&](double top) { return QRectF(QPointF(x - half - 5, top), QPointF(x + half + 5, top + 12)); };
-    for (std::size_t attempt = 0; attempt <= placed.size(); ++attempt) {
-      double pushTo = -1;
-      for (const PlacedLabel& other : placed) {
-        if (overlaps(boxAt(y), other.box)) pushTo = std::max(pushTo, other.box.bottom());
-      }
-      if (pushTo < 0) break;
-      y = pushTo;
-    }
-    if (y > lowest) y = std::max(candidate.anchor.y(), lowest);
-    placed.push_back({candidate.constellation, boxAt(y), {x, y}});
-  }
-  for (const PlacedLabel& label : placed) {
+  for (const SkyLabelPlace& label : labelPlaces(size)) {
     const SkyConstellation& constellation = *label.constellation;
+    const QPointF centre = label.box.center();
+    // On the ground's colour, so that the stars behind do not break the letters up.
+    canvas.drawRoundedRect(label.box, kLabelCorner, filled(kGround.withAlpha(kLabelBacking)));
     if (constellation.unnamed) {
-      TextPainter(constellation.label, labelStyle(kUnnamed)).paint(canvas, label.centre, Alignment::center);
+      TextPainter(constellation.label, labelStyle(kUnnamed)).paint(canvas, centre, Alignment::center);
     } else if (names == SkyNames::shown) {
-      TextPainter(constellation.label, plain).paint(canvas, label.centre, Alignment::center);
+      TextPainter(constellation.label, plain).paint(canvas, centre, Alignment::center);
     } else {
       const double scale = canvas.pixelScale();
-      const QImage picture = blurredLabel(shownText(constellation), scale);
+      const QImage picture = blurredLabel(shownText(constellation, names), scale);
       const QSizeF size = QSizeF(picture.size()) / scale;
       // On whole device pixels, so that the picture is copied as it was drawn.
-      const QPointF corner = label.centre - QPointF(size.width(), size.height()) / 2;
+      const QPointF corner = centre - QPointF(size.width(), size.height()) / 2;
       const QPointF snapped(std::round(corner.x() * scale) / scale, std::round(corner.y() * scale) / scale);
       canvas.drawImage(picture, QRectF(snapped, size), false);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "app/readings/patterns/reveal/reveal_sky.h"
 #include "ui/paint/canvas.h"
@@ -16,6 +17,12 @@ enum class SkyNames {
   withheld,  // On a card that leaves the machine: one fixed placeholder, so no name's shape or width goes with it.
 };
 
+// Where a project's label is drawn: its text centred in `box`.
+struct SkyLabelPlace {
+  const SkyConstellation* constellation;
+  QRectF box;
+};
+
 struct SkyPainter {
   // The height that the film's sky scene gives the chart; callers give it at least this much.
   static constexpr double chartHeight = 193;
@@ -28,6 +35,9 @@ struct SkyPainter {
   void operator()(Canvas& canvas, QSizeF size) const;
   // Where a star at `x` and `hour` of that project is drawn.
   QPointF starOffset(double x, double hour, const std::optional<QString>& projectKey, QSizeF size) const;
+  // The labels that have room, largest project first: each beside its stars' centre, covering neither that centre
+  // nor another's, nor another label, and within the plot. The smallest projects' labels go where there is none.
+  std::vector<SkyLabelPlace> labelPlaces(QSizeF size) const;
 };
 
 // The film's curve for the sway: ease-in-out of a repeating animation, −0.175 to 0.175 radians.

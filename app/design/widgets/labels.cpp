@@ -81,11 +81,13 @@ Widget ChangeUpLine::build(Context& context) const {
   const auto [icon, direction] = delta > 0   ? std::pair{Icon::arrowUpRight, "up to"}
                                  : delta < 0 ? std::pair{Icon::arrowDownRight, "down to"}
                                              : std::pair{Icon::trendFlat, "unchanged at"};
-  return Row{}({
+  return Row{.gap = kChangeCaptionGap}({
       Column{}({Text{title, {.size = 13.5, .color = theme.ink}}, Text{subtitle, {.size = 11.5}}}) | width(150),
-      Text{before, theme.mono({.size = 12.5})},
-      Glyph{icon, 16, theme.inkTertiary, direction} | padding(6, 0),
-      Text{after, theme.mono({theme.ink, 13.5})},
+      Row{.shrink = true}({
+          Text{before, theme.mono({.size = 12.5})},
+          Glyph{icon, 16, theme.inkTertiary, direction} | padding(6, 0),
+          Text{after, theme.mono({theme.ink, 13.5})},
+      }),
   });
 }
 

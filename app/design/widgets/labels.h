@@ -71,6 +71,9 @@ struct StillReadingLine {
   Widget build(Context& context) const;
 };
 
+// Between the words of a change and its figures.
+inline constexpr double kChangeCaptionGap = 12;
+
 // A measure before and after.
 struct ChangeUpLine {
   QString title;

@@ -82,6 +82,7 @@ TEST_F(CheckInDialogTest, CanBeFilledInByKeyboard) {
   rig.onboard();
   link();
   open({.initialPoint = MoodPoint{4, 20}});
+  EXPECT_EQ(ui.focusedLabel(), "1 of 5: How did the last work block feel?");
   // A group of radios is one stop, at its first option while none is chosen; the arrows choose within it.
   for (const auto& [control, key] : {std::pair{"1 of 5: How did", Qt::Key_Right},
                                      {"Decision fatigue", Qt::Key_Space},

@@ -40,6 +40,13 @@ class MoodMapPickerState final : public State<MoodMapPicker> {
   }
 
   Widget build(Context& context) override {
+    context.watch(focus_);
+    const Theme& theme = Theme::of(context);
+    const QString keys =
+        widget().point ? "The arrow keys move the mark." : "Space marks the middle, and the arrow keys move the mark.";
+    // The ring stands on the map's own dark ground, whatever the theme.
+    ControlStyle onGround = ControlStyle::of(context);
+    onGround.ink = Color::white;
     const PointerHandler place = [this](const PointerEvent& event) { placeAt(event); };
     const Widget cells =
         CustomPaint{.painter = MoodMapPainter{widget().point, ripples_, context.clock()}, .repaint = &fading_} |
@@ -48,12 +55,16 @@ class MoodMapPickerState final : public State<MoodMapPicker> {
                   .radius = 0,
                   .wash = Color::transparent,
                   .cursor = Qt::CrossCursor,
-                  .label = "Mood map, from strained to clear and from drained to activated"} |
-        Focus{.onKey = [this](const KeyEvent& event) { return moveWith(event.key); }} | key("mood-map");
-    const Theme& theme = Theme::of(context);
+                  .label = "Mood map, from strained to clear and from drained to activated",
+                  .hint = keys,
+                  .focus = &focus_} |
+        ControlTheme{onGround} | Focus{.onKey = [this](const KeyEvent& event) { return moveWith(event.key); }} |
+        key("mood-map");
     const TextTheme& text = theme.text;
-    const Widget caption =
-        widget().point ? Text{moodLabelOf(*widget().point), text.titleMedium} : Text{widget().prompt, text.bodySmall};
+    const Widget caption = Column{.gap = 4}({
+        widget().point ? Text{moodLabelOf(*widget().point), text.titleMedium} : Text{widget().prompt, text.bodySmall},
+        when(focus_.hasFocus(), Text{keys, text.bodySmall} | decorative()),
+    });
     return LayoutBuilder{[cells, caption, &theme](Context&, const Constraints& room) -> Widget {
       const double side = std::min(room.maxWidth, kLargestSide);
       if (room.maxWidth - side < kRoomForCaptionBeside) return Column{.gap = 6}({framed(cells, side, theme), caption});
@@ -96,6 +107,7 @@ class MoodMapPickerState final : public State<MoodMapPicker> {
   std::optional<MoodPoint> reported_;
   std::vector<MoodMapRipple> ripples_;
   AnimationController fading_{*this, MoodMapRipple::kLifetime};
+  FocusHandle focus_;
 };
 
 }  // namespace

@@ -55,6 +55,21 @@ TEST(MoodMapPicker, TheArrowKeysMoveThePointAsFarAsTheEdge) {
   EXPECT_THAT(reported, ElementsAre(MoodPoint{31, 9}, MoodPoint{31, 7}));
 }
 
+// Tab brings a ring that stands out on the map's dark ground in either theme, and the keys are named beside it.
+TEST(MoodMapPicker, TabShowsTheRingAndWhatTheKeysDo) {
+  const QString keys = "Space marks the middle, and the arrow keys move the mark.";
+  for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+    UiDriver ui(inAppFrame(MoodMapPicker{}, brightness), {.size = {500, 400}});
+    const QRectF map = ui.rectOf(byKey("mood-map"));
+    const QPointF onTheRing(map.left() - 2, map.center().y());
+    EXPECT_LT(ui.pixelAt(onTheRing).red(), 100);
+    EXPECT_FALSE(ui.has(keys));
+    ui.press(Qt::Key_Tab);
+    EXPECT_GT(ui.pixelAt(onTheRing).red(), 200);
+    EXPECT_TRUE(ui.has(keys));
+  }
+}
+
 TEST(MoodMapPicker, TheCaptionMovesBelowWhereThereIsNoRoomBeside) {
   for (const auto [room, isBeside] : {std::pair{420.0, true}, {419.0, false}}) {
     UiDriver ui(inAppFrame(MoodMapPicker{MoodPoint{16, 15}}), {.size = {room, 400}});

@@ -110,8 +110,8 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
                                .icon = Icon::checkCircle,
                                .onPressed = [this] { tasks().start(commitPlanFromChat()); }} |
                         aligned(Alignment::left) | key("coach-commit-plan")),
-               when(showFollowUps(), [&] { return followUps(); }),
-               when(showsRunLocationPanel(), [&] { return runLocationPanel(); }),
+               when(showFollowUps(), [&] { return followUps() | SnackBarFloor{}; }),
+               when(showsRunLocationPanel(), [&] { return runLocationPanel() | SnackBarFloor{}; }),
                composerRow(theme),
            }) |
            padding(widget().inShell ? 24 : 0, widget().inShell ? 20 : 0) | maxWidth(kChatMaxWidth) |
@@ -239,7 +239,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
                    expanded() | key("coach-composer"),
                CoachComposer{&composer_, [this] { tasks().start(send()); }},
            }) |
-           padding({.bottom = theme.radius.mark});
+           padding({.bottom = theme.radius.mark}) | SnackBarFloor{};
   }
 
   // Where the chat runs.

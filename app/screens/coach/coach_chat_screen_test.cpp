@@ -98,6 +98,7 @@ TEST_F(CoachChat, EnterSendsShiftEnterBreaksTheLineAndACompositionNeverSends) {
   EXPECT_EQ(backend.count(kChat), 0);
   ui.press(Qt::Key_Return);
   ASSERT_TRUE(ui.waitFor("Tell me more."));
+  EXPECT_LT(ui.rectOf("Tell me more.").width(), 150) << "a short reply's bubble fits it";
   ASSERT_EQ(backend.count(kChat), 1);
   const Json sent = backend.last(kChat).json()["messages"];
   EXPECT_EQ(sent, Json(JsonArray{JsonObject{{"role", "user"}, {"content", "Rough day\nreally"}}}));
@@ -114,7 +115,9 @@ TEST_F(CoachChat, WithNowhereToRunTheMessageWaitsInTheComposer) {
   ASSERT_TRUE(ui.has("Where should this chat run?"));
   EXPECT_TRUE(ui.has("Check again"));
   send(ui, "Hello there");
-  EXPECT_TRUE(ui.has("Choose where this chat runs first: on this Mac, or the Coach in the cloud."));
+  const QString snack = "Choose where this chat runs first: on this Mac, or the Coach in the cloud.";
+  ASSERT_TRUE(ui.has(snack));
+  EXPECT_LE(ui.rectOf(snack).bottom(), ui.rectOf(byKey("coach-composer")).top());
   EXPECT_TRUE(ui.has("Hello there"));
   EXPECT_FALSE(ui.has(byKey("coach-messages")));
   EXPECT_EQ(backend.count(kChat), 0);
@@ -327,6 +330,8 @@ TEST_F(CoachChat, AResumedConversationKeepsItsIdRoutesAndFeedback) {
   ui.settle();
   EXPECT_TRUE(ui.has("First reply."));
   EXPECT_TRUE(ui.has("Cloud"));
+  EXPECT_TRUE(ui.isChecked(byLabel("Helpful")));
+  EXPECT_FALSE(ui.isChecked(byLabel("Not helpful")));
   send(ui, "Again");
   ASSERT_TRUE(ui.waitFor("Second reply."));
   ASSERT_EQ(rig->checkIns().conversationLogsByTime().size(), 1);

@@ -102,7 +102,8 @@ Widget MessageBubble::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const Widget body =
       isUser ? Widget(SelectableText{text, {.color = theme.ink}}) : Widget(ReplyMarkdown{text, onOpenLink});
-  const Widget bubble = body | padding(14, 10) |
+  // As wide as its text, up to the most a bubble takes.
+  const Widget bubble = body | intrinsicWidth() | padding(14, 10) |
                         Box{.color = isUser ? theme.accentSoft : theme.surface,
                             .radius = theme.radius.card,
                             .border = isUser ? std::optional<Border>() : Border{theme.lineFaint}} |
@@ -128,14 +129,16 @@ Widget ReplyFooter::build(Context& context) const {
                              .size = 14,
                              .padding = 5,
                              .color = helpful == true ? theme.accent : theme.inkTertiary,
-                             .filled = helpful == true});
+                             .filled = helpful == true,
+                             .checked = helpful == true});
   items.push_back(IconButton{.icon = Icon::thumbsDown,
                              .tooltip = "Not helpful",
                              .onPressed = std::bind_front(onFeedback, false),
                              .size = 14,
                              .padding = 5,
                              .color = helpful == false ? theme.accent : theme.inkTertiary,
-                             .filled = helpful == false});
+                             .filled = helpful == false,
+                             .checked = helpful == false});
   if (onAskTheCoach) {
     items.push_back(TextButton{.label = "Ask the Coach", .onPressed = onAskTheCoach, .compact = true} |
                     tooltip("Puts this question to the Coach, in the cloud."));

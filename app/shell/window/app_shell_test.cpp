@@ -41,6 +41,26 @@ TEST_F(AppShellTest, TheRailLeadsToEachPaneInNarrowAndWideWindows) {
   }
 }
 
+// In the smallest window every entry stands in it, Profile and the backend's badge too, and the pane shown is lit.
+TEST_F(AppShellTest, EveryRailEntryStandsInTheSmallestWindowAndTheShownPaneIsLit) {
+  UiDriver& ui = rig.launch();
+  ui.resize({880, 600});
+  rig.settle();
+  const QRectF window(0, 0, 880, 600);
+  ASSERT_TRUE(ui.has(byKey("rail-backend")));
+  EXPECT_TRUE(window.contains(ui.rectOf(byKey("rail-backend"))));
+  for (const char* id :
+       {"today", "dashboard", "notices", "conversation", "timeline", "context", "connectors", "settings", "profile"})
+    EXPECT_TRUE(window.contains(ui.rectOf(byKey(fmt("rail-{}", id))))) << id;
+  // Not the Conversation pane, which opens on its introduction over the rail.
+  for (const char* id : {"profile", "today", "dashboard", "notices", "timeline", "context", "connectors", "settings"}) {
+    const Finder entry = byKey(fmt("rail-{}", id));
+    ui.tap(entry);
+    rig.settle();
+    EXPECT_TRUE(ui.isChecked(entry)) << id;
+  }
+}
+
 // The address of a backend other than the product's stands whole at the rail's foot, collapsed or extended.
 TEST_F(AppShellTest, TheRailShowsTheBackendsAddressWholeAtEveryWidth) {
   rig.accountConfig = {.apiBaseUrl = "http://127.0.0.1:37011"};

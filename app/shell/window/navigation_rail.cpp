@@ -13,7 +13,17 @@ namespace {
 constexpr double kExtendsFromWidth = 1100;
 constexpr double kExtendedWidth = 196;
 constexpr double kCollapsedWidth = 80;
-constexpr double kLeastHeight = 700;  // Below it the rail scrolls: nine panes, the badge and Profile need it.
+// Spacing by the window's height. The compact one fits ten entries, the backend's badge and Profile into the smallest
+// window; the rail scrolls only where a window is lower still.
+struct RailSpacing {
+  double leastHeight;
+  double logoMargin;
+  double belowCheckIn;
+  double itemHeight;
+  double itemGap;
+};
+constexpr RailSpacing kRoomy{.leastHeight = 700, .logoMargin = 16, .belowCheckIn = 20, .itemHeight = 44, .itemGap = 4};
+constexpr RailSpacing kCompact{.leastHeight = 580, .logoMargin = 8, .belowCheckIn = 12, .itemHeight = 38, .itemGap = 2};
 
 struct Destination {
   Pane pane;
@@ -69,6 +79,7 @@ struct RailItem {
   Destination destination;
   bool selected = false;
   bool extended = false;
+  double height = kRoomy.itemHeight;
   Callback onPressed;
 
   Widget build(Context& context) const {
@@ -80,7 +91,7 @@ struct RailItem {
     const Widget content =
         extended ? Row{.gap = 14}({icon, oneLine(destination.label, style) | expanded()}) | padding(14, 0) : icon;
     const Widget item = content |
-                        Box{.height = 44,
+                        Box{.height = height,
                             .color = selected ? theme.accentSoft : Color(),
                             .radius = kRadius,
                             .alignment = Alignment::center} |
@@ -124,8 +135,10 @@ Widget NavigationRail::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const QSizeF window = context.windowSize();
   const bool extended = window.width() >= kExtendsFromWidth;
+  const RailSpacing& spacing = window.height() < kRoomy.leastHeight ? kCompact : kRoomy;
   const auto item = [&](const Destination& destination, Callback onPressed) {
-    return RailItem{destination, destination.pane == selected, extended, std::move(onPressed)} | fullWidth();
+    return RailItem{destination, destination.pane == selected, extended, spacing.itemHeight, std::move(onPressed)} |
+           fullWidth();
   };
   const auto destinationItem = [&](const Destination& destination) {
     if (destination.pane == Pane::organisation && !showsOrganisation) return Widget{};
@@ -133,10 +146,10 @@ Widget NavigationRail::build(Context& context) const {
   };
 
   return Column{.cross = Cross::center}({
-             Logo{.size = logoSizeFor(window.width())} | key("rail-logo") | padding(0, 16),
+             Logo{.size = logoSizeFor(window.width())} | key("rail-logo") | padding(0, spacing.logoMargin),
              checkInButton(theme, onCheckIn),
-             Gap{20},
-             Column{.gap = 4, .children = each(kDestinations, destinationItem)},
+             Gap{spacing.belowCheckIn},
+             Column{.gap = spacing.itemGap, .children = each(kDestinations, destinationItem)},
              spacer(),
              when(backendLabel(TaviControllerScope::read(context).account().config.apiBaseUrl),
                   [&](const QString& label) {
@@ -144,7 +157,7 @@ Widget NavigationRail::build(Context& context) const {
                   }),
              item(kProfile, onOpenProfile),
          }) |
-         padding(12, 12) | height(std::max(window.height(), kLeastHeight)) | ScrollView{.scrollbar = false} |
+         padding(12, 12) | height(std::max(window.height(), spacing.leastHeight)) | ScrollView{.scrollbar = false} |
          width(extended ? kExtendedWidth : kCollapsedWidth) | background(theme.glass);
 }
 

@@ -27,6 +27,7 @@ namespace {
 
 constexpr char kRoot[] = "/org/a11y/atspi/accessible/root";
 constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
+constexpr char kText[] = "org.a11y.atspi.Text";
 constexpr uint kCheckedState = 1 << 4;
 constexpr uint kEnabledState = 1 << 8;
 constexpr uint kFocusedState = 1 << 12;
@@ -276,8 +277,7 @@ bool RunningProgram::pressAfter(const QString& name, int after) {
 bool RunningProgram::enter(const QString& field, const QString& text) {
   // The keys come by another way than the next action does, which could overtake them.
   const auto holdsTheText = [&](const Accessible& accessible) {
-    return accessible.name == field &&
-           call(busName_, accessible.path, "org.a11y.atspi.Text", "GetText", {0, -1}).toString() == text;
+    return accessible.name == field && call(busName_, accessible.path, kText, "GetText", {0, -1}).toString() == text;
   };
   return perform(field, kFocusAction) && typeText(text) && waitForAny(holdsTheText);
 }
@@ -295,6 +295,39 @@ bool RunningProgram::click(const QString& name, QPointF where) {
 
 bool RunningProgram::bringIntoView(const QString& name) {
   return perform(name, kFocusAction) && pressKey("Tab") && pressKey("shift+Tab");
+}
+
+std::optional<QRect> RunningProgram::placeOf(const QString& name) {
+  QRect place;
+  const auto isPlaced = [&](const Accessible& accessible) {
+    if (accessible.name != name) return false;
+    place = placeOnScreen(busName_, accessible.path);
+    return !place.isEmpty();
+  };
+  return waitForAny(isPlaced) ? std::optional(place) : std::nullopt;
+}
+
+bool RunningProgram::setText(const QString& field, const QString& text) {
+  return editText(field, "SetTextContents", {text}, [&](const QString&) { return text; });
+}
+
+bool RunningProgram::insertText(const QString& field, int position, const QString& text) {
+  return editText(field, "InsertText", {position, text, int(text.size())},
+                  [&](const QString& before) { return QString(before).insert(position, text); });
+}
+
+bool RunningProgram::editText(const QString& field, const char* method, const QVariantList& arguments,
+                              const std::function<QString(const QString&)>& leaves) {
+  QString path;
+  QString expected;
+  const auto edits = [&](const Accessible& accessible) {
+    if (accessible.name != field) return false;
+    path = accessible.path;
+    expected = leaves(call(busName_, path, kText, "GetText", {0, -1}).toString());
+    return call(busName_, path, "org.a11y.atspi.EditableText", method, arguments).toBool();
+  };
+  return waitForAny(edits) &&
+         waitWhileRunning([&] { return call(busName_, path, kText, "GetText", {0, -1}).toString() == expected; });
 }
 
 std::optional<int> RunningProgram::endWith(int signal) {

@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QProcess>
+#include <QRect>
 #include <QStringList>
 
 #include <map>
@@ -83,6 +84,12 @@ class RunningProgram {
   // Scrolls the control into view as the keyboard does, by giving it the focus and taking a step away and back. It
   // takes a ScratchDesktop.
   [[nodiscard]] bool bringIntoView(const QString& name);
+  // Where the control stands on the screen, once it is there.
+  std::optional<QRect> placeOf(const QString& name);
+  // Each edits the field as a screen reader does, through its editable text rather than keys, and waits until the
+  // field holds what that leaves.
+  [[nodiscard]] bool setText(const QString& field, const QString& text);
+  [[nodiscard]] bool insertText(const QString& field, int position, const QString& text);
 
   // Each gives the exit code, or nothing when a signal ended it or it did not end.
   std::optional<int> endWith(int signal);
@@ -97,6 +104,9 @@ class RunningProgram {
   };
 
   bool waitWhileRunning(const std::function<bool()>& condition);
+  // `leaves` answers the text that the edit leaves, from the text before it.
+  bool editText(const QString& field, const char* method, const QVariantList& arguments,
+                const std::function<QString(const QString&)>& leaves);
   bool waitForAny(const std::function<bool(const Accessible&)>& holds);
   bool perform(const QString& name, int action);
   std::vector<Accessible> accessibles();

@@ -79,6 +79,14 @@ def drive(program):
     expect_text("worldHello world")
     xdotool("key", "ctrl+z")
     expect_text("Hello world")
+    # A screen reader edits it as the keys do.
+    editable = field.queryEditableText()
+    editable.insertText(5, ", wide", 6)
+    expect_text("Hello, wide world")
+    editable.deleteText(0, 7)
+    expect_text("wide world")
+    editable.setTextContents("Ada")
+    expect_text("Ada")
 
     xdotool("key", "shift+Tab", "space")
     named("label", "Pressed 3 times")

@@ -38,7 +38,7 @@ class BlockCheckInSheetState final : public State<BlockCheckInSheet> {
   Widgets questions() {
     return {
         ScaleQuestion{"How did the last work block feel?", "Rough", "Best work", draft_.rating, answers(draft_.rating),
-                      false} |
+                      false, true} |
             key(kRatingKey),
         DerailerQuestion{draft_.derailers, explanations_,
                          [this](TaviDerailer derailer) { set(draft_.derailers, toggled(draft_.derailers, derailer)); }},

@@ -8,7 +8,8 @@ namespace {
 
 constexpr int kScaleSteps = 5;
 
-Widget ratingTile(int number, bool selected, const QString& question, Callback onTap, const Theme& theme) {
+Widget ratingTile(int number, bool selected, const QString& question, Callback onTap, bool autofocus,
+                  const Theme& theme) {
   constexpr double kRadius = 10;
   return Text{QString::number(number),
               {.size = theme.type.lead, .weight = 600, .height = 1.2, .color = selected ? theme.accent : theme.ink},
@@ -22,7 +23,8 @@ Widget ratingTile(int number, bool selected, const QString& question, Callback o
                    .radius = kRadius,
                    .label = fmt("{} of {}: {}", number, kScaleSteps, question),
                    .role = Role::radio,
-                   .checked = selected};
+                   .checked = selected,
+                   .autofocus = autofocus};
 }
 
 struct EnumChipsOptions {
@@ -71,7 +73,9 @@ Widget ScaleQuestion::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const auto answer = [this](std::optional<int> number) { return std::bind_front(onChanged, number); };
   const Widgets tiles = eachIndex(kScaleSteps, [&](int index) {
-    return ratingTile(index + 1, value == index + 1, title, answer(index + 1), theme) | expanded();
+    const bool isEntry = value ? value == index + 1 : index == 0;
+    return ratingTile(index + 1, value == index + 1, title, answer(index + 1), autofocus && isEntry, theme) |
+           expanded();
   });
   // No taller than the title, so that the tiles stay where they are when it appears.
   const Widget skip = Text{"Skip", theme.text.labelMedium.withColor(theme.accent)} | padding(8, 1) |

@@ -31,6 +31,8 @@ struct ScaleQuestion {
   std::optional<int> value;
   AnswerHandler<int> onChanged;
   bool skippable = true;
+  // Takes the focus once shown: the chosen tile, or else the first.
+  bool autofocus = false;
 
   Widget build(Context& context) const;
 };

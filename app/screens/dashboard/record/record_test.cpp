@@ -25,9 +25,15 @@ TEST(WhatChangedPanel, DrawsEachChangeFromItsCounts) {
       change(TaviMetric::cognitiveLoad, Share{40, 100}, Share{43, 100}, TrendDirection::flat),
       change(TaviMetric::recovery, std::nullopt, Share{23, 40}, TrendDirection::flat),
   };
-  const MedianFigure work{{{"Session length", "minutes, the typical one", "38", "45", 1}}, {}, "from Claude Code"};
+  const MedianFigure work{{{"Session length", "minutes, the typical one", "38", "45", 1},
+                           {"Projects a day", "days-with-named-projects-only", "3.8", "4.1", 1}},
+                          {},
+                          "from Claude Code"};
   const WhatChangedPanel panel{changes, DashboardRange::month, work};
   UiDriver ui(inAppFrame(onCanvas(panel)));
+  // Each figure stands clear of the words before it, even of a caption that fills its column.
+  for (const auto& [words, figure] : {std::pair{"days-with-named-projects-only", "3.8"}, {"Strong days", "40%"}})
+    EXPECT_GE(ui.rectOf(figure).left() - ui.rectOf(words).right(), 8) << figure;
   EXPECT_TRUE(ui.has("last 30 days · against the previous 30 days"));
   EXPECT_TRUE(ui.has(byLabel("up to")));
   EXPECT_TRUE(ui.has(byLabel("unchanged at")));

@@ -173,7 +173,7 @@ Widget ChangeCheckInLine::build(Context& context) const {
                 Text{now, theme.mono({theme.ink, 13.5})},
                 Text{"too few check-ins before this window", {.size = 11.5, .color = theme.inkSecondary}} | flexible(),
             });
-  return Row{}({
+  return Row{.gap = kChangeCaptionGap}({
       labelAbove(theme, kTaviMetrics.label(change.metric), change.note.value_or(QString()), theme.inkSecondary) |
           tavi::width(kChangeLabelWidth),
       std::move(figures) | flexible(),

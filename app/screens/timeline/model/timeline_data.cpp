@@ -63,9 +63,12 @@ std::vector<TimelineMarker> markersNewestFirst(const PlanState& plans, const Ini
   return markers;
 }
 
-// Each follows the oldest listed day that is not before its own; one later than all listed days has no place.
-void attachMarkers(TimelineData& data, const PlanState& plans, const InitiativesModel& initiatives) {
+// Each follows the oldest listed day that is not before its own; one later than all listed days has no place. A plan
+// set today goes without one: the plan line over today already says it, whenever today's rows can be seen.
+void attachMarkers(TimelineData& data, const PlanState& plans, const InitiativesModel& initiatives, Date today) {
   for (TimelineMarker& marker : markersNewestFirst(plans, initiatives)) {
+    const bool isPlan = marker.kind == MarkerKind::planSet || marker.kind == MarkerKind::planChanged;
+    if (isPlan && marker.at.localDate() == today) continue;
     const std::size_t firstEarlier = data.indexAtOrBefore(marker.at.localDate().plusDays(-1));
     if (firstEarlier > 0) data.groups[firstEarlier - 1].markers.push_back(std::move(marker));
   }
@@ -121,7 +124,7 @@ TimelineData gatherTimelineData(TaviController& controller, const TimelineView& 
   }
   for (auto& [day, group] : groups) data.groups.emplace_back(std::move(group)).day = day;
   readDayStates(data, checkIns);
-  attachMarkers(data, controller.plans(), controller.initiatives());
+  attachMarkers(data, controller.plans(), controller.initiatives(), controller.clock().today());
   return data;
 }
 

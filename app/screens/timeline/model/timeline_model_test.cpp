@@ -49,6 +49,20 @@ TEST(TimelineData, PutsAMarkerAfterTheNearestLaterDay) {
             (std::vector{MarkerKind::planChanged, MarkerKind::planSet}));
 }
 
+// Today's plan line says what was set today, so no marker repeats it under today's rows.
+TEST(TimelineData, MarksNoPlanSetTodayUnderTheLineThatAlreadySaysIt) {
+  ControllerRig rig(march(10).at(12));
+  ASSERT_TRUE(rig->plans().activatePlan(*rig->plans().commitPlanLine("Walk at lunch", "why")));
+  rig.clock.advance(march(13).at(9) - rig.clock.now());
+  ASSERT_TRUE(rig->plans().activatePlan(*rig->plans().commitPlanLine("Stop at six", "why")));
+  rig.storeCheckIns(std::vector<CheckIn>{checkInAt(march(10).at(8)), checkInAt(march(13).at(8))});
+
+  const TimelineData data = gatherTimelineData(rig.controller(), {});
+  ASSERT_EQ(daysOf(data), (std::vector{13, 10}));
+  EXPECT_TRUE(data.groups[0].markers.empty());
+  EXPECT_EQ(mapped(data.groups[1].markers, &TimelineMarker::label), std::vector<QString>{"Walk at lunch"});
+}
+
 TEST(TimelineData, MarksWhenAnInitiativeTookEffectAndWasWithdrawn) {
   ControllerRig rig(march(1).at(12));
   Initiative initiative{.id = "i1",
