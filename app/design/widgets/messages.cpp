@@ -54,12 +54,12 @@ void reportIfFailed(Context& context, const Result<>& stored) {
   if (!stored) showSnackMessage(context, "That was not saved. " + stored.error().message);
 }
 
-QString notSavedMessage(const Result<>& stored) {
+QString notSavedMessage(const Result<>& stored, const QString& what) {
   if (stored) return {};
   QString why = stored.error().message;
   // A reason from below may come without its full stop.
   if (!why.endsWith('.') && !why.endsWith('!') && !why.endsWith('?')) why += '.';
-  return "Your answer was not saved: " + why + " Try again.";
+  return what + " was not saved: " + why + " Try again.";
 }
 
 Widget ErrorLine::build(Context& context) const {

@@ -25,7 +25,8 @@ void showSnackMessage(Context& context, const QString& message);
 void reportIfFailed(Context& context, const Result<>& stored);
 
 // Beside an answer that could not be stored: it was not kept, and it can be given again. Empty when it was stored.
-QString notSavedMessage(const Result<>& stored);
+// `what` names it, as "Your choice" for a skip.
+QString notSavedMessage(const Result<>& stored, const QString& what = "Your answer");
 
 // What went wrong, beside the control that it went wrong with. Nothing for an empty message.
 struct ErrorLine {

@@ -398,6 +398,11 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
 
   Widget usageRow(const std::set<ConsentSwitch>& active) {
     const bool on = active.contains(ConsentSwitch::usage);
+    // Events leave only with a usage service and an explicit yes; a switch on by default has had neither said.
+    const UsageAnalytics& usage = controller().account().usage;
+    const QString status = !on || usage.isEnabled() ? QString()
+                           : !usage.hasService() ? "Nothing is sent: no usage service is set up for this copy of Tavi."
+                                                 : "Nothing is sent until you say yes: turn this off and on again.";
     return ConsentSwitchRow{
         .rowKey = "consent-analytics",
         .title = "How you use Tavi",
@@ -407,7 +412,8 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
         .ifOffText = "Nothing on this Mac changes. Korvia sees no usage from it.",
         .value = on,
         .onChanged = [this](bool value) { std::ignore = switches().expressUsageConsent(value); },
-        .dotState = dotFor(on)};
+        .dotState = dotFor(usage.isEnabled()),
+        .statusText = status};
   }
 
   Widget benchmarkRow() {

@@ -139,6 +139,21 @@ TEST_F(ConsentPanel, WithoutAnAccountServiceNoSwitchSaysItIsSending) {
   }
 }
 
+// The usage row's dot says "sending now" only while events really go out: with a usage service and a yes said.
+TEST_F(ConsentPanel, TheUsageRowSaysItSendsOnlyWhileEventsGoOut) {
+  ASSERT_TRUE(switches().expressUsageConsent(true));
+  for (const bool service : {false, true}) {
+    if (service) rig.connectBackend();
+    UiDriver ui = showPanel(service ? Brightness::light : Brightness::dark);
+    ui.tap("Choose what to share");
+    EXPECT_TRUE(ui.isChecked(byLabel("How you use Tavi")));
+    // The legend's own dot is one of them.
+    EXPECT_EQ(ui.count(byLabel("Sending now")), service ? 2 : 1) << service;
+    EXPECT_EQ(ui.has("Nothing is sent: no usage service is set up for this copy of Tavi."), !service);
+    ui.saveScreenshot(fmt("consent-usage-{}", service ? "service-light" : "no-service-dark"));
+  }
+}
+
 // A history grant that could not even be asked for, with no account service or no session to ask under, says so.
 TEST_F(ConsentPanel, AHistoryGrantThatCouldNotBeMadeSaysNothingWasSent) {
   ASSERT_TRUE(rig->history().saveHistoryImportSources({"claude_code"}));

@@ -76,7 +76,7 @@ Widget daySoFarCard(const DashboardBuild& build) {
   return DaySoFarCheck{[&controller](int confidence, int clarity) {
                          return controller.days().saveWorkSelfReport(confidence, clarity);
                        },
-                       [&controller] { static_cast<void>(controller.days().skipWorkSelfReportToday()); }} |
+                       [&controller] { return controller.days().skipWorkSelfReportToday(); }} |
          key("day-so-far");
 }
 

@@ -113,6 +113,9 @@ std::vector<RevealCard> buildRevealCards(TaviController& controller, const Revea
   std::vector<RevealCard> cards;
 
   const RevealScenePtr filmPicture = stillRevealScene(RevealSceneId::film);
+  const QString importPlace = moments.importSent == ReceiptSendState::nothingSent
+                                  ? " · THIS MAC ONLY"
+                                  : importWhereaboutsLine(moments.importSent);
   cards.push_back({.id = "film",
                    .title = "Your tools kept a log",
                    .picture = filmPicture,
@@ -123,7 +126,7 @@ std::vector<RevealCard> buildRevealCards(TaviController& controller, const Revea
                                                  .subtitle = "Tavi reads how heavy your days have been from the tools "
                                                              "you already use. They can't say how those days felt, so "
                                                              "Tavi asks you.",
-                                                 .footnote = readFromStoresLine(*facts) + " · THIS MAC ONLY"},
+                                                 .footnote = readFromStoresLine(*facts) + importPlace},
                          .footerLine = kFooterLine,
                          .watermark = watermark};
                    }});

@@ -9,6 +9,7 @@
 #include "app/design/scenes/reveal/reveal_scene.h"
 #include "app/readings/patterns/reveal/crossings.h"
 #include "app/readings/patterns/reveal/reveal_facts.h"
+#include "app/screens/reveal/reveal_receipts.h"
 #include "ui/core/widget.h"
 #include "ui/decoration/custom_paint.h"
 
@@ -59,6 +60,7 @@ struct RevealFilmMoments {
   std::shared_ptr<const SkyLayout> sky;
   bool birdMoment = false;
   std::optional<CrossingComparison> crossing;
+  ReceiptSendState importSent = ReceiptSendState::nothingSent;  // Where the film's opening card says the import is.
 };
 
 // The cards, in the order the sheet shows them: the film, each fact with a picture, the sky, the kept bird (while the

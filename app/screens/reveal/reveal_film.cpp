@@ -301,7 +301,11 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
                         bodyStyle()} |
                        maxWidth(900),
                    Gap{18},
-                   Text{readFromStoresLine(facts) + importWhereaboutsLine(importSendState()), captionStyle(10, 1.1)},
+                   // An upload that finishes while the film plays moves the import: the line follows it.
+                   Watch{controller().historyUpload(),
+                         [this, stores = readFromStoresLine(facts)] {
+                           return Text{stores + importWhereaboutsLine(importSendState()), captionStyle(10, 1.1)};
+                         }},
                }) | key("film-title"),
                when(unreadableStoresSentence(facts),
                     [](const QString& line) { return Text{line, captionStyle()} | padding({.top = 8}); }),
@@ -1048,8 +1052,11 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     };
     const std::optional<QString> picked =
         revealCardIdForMoment(sceneIndex_, factCount(), indexOf(Closing::bird), indexOf(Closing::crossing));
-    RevealFilmMoments moments{
-        .facts = facts_, .sky = skyLayout(), .birdMoment = bird().has_value(), .crossing = crossing()};
+    RevealFilmMoments moments{.facts = facts_,
+                              .sky = skyLayout(),
+                              .birdMoment = bird().has_value(),
+                              .crossing = crossing(),
+                              .importSent = importSendState()};
     for (const RevealFactLine& fact : facts_->facts) moments.factPictures.push_back(factPicture(fact, *facts_));
     return revealShareOverlay({.cards = buildRevealCards(controller(), moments),
                                .initialPicked = picked ? QStringList{*picked} : QStringList{}},

@@ -281,6 +281,23 @@ TEST_F(RevealShareTest, PicksFollowTheOfferedOrderAndATapInAllPicksOnlyThatCard)
   EXPECT_EQ(names, (QStringList{"tavi-reveal-film.png", "tavi-reveal-fact-0.png", "tavi-reveal-sky.png"}));
 }
 
+// The film's own card says where the import is as the film's opening line does, after an upload as before one.
+TEST_F(RevealShareTest, TheFilmCardSaysWhereTheImportIs) {
+  const auto facts = std::make_shared<const RevealFacts>(*RevealFacts::build(rig->history().importedHistory()));
+  for (const auto& [sent, place] : std::vector<std::pair<ReceiptSendState, QString>>{
+           {ReceiptSendState::nothingSent, " · THIS MAC ONLY"},
+           {ReceiptSendState::sent, " · YOUR IMPORT WENT TO YOUR KORVIA ACCOUNT"},
+           {ReceiptSendState::sentPartly, " · YOUR IMPORT WENT TO YOUR KORVIA ACCOUNT"},
+       }) {
+    const std::vector<RevealCard> cards = buildRevealCards(rig.controller(), {.facts = facts, .importSent = sent});
+    const RevealCard& card = *std::ranges::find(cards, "film", &RevealCard::id);
+    const UiDriver ui = rig.show(*card.build(true), {1600, 1000});
+    const QStringList texts = ui.texts();
+    if (sent == ReceiptSendState::sent) ui.saveScreenshot("reveal-card-film-sent");
+    EXPECT_TRUE(texts.contains(readFromStoresLine(*facts) + place)) << texts.join("\n").toStdString();
+  }
+}
+
 TEST_F(RevealShareTest, AFactCardWithoutNamesTakesOnlyALineBuiltWithoutThem) {
   const std::optional<RevealFacts> unnamed = RevealFacts::build(rig->history().importedHistory());
   ASSERT_TRUE(unnamed && unnamed->facts.size() > 3);

@@ -193,5 +193,24 @@ TEST(NoRecordDeclaration, AFailedWriteSaysSoAndCanBeTriedAgain) {
   EXPECT_EQ(rig->aims().committedAim()->kind, CommittedChangeKind::fewerProjects);
 }
 
+// "Not now" takes back only what was picked here, however often the pick moved: an aim held before is held again, as it
+// was, and without one nothing is held.
+TEST(NoRecordDeclaration, NotNowTakesBackOnlyThePick) {
+  for (const bool heldBefore : {true, false}) {
+    ServicesRig rig{"2025-09-03T12:00"_at};
+    if (heldBefore)
+      ASSERT_TRUE(rig->aims().commitAim(CommittedChangeKind::longerStretches, rig.clock.today().plusDays(3)));
+    const std::optional<CommittedAim> held = rig->aims().committedAim();
+    UiDriver ui = rig.show(NoRecordDeclaration{"0123456789abcdef"});
+    ui.tap("Before half seven");
+    ui.tap("Fewer projects in a day");
+    ui.tap("Start earlier");
+    ASSERT_EQ(rig->aims().committedAim()->kind, CommittedChangeKind::startEarlier);
+    ui.tap("Not now");
+    ui.settle();
+    EXPECT_EQ(rig->aims().committedAim(), held) << heldBefore;
+  }
+}
+
 }  // namespace
 }  // namespace tavi

@@ -129,18 +129,22 @@ class NoRecordDeclarationState final : public State<NoRecordDeclaration> {
   Task<> holdAim(CommittedChangeKind kind) {
     if (aimBusy_) co_return;
     set(aimBusy_, true);
+    std::optional<CommittedAim> before = controller().aims().committedAim();
     const Result<> committed = controller().aims().commitAim(kind, firstReading_);
     set(aimBusy_, false);
     if (!committed) {
       set(failure_, "The aim could not be kept: " + committed.error().message + " Try again.");
       co_return;
     }
+    // The first pick here is what "Not now" takes back; a second only moves it.
+    if (!aim_) aimBeforePick_ = std::move(before);
     set(failure_, QString());
     set(aim_, std::optional(kind));
   }
 
   Task<> releaseAimAndDecline() {
-    if (const Result<> released = controller().aims().commitAim(std::nullopt, firstReading_); !released) {
+    // Only the pick is taken back: an aim held before is held again, as it was.
+    if (const Result<> released = controller().aims().restoreAim(aimBeforePick_); !released) {
       set(failure_, "The aim could not be let go: " + released.error().message);
       co_return;
     }
@@ -191,6 +195,7 @@ class NoRecordDeclarationState final : public State<NoRecordDeclaration> {
   bool bandSaving_ = false;
   bool aimBusy_ = false;
   std::optional<CommittedChangeKind> aim_;
+  std::optional<CommittedAim> aimBeforePick_;  // What the first pick replaced.
   Date firstReading_;
   QString failure_;
   std::optional<std::tuple<DateTime, int, TelemetryRevealMoment>> moment_;

@@ -331,7 +331,10 @@ TEST(DaySoFarCheck, SubmitsOnlyWithBothAnswers) {
                               submitted = {confidence, clarity};
                               return {};
                             },
-                            [&] { ++dismissed; }};
+                            [&] {
+                              ++dismissed;
+                              return Result<>();
+                            }};
   UiDriver ui = rig.show(onCanvas(check));
   EXPECT_FALSE(ui.isEnabled("Submit"));
   ui.tap(Finder("2").at(0));
@@ -354,7 +357,10 @@ TEST(DaySoFarCheck, AnAnswerThatCouldNotBeSavedSaysSoAndStaysToBeSubmittedAgain)
                               if (full) return Error{"The journal could not be written."};
                               return {};
                             },
-                            [] {}};
+                            [&]() -> Result<> {
+                              if (full) return Error{"The journal could not be written."};
+                              return {};
+                            }};
   UiDriver ui = rig.show(onCanvas(check));
   ui.tap(Finder("2").at(0));
   ui.tap(Finder("5").at(1));
@@ -366,6 +372,11 @@ TEST(DaySoFarCheck, AnAnswerThatCouldNotBeSavedSaysSoAndStaysToBeSubmittedAgain)
                         ui.tap(Finder("5").at(1));
                         ui.tap("Submit");
                       }});
+  // A skip that could not be kept says so in the same place; the card stays to be answered or skipped again.
+  ui.tap("Not now");
+  EXPECT_TRUE(ui.has("Your choice was not saved: The journal could not be written. Try again."));
+  rig.saveScreenshots("dashboard-day-so-far-skip-not-saved", onCanvas(check),
+                      {.prepare = [](UiDriver& ui) { ui.tap("Not now"); }});
   full = false;
   ui.tap("Submit");
   EXPECT_FALSE(ui.has(byTextPart("not saved")));

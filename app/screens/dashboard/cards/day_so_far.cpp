@@ -55,7 +55,9 @@ class DaySoFarCheckState final : public State<DaySoFarCheck> {
                         .onPressed =
                             [this] { set(failure_, notSavedMessage(widget().onSubmit(*confidence_, *clarity_))); },
                         .enabled = answered},
-                    TextButton{.label = "Not now", .onPressed = widget().onDismiss}}),
+                    TextButton{
+                        .label = "Not now",
+                        .onPressed = [this] { set(failure_, notSavedMessage(widget().onDismiss(), "Your choice")); }}}),
                when(!failure_.isEmpty(), [&] { return ErrorLine{failure_} | padding({.top = 10}); }),
            }) |
            padding(20) | SurfaceCard{};

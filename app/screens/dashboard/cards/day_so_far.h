@@ -18,7 +18,7 @@ class TaviController;
 // so under them, and they stay to be submitted again.
 struct DaySoFarCheck {
   std::function<Result<>(int confidence, int clarity)> onSubmit;
-  Callback onDismiss;
+  std::function<Result<>()> onDismiss;  // A skip that could not be stored is said so in the same place.
 
   static StatePtr createState();
 };

@@ -37,6 +37,7 @@ class MondayReviewCardState final : public State<MondayReviewCard> {
                        .label = "Not this week", .onPressed = widget().onNotThisWeek, .color = theme.inkSecondary} |
                        key("monday-review-not-this-week"),
                }),
+               when(!failure_.isEmpty(), [&] { return ErrorLine{failure_} | padding({.top = 10}); }),
                Gap{6},
                Text{"Not this week asks again on Monday.", {.size = 11, .color = theme.inkSecondary}},
            }) |
@@ -45,10 +46,11 @@ class MondayReviewCardState final : public State<MondayReviewCard> {
 
   void submit() {
     const QString words = trim(answer_.text());
-    if (!words.isEmpty()) widget().onAnswer(words);
+    if (!words.isEmpty()) set(failure_, notSavedMessage(widget().onAnswer(words)));
   }
 
   TextController answer_;
+  QString failure_;
 };
 
 }  // namespace

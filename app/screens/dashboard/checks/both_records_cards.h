@@ -4,6 +4,7 @@
 
 #include "app/readings/patterns/review/both_records.h"
 #include "base/notifier.h"
+#include "base/result.h"
 #include "ui/core/widget.h"
 
 // What the user said about a week beside what the record holds, never saying which moved which.
@@ -16,10 +17,11 @@ struct BothRecordsRows {
   Widget build(Context& context) const;
 };
 
-// The Monday Review's question on last week. Save hands over the typed line trimmed, and nothing when it is blank.
+// The Monday Review's question on last week. Save hands over the typed line trimmed, and nothing when it is blank; a
+// line that could not be stored is said so, and stays to be saved again.
 struct MondayReviewCard {
   BothRecordsWeek data;
-  std::function<void(QString)> onAnswer;
+  std::function<Result<>(QString)> onAnswer;
   Callback onNotThisWeek;
 
   static StatePtr createState();

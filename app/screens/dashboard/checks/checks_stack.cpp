@@ -13,11 +13,6 @@ bool suggestionsAllowed(TaviController& controller) {
   return controller.profile().interferenceLine().notch >= InterferenceNotch::suggest;
 }
 
-// A failed write leaves the card where it is, and says so.
-void reportFailure(const Result<>& stored) {
-  if (!stored) logLine("[workload] answer not stored: {}", stored.error().message);
-}
-
 Widget demandThanks(TaviController& controller, const AskCoach& askCoach) {
   WorkloadState& workload = controller.workload();
   const auto& held = workload.lastDemandAnswer();
@@ -50,7 +45,7 @@ Widget demandCheck(TaviController& controller) {
   return DemandCheckCard{
       .prediction = *prediction,
       .onAnswer = [&workload](TlxAuditVerdict verdict) { return workload.recordDemandAnswer(verdict); },
-      .onNotNow = [&workload] { reportFailure(workload.skipDemandCheckThisWeek()); },
+      .onNotNow = [&workload] { return workload.skipDemandCheckThisWeek(); },
       .projectCheck = std::move(projectCheck)};
 }
 
@@ -89,7 +84,7 @@ Widget workloadCards(TaviController& controller) {
             [&workload, forProject = project.has_value()](std::map<TlxSubscale, int> answers) {
               return forProject ? workload.saveProjectWorkloadAnswers(answers) : workload.saveWorkloadAnswers(answers);
             },
-        .onSkip = [&workload] { reportFailure(workload.skipWorkloadCheckThisWeek()); }});
+        .onSkip = [&workload] { return workload.skipWorkloadCheckThisWeek(); }});
   }
   if (auto weeks = workload.workloadWeeks()) {
     const TlxAnswerCounts counts = workload.countTlxAnswers();
@@ -105,7 +100,7 @@ Widget mondayReviewCard(TaviController& controller, Callback onNotThisWeek) {
   if (lastWeek.rows.empty()) return {};
   return MondayReviewCard{
       .data = lastWeek,
-      .onAnswer = [&workload](const QString& words) { reportFailure(workload.saveRecordPairingNote(words)); },
+      .onAnswer = [&workload](const QString& words) { return workload.saveRecordPairingNote(words); },
       .onNotThisWeek = std::move(onNotThisWeek)};
 }
 

@@ -85,7 +85,11 @@ TEST(DemandCheckCard, RoutesEachAnswerToTheScopeShown) {
                              week.push_back(verdict);
                              return Result<>();
                            },
-                           [&] { ++notNow; }, std::move(projectCheck)} |
+                           [&] {
+                             ++notNow;
+                             return Result<>();
+                           },
+                           std::move(projectCheck)} |
            Themed{buildAppTheme(Brightness::light)};
   };
   UiDriver ui(card(std::nullopt), {.size = {640, 400}});
@@ -145,8 +149,8 @@ TEST(DemandCards, WayOffBringsTheThanksAndAProjectAnswerNever) {
   EXPECT_EQ(rig->repository().read(kinds::kTlxAudits)->size(), 2u);
 }
 
-// Friday's check and the workload check, over a journal that cannot be written: each says the answer was not saved,
-// and stays to be answered again.
+// Friday's check and the workload check, over a journal or settings that cannot be written: each says the answer, or
+// the skip, was not saved, and stays to be answered again.
 TEST(DemandCards, AnAnswerThatCouldNotBeSavedSaysSoAndTheCheckStays) {
   ServicesRig rig(kMonday.plusDays(4).at(9));
   onboardSuggesting(rig);
@@ -162,15 +166,25 @@ TEST(DemandCards, AnAnswerThatCouldNotBeSavedSaysSoAndTheCheckStays) {
   EXPECT_TRUE(ui.has(byTextPart("Your answer was not saved: ")));
   EXPECT_TRUE(ui.has(byTextPart(". Try again.")));
   rig.saveScreenshots("demand-check-not-saved", WeekChecks{}, {.prepare = [](UiDriver& ui) { ui.tap("Way off"); }});
+  rig.breakSettingsFile();
+  ui.tap("Not now");
+  ui.settle();
+  EXPECT_TRUE(ui.has("CHECK US"));
+  EXPECT_TRUE(ui.has(byTextPart("Your choice was not saved: ")));
+  rig.saveScreenshots("demand-check-skip-not-saved", WeekChecks{},
+                      {.prepare = [](UiDriver& ui) { ui.tap("Not now"); }});
 
   const TlxWeekScores reading{kMonday, {{TlxSubscale::effort, 30}}};
   const WorkloadCheckCard card{reading, false, std::nullopt,
-                               [](std::map<TlxSubscale, int>) { return Result<>(Error{"The disk is full"}); }, [] {}};
+                               [](std::map<TlxSubscale, int>) { return Result<>(Error{"The disk is full"}); },
+                               [] { return Result<>(Error{"The disk is full"}); }};
   for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
     ui.show(card | Themed{buildAppTheme(brightness)});
     ui.tap("Save");
     EXPECT_TRUE(ui.has("Your answer was not saved: The disk is full. Try again."));
     EXPECT_TRUE(ui.has("ARE WE RIGHT?"));
+    ui.tap("Not now");
+    EXPECT_TRUE(ui.has("Your choice was not saved: The disk is full. Try again."));
     ui.saveScreenshot(fmt("workload-check-not-saved-{}", brightness == Brightness::light ? "light" : "dark"));
   }
 }
@@ -202,7 +216,7 @@ TEST(WorkloadCheckCard, StartsFromTheReadingAndSavesEveryScaleRounded) {
                                saved.push_back(std::move(answers));
                                return Result<>();
                              },
-                             [] {}} |
+                             [] { return Result<>(); }} |
            Themed{buildAppTheme(Brightness::dark)};
   };
   UiDriver ui(card(false, std::nullopt), {.size = {640, 720}});
@@ -309,8 +323,11 @@ TEST(MondayReviewCard, SavesOnlyATrimmedLineAndShowsEachNoteWithItsExplainer) {
                                    "wrap beside its explainer when it runs on."}},
                                  {"CHECK-INS", "2 check-ins.", "Your tools recorded 3 sessions on 2 days.", {}},
                              }};
-  UiDriver ui(MondayReviewCard{week, [&](QString words) { saved.push_back(words); }, [&] { ++notThisWeek; }} |
-                  Themed{buildAppTheme(Brightness::dark)},
+  const auto save = [&](QString words) {
+    saved.push_back(words);
+    return Result<>();
+  };
+  UiDriver ui(MondayReviewCard{week, save, [&] { ++notThisWeek; }} | Themed{buildAppTheme(Brightness::dark)},
               {.size = {560, 760}});
   EXPECT_TRUE(ui.has("WORKLOAD"));
   EXPECT_TRUE(ui.has("CHECK-INS"));
@@ -343,9 +360,22 @@ TEST(MondayReviewCard, KeepsTheLineAsLastWeeksNote) {
   UiDriver ui = rig.show(Review{} | padding(20), {900, 800});
   ASSERT_TRUE(ui.has("1 check-in, rated 4.0 of 5 on average."));
   rig.saveScreenshots("monday-review-card", Review{} | padding(20));
+  rig.breakJournal();
   ui.enterText(byKey("monday-review-field"), "A calm one");
   ui.tap("Save");
   ui.settle();
+  // Over a journal that cannot be written the line says it was not kept, and stays to be saved again.
+  EXPECT_TRUE(ui.has(byTextPart("Your answer was not saved: ")));
+  EXPECT_TRUE(ui.textsIn(byKey("monday-review-field")).contains("A calm one"));
+  rig.saveScreenshots("monday-review-not-saved", Review{} | padding(20), {.prepare = [](UiDriver& ui) {
+                        ui.enterText(byKey("monday-review-field"), "A calm one");
+                        ui.tap("Save");
+                        ui.settle();
+                      }});
+  ASSERT_TRUE(rig.store.store().db().execute("PRAGMA query_only = OFF"));
+  ui.tap("Save");
+  ui.settle();
+  EXPECT_FALSE(ui.has(byTextPart("not saved")));
   EXPECT_EQ(rig->workload().lastWeekPairingNote()->words, "A calm one");
 }
 

@@ -36,8 +36,11 @@ class DemandCheckCardState final : public State<DemandCheckCard> {
               .onPressed = [this, answer, verdict = row.value] { set(failure_, notSavedMessage(answer(verdict))); }} |
           key(QString("demand-check-") + row.id));
     }
-    buttons.push_back(TextButton{.label = "Not now", .onPressed = card.onNotNow, .color = theme.inkSecondary} |
-                      key("demand-check-not-now"));
+    buttons.push_back(
+        TextButton{.label = "Not now",
+                   .onPressed = [this, skip = card.onNotNow] { set(failure_, notSavedMessage(skip(), "Your choice")); },
+                   .color = theme.inkSecondary} |
+        key("demand-check-not-now"));
     return framed(theme, Column{}({
                              Eyebrow{"CHECK US", theme.inkSecondary},
                              Gap{10},

@@ -43,7 +43,7 @@ struct DemandCheckArgs {
 struct DemandCheckCard {
   TlxPrediction prediction;
   VerdictCallback onAnswer;
-  Callback onNotNow;
+  std::function<Result<>()> onNotNow;  // A skip that could not be stored is said so, as an answer is.
   std::optional<DemandCheckArgs> projectCheck;
 
   static StatePtr createState();

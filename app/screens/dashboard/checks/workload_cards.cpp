@@ -68,7 +68,10 @@ class WorkloadCheckCardState final : public State<WorkloadCheckCard> {
                Gap{4},
                Wrap{.gap = 8, .runGap = 8}({
                    FilledButton{.label = "Save", .onPressed = [this] { save(); }} | key("workload-save"),
-                   TextButton{.label = "Not now", .onPressed = card.onSkip, .color = theme.inkSecondary} |
+                   TextButton{.label = "Not now",
+                              .onPressed =
+                                  [this, skip = card.onSkip] { set(failure_, notSavedMessage(skip(), "Your choice")); },
+                              .color = theme.inkSecondary} |
                        key("workload-not-now"),
                }),
                when(!failure_.isEmpty(), [&] { return ErrorLine{failure_} | padding({.top = 10}); }),

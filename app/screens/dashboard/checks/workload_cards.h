@@ -20,7 +20,7 @@ struct WorkloadCheckCard {
   bool calibrated = false;
   std::optional<QString> projectName;
   std::function<Result<>(std::map<TlxSubscale, int>)> onSave;
-  Callback onSkip;
+  std::function<Result<>()> onSkip;  // A skip that could not be stored is said so, as answers are.
 
   static StatePtr createState();
 };
