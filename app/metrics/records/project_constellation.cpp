@@ -112,7 +112,9 @@ int ProjectConstellation::namedStarCount() const { return countWhere(stars, &Pro
 ProjectConstellation buildProjectConstellation(std::span<const HistoricalSession> sessions,
                                                const ProjectDirectory& directory) {
   ProjectConstellation constellation;
-  std::map<QString, ProjectStar> byKey;
+  // Keys are salted digests: projects with as many sessions keep the order of their first session, so that neither
+  // names nor the salt move them.
+  std::map<QString, std::size_t> indexByKey;
   for (const HistoricalSession& session : sessions) {
     const QString label = session.projectLabel.value_or(QString());
     const auto key = keyOf(label, directory, constellation.keyByLabel);
@@ -120,15 +122,15 @@ ProjectConstellation buildProjectConstellation(std::span<const HistoricalSession
       ++constellation.ungroupedSessions;
       continue;
     }
-    ProjectStar& star = byKey[*key];
-    if (star.sessions == 0) {
-      star.key = *key;
-      if (const QString name = directory.nameFor(*key).value_or(label); !name.isEmpty()) star.name = name;
+    const auto [entry, isNew] = indexByKey.try_emplace(*key, constellation.stars.size());
+    if (isNew) {
+      ProjectStar& added = constellation.stars.emplace_back();
+      added.key = *key;
+      if (const QString name = directory.nameFor(*key).value_or(label); !name.isEmpty()) added.name = name;
     }
-    addSession(star, session);
+    addSession(constellation.stars[entry->second], session);
   }
 
-  for (auto& [_, star] : byKey) constellation.stars.push_back(std::move(star));
   sortByDescending(constellation.stars, &ProjectStar::sessions);
   if (constellation.stars.size() >= 2) {
     constellation.eras = erasOf(constellation.stars);

@@ -64,7 +64,7 @@ struct EveningStandout {
 
 struct ProjectConstellation {
   std::map<QString, QString> keyByLabel;
-  std::vector<ProjectStar> stars;  // Most sessions first, then by key.
+  std::vector<ProjectStar> stars;  // Most sessions first, then by first session.
   int ungroupedSessions = 0;
   std::vector<ProjectEra> eras;  // In order. Like the standout, only with two stars or more.
   std::optional<EveningStandout> eveningStandout;

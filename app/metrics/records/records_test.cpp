@@ -46,6 +46,11 @@ TEST(ProjectConstellation, AnEraSkipsEmptyMonthsButEndsAtOneWithoutALeader) {
   EXPECT_TRUE(constellationOf({{"a", 1, 1}, {"a", 2, 1}}).eras.empty());
 }
 
+TEST(ProjectConstellation, ProjectsWithAsManySessionsKeepTheOrderOfTheirFirstSessionWhateverTheirNames) {
+  EXPECT_THAT(mapped(constellationOf({{"b", 1, 2}, {"a", 2, 2}, {"c", 3, 3}}).stars, &ProjectStar::key),
+              ElementsAre("d:c", "d:b", "d:a"));
+}
+
 TEST(ProjectConstellation, AStandoutNeedsEightSessionsHalfLateAndAGap) {
   EXPECT_EQ(constellationOf({{"a", 1, 10, 7}, {"b", 1, 2, 1}}).eveningStandout,
             (EveningStandout{"a", Date(2025, 1, 1), 7, 10, 1, 2}));
