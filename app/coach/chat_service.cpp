@@ -4,6 +4,7 @@
 
 #include "app/account/account_services.h"
 #include "base/lists.h"
+#include "base/log.h"
 #include "base/text.h"
 
 namespace tavi {
@@ -15,6 +16,12 @@ constexpr qsizetype kLongestShownError = 160;
 
 ChatFailure serverFailure(int status, QString message) {
   return {.kind = ChatFailure::Kind::server, .statusCode = status, .message = std::move(message)};
+}
+
+// A stream that cannot be read to its end, shown as any unreadable answer of the server is.
+ChatFailure unreadableStream(std::string_view why) {
+  logLine("[coach] the reply stream ended: {}", why);
+  return serverFailure(200, kGenericError);
 }
 
 Result<QString, ChatFailure> decodeStrictly(const QByteArray& body) {
@@ -61,6 +68,11 @@ Result<bool, ChatFailure> ChatEventStreamReader::feed(QByteArrayView bytes) {
   if (done_) return false;
   for (;;) {
     const qsizetype end = bytes.indexOf('\n');
+    if (partial_.size() + (end < 0 ? bytes.size() : end) > kLongestLine) {
+      done_ = true;
+      partial_.clear();
+      return unreadableStream("a line is too long");
+    }
     if (end < 0) break;
     QByteArrayView line = bytes.first(end);
     QByteArray joined;
@@ -97,8 +109,11 @@ Result<bool, ChatFailure> ChatEventStreamReader::readLine(QByteArrayView bytes) 
     if (!json || !json->isObject()) return true;
     if (const Json& error = (*json)["error"]; !error.isNull()) return serverFailure(200, error.toText());
     const Json& choice = (*json)["choices"].items().empty() ? Json::absent() : (*json)["choices"].items().front();
-    if (const auto content = choice["delta"].get<QString>("content"); content && !content->isEmpty())
+    if (const auto content = choice["delta"].get<QString>("content"); content && !content->isEmpty()) {
+      replied_ += content->size();
+      if (replied_ > kLongestReply) return unreadableStream("the reply is too long");
       onDelta_(*content);
+    }
     return true;
   }
   for (const char* ignored : {":", "event:", "id:", "retry:"})
@@ -151,7 +166,12 @@ Task<ChatResult> ChatService::postChatResponses(ChatRequest request, ChatCallbac
   headers.set("X-Conversation-ID", request.identity.conversationId);
   post.headers = std::move(headers);
 
-  auto stream = co_await http_.open(std::move(post));
+  Clock& clock = account_.clock;
+  DateTime lastText = clock.now();
+  const auto silenceLeft = [&] { return kLongestSilence - (clock.now() - lastText); };
+  auto opened = co_await withTimeout(clock, kLongestSilence, http_.open(std::move(post)));
+  if (!opened) co_return unreadableStream("no answer came");
+  auto stream = std::move(*opened);
   if (!stream) co_return ChatFailure{.message = stream.error().message};
   if (stream->status() != 200) {
     const auto whole = co_await stream->readAll();
@@ -177,9 +197,15 @@ Task<ChatResult> ChatService::postChatResponses(ChatRequest request, ChatCallbac
 
   const auto onDelta = callbacks.onDelta ? callbacks.onDelta : [](const QString&) {};
   if (answer.value("content-type").value_or("").toLower().contains("text/event-stream")) {
-    ChatEventStreamReader reader(onDelta);
+    ChatEventStreamReader reader([&](const QString& delta) {
+      lastText = clock.now();
+      onDelta(delta);
+    });
     for (;;) {
-      const auto bytes = co_await stream->read();
+      const auto read =
+          silenceLeft() > Duration{} ? co_await withTimeout(clock, silenceLeft(), stream->read()) : std::nullopt;
+      if (!read) co_return unreadableStream("no reply text came for a minute");
+      const auto& bytes = *read;
       if (!bytes) co_return ChatFailure{.message = bytes.error().message};
       if (bytes->isEmpty()) break;
       const auto more = reader.feed(*bytes);
