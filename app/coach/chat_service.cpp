@@ -49,6 +49,14 @@ std::optional<QString> nonEmptyHeader(const HttpHeaders& headers, const QString&
   return value ? nonBlank(trim(*value)) : std::nullopt;
 }
 
+// What a reply that is not streamed may take: its text, each character as escaped JSON at worst.
+constexpr qsizetype kLongestWholeBody = 6 * ChatEventStreamReader::kLongestReply;
+
+ChatFailure failureOf(const HttpFailure& failure) {
+  if (failure.kind == HttpFailure::Kind::tooLarge) return unreadableStream("the answer is too long");
+  return {.message = failure.message};
+}
+
 }  // namespace
 
 QString ChatFailure::userText() const { return kind == Kind::server ? chatErrorText(message) : kNoConnection; }
@@ -174,8 +182,8 @@ Task<ChatResult> ChatService::postChatResponses(ChatRequest request, ChatCallbac
   auto stream = std::move(*opened);
   if (!stream) co_return ChatFailure{.message = stream.error().message};
   if (stream->status() != 200) {
-    const auto whole = co_await stream->readAll();
-    if (!whole) co_return ChatFailure{.message = whole.error().message};
+    const auto whole = co_await stream->readAll(kLongestWholeBody);
+    if (!whole) co_return failureOf(whole.error());
     const auto text = decodeStrictly(*whole);
     if (!text) co_return text.error();
     co_return serverFailure(stream->status(), *text);
@@ -214,14 +222,15 @@ Task<ChatResult> ChatService::postChatResponses(ChatRequest request, ChatCallbac
     }
     co_return reader.finish();
   }
-  const auto whole = co_await stream->readAll();
-  if (!whole) co_return ChatFailure{.message = whole.error().message};
+  const auto whole = co_await stream->readAll(kLongestWholeBody);
+  if (!whole) co_return failureOf(whole.error());
   const auto text = decodeStrictly(*whole);
   if (!text) co_return text.error();
   const QString reply = trim(*text);
   if (reply.isEmpty()) co_return {};
   const auto json = Json::parse(reply);
   const QString shown = json && json->isObject() ? readChatChunk(*json) : reply;
+  if (shown.size() > ChatEventStreamReader::kLongestReply) co_return unreadableStream("the reply is too long");
   if (!shown.isEmpty()) onDelta(shown);
   co_return {};
 }

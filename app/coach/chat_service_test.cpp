@@ -219,6 +219,13 @@ TEST_F(CloudChat, EndsAStreamThatBringsNoContentForAMinute) {
   EXPECT_EQ(deltas, QStringList{"Hello"});
 }
 
+TEST_F(CloudChat, EndsAWholeReplyTooLongToHold) {
+  backend.answerOnce("POST /chat/responses", HttpResponse::json(JsonObject{{"reply", QString(4 << 20, u'x')}}));
+  const auto reply = send();
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().userText(), kGenericError);
+}
+
 TEST(CloudChatWithoutBackend, SendsNothing) {
   ControllerRig rig;
   ChatService chat(rig->account(), {"p", "e"});
