@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -43,6 +44,8 @@ struct HttpResponse {
   int status = 200;
   HttpHeaders headers;
   QByteArray body;
+  // A server's body made as it is sent, in place of `body`: each call gives the next piece, and an empty one ends it.
+  std::function<QByteArray()> pieces;
 
   static HttpResponse json(const Json& body, int status = 200);
   // A body that is JSON written already.

@@ -9,7 +9,6 @@
 namespace tavi {
 namespace {
 
-constexpr qsizetype kMaxBodyBytes = 64 << 20;
 constexpr int kMaxRedirects = 5;
 
 std::optional<QString> reasonNotToSend(const HttpRequest& request) {
@@ -74,21 +73,25 @@ Task<HttpResult<QByteArray>> HttpStream::read() {
   co_return transfer_->takeBytes();
 }
 
-Task<HttpResult<QByteArray>> HttpStream::readAll() {
+Task<HttpResult<QByteArray>> HttpStream::readAll(qsizetype largest) {
+  const HttpFailure tooLarge{HttpFailure::Kind::tooLarge, "The answer is too large"};
+  if (const auto announced = headers().value("Content-Length"); announced && announced->toLongLong() > largest)
+    co_return tooLarge;
   QByteArray body;
-  while (body.size() <= kMaxBodyBytes) {
+  while (body.size() <= largest) {
     const auto bytes = co_await read();
     if (!bytes) co_return bytes.error();
     if (bytes->isEmpty()) co_return body;
     body += *bytes;
   }
-  co_return HttpFailure{.message = "The answer is too large"};
+  co_return tooLarge;
 }
 
 Task<HttpResult<HttpResponse>> HttpClient::send(HttpRequest request) {
+  const qsizetype largest = request.largestBody;
   auto stream = co_await open(std::move(request));
   if (!stream) co_return stream.error();
-  const auto body = co_await stream->readAll();
+  const auto body = co_await stream->readAll(largest);
   if (!body) co_return body.error();
   co_return HttpResponse{stream->status(), stream->headers(), *body};
 }

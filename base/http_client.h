@@ -18,7 +18,8 @@ struct HttpRequest {
   HttpHeaders headers;
   QByteArray body;
   Duration connectTimeout = 8s;
-  std::optional<Duration> timeout;  // For the whole exchange.
+  std::optional<Duration> timeout;   // For the whole exchange.
+  qsizetype largestBody = 64 << 20;  // Of the answer that `send` reads whole.
 
   static HttpRequest postJson(const QString& url, const Json& body);
   static HttpRequest postForm(const QString& url, const QueryParameters& fields);
@@ -30,6 +31,7 @@ struct HttpFailure {
     notSent,  // No address, one that is not permitted, or a header that is not safe. No socket was opened.
     timeout,
     transport,
+    tooLarge,  // An answer longer than the caller reads.
   };
 
   Kind kind = Kind::transport;
@@ -56,8 +58,8 @@ class HttpStream {
 
   // The next bytes of the body; none at its end.
   Task<HttpResult<QByteArray>> read();
-  // The rest of the body. Fails beyond 64 MB.
-  Task<HttpResult<QByteArray>> readAll();
+  // The rest of the body. Fails beyond `largest` bytes, before reading when the answer says that it is longer.
+  Task<HttpResult<QByteArray>> readAll(qsizetype largest = 64 << 20);
 
  private:
   std::shared_ptr<detail::HttpTransfer> transfer_;

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "base/lazy_library.h"
@@ -23,6 +24,7 @@ LazyLibrary microhttpdLibrary("libmicrohttpd.so.12");
 struct Microhttpd {
   TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, add_response_header);
   TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, create_response_from_buffer);
+  TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, create_response_from_callback);
   TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, destroy_response);
   TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, get_connection_info);
   TAVI_LAZY_MEMBER(microhttpdLibrary, MHD_, get_connection_values);
@@ -83,9 +85,39 @@ HttpHeaders headersOf(MHD_Connection* connection) {
   return headers;
 }
 
+// A body made piece by piece, sent chunked as it comes.
+struct PieceReader {
+  std::function<QByteArray()> next;
+  QByteArray piece;
+  qsizetype sent = 0;
+
+  static ssize_t read(void* self, std::uint64_t, char* to, std::size_t room) {
+    auto& reader = *static_cast<PieceReader*>(self);
+    if (reader.sent == reader.piece.size()) {
+      reader.piece = reader.next();
+      reader.sent = 0;
+      if (reader.piece.isEmpty()) return MHD_CONTENT_READER_END_OF_STREAM;
+    }
+    const qsizetype count = std::min(qsizetype(room), reader.piece.size() - reader.sent);
+    std::memcpy(to, reader.piece.constData() + reader.sent, std::size_t(count));
+    reader.sent += count;
+    return ssize_t(count);
+  }
+  static void free(void* self) { delete static_cast<PieceReader*>(self); }
+};
+
+MHD_Response* wireResponse(HttpResponse& response) {
+  if (!response.pieces) {
+    return mhd().create_response_from_buffer(std::size_t(response.body.size()), response.body.data(),
+                                             MHD_RESPMEM_MUST_COPY);
+  }
+  constexpr std::size_t kBlockBytes = 64 << 10;
+  return mhd().create_response_from_callback(MHD_SIZE_UNKNOWN, kBlockBytes, &PieceReader::read,
+                                             new PieceReader{.next = std::move(response.pieces)}, &PieceReader::free);
+}
+
 MHD_Result queue(MHD_Connection* connection, HttpResponse response) {
-  MHD_Response* const wire =
-      mhd().create_response_from_buffer(std::size_t(response.body.size()), response.body.data(), MHD_RESPMEM_MUST_COPY);
+  MHD_Response* const wire = wireResponse(response);
   for (const auto& [name, value] : response.headers)
     mhd().add_response_header(wire, name.toUtf8().constData(), value.toUtf8().constData());
   const MHD_Result queued = mhd().queue_response(connection, unsigned(response.status), wire);

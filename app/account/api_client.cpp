@@ -4,9 +4,13 @@
 
 #include "app/account/session/guest_session_service.h"
 #include "base/text.h"
+#include "base/worker.h"
 
 namespace tavi {
 namespace {
+
+// A longer answer is parsed on a worker, so that the window goes on answering.
+constexpr qsizetype kParsedInPlace = 64 << 10;
 
 Duration retryDelay() { return milliseconds(QRandomGenerator::global()->bounded(300, 500)); }
 
@@ -84,9 +88,11 @@ Task<ApiResult<>> ApiClient::postWithToken(ApiPath path, Json body, QString acce
 }
 
 Task<ApiResult<>> ApiClient::withRetry(Call call) {
-  const auto response = co_await send(std::move(call));
+  auto response = co_await send(std::move(call));
   if (!response) co_return response.error();
-  co_return decodedBody(*response);
+  if (response->body.size() <= kParsedInPlace) co_return decodedBody(*response);
+  co_return co_await runInBackground(
+      [answer = *std::move(response)](const WorkerLink&) { return decodedBody(answer); });
 }
 
 // At most four requests: two attempts, each with one replay.
@@ -123,7 +129,8 @@ Task<ApiResult<HttpHeaders>> ApiClient::authHeadersFor(const Call& call) {
 HttpRequest ApiClient::requestFor(const Call& call, HttpHeaders credentials) const {
   HttpRequest request{.method = call.method,
                       .url = withQuery(baseUrl_ + *call.path.encoded(), call.query),
-                      .headers = std::move(credentials)};
+                      .headers = std::move(credentials),
+                      .largestBody = QLatin1String(call.method) == "GET" ? kLargestPage : kLargestRecord};
   if (!call.body.isNull()) {
     request.headers.set("Content-Type", "application/json");
     request.body = call.body.dump();

@@ -38,6 +38,11 @@ class ApiPath {
 // With no backend set every call fails at once as `notSent`. It checks no sharing switch: its callers do.
 class ApiClient {
  public:
+  // The largest answers read: a GET's is a record or a page of a list, any other call's a record. A larger one fails
+  // as `malformed` and is not asked for again.
+  static constexpr qsizetype kLargestPage = 4 << 20;
+  static constexpr qsizetype kLargestRecord = 256 << 10;
+
   ApiClient(const AccountConfig& config, GuestSessionService& session, Clock& clock);
 
   bool hasBackend() const { return !baseUrl_.isEmpty(); }

@@ -68,6 +68,24 @@ TEST_F(Api, OnlyALostConnectionIsRetried) {
   EXPECT_TRUE(waitFor(call));
 }
 
+TEST_F(Api, AnAnswerBeyondWhatTheCallHoldsIsRefusedAndNotAskedForAgain) {
+  const auto listOf = [](qsizetype bytes) {
+    QByteArray list = "[";
+    while (list.size() < bytes) list += "1234567,";
+    return HttpResponse::writtenJson(list + "0]");
+  };
+  backend.answerOnce("GET /x", listOf(ApiClient::kLargestPage));
+  EXPECT_EQ(waitFor(api().get("/x")).error().kind, Kind::malformed);
+  EXPECT_EQ(backend.count("GET /x"), 1);
+  backend.answerOnce("POST /x", listOf(ApiClient::kLargestRecord));
+  EXPECT_EQ(waitFor(api().post("/x", 1)).error().kind, Kind::malformed);
+
+  backend.answerOnce("GET /x", listOf(ApiClient::kLargestPage - 1024));
+  const auto page = waitFor(api().get("/x"));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->items().size(), std::size_t(ApiClient::kLargestPage - 1024) / 8 + 1);
+}
+
 TEST_F(Api, AFailedBootstrapReachesTheCallerAndNothingIsSent) {
   backend.answerOnce("POST /auth/guest", {429, {{"Retry-After", " 12"}}});
   const ApiError limited = waitFor(api().get("/x")).error();

@@ -26,6 +26,7 @@ ApiError ApiError::from(const HttpFailure& failure) {
   switch (failure.kind) {
     case HttpFailure::Kind::notSent: return {Kind::notSent, failure.message};
     case HttpFailure::Kind::timeout: return {Kind::timeout, failure.message};
+    case HttpFailure::Kind::tooLarge: return {Kind::malformed, failure.message};
     case HttpFailure::Kind::transport: break;
   }
   return {Kind::transport, failure.message};

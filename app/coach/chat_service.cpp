@@ -4,6 +4,7 @@
 
 #include "app/account/account_services.h"
 #include "base/lists.h"
+#include "base/log.h"
 #include "base/text.h"
 
 namespace tavi {
@@ -15,6 +16,12 @@ constexpr qsizetype kLongestShownError = 160;
 
 ChatFailure serverFailure(int status, QString message) {
   return {.kind = ChatFailure::Kind::server, .statusCode = status, .message = std::move(message)};
+}
+
+// A stream that cannot be read to its end, shown as any unreadable answer of the server is.
+ChatFailure unreadableStream(std::string_view why) {
+  logLine("[coach] the reply stream ended: {}", why);
+  return serverFailure(200, kGenericError);
 }
 
 Result<QString, ChatFailure> decodeStrictly(const QByteArray& body) {
@@ -42,6 +49,14 @@ std::optional<QString> nonEmptyHeader(const HttpHeaders& headers, const QString&
   return value ? nonBlank(trim(*value)) : std::nullopt;
 }
 
+// What a reply that is not streamed may take: its text, each character as escaped JSON at worst.
+constexpr qsizetype kLongestWholeBody = 6 * ChatEventStreamReader::kLongestReply;
+
+ChatFailure failureOf(const HttpFailure& failure) {
+  if (failure.kind == HttpFailure::Kind::tooLarge) return unreadableStream("the answer is too long");
+  return {.message = failure.message};
+}
+
 }  // namespace
 
 QString ChatFailure::userText() const { return kind == Kind::server ? chatErrorText(message) : kNoConnection; }
@@ -61,6 +76,11 @@ Result<bool, ChatFailure> ChatEventStreamReader::feed(QByteArrayView bytes) {
   if (done_) return false;
   for (;;) {
     const qsizetype end = bytes.indexOf('\n');
+    if (partial_.size() + (end < 0 ? bytes.size() : end) > kLongestLine) {
+      done_ = true;
+      partial_.clear();
+      return unreadableStream("a line is too long");
+    }
     if (end < 0) break;
     QByteArrayView line = bytes.first(end);
     QByteArray joined;
@@ -97,8 +117,11 @@ Result<bool, ChatFailure> ChatEventStreamReader::readLine(QByteArrayView bytes) 
     if (!json || !json->isObject()) return true;
     if (const Json& error = (*json)["error"]; !error.isNull()) return serverFailure(200, error.toText());
     const Json& choice = (*json)["choices"].items().empty() ? Json::absent() : (*json)["choices"].items().front();
-    if (const auto content = choice["delta"].get<QString>("content"); content && !content->isEmpty())
+    if (const auto content = choice["delta"].get<QString>("content"); content && !content->isEmpty()) {
+      replied_ += content->size();
+      if (replied_ > kLongestReply) return unreadableStream("the reply is too long");
       onDelta_(*content);
+    }
     return true;
   }
   for (const char* ignored : {":", "event:", "id:", "retry:"})
@@ -151,11 +174,16 @@ Task<ChatResult> ChatService::postChatResponses(ChatRequest request, ChatCallbac
   headers.set("X-Conversation-ID", request.identity.conversationId);
   post.headers = std::move(headers);
 
-  auto stream = co_await http_.open(std::move(post));
+  Clock& clock = account_.clock;
+  DateTime lastText = clock.now();
+  const auto silenceLeft = [&] { return kLongestSilence - (clock.now() - lastText); };
+  auto opened = co_await withTimeout(clock, kLongestSilence, http_.open(std::move(post)));
+  if (!opened) co_return unreadableStream("no answer came");
+  auto stream = std::move(*opened);
   if (!stream) co_return ChatFailure{.message = stream.error().message};
   if (stream->status() != 200) {
-    const auto whole = co_await stream->readAll();
-    if (!whole) co_return ChatFailure{.message = whole.error().message};
+    const auto whole = co_await stream->readAll(kLongestWholeBody);
+    if (!whole) co_return failureOf(whole.error());
     const auto text = decodeStrictly(*whole);
     if (!text) co_return text.error();
     co_return serverFailure(stream->status(), *text);
@@ -177,9 +205,15 @@ Task<ChatResult> ChatService::postChatResponses(ChatRequest request, ChatCallbac
 
   const auto onDelta = callbacks.onDelta ? callbacks.onDelta : [](const QString&) {};
   if (answer.value("content-type").value_or("").toLower().contains("text/event-stream")) {
-    ChatEventStreamReader reader(onDelta);
+    ChatEventStreamReader reader([&](const QString& delta) {
+      lastText = clock.now();
+      onDelta(delta);
+    });
     for (;;) {
-      const auto bytes = co_await stream->read();
+      const auto read =
+          silenceLeft() > Duration{} ? co_await withTimeout(clock, silenceLeft(), stream->read()) : std::nullopt;
+      if (!read) co_return unreadableStream("no reply text came for a minute");
+      const auto& bytes = *read;
       if (!bytes) co_return ChatFailure{.message = bytes.error().message};
       if (bytes->isEmpty()) break;
       const auto more = reader.feed(*bytes);
@@ -188,14 +222,15 @@ Task<ChatResult> ChatService::postChatResponses(ChatRequest request, ChatCallbac
     }
     co_return reader.finish();
   }
-  const auto whole = co_await stream->readAll();
-  if (!whole) co_return ChatFailure{.message = whole.error().message};
+  const auto whole = co_await stream->readAll(kLongestWholeBody);
+  if (!whole) co_return failureOf(whole.error());
   const auto text = decodeStrictly(*whole);
   if (!text) co_return text.error();
   const QString reply = trim(*text);
   if (reply.isEmpty()) co_return {};
   const auto json = Json::parse(reply);
   const QString shown = json && json->isObject() ? readChatChunk(*json) : reply;
+  if (shown.size() > ChatEventStreamReader::kLongestReply) co_return unreadableStream("the reply is too long");
   if (!shown.isEmpty()) onDelta(shown);
   co_return {};
 }

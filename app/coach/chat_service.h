@@ -81,9 +81,14 @@ struct ChatCallbacks {
   std::function<void(const OnboardingPersistenceProposals&)> onProposals;
 };
 
-// Reads a server-sent event stream of chat deltas as its bytes arrive, however they are cut.
+// Reads a server-sent event stream of chat deltas as its bytes arrive, however they are cut. A line longer than
+// `kLongestLine` bytes, or a reply longer than `kLongestReply` characters, fails the turn as the server's error:
+// neither is held beyond its bound.
 class ChatEventStreamReader {
  public:
+  static constexpr qsizetype kLongestLine = 256 << 10;
+  static constexpr qsizetype kLongestReply = 1 << 20;
+
   explicit ChatEventStreamReader(std::function<void(const QString& delta)> onDelta) : onDelta_(std::move(onDelta)) {}
 
   // False once "[DONE]" has come: what follows is not read.
@@ -96,6 +101,7 @@ class ChatEventStreamReader {
 
   std::function<void(const QString&)> onDelta_;
   QByteArray partial_;
+  qsizetype replied_ = 0;
   bool done_ = false;
 };
 
@@ -104,9 +110,12 @@ QString readChatChunk(const Json& chunk);
 // What the user is shown for a failed answer's body: the server's own words when short and readable.
 QString chatErrorText(const QString& body);
 
-// The cloud coach: one POST a turn to the backend's chat endpoint, made once, with no retry.
+// The cloud coach: one POST a turn to the backend's chat endpoint, made once, with no retry. A turn that brings no
+// reply text for `kLongestSilence` fails as the server's error, whatever else the stream carries.
 class ChatService {
  public:
+  static constexpr Duration kLongestSilence = 60s;
+
   ChatService(AccountServices& account, ChatSource source);
 
   Task<ChatResult> postChatResponses(ChatRequest request, ChatCallbacks callbacks);

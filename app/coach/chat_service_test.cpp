@@ -58,6 +58,35 @@ TEST(ChatEventStream, FailsTheTurnOnAnErrorOrAnUnknownLine) {
   }
 }
 
+constexpr char kGenericError[] = "Something broke on our side, not your message. Try again shortly.";
+
+TEST(ChatEventStream, EndsTheTurnOnALineOrAReplyTooLongToHold) {
+  const QByteArray longLine = "data: " + QByteArray(300 << 10, 'x');
+  const QByteArray longDelta = delta(QString(300 << 10, u'x'));
+  QByteArray longReply;
+  for (int piece = 0; piece < 5; ++piece) longReply += delta(QString(250'000, u'y')) + "\n";
+  const std::pair<const char*, QByteArray> cases[] = {
+      {"a line with no end", longLine},
+      {"a line that is no JSON", longLine + "\n"},
+      {"one delta", longDelta + "\n"},
+      {"a reply of many deltas", longReply},
+  };
+  for (const auto& [what, stream] : cases) {
+    qsizetype deltas = 0;
+    ChatEventStreamReader reader([&](const QString& text) { deltas += text.size(); });
+    Result<bool, ChatFailure> read = true;
+    for (qsizetype at = 0; at < stream.size() && read && *read; at += 4096)
+      read = reader.feed(QByteArrayView(stream).sliced(at, std::min<qsizetype>(4096, stream.size() - at)));
+    if (read && *read) {
+      const auto finished = reader.finish();
+      read = finished ? Result<bool, ChatFailure>(true) : Result<bool, ChatFailure>(finished.error());
+    }
+    ASSERT_FALSE(read) << what;
+    EXPECT_EQ(read.error().userText(), kGenericError) << what;
+    EXPECT_LE(deltas, 1 << 20) << what;
+  }
+}
+
 TEST(ChatReplies, AreReadFromTheUsualKeys) {
   const std::pair<const char*, QString> cases[] = {
       {R"({"reply": "  word  "})", "word"},
@@ -164,6 +193,37 @@ TEST_F(CloudChat, MapsFailuresToWhatTheUserIsShownAndNeverRetries) {
   backend.setOnline(false);
   EXPECT_EQ(send().error().userText(), "No connection right now. Nothing was sent.");
   EXPECT_EQ(backend.count("POST /chat/responses"), 3);
+}
+
+TEST_F(CloudChat, EndsAStreamThatBringsNoContentForAMinute) {
+  int pieces = 0;
+  backend.answerOnce("POST /chat/responses", FakeBackend::eventStream([&pieces] {
+                       ++pieces;
+                       return pieces == 1 ? delta("Hello") + "\n" : QByteArray(": keep-alive\n");
+                     }));
+  QStringList deltas;
+  ChatService chat(rig->account(), {"mood_check_in", "coach-tab"});
+  TaskScope scope;
+  const Future<ChatResult> turn =
+      scope.share(chat.postChatResponses({.messages = {{kUserRole, "Rough day"}}, .identity = identity},
+                                         {.onDelta = [&deltas](const QString& text) { deltas.append(text); }}));
+  ASSERT_TRUE(waitUntil([&] { return pieces > 20; }, 10s));
+  rig.clock.advance(59s);
+  const int before = pieces;
+  ASSERT_TRUE(waitUntil([&] { return pieces > before + 20; }, 10s));
+  EXPECT_FALSE(turn.isReady());
+  rig.clock.advance(2s);
+  ASSERT_TRUE(waitUntil([&] { return turn.isReady(); }, 10s));
+  ASSERT_FALSE(turn.result());
+  EXPECT_EQ(turn.result().error().userText(), kGenericError);
+  EXPECT_EQ(deltas, QStringList{"Hello"});
+}
+
+TEST_F(CloudChat, EndsAWholeReplyTooLongToHold) {
+  backend.answerOnce("POST /chat/responses", HttpResponse::json(JsonObject{{"reply", QString(4 << 20, u'x')}}));
+  const auto reply = send();
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().userText(), kGenericError);
 }
 
 TEST(CloudChatWithoutBackend, SendsNothing) {

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QStorageInfo>
+
 #include <cerrno>
 
 #include "app/coach/routing.h"
@@ -27,13 +29,20 @@ Result<> writeAll(int descriptor, QByteArrayView bytes, const QString& path) {
   while (!bytes.isEmpty()) {
     const ssize_t written = ::write(descriptor, bytes.data(), std::size_t(bytes.size()));
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return lastFileError("Cannot write", path);
+    if (written < 0) return lastFileError("write", path);
     bytes = bytes.sliced(written);
   }
   return {};
 }
 
 QString percentText(double progress) { return formatFixed(progress * 100, 1); }
+
+// A file beyond this cannot be the model.
+std::int64_t largestFileOf(const OfflineModelSpec& spec) { return 2 * spec.minimumBytes; }
+
+bool isDiskFull(const Error& error) { return error.code == ENOSPC || error.code == EDQUOT; }
+
+QString sizeText(std::int64_t bytes) { return formatFixed(double(bytes) / double(1 << 20), 1) + " MB"; }
 
 }  // namespace
 
@@ -200,10 +209,18 @@ Task<Result<>> LocalModelFiles::download(OfflineModelSpec spec, bool resume) {
     co_return fail({fmt("Model download failed: HTTP {}", stream->status()), stream->status()});
   if (stream->status() == 200) already = 0;
 
+  const auto length = parseInt(stream->headers().value("Content-Length").value_or(""));
+  if (length && *length > 0) {
+    if (already + *length > largestFileOf(spec))
+      co_return fail({"The model file on offer is far larger than the model; download refused."});
+    if (const QStorageInfo disk(folder_); disk.isValid() && disk.bytesAvailable() < *length + catalogue_.roomToSpare) {
+      co_return fail({fmt("Not enough free space for the model: it needs {} and {} more to spare, and {} is free.",
+                          sizeText(*length), sizeText(catalogue_.roomToSpare), sizeText(disk.bytesAvailable()))});
+    }
+  }
   auto file = FileDescriptor::open(partPath, O_WRONLY | O_CREAT | (already > 0 ? O_APPEND : O_TRUNC));
   if (!file) co_return fail(file.error());
   transfer.received = already;
-  const auto length = parseInt(stream->headers().value("Content-Length").value_or(""));
   if (length && *length > 0) transfer.total = already + *length;
   publish(transfer.state(Phase::downloading, "Downloading model..."));
 
@@ -221,8 +238,20 @@ Task<Result<>> LocalModelFiles::download(OfflineModelSpec spec, bool resume) {
       publish(transfer.state(Phase::paused, "Download paused"));
       co_return {};
     }
-    if (auto written = writeAll(file->get(), *chunk, partPath); !written) co_return fail(written.error());
+    if (auto written = writeAll(file->get(), *chunk, partPath); !written) {
+      // A part that filled the disk would keep every later write from it.
+      if (isDiskFull(written.error())) {
+        *file = FileDescriptor();
+        (void)removeFile(partPath);
+      }
+      co_return fail(written.error());
+    }
     transfer.received += chunk->size();
+    if (transfer.received > largestFileOf(spec)) {
+      *file = FileDescriptor();
+      (void)removeFile(partPath);
+      co_return fail({"The model file on offer is far larger than the model; download refused."});
+    }
     publish(transfer.state(Phase::downloading, "Downloading " + percentText(transfer.progress()) + "%"));
   }
   *file = FileDescriptor();

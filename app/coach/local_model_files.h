@@ -40,6 +40,8 @@ struct OfflineModelSpec {
 struct OfflineModelCatalogue {
   OfflineModelSpec qwenDefault;
   OfflineModelSpec gemmaHighQualityBeta;
+  // What a download leaves free on its disk, for the journal and the settings to be written.
+  std::int64_t roomToSpare = std::int64_t(512) << 20;
 
   static OfflineModelCatalogue standard();
   const OfflineModelSpec& operator[](LocalModelProfile profile) const;

@@ -1,5 +1,8 @@
 #include "app/coach/local_model_files.h"
 
+#include <QFileInfo>
+#include <QStorageInfo>
+
 #include "app/coach/routing.h"
 #include "app/store/testing/scratch_store.h"
 #include "base/crypto.h"
@@ -184,6 +187,34 @@ TEST_F(Downloads, TakeAFileCopiedByHandOnceItPassesTheSameChecks) {
     }
     ASSERT_TRUE(removeFile(path));
   }
+}
+
+TEST_F(Downloads, RefuseAFileFarLargerThanTheModelOrOneTheDiskCannotHoldBeforeWritingIt) {
+  server.content = modelBytes(2 * 4096 + 1);
+  auto tooLarge = download(files(sha256Hex(server.content)));
+  ASSERT_FALSE(tooLarge);
+  EXPECT_EQ(tooLarge.error().message, "The model file on offer is far larger than the model; download refused.");
+  EXPECT_FALSE(QFileInfo::exists(partPath()));
+
+  server.content = modelBytes(4096);
+  OfflineModelCatalogue specs = catalogue();
+  specs.roomToSpare = QStorageInfo(folder.path()).bytesTotal();
+  files_.emplace(store.settings(), folder.path("offline_models"), specs);
+  auto noRoom = download(*files_);
+  ASSERT_FALSE(noRoom);
+  EXPECT_TRUE(noRoom.error().message.startsWith("Not enough free space for the model")) << noRoom.error().message;
+  EXPECT_FALSE(QFileInfo::exists(partPath()));
+  EXPECT_EQ(files_->downloadState().value().phase, Phase::failed);
+}
+
+TEST_F(Downloads, DropThePartWhenTheDiskIsFull) {
+  ASSERT_TRUE(createFolder(folder.path("offline_models")));
+  ASSERT_TRUE(QFile::link("/dev/full", partPath()));
+  auto full = download(files());
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.error().message, "Cannot write " + partPath() + ": No space left on device");
+  EXPECT_FALSE(QFileInfo(partPath()).isSymLink());
+  EXPECT_FALSE(fileExists(finalPath()));
 }
 
 TEST_F(Downloads, StartOnceForTwoQuickPresses) {

@@ -181,6 +181,8 @@ inline constexpr ChannelMethod<std::optional<bool>> setPanelsDark{"setPanelsDark
 inline constexpr ChannelMethod<bool> setFloatingCheckInVisible{"setFloatingCheckInVisible"};
 inline constexpr ChannelMethod<bool> setFloatingCheckInMasked{"setFloatingCheckInMasked"};
 inline constexpr ChannelMethod<ResolvedPoint> resolveFloatingCheckInPoint{"resolveFloatingCheckInPoint"};
+// A point that the floating check-in sent and the App could not keep: the panel says so and holds it for another try.
+inline constexpr ChannelMethod<Point> floatingCheckInNotSaved{"floatingCheckInNotSaved"};
 inline constexpr ChannelMethod<DemoFrame> setFloatingCheckInDemoFrame{"setFloatingCheckInDemoFrame"};
 inline constexpr ChannelMethod<LiveDemand> demoLiveDemand{"demoLiveDemand"};
 inline constexpr ChannelMethod<Point> demoFloatingCheckInPulse{"demoFloatingCheckInPulse"};

@@ -91,6 +91,26 @@ TEST_F(FloatingCheckIn, TheKeyboardMarksTheGridAsATapDoes) {
   EXPECT_FALSE(ui.has("Checked in"));
 }
 
+TEST_F(FloatingCheckIn, AMarkTheAppCouldNotKeepSaysSoAndIsKeptForAnotherTry) {
+  ui.tapAt({120, 120});
+  ui.pump(6100ms);
+  EXPECT_EQ(takeHeard(), R"([{"moodSelected":{"x":16,"y":16}}])"_json);
+  call("floatingCheckInNotSaved", R"({"x": 16, "y": 16})"_json);
+  ui.pump(1s);
+  EXPECT_FALSE(ui.has("Checked in"));
+  EXPECT_TRUE(ui.has("Not saved · Try again"));
+  EXPECT_EQ(stores.mark.selected(), QPoint(16, 16));
+  EXPECT_TRUE(stores.mark.imprints.all().empty());
+  ui.pump(10s);
+  EXPECT_TRUE(ui.has("Not saved · Try again"));
+
+  ui.tap("Not saved · Try again");
+  EXPECT_EQ(takeHeard(), R"([{"moodSelected":{"x":16,"y":16}}])"_json);
+  ui.pump(300ms);
+  EXPECT_TRUE(ui.has("Checked in"));
+  EXPECT_EQ(stores.mark.imprints.all().size(), 1u);
+}
+
 TEST_F(FloatingCheckIn, ItsCloseControlAsksTheAppToPutItAway) {
   constexpr char kClose[] = "Hide the floating check-in";
   ui.tap(byLabel(kClose));

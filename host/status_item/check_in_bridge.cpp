@@ -37,6 +37,10 @@ FloatingCheckInBridge::FloatingCheckInBridge(MethodChannel& channel, FloatingChe
     if (const auto point = contract::resolveFloatingCheckInPoint.read(arguments))
       stores.mark.resolvePoint(QPoint(point->x, point->y), point->captured);
   });
+  channel.on(contract::floatingCheckInNotSaved, [&stores](const Json& arguments) {
+    if (const auto point = contract::floatingCheckInNotSaved.read(arguments))
+      stores.mark.notSaved(QPoint(point->x, point->y));
+  });
 
   channel.on(contract::setFloatingCheckInDemoFrame, [this](const Json& arguments) {
     if (const auto square = contract::setFloatingCheckInDemoFrame.read(arguments)) setDemoFrame(*square);

@@ -42,6 +42,10 @@ HttpResponse FakeBackend::eventStream(QByteArray body) {
   return {.status = 200, .headers = {{"Content-Type", "text/event-stream"}}, .body = std::move(body)};
 }
 
+HttpResponse FakeBackend::eventStream(std::function<QByteArray()> pieces) {
+  return {.status = 200, .headers = {{"Content-Type", "text/event-stream"}}, .pieces = std::move(pieces)};
+}
+
 void FakeBackend::enrolInStudies(const JsonArray& studies, const JsonArray& noticedPurposes) {
   answer("GET /api/me/org-studies", studies);
   answer("GET /api/me/noticed-purposes", noticedPurposes);

@@ -26,6 +26,8 @@ class FakeBackend : public ScriptedServer {
   // The coach's chat answers each turn with these deltas as server-sent events, then "[DONE]".
   void answerChat(const QStringList& deltas);
   static HttpResponse eventStream(QByteArray body);
+  // One sent as it is made: each call gives the next piece, and an empty one ends it.
+  static HttpResponse eventStream(std::function<QByteArray()> pieces);
   // The organisation studies the user is enrolled in, and the purposes that organisations gave notice of.
   void enrolInStudies(const JsonArray& studies, const JsonArray& noticedPurposes = {});
   // The integration wish list, as entries of "integrationId", "title", "status" and "voteCount". Votes are kept for the

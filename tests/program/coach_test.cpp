@@ -1,4 +1,15 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QFile>
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include "base/files.h"
 #include "base/paths.h"
@@ -7,11 +18,61 @@
 #include "tests/fakes/fake_backend.h"
 #include "tests/program/testing/running_program.h"
 #include "tests/program/testing/scratch_desktop.h"
+#include "tests/program/testing/sdk_client.h"
 
 namespace tavi {
 namespace {
 
 constexpr char kChat[] = "POST /chat/responses";
+
+// The program's resident memory in kilobytes, as the system counts it.
+std::int64_t residentKilobytes(qint64 processId) {
+  std::ifstream status(fmt("/proc/{}/status", processId).toStdString());
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:")) return std::stoll(line.substr(6));
+  return 0;
+}
+
+// How long the program's main thread takes to answer a request at its endpoint: it answers from the event loop that
+// draws the window.
+std::chrono::milliseconds answerTime(int port) {
+  const auto started = std::chrono::steady_clock::now();
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{
+      .sin_family = AF_INET, .sin_port = htons(std::uint16_t(port)), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const std::string request =
+        fmt("GET /mcp HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nConnection: close\r\n\r\n", port).toStdString();
+    (void)::write(socket, request.data(), request.size());
+    char answer[512];
+    (void)::read(socket, answer, sizeof answer);
+  }
+  ::close(socket);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+}
+
+// Samples the program's memory and how soon it answers, on a thread of its own, until it is destroyed.
+class Watch {
+ public:
+  Watch(qint64 processId, int port) : baseline_(residentKilobytes(processId)) {
+    thread_ = std::jthread([=, this](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        peak_ = std::max<std::int64_t>(peak_, residentKilobytes(processId));
+        slowest_ = std::max<std::int64_t>(slowest_, answerTime(port).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+  }
+
+  std::int64_t addedKilobytes() const { return peak_ - baseline_; }
+  std::int64_t slowestMilliseconds() const { return slowest_; }
+
+ private:
+  std::int64_t baseline_;
+  std::atomic<std::int64_t> peak_{0};
+  std::atomic<std::int64_t> slowest_{0};
+  std::jthread thread_;
+};
 
 // The coach's pane in the real program, typed into with real keys.
 class Coaching : public testing::Test {
@@ -60,6 +121,37 @@ TEST_F(Coaching, TheIntroductionRepeatsUntilStartTalkingAndEnterSendsToTheCoach)
   ASSERT_TRUE(program->press("Timeline") && program->press("Conversation"));
   EXPECT_TRUE(program->waitFor("Your last conversation is kept on this Mac, on your Timeline."));
   EXPECT_FALSE(program->names().contains("Talk to your data"));
+}
+
+TEST_F(Coaching, AnEventOfAGigabyteWithNoEndEndsTheTurnWithoutFillingMemory) {
+  FakeBackend backend;
+  constexpr qint64 kEventBytes = qint64(1) << 30;
+  auto sent = std::make_shared<qint64>(0);
+  backend.answerWith(kChat, [sent](const SeenRequest&) {
+    return FakeBackend::eventStream([sent, piece = QByteArray(64 << 10, 'x')]() -> QByteArray {
+      if (*sent >= kEventBytes) return {};
+      const QByteArray next = *sent == 0 ? "data: " + piece : piece;
+      *sent += next.size();
+      return next;
+    });
+  });
+  ASSERT_NO_FATAL_FAILURE(
+      start(JsonObject{{"conversation_intro_seen", true}}, {.environment = {{"TAVI_API_BASE_URL", backend.url()}}}));
+  ASSERT_TRUE(program->press("Conversation") && program->waitFor("Where should this chat run?"));
+  ASSERT_TRUE(program->press("Use the Coach"));
+  std::optional<Watch> watch;
+  watch.emplace(program->processId(), QUrl(programEndpoint()).port());
+  ASSERT_TRUE(program->enter("Message", "Rough day") && pressKey("Return"));
+  ASSERT_TRUE(program->waitFor("Something broke on our side, not your message. Try again shortly."));
+  const std::int64_t added = watch->addedKilobytes();
+  const std::int64_t slowest = watch->slowestMilliseconds();
+  watch.reset();
+  RecordProperty("added_kilobytes", int(added));
+  RecordProperty("slowest_answer_ms", int(slowest));
+  std::cout << "Sent " << *sent << " bytes of the event; added " << added << " KB; slowest answer " << slowest
+            << " ms\n";
+  EXPECT_LT(added, 100 << 10);
+  EXPECT_LT(*sent, kEventBytes);
 }
 
 TEST_F(Coaching, WithNoBackendAndNoModelAMessageWaitsUntilTheModelIsCopiedIn) {

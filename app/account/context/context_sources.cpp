@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "base/worker.h"
 
 namespace tavi {
 namespace {
@@ -19,13 +20,30 @@ constexpr char kTrelloActionFilter[] = "createCard,commentCard,updateCard,addMem
 // One request of a read: its items, or why it gave none.
 using TargetAnswer = Result<Json>;
 
-Task<TargetAnswer> getJson(HttpClient& http, QString url, HttpHeaders headers, Duration timeout) {
-  auto response = co_await http.send({.url = url, .headers = std::move(headers), .timeout = timeout});
+// What an answer of so many items may take, and beyond which a body is parsed on a worker.
+constexpr qsizetype kBytesAnItem = 16 << 10;
+constexpr qsizetype kBytesBesideTheItems = 64 << 10;
+constexpr qsizetype kParsedInPlace = 64 << 10;
+
+Task<TargetAnswer> getJson(HttpClient& http, QString url, HttpHeaders headers, Duration timeout, int items) {
+  auto response = co_await http.send({.url = url,
+                                      .headers = std::move(headers),
+                                      .timeout = timeout,
+                                      .largestBody = kBytesBesideTheItems + items * kBytesAnItem});
   if (!response) co_return Error{response.error().message};
   if (response->status != 200) co_return Error{fmt("status {}", response->status), response->status};
-  auto body = Json::parse(response->body);
+  const QByteArray bytes = std::move(response->body);
+  auto body = bytes.size() <= kParsedInPlace
+                  ? Json::parse(bytes)
+                  : co_await runInBackground([bytes](const WorkerLink&) { return Json::parse(bytes); });
   if (!body) co_return Error{"the body is not JSON"};
   co_return std::move(*body);
+}
+
+// The first items alone, as many as were asked for.
+Result<std::vector<ContextItem>> firstOf(Result<std::vector<ContextItem>> items, int asked) {
+  if (items && items->size() > std::size_t(asked)) items->resize(std::size_t(asked));
+  return items;
 }
 
 // Reads the targets one after another, keeping what each gave; fails only when every one failed.
@@ -179,15 +197,16 @@ std::vector<ContextAccountRef> TrelloActionsSource::accounts() const {
 Task<Result<std::vector<ContextItem>>> GitHubNotificationsSource::read(int limit, std::optional<DateTime>) {
   HttpClient http;
   TargetTally tally(id());
-  const QString url = withQuery(config_.githubApiUrl + "/notifications",
-                                {{"per_page", QString::number(clampTo(limit, 1, 50))}, {"all", "true"}});
+  const int perPage = clampTo(limit, 1, 50);
+  const QString url =
+      withQuery(config_.githubApiUrl + "/notifications", {{"per_page", QString::number(perPage)}, {"all", "true"}});
   for (const GitHubContextProvider& provider : providers_) {
     const auto body = co_await getJson(http, url,
                                        {{"Authorization", "Bearer " + provider.token},
                                         {"Accept", "application/vnd.github+json"},
                                         {"X-GitHub-Api-Version", "2022-11-28"}},
-                                       config_.requestTimeout);
-    tally.add(body ? itemsOr(gitHubItemsOf(*body, provider, clock_.now()), "a list of notifications")
+                                       config_.requestTimeout, perPage);
+    tally.add(body ? firstOf(itemsOr(gitHubItemsOf(*body, provider, clock_.now()), "a list of notifications"), perPage)
                    : Result<std::vector<ContextItem>>(body.error()));
   }
   co_return std::move(tally).result();
@@ -200,9 +219,10 @@ Task<Result<std::vector<ContextItem>>> SlackHistorySource::read(int, std::option
     for (const QString& channel : provider.channels) {
       const QString url = withQuery(config_.slackApiUrl + "/api/conversations.history",
                                     {{"channel", channel}, {"limit", QString::number(kSlackPageSize)}});
-      const auto body =
-          co_await getJson(http, url, {{"Authorization", "Bearer " + provider.token}}, config_.requestTimeout);
-      tally.add(body ? itemsOr(slackItemsOf(*body, provider, channel), "a channel's history that is ok")
+      const auto body = co_await getJson(http, url, {{"Authorization", "Bearer " + provider.token}},
+                                         config_.requestTimeout, kSlackPageSize);
+      tally.add(body ? firstOf(itemsOr(slackItemsOf(*body, provider, channel), "a channel's history that is ok"),
+                               kSlackPageSize)
                      : Result<std::vector<ContextItem>>(body.error()));
     }
   }
@@ -212,7 +232,8 @@ Task<Result<std::vector<ContextItem>>> SlackHistorySource::read(int, std::option
 Task<Result<std::vector<ContextItem>>> TrelloActionsSource::read(int limit, std::optional<DateTime>) {
   HttpClient http;
   TargetTally tally(id());
-  const QueryParameters query{{"limit", QString::number(clampTo(limit, 1, 1000))}, {"filter", kTrelloActionFilter}};
+  const int asked = clampTo(limit, 1, 1000);
+  const QueryParameters query{{"limit", QString::number(asked)}, {"filter", kTrelloActionFilter}};
   for (const TrelloContextProvider& provider : providers_) {
     std::vector<std::optional<QString>> paths;
     for (const QString& board : provider.boards) paths.push_back(urlPath({"boards", board, "actions"}));
@@ -224,9 +245,11 @@ Task<Result<std::vector<ContextItem>>> TrelloActionsSource::read(int limit, std:
         tally.add(Error{"a board id that names no board"});
         continue;
       }
-      const auto body =
-          co_await getJson(http, withQuery(config_.trelloApiUrl + *path, query), headers, config_.requestTimeout);
-      tally.add(body ? itemsOr(trelloItemsOf(*body, provider, config_.trelloWebUrl, clock_.now()), "a list of actions")
+      const auto body = co_await getJson(http, withQuery(config_.trelloApiUrl + *path, query), headers,
+                                         config_.requestTimeout, asked);
+      tally.add(body ? firstOf(itemsOr(trelloItemsOf(*body, provider, config_.trelloWebUrl, clock_.now()),
+                                       "a list of actions"),
+                               asked)
                      : Result<std::vector<ContextItem>>(body.error()));
     }
   }

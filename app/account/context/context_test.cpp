@@ -282,6 +282,23 @@ TEST_F(ContextReads, AskEachToolWhatThePartsSayWithItsOwnTokenAndSortTheItemsNew
   EXPECT_FALSE(log.contains("ghp_work") || log.contains("xoxb") || log.contains("road-token"));
 }
 
+TEST_F(ContextReads, TakeNoMoreThanWasAskedAndRefuseAnAnswerTooLargeToBeThat) {
+  add({.providerId = "github", .id = "g1", .label = "Work", .token = "ghp_work"});
+  const auto notifications = [](int count, qsizetype titleLength) {
+    JsonArray list;
+    for (int i = 0; i < count; ++i)
+      list.push_back(JsonObject{{"updated_at", "2025-03-05T08:00:00Z"},
+                                {"subject", JsonObject{{"type", "Issue"}, {"title", QString(titleLength, u'n')}}}});
+    return Json(list);
+  };
+  github.answerOnce(kGitHub, notifications(25, 10));
+  EXPECT_EQ(fetch().size(), 20u);
+
+  github.answerOnce(kGitHub, notifications(20, 64 << 10));
+  EXPECT_TRUE(fetch().empty());
+  EXPECT_EQ(readLog.records().front().outcome, ContextReadOutcome::failed);
+}
+
 TEST_F(ContextReads, CountASourceAsFailedOnlyWhenNoneOfItsRequestsWasAnswered) {
   add({.providerId = "github", .id = "g1", .label = "Revoked", .token = "ghp_old"});
   add({.providerId = "slack", .id = "s1", .label = "Team", .token = "xoxb-team", .scopeItems = {"C1", "C2"}});

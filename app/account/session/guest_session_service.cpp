@@ -9,6 +9,8 @@ namespace tavi {
 namespace {
 
 constexpr Duration kSessionCallLimit = 8s;
+// A session's answer holds a few tokens.
+constexpr qsizetype kLargestSessionAnswer = 256 << 10;
 
 ApiError noSession(const QString& message) { return {ApiError::Kind::noSession, message}; }
 
@@ -209,6 +211,7 @@ Task<GuestSessionService::Refresh> GuestSessionService::refreshKindeSession(QStr
 
 Task<ApiResult<HttpResponse>> GuestSessionService::send(HttpRequest request) {
   request.timeout = kSessionCallLimit;
+  request.largestBody = kLargestSessionAnswer;
   const auto response = co_await http_.send(std::move(request));
   if (!response) co_return ApiError::from(response.error());
   co_return *response;

@@ -16,6 +16,8 @@ constexpr int kVerifierLength = 64;
 constexpr int kStateLength = 24;
 constexpr Duration kBrowserLimit = 15min;
 constexpr Duration kExchangeLimit = 15s;
+// The token endpoint's answer holds a few tokens.
+constexpr qsizetype kLargestTokenAnswer = 256 << 10;
 constexpr Duration kRegistrationLimit = 20s;
 constexpr char kTimedOut[] = "Timed out waiting for the browser sign-in.";
 
@@ -150,6 +152,7 @@ Task<Result<SignedInIdentity>> LoopbackSignIn::exchangeCode(const Attempt& attem
                              {"code_verifier", attempt.verifier}};
   HttpRequest request = HttpRequest::postForm(config_.tokenEndpoint(), form);
   request.timeout = kExchangeLimit;
+  request.largestBody = kLargestTokenAnswer;
   const auto response = co_await http_.send(request);
   if (!response)
     co_return Error{response.error().kind == HttpFailure::Kind::timeout ? kTimedOut : response.error().message};

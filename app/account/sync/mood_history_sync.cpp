@@ -12,12 +12,14 @@ Error logged(Error error) {
   return error;
 }
 
+constexpr int kPageSize = 200;
+
 }  // namespace
 
 QueryParameters MoodHistorySync::nextPageQuery() const {
   constexpr Duration kFirstReach = elapsedDays(30);
   const DateTime now = clock_.now();
-  QueryParameters query{{"toDate", now.toIso()}, {"limit", "200"}};
+  QueryParameters query{{"toDate", now.toIso()}, {"limit", QString::number(kPageSize)}};
   if (const auto cursor = Preferences(settings_).readMoodHistoryCursor()) {
     query.emplace_back("cursor", *cursor);
   } else {
@@ -29,7 +31,9 @@ QueryParameters MoodHistorySync::nextPageQuery() const {
 Task<Result<>> MoodHistorySync::pullPage(Keep keep) {
   const auto answer = co_await api_.get("/api/Mood/history", nextPageQuery());
   if (!answer) co_return logged({describeErrorKind(answer.error())});
-  const MoodHistoryPage page = parseMoodHistoryPage(*answer);
+  MoodHistoryPage page = parseMoodHistoryPage(*answer);
+  // A page holds what was asked for, whatever else came.
+  if (page.checkIns.size() > std::size_t(kPageSize)) page.checkIns.resize(std::size_t(kPageSize));
   if (!page.checkIns.empty()) {
     if (const Result<> kept = keep(page.checkIns); !kept) co_return logged(kept.error());
   }

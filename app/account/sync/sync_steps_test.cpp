@@ -41,6 +41,20 @@ TEST_F(SyncSteps, AMoodPageMovesOnPastAnUnreadableEntryButOnlyOnceItIsStored) {
   EXPECT_EQ(askedFor("fromDate"), std::nullopt);
 }
 
+TEST_F(SyncSteps, AMoodPageKeepsNoMoreCheckInsThanWereAskedFor) {
+  JsonArray checkIns;
+  for (int id = 1; id <= 201; ++id)
+    checkIns.push_back(JsonObject{{"id", id}, {"at", "2025-03-03T10:00:00Z"}, {"stressPerception", "threat"}});
+  backend.answer("GET /api/Mood/history", JsonObject{{"checkins", checkIns}});
+  std::size_t stored = 0;
+  EXPECT_TRUE(waitFor(account->moodHistory.pullPage([&](std::span<const CheckIn> page) -> Result<> {
+    stored += page.size();
+    return {};
+  })));
+  EXPECT_EQ(askedFor("limit"), "200");
+  EXPECT_EQ(stored, 200u);
+}
+
 TEST_F(SyncSteps, RecoveryIsTakenOnlyFromAnAnswerForTheRollingWindow) {
   const auto answerFor = [&](const char* window) {
     const Json readings =

@@ -237,7 +237,12 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
                          .focus = &focus_,
                          .onSubmitted = [this] { tasks().start(send()); }} |
                    expanded() | key("coach-composer"),
-               CoachComposer{&composer_, [this] { tasks().start(send()); }},
+               stopTurn_ ? Widget(IconButton{.icon = Icon::stop,
+                                             .tooltip = "Stop",
+                                             .onPressed = [this] { stopTurn_->resolve(); },
+                                             .color = theme.ink} |
+                                  Box{.color = theme.surfaceRaised, .radius = theme.radius.control} | key("coach-stop"))
+                         : Widget(CoachComposer{&composer_, [this] { tasks().start(send()); }}),
            }) |
            padding({.bottom = theme.radius.mark}) | SnackBarFloor{};
   }
@@ -436,8 +441,20 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
               if (!notice.isEmpty()) showSnackMessage(context(), notice);
             },
         .onProposals = [this](const OnboardingPersistenceProposals& proposals) { pendingProposals_ = proposals; }};
-    const ChatResult result = co_await chat.postChatResponses(
-        {.messages = history, .identity = *ids_.identity(), .metadata = metadata, .action = action}, callbacks);
+    // A stopped turn ends its request and keeps what came, as a stream that ended there.
+    const Promise<> over;
+    set(stopTurn_, over);
+    ChatResult result;
+    {
+      TaskScope turn;
+      turn.start([&]() -> Task<> {
+        result = co_await chat.postChatResponses(
+            {.messages = history, .identity = *ids_.identity(), .metadata = metadata, .action = action}, callbacks);
+        over.resolve();
+      });
+      co_await over.future();
+    }
+    stopTurn_.reset();
     shaper.flush();
     if (result) {
       if (!replyIndex) {
@@ -689,6 +706,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
   FocusHandle focus_;
   ScrollController scroll_;
   bool sending_ = false;
+  std::optional<Promise<>> stopTurn_;  // While a turn of the Coach runs.
   bool askCoach_ = false;
   bool checking_ = false;  // A model copied in by hand is being looked for.
   std::map<int, JsonObject> packByTurn_;

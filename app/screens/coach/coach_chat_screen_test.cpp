@@ -107,6 +107,29 @@ TEST_F(CoachChat, EnterSendsShiftEnterBreaksTheLineAndACompositionNeverSends) {
   EXPECT_EQ(rig->checkIns().conversationLogsByTime().size(), 1);
 }
 
+TEST_F(CoachChat, AReplyThatIsStillComingStopsFromTheKeyboardAndTheNextMessageGoes) {
+  introSeen();
+  FakeBackend& backend = rig.connectBackend();
+  const Promise<> held = backend.hold(kChat);
+  UiDriver ui = rig.show(CoachPage{});
+  ui.settle();
+  send(ui, "Rough day");
+  ASSERT_TRUE(waitUntil([&] { return backend.count(kChat) == 1; }));
+  ui.press(Qt::Key_Tab);
+  ui.settle();
+  ASSERT_EQ(ui.focusedLabel(), "Stop");
+  ui.press(Qt::Key_Space);
+  ui.settle();
+  EXPECT_FALSE(ui.has("Stop"));
+  EXPECT_TRUE(ui.has("(No response.)"));
+
+  backend.answerChat({"Sure."});
+  held.resolve();
+  send(ui, "Still there?");
+  ASSERT_TRUE(ui.waitFor("Sure."));
+  EXPECT_EQ(backend.count(kChat), 2);
+}
+
 TEST_F(CoachChat, WithNowhereToRunTheMessageWaitsInTheComposer) {
   introSeen();
   FakeBackend& backend = rig.connectBackend();

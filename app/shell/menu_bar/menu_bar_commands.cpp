@@ -71,11 +71,13 @@ void MenuBarCommands::setFloatingCheckInVisible(bool visible) {
       {{"trigger", kTelemetryTriggers.id(TelemetryTrigger::menuBar)}});
 }
 
-// The panel has shown the point as taken by now, and the window may be closed, so a failure goes to the desktop.
+// The panel has shown the point as taken by now, so it is told otherwise; the window may be closed, so a failure goes
+// to the desktop too.
 void MenuBarCommands::addMoodPoint(MoodPoint point) {
   const Result<CheckIn> added = controller_.checkIns().addMoodPoint(point, TelemetrySurface::floatingPane);
   if (added) return;
   logLine("[menu-bar] a check-in was not saved: {}", added.error().message);
+  channel_.invoke(contract::floatingCheckInNotSaved, {point.x, point.y});
   notifications_.deliverNotification({"Your check-in wasn't saved", added.error().message});
 }
 

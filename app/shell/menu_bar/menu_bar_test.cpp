@@ -74,6 +74,7 @@ TEST(MenuBar, TellsOfAPointThatCouldNotBeStored) {
   rig.menuCalls("moodSelected", R"({"x": 3, "y": 4})"_json);
   ASSERT_EQ(rig.sent("deliver").size(), 1u);
   EXPECT_EQ(rig.sent("deliver")[0]["title"], "Your check-in wasn't saved");
+  EXPECT_EQ(rig.sent("floatingCheckInNotSaved"), (std::vector<Json>{R"({"x": 3, "y": 4})"_json}));
 }
 
 TEST(MenuBar, MasksTheFloatingPanelWhileItsFullSheetIsUp) {

@@ -16,9 +16,9 @@ LaunchRig::LaunchRig() {
            {item::setEnabled.name, item::setGaugesVisible.name, item::updateGauges.name, item::updateTelemetry.name,
             item::updateLiveDemand.name, item::setDayState.name, item::setFloatingCheckInVisible.name,
             item::setPanelsDark.name, item::setFloatingCheckInMasked.name, item::resolveFloatingCheckInPoint.name,
-            item::setToolSignal.name, item::setAwayState.name, item::setAwayResumesAt.name, item::setKeepAwake.name,
-            item::setFloatingCheckInDemoFrame.name, item::demoLiveDemand.name, item::demoFloatingCheckInPulse.name,
-            item::endFloatingCheckInDemo.name});
+            item::floatingCheckInNotSaved.name, item::setToolSignal.name, item::setAwayState.name,
+            item::setAwayResumesAt.name, item::setKeepAwake.name, item::setFloatingCheckInDemoFrame.name,
+            item::demoLiveDemand.name, item::demoFloatingCheckInPulse.name, item::endFloatingCheckInDemo.name});
   listenOn(channels::window_control::kName, {channels::window_control::setResizeLocked.name});
   listenOn(channels::notifications::kName, {channels::notifications::deliver.name});
   hostChannels_.back().handle(channels::notifications::requestAuthorization, [](const Json&) { return Json(true); });

@@ -104,9 +104,11 @@ Widget MarkPills::build(Context& context) const {
   const Widget offer = pill("› Full check-in") | onTap([&mark = mark] { mark.escalate(); });
   const bool cancelled = mark.showsCancelled();
   const bool checkedIn = mark.showsCheckedIn() && !mark.offersFullCheckIn() && !cancelled;
+  const Widget retry = pill("Not saved · Try again") | onTap([&mark = mark] { mark.tryAgain(); });
   const Positioned place = centeredAt({layout.width / 2, layout.grid.bottom() - kPillInset});
   return Stack{.children = {
                    fading(when(mark.offersFullCheckIn(), offer), 200ms) | place,
+                   fading(when(mark.showsNotSaved(), retry), 200ms) | place,
                    fading(when(cancelled, pill("Cancelled")), cancelled ? 150ms : 500ms) | IgnorePointer{} | place,
                    fading(when(checkedIn, pill("Checked in")), checkedIn ? 150ms : 500ms) | IgnorePointer{} | place,
                }};

@@ -1,6 +1,8 @@
 #include "host/panels/check_in/mood_mark.h"
 
+#include <algorithm>
 #include <cmath>
+#include <ranges>
 
 namespace tavi::host {
 namespace {
@@ -35,6 +37,13 @@ void MoodImprints::add(QPoint cell) {
   notifyListeners();
 }
 
+void MoodImprints::removeLast(QPoint cell) {
+  const auto last = std::ranges::find(imprints_ | std::views::reverse, cell, &Imprint::cell);
+  if (last == imprints_.rend()) return;
+  imprints_.erase(std::next(last).base());
+  notifyListeners();
+}
+
 void MoodImprints::tick() {
   bool changed = false;
   bool fading = false;
@@ -50,6 +59,7 @@ void MoodImprints::tick() {
 
 void MoodMark::press(QPoint cell) {
   isDragging_ = true;
+  showsNotSaved_ = false;
   pendingCommit_.cancel();
   if (std::exchange(selected_, cell) != cell) entered.emit(cell);
   notifyListeners();
@@ -58,13 +68,30 @@ void MoodMark::press(QPoint cell) {
 void MoodMark::release() {
   if (!std::exchange(isDragging_, false)) return;
   if (selected_) {
-    pendingCommit_.once(kEscalationWindow, [this, cell = *selected_] {
-      committed.emit(cell);
-      notices_.start(showCheckedIn());
-      resolvePoint(cell, true);
-    });
+    pendingCommit_.once(kEscalationWindow, [this, cell = *selected_] { commit(cell); });
   }
   notifyListeners();
+}
+
+void MoodMark::commit(QPoint cell) {
+  showsNotSaved_ = false;
+  committed.emit(cell);
+  checkedInNotice_.start(showCheckedIn());
+  resolvePoint(cell, true);
+}
+
+void MoodMark::notSaved(QPoint cell) {
+  if (isDragging_ || pendingCommit_.isActive()) return;
+  imprints.removeLast(cell);
+  checkedInNotice_.cancelAll();
+  showsCheckedIn_ = false;
+  showsNotSaved_ = true;
+  selected_ = cell;
+  notifyListeners();
+}
+
+void MoodMark::tryAgain() {
+  if (showsNotSaved_ && selected_) commit(*selected_);
 }
 
 void MoodMark::escalate() {
@@ -82,6 +109,7 @@ void MoodMark::resolvePoint(QPoint cell, bool captured) {
 
 void MoodMark::cancel() {
   if (selected_ || isDragging_) notices_.start(showCancelled());
+  showsNotSaved_ = false;
   pendingCommit_.cancel();
   isDragging_ = false;
   selected_.reset();

@@ -23,6 +23,8 @@ class MoodImprints : public ChangeNotifier {
   explicit MoodImprints(Clock& clock) : clock_(clock), redrawTimer_(clock) {}
 
   void add(QPoint cell);
+  // The newest imprint of the cell, of a point that was not kept after all.
+  void removeLast(QPoint cell);
   const std::vector<Imprint>& all() const { return imprints_; }  // Oldest first.
 
  private:
@@ -46,6 +48,9 @@ class MoodMark : public ChangeNotifier {
   void escalate();
   void resolvePoint(QPoint cell, bool captured);
   void cancel();
+  // The App could not keep a committed point: the mark goes back to its cell, and says so until it is sent again.
+  void notSaved(QPoint cell);
+  void tryAgain();
 
   std::optional<QPoint> selected() const { return selected_; }
   bool isDragging() const { return isDragging_; }
@@ -53,6 +58,7 @@ class MoodMark : public ChangeNotifier {
   bool showsCancelled() const { return showsCancelled_; }
   // For a moment after a commit, so that the user sees the mark was taken.
   bool showsCheckedIn() const { return showsCheckedIn_; }
+  bool showsNotSaved() const { return showsNotSaved_; }
 
   MoodImprints imprints;
   Signal<QPoint> entered;  // The selection has come to a new cell.
@@ -60,6 +66,7 @@ class MoodMark : public ChangeNotifier {
   Signal<QPoint> escalated;
 
  private:
+  void commit(QPoint cell);
   Task<> showCancelled();
   Task<> showCheckedIn();
 
@@ -68,8 +75,10 @@ class MoodMark : public ChangeNotifier {
   bool isDragging_ = false;
   bool showsCancelled_ = false;
   bool showsCheckedIn_ = false;
+  bool showsNotSaved_ = false;
   Timer pendingCommit_;
   TaskScope notices_;
+  TaskScope checkedInNotice_;
 };
 
 }  // namespace tavi::host
