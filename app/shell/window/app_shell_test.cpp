@@ -233,6 +233,21 @@ TEST_F(FirstRun, LeavesOutTheCheckInStepOnceAMoodIsMarked) {
   EXPECT_FALSE(ui.has("Check in any time"));
 }
 
+// "Not now" puts the offer off until the next start, however often the window's content is made again meanwhile.
+TEST_F(AppShellTest, NotNowKeepsTheLaunchAtLoginOfferAwayUntilTheNextStart) {
+  rig.loginItemStatus = "disabled";
+  UiDriver& ui = rig.launch();
+  rig.clock.advance(1s);
+  rig.settle();
+  ASSERT_TRUE(ui.has("Launch at login"));
+  ui.saveScreenshot("launch-at-login-offer");
+  ui.tap("Not now");
+  rig.settle();
+  rig.clock.advance(5s);
+  rig.settle();
+  EXPECT_FALSE(ui.has("Launch at login"));
+}
+
 TEST_F(AppShellTest, RoutesFromOutsideChangeThePaneAndUnknownOnesDoNot) {
   UiDriver& ui = rig.launch();
   for (const auto [route, id] : {std::pair{"connections", "connectors"},
