@@ -236,16 +236,24 @@ TEST_F(FirstRun, LeavesOutTheCheckInStepOnceAMoodIsMarked) {
 // "Not now" puts the offer off until the next start, however often the window's content is made again meanwhile.
 TEST_F(AppShellTest, NotNowKeepsTheLaunchAtLoginOfferAwayUntilTheNextStart) {
   rig.loginItemStatus = "disabled";
+  const auto offered = [this](UiDriver& ui) {
+    rig.clock.advance(1s);
+    rig.settle();
+    return ui.has(byTextPart("Launch Korvia Tavi automatically when you sign in"));
+  };
   UiDriver& ui = rig.launch();
-  rig.clock.advance(1s);
-  rig.settle();
-  ASSERT_TRUE(ui.has("Launch at login"));
+  ASSERT_TRUE(offered(ui));
   ui.saveScreenshot("launch-at-login-offer");
   ui.tap("Not now");
   rig.settle();
-  rig.clock.advance(5s);
+  ui.tap(byKey("rail-context"));
+  ui.tap("Run onboarding again");
   rig.settle();
-  EXPECT_FALSE(ui.has("Launch at login"));
+  ui.tap("Cancel");
+  rig.settle();
+  ASSERT_TRUE(ui.has(byKey("rail-context")));
+  EXPECT_FALSE(offered(ui));
+  EXPECT_TRUE(offered(rig.launch()));
 }
 
 TEST_F(AppShellTest, RoutesFromOutsideChangeThePaneAndUnknownOnesDoNot) {
