@@ -320,6 +320,11 @@ TEST_F(DayMap, NamesItsWeeksAsOtherRangesAndADaysCheckInsNewestFirst) {
   ui.hoverAt(ui.rectOf(byKey("day-state-2025-03-04")).center());
   ui.pump(600ms);
   EXPECT_TRUE(ui.has("4 Mar · clear\n14:00 · rated 5/5\n9:00 · rated 3/5"));
+  rig.saveScreenshots("day-state-map-tooltip", map() | padding(20),
+                      {.height = 300, .prepare = [](UiDriver& shown) {
+                         shown.hoverAt(shown.rectOf(byKey("day-state-2025-03-04")).center());
+                         shown.pump(600ms);
+                       }});
   const UiDriver newYear = showPanel(DayStateMap{.today = Date(2025, 1, 8)});
   EXPECT_TRUE(newYear.has("18 Nov 2024 – 12 Jan 2025 · click a day to open it"));
 }
