@@ -6,6 +6,7 @@
 #include "platform/login_item.h"
 #include "platform/notifications.h"
 #include "platform/power.h"
+#include "platform/screen_saver.h"
 #include "platform/session.h"
 #include "platform/window_system.h"
 
@@ -23,6 +24,7 @@ struct Desktop {
   platform::Power& power;
   platform::Session& session;
   platform::WindowSystem& windows;
+  platform::ScreenSaver& screenSaver;
   Tray& tray;
 };
 

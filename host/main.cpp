@@ -170,9 +170,10 @@ int run(int argc, char** argv) {
   const auto power = platform::systemPower();
   const auto session = platform::systemSession();
   const auto windows = platform::systemWindowSystem();
+  const auto screenSaver = platform::systemScreenSaver();
   const auto tray = systemTray();
-  const Desktop desktop{systemClock(), *appearance, *calendar, *loginItem, *notifications,
-                        *power,        *session,    *windows,  *tray};
+  const Desktop desktop{systemClock(), *appearance, *calendar, *loginItem,   *notifications,
+                        *power,        *session,    *windows,  *screenSaver, *tray};
 
   Host host(hostSide, desktop, quit);
   // The App's tree goes before the window and the services that it is drawn with.

@@ -13,6 +13,8 @@ class ScreenSaver {
 
   // Fails when the desktop has none, or will not start it.
   virtual Task<Result<>> start() = 0;
+  // Whether the desktop has one that `start` could reach. Asking starts nothing.
+  virtual Task<bool> isAvailable() = 0;
 };
 
 std::unique_ptr<ScreenSaver> systemScreenSaver();

@@ -46,6 +46,18 @@ QString upperFirst(const QString& text) {
   return first.toUpper() + text.mid(1);
 }
 
+QString leadingSpaceOf(QStringView line) {
+  qsizetype end = 0;
+  while (end < line.size() && line[end].isSpace()) ++end;
+  return line.first(end).toString();
+}
+
+QString trailingSpaceOf(QStringView line) {
+  qsizetype start = line.size();
+  while (start > 0 && line[start - 1].isSpace()) --start;
+  return line.sliced(start).toString();
+}
+
 // One application of the line rule.
 QString rewriteLineOnce(const QString& line) {
   if (const auto lead = kLeadingDash.match(line); lead.hasMatch())
@@ -61,7 +73,8 @@ QString rewriteLineOnce(const QString& line) {
     if (!kSentenceEnd.match(inner).hasMatch()) {
       const QString paired =
           inner.contains(',') ? before + " (" + inner + ") " + after : before + ", " + inner + ", " + after;
-      return trim(collapseWhitespace(paired));
+      // The line's own ends stay: a streamed piece ends in the space before the next sentence.
+      return leadingSpaceOf(line) + trim(collapseWhitespace(paired)) + trailingSpaceOf(line);
     }
   }
   const QString before = line.left(dashes[0].capturedStart());

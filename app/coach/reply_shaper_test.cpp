@@ -40,6 +40,15 @@ TEST(ReplyShaping, HandsOnWholeSentences) {
   EXPECT_EQ(abbreviation.pieces, (QStringList{"Use e.g. ", "tests. "}));
 }
 
+// Each sentence is shaped as it is handed on, and a paired aside must not eat the space before the next one.
+TEST(ReplyShaping, KeepsTheSpaceAfterAPairedAside) {
+  Shaped reply;
+  reply.shaper.add("We tried it — twice — and it held. Then we shipped.");
+  reply.shaper.flush();
+  EXPECT_EQ(reply.pieces.join(""), "We tried it, twice, and it held. Then we shipped.");
+  EXPECT_EQ(softenEmDashes("  The fix — a small one — landed. "), "  The fix, a small one, landed. ");
+}
+
 TEST(ReplyShaping, HoldsOpenCodeBackUntilItClosesOrGrowsTooLong) {
   Shaped reply;
   reply.shaper.add("See: ```\nint a; — ok. ");

@@ -47,6 +47,10 @@ class SettingsState final : public StateArea {
   bool floatingCheckInMasked() const { return floatingCheckInMasked_; }
   void setFloatingCheckInMasked(bool masked);
 
+  // "Not now" to launch at login holds until the app next starts. Not stored, and no listener is told.
+  bool launchAtLoginPutOff() const { return launchAtLoginPutOff_; }
+  void putOffLaunchAtLogin() { launchAtLoginPutOff_ = true; }
+
   // When the app first ran here, which is when recording started.
   std::optional<DateTime> installedAt() const;
   std::optional<DateTime> fmiReachedAt() const;
@@ -78,6 +82,7 @@ class SettingsState final : public StateArea {
 
  private:
   bool floatingCheckInMasked_ = false;
+  bool launchAtLoginPutOff_ = false;
   std::optional<ReleaseNote> pendingReleaseNote_;
 };
 

@@ -47,6 +47,14 @@ StatusItemController::StatusItemController(Messenger messenger, const Desktop& d
   sources_.push_back(desktop.power.changes.listen([this] { refreshTray(); }));
   sources_.push_back(desktop.appearance.settings.listen([this] { refreshTray(); }));
   sources_.push_back(desktop.session.events.listen([this](platform::SessionEvent event) { onSessionEvent(event); }));
+  checks_.start(checkScreenSaver());
+}
+
+Task<> StatusItemController::checkScreenSaver() {
+  const bool available = co_await desktop_.screenSaver.isAvailable();
+  if (menu_.screenSaverMissing == !available) co_return;
+  menu_.screenSaverMissing = !available;
+  refreshTray();
 }
 
 bool StatusItemController::isInTray() const { return enabled_ && desktop_.tray.isAvailable(); }
@@ -100,7 +108,10 @@ void StatusItemController::choose(MenuAction action) {
     case MenuAction::openToday: return openAndSend(contract::openToday);
     case MenuAction::toggleGauges: return send(contract::toggleGauges);
     case MenuAction::toggleFloatingCheckIn: return send(contract::toggleFloatingCheckIn);
-    case MenuAction::stepAway: return send(contract::stepAway);
+    case MenuAction::stepAway:
+      send(contract::stepAway);
+      // Should it fail to start, the entry says so from then on.
+      return checks_.start(checkScreenSaver());
     case MenuAction::endAway: return send(contract::endAway);
     case MenuAction::openApp: return activateApp(kMenuTrigger);
     case MenuAction::quit: return quit_();

@@ -28,6 +28,7 @@ class StatusItemController {
   void choose(MenuAction action);
   void refreshTray();
   void onSessionEvent(platform::SessionEvent event);
+  Task<> checkScreenSaver();
   Json sampleUserInput() const;
 
   Desktop desktop_;
@@ -42,6 +43,7 @@ class StatusItemController {
   FloatingCheckInBridge floatingCheckInBridge_;
   KeepAwakeHolder keepAwake_;
   std::vector<Subscription> sources_;
+  TaskScope checks_;
 };
 
 }  // namespace tavi::host

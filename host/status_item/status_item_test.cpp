@@ -103,6 +103,15 @@ TEST_F(StatusItem, TheMenuSaysHowAwayModeStands) {
   EXPECT_TRUE(menu().contains("|-|Step Away|-|"));
 }
 
+// Without a screen saver the App cannot step away: the entry stays, disabled, and says why.
+TEST_F(StatusItem, StepAwaySaysWhyWhereTheDesktopHasNoScreenSaver) {
+  call("setEnabled", true);
+  desktop.screenSaver.available = false;
+  desktop.tray.choices.emit(MenuAction::stepAway);
+  EXPECT_EQ(takeHeard(), R"(["stepAway"])"_json);
+  EXPECT_TRUE(menu().contains("|-|(Step Away)|(This desktop has no screen saver to start)|-|")) << menu();
+}
+
 TEST_F(StatusItem, ChoicesReachTheAppAndOnlySomeOpenTheWindow) {
   desktop.tray.clicks.notifyListeners();
   desktop.tray.choices.emit(MenuAction::toggleGauges);

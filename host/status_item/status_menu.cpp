@@ -82,6 +82,8 @@ std::vector<MenuEntry> buildMenu(const MenuState& state, bool onBattery) {
     const bool isHolding = state.awayStatus == "holding" || state.awayStatus == "limit_hold";
     if (isHolding && onBattery) add({{"On battery: closing the lid will still sleep the Mac"}});
     add({{"I’m back", endAway}});
+  } else if (state.screenSaverMissing) {
+    add({{"Step Away"}, {.title = "This desktop has no screen saver to start", .indented = true}});
   } else {
     add({{"Step Away", stepAway}});
   }

@@ -42,6 +42,8 @@ struct MenuState {
   QString awayStatus = "off";
   std::optional<DateTime> awayResumesAt;
   std::optional<KeepAwakeBlock> awayRelease;
+  // What the desktop told the host: without a screen saver to start, stepping away cannot begin.
+  bool screenSaverMissing = false;
 };
 
 std::vector<MenuEntry> buildMenu(const MenuState& state, bool onBattery);

@@ -4,6 +4,7 @@
 #include "host/desktop.h"
 #include "host/status_item/tray.h"
 #include "platform/testing/fake_desktop.h"
+#include "platform/testing/fake_screen_saver.h"
 
 namespace tavi::host {
 
@@ -18,7 +19,9 @@ struct FakeTray final : Tray {
 };
 
 struct FakeDesktop {
-  Desktop services() { return {clock, appearance, calendar, loginItem, notifications, power, session, windows, tray}; }
+  Desktop services() {
+    return {clock, appearance, calendar, loginItem, notifications, power, session, windows, screenSaver, tray};
+  }
 
   FakeClock clock;
   platform::Appearance appearance;
@@ -28,6 +31,7 @@ struct FakeDesktop {
   platform::FakePower power;
   platform::FakeSession session;
   platform::FakeWindowSystem windows;
+  platform::FakeScreenSaver screenSaver;
   FakeTray tray;
 };
 

@@ -1,3 +1,5 @@
+#include <QStandardPaths>
+
 #include "base/process.h"
 #include "platform/linux/bus.h"
 #include "platform/screen_saver.h"
@@ -20,6 +22,16 @@ class DesktopScreenSaver final : public ScreenSaver {
     const auto output = co_await runProcess({.program = "xdg-screensaver", .arguments = {"activate"}, .timeLimit = 5s});
     if (output && output->exitCode == 0) co_return {};
     co_return Error{"This desktop has no screen saver that can be started"};
+  }
+
+  Task<bool> isAvailable() override {
+    const BusObject names{QDBusConnection::sessionBus(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                          "org.freedesktop.DBus"};
+    for (const QString name : kServices) {
+      const auto owned = co_await names.call("NameHasOwner", {name});
+      if (owned && owned->value(0).toBool()) co_return true;
+    }
+    co_return !QStandardPaths::findExecutable("xdg-screensaver").isEmpty();
   }
 };
 

@@ -11,6 +11,7 @@ class FakeScreenSaver final : public ScreenSaver {
     ++starts;
     co_return {};
   }
+  Task<bool> isAvailable() override { co_return available; }
 
   bool available = true;
   int starts = 0;

@@ -151,7 +151,7 @@ TEST_F(DashboardChecks, FridaysAnswersCalibrateTheWeekAndMondayAsksAboutIt) {
   shoot("demand-thanks", "Talk this week through");
 
   // The workload check, with the imported weeks while fewer than three answers calibrate them.
-  ASSERT_TRUE(program->waitFor("ARE WE RIGHT?") && program->waitForPart("two answers so far"));
+  ASSERT_TRUE(program->waitFor("ARE WE RIGHT?") && program->waitForPart("2 answers so far"));
   shoot("workload-check", "Save");
   ASSERT_TRUE(program->press("Save"));
   EXPECT_TRUE(goes("ARE WE RIGHT?"));

@@ -189,11 +189,13 @@ TEST_F(InARealTray, TheIconOpensThePanelAndTheMenuOpensTodayTheCheckInTheGaugesA
   EXPECT_TRUE(program->waitFor(kMoodGrid));
   EXPECT_TRUE(waitUntil([] { return isShown("Floating Check-in"); }));
 
+  // This desktop runs no screen saver, so stepping away cannot begin, and the menu says why.
   EXPECT_THAT(menu("tray-menu"),
               ElementsAre(MenuItem{"Check in", true, false}, MenuItem{"Floating Gauges", true, false},
                           MenuItem{"Floating Check-in", true, true}, MenuItem{"Open Today", true, false},
-                          MenuItem{"Step Away", true, false}, MenuItem{"Open Korvia Tavi", true, false},
-                          MenuItem{"Quit Korvia Tavi", true, false}));
+                          MenuItem{"Step Away", false, false},
+                          MenuItem{"    This desktop has no screen saver to start", false, false},
+                          MenuItem{"Open Korvia Tavi", true, false}, MenuItem{"Quit Korvia Tavi", true, false}));
 
   ASSERT_TRUE(program->press("Settings"));
   ASSERT_TRUE(choose("Open Today"));

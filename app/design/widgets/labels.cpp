@@ -8,9 +8,7 @@
 
 namespace tavi {
 
-Widget Eyebrow::build(Context& context) const {
-  return Text{text.toUpper(), Theme::of(context).monoLabel({color, size})};
-}
+Widget Eyebrow::build(Context& context) const { return Text{text, Theme::of(context).monoLabel({color, size})}; }
 
 Widget PaneHeading::build(Context& context) const {
   const Theme& theme = Theme::of(context);
@@ -21,7 +19,7 @@ Widget PaneHeading::build(Context& context) const {
   return Row{.gap = 16}({words | expanded(), trailing});
 }
 
-Widget consentSectionLabel(const QString& text) { return Eyebrow{text} | padding({.bottom = 8}); }
+Widget consentSectionLabel(const QString& text) { return Eyebrow{text.toUpper()} | padding({.bottom = 8}); }
 
 Widget MoreLink::build(Context& context) const {
   return Row{}({

@@ -10,7 +10,8 @@
 // Small rows and labels that screens compose.
 namespace tavi {
 
-// The upper-case monospace label over a card or section.
+// The monospace label over a card or section. Its text is drawn as given: a caps label comes in capitals, and a date
+// or a name inside one keeps its case.
 struct Eyebrow {
   QString text;
   std::optional<Color> color;

@@ -32,6 +32,15 @@ QString questionAboutTomorrow(WorkLoadType type) {
   return {};
 }
 
+// The goal is quoted as set "this morning" only when it was: one set after lunch says so.
+QString goalSetWhen(const std::optional<DateTime>& at) {
+  constexpr int kNoon = 12;
+  constexpr int kEvening = 17;
+  const int hour = at ? at->toLocal().hour() : 0;
+  if (hour < kNoon) return "This morning: ";
+  return hour < kEvening ? "This afternoon: " : "This evening: ";
+}
+
 Widget factLines(const std::vector<DayActivityLine>& facts, const Theme& theme) {
   // The lines hold sessions and verification runs only: a day with check-ins but no sessions has been recorded.
   if (facts.empty()) {
@@ -59,7 +68,7 @@ class CloseTheDayState final : public State<CloseTheDay> {
     return Column{}({
                HintedTitle{.title = "Closing the day", .size = theme.type.cardTitle},
                Gap{10},
-               Text{"This morning: " + widget().morningGoal, {.size = theme.type.compactBody}},
+               Text{goalSetWhen(widget().goalSetAt) + widget().morningGoal, {.size = theme.type.compactBody}},
                Gap{10},
                factLines(widget().dayFacts, theme),
                Gap{8},

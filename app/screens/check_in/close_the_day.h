@@ -19,6 +19,7 @@ struct DayProjectNote {
 // carry over. It stores nothing itself; when `onClose` fails it keeps the answers and says so.
 struct CloseTheDay {
   QString morningGoal;
+  std::optional<DateTime> goalSetAt;  // Names the part of the day it was set in; the morning when absent.
   std::vector<DayActivityLine> dayFacts;
   std::optional<WorkLoadType> workLoadType;  // Chooses a question about tomorrow.
   bool scrollsIntoView = false;              // When it first shows.

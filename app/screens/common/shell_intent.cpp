@@ -96,9 +96,8 @@ struct Prompt {
            "assume a date that moved means it failed. Dates move for good reasons too.";
   }
   QString operator()(const ReplayIntent& replay) const {
-    constexpr std::int64_t kMicrosecondsPerDay = 86'400'000'000;
-    const std::int64_t span = replay.end.microsecondsSinceEpoch() - replay.start.microsecondsSinceEpoch();
-    const std::int64_t days = span / kMicrosecondsPerDay + 1;
+    // Calendar days, both ends counted: a change of the clocks inside the period does not cost it a day.
+    const int days = calendarDaysBetween(replay.start, replay.end) + 1;
     return fmt("I just replayed my last {} days in Tavi. Its read: the period mostly read as ", days) +
            quoted(replay.stateLabel) +
            fmt(" across {} check-ins (confidence: {}). ", replay.checkIns, replay.confidence) +

@@ -29,9 +29,18 @@ TEST(ShellIntentPrompts, AreWrittenFromTheReadingsOwnData) {
   EXPECT_TRUE(promptText(PushReviewIntent{.due = Date(2025, 3, 3), .daysPast = 2})
                   .contains("Tavi's log shows the work went on 2 days past that. "));
 
-  const DateTime start = DateTime::local(2025, 3, 1, 9);
-  EXPECT_TRUE(promptText(ReplayIntent{.start = start, .end = DateTime::local(2025, 3, 2, 8)})
-                  .startsWith("I just replayed my last 1 days in Tavi."));
+  const auto replayed = [](DateTime start, DateTime end) {
+    return promptText(ReplayIntent{.start = start, .end = end}).section(" in Tavi.", 0, 0);
+  };
+  EXPECT_EQ(replayed(DateTime::local(2025, 3, 1, 9), DateTime::local(2025, 3, 1, 20)),
+            "I just replayed my last 1 days");
+  {
+    const ScopedTimeZone zone("Europe/Berlin");  // The clocks go forward on 30 March.
+    EXPECT_EQ(replayed(DateTime::local(2025, 3, 1, 0), DateTime::local(2025, 3, 31, 0)),
+              "I just replayed my last 31 days");
+    EXPECT_EQ(replayed(DateTime::local(2025, 3, 1, 23), DateTime::local(2025, 3, 2, 1)),
+              "I just replayed my last 2 days");
+  }
   EXPECT_TRUE(promptText(TodayIntent{.intention = "Ship it"}).contains("\nNothing was recorded on this Mac.\n"));
   EXPECT_TRUE(promptText(TodayIntent{.recorded = {{9, 5, "Review"}, {14, 30, "Tests"}}})
                   .contains("today:\n9:05 Review\n14:30 Tests\n\nAsk me"));

@@ -168,7 +168,7 @@ class OrgStudyCardState final : public State<OrgStudyCard> {
     for (const QList<NoticedPurpose>& group : looseNoticeGroups(studies))
       blocks.push_back(noticeGroupBlock(context, group));
     return Column{.gap = kBlockGap, .cross = Cross::stretch}({
-               Eyebrow{"For your organisation's study"},
+               Eyebrow{"FOR YOUR ORGANISATION'S STUDY"},
                when(studies.readFailed(),
                     [&] {
                       return Text{"Could not check your study just now. The switches show the last read.",

@@ -40,7 +40,10 @@ QString accountsLine(const std::vector<ContextConnection>& accounts, const char*
 
 QString whenText(DateTime at, Date today) {
   const DateTime local = at.toLocal();
-  const QString day = local.date() == today ? QString("Today") : formatDayMonth(local.date());
+  const Date date = local.date();
+  const QString day = date == today                 ? QString("Today")
+                      : date.year() == today.year() ? formatDayMonth(date)
+                                                    : formatShortDate(date);
   return fmt("{} {}", day, formatHourMinute(local));
 }
 

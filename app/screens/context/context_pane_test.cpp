@@ -24,7 +24,7 @@ class ContextPaneTest : public testing::Test {
     github.answer(kGitHub, R"([
         {"updated_at": "2025-03-05T09:30:00", "reason": "review_requested", "repository": {"full_name": "acme/app"},
          "subject": {"type": "PullRequest", "title": "Cache the day index"}},
-        {"updated_at": "2025-03-04T16:05:00", "repository": {"full_name": "acme/app"},
+        {"updated_at": "2017-12-01T00:52:00", "repository": {"full_name": "acme/app"},
          "subject": {"type": "Issue", "title": "Timeline jumps a day at the clock change"}}])"_json);
     slack.answer(kSlack, R"({"ok": true, "messages": [
         {"text": "<@U1> can you look at the release notes?", "ts": "1741169700", "user": "U7"}]})"_json);
@@ -55,6 +55,8 @@ TEST_F(ContextPaneTest, ShowsTheToolsItemsNewestFirstAndCountsTheReads) {
   const auto at = [&](const QString& text) { return texts.indexOf(text); };
   EXPECT_LT(at("Cache the day index"), at("Onboarding copy"));
   EXPECT_LT(at("Onboarding copy"), at("Timeline jumps a day at the clock change"));
+  EXPECT_TRUE(ui.has(byTextPart(" · Today 9:30")));
+  EXPECT_TRUE(ui.has(byTextPart(" · 1 Dec 2017 0:52")));  // Another year's item says which.
   EXPECT_EQ(ui.count("Reads this session"), 1);
   EXPECT_TRUE(ui.has("2 items"));
   EXPECT_EQ(ui.count("1 item"), 2);

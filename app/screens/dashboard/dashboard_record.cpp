@@ -28,6 +28,7 @@ class DaysSoFarPanelState final : public State<DaysSoFarPanel> {
   Widget build(Context& scope) override {
     const YearLook& look = widget().look;
     TaviController& controller = TaviControllerScope::read(scope);
+    scope.watch(controller.importWalk());  // A walk that is stopped or answered takes the offer away.
     const bool walkable = !controller.importWalk().importBeats().empty();
     return DaysSoFarCard{
         .fit = look.fit,

@@ -57,6 +57,13 @@ TEST(DashboardRecord, TheYearsDaysStandInForItsLookUntilAnswersModelIt) {
   EXPECT_TRUE(ui.has(byKey("days-so-far-ask")));
   EXPECT_FALSE(ui.has(byKey("year-look")));
   rig.saveScreenshots("dashboard-days-so-far", pane, {.height = 5200, .prepare = monthRange});
+
+  // Once the walk is stopped there are no days to walk through, and the offer goes with them.
+  ASSERT_TRUE(rig->importWalk().closeImportWalk());
+  ui.settle();
+  EXPECT_FALSE(ui.has(byKey("days-so-far-ask")));
+  EXPECT_TRUE(ui.has("Answer how a few days went, and the ones you did not answer are estimated from them."));
+  rig.saveScreenshots("dashboard-days-so-far-walk-stopped", pane, {.height = 5200, .prepare = monthRange});
 }
 
 }  // namespace

@@ -198,6 +198,23 @@ TEST_F(WorkPanels, ShowAFolderNameAsItIsWritten) {
       WhereTheWeekWentCard{rig->workReadings().projectTimeComparison(DashboardRange::week)} | padding(20));
 }
 
+// Past the four largest, the rest are added up across projects, in agent-hours: the unit is named in full.
+TEST_F(WorkPanels, AddTheSmallestProjectsUpInNamedAgentHours) {
+  std::vector<HistoricalSession> sessions;
+  for (int project = 0; project < 6; ++project)
+    sessions.push_back(sessionOf(
+        {.start = today.at(8 + project), .minutes = 60 - project, .prompts = 2, .project = fmt("p{}", project)}));
+  rig.useHistory(historyOf(sessions));
+  UiDriver ui = showDashboard();
+  pick(ui, "week");
+  ASSERT_TRUE(ui.has(byKey("where-more-projects")));
+  const QStringList rest = ui.textsIn(byKey("where-more-projects"));
+  EXPECT_TRUE(rest.size() > 1 && rest[1].endsWith(" agent · agent-hours")) << rest.join('|').toStdString();
+  rig.saveScreenshots(
+      "where-the-week-went-more",
+      WhereTheWeekWentCard{rig->workReadings().projectTimeComparison(DashboardRange::week)} | padding(20));
+}
+
 TEST_F(WorkPanels, SayWhenTheImportReadNoHours) {
   WasteCountedReport counts{.storesNotCounting = {"claude_code", "cursor"}};
   counts.counted.silence = WasteCountedSilence::nothingReadable;
@@ -293,6 +310,23 @@ TEST_F(DayMap, NamesNoHourForADayAnsweredFromMemory) {
     ui.pump(600ms);
     EXPECT_TRUE(ui.has(byTextPart(fmt("\n{}", tip)))) << ui.texts().join(" | ").toStdString();
   }
+}
+
+TEST_F(DayMap, NamesItsWeeksAsOtherRangesAndADaysCheckInsNewestFirst) {
+  checkIns = {checkInAt(today.plusDays(-1).at(9)).rated(3).build(),
+              checkInAt(today.plusDays(-1).at(14)).rated(5).build()};
+  UiDriver ui = showPanel(map());
+  EXPECT_TRUE(ui.has("13 Jan – 9 Mar · click a day to open it"));
+  ui.hoverAt(ui.rectOf(byKey("day-state-2025-03-04")).center());
+  ui.pump(600ms);
+  EXPECT_TRUE(ui.has("4 Mar · clear\n14:00 · rated 5/5\n9:00 · rated 3/5"));
+  rig.saveScreenshots("day-state-map-tooltip", map() | padding(20),
+                      {.height = 300, .prepare = [](UiDriver& shown) {
+                         shown.hoverAt(shown.rectOf(byKey("day-state-2025-03-04")).center());
+                         shown.pump(600ms);
+                       }});
+  const UiDriver newYear = showPanel(DayStateMap{.today = Date(2025, 1, 8)});
+  EXPECT_TRUE(newYear.has("18 Nov 2024 – 12 Jan 2025 · click a day to open it"));
 }
 
 TEST_F(DayMap, PlaysANewCheckInsArrivalOnce) {

@@ -192,6 +192,29 @@ TEST_F(InitiativesPane, AdoptsAnInitiativeAsThePlanOnceAndKeepsOneNoLongerListed
   EXPECT_TRUE(after.has(byKey("initiative-adopted")));
 }
 
+// The label's words are capitals; the date in it keeps its own case.
+TEST_F(InitiativesPane, DatesAWithdrawalInTheStatusLabel) {
+  backend.answer("GET /api/me/initiatives",
+                 JsonArray{quietFridaysInitiative("i1", "withdrawn").set("withdrawnUtc", "2025-03-01T12:00:00Z")});
+  UiDriver ui = rig.show(page(InitiativesSection{rig->initiatives()}), {1000, 1400});
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump();
+    return ui.has(byKey("initiative-toggle"));
+  }));
+  ui.tap(byKey("initiative-toggle"));
+  ui.settle();
+  EXPECT_EQ(ui.textsIn(byKey("initiative-status")), QStringList{"WITHDRAWN 1 Mar"});
+  rig.saveScreenshots("initiative-withdrawn", page(InitiativesSection{rig->initiatives()}),
+                      {.prepare = [](UiDriver& shown) {
+                        ASSERT_TRUE(waitUntil([&] {
+                          shown.pump();
+                          return shown.has(byKey("initiative-toggle"));
+                        }));
+                        shown.tap(byKey("initiative-toggle"));
+                        shown.settle();
+                      }});
+}
+
 TEST_F(InitiativesPane, Screenshots) {
   rig.saveScreenshots("organisation-pane", OrganisationPane{}, {.height = 1400, .prepare = [](UiDriver& ui) {
                                                                   ASSERT_TRUE(waitUntil([&] {

@@ -385,6 +385,7 @@ TEST_F(RevealFilmTest, AsksAFewDaysAndStoresEachAnswerOnce) {
   EXPECT_EQ(titles.front(), fmt("{} · 1 OF {}", phrase, n));
   EXPECT_TRUE(ui.has(byKey("reveal-asked-day-strip")));
   EXPECT_TRUE(ui.has("Your answer is saved as a check-in on that day, marked as remembered later."));
+  ui.saveScreenshot("reveal-film-asked-day");
 
   // A cell, and 700 ms later the answer: one check-in remembered later, one answer.
   const QRectF map = ui.rectOf(byKey("mood-map"));

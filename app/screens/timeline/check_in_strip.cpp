@@ -1,6 +1,7 @@
 #include "app/screens/timeline/check_in_strip.h"
 
 #include "app/design/design.h"
+#include "app/screens/timeline/model/timeline_texts.h"
 #include "app/screens/timewarp/month_tick.h"
 
 namespace tavi {
@@ -19,17 +20,16 @@ constexpr Duration kRevealTime = 250ms;
 
 struct DayStateLook {
   TaviDayState value;
-  const char* name;
   Color StatusPalette::* color;
 };
 
 constexpr auto kDayStateLooks = enumTable<TaviDayState, DayStateLook>({
-    {TaviDayState::empty, "No check-ins", &StatusPalette::track},
-    {TaviDayState::fragmented, "Fragmented", &StatusPalette::orange},
-    {TaviDayState::strained, "Strained", &StatusPalette::amber},
-    {TaviDayState::steady, "Steady", &StatusPalette::moss},
-    {TaviDayState::clear, "Clear", &StatusPalette::lime},
-    {TaviDayState::restored, "Restored", &StatusPalette::green},
+    {TaviDayState::empty, &StatusPalette::track},
+    {TaviDayState::fragmented, &StatusPalette::orange},
+    {TaviDayState::strained, &StatusPalette::amber},
+    {TaviDayState::steady, &StatusPalette::moss},
+    {TaviDayState::clear, &StatusPalette::lime},
+    {TaviDayState::restored, &StatusPalette::green},
 });
 
 // A ring for a day known from the import alone, and a dot for any other listed day without check-ins.
@@ -199,10 +199,10 @@ std::vector<Date> checkInStripWeeks(const TimelineData& data, Date today) {
 QString checkInStripTooltip(const TimelineData& data, Date day) {
   const QString date = formatDayMonth(day).toLower();
   const TimelineDayGroup* group = data.groupOf(day);
-  if (!group) return fmt("{} · {}", date, kDayStateLooks[TaviDayState::empty].name);
+  if (!group) return fmt("{} · {}", date, dayStateName(TaviDayState::empty));
   if (group->checkInCount == 0)
     return fmt("{} · {}", date, group->isImportedOnly() ? "Imported history" : "Conversation only");
-  return fmt("{} · {} · {}", date, kDayStateLooks[group->state].name, formatCount(group->checkInCount, "check-in"));
+  return fmt("{} · {} · {}", date, dayStateName(group->state), formatCount(group->checkInCount, "check-in"));
 }
 
 }  // namespace tavi

@@ -125,6 +125,17 @@ TEST_F(Timeline, SaysWhatTheCalendarsMarksStandForUnderItsLastWeek) {
   EXPECT_LE(gap, 24);
 }
 
+// A recalled day's answer holds a rating and no mood: the calendar and its card give it one name.
+TEST_F(Timeline, NamesACheckInWithoutAMoodAsTheCalendarNamesItsDay) {
+  rig.storeCheckIns(std::vector<CheckIn>{checkInAt(today.plusDays(-1).at(10)).rated(2)});
+  openIn(TimelineViewMode::wellbeing);
+  UiDriver ui = rig.show(TimelinePane{});
+  ui.settle();
+  EXPECT_TRUE(ui.has(byLabel("4 mar · Strained · 1 check-in")));
+  EXPECT_TRUE(ui.has("check-in · Strained"));
+  rig.saveScreenshots("timeline-rated-without-mood", TimelinePane{});
+}
+
 TEST_F(Timeline, ListsAnEmptyDayThatIsPickedInTheStrip) {
   rig.storeCheckIns(std::vector<CheckIn>{checkInAt(today.at(9))});
   UiDriver ui = rig.show(TimelinePane{});

@@ -61,10 +61,10 @@ class DayStagesState final : public State<DayStages> {
     const SessionIntention* const intention = days().intentionFor(widget().today);
     const bool isClosing =
         intention && (request_ == Request::close || (request_ == Request::none && days().closeTheDayDue()));
-    return Column{.gap = 20,
-                  .cross = Cross::stretch,
-                  .children = isClosing ? Widgets{checkIns, closing(intention->declaredGoal)}
-                                        : Widgets{intentionCard(intention), checkIns}};
+    return Column{
+        .gap = 20,
+        .cross = Cross::stretch,
+        .children = isClosing ? Widgets{checkIns, closing(*intention)} : Widgets{intentionCard(intention), checkIns}};
   }
 
   Widget intentionCard(const SessionIntention* intention) {
@@ -98,18 +98,20 @@ class DayStagesState final : public State<DayStages> {
                                 .onDismiss = asksFor(Request::none)};
   }
 
-  Widget closing(const QString& goal) {
+  Widget closing(const SessionIntention& intention) {
     return TaskBuilder<ActivityLines>{
         .id = "close-the-day",
         .load = std::bind_front(readActivityLines, &controller().history().dayFactsBuilder(), widget().today),
-        .builder = [this, goal](Context&, const ActivityLines* facts) {
-          return facts ? closingPanel({goal, *facts}) : Widget();
+        .builder = [this, goal = intention.declaredGoal, setAt = intention.declaredAt](Context&,
+                                                                                       const ActivityLines* facts) {
+          return facts ? closingPanel({goal, *facts}, setAt) : Widget();
         }};
   }
 
-  Widget closingPanel(const DayWalkThrough& day) {
+  Widget closingPanel(const DayWalkThrough& day, DateTime goalSetAt) {
     const auto& onWalkThrough = widget().onWalkThrough;
     return CloseTheDay{.morningGoal = day.goal,
+                       .goalSetAt = goalSetAt,
                        .dayFacts = day.facts,
                        .workLoadType = days().todaysWorkLoadType(),
                        .scrollsIntoView = request_ == Request::close,

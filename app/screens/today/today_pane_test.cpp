@@ -143,6 +143,18 @@ TEST_F(TodayPaneTest, TheProgressLineFollowsAnImport) {
   EXPECT_TRUE(ui.isIdle());
 }
 
+TEST_F(TodayPaneTest, TheClosingSaysWhenInTheDayTheGoalWasSet) {
+  pass(5h + 3min);
+  declare("Migrate");
+  startClosing();
+  EXPECT_TRUE(ui.has("This afternoon: Migrate"));
+  EXPECT_FALSE(ui.has(byTextPart("This morning")));
+  rig.saveScreenshots("close-the-day-afternoon", pane(), {.prepare = [](UiDriver& shown) {
+                        shown.tap(byKey("today-close-the-day"));
+                        waitFor(shown, kClosing);
+                      }});
+}
+
 TEST_F(TodayPaneTest, ClosingStoresOnlyWhatBelongsToTheAnswer) {
   declare("Migrate");
   startClosing();

@@ -2,6 +2,7 @@
 
 #include "app/state/testing/controller_rig.h"
 #include "app/store/open_journal_store.h"
+#include "base/channels/login_item.h"
 #include "base/channels/notifications.h"
 #include "base/channels/status_item.h"
 #include "base/channels/window_control.h"
@@ -22,6 +23,8 @@ LaunchRig::LaunchRig() {
   listenOn(channels::window_control::kName, {channels::window_control::setResizeLocked.name});
   listenOn(channels::notifications::kName, {channels::notifications::deliver.name});
   hostChannels_.back().handle(channels::notifications::requestAuthorization, [](const Json&) { return Json(true); });
+  hostChannels_.emplace_back(messengers_.first, channels::login_item::kName)
+      .handle(channels::login_item::status, [this](const Json&) { return Json(loginItemStatus); });
 }
 
 LaunchRig::~LaunchRig() = default;

@@ -46,6 +46,7 @@ class LaunchRig {
   platform::FakeScreenSaver screenSaver;
   ValueNotifier<bool> inForeground{true};
   AccountConfig accountConfig;
+  QString loginItemStatus = "unavailable";  // What the host answers of launch at login.
   int quits = 0;
   // Called with the driver after each frame that `settle` runs.
   std::function<void(const UiDriver&)> onFrame;

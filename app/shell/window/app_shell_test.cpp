@@ -233,6 +233,29 @@ TEST_F(FirstRun, LeavesOutTheCheckInStepOnceAMoodIsMarked) {
   EXPECT_FALSE(ui.has("Check in any time"));
 }
 
+// "Not now" puts the offer off until the next start, however often the window's content is made again meanwhile.
+TEST_F(AppShellTest, NotNowKeepsTheLaunchAtLoginOfferAwayUntilTheNextStart) {
+  rig.loginItemStatus = "disabled";
+  const auto offered = [this](UiDriver& ui) {
+    rig.clock.advance(1s);
+    rig.settle();
+    return ui.has(byTextPart("Launch Korvia Tavi automatically when you sign in"));
+  };
+  UiDriver& ui = rig.launch();
+  ASSERT_TRUE(offered(ui));
+  ui.saveScreenshot("launch-at-login-offer");
+  ui.tap("Not now");
+  rig.settle();
+  ui.tap(byKey("rail-context"));
+  ui.tap("Run onboarding again");
+  rig.settle();
+  ui.tap("Cancel");
+  rig.settle();
+  ASSERT_TRUE(ui.has(byKey("rail-context")));
+  EXPECT_FALSE(offered(ui));
+  EXPECT_TRUE(offered(rig.launch()));
+}
+
 TEST_F(AppShellTest, RoutesFromOutsideChangeThePaneAndUnknownOnesDoNot) {
   UiDriver& ui = rig.launch();
   for (const auto [route, id] : {std::pair{"connections", "connectors"},

@@ -151,12 +151,14 @@ class FirstRunSequenceState final : public State<FirstRunSequence> {
   }
 
   Task<> offerLaunchAtLogin() {
-    if (seen(AppFlag::launchAtLoginNudgeSilenced)) co_return;
+    if (seen(AppFlag::launchAtLoginNudgeSilenced) || settings().launchAtLoginPutOff()) co_return;
     LoginItemClient& loginItem = ScreenServicesScope::of(context()).loginItem;
     const LoginItemStatus status = co_await loginItem.readLoginItemStatus();
     if (status != LoginItemStatus::disabled && status != LoginItemStatus::notFound) co_return;
     const std::optional<NudgeChoice> choice = co_await showLaunchAtLoginDialog(context());
     if (choice == NudgeChoice::silence) remember(AppFlag::launchAtLoginNudgeSilenced, true);
+    // The window's content is made again on unlocking and after onboarding: the offer waits for the next start.
+    if (choice == NudgeChoice::notNow) settings().putOffLaunchAtLogin();
     if (choice != NudgeChoice::turnOn) co_return;
     const Result<LoginItemStatus> turned = co_await loginItem.setLoginItemEnabled(true);
     if (turned && *turned == LoginItemStatus::requiresApproval) {

@@ -20,9 +20,9 @@ QString workloadPanelTitle(const HistoricalWorkloadRetrospective& panel) {
 }
 
 QString inferredWorkloadFooter(const HistoricalWorkloadRetrospective& panel, int answers) {
-  const QString answered =
-      answers <= 0 ? QString("no answers yet, so the reading is wide")
-                   : fmt("{} so far, so the reading is still wide", formatCount(answers, "answer", CountStyle::word));
+  const QString answered = answers <= 0
+                               ? QString("no answers yet, so the reading is wide")
+                               : fmt("{} so far, so the reading is still wide", formatCount(answers, "answer"));
   return fmt("inferred workload · from the shape of your prompts, sessions and hours · {} of {} weeks · {}",
              panel.entries.size(), panel.weeks, answered);
 }

@@ -138,8 +138,8 @@ TEST(WorkloadPanel, FooterCountsTheWeeksListedAndTheAnswersSoFar) {
   const HistoricalWorkloadRetrospective panel{{{}, {}, {}}, {TlxSubscale::effort}, {}, 8};
   const QString lead = "inferred workload · from the shape of your prompts, sessions and hours · 3 of 8 weeks · ";
   for (auto [answers, tail] : {std::pair{0, "no answers yet, so the reading is wide"},
-                               {1, "one answer so far, so the reading is still wide"},
-                               {2, "two answers so far, so the reading is still wide"}})
+                               {1, "1 answer so far, so the reading is still wide"},
+                               {2, "2 answers so far, so the reading is still wide"}})
     EXPECT_EQ(inferredWorkloadFooter(panel, answers), lead + tail);
   EXPECT_EQ(missingCollectorLine(panel), std::nullopt);
 }

@@ -61,12 +61,15 @@ QString dashRange(const ImportBeat& beat) {
   return formatDayRange(beat.run->start, beat.run->end, {.year = true});
 }
 
-QString clockTime12(DateTime at) {
+namespace {
+
+// "09:05": the film reads every clock time as its other pages do.
+QString clockTime(DateTime at) {
   const DateTime local = at.toLocal();
-  const int hour = local.hour();
-  return fmt("{}:{} {}", hour % 12 == 0 ? 12 : hour % 12, QString::number(local.minute()).rightJustified(2, u'0'),
-             hour < 12 ? "am" : "pm");
+  return formatClock(local.hour() * 60 + local.minute(), ClockStyle::padded);
 }
+
+}  // namespace
 
 std::optional<QString> askedDayTimes(Date day, std::span<const HistoricalSession> sessions) {
   std::optional<DateTime> first;
@@ -77,10 +80,10 @@ std::optional<QString> askedDayTimes(Date day, std::span<const HistoricalSession
     if (session.at.localDate() == day && (!last || session.at > *last)) last = session.at;
   }
   if (first && last && *first < *last) {
-    return fmt("The first session started at {} and the last ended at {}.", clockTime12(*first), clockTime12(*last));
+    return fmt("The first session started at {} and the last ended at {}.", clockTime(*first), clockTime(*last));
   }
-  if (last) return fmt("The last session ended at {}.", clockTime12(*last));
-  if (first) return fmt("The first session started at {}.", clockTime12(*first));
+  if (last) return fmt("The last session ended at {}.", clockTime(*last));
+  if (first) return fmt("The first session started at {}.", clockTime(*first));
   return std::nullopt;
 }
 

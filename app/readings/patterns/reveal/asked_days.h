@@ -23,9 +23,6 @@ std::vector<ImportBeat> buildAskedDays(DayRun window, std::span<const ImportBeat
 // A beat's date: "14 Mar 2025", "3–9 Mar 2025", "28 Feb – 6 Mar 2025" or "29 Dec 2024 – 4 Jan 2025".
 QString dashRange(const ImportBeat& beat);
 
-// "9:05 am", "12:30 pm".
-QString clockTime12(DateTime at);
-
 // When the day's first session started and its last ended; nothing when no session touched the day.
 std::optional<QString> askedDayTimes(Date day, std::span<const HistoricalSession> sessions);
 

@@ -78,14 +78,13 @@ TEST(AskedDays, SayWhenTheDaysFirstSessionStartedAndItsLastEnded) {
   const Date day(2026, 3, 5);
   const std::vector<std::pair<std::vector<HistoricalSession>, std::optional<QString>>> cases{
       {{session("2026-03-05T09:05", "2026-03-05T12:30"), session("2026-03-05T14:00", "2026-03-05T17:45")},
-       "The first session started at 9:05 am and the last ended at 5:45 pm."},
-      {{session("2026-03-05T09:05", "2026-03-05T09:05")}, "The last session ended at 9:05 am."},
-      {{session("", "2026-03-05T00:10")}, "The last session ended at 12:10 am."},
-      {{session("2026-03-05T23:30", "2026-03-06T00:40")}, "The first session started at 11:30 pm."},
+       "The first session started at 09:05 and the last ended at 17:45."},
+      {{session("2026-03-05T09:05", "2026-03-05T09:05")}, "The last session ended at 09:05."},
+      {{session("", "2026-03-05T00:10")}, "The last session ended at 00:10."},
+      {{session("2026-03-05T23:30", "2026-03-06T00:40")}, "The first session started at 23:30."},
       {{session("2026-03-04T10:00", "2026-03-04T11:00")}, std::nullopt},
   };
   for (const auto& [sessions, sentence] : cases) EXPECT_EQ(askedDayTimes(day, sessions), sentence);
-  EXPECT_EQ(clockTime12(DateTime::parse("2026-03-05T12:30").value()), "12:30 pm");
 }
 
 TEST(AskedDays, HeadTheDayWithItsRoleItsCountsAndItsProjects) {
@@ -101,8 +100,8 @@ TEST(AskedDays, HeadTheDayWithItsRoleItsCountsAndItsProjects) {
   const AskedDayHeader named = buildAskedDayHeader(heaviest, sessions, busy, &names);
   EXPECT_EQ(named.label, "5 Mar 2026 · your heaviest day");
   EXPECT_EQ(named.summary,
-            "40 prompts across 2 sessions, mostly in ledger-api. The first session started at 9:00 am and the last "
-            "ended at 3:00 pm.");
+            "40 prompts across 2 sessions, mostly in ledger-api. The first session started at 09:00 and the last "
+            "ended at 15:00.");
   EXPECT_EQ(named.note, "Your answer is saved as a check-in on that day, marked as remembered later.");
   // With the names hidden, the projects are only counted.
   EXPECT_TRUE(buildAskedDayHeader(heaviest, sessions, busy, nullptr)

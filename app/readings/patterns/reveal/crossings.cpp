@@ -53,7 +53,7 @@ Divider peakWeek(Days days) {
 
 Divider lateStart(Days days) {
   const int median = **lowerMedian(mapped(days, &CrossingDay::firstStartMinute));
-  return {"started later than " + formatClock(median, ClockStyle::twelveHour),
+  return {"started later than " + formatClock(median, ClockStyle::padded),
           [=](const CrossingDay& day) { return day.firstStartMinute > median; }};
 }
 

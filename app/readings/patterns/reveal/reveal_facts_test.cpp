@@ -203,7 +203,7 @@ TEST(Crossings, NeedAWideGapAndClaimNoCause) {
               QString("On the 5 days you touched 3 or more projects, you re-prompted inside a minute ") + words);
   }
   EXPECT_EQ(compare(12, 5, 2)->detail,
-            "5 days, started later than 9:05am: 12 after-hours prompts per 100 prompts · the other 5 days: 5.0");
+            "5 days, started later than 09:05: 12 after-hours prompts per 100 prompts · the other 5 days: 5.0");
 
   const auto days =
       buildCrossingDays(std::vector{sessionOf({.start = "2026-06-01T23:30"_at, .minutes = 60, .prompts = 6})});

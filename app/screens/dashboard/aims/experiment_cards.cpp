@@ -312,7 +312,7 @@ StatePtr ProposedExperimentCard::createState() { return std::make_unique<Propose
 Widget AlternativeProposalBlock::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   return Column{.cross = Cross::stretch}({
-      Eyebrow{"or, if that is wrong", theme.inkSecondary, 9.5},
+      Eyebrow{"OR, IF THAT IS WRONG", theme.inkSecondary, 9.5},
       Gap{8},
       Text{proposal.move.title, {.size = 14, .weight = 600, .color = theme.ink}},
       Gap{4},

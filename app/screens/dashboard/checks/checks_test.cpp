@@ -250,7 +250,7 @@ TEST(WorkloadWeekPanel, DrawsEachWeekUnderTheScalesRead) {
   EXPECT_TRUE(ui.has("Two weeks of work, read for mental demand and effort."));
   EXPECT_TRUE(ui.has("Week of 24 Feb"));
   EXPECT_TRUE(ui.has("Effort it took"));
-  EXPECT_TRUE(ui.has(byTextPart("2 of 8 weeks · two answers so far")));
+  EXPECT_TRUE(ui.has(byTextPart("2 of 8 weeks · 2 answers so far")));
   EXPECT_TRUE(ui.has("FRICTION NEEDS A COLLECTOR RUNNING. IT STARTS THIS WEEK."));
   EXPECT_TRUE(ui.overflows().isEmpty());
   ui.saveScreenshot("workload-weeks");
@@ -292,7 +292,7 @@ TEST(WorkloadCards, TheThirdAnswerEndsTheWeeksAndCalibratesTheCheck) {
   ASSERT_TRUE(rig->workload().recordDemandAnswer(TlxAuditVerdict::off));
   ASSERT_TRUE(rig->workload().recordProjectDemandAnswer(TlxAuditVerdict::right));
   ui.settle();
-  EXPECT_TRUE(ui.has(byTextPart("two answers so far")));
+  EXPECT_TRUE(ui.has(byTextPart("2 answers so far")));
   EXPECT_TRUE(ui.has("Our first guess, so correct us. Move anything that's off, then save."));
   ui.tap("Save");
   ui.settle();

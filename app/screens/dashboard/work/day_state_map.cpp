@@ -47,12 +47,9 @@ Color stateColor(const StatusPalette& status, TaviDayState state) {
   return status.track;
 }
 
-// "Dec 13"
-QString dayMapDateLabel(Date day) { return fmt("{} {}", shortMonthName(day.month()), day.day()); }
-
 QString cellTooltip(Date day, TaviDayState state, std::span<const CheckIn* const> checkIns) {
   // A busy day holds dozens of lines, and every cell of the grid has one: built by appending, not formatting.
-  QString tip = dayMapDateLabel(day) + QStringLiteral(" · ") + kDayStateLabels[state].label;
+  QString tip = formatDayMonth(day) + QStringLiteral(" · ") + kDayStateLabels[state].label;
   for (const CheckIn* checkIn : checkIns) {
     // An answer for a past day stands at its midnight, which is no hour the user named.
     tip +=
@@ -155,6 +152,9 @@ class DayStateMapState final : public State<DayStateMap> {
     const auto states = classifyDayStates(map.checkIns, start, last);
     std::map<Date, std::vector<const CheckIn*>> byDay;
     for (const CheckIn& checkIn : map.checkIns) byDay[checkIn.day()].push_back(&checkIn);
+    // A day's tooltip lists its check-ins newest first, whatever order they came in.
+    for (auto& [day, checkIns] : byDay)
+      std::ranges::stable_sort(checkIns, std::ranges::greater(), [](const CheckIn* checkIn) { return checkIn->at; });
     const Date focusFrom = map.today.plusDays(1 - map.focusDays);
 
     Widgets columns;

@@ -57,7 +57,7 @@ Widget moreProjectsRow(const Theme& theme, const ProjectPeriodComparison& compar
   return Column{.cross = Cross::stretch}({
              Wrap{.gap = 12, .runGap = 2}({
                  Text{fmt("{} more", comparison.restCount), {.size = 13.5, .color = theme.inkSecondary}},
-                 Text{fmt("{} · {} agent · agent-h", formatHours(working + holding), formatHours(working)),
+                 Text{fmt("{} · {} agent · agent-hours", formatHours(working + holding), formatHours(working)),
                       theme.mono()},
                  Text{"ADDED UP ACROSS PROJECTS", theme.monoLabel()},
              }),

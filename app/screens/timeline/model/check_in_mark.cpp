@@ -1,6 +1,7 @@
 #include "app/screens/timeline/model/check_in_mark.h"
 
 #include "app/checkins/mood.h"
+#include "app/screens/timeline/model/timeline_texts.h"
 #include "base/mood_color.h"
 #include "base/text.h"
 
@@ -24,6 +25,11 @@ CheckInMark CheckInMark::fromCheckIn(const CheckIn& checkIn) {
           .rating = clampTo(checkIn.rating, 1, 5),
           .point = checkInGridPoint(checkIn),
           .moodDerived = !checkIn.moodPoint(),
+          .ratedState =
+              checkIn.moodPoint()
+                  ? std::nullopt
+                  : std::optional(
+                        classifyDayStates(std::span(&checkIn, 1), checkIn.day(), checkIn.day()).at(checkIn.day())),
           .stressPerception = checkIn.stressPerception,
           .protectedTarget = checkIn.protectedTarget,
           .conversationId = checkIn.conversationId,
@@ -32,10 +38,12 @@ CheckInMark CheckInMark::fromCheckIn(const CheckIn& checkIn) {
 
 QString CheckInMark::emotionLabel() const { return bandLabelFor(kScoreOf(point), "Steady"); }
 
+QString CheckInMark::moodLabel() const { return ratedState ? dayStateName(*ratedState) : emotionLabel(); }
+
 std::uint32_t CheckInMark::colorArgb() const { return moodGridColor(point.x, point.y); }
 
 QString CheckInMark::subtitle() const {
-  QStringList parts{"check-in", emotionLabel()};
+  QStringList parts{"check-in", moodLabel()};
   if (retrospective) parts.prepend(kRecordedLater);
   if (stressPerception) parts.append("read as " + kStressPerceptions.id(*stressPerception));
   if (protectedTarget) parts.append(*protectedTarget ? "held" : "broke");

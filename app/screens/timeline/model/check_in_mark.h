@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/check_in.h"
+#include "app/readings/load/attention/day_states.h"
 
 namespace tavi {
 
@@ -12,6 +13,8 @@ struct CheckInMark {
   int rating = 3;  // 1..5
   MoodPoint point;
   bool moodDerived = false;  // The point stands for the rating.
+  // Then the rating's own state, as the calendar names its day: no mood was given to name.
+  std::optional<TaviDayState> ratedState;
   std::optional<StressPerception> stressPerception;
   std::optional<bool> protectedTarget;
   std::optional<QString> conversationId;
@@ -20,6 +23,8 @@ struct CheckInMark {
   static CheckInMark fromCheckIn(const CheckIn& checkIn);
 
   QString emotionLabel() const;
+  // What the Timeline calls it: the emotion label of a mood the user gave, else the rating's state.
+  QString moodLabel() const;
   std::uint32_t colorArgb() const;
   // "recorded later · check-in · Steady · read as challenge · held"
   QString subtitle() const;

@@ -128,11 +128,23 @@ TEST(CheckInMark, StandsInForAMissingMoodPoint) {
   const CheckInMark mark = CheckInMark::fromCheckIn(
       checkInAt(march(3).at(9, 30)).retrospective().appraised(StressPerception::challenge).held(false));
   EXPECT_EQ(mark.title, "Work block check-in");
-  EXPECT_EQ(mark.subtitle(), "recorded later · check-in · Frustrated · read as challenge · broke");
+  EXPECT_EQ(mark.subtitle(), "recorded later · check-in · Fragmented · read as challenge · broke");
   const Json record = mark.toJson();
   EXPECT_EQ(record.get<QString>("forDate"), "2025-03-03T00:00:00.000");
   EXPECT_EQ(record["metadata"].get<double>("kScore"), 100);
   EXPECT_EQ(record["metadata"].get<bool>("moodDerived"), true);
+}
+
+// A check-in without a mood of its own is named by its rating, as the calendar names a day of that one check-in; only
+// a mood that the user gave is named by its place on the map.
+TEST(CheckInMark, NamesOnlyAGivenMoodByItsPlaceOnTheMap) {
+  const std::pair<CheckIn, const char*> cases[] = {
+      {checkInAt(march(4).at(9)).rated(2), "check-in · Strained"},
+      {checkInAt(march(4).at(9)).rated(3), "check-in · Steady"},
+      {checkInAt(march(8).at(9)).rated(4), "check-in · Restored"},  // A Saturday.
+      {checkInAt(march(4).at(9)).rated(2).mood(31, 0), "check-in · Looked like flow"},
+  };
+  for (const auto& [checkIn, subtitle] : cases) EXPECT_EQ(CheckInMark::fromCheckIn(checkIn).subtitle(), subtitle);
 }
 
 TEST(TimelineTexts, NameDaysMeasuresAndEvents) {

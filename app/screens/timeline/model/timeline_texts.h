@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/demand_reading.h"
+#include "app/readings/load/attention/day_states.h"
 #include "app/state/protected_windows.h"
 
 namespace tavi {
@@ -9,6 +10,9 @@ namespace tavi {
 QString relativeDayLabel(Date day, Date today);
 // Between two listed days: how many were skipped or, when none was, the name of the older.
 QString daySeparatorLabel(Date newer, Date older, Date today);
+
+// "Strained": a day state as the calendar names it.
+QString dayStateName(TaviDayState state);
 
 // "Heart rate, HRV and breathing from your phone"
 QString readingsLabel(QStringList measures);

@@ -71,7 +71,7 @@ Widget dayPanel(const TimelineDayGroup& group, TimelineViewMode mode, const std:
                        .dayDetail = sessionIntentionDetail(controller.days(), group.day)};
   for (const CheckIn& checkIn : controller.checkIns().onDay(group.day)) {
     const CheckInMark mark = CheckInMark::fromCheckIn(checkIn);
-    panel.readingMarks.push_back({checkIn.at, mark.emotionLabel(), Color(mark.colorArgb()), checkIn.hasHour()});
+    panel.readingMarks.push_back({checkIn.at, mark.moodLabel(), Color(mark.colorArgb()), checkIn.hasHour()});
     if (const std::optional<QString> note = nonBlank(checkIn.note))
       panel.checkInNotes.push_back({checkIn.at, *note, checkIn.hasHour()});
   }
