@@ -21,6 +21,9 @@ namespace {
 
 constexpr std::int64_t kQwenMinimumBytes = 209715200;
 constexpr std::int64_t kGemmaMinimumBytes = 4294967296;
+// The files of the two models at four bits: a little over a gigabyte for 2B parameters, about seven for 12B.
+constexpr std::int64_t kQwenTypicalBytes = std::int64_t(3) << 29;
+constexpr std::int64_t kGemmaTypicalBytes = std::int64_t(8) << 30;
 constexpr char kGemmaVersion[] = "gemma-4-12b-it-q4";
 
 using Phase = OfflineModelDownloadPhase;
@@ -38,7 +41,7 @@ Result<> writeAll(int descriptor, QByteArrayView bytes, const QString& path) {
 QString percentText(double progress) { return formatFixed(progress * 100, 1); }
 
 // A file beyond this cannot be the model.
-std::int64_t largestFileOf(const OfflineModelSpec& spec) { return 2 * spec.minimumBytes; }
+std::int64_t largestFileOf(const OfflineModelSpec& spec) { return 2 * std::max(spec.typicalBytes, spec.minimumBytes); }
 
 bool isDiskFull(const Error& error) { return error.code == ENOSPC || error.code == EDQUOT; }
 
@@ -53,11 +56,13 @@ OfflineModelCatalogue OfflineModelCatalogue::standard() {
                           .downloadUrl = serviceSetting(ServiceSetting::offlineModelUrl),
                           .sha256 = serviceSetting(ServiceSetting::offlineModelSha256).toLower(),
                           .minimumBytes = kQwenMinimumBytes,
+                          .typicalBytes = kQwenTypicalBytes,
                           .label = "QWEN 2B (default)"},
           .gemmaHighQualityBeta = {.profile = LocalModelProfile::gemmaHighQualityBeta,
                                    .fileName = "gemma_4_12b_q4.gguf",
                                    .version = kGemmaVersion,
                                    .minimumBytes = kGemmaMinimumBytes,
+                                   .typicalBytes = kGemmaTypicalBytes,
                                    .label = "Gemma 4 12B (high quality beta)"}};
 }
 

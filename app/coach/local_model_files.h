@@ -29,6 +29,8 @@ struct OfflineModelSpec {
   QString downloadUrl;
   QString sha256;  // Lower-case hexadecimal.
   std::int64_t minimumBytes = 0;
+  // About how large the profile's own file is: an offer far beyond it cannot be the model.
+  std::int64_t typicalBytes = 0;
   QString label;
 
   // Whether it has both, and so can be downloaded.

@@ -55,6 +55,7 @@ class Downloads : public testing::Test {
     specs.qwenDefault.downloadUrl = server.url();
     specs.qwenDefault.sha256 = digest.isEmpty() ? sha256Hex(server.content) : digest;
     specs.qwenDefault.minimumBytes = 4096;
+    specs.qwenDefault.typicalBytes = 4096;
     return specs;
   }
   LocalModelFiles& files(QString digest = {}) {
@@ -205,6 +206,13 @@ TEST_F(Downloads, RefuseAFileFarLargerThanTheModelOrOneTheDiskCannotHoldBeforeWr
   EXPECT_TRUE(noRoom.error().message.startsWith("Not enough free space for the model")) << noRoom.error().message;
   EXPECT_FALSE(QFileInfo::exists(partPath()));
   EXPECT_EQ(files_->downloadState().value().phase, Phase::failed);
+}
+
+// The standard profile's own file, a little over a gigabyte, is well within the bound.
+TEST(OfflineModelCatalogue, BoundsAnOfferByTheModelsOwnSizeNotItsLeast) {
+  const OfflineModelSpec& spec = OfflineModelCatalogue::standard().qwenDefault;
+  EXPECT_GE(spec.typicalBytes, std::int64_t(1200) << 20);
+  EXPECT_GT(spec.typicalBytes, spec.minimumBytes);
 }
 
 TEST_F(Downloads, DropThePartWhenTheDiskIsFull) {
