@@ -432,7 +432,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
         TextButton{.label = "Name this project…",
                    .onPressed = [this, star] { tasks().start(nameProject(star)); },
                    .color = sceneAccent} |
-            Box{.radius = 8, .border = Border{sceneAccent.withAlpha(0.45)}} | key("reveal-sky-name"),
+            Box{.radius = Theme::of(context()).radius.control, .border = Border{sceneAccent.withAlpha(0.45)}} |
+            key("reveal-sky-name"),
     });
   }
 
