@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace tavi {
 namespace {
@@ -94,6 +95,15 @@ void fillMoodField(std::span<std::uint32_t> pixels, int side) {
       pixels[static_cast<std::size_t>(row) * side + column] = moodFieldColor(inCells(column), inCells(row));
     }
   }
+}
+
+std::span<const std::uint32_t> moodFieldPixels() {
+  static const std::vector<std::uint32_t> field = [] {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kMoodFieldSide) * kMoodFieldSide);
+    fillMoodField(pixels, kMoodFieldSide);
+    return pixels;
+  }();
+  return field;
 }
 
 }  // namespace tavi

@@ -40,4 +40,11 @@ std::uint32_t moodFieldColor(double column, double row);
 // its centre.
 void fillMoodField(std::span<std::uint32_t> pixels, int side);
 
+// The side of the field as the map draws it: fine enough that drawn smoothly at any size it shows neither cells nor
+// steps.
+inline constexpr int kMoodFieldSide = 256;
+
+// That field, filled once and kept for the run.
+std::span<const std::uint32_t> moodFieldPixels();
+
 }  // namespace tavi

@@ -82,8 +82,9 @@ CoachSession CoachSessionStore::loadOrCreate(const QString& sessionId, const Bot
           .updatedAt = now.toUtc()};
 }
 
-bool CoachSessionStore::save(const CoachSession& session) {
-  return settings_.setValue(kSessionKeyPrefix + session.personaKey, session.toJson().dumpText());
+Result<> CoachSessionStore::save(const CoachSession& session) {
+  if (settings_.setValue(kSessionKeyPrefix + session.personaKey, session.toJson().dumpText())) return {};
+  return Error{"The settings file could not be written."};
 }
 
 }  // namespace tavi

@@ -8,6 +8,7 @@
 #include "app/coach/bot_persona.h"
 #include "base/clock.h"
 #include "base/json.h"
+#include "base/result.h"
 
 namespace tavi {
 
@@ -53,8 +54,8 @@ class CoachSessionStore {
 
   // The stored session, realigned with a new version of the persona; else a new one, which is not stored yet.
   CoachSession loadOrCreate(const QString& sessionId, const BotPersona& persona) const;
-  // False when the settings file could not be written.
-  [[nodiscard]] bool save(const CoachSession& session);
+  // An error when the settings file could not be written.
+  Result<> save(const CoachSession& session);
 
  private:
   ModelStoreFile& settings_;

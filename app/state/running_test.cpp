@@ -180,7 +180,7 @@ TEST(Sync, ExchangesCheckInsOnceGrantedAndStopsWhenRevoked) {
   const auto off = rig->consents().switches.turnOffCloudSync();
   EXPECT_FALSE(rig->sync().isRunning());
   held.resolve();
-  waitFor(off);
+  EXPECT_TRUE(waitFor(off));
   ASSERT_TRUE(rig->checkIns().addCheckIn({.note = "private"}));
   rig.clock.advance(11min);
   std::ignore = waitFor(rig->account().apiClient.get("/v1/after-anything-that-was-sent"));

@@ -14,13 +14,12 @@ enum class Direction { grant, withdraw };
 
 Direction directionOf(bool allowed) { return allowed ? Direction::grant : Direction::withdraw; }
 
-bool store(ModelStoreFile& settings, Direction direction, std::initializer_list<JsonObject::Member> changes) {
+Result<> store(ModelStoreFile& settings, Direction direction, std::initializer_list<JsonObject::Member> changes) {
   const JsonObject before = settings.values();
-  if (settings.setValues(changes)) return true;
-  if (direction == Direction::grant) {
-    for (const auto& change : changes) settings.setValue(change.key, before[change.key]);
-  }
-  return false;
+  if (settings.setValues(changes)) return {};
+  if (direction == Direction::withdraw) return withdrawalStored(false);
+  for (const auto& change : changes) settings.setValue(change.key, before[change.key]);
+  return grantStored(false);
 }
 
 JsonObject grantedAt(DateTime now) { return {{"grantedAtUtc", now.toUtc()}}; }
@@ -28,6 +27,16 @@ JsonObject grantedAt(DateTime now) { return {{"grantedAtUtc", now.toUtc()}}; }
 QString countsBasisKey(CountsRow row) { return "counts_basis_" + kCountsRows.id(row); }
 
 }  // namespace
+
+Result<> grantStored(bool written) {
+  if (written) return {};
+  return Error{"The settings file could not be written."};
+}
+
+Result<> withdrawalStored(bool written) {
+  if (written) return {};
+  return Error{"The settings file could not be written, so this change lasts only until Tavi quits."};
+}
 
 std::optional<JsonObject> readCloudSyncGrant(const ModelStoreFile& settings) {
   if (auto grant = settings.valueOf(kSyncKey).as<JsonObject>()) return grant;
@@ -37,27 +46,28 @@ std::optional<JsonObject> readCloudSyncGrant(const ModelStoreFile& settings) {
   return JsonObject{{"grantedAtUtc", at.isNull() ? Json() : at}, {"migratedFrom", "coach"}};
 }
 
-bool writeCloudSyncGrant(ModelStoreFile& settings, DateTime now) {
+Result<> writeCloudSyncGrant(ModelStoreFile& settings, DateTime now) {
   return store(settings, Direction::grant, {{kSyncKey, grantedAt(now)}});
 }
 
-bool removeCloudSyncGrant(ModelStoreFile& settings) {
-  return settings.setValues({{kSyncKey, Json::absent()}, {kCoachKey, Json::absent()}, {kJournalKey, Json::absent()}});
+Result<> removeCloudSyncGrant(ModelStoreFile& settings) {
+  return withdrawalStored(
+      settings.setValues({{kSyncKey, Json::absent()}, {kCoachKey, Json::absent()}, {kJournalKey, Json::absent()}}));
 }
 
 std::optional<JsonObject> readCoachGrant(const ModelStoreFile& settings) {
   return settings.valueOf(kCoachKey).as<JsonObject>();
 }
 
-bool writeCoachGrant(ModelStoreFile& settings, bool includesJournal, DateTime now) {
+Result<> writeCoachGrant(ModelStoreFile& settings, bool includesJournal, DateTime now) {
   const Json sync = readCloudSyncGrant(settings) ? settings.valueOf(kSyncKey) : Json(grantedAt(now));
   const JsonObject coach = grantedAt(now).set("scopes", coachContextScopes(includesJournal));
   const Direction direction = directionOf(includesJournal || !readCoachGrant(settings));
   return store(settings, direction, {{kJournalKey, includesJournal}, {kSyncKey, sync}, {kCoachKey, coach}});
 }
 
-bool removeCoachGrant(ModelStoreFile& settings) {
-  return settings.setValues({{kCoachKey, Json::absent()}, {kJournalKey, Json::absent()}});
+Result<> removeCoachGrant(ModelStoreFile& settings) {
+  return withdrawalStored(settings.setValues({{kCoachKey, Json::absent()}, {kJournalKey, Json::absent()}}));
 }
 
 QStringList coachContextScopes(bool includesJournal) {
@@ -68,13 +78,13 @@ QStringList coachContextScopes(bool includesJournal) {
 
 bool readJournalInCoachScope(const ModelStoreFile& settings) { return settings.valueOf(kJournalKey).isTrue(); }
 
-bool writeJournalInCoachScope(ModelStoreFile& settings, bool included) {
+Result<> writeJournalInCoachScope(ModelStoreFile& settings, bool included) {
   return store(settings, directionOf(included), {{kJournalKey, included}});
 }
 
 bool hasAnalyticsChoice(const ModelStoreFile& settings) { return settings.valueOf(kAnalyticsConsentKey).isBool(); }
 
-bool saveAnalyticsConsent(ModelStoreFile& settings, bool allowed) {
+Result<> saveAnalyticsConsent(ModelStoreFile& settings, bool allowed) {
   const QString basis = kConsentBases.id(ConsentBasis::expressed);
   return store(settings, directionOf(allowed),
                {{kAnalyticsConsentKey, allowed}, {countsBasisKey(CountsRow::usage), basis}});
@@ -84,7 +94,7 @@ std::optional<ConsentBasis> readCountsBasis(const ModelStoreFile& settings, Coun
   return kConsentBases.fromId(settings.valueOf(countsBasisKey(row)).as<QString>());
 }
 
-bool saveCountsBasis(ModelStoreFile& settings, CountsRow row, ConsentBasis basis) {
+Result<> saveCountsBasis(ModelStoreFile& settings, CountsRow row, ConsentBasis basis) {
   return store(settings, directionOf(basis == ConsentBasis::presumed),
                {{countsBasisKey(row), kConsentBases.id(basis)}});
 }
@@ -93,7 +103,7 @@ std::optional<DateTime> readBenchmarkInviteAcceptedAt(const ModelStoreFile& sett
   return settings.valueOf(kBenchmarkInviteKey).as<DateTime>();
 }
 
-bool writeBenchmarkInviteAcceptedAt(ModelStoreFile& settings, std::optional<DateTime> at) {
+Result<> writeBenchmarkInviteAcceptedAt(ModelStoreFile& settings, std::optional<DateTime> at) {
   return store(settings, directionOf(at.has_value()), {{kBenchmarkInviteKey, omitIfNull(at)}});
 }
 

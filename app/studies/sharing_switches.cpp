@@ -77,10 +77,10 @@ std::set<ConsentSwitch> SharingSwitches::activeConsentSwitches(const HistoryCove
   return active;
 }
 
-bool SharingSwitches::grantCloudSync() { return notifyingAndSyncing(writeCloudSyncGrant(settings_, clock_.now())); }
+Result<> SharingSwitches::grantCloudSync() { return notifyingAndSyncing(writeCloudSyncGrant(settings_, clock_.now())); }
 
-Task<bool> SharingSwitches::withdrawFromSync() {
-  const bool stored = notifying(removeCloudSyncGrant(settings_));
+Task<Result<>> SharingSwitches::withdrawFromSync() {
+  const Result<> stored = notifying(removeCloudSyncGrant(settings_));
   // A lease from an earlier run or another machine has to be read before it can be given back.
   if (research_.researchStatus() != ResearchStanding::on) co_await research_.loadResearchLeases();
   // Leaving is refused while the leases are being read or changed, and only their outcome tells whether it is due.
@@ -93,44 +93,47 @@ Task<bool> SharingSwitches::withdrawFromSync() {
   co_return stored;
 }
 
-bool SharingSwitches::grantCloudCoach() { return notifyingAndSyncing(writeCoachGrant(settings_, false, clock_.now())); }
+Result<> SharingSwitches::grantCloudCoach() {
+  return notifyingAndSyncing(writeCoachGrant(settings_, false, clock_.now()));
+}
 
-bool SharingSwitches::revokeCloudCoachGrant() { return notifying(removeCoachGrant(settings_)); }
+Result<> SharingSwitches::revokeCloudCoachGrant() { return notifying(removeCoachGrant(settings_)); }
 
-bool SharingSwitches::setJournalInCoachContext(bool included) {
+Result<> SharingSwitches::setJournalInCoachContext(bool included) {
   return notifying(cloudCoachGranted() ? writeCoachGrant(settings_, included, clock_.now())
                                        : writeJournalInCoachScope(settings_, included));
 }
 
-bool SharingSwitches::expressUsageConsent(bool allowed) {
-  const bool stored = saveAnalyticsConsent(settings_, allowed);
+Result<> SharingSwitches::expressUsageConsent(bool allowed) {
+  const Result<> stored = saveAnalyticsConsent(settings_, allowed);
   usage_.applyUsageConsent(readAnalyticsConsent(settings_));
   return notifying(stored);
 }
 
-bool SharingSwitches::expressHistoryCounts() {
-  return !historyCountsPresumed() || notifying(saveCountsBasis(settings_, CountsRow::history, ConsentBasis::expressed));
+Result<> SharingSwitches::expressHistoryCounts() {
+  if (!historyCountsPresumed()) return {};
+  return notifying(saveCountsBasis(settings_, CountsRow::history, ConsentBasis::expressed));
 }
 
-bool SharingSwitches::benchmarkOffer(bool accepted) {
-  if (benchmarkOfferAccepted() == accepted) return true;
+Result<> SharingSwitches::benchmarkOffer(bool accepted) {
+  if (benchmarkOfferAccepted() == accepted) return {};
   return notifying(writeBenchmarkInviteAcceptedAt(settings_, accepted ? std::optional(clock_.now()) : std::nullopt));
 }
 
 bool SharingSwitches::benchmarkOfferAccepted() const { return readBenchmarkInviteAcceptedAt(settings_).has_value(); }
 
-bool SharingSwitches::benchmarkInvite() {
+Result<> SharingSwitches::benchmarkInvite() {
   constexpr char kOfferSeenAt[] = "benchmark_offer_seen_at";
-  if (!settings_.valueOf(kOfferSeenAt).isNull()) return true;
-  return notifying(settings_.setValue(kOfferSeenAt, clock_.now().toIso()));
+  if (!settings_.valueOf(kOfferSeenAt).isNull()) return {};
+  return notifying(grantStored(settings_.setValue(kOfferSeenAt, clock_.now().toIso())));
 }
 
-bool SharingSwitches::notifying(bool stored) {
+Result<> SharingSwitches::notifying(Result<> stored) {
   notifyListeners();
   return stored;
 }
 
-bool SharingSwitches::notifyingAndSyncing(bool stored) {
+Result<> SharingSwitches::notifyingAndSyncing(Result<> stored) {
   notifyListeners();
   if (stored) syncWanted_.notifyListeners();
   return stored;

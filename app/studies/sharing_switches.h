@@ -5,6 +5,7 @@
 #include "app/model/consent.h"
 #include "app/model/history_store.h"
 #include "base/clock.h"
+#include "base/result.h"
 
 namespace tavi {
 
@@ -29,7 +30,7 @@ struct HistoryCoverage {
 QString systemRegion();
 
 // Whether each sharing switch is on, and the operations that turn them. Whoever sends asks here first and listens for
-// changes, so as to stop at once. An operation answers false when its record could not be stored.
+// changes, so as to stop at once. An operation answers an error when its record could not be stored.
 class SharingSwitches : public ChangeNotifier {
  public:
   SharingSwitches(ModelStoreFile& settings, UsageAnalytics& usage, ResearchParticipation& research, Clock& clock,
@@ -49,29 +50,29 @@ class SharingSwitches : public ChangeNotifier {
   bool usageSwitchOn() const;
   std::set<ConsentSwitch> activeConsentSwitches(const HistoryCoverage& history) const;
 
-  [[nodiscard]] bool grantCloudSync();
+  Result<> grantCloudSync();
   // Takes the coach and the journal with it at once, and then leaves the benchmark.
-  Future<bool> turnOffCloudSync() { return operations_.share(withdrawFromSync()); }
+  Future<Result<>> turnOffCloudSync() { return operations_.share(withdrawFromSync()); }
   // Grants sync too. The journal is a later choice.
-  [[nodiscard]] bool grantCloudCoach();
-  [[nodiscard]] bool revokeCloudCoachGrant();
-  [[nodiscard]] bool setJournalInCoachContext(bool included);
-  [[nodiscard]] bool expressUsageConsent(bool allowed);
+  Result<> grantCloudCoach();
+  Result<> revokeCloudCoachGrant();
+  Result<> setJournalInCoachContext(bool included);
+  Result<> expressUsageConsent(bool allowed);
   // Turns the presumed history row off. Sends and deletes nothing.
-  [[nodiscard]] bool expressHistoryCounts();
+  Result<> expressHistoryCounts();
   // Records the yes to the benchmark's invitation, or takes it back. Sends nothing and joins nothing.
-  [[nodiscard]] bool benchmarkOffer(bool accepted);
+  Result<> benchmarkOffer(bool accepted);
   bool benchmarkOfferAccepted() const;
   // Notes when the benchmark was first offered; later calls keep that time.
-  [[nodiscard]] bool benchmarkInvite();
+  Result<> benchmarkInvite();
 
   // Notifies after a grant that calls for a sync pass.
   const ChangeNotifier& syncWanted() const { return syncWanted_; }
 
  private:
-  Task<bool> withdrawFromSync();
-  bool notifying(bool stored);
-  bool notifyingAndSyncing(bool stored);
+  Task<Result<>> withdrawFromSync();
+  Result<> notifying(Result<> stored);
+  Result<> notifyingAndSyncing(Result<> stored);
 
   ModelStoreFile& settings_;
   UsageAnalytics& usage_;

@@ -336,7 +336,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
   Widget journalRow(const std::set<ConsentSwitch>& active) {
     const bool on = active.contains(ConsentSwitch::journal);
     const bool coachOn = active.contains(ConsentSwitch::coach);
-    const auto change = [this](bool value) { std::ignore = switches().setJournalInCoachContext(value); };
+    const auto change = [this](bool value) { reportIfFailed(context(), switches().setJournalInCoachContext(value)); };
     return ConsentSwitchRow{.rowKey = "consent-reflections",
                             .title = "Include my journal",
                             .description = "Lets the Coach read your notes and reflections as well.",
@@ -411,7 +411,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
             "link an account. It goes to PostHog, the analytics service Korvia uses.",
         .ifOffText = "Nothing on this Mac changes. Korvia sees no usage from it.",
         .value = on,
-        .onChanged = [this](bool value) { std::ignore = switches().expressUsageConsent(value); },
+        .onChanged = [this](bool value) { reportIfFailed(context(), switches().expressUsageConsent(value)); },
         .dotState = dotFor(usage.isEnabled()),
         .statusText = status};
   }
@@ -484,7 +484,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
                   "setup call."
                 : "Your team’s study: you said yes. It needs an account, so link one in Profile. Nothing is sent until "
                   "the team’s code finishes the join, after the setup call.";
-    const auto withdraw = [this] { std::ignore = switches().benchmarkOffer(false); };
+    const auto withdraw = [this] { reportIfFailed(this->context(), switches().benchmarkOffer(false)); };
     return Row{.gap = 10, .cross = Cross::start}({
                Glyph{Icon::study, 16, theme.inkSecondary},
                note(context, text) | expanded(),
@@ -513,14 +513,14 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
     if (on)
       co_await confirmCloudSync(context(), controller());
     else
-      co_await switches().turnOffCloudSync();
+      reportIfFailed(context(), co_await switches().turnOffCloudSync());
   }
 
   Task<> changeCoach(bool on) {
     if (on)
       co_await showCoachContextPreview(context(), controller());
     else
-      std::ignore = switches().revokeCloudCoachGrant();
+      reportIfFailed(context(), switches().revokeCloudCoachGrant());
   }
 
   void changeBenchmark(bool on) {
@@ -536,7 +536,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
   Task<> changeHistory(bool on) {
     if (on) co_return co_await grantHistorySend();
     if (switches().presumedUsageCountsOn(controller().historyUpload().coverage())) {
-      std::ignore = switches().expressHistoryCounts();
+      reportIfFailed(context(), switches().expressHistoryCounts());
       co_return;
     }
     if (co_await confirmTurnOffSharing(context()))
@@ -574,13 +574,13 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
     if (cloudGroupCounts(switches(), coverage).state() == MasterState::all) {
       if (coverage.historySendIsOn()) {
         if (!co_await confirmTurnOffSharing(context(), true)) co_return;
-        const Future<bool> syncOff = switches().turnOffCloudSync();
+        const Future<Result<>> syncOff = switches().turnOffCloudSync();
         co_await revokeHistorySend(state.historyUpload().withdrawHistorySend());
-        co_await syncOff;
+        reportIfFailed(context(), co_await syncOff);
         co_return;
       }
-      if (switches().historyCountsPresumed()) std::ignore = switches().expressHistoryCounts();
-      co_await switches().turnOffCloudSync();
+      if (switches().historyCountsPresumed()) reportIfFailed(context(), switches().expressHistoryCounts());
+      reportIfFailed(context(), co_await switches().turnOffCloudSync());
       co_return;
     }
     const TurnOnPlan plan{.sync = !switches().cloudSyncGranted(),
@@ -588,9 +588,9 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
                           .history = coverage.studyConsentActive() && !switches().historyRowOn(coverage)};
     if (plan.count() == 0 || !co_await confirmTurnOn(context(), state, plan)) co_return;
     if (plan.coach)
-      std::ignore = switches().grantCloudCoach();
+      reportIfFailed(context(), switches().grantCloudCoach());
     else if (plan.sync)
-      std::ignore = switches().grantCloudSync();
+      reportIfFailed(context(), switches().grantCloudSync());
     if (plan.history) co_await grantHistorySend();
   }
 

@@ -95,6 +95,16 @@ TEST_F(ConsentPanel, SyncIsAskedForAndThenLetsTheCoachAndTheJournalOn) {
   EXPECT_FALSE(readJournalInCoachScope(rig.store.settings()));
 }
 
+TEST_F(ConsentPanel, ASwitchThatCouldNotBeStoredSaysSo) {
+  ASSERT_TRUE(switches().grantCloudCoach());
+  UiDriver ui = showPanel();
+  ui.tap("Choose what to share");
+  rig.breakSettingsFile();
+  ui.tap(byLabel("Include my journal"));
+  EXPECT_FALSE(switches().reflectionsShared());
+  EXPECT_TRUE(ui.has(byTextPart("That was not saved.")));
+}
+
 TEST_F(ConsentPanel, TheGroupTurnsOnWhatItListsAfterOneQuestion) {
   rig.storeCheckIns(std::vector<CheckIn>{checkInAt(rig.clock.now().plusDays(-1)).rated(4).mood(23, 8)});
   UiDriver ui = showPanel();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/readings/patterns/asks/experiment_ask.h"
-#include "app/screens/dashboard/dashboard_stack.h"
+#include "app/screens/dashboard/dashboard_piece.h"
 
 // The dashboard's pieces about aims and experiments.
 namespace tavi {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screens/dashboard/dashboard_stack.h"
+#include "app/screens/dashboard/dashboard_piece.h"
 
 namespace tavi {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/screens/dashboard/cards/check_in_surface.h"
-#include "app/screens/dashboard/dashboard_stack.h"
+#include "app/screens/dashboard/dashboard_piece.h"
 
 // The cards of the stack that tell or ask one thing each. Each is nothing while it has nothing to say.
 namespace tavi {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screens/dashboard/dashboard_stack.h"
+#include "app/screens/dashboard/dashboard_piece.h"
 
 // The week's demand and workload checks, as pieces of the card stack.
 namespace tavi {

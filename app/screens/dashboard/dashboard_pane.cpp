@@ -6,6 +6,7 @@
 #include "app/screens/dashboard/cards/share_pattern_sheet.h"
 #include "app/screens/dashboard/dashboard_cards.h"
 #include "app/screens/dashboard/dashboard_signals.h"
+#include "app/screens/dashboard/dashboard_stack.h"
 #include "app/screens/dashboard/panel_frame.h"
 #include "app/screens/dashboard/panels_header.h"
 #include "app/screens/dashboard/week_pieces.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screens/dashboard/dashboard_stack.h"
+#include "app/screens/dashboard/dashboard_piece.h"
 
 // Where the record's cards and panels stand on the Dashboard, and what each is given.
 namespace tavi {

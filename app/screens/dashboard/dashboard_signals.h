@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screens/dashboard/dashboard_stack.h"
+#include "app/screens/dashboard/dashboard_piece.h"
 
 // The cards and panels that read the tools' telemetry and the check-ins' attention.
 namespace tavi {

@@ -1,44 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <span>
 
 #include "app/model/dashboard_panel.h"
-#include "app/model/dashboard_range.h"
-#include "app/model/telemetry_vocabulary.h"
-#include "app/screens/common/shell_intent.h"
-#include "base/notifier.h"
-#include "ui/core/widget.h"
+#include "app/screens/dashboard/dashboard_piece.h"
 
 namespace tavi {
-
-class TaviController;
-
-// Where the dashboard's cards and panels may send the user. An empty callback is a way that is not open.
-struct DashboardActions {
-  std::function<void(TelemetryPane)> showPane;
-  Callback openTimeline;
-  std::function<void(Date)> openTimelineAt;
-  std::function<void(bool showAgentAccess)> openConnections;
-  Callback openAgentAccess;
-  Callback openSettingsFocus;  // At the cloud-sync switch.
-  Callback replayTour;
-  Callback checkIn;
-  AskCoach askCoach;          // Opens the Conversation pane on what a card is about.
-  Callback openWeeklyReview;  // Shows last week's review in place of the card stack.
-};
-
-// What every card and panel is built with. It lasts for one build of the dashboard only.
-struct DashboardBuild {
-  TaviController& controller;
-  DashboardRange range;
-  const DashboardActions& actions;
-  Date through;  // The last day that the range covers.
-};
-
-// A card or a panel of the dashboard. It gives nothing when it has nothing to show for the range, so that it takes no
-// room; it never stands in for a card that cannot be built.
-using DashboardPiece = Widget (*)(const DashboardBuild&);
 
 // The card stack, top to bottom: what is new, care, the asks, the day so far, the week notice, then the week's demand,
 // workload, the week in flight, the move you set, reflection questions, the run's heading and organisation questions;

@@ -2,7 +2,7 @@
 
 #include "app/model/dashboard_range.h"
 #include "app/model/sustain_axis.h"
-#include "app/screens/dashboard/dashboard_stack.h"
+#include "app/screens/dashboard/dashboard_piece.h"
 #include "base/task.h"
 #include "ui/core/widget.h"
 

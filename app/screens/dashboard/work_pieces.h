@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screens/dashboard/dashboard_stack.h"
+#include "app/screens/dashboard/dashboard_piece.h"
 
 // The panels about the record of the agents' work, each in the ranges where it shows.
 namespace tavi {

@@ -136,11 +136,13 @@ class OnboardingState final : public State<OnboardingFlow> {
                            history().importRunning() ? "Still being read." : importedHistoryStatusLine(imported)};
       case Step::benchmark: {
         SharingSwitches& switches = controller().consents().switches;
-        return BenchmarkInvitation{
-            .accepted = switches.benchmarkOfferAccepted(),
-            .onChanged =
-                [this](bool accepted) { sayIfUnsaved(controller().consents().switches.benchmarkOffer(accepted)); },
-            .onReadMore = benchmarkPageOpener()};
+        return BenchmarkInvitation{.accepted = switches.benchmarkOfferAccepted(),
+                                   .onChanged =
+                                       [this](bool accepted) {
+                                         reportIfFailed(context(),
+                                                        controller().consents().switches.benchmarkOffer(accepted));
+                                       },
+                                   .onReadMore = benchmarkPageOpener()};
       }
       case Step::account: return AccountSection{};
     }
@@ -164,10 +166,6 @@ class OnboardingState final : public State<OnboardingFlow> {
   }
 
   TaviController& controller() const { return TaviControllerScope::read(context()); }
-
-  void sayIfUnsaved(bool stored) {
-    if (!stored) showSnackMessage(context(), "That was not saved.");
-  }
 
   // Nothing where the maker's web address is not set.
   Callback benchmarkPageOpener() {
@@ -204,7 +202,7 @@ class OnboardingState final : public State<OnboardingFlow> {
     const std::vector<Step> shown = steps();
     error_.clear();
     set(step_, shown[std::clamp(position() + distance, 0, int(shown.size()) - 1)]);
-    if (step_ == Step::benchmark) sayIfUnsaved(controller().consents().switches.benchmarkInvite());
+    if (step_ == Step::benchmark) reportIfFailed(context(), controller().consents().switches.benchmarkInvite());
   }
 
   void goOn() {

@@ -24,14 +24,10 @@ QPoint cellAt(const PointerEvent& pointer) {
   return {clampTo(truncateToInt(inCells.x()), 0, kMoodGridLast), clampTo(truncateToInt(inCells.y()), 0, kMoodGridLast)};
 }
 
-// The colour field, fine enough that drawn smoothly at any size it shows neither cells nor steps.
+// The colour field as an image over the kept pixels, which it does not copy.
 const QImage& moodField() {
-  static const QImage field = [] {
-    constexpr int kSide = 256;
-    QImage image(kSide, kSide, QImage::Format_RGB32);
-    fillMoodField({reinterpret_cast<std::uint32_t*>(image.bits()), static_cast<std::size_t>(kSide) * kSide}, kSide);
-    return image;
-  }();
+  static const QImage field(reinterpret_cast<const uchar*>(moodFieldPixels().data()), kMoodFieldSide, kMoodFieldSide,
+                            QImage::Format_RGB32);
   return field;
 }
 
