@@ -38,7 +38,6 @@ class DaysSoFarPanelState final : public State<DaysSoFarPanel> {
           tasks().start(startImportWalk(context(), controller, controller.importWalk().importBeats()));
         })
                           : Callback(),
-        .note = "Answer how a few days went, and the ones you did not answer are estimated from them.",
         .framed = false,
     };
   }

@@ -62,7 +62,7 @@ TEST(DashboardRecord, TheYearsDaysStandInForItsLookUntilAnswersModelIt) {
   ASSERT_TRUE(rig->importWalk().closeImportWalk());
   ui.settle();
   EXPECT_FALSE(ui.has(byKey("days-so-far-ask")));
-  EXPECT_TRUE(ui.has("Answer how a few days went, and the ones you did not answer are estimated from them."));
+  EXPECT_FALSE(ui.has("Answer how a few days went, and the ones you did not answer are estimated from them."));
   rig.saveScreenshots("dashboard-days-so-far-walk-stopped", pane, {.height = 5200, .prepare = monthRange});
 }
 
