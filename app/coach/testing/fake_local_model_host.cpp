@@ -5,9 +5,10 @@ namespace tavi {
 FakeLocalModelHost::FakeLocalModelHost(Messenger messenger)
     : channel(std::move(messenger), channels::local_llm::kName) {
   channel.handle(channels::local_llm::getAppleIntelligenceStatus, [this](const Json&) { return status; });
-  channel.handle(channels::local_llm::generate, [this](const Json& arguments) {
-    generations.push_back(arguments);
-    return reply;
+  channel.handleAsync(channels::local_llm::generate, [this](Json arguments) -> Task<ChannelReply> {
+    generations.push_back(std::move(arguments));
+    if (held) co_await held->future();
+    co_return reply;
   });
   channel.handle(channels::local_llm::measurePrompt, [this](const Json& arguments) -> ChannelReply {
     if (!promptLimit) return ChannelError::notImplemented();

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "base/channels/local_llm.h"
+#include "base/task.h"
 
 namespace tavi {
 
@@ -14,6 +15,8 @@ struct FakeLocalModelHost {
   ChannelReply status = Json(JsonObject{{"available", false}, {"simulated", false}, {"reason", "not_supported"}});
   ChannelReply reply = Json("A reply.");
   std::vector<Json> generations;  // The arguments of each "generate".
+  // With it, "generate" answers only once it is settled, as a model that is still writing.
+  std::optional<Promise<>> held;
   // With it, "measurePrompt" counts each character of a prompt as a token; without, the host cannot measure.
   std::optional<int> promptLimit;
   QStringList measured;  // The prompts of each "measurePrompt".

@@ -482,12 +482,28 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     const ChatSource source = chatPurpose(widget().useOnboardingLens);
     std::optional<int> replyIndex;
     ReplyShaper shaper([this, &replyIndex](const QString& piece) { appendPiece(replyIndex, piece); });
-    co_await localAi()->generateWithFallback(
-        source.entrypoint, conversation(), [&shaper](const QString& piece) { shaper.add(piece); }, source.purpose,
-        text);
+    // A stopped turn ends the model's work and keeps what it had written, as one that ended there.
+    const Promise<> over;
+    set(stopTurn_, over);
+    bool stopped = true;
+    {
+      TaskScope turn;
+      turn.start([&]() -> Task<> {
+        co_await localAi()->generateWithFallback(
+            source.entrypoint, conversation(), [&shaper](const QString& piece) { shaper.add(piece); }, source.purpose,
+            text);
+        stopped = false;
+        over.resolve();
+      });
+      co_await over.future();
+    }
+    stopTurn_.reset();
     shaper.flush();
     const std::optional<LocalAiRouting>& routing = localAi()->lastRouting();
-    if (!replyIndex) {
+    if (stopped) {
+      if (!replyIndex) appendReply(kNoResponse);
+      saveConversation();
+    } else if (!replyIndex) {
       const bool needsRecord = routing && routing->reason.contains("record_analysis_request");
       appendReply(needsRecord ? "(That one needs your record read back, more than this Mac answers on its own. The "
                                 "Coach can do it.)"

@@ -409,6 +409,28 @@ TEST_F(CoachChat, AReplyOnThisMachineIsLabelledAndCanGoToTheCoach) {
   EXPECT_EQ(backend.last(kChat).json()["messages"].items().at(2)["content"], "How do I rest?");
 }
 
+TEST_F(CoachChat, AReplyThisMachineIsStillWritingStopsAndTheNextMessageGoes) {
+  introSeen();
+  host.reply = Json("Here is a thought.");
+  host.held.emplace();
+  UiDriver ui = rig.show(CoachPage{.localAi = &localModel(true)});
+  ui.settle();
+  send(ui, "How do I rest?");
+  ASSERT_TRUE(waitUntil([&] { return host.generations.size() == 1; }));
+  ui.press(Qt::Key_Tab);
+  ui.settle();
+  ASSERT_EQ(ui.focusedLabel(), "Stop");
+  ui.press(Qt::Key_Space);
+  ui.settle();
+  EXPECT_FALSE(ui.has("Stop"));
+  EXPECT_TRUE(ui.has("(No response.)"));
+
+  host.held.reset();
+  send(ui, "And now?");
+  ASSERT_TRUE(ui.waitFor(byTextPart("Here is a thought")));
+  EXPECT_EQ(host.generations.size(), 2U);
+}
+
 TEST_F(CoachChat, AReflectionSendsItsSeedByItselfAndLinksTheCheckIn) {
   FakeBackend& backend = rig.connectBackend();
   backend.answerChat({"What stood out?"});
