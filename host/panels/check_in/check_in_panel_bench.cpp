@@ -22,7 +22,8 @@ void floatingCheckIn(benchmark::State& state, int side, bool waterMoves) {
   FakeDesktop fake;
   fake.windows.composited = true;
   FloatingCheckInPanelController panel({systemClock(), fake.appearance, fake.calendar, fake.loginItem,
-                                        fake.notifications, fake.power, fake.session, fake.windows, fake.tray});
+                                        fake.notifications, fake.power, fake.session, fake.windows, fake.screenSaver,
+                                        fake.tray});
   panel.setShown(true);
   panel.resize(side, side);
   LiveDemandStore& demand = panel.stores().liveDemand;
