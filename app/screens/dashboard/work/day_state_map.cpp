@@ -141,7 +141,9 @@ class DayStateMapState final : public State<DayStateMap> {
   Widget header(const Theme& theme, Date start, Date sunday) {
     return Row{.gap = 12}({
         oneLine("Tavi map", theme.text.titleSmall),
-        oneLine(formatDayRange(start, sunday) + " · click a day to open it", theme.mono({.size = 10.5})) | flexible(),
+        oneLine(formatDayRange(start, sunday) + " · click a day to open it",
+                theme.mono({.size = theme.type.monoDetail})) |
+            flexible(),
     });
   }
 
