@@ -67,7 +67,7 @@ TEST_F(Agents, TheOfficialClientCallsEveryToolThatItWasGrantedUntilItIsRevoked) 
   ASSERT_NO_FATAL_FAILURE(start());
   for (const char* control : {"Check in", "5 of 5: How did the last work block feel?", "Held", "Capture"})
     ASSERT_TRUE(program->press(control));
-  ASSERT_TRUE(program->waitFor("Looked like flow"));
+  ASSERT_TRUE(program->waitFor("Rated 5/5"));
   ASSERT_TRUE(program->press("Connections") && program->waitFor("Read it again"));
 
   const SdkVisit listing = visitWithSdkClient(kEverything);

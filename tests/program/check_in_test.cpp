@@ -14,11 +14,11 @@ TEST(CheckingIn, IsOnTodayAtOnceAndSurvivesACrash) {
   ASSERT_TRUE(first.press("5 of 5: How did the last work block feel?"));
   ASSERT_TRUE(first.press("Held"));
   ASSERT_TRUE(first.press("Capture"));
-  ASSERT_TRUE(first.waitFor("Looked like flow"));
+  ASSERT_TRUE(first.waitFor("Rated 5/5"));
   first.endWith(SIGKILL);
 
   RunningProgram second;
-  EXPECT_TRUE(second.waitFor("Looked like flow"));
+  EXPECT_TRUE(second.waitFor("Rated 5/5"));
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ class Journey : public testing::Test {
   }
 
   void seeTheCheckIn() {
-    ASSERT_TRUE(program->press("Today") && program->waitFor("CHECK-INS") && program->waitFor(kMood));
+    ASSERT_TRUE(program->press("Today") && program->waitFor("CHECK-INS") && program->waitFor(kNote));
     ASSERT_TRUE(program->press("Timeline") && program->press("Summary") && program->waitForPart(kNote));
   }
 

@@ -230,7 +230,7 @@ TEST_F(TodayPaneTest, ListsOnlyTodaysCheckInsNewestFirst) {
   ASSERT_TRUE(rig->checkIns().addCheckIn(checkInAt({}).mood(31, 0)));
   ui.pump();
   EXPECT_THAT(ui.textsIn(byKey("today-checkins")),
-              ElementsAre("Looked like flow", "8:30", "Rated 3/5", "Under pressure", "7:05", "Rated 1/5"));
+              ElementsAre("Steady", "8:30", "Rated 3/5", "Fragmented", "7:05", "Rated 1/5"));
 }
 
 TEST_F(TodayPaneTest, ACheckInShowsWhatTheUserAnswered) {
@@ -251,7 +251,7 @@ TEST_F(TodayPaneTest, RebuildsOnlyForTheAreasThatItReads) {
   ASSERT_TRUE(rig->checkIns().addCheckIn(checkInAt({}).mood(31, 0)));
   EXPECT_FALSE(ui.isIdle());
   ui.pump();
-  EXPECT_TRUE(ui.has(byTextPart("Looked like flow")));
+  EXPECT_THAT(ui.textsIn(byKey("today-checkins")), ElementsAre("Steady", "8:30", "Rated 3/5"));
 }
 
 TEST_F(TodayPaneTest, ThePlanLineRecallsThePlanAndAsksForItsReview) {

@@ -2,6 +2,7 @@
 
 #include "app/checkins/mood.h"
 #include "app/design/design.h"
+#include "app/readings/load/attention/day_states.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/state/check_in_state.h"
 #include "base/mood_color.h"
@@ -24,7 +25,7 @@ Widget checkInRow(const CheckIn& checkIn, const Theme& theme) {
   const QString note = checkIn.note.value_or(QString()).trimmed();
   return Column{.gap = 4, .cross = Cross::stretch}({
              Row{.gap = 12}({
-                 oneLine(moodLabelOf(point), theme.text.titleSmall.withWeight(600)) | expanded(),
+                 oneLine(dayStateName(checkInState(checkIn)), theme.text.titleSmall.withWeight(600)) | expanded(),
                  Text{formatHourMinute(checkIn.at), {.size = theme.type.compactBody}},
              }),
              when(!answers.isEmpty(), Text{answers, {.size = theme.type.compactBody}}),

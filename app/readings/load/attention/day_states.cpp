@@ -49,4 +49,20 @@ std::map<Date, TaviDayState> classifyDayStates(std::span<const CheckIn> checkIns
   return states;
 }
 
+TaviDayState checkInState(const CheckIn& checkIn) {
+  return classifyDayStates(std::span(&checkIn, 1), checkIn.day(), checkIn.day()).at(checkIn.day());
+}
+
+QString dayStateName(TaviDayState state) {
+  switch (state) {
+    case TaviDayState::empty: return "No check-ins";
+    case TaviDayState::fragmented: return "Fragmented";
+    case TaviDayState::strained: return "Strained";
+    case TaviDayState::steady: return "Steady";
+    case TaviDayState::clear: return "Clear";
+    case TaviDayState::restored: return "Restored";
+  }
+  return {};
+}
+
 }  // namespace tavi

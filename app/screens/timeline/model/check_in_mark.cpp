@@ -25,11 +25,7 @@ CheckInMark CheckInMark::fromCheckIn(const CheckIn& checkIn) {
           .rating = clampTo(checkIn.rating, 1, 5),
           .point = checkInGridPoint(checkIn),
           .moodDerived = !checkIn.moodPoint(),
-          .ratedState =
-              checkIn.moodPoint()
-                  ? std::nullopt
-                  : std::optional(
-                        classifyDayStates(std::span(&checkIn, 1), checkIn.day(), checkIn.day()).at(checkIn.day())),
+          .state = checkInState(checkIn),
           .stressPerception = checkIn.stressPerception,
           .protectedTarget = checkIn.protectedTarget,
           .conversationId = checkIn.conversationId,
@@ -38,7 +34,7 @@ CheckInMark CheckInMark::fromCheckIn(const CheckIn& checkIn) {
 
 QString CheckInMark::emotionLabel() const { return bandLabelFor(kScoreOf(point), "Steady"); }
 
-QString CheckInMark::moodLabel() const { return ratedState ? dayStateName(*ratedState) : emotionLabel(); }
+QString CheckInMark::moodLabel() const { return dayStateName(state); }
 
 std::uint32_t CheckInMark::colorArgb() const { return moodGridColor(point.x, point.y); }
 

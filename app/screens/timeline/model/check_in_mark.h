@@ -12,9 +12,8 @@ struct CheckInMark {
   QString title;
   int rating = 3;  // 1..5
   MoodPoint point;
-  bool moodDerived = false;  // The point stands for the rating.
-  // Then the rating's own state, as the calendar names its day: no mood was given to name.
-  std::optional<TaviDayState> ratedState;
+  bool moodDerived = false;                   // The point stands for the rating.
+  TaviDayState state = TaviDayState::steady;  // As the calendar would name a day of this check-in alone.
   std::optional<StressPerception> stressPerception;
   std::optional<bool> protectedTarget;
   std::optional<QString> conversationId;
@@ -23,7 +22,7 @@ struct CheckInMark {
   static CheckInMark fromCheckIn(const CheckIn& checkIn);
 
   QString emotionLabel() const;
-  // What the Timeline calls it: the emotion label of a mood the user gave, else the rating's state.
+  // What the Timeline calls it: its state, in the calendar's words.
   QString moodLabel() const;
   std::uint32_t colorArgb() const;
   // "recorded later · check-in · Steady · read as challenge · held"

@@ -135,14 +135,15 @@ TEST(CheckInMark, StandsInForAMissingMoodPoint) {
   EXPECT_EQ(record["metadata"].get<bool>("moodDerived"), true);
 }
 
-// A check-in without a mood of its own is named by its rating, as the calendar names a day of that one check-in; only
-// a mood that the user gave is named by its place on the map.
-TEST(CheckInMark, NamesOnlyAGivenMoodByItsPlaceOnTheMap) {
+// A check-in is named as the calendar names a day of that one check-in, whether a mood or only a rating was given: the
+// map's own words name a place while it is being chosen.
+TEST(CheckInMark, NamesACheckInAsTheCalendarNamesItsDay) {
   const std::pair<CheckIn, const char*> cases[] = {
       {checkInAt(march(4).at(9)).rated(2), "check-in · Strained"},
       {checkInAt(march(4).at(9)).rated(3), "check-in · Steady"},
-      {checkInAt(march(8).at(9)).rated(4), "check-in · Restored"},  // A Saturday.
-      {checkInAt(march(4).at(9)).rated(2).mood(31, 0), "check-in · Looked like flow"},
+      {checkInAt(march(8).at(9)).rated(4), "check-in · Restored"},              // A Saturday.
+      {checkInAt(march(4).at(9)).rated(2).mood(1, 23), "check-in · Strained"},  // "Drained" on the map.
+      {checkInAt(march(4).at(9)).rated(5).mood(31, 0), "check-in · Clear"},     // "Looked like flow" there.
   };
   for (const auto& [checkIn, subtitle] : cases) EXPECT_EQ(CheckInMark::fromCheckIn(checkIn).subtitle(), subtitle);
 }

@@ -44,18 +44,6 @@ QString daySeparatorLabel(Date newer, Date older, Date today) {
   return skipped > 0 ? formatCount(skipped, "quiet day") : relativeDayLabel(older, today);
 }
 
-QString dayStateName(TaviDayState state) {
-  switch (state) {
-    case TaviDayState::empty: return "No check-ins";
-    case TaviDayState::fragmented: return "Fragmented";
-    case TaviDayState::strained: return "Strained";
-    case TaviDayState::steady: return "Steady";
-    case TaviDayState::clear: return "Clear";
-    case TaviDayState::restored: return "Restored";
-  }
-  return {};
-}
-
 QString readingsLabel(QStringList measures) {
   for (qsizetype i = 1; i < measures.size(); ++i) {
     if (measures[i] != "HRV") measures[i] = measures[i].toLower();

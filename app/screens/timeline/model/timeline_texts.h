@@ -11,9 +11,6 @@ QString relativeDayLabel(Date day, Date today);
 // Between two listed days: how many were skipped or, when none was, the name of the older.
 QString daySeparatorLabel(Date newer, Date older, Date today);
 
-// "Strained": a day state as the calendar names it.
-QString dayStateName(TaviDayState state);
-
 // "Heart rate, HRV and breathing from your phone"
 QString readingsLabel(QStringList measures);
 
