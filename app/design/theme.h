@@ -31,6 +31,23 @@ struct TypeSizes {
   double cardTitle = 15;     // the title of a card or a question
   double lead = 16;          // the line a panel or a choice leads with
   double reading = 18;       // a passage to read, in the serif face
+  double cardBody = 13.5;    // a card's sentence, the title of a row in a card
+  double footnote = 11.5;    // a footnote, a basis or a disclaimer under a card, a mono summary line
+  double note = 11;          // an attribution, a note beside a row
+  double body = 14;          // a line at the body's size whose style is set apart from the body's
+  double leadIn = 14.5;      // the paragraph that opens a walk or a care card
+  double question = 17;      // a question asked in full, a week's line in the serif face
+  double code = 18;          // a code to type in, spaced out
+  double plate = 19;         // a plate's text, in the serif face
+  double headline = 22;      // a card's headline in the serif or display face, a large figure
+  double quote = 24;         // the user's own words, quoted large in the serif face
+  double figure = 26;        // a card's one large number or word
+  double paneTitle = 28;     // the display face over a pane or over a card's window
+  double monoBadge = 9.5;    // a mono badge, a row's small mono label
+  double shareLine = 20;     // a line on a card made to be shared
+  double shareMark = 16;     // the name of the program on a card made to be shared
+  double shareWords = 44;    // the words of a card made to be shared, in the display face
+  double shareTitle = 58;    // the display face at its largest, on a card made to be shared
   double moodWord = 10;      // the words on the mood map
   double monoHeader = 11;    // a day's or a plan's mono label
   double monoTag = 10;       // a card's or a marker's mono heading
@@ -52,6 +69,9 @@ struct CornerRadii {
   double picture = 16;  // a scene's frame
   double tab = 4;       // a tab's press area
   double mark = 3;      // a day's square, a stacked bar
+  double badge = 4;     // a small framed badge beside a title
+  double thinBar = 2;   // a thin bar's or a rail's ends, a small swatch
+  double tile = 10;     // a rating's tile
 };
 
 // For running text and charts that are handed their styles as one bundle.
@@ -74,8 +94,9 @@ struct Theme : SurfacePalette {
   TextTheme text;
   ProseStyles prose;
   ControlStyle controls;
-  TypeSizes type;
-  CornerRadii radius;
+  // The same in every theme, so a style made where no theme is at hand takes them as `Theme::type.caption`.
+  static constexpr TypeSizes type{};
+  static constexpr CornerRadii radius{};
 
   // The dark theme where none was given.
   static const Theme& of(const Context& context);

@@ -191,7 +191,8 @@ class CloseTheDayState final : public State<CloseTheDay> {
 
 Widget DayProjectNote::build(Context& context) const {
   return Row{.gap = 4, .shrink = true}({
-      Text{"No project is recorded against the day.", {.size = 13, .color = Theme::of(context).inkSecondary}} |
+      Text{"No project is recorded against the day.",
+           {.size = Theme::type.compactBody, .color = Theme::of(context).inkSecondary}} |
           flexible(),
       EmptyStateExplainer{"The work record carries which project each day was in only where a collector was watching "
                           "at the time. These days carry none."},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/design/theme.h"
 #include "ui/core/widget.h"
 
 namespace tavi {
@@ -8,7 +9,7 @@ namespace tavi {
 struct HintedTitle {
   QString title;
   QString hint;
-  double size = 14;
+  double size = Theme::type.body;
 
   Widget build(Context& context) const;
 };

@@ -221,59 +221,59 @@ class OrgStudyCardState final : public State<OrgStudyCard> {
       });
     }
 
-    return panel(
-               theme,
-               Column{.cross = Cross::stretch}({
-                   titleRow(theme, studyTitle(study)),
-                   Gap{4},
-                   left ? Text{studyLeftText(studies, study), note} | key("study-card-withdrawn")
-                        : Text{studyIntroText(study), note},
-                   when(studyExtensionEnd(study),
-                        [&](DateTime end) {
-                          return Row{.gap = 10}({
-                                     Text{fmt("The study extended your share with {} to {}.", study.organisationName,
-                                              organisationLongDate(end)),
-                                          {.size = theme.type.compactBody}} |
-                                         expanded(),
-                                     OutlinedButton{.label = "Got it",
-                                                    .onPressed = [this, id] { std::ignore = model().acknowledge(id); },
-                                                    .enabled = !busy,
-                                                    .compact = true} |
-                                         key("study-card-acknowledge"),
-                                 }) |
-                                 padding({.top = 10}) | key("study-card-extended-notice");
-                        }),
-                   Box{.height = 1, .color = theme.lineFaint} | padding(Insets{0, 12}),
-                   when(joinable,
-                        [&] {
-                          Widgets tiles;
-                          for (const StudyConsentRow row : noticedRowsFor(study))
-                            tiles.push_back(noticeTile(context, study.notices.at(infoOf(row).code)));
-                          return Column{.cross = Cross::stretch, .children = std::move(tiles)};
-                        }),
-                   choice,
-                   when(left,
-                        [&] {
-                          return Text{"Leaving did not change your grants. Turn any of them off here.",
-                                      note.with({.italic = true})} |
-                                 padding({.bottom = 8});
-                        }),
-                   Text{studyDevicesLine(study.installations), theme.mono({.size = 11.5})} | key("study-card-devices"),
-                   when(studies.studyCallFailed(id),
-                        [&] {
-                          return Text{"That did not go through. Nothing changed. Try again.",
-                                      note.with({.italic = true})} |
-                                 padding({.top = 8});
-                        }),
-                   when(joinable,
-                        [&] {
-                          return TextButton{.label = "Leave this study",
-                                            .onPressed = [this, study] { tasks().start(leave(study)); },
-                                            .enabled = !busy,
-                                            .compact = true} |
-                                 key("study-card-withdraw") | aligned(Alignment::left) | padding({.top = 8});
-                        }),
-               })) |
+    return panel(theme, Column{.cross = Cross::stretch}({
+                            titleRow(theme, studyTitle(study)),
+                            Gap{4},
+                            left ? Text{studyLeftText(studies, study), note} | key("study-card-withdrawn")
+                                 : Text{studyIntroText(study), note},
+                            when(studyExtensionEnd(study),
+                                 [&](DateTime end) {
+                                   return Row{.gap = 10}({
+                                              Text{fmt("The study extended your share with {} to {}.",
+                                                       study.organisationName, organisationLongDate(end)),
+                                                   {.size = theme.type.compactBody}} |
+                                                  expanded(),
+                                              OutlinedButton{
+                                                  .label = "Got it",
+                                                  .onPressed = [this, id] { std::ignore = model().acknowledge(id); },
+                                                  .enabled = !busy,
+                                                  .compact = true} |
+                                                  key("study-card-acknowledge"),
+                                          }) |
+                                          padding({.top = 10}) | key("study-card-extended-notice");
+                                 }),
+                            Box{.height = 1, .color = theme.lineFaint} | padding(Insets{0, 12}),
+                            when(joinable,
+                                 [&] {
+                                   Widgets tiles;
+                                   for (const StudyConsentRow row : noticedRowsFor(study))
+                                     tiles.push_back(noticeTile(context, study.notices.at(infoOf(row).code)));
+                                   return Column{.cross = Cross::stretch, .children = std::move(tiles)};
+                                 }),
+                            choice,
+                            when(left,
+                                 [&] {
+                                   return Text{"Leaving did not change your grants. Turn any of them off here.",
+                                               note.with({.italic = true})} |
+                                          padding({.bottom = 8});
+                                 }),
+                            Text{studyDevicesLine(study.installations), theme.mono({.size = theme.type.footnote})} |
+                                key("study-card-devices"),
+                            when(studies.studyCallFailed(id),
+                                 [&] {
+                                   return Text{"That did not go through. Nothing changed. Try again.",
+                                               note.with({.italic = true})} |
+                                          padding({.top = 8});
+                                 }),
+                            when(joinable,
+                                 [&] {
+                                   return TextButton{.label = "Leave this study",
+                                                     .onPressed = [this, study] { tasks().start(leave(study)); },
+                                                     .enabled = !busy,
+                                                     .compact = true} |
+                                          key("study-card-withdraw") | aligned(Alignment::left) | padding({.top = 8});
+                                 }),
+                        })) |
            key("study-card-" + id);
   }
 
@@ -418,7 +418,7 @@ class OrgStudyCardState final : public State<OrgStudyCard> {
     };
     return Row{.gap = 12, .cross = Cross::start}({
                Column{.gap = 3, .cross = Cross::stretch}({
-                   Text{"Counted unless you object", theme.mono({.size = 11.5})},
+                   Text{"Counted unless you object", theme.mono({.size = theme.type.footnote})},
                    Text{infoOf(row).label, theme.text.titleSmall},
                    each(noticeDetailLines(purpose, context.clock().now()),
                         [&](const QString& line) { return Text{line, mutedText}; }),

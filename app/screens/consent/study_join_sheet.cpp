@@ -132,7 +132,7 @@ class OrgStudyJoinSheetState final : public State<OrgStudyJoinSheet> {
                   .hint = "000000",
                   .enabled = !model().isBusy(),
                   .autofocus = true,
-                  .style = {.family = FontFamily::mono, .size = 18, .letterSpacing = 4},
+                  .style = {.family = FontFamily::mono, .size = Theme::type.code, .letterSpacing = 4},
                   .filter = digitsOnly,
                   .onSubmitted = [this] { lookUp(); }} |
             key("study-join-code-field"),

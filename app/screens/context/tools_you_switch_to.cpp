@@ -26,7 +26,7 @@ class ToolsYouSwitchToState final : public State<ToolsYouSwitchTo> {
                    Gap{6},
                    Heading{"Tools you switch to", {.size = theme.type.cardTitle, .weight = 600}} | expanded(),
                    oneLine("matched on this Mac", {.size = theme.type.small, .color = theme.inkSecondary}) |
-                       Box{.color = theme.surfaceRaised, .radius = 6, .padding = Insets(8, 2)},
+                       Box{.color = theme.surfaceRaised, .radius = theme.radius.chip, .padding = Insets(8, 2)},
                }),
                Gap{8},
                Text{"Tavi recognised these from apps you've been switching to. The matching happened here. Your app "

@@ -47,8 +47,8 @@ Widget CompactListRow::build(Context& context) const {
   if (row.detail) {
     spans.push_back({.text = "  ·  " + *row.detail, .style = title.with({.weight = 400, .color = theme.inkSecondary})});
   }
-  const Widget badge = Text{row.label, theme.monoLabel({.color = theme.accent, .size = 9.5})} | padding(7, 2) |
-                       Box{.radius = 4, .border = Border{theme.accent.faded(0.4)}};
+  const Widget badge = Text{row.label, theme.monoLabel({.color = theme.accent, .size = theme.type.monoBadge})} |
+                       padding(7, 2) | Box{.radius = theme.radius.badge, .border = Border{theme.accent.faded(0.4)}};
   return Row{}({
              badge,
              Gap{12},
@@ -56,7 +56,7 @@ Widget CompactListRow::build(Context& context) const {
              Gap{8},
              Glyph{.icon = Icon::chevronRight, .size = 13, .color = theme.inkSecondary},
          }) |
-         padding(14, 10) | Pressable{.onPressed = onTap, .radius = 8, .label = row.title} |
+         padding(14, 10) | Pressable{.onPressed = onTap, .radius = theme.radius.control, .label = row.title} |
          SurfaceCard{.border = Border{theme.line}};
 }
 

@@ -7,7 +7,8 @@ namespace {
 
 constexpr double kTitleWidth = 560;
 constexpr Duration kTitleFade = 220ms;
-constexpr double kSegmentRadius = 8;
+constexpr double kPendingDot = 5;
+constexpr double kSegmentRadius = Theme::radius.control;
 
 // One button of a segmented group.
 Widget segment(Context& context, Widget label, bool selected, Callback onPressed, const QString& name) {
@@ -47,7 +48,8 @@ Widget RangeSegmentLabel::build(Context& context) const {
   if (!pending) return oneLine(label, style);
   return Row{.gap = 5, .shrink = true}(
              {oneLine(label, style),
-              Box{.width = 5, .height = 5, .color = theme.accent, .radius = 2.5} | key("pending-" + label)}) |
+              Box{.width = kPendingDot, .height = kPendingDot, .color = theme.accent, .radius = kPendingDot / 2} |
+                  key("pending-" + label)}) |
          announcedAs(label + ", something waiting");
 }
 
@@ -78,7 +80,8 @@ Widget DashboardPanelsHeader::build(Context& context) const {
   const Widget caption = Text{dashboardShareCaption(through, range), theme.monoLabel()};
   if (mcpMode) return Column{}({caption, Gap{10}, switches, Gap{4}});
 
-  const TextStyle titleStyle = theme.display(28).with({.weight = 500, .height = 1.25, .color = theme.ink});
+  const TextStyle titleStyle =
+      theme.display(theme.type.paneTitle).with({.weight = 500, .height = 1.25, .color = theme.ink});
   const Widget title = CrossFade{.id = headline.title,
                                  .duration = kTitleFade,
                                  .alignment = Alignment::left,
@@ -98,7 +101,7 @@ Widget DashboardPanelsHeader::build(Context& context) const {
       Gap{16},
       title,
       Gap{8},
-      Text{headline.body, {.size = 13.5, .color = theme.inkSecondary}} | maxWidth(kTitleWidth),
+      Text{headline.body, {.size = theme.type.cardBody, .color = theme.inkSecondary}} | maxWidth(kTitleWidth),
       when(progressNote,
            [&](const QString& note) {
              return Text{note, {.size = theme.type.caption, .color = theme.inkSecondary}} | padding({.top = 4});

@@ -18,7 +18,7 @@ constexpr double kCalloutWidth = 230;
 
 QString baselinePhrase(const SustainAxesSnapshot& snapshot) {
   if (snapshot.baselineSource == SustainBaselineSource::periodStart) return "vs the first third of it";
-  return snapshot.periodDays == 1 ? "vs the four days before" : "vs the four periods before";
+  return forCount(snapshot.periodDays, "vs the four days before", "vs the four periods before");
 }
 
 // The 14 × 2 mark beside a comparison label.
@@ -40,7 +40,7 @@ Widget legendEntry(Color mark, const QString& words, const TextStyle& style) {
 Widget legend(const Theme& theme, const SustainAxesSnapshot& snapshot) {
   const TextStyle style{.size = theme.type.small, .color = theme.inkSecondary};
   const QString period = sustainRangeLabel(snapshot);
-  const Widget now = legendEntry(theme.accent, period.front().toUpper() + period.mid(1), style);
+  const Widget now = legendEntry(theme.accent, capitalizeFirst(period), style);
   const Widget before = snapshot.hasBaseline()
                             ? legendEntry(theme.inkTertiary, baselinePhrase(snapshot), style)
                             : SustainBaselinePulse{legendEntry(theme.inkTertiary, "Gathering baseline . . .", style)} |
@@ -96,7 +96,9 @@ class SustainCardState final : public State<SustainCard> {
                    expanded(),
                oneLine(live ? percentOf(reading.current) : QString("not live"), figure),
                when(live && reading.baseline,
-                    [&] { return oneLine("vs " + percentOf(reading.baseline), theme.mono({.size = 12})); }),
+                    [&] {
+                      return oneLine("vs " + percentOf(reading.baseline), theme.mono({.size = theme.type.small}));
+                    }),
                Glyph{Icon::info, 13, open ? theme.accent : theme.inkTertiary},
            }) |
            padding(8, 6) |

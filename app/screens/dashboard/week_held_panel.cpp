@@ -40,7 +40,7 @@ Widget WeekHeldPanel::build(Context& context) const {
       Column{.gap = 12, .cross = Cross::stretch}(std::move(cards)),
       when(note,
            [&](const QString& text) {
-             return Text{text, {.size = 11.5, .color = theme.inkSecondary}} | padding({.top = 10});
+             return Text{text, {.size = theme.type.footnote, .color = theme.inkSecondary}} | padding({.top = 10});
            }),
   });
 }

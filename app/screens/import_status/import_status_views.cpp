@@ -6,8 +6,6 @@
 namespace tavi {
 namespace {
 
-constexpr double kFootnoteSize = 10.5;
-
 Icon iconOf(HistoricalImportStatus status) {
   if (status == HistoricalImportStatus::loaded) return Icon::checkCircle;
   return status == HistoricalImportStatus::unreadable ? Icon::warning : Icon::inbox;
@@ -52,7 +50,7 @@ Widget ImportStatusPanel::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const ImportStatusTexts texts = importStatusTexts(*history, int(storesStillReading.size()));
   const auto detail = [&](const QString& line) {
-    return Text{line, theme.mono({.size = kFootnoteSize})} | padding({.top = 8});
+    return Text{line, theme.mono({.size = theme.type.monoDetail})} | padding({.top = 8});
   };
   return ImportInfoCard{
       iconOf(history->status()),
@@ -73,7 +71,7 @@ Widget RetentionWarningPanel::build(Context& context) const {
                             Gap{8},
                             CommandBox{kRetentionApplyCommand},
                             Gap{10},
-                            Text{kRetentionFootnote, Theme::of(context).mono({.size = kFootnoteSize})},
+                            Text{kRetentionFootnote, Theme::of(context).mono({.size = Theme::type.monoDetail})},
                         }};
 }
 

@@ -5,7 +5,7 @@
 namespace tavi {
 namespace {
 
-constexpr double kCardRadius = 12;
+constexpr double kCardRadius = Theme::radius.card;
 
 struct KindLook {
   NoticeKind value;

@@ -179,7 +179,7 @@ class InitiativeCardState final : public State<InitiativeCard> {
                                                   key("initiative-adopt")})
                            : Widget{},
            }) |
-           padding(16) | Box{.color = theme.surfaceRaised, .radius = 12, .border = Border{theme.line}} |
+           padding(16) | Box{.color = theme.surfaceRaised, .radius = theme.radius.card, .border = Border{theme.line}} |
            key("initiative-card-" + i.id);
   }
 

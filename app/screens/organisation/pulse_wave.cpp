@@ -23,8 +23,8 @@ class PulseWaveSheetState final : public State<PulseWaveSheet> {
     PulseRun& run = *widget().run;
     const PulseModule& module = run.module();
     const int count = int(module.items.size());
-    const TextStyle question{.size = 17, .weight = 600, .height = 1.35, .color = theme.ink};
-    const TextStyle small{.size = 13, .color = theme.inkSecondary};
+    const TextStyle question{.size = theme.type.question, .weight = 600, .height = 1.35, .color = theme.ink};
+    const TextStyle small{.size = theme.type.compactBody, .color = theme.inkSecondary};
     Widget content;
     if (const PulseItem* item = run.currentItem()) {
       std::vector<Widget> options;
@@ -37,7 +37,9 @@ class PulseWaveSheetState final : public State<PulseWaveSheet> {
       }
       content = Column{.cross = Cross::stretch}({
           Row{.gap = 8}({
-              oneLine(fmt("{} of {}", run.index() + 1, count), {.size = 13, .color = theme.inkTertiary}) | expanded(),
+              oneLine(fmt("{} of {}", run.index() + 1, count),
+                      {.size = theme.type.compactBody, .color = theme.inkTertiary}) |
+                  expanded(),
               TextButton{.label = "Skip this one",
                          .onPressed = [this] { widget().onClose(PulseOutcome::skipped); },
                          .enabled = !pending_,
@@ -58,7 +60,8 @@ class PulseWaveSheetState final : public State<PulseWaveSheet> {
                }),
           when(!module.attribution.isEmpty(),
                [&] {
-                 return Text{module.attribution, {.size = 11, .color = theme.inkTertiary}} | padding({.top = 12});
+                 return Text{module.attribution, {.size = theme.type.note, .color = theme.inkTertiary}} |
+                        padding({.top = 12});
                }),
       });
     } else {

@@ -48,7 +48,7 @@ QString teamLowCoverageText(const TeamResultWindow& window, const QString& side)
   const int r = window.daysRecorded;
   if (r == 0) return "Low coverage: no day " + side + " the change has a record.";
   return fmt("Low coverage: only {} of {} days {} the change have a record. The figure is drawn from {}.", r,
-             window.daysInWindow, side, r == 1 ? QString("that day") : fmt("those {} days", r));
+             window.daysInWindow, side, forCount(r, "that day", fmt("those {} days", r)));
 }
 
 QString teamStatusLine(TeamExperimentReadState state, const std::vector<TeamExperiment>& visible, int unreadable) {
@@ -148,7 +148,8 @@ Widget TeamExperimentCard::build(Context& context) const {
                               key("team-experiment-not-scored"),
              shareArea(context),
          }) |
-         padding(16) | Box{.color = theme.surfaceRaised, .radius = 12, .border = Border{theme.lineFaint}} |
+         padding(16) |
+         Box{.color = theme.surfaceRaised, .radius = theme.radius.card, .border = Border{theme.lineFaint}} |
          key("team-experiment-card-" + e.id);
 }
 

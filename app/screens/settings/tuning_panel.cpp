@@ -14,7 +14,7 @@ struct SectionSwitcher {
   std::function<void(int)> onSelected;
 
   Widget build(Context& context) const {
-    constexpr double kSegmentRadius = 8;
+    constexpr double kSegmentRadius = Theme::radius.control;
     const Theme& theme = Theme::of(context);
     const auto segment = [&](const TuningSection& section, int index) {
       const bool chosen = index == selected;

@@ -10,7 +10,7 @@ constexpr int kScaleSteps = 5;
 
 Widget ratingTile(int number, bool selected, const QString& question, Callback onTap, bool autofocus,
                   const Theme& theme) {
-  constexpr double kRadius = 10;
+  constexpr double kRadius = Theme::radius.tile;
   return Text{QString::number(number),
               {.size = theme.type.lead, .weight = 600, .height = 1.2, .color = selected ? theme.accent : theme.ink},
               1,

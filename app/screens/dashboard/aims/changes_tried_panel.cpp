@@ -6,7 +6,7 @@ namespace tavi {
 
 Widget ChangesTriedCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const TextStyle lead{.size = 13, .height = 1.4, .color = theme.ink};
+  const TextStyle lead{.size = theme.type.compactBody, .height = 1.4, .color = theme.ink};
   const std::optional<QString> summary = changesSummary(entries, rangeDays);
   return Column{.cross = Cross::stretch}({
              Eyebrow{"CHANGES YOU’VE TRIED", theme.inkSecondary},
@@ -23,11 +23,12 @@ Widget ChangesTriedCard::build(Context& context) const {
                     return Column{.cross = Cross::stretch}({
                         Gap{14},
                         Row{.gap = 12, .cross = Cross::baseline}({
-                            Text{entry.title, {.size = 13.5, .weight = 600, .color = theme.ink}} | expanded(),
+                            Text{entry.title, {.size = theme.type.cardBody, .weight = 600, .color = theme.ink}} |
+                                expanded(),
                             Text{changeDateText(entry.date, now).toUpper(), theme.monoLabel()},
                         }),
                         Gap{2},
-                        Text{entry.detail, {.size = 12, .height = 1.4, .color = theme.inkSecondary}},
+                        Text{entry.detail, {.size = theme.type.small, .height = 1.4, .color = theme.inkSecondary}},
                     });
                   }),
          }) |

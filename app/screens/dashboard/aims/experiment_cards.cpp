@@ -8,7 +8,7 @@ namespace {
 constexpr Duration kGrowth = 220ms;
 constexpr Duration kStageChange = 260ms;
 
-TextStyle footnote(const Theme& theme) { return {.size = 11.5, .color = theme.inkSecondary}; }
+TextStyle footnote(const Theme& theme) { return {.size = theme.type.footnote, .color = theme.inkSecondary}; }
 
 Color proposedBorder(const Theme& theme) { return theme.accent.withAlpha(0.28); }
 
@@ -28,18 +28,19 @@ class ProposedExperimentCardState final : public State<ProposedExperimentCard> {
       if (widget().onArmedChanged) widget().onArmedChanged(armed_.value_or(widget().notifyArmed));
       if (widget().onAccept) widget().onAccept(proposal);
     };
-    const TextStyle body{.size = 13.5, .height = 1.45, .color = theme.ink};
+    const TextStyle body{.size = theme.type.cardBody, .height = 1.45, .color = theme.ink};
     return Column{.cross = Cross::stretch}({
                Eyebrow{"EXPERIMENT · PROPOSED"},
                Gap{10},
                when(card.note,
                     [&](const QString& note) {
-                      return Text{note, {.size = 12, .color = theme.inkSecondary, .italic = true}} |
+                      return Text{note, {.size = theme.type.small, .color = theme.inkSecondary, .italic = true}} |
                              padding({.bottom = 8});
                     }),
-               Text{primary.move.title, {.size = 16, .weight = 600, .color = theme.ink}},
+               Text{primary.move.title, {.size = theme.type.lead, .weight = 600, .color = theme.ink}},
                Gap{6},
-               Text{primary.move.description, {.size = 13, .height = 1.45, .color = theme.inkSecondary}},
+               Text{primary.move.description,
+                    {.size = theme.type.compactBody, .height = 1.45, .color = theme.inkSecondary}},
                Gap{14},
                Text{trackingSentence(primary), body},
                Text{formatItWasOver(primary), body},
@@ -47,12 +48,14 @@ class ProposedExperimentCardState final : public State<ProposedExperimentCard> {
                Text{"Next Monday you'll see the same measure beside this figure. You'd know what moved it.",
                     footnote(theme)},
                Gap{12},
-               Text{"Tell us on Friday whether it helped.", {.size = 13, .weight = 500, .color = theme.ink}},
+               Text{"Tell us on Friday whether it helped.",
+                    {.size = theme.type.compactBody, .weight = 500, .color = theme.ink}},
                Gap{12},
                Row{.gap = 6}({
                    Checkbox{.value = armed, .onChanged = [this](bool on) { set(armed_, std::optional(on)); }} |
                        key("move-weekly-notice"),
-                   Text{"Tell me when the read is in.", {.size = 13, .color = theme.ink}} | expanded(),
+                   Text{"Tell me when the read is in.", {.size = theme.type.compactBody, .color = theme.ink}} |
+                       expanded(),
                }),
                Gap{16},
                Wrap{.gap = 8, .runGap = 8}({
@@ -100,13 +103,13 @@ Widget proposedMove(const Theme& theme, const ExperimentCard& card) {
   return Column{.cross = Cross::stretch}({
       eyebrowFor("EXPERIMENT · PROPOSED", theme.accent),
       Gap{10},
-      Text{model.title, {.size = 16, .weight = 600, .color = theme.ink}},
+      Text{model.title, {.size = theme.type.lead, .weight = 600, .color = theme.ink}},
       when(model.detail,
            [&](const QString& detail) {
-             return Text{detail, {.size = 13, .color = theme.inkSecondary}} | padding({.top = 4});
+             return Text{detail, {.size = theme.type.compactBody, .color = theme.inkSecondary}} | padding({.top = 4});
            }),
       Gap{10},
-      Text{watch, {.size = 12, .color = theme.inkSecondary}},
+      Text{watch, {.size = theme.type.small, .color = theme.inkSecondary}},
       Gap{16},
       buttonRow({
           FilledButton{.label = "Try it this week", .onPressed = [respond, model] { respond(model, true); }},
@@ -128,14 +131,15 @@ Widget proposedSuggestion(const Theme& theme, const ExperimentCard& card) {
   return Column{.cross = Cross::stretch}({
       eyebrowFor("SUGGESTED BY " + clinician.toUpper(), theme.accent),
       Gap{10},
-      Text{model.title, {.size = 16, .weight = 600, .color = theme.ink}},
+      Text{model.title, {.size = theme.type.lead, .weight = 600, .color = theme.ink}},
       when(!suggested.isEmpty(),
            [&] {
-             return Text{suggested.join(" · "), {.size = 12.5, .color = theme.inkSecondary}} | padding({.top = 4});
+             return Text{suggested.join(" · "), {.size = theme.type.caption, .color = theme.inkSecondary}} |
+                    padding({.top = 4});
            }),
       when(suggestion.body,
            [&](const QString& body) {
-             return Text{body, {.size = 13, .color = theme.inkSecondary}} | padding({.top = 8});
+             return Text{body, {.size = theme.type.compactBody, .color = theme.inkSecondary}} | padding({.top = 8});
            }),
       when(!suggestion.remedies.empty(),
            [&] {
@@ -146,8 +150,9 @@ Widget proposedSuggestion(const Theme& theme, const ExperimentCard& card) {
                           if (!remedy.description.isEmpty())
                             spans.push_back({" — " + remedy.description, {.weight = 400, .color = theme.inkSecondary}});
                           return Row{.cross = Cross::start}({
-                                     Text{"·  ", {.size = 13, .color = theme.inkSecondary}},
-                                     RichText{.spans = std::move(spans), .style = {.size = 13}} | expanded(),
+                                     Text{"·  ", {.size = theme.type.compactBody, .color = theme.inkSecondary}},
+                                     RichText{.spans = std::move(spans), .style = {.size = theme.type.compactBody}} |
+                                         expanded(),
                                  }) |
                                  padding({.bottom = 6});
                         })) |
@@ -155,7 +160,7 @@ Widget proposedSuggestion(const Theme& theme, const ExperimentCard& card) {
            }),
       Gap{6},
       Text{fmt("Your call at the end of the week (kept, run again, or dropped) is what goes back to {}.", clinician),
-           {.size = 12, .color = theme.inkSecondary}},
+           {.size = theme.type.small, .color = theme.inkSecondary}},
       Gap{16},
       buttonRow({
           FilledButton{.label = "Take it on", .onPressed = [respond, model] { respond(model, true); }},
@@ -183,10 +188,11 @@ Widget running(const Theme& theme, const ExperimentCardModel& model) {
       Gap{10},
       Row{.gap = 8}({
           Glyph{Icon::experiment, 16, theme.status.lime},
-          Text{model.title + ", running this week.", {.size = 13.5, .weight = 600, .color = theme.ink}} | expanded(),
+          Text{model.title + ", running this week.", {.size = theme.type.cardBody, .weight = 600, .color = theme.ink}} |
+              expanded(),
       }),
       when(!line.isEmpty(),
-           [&] { return Text{line, {.size = 12.5, .color = theme.inkSecondary}} | padding({.top = 6}); }),
+           [&] { return Text{line, {.size = theme.type.caption, .color = theme.inkSecondary}} | padding({.top = 6}); }),
   });
 }
 
@@ -223,29 +229,31 @@ Widget workLoopDebrief(const Theme& theme, const ExperimentCard& card) {
     return TonalButton{.label = label, .onPressed = [answer, model, verdict] { answer(model, verdict); }};
   };
   return Column{.cross = Cross::stretch}({
-      Text{fmt("You tried: {}.", experiment.displayName().value_or(model.title)), {.size = 13.5, .color = theme.ink}},
+      Text{fmt("You tried: {}.", experiment.displayName().value_or(model.title)),
+           {.size = theme.type.cardBody, .color = theme.ink}},
       Gap{6},
-      Text{comparisonOf(experiment), {.size = 15, .weight = 600, .color = theme.ink}},
+      Text{comparisonOf(experiment), {.size = theme.type.cardTitle, .weight = 600, .color = theme.ink}},
       when(unassessable,
            [&] {
              const QString missing = experiment.notCollected.isEmpty()
                                          ? QString("Some of the week was not recorded.")
                                          : "Not collected: " + experiment.notCollected.join(", ") + ".";
-             return Text{missing, {.size = 12, .color = theme.inkSecondary}} | padding({.top = 6});
+             return Text{missing, {.size = theme.type.small, .color = theme.inkSecondary}} | padding({.top = 6});
            }),
-      experiment.verdict ? Text{verdictSentence(*experiment.verdict), {.size = 12.5, .color = theme.inkSecondary}} |
-                               padding({.top = 10})
-                         : Column{.cross = Cross::stretch}({
-                               Gap{16},
-                               Text{"Did it help?", {.size = 13, .color = theme.inkSecondary}},
-                               Gap{8},
-                               buttonRow({
-                                   verdictButton("It helped", WorkVerdict::helped),
-                                   verdictButton("No difference", WorkVerdict::neutral),
-                                   verdictButton("It got in the way", WorkVerdict::hindered),
-                                   verdictButton("I didn't really try it", WorkVerdict::notTried),
-                               }),
-                           }),
+      experiment.verdict
+          ? Text{verdictSentence(*experiment.verdict), {.size = theme.type.caption, .color = theme.inkSecondary}} |
+                padding({.top = 10})
+          : Column{.cross = Cross::stretch}({
+                Gap{16},
+                Text{"Did it help?", {.size = theme.type.compactBody, .color = theme.inkSecondary}},
+                Gap{8},
+                buttonRow({
+                    verdictButton("It helped", WorkVerdict::helped),
+                    verdictButton("No difference", WorkVerdict::neutral),
+                    verdictButton("It got in the way", WorkVerdict::hindered),
+                    verdictButton("I didn't really try it", WorkVerdict::notTried),
+                }),
+            }),
   });
 }
 
@@ -257,9 +265,9 @@ Widget localDebrief(const Theme& theme, const ExperimentCard& card) {
   return Column{.cross = Cross::stretch}({
       Text{readout.clinicianName ? fmt("{}'s suggestion: {}", *readout.clinicianName, readout.title)
                                  : "What you tried: " + readout.title,
-           {.size = 16, .weight = 600, .color = theme.ink}},
+           {.size = theme.type.lead, .weight = 600, .color = theme.ink}},
       Gap{4},
-      Text{readout.sentence, {.size = 13, .color = theme.inkSecondary}},
+      Text{readout.sentence, {.size = theme.type.compactBody, .color = theme.inkSecondary}},
       when(readout.clinicianName,
            [&](const QString& name) {
              return Text{fmt("Your answer goes back to {}.", name), footnote(theme)} | padding({.top = 4});
@@ -314,10 +322,10 @@ Widget AlternativeProposalBlock::build(Context& context) const {
   return Column{.cross = Cross::stretch}({
       Eyebrow{"OR, IF THAT IS WRONG", theme.inkSecondary, 9.5},
       Gap{8},
-      Text{proposal.move.title, {.size = 14, .weight = 600, .color = theme.ink}},
+      Text{proposal.move.title, {.size = theme.type.body, .weight = 600, .color = theme.ink}},
       Gap{4},
       Text{trackingSentence(proposal) + " " + formatItWasOver(proposal),
-           {.size = 12.5, .height = 1.45, .color = theme.ink}},
+           {.size = theme.type.caption, .height = 1.45, .color = theme.ink}},
       Gap{12},
       Row{.shrink = true}({TonalButton{.label = "Take this one instead", .onPressed = onTake}}),
   });

@@ -22,7 +22,7 @@ Widget strip(const KeptBirdReading& reading, const ChronotypeLabel& label, Date 
       .marks = reading.marks,
   };
   return CustomPaint{.height = kStripHeight, .painter = painter, .samePicture = samePainter<KeptBirdStripPainter>} |
-         Box{.color = kNightGround, .radius = 8} | clipped(8) |
+         Box{.color = kNightGround, .radius = Theme::radius.control} | clipped(Theme::radius.control) |
          announcedAs("First prompts since you kept the bird, by day") | key("kept-bird-strip");
 }
 
@@ -36,9 +36,10 @@ Widget keptBirdBlock(const KeptBirdReading& reading, const ChronotypeLabel& labe
         Column{.cross = Cross::stretch}({
             Text{reading.header.toUpper(), theme.monoLabel()},
             Gap{4},
-            Text{reading.name, {.family = FontFamily::serif, .size = 22, .height = 1.2, .color = theme.ink}},
+            Text{reading.name,
+                 {.family = FontFamily::serif, .size = theme.type.headline, .height = 1.2, .color = theme.ink}},
             Gap{4},
-            Text{reading.sentence, {.size = 13.5, .color = theme.inkSecondary}},
+            Text{reading.sentence, {.size = theme.type.cardBody, .color = theme.inkSecondary}},
         }) | expanded(),
     });
   }};
@@ -54,11 +55,11 @@ Widget KeptBirdCard::build(Context& context) const {
                strip(reading, label, today),
                when(!reading.notes.isEmpty(),
                     [&] {
-                      return Wrap{.gap = 24, .runGap = 6}(each(reading.notes,
-                                                               [&](const QString& note) {
-                                                                 return Text{note,
-                                                                             {.size = 13, .color = theme.inkSecondary}};
-                                                               })) |
+                      return Wrap{.gap = 24, .runGap = 6}(each(
+                                 reading.notes,
+                                 [&](const QString& note) {
+                                   return Text{note, {.size = theme.type.compactBody, .color = theme.inkSecondary}};
+                                 })) |
                              padding({.top = 12});
                     }),
                Gap{8},

@@ -15,8 +15,9 @@ constexpr Color kInk{0xFFECECEF};
 constexpr Color kMuted{0xFFA6A6AE};
 constexpr Color kKeep{0xFF2E5BFF};
 
-const TextStyle kLead{.size = 14.5, .height = 1.55, .color = kMuted};
-const TextStyle kCaption{.family = FontFamily::mono, .size = 10, .letterSpacing = 1.1, .color = kMuted};
+const TextStyle kLead{.size = Theme::type.leadIn, .height = 1.55, .color = kMuted};
+const TextStyle kCaption{
+    .family = FontFamily::mono, .size = Theme::type.monoTag, .letterSpacing = 1.1, .color = kMuted};
 
 TextStyle title(double size) {
   return {.family = FontFamily::display, .size = size, .weight = 500, .height = 1.28, .color = kInk};
@@ -56,7 +57,7 @@ class NoRecordDeclarationState final : public State<NoRecordDeclaration> {
                    maxWidth(560),
                Gap{30},
                Text{"Left entirely to yourself, when would you start?",
-                    {.size = 18, .weight = 600, .height = 1.4, .color = kInk}},
+                    {.size = Theme::type.reading, .weight = 600, .height = 1.4, .color = kInk}},
                Gap{6},
                Text{"Two weeks of work and Tavi can tell you whether you do.", kLead} | maxWidth(560),
                Gap{18},
@@ -73,11 +74,14 @@ class NoRecordDeclarationState final : public State<NoRecordDeclaration> {
     for (const auto& row : kCommittedChangeKinds) {
       const bool held = aim_ == row.value;
       rows.push_back(Row{}({
-                         Text{row.label, {.size = 15, .weight = 600, .color = kInk}} | expanded(),
+                         Text{row.label, {.size = Theme::type.cardTitle, .weight = 600, .color = kInk}} | expanded(),
                          when(held, Text{"HELD", kCaption}),
                      }) |
-                     Box{.radius = 8, .border = Border{kInk.withAlpha(held ? 0.44 : 0.16)}, .padding = Insets{16, 14}} |
-                     Pressable{.onPressed = [this, kind = row.value] { tasks().start(holdAim(kind)); }, .radius = 8} |
+                     Box{.radius = Theme::radius.control,
+                         .border = Border{kInk.withAlpha(held ? 0.44 : 0.16)},
+                         .padding = Insets{16, 14}} |
+                     Pressable{.onPressed = [this, kind = row.value] { tasks().start(holdAim(kind)); },
+                               .radius = Theme::radius.control} |
                      maxWidth(620) | padding({.bottom = 10}) | key(fmt("noRecordAim-{}", row.id)));
     }
     return Column{}({
@@ -88,7 +92,8 @@ class NoRecordDeclarationState final : public State<NoRecordDeclaration> {
                Column{.cross = Cross::stretch}(std::move(rows)) | maxWidth(620),
                when(aim_.has_value(),
                     [&] {
-                      return Text{firstReadingLine(firstReading_), {.size = 15, .weight = 600, .color = kInk}} |
+                      return Text{firstReadingLine(firstReading_),
+                                  {.size = Theme::type.cardTitle, .weight = 600, .color = kInk}} |
                              padding({.top = 2}) | key("noRecordReturn");
                     }),
                failureLine(),

@@ -12,14 +12,16 @@ bool isReady(const auto& section) { return section.availability == WorkMapAvaila
 Widget heading(const QString& text) {
   return Builder{[text](Context& context) {
     const Theme& theme = Theme::of(context);
-    return Heading{text, {.size = 12, .weight = 600, .color = theme.inkSecondary}} | padding({.bottom = 6});
+    return Heading{text, {.size = theme.type.small, .weight = 600, .color = theme.inkSecondary}} |
+           padding({.bottom = 6});
   }};
 }
 
 Widget line(const QString& text, int maxLines = 0) {
   return Builder{[text, maxLines](Context& context) {
     const Theme& theme = Theme::of(context);
-    return Text{text, {.size = 13, .height = 1.4, .color = theme.inkSecondary}, maxLines} | padding({.bottom = 4});
+    return Text{text, {.size = theme.type.compactBody, .height = 1.4, .color = theme.inkSecondary}, maxLines} |
+           padding({.bottom = 4});
   }};
 }
 
@@ -40,7 +42,8 @@ Widgets workMapIntentionsSection(const WorkMap& map) {
     widgets.push_back(line("“" + intentions[i].declaredGoal + "”", 2));
   if (intentions.size() > kIntentionsShown) {
     widgets.push_back(Builder{[more = intentions.size() - kIntentionsShown](Context& context) {
-      return Text{fmt("and {} more this window", more), {.size = 12, .color = Theme::of(context).inkSecondary}} |
+      return Text{fmt("and {} more this window", more),
+                  {.size = Theme::type.small, .color = Theme::of(context).inkSecondary}} |
              padding({.bottom = 4});
     }});
   }
@@ -64,7 +67,8 @@ Widgets workMapProjectsSection(const WorkMap& map, bool showPlaceholder) {
       heading("Where the work was"),
       Builder{[](Context& context) {
         return Row{.gap = 4, .cross = Cross::start}({
-            Text{"No project is recorded for this window.", {.size = 13, .color = Theme::of(context).inkSecondary}} |
+            Text{"No project is recorded for this window.",
+                 {.size = Theme::type.compactBody, .color = Theme::of(context).inkSecondary}} |
                 flexible(),
             EmptyStateExplainer{"The work record carries which project each day was in only where a collector was "
                                 "watching at the time. These days carry none."},

@@ -52,12 +52,12 @@ QString circumstanceTitle(ChronotypeBird bird) {
   return {};
 }
 
-const TextStyle kReading{.family = FontFamily::mono, .size = 11.5, .height = 1.6, .color = kMuted};
-const TextStyle kNaming{.size = 14, .height = 1.5, .color = kMuted};
+const TextStyle kReading{.family = FontFamily::mono, .size = Theme::type.footnote, .height = 1.6, .color = kMuted};
+const TextStyle kNaming{.size = Theme::type.body, .height = 1.5, .color = kMuted};
 
 Widget outlinedChoice(const QString& label, Callback onTap) {
   return TextButton{.label = label, .onPressed = std::move(onTap), .color = kMuted} |
-         Box{.radius = 8, .border = Border{kInk.withAlpha(0.16)}};
+         Box{.radius = Theme::radius.control, .border = Border{kInk.withAlpha(0.16)}};
 }
 
 class WorkWindowCardState final : public State<WorkWindowCard> {
@@ -123,7 +123,11 @@ class WorkWindowCardState final : public State<WorkWindowCard> {
                    BirdConstellation{.bird = declaration.bird, .mixed = declaration.split},
                    Column{}({
                        Text{subtitleOf(declaration) + ".",
-                            {.family = FontFamily::display, .size = 28, .weight = 500, .height = 1.1, .color = kInk}},
+                            {.family = FontFamily::display,
+                             .size = Theme::type.paneTitle,
+                             .weight = 500,
+                             .height = 1.1,
+                             .color = kInk}},
                        Gap{4},
                        Text{naming, kNaming},
                        Gap{8},
@@ -141,7 +145,11 @@ class WorkWindowCardState final : public State<WorkWindowCard> {
         chronotypeBirdCaption(label, periodPhraseForSpan(declaration.windowStart, declaration.windowEnd));
     return Column{}({
                Text{circumstanceTitle(declaration.bird),
-                    {.family = FontFamily::display, .size = 34, .weight = 500, .height = 1.28, .color = kInk}} |
+                    {.family = FontFamily::display,
+                     .size = Theme::type.display,
+                     .weight = 500,
+                     .height = 1.28,
+                     .color = kInk}} |
                    maxWidth(640),
                Gap{12},
                Text{fmt("{} of {} days {}. You say you'd {}. Both are kept, in your words. When a phone is paired, "

@@ -101,7 +101,7 @@ Widget CareQuotedNote::build(Context& context) const {
   return Column{}({
              Text{careDayLabel(quote.saidAt, now), theme.monoLabel()},
              Gap{3},
-             Text{quote.text, {.size = 14, .height = 1.4, .color = theme.ink}},
+             Text{quote.text, {.size = theme.type.body, .height = 1.4, .color = theme.ink}},
          }) |
          Box{.border = Border{.color = theme.line, .only = Sides{.left = 2}}, .padding = Sides{.left = 12}};
 }
@@ -115,7 +115,7 @@ Widget CareDisclosureCard::build(Context& context) const {
                       Gap{10},
                       quotedNotes(theme, prompt, now),
                       Gap{4},
-                      Text{kDisclosureQuestion, {.size = 14.5, .height = 1.4, .color = theme.ink}},
+                      Text{kDisclosureQuestion, {.size = theme.type.leadIn, .height = 1.4, .color = theme.ink}},
                       Gap{16},
                       Row{.gap = 8, .shrink = true}({TextButton{.label = "Yes", .onPressed = onYes},
                                                      TextButton{.label = "Not really", .onPressed = onNotReally}}),
@@ -133,7 +133,7 @@ Widget CareBridgeCard::build(Context& context) const {
       theme, Column{}({
                  Eyebrow{careBridgeText::kEyebrow},
                  Gap{10},
-                 Text{careBridgeText::kLead, {.size = 14.5, .height = 1.4, .color = theme.ink}},
+                 Text{careBridgeText::kLead, {.size = theme.type.leadIn, .height = 1.4, .color = theme.ink}},
                  Gap{10},
                  each(offer.evidenceLines,
                       [&](const QString& line) { return Text{line, secondary} | padding({.bottom = 6}); }),

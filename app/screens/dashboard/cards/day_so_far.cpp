@@ -18,7 +18,7 @@ constexpr Scale kClarity{"Clarity about where things stand", "Foggy", "Clear"};
 Widget scale(const Theme& theme, const Scale& scale, std::optional<int> value, std::function<void(int)> onChanged) {
   std::vector<ChoiceChip> chips;
   for (int step = 1; step <= 5; ++step) chips.push_back({QString::number(step)});
-  const TextStyle ends{.size = 11, .color = theme.inkSecondary};
+  const TextStyle ends{.size = theme.type.note, .color = theme.inkSecondary};
   return Column{.cross = Cross::stretch}({
       Text{scale.label, {.size = theme.type.compactBody, .color = theme.inkSecondary}},
       Gap{6},

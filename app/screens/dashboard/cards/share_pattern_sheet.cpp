@@ -29,7 +29,7 @@ class ShareSheetState final : public State<ShareSheet> {
     const ShareSheet& sheet = widget();
     const Widget preview = SizedPicture{sheet.content.picture} | Fitted{.fit = Fit::contain} |
                            tavi::width(kPreviewWidth) | AspectRatio{kShareImageWidth / kShareImageHeight} |
-                           Box{.radius = 8, .border = Border{theme.line}, .clip = true};
+                           Box{.radius = theme.radius.control, .border = Border{theme.line}, .clip = true};
     return Dialog{
         .title = sheet.content.title,
         .width = kPreviewWidth + 48,
@@ -87,9 +87,10 @@ StatePtr ShareSheet::createState() { return std::make_unique<ShareSheetState>();
 Widget PatternShareImage::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   return Column{}({
-             Text{"KORVIA TAVI", theme.monoLabel({.color = theme.accent, .size = 16})},
-             Text{text, theme.display(44).with({.height = 1.25}), 5} | aligned(Alignment::left) | expanded(),
-             when(!address.isEmpty(), Text{address, {.size = 20, .color = theme.inkSecondary}}),
+             Text{"KORVIA TAVI", theme.monoLabel({.color = theme.accent, .size = theme.type.shareMark})},
+             Text{text, theme.display(theme.type.shareWords).with({.height = 1.25}), 5} | aligned(Alignment::left) |
+                 expanded(),
+             when(!address.isEmpty(), Text{address, {.size = theme.type.shareLine, .color = theme.inkSecondary}}),
          }) |
          Box{.width = kShareImageWidth,
              .height = kShareImageHeight,

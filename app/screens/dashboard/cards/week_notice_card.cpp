@@ -30,7 +30,7 @@ Color kindColor(const Theme& theme, NoticeKind kind) {
 }
 
 Widget badge(const Theme& theme, const QString& label, Color color, Color border) {
-  return Text{label, theme.monoLabel({.color = color, .size = 9.5})} |
+  return Text{label, theme.monoLabel({.color = color, .size = theme.type.monoBadge})} |
          Box{.radius = theme.radius.tab, .border = Border{border}, .padding = Insets{7, 2}};
 }
 
@@ -47,7 +47,8 @@ Widget thisWeekRow(const Theme& theme, const WeekSynthesisEntry& entry) {
       Row{}({
           badge(theme, "THIS WEEK", green, green.faded(0.4)),
           Gap{12},
-          Text{"“" + entry.headline + "”", {.size = 13.5, .weight = 600, .color = theme.ink}, 2} | expanded(),
+          Text{"“" + entry.headline + "”", {.size = theme.type.cardBody, .weight = 600, .color = theme.ink}, 2} |
+              expanded(),
           Gap{8},
           when(entry.onReview, Glyph{Icon::chevronRight, 16, theme.inkSecondary}),
           TextButton{.label = "Unpack my week", .onPressed = entry.onUnpack, .compact = true},
@@ -68,7 +69,8 @@ Widget reviewRow(const Theme& theme, const WeekReviewEntry& entry) {
   const Widget line = Row{}({
       badge(theme, "REVIEW", theme.inkSecondary, theme.line),
       Gap{12},
-      Text{"Last week, in four parts · " + entry.weekLabel, {.size = 13.5, .color = theme.ink}} | expanded(),
+      Text{"Last week, in four parts · " + entry.weekLabel, {.size = theme.type.cardBody, .color = theme.ink}} |
+          expanded(),
       TextButton{.label = "Read it", .onPressed = entry.onOpen, .compact = true},
   });
   return unreadBar(theme, entry.unopened, line) | Pressable{.onPressed = entry.onOpen, .radius = theme.radius.control} |
@@ -80,7 +82,7 @@ Widget noticeRow(const Theme& theme, const Notice& notice, const std::function<v
   const Widget line = Row{.cross = Cross::start}({
       badge(theme, kKindBadges[notice.kind].label, color, color.faded(0.4)) | padding({.top = 2}),
       Gap{12},
-      Column{.gap = 3}({Text{notice.title, {.size = 13.5, .weight = 600, .color = theme.ink}},
+      Column{.gap = 3}({Text{notice.title, {.size = theme.type.cardBody, .weight = 600, .color = theme.ink}},
                         Text{notice.body, {.size = theme.type.compactBody, .color = theme.inkSecondary}, 2}}) |
           expanded(),
   });

@@ -19,7 +19,7 @@ class BeatAskCardState final : public State<BeatAskCard> {
 
   Widget build(Context&) override {
     const BeatAskCard& card = widget();
-    const TextStyle quiet{.size = 13, .color = sceneMist};
+    const TextStyle quiet{.size = Theme::type.compactBody, .color = sceneMist};
     // A button settles the day by itself: a cell picked just before it is not answered as well.
     const auto quietButton = [this](const char* label, Callback onPressed, const char* id) {
       return TextButton{.label = label,
@@ -35,17 +35,17 @@ class BeatAskCardState final : public State<BeatAskCard> {
                when(card.showHeader,
                     [&] {
                       return Column{}({
-                          Text{dashRange(card.beat), monoCaption({.size = 10.5})},
+                          Text{dashRange(card.beat), monoCaption({.size = Theme::type.monoDetail})},
                           Gap{10},
                           Heading{card.beat.sentence,
                                   {.family = FontFamily::display,
-                                   .size = 26,
+                                   .size = Theme::type.figure,
                                    .weight = 500,
                                    .height = 1.3,
                                    .color = sceneInk}},
                           Gap{22},
                           Text{"How did that feel? Honestly, where were you at?",
-                               {.size = 14, .weight = 500, .color = sceneInk}},
+                               {.size = Theme::type.body, .weight = 500, .color = sceneInk}},
                           Gap{12},
                       });
                     }),

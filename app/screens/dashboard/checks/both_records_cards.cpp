@@ -18,11 +18,11 @@ class MondayReviewCardState final : public State<MondayReviewCard> {
                Column{.cross = Cross::stretch, .children = std::move(rows)},
                Gap{12},
                Text{"Both records cover the same days. Tavi can't tell which moved which.",
-                    {.size = 11, .color = theme.inkSecondary}},
+                    {.size = theme.type.note, .color = theme.inkSecondary}},
                Gap{16},
-               Heading{"What do you make of that?", {.size = 14, .weight = 600, .color = theme.ink}},
+               Heading{"What do you make of that?", {.size = theme.type.body, .weight = 600, .color = theme.ink}},
                Gap{4},
-               Text{"One line, in your own words.", {.size = 12.5, .color = theme.inkSecondary}},
+               Text{"One line, in your own words.", {.size = theme.type.caption, .color = theme.inkSecondary}},
                Gap{12},
                TextField{.controller = &answer_,
                          .name = "What do you make of that?",
@@ -39,7 +39,7 @@ class MondayReviewCardState final : public State<MondayReviewCard> {
                }),
                when(!failure_.isEmpty(), [&] { return ErrorLine{failure_} | padding({.top = 10}); }),
                Gap{6},
-               Text{"Not this week asks again on Monday.", {.size = 11, .color = theme.inkSecondary}},
+               Text{"Not this week asks again on Monday.", {.size = theme.type.note, .color = theme.inkSecondary}},
            }) |
            padding(20) | SurfaceCard{.border = Border{theme.line}} | key("monday-review");
   }
@@ -60,17 +60,17 @@ Widget BothRecordsRows::build(Context& context) const {
   Widgets notes;
   for (const QString& note : row.notes) {
     notes.push_back(Row{.gap = 4, .shrink = true}({
-                        Text{note, {.size = 11, .color = theme.inkSecondary}} | flexible(),
+                        Text{note, {.size = theme.type.note, .color = theme.inkSecondary}} | flexible(),
                         EmptyStateExplainer{note},
                     }) |
                     padding({.top = 4}));
   }
   return Column{}({
-      Text{row.label.toUpper(), theme.monoLabel({.color = theme.inkSecondary, .size = 9.5})},
+      Text{row.label.toUpper(), theme.monoLabel({.color = theme.inkSecondary, .size = theme.type.monoBadge})},
       Gap{6},
-      Text{row.said, {.size = 13, .height = 1.45, .color = theme.ink}},
+      Text{row.said, {.size = theme.type.compactBody, .height = 1.45, .color = theme.ink}},
       Gap{3},
-      Text{row.recorded, {.size = 13, .height = 1.45, .color = theme.inkSecondary}},
+      Text{row.recorded, {.size = theme.type.compactBody, .height = 1.45, .color = theme.inkSecondary}},
       Column{.children = std::move(notes)},
   });
 }

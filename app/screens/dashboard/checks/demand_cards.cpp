@@ -13,7 +13,7 @@ QString bandFigures(const TlxPrediction& prediction) {
   return fmt("{}–{}", roundToInt(prediction.bandLow), roundToInt(prediction.bandHigh));
 }
 
-Widget secondary(const Theme& theme, const QString& text, double size = 12) {
+Widget secondary(const Theme& theme, const QString& text, double size = Theme::type.small) {
   return Text{text, {.size = size, .color = theme.inkSecondary}};
 }
 
@@ -140,7 +140,7 @@ Widget DemandCheckThanks::build(Context& context) const {
   return framed(theme,
                 Column{}({
                     Text{"Recorded. That was about our guess — the week itself is the more interesting question.",
-                         {.size = 14, .color = theme.ink}},
+                         {.size = theme.type.body, .color = theme.ink}},
                     Gap{8},
                     Row{.gap = 8, .shrink = true}({
                         FilledButton{.label = "Talk this week through", .onPressed = onTalk} | key("demand-talk"),

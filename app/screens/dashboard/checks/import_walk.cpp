@@ -18,12 +18,16 @@ constexpr double kSentenceWidth = 760;
 constexpr double kStripHeight = 140;
 constexpr Duration kResize = 220ms;
 
-TextStyle titleStyle() { return {.family = FontFamily::display, .size = 34, .weight = 500, .color = sceneInk}; }
-TextStyle bodyStyle() { return {.family = FontFamily::sans, .size = 14.5, .height = 1.55, .color = sceneMist}; }
+TextStyle titleStyle() {
+  return {.family = FontFamily::display, .size = Theme::type.display, .weight = 500, .color = sceneInk};
+}
+TextStyle bodyStyle() {
+  return {.family = FontFamily::sans, .size = Theme::type.leadIn, .height = 1.55, .color = sceneMist};
+}
 
 Widget title(const QString& text) { return Heading{text, titleStyle()}; }
 Widget body(const QString& text) { return Text{text, bodyStyle()} | maxWidth(kTextWidth); }
-Widget caption(const QString& text, double size = 11.5) {
+Widget caption(const QString& text, double size = Theme::type.footnote) {
   return Text{text, monoCaption({.size = size})} | maxWidth(kTextWidth);
 }
 
@@ -111,11 +115,12 @@ class ImportWalkViewState final : public State<ImportWalkView> {
     return Column{}({
                title("Some of it stood out"),
                Gap{12},
-               body(n == 1 ? QString("Your tools kept a log. One moment in it is unusual enough to be worth a question "
-                                     "— and only you know how it actually went.")
-                           : fmt("Your tools kept a log. {} moments in it are unusual enough to be worth a question "
-                                 "— and only you know how they actually went.",
-                                 n)),
+               body(forCount(n,
+                             "Your tools kept a log. One moment in it is unusual enough to be worth a question — and "
+                             "only you know how it actually went.",
+                             fmt("Your tools kept a log. {} moments in it are unusual enough to be worth a question — "
+                                 "and only you know how they actually went.",
+                                 n))),
                Gap{14},
                caption("You can leave any of them, and stop whenever you like. Stop it and it won't come back."),
                Gap{28},
@@ -155,13 +160,13 @@ class ImportWalkViewState final : public State<ImportWalkView> {
                     .showLegend = guided_};
     if (!embedded) return ask;
     return Column{.cross = Cross::stretch}({
-               Text{dashRange(beat), monoCaption({.size = 10.5})},
+               Text{dashRange(beat), monoCaption({.size = Theme::type.monoDetail})},
                Gap{10},
                Heading{beat.sentence, titleStyle()} | maxWidth(kSentenceWidth),
                Gap{28},
                std::move(dayStrip),
                Gap{18},
-               Text{"How did that feel? Honestly, where were you at?", monoCaption({.size = 13})},
+               Text{"How did that feel? Honestly, where were you at?", monoCaption({.size = Theme::type.compactBody})},
                Gap{12},
                std::move(ask),
            }) |
@@ -178,20 +183,21 @@ class ImportWalkViewState final : public State<ImportWalkView> {
                body(closingCounts(outcomes_)),
                when(had > 0,
                     [&] {
-                      return caption(had == 1 ? QString("One of those days already had a check-in on it, so it was "
-                                                        "left as it was.")
-                                              : fmt("{} of those days already had a check-in on them, so they were "
-                                                    "left as they were.",
-                                                    had)) |
+                      return caption(forCount(had,
+                                              "One of those days already had a check-in on it, so it was left as it "
+                                              "was.",
+                                              fmt("{} of those days already had a check-in on them, so they were left "
+                                                  "as they were.",
+                                                  had))) |
                              padding({.top = 12});
                     }),
                when(anyRecorded,
                     [&] {
-                      return caption(std::ranges::count(outcomes_, ImportWalkOutcome::recorded) == 1
-                                         ? "It sits on your timeline on the day it belongs to, marked as recorded "
-                                           "later."
-                                         : "They sit on your timeline on the days they belong to, marked as recorded "
-                                           "later.") |
+                      return caption(forCount(std::ranges::count(outcomes_, ImportWalkOutcome::recorded),
+                                              "It sits on your timeline on the day it belongs to, marked as recorded "
+                                              "later.",
+                                              "They sit on your timeline on the days they belong to, marked as "
+                                              "recorded later.")) |
                              padding({.top = 12});
                     }),
                Gap{24},

@@ -21,11 +21,15 @@ constexpr double kBandAlpha = 0.28;
 constexpr double kDotRadius = 3.5;
 constexpr int kWalkRounds = 2;
 
-TextStyle titleStyle() { return {.family = FontFamily::display, .size = 34, .weight = 500, .color = sceneInk}; }
-TextStyle bodyStyle() { return {.family = FontFamily::sans, .size = 14.5, .height = 1.55, .color = sceneMist}; }
+TextStyle titleStyle() {
+  return {.family = FontFamily::display, .size = Theme::type.display, .weight = 500, .color = sceneInk};
+}
+TextStyle bodyStyle() {
+  return {.family = FontFamily::sans, .size = Theme::type.leadIn, .height = 1.55, .color = sceneMist};
+}
 
 Widget body(const QString& text) { return Text{text, bodyStyle()} | maxWidth(kTextWidth); }
-Widget caption(const QString& text) { return Text{text, monoCaption({.size = 11})}; }
+Widget caption(const QString& text) { return Text{text, monoCaption({.size = Theme::type.monoHeader})}; }
 
 // The bands of the days that the month holds.
 std::vector<BusyDayBand> monthBands(const LastMonthShape& shape) {
@@ -66,7 +70,7 @@ QString stretchLine(const LastMonthShape& shape) {
 }
 
 Widget chart(const LastMonthShape& shape, const std::vector<BusyDayBand>& bands) {
-  const TextStyle label = monoCaption({.size = 10.5});
+  const TextStyle label = monoCaption({.size = Theme::type.monoDetail});
   const bool modelled = !bands.empty();
   const DayRangeEnds ends = formatRangeEnds(shape.days.front().date, shape.days.back().date);
   const Widget painted =
@@ -104,21 +108,22 @@ Widget askBlock(const LastMonthShape& shape, const std::function<void(std::vecto
   }
   Widgets days;
   for (const ImportBeat& beat : shape.askDays) {
-    days.push_back(Text{beat.sentence, {.size = 15, .weight = 600, .height = 1.4, .color = sceneInk}} |
-                   padding({.bottom = 6}));
+    days.push_back(
+        Text{beat.sentence, {.size = Theme::type.cardTitle, .weight = 600, .height = 1.4, .color = sceneInk}} |
+        padding({.bottom = 6}));
   }
   const std::vector<ImportBeat> asked = shape.askDays;
   return Column{}({
-             caption(shape.askDays.size() == 1 ? "ONE DAY OF THAT RUN HAS NO ANSWER YET"
-                                               : fmt("{} DAYS OF THAT RUN HAVE NO ANSWER YET",
-                                                     numberWord(std::int64_t(shape.askDays.size())).toUpper())),
+             caption(forCount(shape.askDays.size(), "ONE DAY OF THAT RUN HAS NO ANSWER YET",
+                              fmt("{} DAYS OF THAT RUN HAVE NO ANSWER YET",
+                                  numberWord(std::int64_t(shape.askDays.size())).toUpper()))),
              Gap{10},
              Column{}(std::move(days)),
              Gap{8},
              body("Only you know how they went, and each answer sharpens the rest."),
              Gap{22},
              Row{.shrink = true}({
-                 FilledButton{.label = asked.size() == 1 ? "Answer it" : "Answer them",
+                 FilledButton{.label = forCount(asked.size(), "Answer it", "Answer them"),
                               .onPressed = [onClose, asked] { onClose(asked); },
                               .color = sceneCobalt} |
                      key("last-month-ask"),

@@ -54,13 +54,13 @@ class WorkloadCheckCardState final : public State<WorkloadCheckCard> {
                Gap{4},
                Text{card.calibrated ? "Adjust anything that reads wrong, then save."
                                     : "Our first guess, so correct us. Move anything that's off, then save.",
-                    {.size = 12, .color = theme.inkSecondary}},
+                    {.size = theme.type.small, .color = theme.inkSecondary}},
                when(card.projectName.has_value(),
                     [&] {
                       return Text{
                                  "Nearly all of last week was this project. Tavi can't tell whether the load came "
                                  "from the project or the week.",
-                                 {.size = 11, .color = theme.inkSecondary}} |
+                                 {.size = theme.type.note, .color = theme.inkSecondary}} |
                              padding({.top = 6});
                     }),
                Gap{14},
@@ -90,8 +90,8 @@ class WorkloadCheckCardState final : public State<WorkloadCheckCard> {
     const QString label = kTlxSubscales[subscale].label;
     return Column{.cross = Cross::stretch}({
         Row{.justify = Justify::spaceBetween}({
-            Text{label, {.size = 13, .color = theme.inkSecondary}},
-            Text{caption(subscale), {.size = 11, .color = theme.inkSecondary}},
+            Text{label, {.size = theme.type.compactBody, .color = theme.inkSecondary}},
+            Text{caption(subscale), {.size = theme.type.note, .color = theme.inkSecondary}},
         }),
         Slider{.value = answers_[subscale],
                .min = 0,
@@ -135,7 +135,7 @@ Widget WorkloadScaleRow::build(Context& context) const {
 
 Widget WorkloadWeekPanel::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  const TextStyle small{.size = 12, .color = theme.inkSecondary};
+  const TextStyle small{.size = theme.type.small, .color = theme.inkSecondary};
   const auto cells = [&](auto cellOf) {
     Widgets row{Gap{kWeekCellWidth}};
     for (const TlxSubscale subscale : weeks.covered)

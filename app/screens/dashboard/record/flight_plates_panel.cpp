@@ -49,12 +49,13 @@ Widget HoldingDispatchNote::build(Context& context) const {
              return WeekFigureLine{.reading = reading, .size = kTileSize} | padding({.right = 16});
            }),
       Column{}({
-          Text{plate.label.toUpper(), theme.mono({.size = 10}).with({.letterSpacing = 1.1})},
+          Text{plate.label.toUpper(), theme.mono({.size = theme.type.monoTag}).with({.letterSpacing = 1.1})},
           Gap{4},
-          Text{plate.text, {.family = FontFamily::serif, .size = 19, .height = 1.25, .color = theme.ink}},
+          Text{plate.text, {.family = FontFamily::serif, .size = theme.type.plate, .height = 1.25, .color = theme.ink}},
           when(explanation,
                [&](const QString& text) {
-                 return Text{text, {.size = 13.5, .height = 1.45, .color = theme.inkSecondary}} | padding({.top = 6});
+                 return Text{text, {.size = theme.type.cardBody, .height = 1.45, .color = theme.inkSecondary}} |
+                        padding({.top = 6});
                }),
           when(plate.byStore.size() > 1, [&] { return byTool(theme, plate.byStore) | padding({.top = 10}); }),
       }) | expanded(),
@@ -69,15 +70,17 @@ Widget ImportedSpanPanel::build(Context& context) const {
     notes.push_back(Column{.cross = Cross::stretch}({Gap{16}, hairline(theme), Gap{14}, HoldingDispatchNote{plate}}));
   }
   return Column{.cross = Cross::stretch}({
-             Text{"ACROSS EVERYTHING YOU IMPORTED", theme.mono({.size = 10.5}).with({.letterSpacing = 1.1})},
+             Text{"ACROSS EVERYTHING YOU IMPORTED",
+                  theme.mono({.size = theme.type.monoDetail}).with({.letterSpacing = 1.1})},
              Gap{4},
              Text{importedSpanHeadline(plates),
-                  {.family = FontFamily::serif, .size = 22, .height = 1.2, .color = theme.ink}},
+                  {.family = FontFamily::serif, .size = theme.type.headline, .height = 1.2, .color = theme.ink}},
              Column{.cross = Cross::stretch}(std::move(notes)),
              Gap{16},
              hairline(theme),
              Gap{10},
-             Text{plates.footnote, theme.mono({.size = 10}).with({.letterSpacing = 0.6, .height = 1.5})},
+             Text{plates.footnote,
+                  theme.mono({.size = theme.type.monoTag}).with({.letterSpacing = 0.6, .height = 1.5})},
          }) |
          key("dashboard-flight-plates");
 }

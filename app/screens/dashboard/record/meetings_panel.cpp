@@ -10,7 +10,7 @@ Widget MeetingsDayPanel::build(Context& context) const {
   const auto compactions = meetingsCompactionSentence(model);
   if (!sessions && !compactions) return {};
   const Theme& theme = Theme::of(context);
-  const TextStyle sentence{.size = 13, .height = 1.45, .color = theme.inkSecondary};
+  const TextStyle sentence{.size = theme.type.compactBody, .height = 1.45, .color = theme.inkSecondary};
   return Column{}({
              Text{"THE DAY · AROUND THE MEETINGS", theme.monoLabel({.color = theme.inkSecondary})},
              Gap{10},
@@ -20,7 +20,8 @@ Widget MeetingsDayPanel::build(Context& context) const {
              when(sessions, [&](const QString& text) { return Text{text, sentence} | padding({.top = 10}); }),
              when(compactions, [&](const QString& text) { return Text{text, sentence} | padding({.top = 6}); }),
              Gap{10},
-             Text{"Tavi doesn't say which way that runs.", {.size = 12.5, .height = 1.4, .color = theme.inkSecondary}},
+             Text{"Tavi doesn't say which way that runs.",
+                  {.size = theme.type.caption, .height = 1.4, .color = theme.inkSecondary}},
          }) |
          key("meetings-day");
 }

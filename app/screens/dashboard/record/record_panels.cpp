@@ -56,14 +56,14 @@ void ChaptersPainter::operator()(Canvas& canvas, QSizeF size) const {
 Widget ChapterLine::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const Color edge = marker.kind == EraMarkerKind::monthSeam ? theme.inkSecondary : theme.accent;
-  const TextStyle style = theme.monoLabel({.color = theme.inkSecondary, .size = 10.5});
+  const TextStyle style = theme.monoLabel({.color = theme.inkSecondary, .size = theme.type.monoDetail});
   return RichText{{
              {formatDayMonth(marker.date).toUpper() + " ", style.with({.weight = 600, .color = theme.ink})},
              {marker.label, style},
          }} |
-         Box{.radius = 8, .border = Border{edge.faded(0.35)}, .padding = Insets{9, 5}} |
+         Box{.radius = theme.radius.control, .border = Border{edge.faded(0.35)}, .padding = Insets{9, 5}} |
          Pressable{.onPressed = [onTap = onTap, day = marker.date] { onTap(day); },
-                   .radius = 8,
+                   .radius = theme.radius.control,
                    .label = fmt("Open {}", formatDayMonth(marker.date))};
 }
 
@@ -124,7 +124,8 @@ Widget ProjectsConstellationPanel::build(Context& context) const {
              Gap{16},
              CustomPaint{.height = kSkyHeight,
                          .painter = SkyPainter{.layout = layout, .reveal = 1, .names = SkyNames::shown, .sway = 0}} |
-                 Box{.color = kNightGround, .radius = 8} | clipped(8) | announcedAs("The range's sessions by project"),
+                 Box{.color = kNightGround, .radius = theme.radius.control} | clipped(theme.radius.control) |
+                 announcedAs("The range's sessions by project"),
              Gap{10},
              Text{"Left to right is the calendar, top to bottom the clock. Amber ran past 7 pm.", label},
              when(projects.ungroupedSessions > 0,
@@ -146,7 +147,8 @@ Widget ProjectsConstellationPanel::build(Context& context) const {
                         TextButton{.label = "Name this constellation…",
                                    .onPressed = [onName = onNameProject, star = *firstUnnamed] { onName(star); },
                                    .color = theme.accent} |
-                            Box{.radius = 8, .border = Border{theme.accent.faded(0.45)}} | key("record-projects-name"),
+                            Box{.radius = theme.radius.control, .border = Border{theme.accent.faded(0.45)}} |
+                            key("record-projects-name"),
                     });
                   }),
          }) |
@@ -183,9 +185,10 @@ Widget ReflectionQuestionsCard::build(Context& context) const {
   return Column{}({
              Text{"WHAT CHANGED", theme.monoLabel({.color = theme.inkSecondary})},
              Gap{10},
-             Text{driftSentence(pair), {.size = 15, .weight = 600, .height = 1.45, .color = theme.ink}},
+             Text{driftSentence(pair),
+                  {.size = theme.type.cardTitle, .weight = 600, .height = 1.45, .color = theme.ink}},
              Gap{12},
-             Text{question, {.size = 13, .color = theme.inkSecondary}},
+             Text{question, {.size = theme.type.compactBody, .color = theme.inkSecondary}},
              Gap{12},
              TextButton{.label = "Think it through",
                         .onPressed = [onThink = onThinkItThrough, question] { onThink(question); },

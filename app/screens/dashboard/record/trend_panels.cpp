@@ -68,20 +68,20 @@ Widget trendLine(Widget label, std::vector<double> values, Color ink, Widget fig
 
 Widget labelAbove(const Theme& theme, const QString& label, const QString& detail, Color detailColor) {
   return Column{}({
-      Text{label, {.size = 13.5, .color = theme.ink}, 1},
-      when(!detail.isEmpty(), [&] { return Text{detail, {.size = 11.5, .color = detailColor}, 2}; }),
+      Text{label, {.size = theme.type.cardBody, .color = theme.ink}, 1},
+      when(!detail.isEmpty(), [&] { return Text{detail, {.size = theme.type.footnote, .color = detailColor}, 2}; }),
   });
 }
 
 Widget figureAbove(const Theme& theme, const QString& figure, const QString& under) {
   return Column{.cross = Cross::end}({
       Text{figure, theme.mono({theme.ink, 13}), 1, TextAlign::end},
-      Text{under, theme.mono({.size = 9.5}), 1, TextAlign::end},
+      Text{under, theme.mono({.size = theme.type.monoBadge}), 1, TextAlign::end},
   });
 }
 
 Widget sourceLine(const Theme& theme, QString caption, const std::vector<MedianStore>& stores, QString last) {
-  const TextStyle style = theme.mono({.size = 10.5});
+  const TextStyle style = theme.mono({.size = theme.type.monoDetail});
   Widgets parts{Text{"imported", style}};
   const auto dot = [&] { return Text{" · ", style}; };
   if (stores.empty()) {
@@ -125,7 +125,7 @@ Widget TrendRowsPanel::build(Context& context) const {
   const PeriodBucketRow& bucket =
       kPeriodBuckets[range == DashboardRange::year ? PeriodBucket::month : PeriodBucket::week];
   const QString phrase = kDashboardRanges[range].windowWord;
-  const TextStyle secondary{.size = 13, .color = theme.inkSecondary};
+  const TextStyle secondary{.size = theme.type.compactBody, .color = theme.inkSecondary};
   Widgets metricRows;
   for (const MetricTrend& row : rows) metricRows.push_back(TrendRowNow{row});
   Widgets workRows;
@@ -133,7 +133,7 @@ Widget TrendRowsPanel::build(Context& context) const {
   return Column{.cross = Cross::stretch}({
              Heading{"Where each one is heading", theme.text.titleMedium},
              Gap{2},
-             Text{fmt("{} · {}", bucket.label, phrase), theme.mono({.size = 10.5})},
+             Text{fmt("{} · {}", bucket.label, phrase), theme.mono({.size = theme.type.monoDetail})},
              Gap{14},
              rows.empty() ? Widget(Text{fmt("Not enough {}s with check-ins to read a direction — a trend needs three. "
                                             "Imported history can show the shape of the work, never how a {} felt; "
@@ -150,7 +150,7 @@ Widget TrendRowsPanel::build(Context& context) const {
                         sourceLine(theme, comparison.storePhrase, comparison.stores,
                                    comparison.spanNote.value_or(phrase)),
                         Gap{2},
-                        Text{kWorkDisclaimer.toString(), {.size = 11.5, .color = theme.inkSecondary}},
+                        Text{kWorkDisclaimer.toString(), {.size = theme.type.footnote, .color = theme.inkSecondary}},
                         Gap{12},
                         Column{.cross = Cross::stretch}(separated(std::move(workRows), theme, 22)),
                     });
@@ -162,17 +162,18 @@ Widget TrendRowsPanel::build(Context& context) const {
 Widget ChangeCheckInLine::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const QString now = percentText(change.current.part, change.current.whole);
-  Widget figures =
-      change.previous
-          ? Row{.shrink = true}({
-                Text{percentText(change.previous->part, change.previous->whole), theme.mono({.size = 12.5})},
-                arrowFor(changeSign(change), directionColor(theme, change.direction)),
-                Text{now, theme.mono({theme.ink, 13.5})},
-            })
-          : Row{.gap = 8, .shrink = true}({
-                Text{now, theme.mono({theme.ink, 13.5})},
-                Text{"too few check-ins before this window", {.size = 11.5, .color = theme.inkSecondary}} | flexible(),
-            });
+  Widget figures = change.previous ? Row{.shrink = true}({
+                                         Text{percentText(change.previous->part, change.previous->whole),
+                                              theme.mono({.size = theme.type.caption})},
+                                         arrowFor(changeSign(change), directionColor(theme, change.direction)),
+                                         Text{now, theme.mono({theme.ink, 13.5})},
+                                     })
+                                   : Row{.gap = 8, .shrink = true}({
+                                         Text{now, theme.mono({theme.ink, 13.5})},
+                                         Text{"too few check-ins before this window",
+                                              {.size = theme.type.footnote, .color = theme.inkSecondary}} |
+                                             flexible(),
+                                     });
   return Row{.gap = kChangeCaptionGap}({
       labelAbove(theme, kTaviMetrics.label(change.metric), change.note.value_or(QString()), theme.inkSecondary) |
           tavi::width(kChangeLabelWidth),
@@ -205,12 +206,14 @@ Widget WhatChangedPanel::build(Context& context) const {
   return Column{.cross = Cross::stretch}({
              Heading{"What changed", theme.text.titleMedium},
              Gap{2},
-             Text{fmt("{} · against the previous {} days", phrase, daysOf(range)), theme.mono({.size = 10.5})},
+             Text{fmt("{} · against the previous {} days", phrase, daysOf(range)),
+                  theme.mono({.size = theme.type.monoDetail})},
              Gap{14},
              Column{.cross = Cross::stretch}(separated(std::move(lines), theme, 20)),
              when(whatChangedProvenanceNote(changes),
                   [&](const QString& note) {
-                    return Text{note, theme.mono({.size = 10.5})} | padding({.top = 10}) | key("what-changed-note");
+                    return Text{note, theme.mono({.size = theme.type.monoDetail})} | padding({.top = 10}) |
+                           key("what-changed-note");
                   }),
              when(!workLines.empty(),
                   [&] {
@@ -220,7 +223,7 @@ Widget WhatChangedPanel::build(Context& context) const {
                         when(hasLines, Gap{14}),
                         sourceLine(theme, comparison.storePhrase, comparison.stores, "both periods"),
                         Gap{2},
-                        Text{kWorkDisclaimer.toString(), {.size = 11.5, .color = theme.inkSecondary}},
+                        Text{kWorkDisclaimer.toString(), {.size = theme.type.footnote, .color = theme.inkSecondary}},
                         Gap{12},
                         Column{.cross = Cross::stretch}(separated(std::move(workLines), theme, 20)),
                     });

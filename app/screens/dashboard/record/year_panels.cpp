@@ -71,10 +71,11 @@ Widget OrganisationQuestionsCard::build(Context& context) const {
   return Column{}({
              Text{"FROM YOUR ORGANISATION", theme.monoLabel({.color = theme.inkSecondary})},
              Gap{10},
-             Text{"A short set of questions, the same for everyone.", {.size = 15, .weight = 600, .color = theme.ink}},
+             Text{"A short set of questions, the same for everyone.",
+                  {.size = theme.type.cardTitle, .weight = 600, .color = theme.ink}},
              Gap{4},
              Text{formatCount(questions, "question") + ". Your answers are never shown to your employer on their own.",
-                  {.size = 13, .color = theme.inkSecondary}},
+                  {.size = theme.type.compactBody, .color = theme.inkSecondary}},
              Gap{14},
              Wrap{.gap = 8, .runGap = 8}({
                  FilledButton{.label = "Start", .onPressed = onStart} | key("organisation-start"),
@@ -83,7 +84,8 @@ Widget OrganisationQuestionsCard::build(Context& context) const {
              }),
              when(!module.attribution.isEmpty(),
                   [&] {
-                    return Text{module.attribution, {.size = 11, .color = theme.inkSecondary}} | padding({.top = 12});
+                    return Text{module.attribution, {.size = theme.type.note, .color = theme.inkSecondary}} |
+                           padding({.top = 12});
                   }),
          }) |
          padding(20) | SurfaceCard{} | key("organisation-questions");

@@ -67,7 +67,7 @@ Widget FrictionByHourPanel::build(Context& context) const {
       FrictionHourAxis{},
       when(context80 || storms,
            [&] {
-             const TextStyle line{.size = 13, .height = 1.45, .color = theme.ink};
+             const TextStyle line{.size = theme.type.compactBody, .height = 1.45, .color = theme.ink};
              return Column{.gap = 4}({
                         when(context80, [&](const QString& text) { return Text{text, line}; }),
                         when(storms, [&](const QString& text) { return Text{text, line}; }),

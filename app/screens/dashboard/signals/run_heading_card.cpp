@@ -58,7 +58,8 @@ Widget RunHeadingCard::build(Context& context) const {
              when(asks,
                   [&] {
                     return Column{}({
-                               Text{runHeadingText::kQuestion, {.size = 13, .weight = 600, .color = theme.ink}},
+                               Text{runHeadingText::kQuestion,
+                                    {.size = theme.type.compactBody, .weight = 600, .color = theme.ink}},
                                Gap{6},
                                Text{runHeadingText::kOffer,
                                     {.size = theme.type.caption, .height = 1.4, .color = theme.inkSecondary}},

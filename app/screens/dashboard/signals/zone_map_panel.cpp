@@ -29,7 +29,7 @@ Widget ZoneBar::build(Context& context) const {
 Widget ZoneChip::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   return Row{.gap = 6, .shrink = true}({
-      Box{.width = 9, .height = 9, .color = zoneColor(theme, zone), .radius = 2},
+      Box{.width = 9, .height = 9, .color = zoneColor(theme, zone), .radius = theme.radius.thinBar},
       Text{zoneChipLabel(reading, zone), {.size = theme.type.small, .color = theme.inkSecondary}},
   });
 }
@@ -47,7 +47,8 @@ Widget FlowWindowColumn::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const int highest = *std::ranges::max_element(flow.counts);
   const double rise = highest > 0 ? kColumnRise * flow[part] / highest : 0;
-  const Widget bar = Box{.height = kColumnMin + rise, .color = zoneColor(theme, TaviZone::flow), .radius = 2};
+  const Widget bar =
+      Box{.height = kColumnMin + rise, .color = zoneColor(theme, TaviZone::flow), .radius = theme.radius.thinBar};
   return Column{.gap = 6, .cross = Cross::stretch}({
              Box{.height = kColumnMin + kColumnRise, .alignment = Alignment::bottom, .child = bar | tavi::width(28)},
              Text{kDayParts.label(part), theme.mono({.size = theme.type.monoTick}), 0, TextAlign::center},

@@ -23,23 +23,28 @@ Widget MoveYouSetCard::build(Context& context) const {
   const auto target = moveYouSetTarget(move);
   Widgets children{
       Heading{moveYouSetHeader(move),
-              {.family = FontFamily::mono, .size = 10.5, .letterSpacing = 1.1, .color = theme.inkSecondary}},
+              {.family = FontFamily::mono,
+               .size = theme.type.monoDetail,
+               .letterSpacing = 1.1,
+               .color = theme.inkSecondary}},
       Gap{4},
       Text{move.title + ", set " + keptAimLabel(move.setAt),
-           {.family = FontFamily::serif, .size = 22, .height = 1.2, .color = theme.ink}},
+           {.family = FontFamily::serif, .size = theme.type.headline, .height = 1.2, .color = theme.ink}},
       Gap{6},
       Text{"Back on " + formatWeekdayDayMonth(move.backOn) +
                ", the first Monday Review after the week you set it in has closed.",
-           {.size = 13.5, .color = theme.inkSecondary}},
+           {.size = theme.type.cardBody, .color = theme.inkSecondary}},
       Gap{16},
       InFlightLanesChart{record, inFlightLanesStyle(theme)},
   };
   if (summary)
-    children.insert(children.end(), {Gap{10}, Text{*summary, theme.mono({.color = theme.ink, .size = 11.5})}});
+    children.insert(children.end(),
+                    {Gap{10}, Text{*summary, theme.mono({.color = theme.ink, .size = theme.type.footnote})}});
   for (Widget& row : laneDayRowWidgets(weekLaneDayRows(record, now.localDate()), theme))
     children.push_back(std::move(row));
   if (target)
-    children.insert(children.end(), {Gap{6}, Text{*target, theme.mono({.color = theme.inkSecondary, .size = 11.5})}});
+    children.insert(children.end(),
+                    {Gap{6}, Text{*target, theme.mono({.color = theme.inkSecondary, .size = theme.type.footnote})}});
   return Column{.cross = Cross::stretch}(std::move(children)) | padding(20, 18) |
          SurfaceCard{.border = Border{theme.line}} | key("move-you-set");
 }

@@ -12,7 +12,8 @@ QString aimCoverageLine(const AimChoice& aim) {
 Widget RailExplainer::build(Context& context) const {
   if (coverage.empty() && omissions.empty() && !nextReadLine && !recordReadLine) return {};
   const Theme& theme = Theme::of(context);
-  const TextStyle body{.family = FontFamily::sans, .size = 13, .height = 1.5, .color = theme.inkSecondary};
+  const TextStyle body{
+      .family = FontFamily::sans, .size = theme.type.compactBody, .height = 1.5, .color = theme.inkSecondary};
   Widgets items{Text{"NOT SHOWN", theme.monoLabel()}, Gap{9}};
   for (const AimChoice& aim : coverage) {
     const QString rest = aimCoverageLine(aim).mid(aim.label.size());
@@ -24,7 +25,8 @@ Widget RailExplainer::build(Context& context) const {
     items.push_back(
         Column{}({
             Text{note.text, body},
-            when(note.detail, [&](const QString& detail) { return Text{detail, body.with({.size = 11.5})}; }),
+            when(note.detail,
+                 [&](const QString& detail) { return Text{detail, body.with({.size = theme.type.footnote})}; }),
         }) |
         padding(0, 0, 0, 6));
   }

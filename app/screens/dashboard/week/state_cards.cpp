@@ -12,6 +12,7 @@ constexpr double kFourColumnsFrom = 760;
 constexpr double kGap = 12;
 constexpr double kContentInset = 32;
 constexpr double kSparkHeight = 22;
+constexpr double kStateDot = 7;
 constexpr Duration kStateChange = 150ms;
 
 class StateCardState final : public State<StateCard> {
@@ -25,10 +26,12 @@ class StateCardState final : public State<StateCard> {
     const bool lit = hovered_ && !learning;
 
     const Widget dot =
-        learning
-            ? Widget(Box{
-                  .width = 7, .height = 7, .color = theme.status.track, .radius = 3.5, .border = Border{theme.line}})
-            : Widget(Box{.width = 7, .height = 7, .color = tint, .radius = 3.5});
+        learning ? Widget(Box{.width = kStateDot,
+                              .height = kStateDot,
+                              .color = theme.status.track,
+                              .radius = kStateDot / 2,
+                              .border = Border{theme.line}})
+                 : Widget(Box{.width = kStateDot, .height = kStateDot, .color = tint, .radius = kStateDot / 2});
     const Widget content =
         Column{}({
             Row{.gap = 0}({
@@ -44,7 +47,7 @@ class StateCardState final : public State<StateCard> {
             }) | tavi::height(kSparkHeight),
             Gap{8},
             Text{card.value,
-                 {.size = 26,
+                 {.size = theme.type.figure,
                   .weight = 300,
                   .letterSpacing = -0.5,
                   .height = 1.1,
@@ -53,7 +56,7 @@ class StateCardState final : public State<StateCard> {
             Gap{6},
             Row{.gap = 6, .cross = Cross::start}({
                 dot | padding(0, 5, 0, 0),
-                Text{detail, {.size = 12, .color = theme.inkSecondary}, 2} | expanded(),
+                Text{detail, {.size = theme.type.small, .color = theme.inkSecondary}, 2} | expanded(),
             }),
         }) |
         padding(16, 16, 16, 14);
@@ -107,8 +110,8 @@ StatePtr StateCard::createState() { return std::make_unique<StateCardState>(); }
 
 Widget LearningBadge::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  return Text{"LEARNING", theme.monoLabel({.color = theme.accent, .size = 9.5})} | padding(6, 1) |
-         Box{.radius = 4, .border = Border{theme.accent.faded(0.4)}};
+  return Text{"LEARNING", theme.monoLabel({.color = theme.accent, .size = theme.type.monoBadge})} | padding(6, 1) |
+         Box{.radius = theme.radius.badge, .border = Border{theme.accent.faded(0.4)}};
 }
 
 Widget StateCardsPanel::build(Context&) const {

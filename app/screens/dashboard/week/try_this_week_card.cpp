@@ -23,10 +23,10 @@ class FailedCallsByHourSectionState final : public State<FailedCallsByHourSectio
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
     const TryThisWeekSuggestion& suggestion = widget().suggestion;
-    const TextStyle line{.size = 13, .height = 1.45};
+    const TextStyle line{.size = theme.type.compactBody, .height = 1.45};
     const QString metric = kWorkTargetMetrics.label(suggestion.measure.value.metric);
-    const QString measure = metric.left(1).toUpper() + metric.mid(1) + ". " + trackingSentence(suggestion.measure) +
-                            " " + formatItWasOver(suggestion.measure);
+    const QString measure = capitalizeFirst(metric) + ". " + trackingSentence(suggestion.measure) + " " +
+                            formatItWasOver(suggestion.measure);
     return Column{.cross = Cross::stretch}({
                Text{suggestion.label, theme.monoLabel()},
                Gap{10},
@@ -34,7 +34,7 @@ class FailedCallsByHourSectionState final : public State<FailedCallsByHourSectio
                trying_ ? Column{.cross = Cross::stretch}({
                              Gap{14},
                              Text{"You're trying it this week. Monday's review puts it next to last week.",
-                                  {.size = 13, .color = theme.ink}} |
+                                  {.size = theme.type.compactBody, .color = theme.ink}} |
                                  key("try-this-week-trying"),
                          })
                        : Column{.cross = Cross::stretch}({
@@ -61,7 +61,7 @@ class FailedCallsByHourSectionState final : public State<FailedCallsByHourSectio
                                     return Column{.cross = Cross::stretch}({
                                         Gap{8},
                                         Text{"It could not be started: " + why,
-                                             {.size = 12.5, .color = theme.status.orange}} |
+                                             {.size = theme.type.caption, .color = theme.status.orange}} |
                                             key("try-this-week-failed"),
                                     });
                                   }),

@@ -14,15 +14,15 @@ constexpr double kFigureTile = 64;
 constexpr double kKeptTile = 44;
 
 TextStyle kickerStyle(const Theme& theme) {
-  return {.family = FontFamily::mono, .size = 10.5, .letterSpacing = 1.1, .color = theme.inkSecondary};
+  return {.family = FontFamily::mono, .size = theme.type.monoDetail, .letterSpacing = 1.1, .color = theme.inkSecondary};
 }
 
 TextStyle titleStyle(const Theme& theme) {
-  return {.family = FontFamily::serif, .size = 22, .height = 1.2, .color = theme.ink};
+  return {.family = FontFamily::serif, .size = theme.type.headline, .height = 1.2, .color = theme.ink};
 }
 
 Widget sentenceLine(const std::array<QString, 3>& parts, const Theme& theme) {
-  const TextStyle body{.size = 13.5, .height = 1.45, .color = theme.inkSecondary};
+  const TextStyle body{.size = theme.type.cardBody, .height = 1.45, .color = theme.inkSecondary};
   return RichText{.spans = {{.text = parts[0], .style = body},
                             {.text = parts[1], .style = body.with({.weight = 600, .color = theme.ink})},
                             {.text = parts[2], .style = body}}} |
@@ -32,13 +32,18 @@ Widget sentenceLine(const std::array<QString, 3>& parts, const Theme& theme) {
 Widget keptWeeksStrip(const std::array<InFlightMeasure, 8>& weeks, const Theme& theme) {
   Widgets cells;
   for (const InFlightMeasure& week : weeks) {
-    const Widget tile =
-        week.reading ? Widget(WeekFigureLine{*week.reading, weekFigureStyle(), kKeptTile})
-                     : Widget(Box{.width = kKeptTile, .height = kKeptTile, .radius = 8, .border = Border{theme.line}});
+    const Widget tile = week.reading ? Widget(WeekFigureLine{*week.reading, weekFigureStyle(), kKeptTile})
+                                     : Widget(Box{.width = kKeptTile,
+                                                  .height = kKeptTile,
+                                                  .radius = theme.radius.control,
+                                                  .border = Border{theme.line}});
     cells.push_back(Column{.gap = 4, .cross = Cross::center}({
         tile,
         Text{formatDayMonth(week.week),
-             {.family = FontFamily::mono, .size = 9.5, .letterSpacing = 0.4, .color = theme.inkSecondary}},
+             {.family = FontFamily::mono,
+              .size = theme.type.monoBadge,
+              .letterSpacing = 0.4,
+              .color = theme.inkSecondary}},
     }));
   }
   return Wrap{.gap = 6, .runGap = 6, .cross = Cross::end}(std::move(cells)) | padding(0, 18, 0, 0) |
@@ -94,7 +99,8 @@ Widget noWordBody(const WeekInFlightCard& card, const Theme& theme) {
       Gap{4},
       Text{weekSpanLabel(start, start.plusDays(6)), titleStyle(theme)} | key("week-in-flight-title"),
       Gap{4},
-      Text{weekWordBasisSentence(card.measure), {.size = 13.5, .height = 1.45, .color = theme.inkSecondary}} |
+      Text{weekWordBasisSentence(card.measure),
+           {.size = theme.type.cardBody, .height = 1.45, .color = theme.inkSecondary}} |
           key("week-in-flight-sentence"),
       weekStripOf(card.measure, std::nullopt),
   });

@@ -41,18 +41,21 @@ class WeekWordCardState final : public State<WeekWordCard> {
             Heading{("The week in flight · " + formatDayRange(start, start.plusDays(6))).toUpper(),
                     theme.monoLabel({.color = theme.inkSecondary})},
             Gap{6},
-            Text{headline, theme.display(22).with({.weight = 500, .height = 1.25, .color = theme.ink})} |
+            Text{headline,
+                 theme.display(theme.type.headline).with({.weight = 500, .height = 1.25, .color = theme.ink})} |
                 key("week-word-headline"),
             when(sentence,
                  [&](const QString& text) {
-                   return Column{}({Gap{6}, Text{text, {.size = 13.5, .height = 1.45, .color = theme.inkSecondary}} |
-                                                key("week-word-sentence")});
+                   return Column{}(
+                       {Gap{6}, Text{text, {.size = theme.type.cardBody, .height = 1.45, .color = theme.inkSecondary}} |
+                                    key("week-word-sentence")});
                  }),
             when(!basis.isEmpty(),
                  [&] {
-                   return Column{}({Gap{sentence ? 2.0 : 6.0},
-                                    Text{basis, {.size = 13.5, .height = 1.45, .color = theme.inkSecondary}} |
-                                        key("week-word-basis")});
+                   return Column{}(
+                       {Gap{sentence ? 2.0 : 6.0},
+                        Text{basis, {.size = theme.type.cardBody, .height = 1.45, .color = theme.inkSecondary}} |
+                            key("week-word-basis")});
                  }),
         }) | expanded(),
     });
@@ -93,7 +96,7 @@ class WeekWordCardState final : public State<WeekWordCard> {
     for (const WeekWordFigure figure : collectWeekDayRecords(widget().measure)) {
       const WeekWordRow& row = result.rowFor(figure);
       rows.push_back(Text{*usualComparisonCaption(figure, row.daysRead(), row.daysAbove()),
-                          {.size = 13, .height = 1.45, .color = theme.inkSecondary}});
+                          {.size = theme.type.compactBody, .height = 1.45, .color = theme.inkSecondary}});
       rows.push_back(TextButton{.label = "Keep " + kWeekWordFigures.label(figure),
                                 .onPressed = [this, figure] { keep(figure); },
                                 .color = theme.inkSecondary} |

@@ -36,13 +36,14 @@ Widget header(const WeeklyReviewCard& card, const Theme& theme) {
 Widget saidPanel(const BothRecordsWeek& said, const Theme& theme) {
   Widgets lines;
   if (said.fridayNote) {
-    lines.push_back(
-        SelectableText{"“" + said.fridayNote->text + "”",
-                       {.family = FontFamily::serif, .size = 24, .weight = 400, .height = 1.35, .color = theme.ink}});
+    lines.push_back(SelectableText{
+        "“" + said.fridayNote->text + "”",
+        {.family = FontFamily::serif, .size = theme.type.quote, .weight = 400, .height = 1.35, .color = theme.ink}});
     lines.push_back(Gap{12});
-    lines.push_back(Text{said.fridayNote->caption, {.size = 13, .color = theme.inkSecondary}});
+    lines.push_back(Text{said.fridayNote->caption, {.size = theme.type.compactBody, .color = theme.inkSecondary}});
   } else {
-    lines.push_back(Text{said.nothingWrittenNote.value_or(QString()), {.size = 15, .height = 1.5, .color = theme.ink}});
+    lines.push_back(Text{said.nothingWrittenNote.value_or(QString()),
+                         {.size = theme.type.cardTitle, .height = 1.5, .color = theme.ink}});
   }
   const std::optional<QString> further[] = {said.checkInComparison.text, said.rememberedRun.text,
                                             said.declaredDayRun.text};
@@ -67,11 +68,13 @@ Widget heldRow(const WeeklyReviewCard& card, const PlanReviewRow& row, const std
                const Theme& theme) {
   const TextStyle mono = theme.mono({.color = theme.inkSecondary});
   const bool isMove = row.kind == PlanReviewRowKind::move;
-  const Widget head =
-      isMove ? Widget(Text{row.title, {.size = 13.5, .weight = 600, .color = theme.ink}})
-             : Widget(SelectableText{
-                   row.title,
-                   {.family = FontFamily::serif, .size = 17, .weight = 400, .height = 1.4, .color = theme.ink}});
+  const Widget head = isMove ? Widget(Text{row.title, {.size = theme.type.cardBody, .weight = 600, .color = theme.ink}})
+                             : Widget(SelectableText{row.title,
+                                                     {.family = FontFamily::serif,
+                                                      .size = theme.type.question,
+                                                      .weight = 400,
+                                                      .height = 1.4,
+                                                      .color = theme.ink}});
   QStringList badge;
   if (isMove && row.thisWeek) {
     badge << "THIS WEEK'S MOVE";
@@ -83,7 +86,7 @@ Widget heldRow(const WeeklyReviewCard& card, const PlanReviewRow& row, const std
   Widgets record;
   if (row.kind == PlanReviewRowKind::aim && row.readout && !row.readout->values.isEmpty()) {
     record = {Text{row.readout->metric, mono}, Gap{2},
-              Text{row.readout->values.join(" · "), theme.mono({.color = theme.ink, .size = 14})}, Gap{4},
+              Text{row.readout->values.join(" · "), theme.mono({.color = theme.ink, .size = theme.type.body})}, Gap{4},
               Text{row.readout->caption, mono}};
   } else if (row.kind == PlanReviewRowKind::plan) {
     const int checkIns = row.zones.placed;
@@ -102,7 +105,8 @@ Widget heldRow(const WeeklyReviewCard& card, const PlanReviewRow& row, const std
     if (row.baselineText) {
       record.push_back(Text{*row.baselineText, theme.mono({.color = theme.ink})});
     } else if (followUp && followUp->debriefAsk && followUp->debriefAsk->moveReadout) {
-      record.push_back(Text{followUp->debriefAsk->moveReadout->sentence, {.size = 13, .color = theme.inkSecondary}});
+      record.push_back(Text{followUp->debriefAsk->moveReadout->sentence,
+                            {.size = theme.type.compactBody, .color = theme.inkSecondary}});
     }
   }
 
@@ -138,7 +142,8 @@ Widget heldRow(const WeeklyReviewCard& card, const PlanReviewRow& row, const std
                              if (on) on(row, verdict);
                            }});
     }
-    answers = Column{}({Text{"Did it help?", {.size = 13, .color = quiet}}, Gap{8}, Wrap{.gap = 8}(std::move(chips))});
+    answers = Column{}({Text{"Did it help?", {.size = theme.type.compactBody, .color = quiet}}, Gap{8},
+                        Wrap{.gap = 8}(std::move(chips))});
   } else if (followUp) {
     const auto& debrief = followUp->debriefAsk;
     const bool keepable = debrief ? debrief->moveReadout && debrief->moveReadout->hasComparison
@@ -181,7 +186,10 @@ Widget heldPanel(const WeeklyReviewCard& card, const HeldReview& held, const The
   return Column{.cross = Cross::stretch}({
       Column{.cross = Cross::stretch}(std::move(items)) | padding(20) | SurfaceCard{.border = Border{theme.line}},
       when(card.review.refusal == MondayReviewRefusal::antiScore,
-           [&] { return Text{kAntiScoreNote, {.size = 11.5, .color = theme.inkSecondary}} | padding(0, 10, 0, 0); }),
+           [&] {
+             return Text{kAntiScoreNote, {.size = theme.type.footnote, .color = theme.inkSecondary}} |
+                    padding(0, 10, 0, 0);
+           }),
   });
 }
 

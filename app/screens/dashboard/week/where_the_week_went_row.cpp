@@ -22,8 +22,8 @@ class WhereTheWeekWentRowState final : public State<WhereTheWeekWentRow> {
                .onHover = [this](bool inside) { set(hovered_, inside); },
                .child = Column{.cross = Cross::stretch}({
                    Wrap{.gap = 12, .runGap = 2}({
-                       oneLine(entry.name, {.size = 13.5, .color = theme.ink}) | maxWidth(kNameWidth),
-                       Text{summary, theme.mono({.color = theme.inkSecondary, .size = 11.5})},
+                       oneLine(entry.name, {.size = theme.type.cardBody, .color = theme.ink}) | maxWidth(kNameWidth),
+                       Text{summary, theme.mono({.color = theme.inkSecondary, .size = theme.type.footnote})},
                    }),
                    Gap{6},
                    WhereTheWeekWentBar{entry.minutes, entry.agentMinutes, entry.splitRecorded, widget().barScale,

@@ -10,7 +10,7 @@ namespace {
 constexpr double kCell = 13;
 constexpr double kCellGap = 3;
 constexpr double kGridHeight = 7 * kCell + 6 * kCellGap;
-constexpr double kCellRadius = 3;
+constexpr double kCellRadius = Theme::radius.mark;
 constexpr double kFadedOpacity = 0.28;
 constexpr double kBorderWidth = 1.5;
 constexpr double kHintColumnWidth = 32;
@@ -81,7 +81,8 @@ Widget emptySquare(const Theme& theme, Color fill, double size = kCell) {
 Widget legend(const Theme& theme) {
   Widgets items;
   const auto item = [&](Widget mark, const QString& label) {
-    return Row{.gap = 6, .shrink = true}({std::move(mark), oneLine(label, theme.mono({.size = 10.5}))});
+    return Row{.gap = 6,
+               .shrink = true}({std::move(mark), oneLine(label, theme.mono({.size = theme.type.monoDetail}))});
   };
   for (const auto& row : kDayStateLabels) {
     const Color fill = stateColor(theme.status, row.value);

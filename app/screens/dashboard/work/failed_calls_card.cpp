@@ -104,7 +104,8 @@ Widget closedLine(const Theme& theme, const WasteCountedReport& counts, const Ca
           Text{"Failed calls and compactions, by hour", theme.text.titleMedium},
           when(offersChange,
                [&] {
-                 return Text{"Plus one change to try this week", {.size = 12.5, .color = theme.inkSecondary}} |
+                 return Text{"Plus one change to try this week",
+                             {.size = theme.type.caption, .color = theme.inkSecondary}} |
                         padding({.top = 4});
                }),
       }) | expanded(),
@@ -142,7 +143,7 @@ Widget FailedCallsDetail::build(Context& context) const {
                   }),
              Gap{10},
              Text{"A failed call isn't a mistake. The log can't tell a retry from trying something out.",
-                  {.size = 12, .height = 1.45, .color = theme.inkSecondary}},
+                  {.size = theme.type.small, .height = 1.45, .color = theme.inkSecondary}},
          }) |
          key("failed-calls-detail");
 }
@@ -152,7 +153,8 @@ Widget FailedCallsWeekByWeekCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   Widgets lines;
   for (const WasteWeek& week : counted.weeks) {
-    lines.push_back(Text{weekRowCaption(week), theme.mono({.size = 11.5}).with({.weight = 500, .letterSpacing = 1.1})});
+    lines.push_back(Text{weekRowCaption(week),
+                         theme.mono({.size = theme.type.footnote}).with({.weight = 500, .letterSpacing = 1.1})});
   }
   return detailCard(Column{.cross = Cross::stretch}({
              Text{kWeekByWeekTitle, theme.text.titleMedium},

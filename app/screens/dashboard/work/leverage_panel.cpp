@@ -24,15 +24,15 @@ Widget toolLeverageRow(const Theme& theme, const ToolLeverage& tool, const Lever
   return Column{}({
              Row{}({
                  when(!allTools, [&] { return AgentMark{tool.key, 15, tool.label} | padding({.right = 7}); }),
-                 Text{tool.label, {.size = 13, .color = theme.ink}} | expanded(),
+                 Text{tool.label, {.size = theme.type.compactBody, .color = theme.ink}} | expanded(),
                  oneLine(oneDecimal(double(tool.toolCalls) / double(tool.prompts)),
-                         theme.mono({.color = theme.ink, .size = 22})),
+                         theme.mono({.color = theme.ink, .size = theme.type.headline})),
              }),
              Gap{5},
              Text{toolCallsLine(tool, window), theme.mono()},
              when(agents,
                   [&](const QString& line) {
-                    return Text{line, {.size = 12.5, .color = theme.ink}} | padding({.top = 6});
+                    return Text{line, {.size = theme.type.caption, .color = theme.ink}} | padding({.top = 6});
                   }),
              when(!footnote.isEmpty(), [&] { return Text{footnote, theme.monoLabel()} | padding({.top = 4}); }),
          }) |
@@ -57,7 +57,10 @@ Widget leverageWindowRow(const Theme& theme, const LeverageWindow& window, Dashb
   return Column{.cross = Cross::stretch}({
              Text{leverageWindowHeader(window, range), theme.monoLabel()},
              when(retrospective,
-                  [&] { return Text{"imported, not watched live", theme.mono({.size = 10.5})} | padding({.top = 4}); }),
+                  [&] {
+                    return Text{"imported, not watched live", theme.mono({.size = theme.type.monoDetail})} |
+                           padding({.top = 4});
+                  }),
              Gap{14},
              Column{.gap = 16, .cross = Cross::stretch}(std::move(tools)),
              tokensLine(theme, window, onRunImport),
@@ -90,7 +93,8 @@ Widget LeveragePanel::build(Context& context) const {
           : Column{.cross = Cross::stretch}({
                 Column{.cross = Cross::stretch}(std::move(blocks)),
                 Gap{18},
-                Text{"Only you can say whether more of this is better.", {.size = 11.5, .color = theme.inkSecondary}},
+                Text{"Only you can say whether more of this is better.",
+                     {.size = theme.type.footnote, .color = theme.inkSecondary}},
             });
   return Column{.cross = Cross::stretch}({
              Text{"Machine work per prompt", theme.text.titleMedium},

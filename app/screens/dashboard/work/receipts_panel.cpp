@@ -6,7 +6,7 @@ namespace tavi {
 namespace {
 
 TextStyle receiptStyle(const Theme& theme) {
-  return theme.mono({.color = theme.ink, .size = 10.5}).with({.weight = 500, .letterSpacing = 1.1});
+  return theme.mono({.color = theme.ink, .size = theme.type.monoDetail}).with({.weight = 500, .letterSpacing = 1.1});
 }
 
 Widget factBlock(const Theme& theme, const RevealFactLine& fact) {
@@ -17,7 +17,7 @@ Widget factBlock(const Theme& theme, const RevealFactLine& fact) {
       Gap{4},
       Text{fact.receipts.empty() ? fact.detail : stores.join(" · "), receiptStyle(theme)},
       Gap{2},
-      Text{fact.method.toUpper(), theme.monoLabel({.size = 9.5})},
+      Text{fact.method.toUpper(), theme.monoLabel({.size = theme.type.monoBadge})},
   });
 }
 

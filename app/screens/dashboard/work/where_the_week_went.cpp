@@ -39,7 +39,7 @@ Color rowColour(const Theme& theme, std::size_t position) {
 Widget legendSwatch(const Theme& theme, bool agent) {
   const Color fill = theme.ink.faded(kLegendOpacity);
   return Box{.color = agent ? fill : fill.faded(kHoldingShade),
-             .radius = 2,
+             .radius = theme.radius.thinBar,
              .border = agent ? std::nullopt : std::optional(Border{theme.line, 0.5})} |
          sized(14, 8);
 }
@@ -56,14 +56,18 @@ Widget moreProjectsRow(const Theme& theme, const ProjectPeriodComparison& compar
   const std::int64_t holding = comparison.restHandsOnMinutes;
   return Column{.cross = Cross::stretch}({
              Wrap{.gap = 12, .runGap = 2}({
-                 Text{fmt("{} more", comparison.restCount), {.size = 13.5, .color = theme.inkSecondary}},
+                 Text{fmt("{} more", comparison.restCount), {.size = theme.type.cardBody, .color = theme.inkSecondary}},
                  Text{fmt("{} · {} agent · agent-hours", formatHours(working + holding), formatHours(working)),
                       theme.mono()},
                  Text{"ADDED UP ACROSS PROJECTS", theme.monoLabel()},
              }),
              Gap{6},
-             WhereTheWeekWentBar{int(working + holding), int(working), true, scale > 0 ? 1 / scale : 0,
-                                 theme.ink.faded(0.24), theme.line},
+             WhereTheWeekWentBar{.minutes = int(working + holding),
+                                 .agentMinutes = int(working),
+                                 .splitRecorded = true,
+                                 .barScale = scale > 0 ? 1 / scale : 0,
+                                 .colour = theme.ink.faded(0.24),
+                                 .track = theme.line},
          }) |
          key("where-more-projects");
 }
@@ -96,13 +100,13 @@ Widget projectTimeRows(const Theme& theme, const ProjectPeriodComparison& compar
            [&](const QString& sentence) {
              return Column{.cross = Cross::stretch}({
                  hairlineRule(theme, 14),
-                 Text{sentence, {.size = 13, .color = theme.ink}},
+                 Text{sentence, {.size = theme.type.compactBody, .color = theme.ink}},
              });
            }),
       when(showClosingLine,
            [&] {
              return Text{"The order here is time, and it is never a ranking of what mattered.",
-                         {.size = 11.5, .color = theme.inkSecondary}} |
+                         {.size = theme.type.footnote, .color = theme.inkSecondary}} |
                     padding({.top = 8});
            }),
   });
@@ -118,7 +122,7 @@ Widget WhereTheWeekWentCard::build(Context& context) const {
              Text{range == DashboardRange::month ? "Where the month went" : "Where the week went",
                   theme.text.titleMedium},
              Gap{4},
-             Text{"from your history · imported, not watched live", theme.mono({.size = 10.5})},
+             Text{"from your history · imported, not watched live", theme.mono({.size = theme.type.monoDetail})},
              Gap{16},
              comparison.hasData()
                  ? projectTimeRows(theme, comparison, showClosingLine)

@@ -12,9 +12,9 @@ QString windowSpanHeader(const std::optional<LeverageDays>& days, DashboardRange
 
 Widget emptyReadingLines(const Theme& theme, const QString& headline, const QString& remedy) {
   return Column{}({
-      Text{headline, {.size = 13, .color = theme.ink}},
+      Text{headline, {.size = theme.type.compactBody, .color = theme.ink}},
       Gap{6},
-      Text{remedy, {.size = 11.5, .color = theme.inkSecondary}},
+      Text{remedy, {.size = theme.type.footnote, .color = theme.inkSecondary}},
   });
 }
 

@@ -9,9 +9,9 @@ namespace tavi {
 namespace {
 
 constexpr Color kDarkCardFill = Color::rgb(0x0A0510);
-constexpr double kRadius = 12;
+constexpr double kRadius = Theme::radius.card;
 constexpr double kRailWidth = 8;
-constexpr double kRailRadius = 2;
+constexpr double kRailRadius = Theme::radius.thinBar;
 constexpr double kRailGap = 10;
 constexpr double kTimeWidth = 44;
 
