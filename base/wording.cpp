@@ -115,8 +115,8 @@ QString formatHourMinute(DateTime at) {
 }
 
 QString spanInWords(int days) {
-  const auto counted = [](int n, const char* unit) { return fmt("{} {}", capitalizeFirst(numberInWords(n)), unit); };
-  if (days < 14) return counted(days, days == 1 ? "day" : "days");
+  const auto counted = [](int n, const QString& unit) { return fmt("{} {}", capitalizeFirst(numberInWords(n)), unit); };
+  if (days < 14) return counted(days, forCount(days, "day", "days"));
   if (days < 60) return counted(roundToInt(days / 7.0), "weeks");
   return counted(roundToInt(days / 30.0), "months");
 }

@@ -99,6 +99,10 @@ QString formatCount(std::int64_t n, const QString& singular, const QString& plur
 inline QString forCount(std::int64_t n, const QString& singular, const QString& plural) {
   return n == 1 ? singular : plural;
 }
+// The same for an amount that may have a fraction, such as a mean: only exactly one takes the singular (1.5 events).
+inline QString forAmount(double amount, const QString& singular, const QString& plural) {
+  return amount == 1 ? singular : plural;
+}
 
 QString capitalizeFirst(const QString& text);
 QString lowercaseFirst(const QString& text);

@@ -4,6 +4,7 @@
 
 #include "app/account/support/support_requests.h"
 #include "base/log.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
@@ -214,7 +215,7 @@ QString suggestionStatusLine(const SuggestedConnector& row) {
   if (row.connector->status != ConnectorStatus::planned || !row.canVote())
     return kConnectorStatuses.label(row.connector->status);
   const int votes = row.request->voteCount;
-  const QString people = votes == 1 ? QString("1 person wants this") : QString("%1 people want this").arg(votes);
+  const QString people = formatCount(votes, "person", "people") + forCount(votes, " wants this", " want this");
   const QString& status = row.request->status;
   const char* prefix = status == "planned"       ? "Planned · "
                        : status == "in_progress" ? "Being built · "

@@ -5,6 +5,7 @@
 #include "app/design/theme.h"
 #include "base/lists.h"
 #include "base/text.h"
+#include "base/wording.h"
 #include "ui/ui.h"
 
 namespace tavi {
@@ -65,9 +66,9 @@ int concurrencyPeak(std::span<const SessionSpan> sessions) {
 Widget ConcurrencyLanes::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const Color backdrop = theme.isDark() ? kDarkBackdrop : theme.ink.withAlpha(0.06);
-  const QString label = sessions.size() == 1
-                            ? "1 session"
-                            : fmt("{} sessions, up to {} running at once", sessions.size(), concurrencyPeak(sessions));
+  const QString label =
+      forCount(sessions.size(), "1 session",
+               fmt("{} sessions, up to {} running at once", sessions.size(), concurrencyPeak(sessions)));
   return CustomPaint{.painter = [sessions = sessions, ink = theme.ink](
                                     Canvas& canvas, QSizeF size) { paintLanes(canvas, size, sessions, ink); }} |
          Box{.width = side, .height = side, .color = backdrop, .radius = 8} | announcedAs(label);

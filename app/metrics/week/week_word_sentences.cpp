@@ -21,7 +21,7 @@ QString noneAboveUsualSentence(const WeekWordResult& result) {
   }
   const auto days = result.countedDays.size();
   return fmt("{} each ran at or below your usual on {}.", listWithAnd(labels),
-             days == 1 ? "the 1 counted day" : fmt("all {} counted days", days));
+             forCount(days, "the 1 counted day", fmt("all {} counted days", days)));
 }
 
 }  // namespace

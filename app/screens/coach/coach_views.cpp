@@ -157,9 +157,8 @@ StatePtr CoachComposer::createState() { return std::make_unique<CoachComposerSta
 Widget CoachHistoryFooter::build(Context& context) const {
   if (conversations.empty()) return {};
   const Theme& theme = Theme::of(context);
-  const QString line = conversations.size() == 1
-                           ? QString("Your last conversation is kept on this Mac, on your Timeline.")
-                           : fmt("{} conversations are kept on this Mac, on your Timeline.", conversations.size());
+  const QString line = forCount(conversations.size(), "Your last conversation is kept on this Mac, on your Timeline.",
+                                fmt("{} conversations are kept on this Mac, on your Timeline.", conversations.size()));
   const QString latest = conversations.back().conversationId;
   return Column{.gap = 8}({
       Text{line, {.size = theme.type.compactBody, .color = theme.inkSecondary}},
@@ -342,7 +341,7 @@ class SaveProposalsSheetState final : public State<SaveProposalsSheet> {
     for (std::size_t i = 0; i < proposals.size(); ++i) {
       if (chosen_[i]) picked.push_back(proposals[i]);
     }
-    const QString label = proposals.size() == 1 ? QString("Save this one") : fmt("Save these {}", picked.size());
+    const QString label = forCount(proposals.size(), "Save this one", fmt("Save these {}", picked.size()));
     return Dialog{.title = "Keep what you worked out?",
                   .child = Column{.gap = 12, .cross = Cross::stretch}({
                       Text{"Nothing is saved unless you choose it.",

@@ -24,7 +24,7 @@ Widget BoundaryDot::build(Context& context) const {
   return CustomPaint{.width = kDotSize,
                      .height = kDotSize,
                      .painter = boundaryDotPainter(state, theme.accent, theme.inkTertiary)} |
-         announcedAs(label.left(1).toUpper() + label.mid(1));
+         announcedAs(capitalizeFirst(label));
 }
 
 Widget BoundaryLegend::build(Context& context) const {

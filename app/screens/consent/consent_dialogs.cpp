@@ -65,31 +65,31 @@ class TurnOnDialogState final : public State<TurnOnDialog> {
           when(showPayload_, [&] { return CoachPayloadView{*pack}; }),
       });
     };
-    return Dialog{.title = count == 1 ? QString("Turn this on?") : fmt("Turn on these {}?", count),
-                  .width = 480,
-                  .child = Column{.gap = 10, .cross = Cross::stretch}({
-                      prose(context, "Each keeps its own switch, so you can turn any of them off afterwards."),
-                      when(plan.sync,
-                           [&] { return Column{.gap = 8}({heading(context, "Cloud sync"), CloudSyncDetails{}}); }),
-                      when(plan.coach, coachPart),
-                      when(plan.history,
-                           [&] {
-                             return Column{.gap = 8}({
-                                 heading(context, "Send imported history"),
-                                 prose(context,
-                                       "For each past session: when it ran, how many prompts and replies, tokens and "
-                                       "errors. Project and branch names are hashed on this Mac first. Nothing from "
-                                       "inside a record."),
-                                 prose(context,
-                                       "This sends when you confirm. Turning it off later deletes what was "
-                                       "sent."),
-                             });
-                           }),
-                      when(plan.coach,
-                           [&] { return prose(context, "Your journal text stays off. It is a separate switch."); }),
-                  }),
-                  .actions = {answers("Not now", count == 1 ? QString("Turn on") : fmt("Turn on {}", count),
-                                      widget().close)}} |
+    return Dialog{
+               .title = forCount(count, "Turn this on?", fmt("Turn on these {}?", count)),
+               .width = 480,
+               .child = Column{.gap = 10, .cross = Cross::stretch}({
+                   prose(context, "Each keeps its own switch, so you can turn any of them off afterwards."),
+                   when(plan.sync,
+                        [&] { return Column{.gap = 8}({heading(context, "Cloud sync"), CloudSyncDetails{}}); }),
+                   when(plan.coach, coachPart),
+                   when(plan.history,
+                        [&] {
+                          return Column{.gap = 8}({
+                              heading(context, "Send imported history"),
+                              prose(context,
+                                    "For each past session: when it ran, how many prompts and replies, tokens and "
+                                    "errors. Project and branch names are hashed on this Mac first. Nothing from "
+                                    "inside a record."),
+                              prose(context,
+                                    "This sends when you confirm. Turning it off later deletes what was "
+                                    "sent."),
+                          });
+                        }),
+                   when(plan.coach,
+                        [&] { return prose(context, "Your journal text stays off. It is a separate switch."); }),
+               }),
+               .actions = {answers("Not now", forCount(count, "Turn on", fmt("Turn on {}", count)), widget().close)}} |
            key("maximise-tavi-sheet");
   }
 

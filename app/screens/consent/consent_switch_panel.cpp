@@ -58,8 +58,7 @@ QString consentPreamble(const SharingSwitches& switches, const HistoryCoverage& 
   if (startsOn.size() == 1)
     return fmt("One starts on: {}. It sends counts only. Turn it off and it sends nothing.", startsOn[0]);
   if (startedOn.isEmpty()) return "Everything is off until you turn it on.";
-  QString joined = startedOn.join(" and ");
-  joined[0] = joined[0].toUpper();
+  const QString joined = capitalizeFirst(startedOn.join(" and "));
   return fmt("{} started on at setup. {} counts only. Everything else is off until you turn it on.", joined,
              startedOn.size() == 2 ? "Both send" : "It sends");
 }
@@ -375,7 +374,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
         action = OutlinedButton{.label = "Bring in", .onPressed = widget().onImportHistory, .compact = true};
     } else if (consented && !uncovered.empty()) {
       const int count = int(uncovered.size());
-      action = OutlinedButton{.label = fmt("Add {} more {}", count, count == 1 ? "source" : "sources"),
+      action = OutlinedButton{.label = "Add " + formatCount(count, "more source", "more sources"),
                               .onPressed = [this] { tasks().start(grantHistorySend()); },
                               .compact = true};
     }

@@ -12,8 +12,6 @@ constexpr Icon kReactionIcons[] = {Icon::thumbsUp, Icon::thumbsDown, Icon::help}
 
 Icon iconOf(PanelReaction reaction) { return kReactionIcons[static_cast<std::size_t>(reaction)]; }
 
-QString sentenceCase(const QString& label) { return label.isEmpty() ? label : label.front().toUpper() + label.mid(1); }
-
 Widget unclearSheet(DashboardPanel panel, const QString& about, const Callback& onAskCoach) {
   Widgets actions;
   if (onAskCoach) {
@@ -31,7 +29,7 @@ Widget unclearSheet(DashboardPanel panel, const QString& about, const Callback& 
   actions.push_back(Builder{[](Context& context) {
     return FilledButton{.label = "Close", .onPressed = [&context] { closeDialog(context); }};
   }});
-  return Dialog{.title = sentenceCase(kDashboardPanels.label(panel)),
+  return Dialog{.title = capitalizeFirst(kDashboardPanels.label(panel)),
                 .width = 380,
                 .child = Text{about},
                 .actions = std::move(actions)};

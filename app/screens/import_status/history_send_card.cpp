@@ -60,7 +60,7 @@ struct HistorySendConsentPrompt {
              [&] {
                return body(theme, "Your agreement covers " + historySourcesPhrase(card.coveredStores) + ". " +
                                       historySourcesPhrase(card.uncoveredStores) + " came after it, so " +
-                                      (card.uncoveredStores.size() == 1 ? "that history is" : "those histories are") +
+                                      forCount(card.uncoveredStores.size(), "that history is", "those histories are") +
                                       " not covered yet.");
              }),
         FilledButton{.label = label, .icon = Icon::cloudUpload, .onPressed = onPressed} | key("history-send"),
@@ -94,8 +94,7 @@ QStringList historySendSummaryLines(const ToolEventSendSummary& summary) {
                  groupThousands(summary.unsent) +
                  " events were never sent. The permission above is where this changes.");
   if (summary.httpFailures > 0)
-    lines.append(groupThousands(summary.httpFailures) + (summary.httpFailures == 1 ? " request" : " requests") +
-                 " got no answer, so some events may not have arrived.");
+    lines.append(formatCount(summary.httpFailures, "request") + " got no answer, so some events may not have arrived.");
   if (summary.unsent > 0 && !summary.stoppedOnConsent)
     lines.append(groupThousands(summary.unsent) + " events were never sent. The send stopped early.");
   if (lines.isEmpty()) lines.append("This history held nothing that needed the wire.");
@@ -106,10 +105,10 @@ Widget HistorySendCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
   const QString intro =
       sourceCount && *sourceCount > 0
-          ? fmt("The history you brought in from {} {} is on this Mac. Sending it to your account is a separate "
+          ? fmt("The history you brought in from {} is on this Mac. Sending it to your account is a separate "
                 "choice, "
                 "and this is it.",
-                *sourceCount, *sourceCount == 1 ? "tool" : "tools")
+                formatCount(*sourceCount, "tool"))
           : QString(
                 "The history you brought in is on this Mac. Sending it to your account is a separate choice, and "
                 "this is it.");

@@ -21,7 +21,7 @@ QString minutesText(double minutes) { return formatCount(roundToInt(minutes), "m
 
 QString eventsText(double events) {
   const QString number = events == std::floor(events) ? QString::number(std::int64_t(events)) : formatFixed(events, 1);
-  return number + (events == 1 ? " event" : " events");
+  return number + forAmount(events, " event", " events");
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ QString eventsText(double events) {
 QString meetingsCalendarSentence(const CalendarHourShape& shape) {
   if (!shape.calendarAvailable) return "The calendar was not read for this window.";
   if (shape.meetingBlocks == 0) return "No meetings in the diary for this window.";
-  return fmt("{} committed {} in the diary.", shape.meetingBlocks, shape.meetingBlocks == 1 ? "block" : "blocks");
+  return fmt("{} committed {} in the diary.", shape.meetingBlocks, forCount(shape.meetingBlocks, "block", "blocks"));
 }
 
 std::optional<QString> meetingsSessionsSentence(const CalendarHourShape& shape) {

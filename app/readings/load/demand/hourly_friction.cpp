@@ -98,9 +98,9 @@ std::optional<QString> contextPastLine(const HourlyFriction& friction) {
   const auto measured = sumOf(friction.hours, &HourlyFrictionHour::measured);
   // One hour alone that measured it reads as that hour, not as "1 of the 1 hours".
   const QString share =
-      measured == 1 ? QString("the one hour that measured it")
-                    : fmt("{} of the {} hours that measured it",
-                          groupThousands(sumOf(friction.hours, &HourlyFrictionHour::over80)), groupThousands(measured));
+      forCount(measured, "the one hour that measured it",
+               fmt("{} of the {} hours that measured it",
+                   groupThousands(sumOf(friction.hours, &HourlyFrictionHour::over80)), groupThousands(measured)));
   return middleLanded(friction, &HourlyFrictionHour::over80, fmt("The context window passed 80% in {}.", share));
 }
 

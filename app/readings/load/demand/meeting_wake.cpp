@@ -15,7 +15,7 @@ bool isComparable(const CalendarHourShape& shape, const HourShapeSplit& split) {
 }
 
 QString eventsText(double events) {
-  return fmt("{} {}", formatFixed(events, events == std::trunc(events) ? 0 : 1), events == 1 ? "event" : "events");
+  return fmt("{} {}", formatFixed(events, events == std::trunc(events) ? 0 : 1), forAmount(events, "event", "events"));
 }
 
 QString minutesText(double minutes) { return formatCount(roundToInt(minutes), "minute"); }

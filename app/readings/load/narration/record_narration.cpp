@@ -145,7 +145,7 @@ Line workloadMoveLine(const NarratedWindow& window) {
                              fmt("Our read of the same week had {}.", listWithAnd(recorded))};
 }
 
-QString timesPhrase(int count) { return count == 1 ? "once" : count == 2 ? "twice" : fmt("{} times", count); }
+QString timesPhrase(int count) { return forCount(count, "once", count == 2 ? "twice" : fmt("{} times", count)); }
 
 Line weekZonesLine(const NarratedWindow& window) {
   const ZoneReading zones = classifyTaviZone(window.checkIns);

@@ -1,6 +1,7 @@
 #include "app/readings/load/sustain/sustain_note.h"
 
 #include "base/text.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
@@ -16,10 +17,9 @@ SustainDimensionStatus cognitiveBalanceNote(const SustainAxesSnapshot& snapshot,
       return {
           "Cognitive Balance reads your tools through your account. This Mac is signed out — sign in from Profile."};
     case DemandAvailability::noTelemetry:
-      return {snapshot.periodDays == 1
-                  ? "Cognitive Balance reads your tools; nothing has arrived yet today."
-                  : fmt("Cognitive Balance reads your tools; none has reported {}. Connect one if you have not.",
-                        sustainRangeLabel(snapshot)),
+      return {forCount(snapshot.periodDays, "Cognitive Balance reads your tools; nothing has arrived yet today.",
+                       fmt("Cognitive Balance reads your tools; none has reported {}. Connect one if you have not.",
+                           sustainRangeLabel(snapshot))),
               SustainNoteAction::connectTool};
     case DemandAvailability::live: break;
   }

@@ -5,6 +5,7 @@
 #include "base/numbers.h"
 #include "base/running_mean.h"
 #include "base/text.h"
+#include "base/wording.h"
 
 namespace tavi {
 namespace {
@@ -63,7 +64,7 @@ QString driftSentence(const WorkDivergence& divergence) {
     case WorkDivergenceKind::effortProgress: {
       const int fewer = std::abs(roundToInt(paired));
       return fmt("Your tools made {} the week before, and the work reached {} fewer {}.", load, fewer,
-                 fewer == 1 ? "checkpoint" : "checkpoints");
+                 forCount(fewer, "checkpoint", "checkpoints"));
     }
     case WorkDivergenceKind::loadRecovery:
       return fmt("Your tools made {} the week before, and the clarity you rated did not come back.", load);

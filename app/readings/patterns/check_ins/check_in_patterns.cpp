@@ -87,13 +87,13 @@ std::optional<PatternFinding> strongBlocks(const Tally& tally) {
   const char* when = strong.yes.count >= strong.no.count ? "before lunch"
                      : later.yes.count > later.no.count  ? "in the evening"
                                                          : "in the afternoon";
-  return PatternFinding{InsightPriority::focusWindows,
-                        "Strong focus windows",
-                        strong.count() == 1
-                            ? fmt("You logged a strong work block {}. Worth noticing what made room for it.", when)
-                            : fmt("You logged {}, mostly {}.", countOf(strong.count(), "strong work block"), when),
-                        share(strong.count(), tally.timed),
-                        {strong.count(), tally.timed}};
+  return PatternFinding{
+      InsightPriority::focusWindows,
+      "Strong focus windows",
+      forCount(strong.count(), fmt("You logged a strong work block {}. Worth noticing what made room for it.", when),
+               fmt("You logged {}, mostly {}.", countOf(strong.count(), "strong work block"), when)),
+      share(strong.count(), tally.timed),
+      {strong.count(), tally.timed}};
 }
 
 std::optional<PatternFinding> interruptions(const Tally& tally) {

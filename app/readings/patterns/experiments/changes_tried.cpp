@@ -76,8 +76,8 @@ QString changeDateText(DateTime date, DateTime now) {
 QString changesHeading(std::span<const ChangeEntry> entries, DateTime now) {
   if (entries.empty()) return {};
   const QString oldest = changeDateText(entries.back().date, now);
-  return entries.size() == 1 ? fmt("One try, on {}.", oldest)
-                             : fmt("{} tries since {}, newest first.", entries.size(), oldest);
+  return forCount(entries.size(), fmt("One try, on {}.", oldest),
+                  fmt("{} tries since {}, newest first.", entries.size(), oldest));
 }
 
 std::optional<QString> changesSummary(std::span<const ChangeEntry> entries, int rangeDays) {
