@@ -39,7 +39,7 @@ struct InterferenceLine {
   bool chosen = false;
 
   static constexpr InterferenceLine fromNotch(std::optional<InterferenceNotch> notch) {
-    return notch ? InterferenceLine{*notch, true} : InterferenceLine{};
+    return notch ? InterferenceLine{.notch = *notch, .chosen = true} : InterferenceLine{};
   }
 
   constexpr bool offersMoves() const { return kInterferenceNotches[notch].moveDelivery != MoveDelivery::none; }

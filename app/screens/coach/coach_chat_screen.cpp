@@ -135,9 +135,10 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     if (index >= static_cast<int>(messages_.size())) return TypingIndicator{} | aligned(Alignment::left);
     const CoachMessage& message = messages_[index];
     const auto openLink = [this](const QString& url) { openReplyLink(url); };
-    if (message.isUser || failed_.contains(index)) return MessageBubble{message.isUser, message.text, openLink};
+    if (message.isUser || failed_.contains(index))
+      return MessageBubble{.isUser = message.isUser, .text = message.text, .onOpenLink = openLink};
     return Column{.cross = Cross::stretch}({
-        MessageBubble{false, message.text, openLink},
+        MessageBubble{.isUser = false, .text = message.text, .onOpenLink = openLink},
         footer(index),
     });
   }

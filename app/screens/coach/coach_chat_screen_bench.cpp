@@ -55,7 +55,8 @@ void coach_scroll_frame(benchmark::State& state) {
   std::vector<CoachMessage> messages;
   TurnFeedbackByIndex rows;
   for (int i = 0; i < 200; ++i) {
-    messages.push_back(i % 2 ? CoachMessage{false, kReply} : CoachMessage{true, fmt("Question {} about my week?", i)});
+    messages.push_back(i % 2 ? CoachMessage{.isUser = false, .text = kReply}
+                             : CoachMessage{.isUser = true, .text = fmt("Question {} about my week?", i)});
     if (i % 2) rows[i] = {.route = "on_device"};
   }
   UiDriver ui({}, {.size = {1100, 800}, .clock = &coach.rig.clock});

@@ -79,7 +79,9 @@ Widget dayStateMapPanel(const DashboardBuild& build) {
 
 Widget whereTheWeekWentPanel(const DashboardBuild& build) {
   if (build.range != DashboardRange::week && build.range != DashboardRange::month) return {};
-  return WhereTheWeekWentCard{build.controller.workReadings().projectTimeComparison(build.range), build.range, true};
+  return WhereTheWeekWentCard{.comparison = build.controller.workReadings().projectTimeComparison(build.range),
+                              .range = build.range,
+                              .showClosingLine = true};
 }
 
 Widget leveragePanel(const DashboardBuild& build) {

@@ -37,8 +37,13 @@ class BlockCheckInSheetState final : public State<BlockCheckInSheet> {
 
   Widgets questions() {
     return {
-        ScaleQuestion{"How did the last work block feel?", "Rough", "Best work", draft_.rating, answers(draft_.rating),
-                      false, true} |
+        ScaleQuestion{.title = "How did the last work block feel?",
+                      .lowEnd = "Rough",
+                      .highEnd = "Best work",
+                      .value = draft_.rating,
+                      .onChanged = answers(draft_.rating),
+                      .skippable = false,
+                      .autofocus = true} |
             key(kRatingKey),
         DerailerQuestion{draft_.derailers, explanations_,
                          [this](TaviDerailer derailer) { set(draft_.derailers, toggled(draft_.derailers, derailer)); }},
