@@ -25,7 +25,6 @@ constexpr int kProposalDays = 14;
 constexpr auto kProposalWindow = "the last two weeks";
 // A check-in this low within the last day holds the week's proposal back.
 constexpr int kLowRating = 2;
-constexpr auto kDismissedSynthesisKey = "dismissed_ask_tavi_notice_id";
 constexpr auto kReviewOpenedKey = "tavi_monday_review_opened_for_week";
 
 // The work loop's record of each remedy tried, for the rules that keep one from being offered again.
@@ -184,7 +183,7 @@ Result<> DashboardState::dismissAsk(const DashboardAsk& ask) {
     if (!newest) return {};
     event.targetId = newest->id;
     event.title = newest->title;
-    TAVI_TRY(changeSetting(kDismissedSynthesisKey, newest->id));
+    TAVI_TRY(changeSetting(NoticeState::kSynthesisSetAsideKey, newest->id));
   }
   JsonArray dismissals = setting(AskEvent::kSettingsKey).items();
   dismissals.push_back(event);
@@ -198,7 +197,7 @@ const Notice* DashboardState::newestSynthesisNotice() const {
 
 bool DashboardState::synthesisSetAside() const {
   const Notice* newest = newestSynthesisNotice();
-  return newest && setting(kDismissedSynthesisKey).as<QString>() == newest->id;
+  return newest && setting(NoticeState::kSynthesisSetAsideKey).as<QString>() == newest->id;
 }
 
 bool DashboardState::mondayReviewUnopened() const { return !settingIsDay(kReviewOpenedKey, today().weekStart()); }

@@ -6,6 +6,7 @@
 #include "app/state/profile_state.h"
 #include "app/state/readings.h"
 #include "app/state/settings_state.h"
+#include "app/store/preferences.h"
 #include "base/lists.h"
 
 namespace tavi {
@@ -26,7 +27,7 @@ int NoticeState::unreadNoticeCount() const { return int(notices_.size()) - count
 bool NoticeState::synthesisAskPending() const {
   const Notice* synthesis =
       firstWhere(newestFirst_, [](const Notice& notice) { return notice.kind == NoticeKind::synthesis; });
-  return synthesis && setting("dismissed_ask_tavi_notice_id").as<QString>() != synthesis->id;
+  return synthesis && setting(kSynthesisSetAsideKey).as<QString>() != synthesis->id;
 }
 
 std::optional<Notice> NoticeState::workSignalNotice() const {

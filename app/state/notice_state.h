@@ -14,6 +14,9 @@ class SettingsState;
 // as the interference line allows.
 class NoticeState final : public StateArea {
  public:
+  // The newest synthesis notice whose ask the user set aside, by its id: the ask waits for a newer one.
+  static constexpr char kSynthesisSetAsideKey[] = "dismissed_ask_tavi_notice_id";
+
   NoticeState(const StateServices& services, const SettingsState& settings, const ProfileState& profile,
               const CheckInState& checkIns, const Readings& readings);
 

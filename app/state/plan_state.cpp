@@ -2,6 +2,7 @@
 
 #include "app/model/move_response.h"
 #include "app/state/profile_state.h"
+#include "app/state/settings_state.h"
 #include "base/lists.h"
 #include "base/wording.h"
 
@@ -44,7 +45,7 @@ std::vector<PlanRecord> PlanState::plans() const {
   auto plans = setting(kPlansKey).as<std::vector<PlanRecord>>().value_or(std::vector<PlanRecord>());
   sortBy(plans, &PlanRecord::effectiveDate);
   if (plans.empty() && profile_.startingModel()) {
-    const DateTime installed = setting("installed_at").as<DateTime>().value_or(now());
+    const DateTime installed = setting(SettingsState::kInstalledAtKey).as<DateTime>().value_or(now());
     if (const auto derived = onboardingPlan(*profile_.startingModel(), installed)) plans.push_back(*derived);
   }
   return plans;

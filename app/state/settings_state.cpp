@@ -13,7 +13,6 @@ void SettingsState::stampHistoryBenefit() {
 namespace {
 
 constexpr char kThemeModeKey[] = "theme_mode";
-constexpr char kInstalledAtKey[] = "installed_at";
 constexpr char kLastSeenReleaseKey[] = "last_seen_release_version";
 constexpr char kAttributionSettledKey[] = "attribution_settled";
 constexpr char kFmiReachedAtKey[] = "fmi_reached_at";

@@ -31,6 +31,9 @@ enum class AppFlag {
 // The small switches of the app itself.
 class SettingsState final : public StateArea {
  public:
+  // When this Mac first ran the program; the plan of a starting model holds from then.
+  static constexpr char kInstalledAtKey[] = "installed_at";
+
   // Records, once, when the user first got something out of a history whose counts are shared on presumed consent.
   void stampHistoryBenefit();
 

@@ -5,12 +5,8 @@
 namespace tavi {
 namespace {
 
-constexpr char kHeardHere[] = "tool_signal_heard_here";
-constexpr char kQuietDismissedOn[] = "tool_signal_quiet_dismissed_on";
 constexpr char kCalibration[] = "live_demand_calibration";
 constexpr char kHookDismissals[] = "hook_set_dismissals";
-constexpr char kPulseDeferredOn[] = "pulse_deferred_on";
-constexpr char kNoticeArmed[] = "weekly_notice_armed";
 constexpr char kViewMode[] = "timeline_view_mode";
 constexpr char kMoodCursor[] = "tavi_mood_history_cursor";
 
@@ -25,22 +21,22 @@ Json objectOf(const std::map<QString, Value>& values) {
 
 std::map<QString, DateTime> Preferences::readToolSignalHeardHere() const {
   std::map<QString, DateTime> heard;
-  for (const auto& [tool, value] : settings_.values()[kHeardHere].members()) {
+  for (const auto& [tool, value] : settings_.values()[kToolSignalHeardHereKey].members()) {
     if (const auto at = value.as<DateTime>()) heard[tool] = *at;
   }
   return heard;
 }
 
 bool Preferences::writeToolSignalHeardHere(const std::map<QString, DateTime>& heard) const {
-  return settings_.setValue(kHeardHere, objectOf(heard));
+  return settings_.setValue(kToolSignalHeardHereKey, objectOf(heard));
 }
 
 std::optional<QString> Preferences::readToolSignalQuietDismissedOn() const {
-  return settings_.valueOf(kQuietDismissedOn).as<QString>();
+  return settings_.valueOf(kToolSignalQuietDismissedKey).as<QString>();
 }
 
 bool Preferences::writeToolSignalQuietDismissedOn(const QString& dayKey) const {
-  return settings_.setValue(kQuietDismissedOn, dayKey);
+  return settings_.setValue(kToolSignalQuietDismissedKey, dayKey);
 }
 
 std::optional<JsonObject> Preferences::readLiveDemandCalibration() const {
@@ -64,17 +60,19 @@ bool Preferences::writeHookSetDismissals(const std::map<QString, int>& dismissal
 }
 
 std::optional<QString> Preferences::readPulseDeferredOn() const {
-  return settings_.valueOf(kPulseDeferredOn).as<QString>();
+  return settings_.valueOf(kPulseDeferredOnKey).as<QString>();
 }
 
 bool Preferences::writePulseDeferredOn(const QString& dayKey) const {
-  return settings_.setValue(kPulseDeferredOn, dayKey);
+  return settings_.setValue(kPulseDeferredOnKey, dayKey);
 }
 
-std::optional<bool> Preferences::readWeeklyNoticeArmed() const { return settings_.valueOf(kNoticeArmed).as<bool>(); }
+std::optional<bool> Preferences::readWeeklyNoticeArmed() const {
+  return settings_.valueOf(kWeeklyNoticeArmedKey).as<bool>();
+}
 
 bool Preferences::writeWeeklyNoticeArmed(std::optional<bool> armed) const {
-  return settings_.setValue(kNoticeArmed, omitIfNull(armed));
+  return settings_.setValue(kWeeklyNoticeArmedKey, omitIfNull(armed));
 }
 
 TimelineViewMode Preferences::readTimelineViewMode() const {

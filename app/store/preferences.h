@@ -10,6 +10,12 @@
 
 namespace tavi {
 
+// The keys of the shared settings that features outside this class keep as well: each is spelled here alone.
+inline constexpr char kToolSignalHeardHereKey[] = "tool_signal_heard_here";
+inline constexpr char kToolSignalQuietDismissedKey[] = "tool_signal_quiet_dismissed_on";
+inline constexpr char kPulseDeferredOnKey[] = "pulse_deferred_on";
+inline constexpr char kWeeklyNoticeArmedKey[] = "weekly_notice_armed";
+
 // Typed access to the settings that several features share. A handle: it must not outlive its file.
 // A value of the wrong shape reads as missing, and a save answers as ModelStoreFile::setValue does.
 class Preferences {

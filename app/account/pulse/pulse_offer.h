@@ -4,13 +4,12 @@
 
 #include "app/account/pulse/pulse_api.h"
 #include "app/store/model_store_file.h"
+#include "app/store/preferences.h"
 #include "base/clock.h"
 #include "base/notifier.h"
 
 // The survey wave on offer, if any, and one wave as it is answered.
 namespace tavi {
-
-inline constexpr char kPulseDeferredOnKey[] = "pulse_deferred_on";
 
 enum class PulseOutcome { completed, skipped, left };
 

@@ -1,14 +1,13 @@
 #include "app/live/tools/tool_signal_monitor.h"
 
 #include "app/store/model_store_file.h"
+#include "app/store/preferences.h"
 #include "base/text.h"
 #include "base/wording.h"
 
 namespace tavi {
 namespace {
 
-constexpr char kHeardHereKey[] = "tool_signal_heard_here";
-constexpr char kQuietDismissedKey[] = "tool_signal_quiet_dismissed_on";
 constexpr Duration kRefreshInterval = 30min;
 constexpr Duration kSaveInterval = 1h;
 constexpr int kQuietAfterWeekdays = 2;
@@ -28,7 +27,7 @@ int weekdaysBetween(Date first, Date last) {
 
 ToolSignalMonitor::ToolSignalMonitor(FetchConnectedTools fetchConnectedTools, ModelStoreFile& settings, Clock& clock)
     : fetchConnectedTools_(std::move(fetchConnectedTools)), settings_(settings), clock_(clock) {
-  const Json stored = settings.valueOf(kHeardHereKey);
+  const Json stored = settings.valueOf(kToolSignalHeardHereKey);
   for (const auto& [tool, value] : stored.members())
     if (const auto at = value.as<DateTime>()) heardHere_[tool] = *at;
 }
@@ -59,13 +58,13 @@ void ToolSignalMonitor::heard(const QString& toolId, DateTime at) {
     savedAt->second = at;
     JsonObject stored;
     for (const auto& [id, heardAt] : heardHere_) stored.append(id, heardAt);
-    settings_.setValue(kHeardHereKey, stored);
+    settings_.setValue(kToolSignalHeardHereKey, stored);
   }
   recompute();
 }
 
 void ToolSignalMonitor::dismissQuiet() {
-  settings_.setValue(kQuietDismissedKey, clock_.today());
+  settings_.setValue(kToolSignalQuietDismissedKey, clock_.today());
   published_.visible = lineVisible();
   notifyListeners();
 }
@@ -108,7 +107,7 @@ ToolSignalState ToolSignalMonitor::stateFor(std::optional<DateTime> lastHeard) c
 }
 
 bool ToolSignalMonitor::isVisible(ToolSignalState state) const {
-  if (state == ToolSignalState::quiet) return settings_.valueOf(kQuietDismissedKey) != Json(clock_.today());
+  if (state == ToolSignalState::quiet) return settings_.valueOf(kToolSignalQuietDismissedKey) != Json(clock_.today());
   return state == ToolSignalState::notSetUp || state == ToolSignalState::nothingYet;
 }
 

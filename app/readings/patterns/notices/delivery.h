@@ -43,8 +43,6 @@ std::vector<DateTime> recordUnbiddenDelivery(std::span<const DateTime> deliverie
 std::optional<DateTime> bannerDueAt(const std::optional<StartingModel>& model, DateTime now,
                                     std::span<const DateTime> deliveries);
 
-inline constexpr auto kWeeklyNoticeArmedKey = "weekly_notice_armed";
-
 // The stored choice; without one, whether the line is at `suggest` or beyond.
 bool weeklyNoticeArmed(std::optional<bool> stored, InterferenceLine line);
 
