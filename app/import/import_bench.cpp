@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "app/import/import_floor.h"
 #include "app/import/imported_history_reader.h"
 #include "app/import/readers/claude_reader.h"
 #include "app/import/readers/codex_reader.h"
@@ -59,54 +60,6 @@ double megabytesAddedBy(const std::function<void()>& work) {
   return statusMegabytes("VmHWM:") - before;
 }
 
-// The least that any reader has to do: parse each line of the files that the import reads, read as the import reads
-// them (the same slices, longest first, in blocks of the same size, no further than the same limit), on as many
-// threads.
-void parseEveryLine(const HistoryFiles& files, const ReadLimits& limits) {
-  const ReadContext context(limits);
-  std::vector<std::pair<std::int64_t, FileSlice>> sized;
-  for (const HistoryFile& file : files) {
-    for (FileSlice& slice : slicesOf(file, limits.sliceBytes)) {
-      sized.emplace_back(std::min(slice.end, file.size) - slice.begin, std::move(slice));
-    }
-  }
-  std::ranges::stable_sort(sized, std::ranges::greater(), [](const auto& entry) { return entry.first; });
-  const auto slices = mapped(sized, [](const auto& entry) { return entry.second; });
-
-  std::vector<simdjson::dom::parser> parsers(context.limits().threads);
-  std::vector<std::string> buffers(context.limits().threads);
-  context.inParallel(slices.size(), [&](std::size_t index, std::size_t lane) {
-    const FileSlice& slice = slices[index];
-    std::string& buffer = buffers[lane];
-    const auto file = FileDescriptor::open(slice.path, O_RDONLY);
-    // A slice after the first begins after the line that runs into it, and ends with the line that runs out of it.
-    std::int64_t offset = std::max<std::int64_t>(slice.begin - 1, 0);
-    bool skipping = slice.begin > 0;
-    for (std::size_t carried = 0; offset < limits.fileBytes;) {
-      buffer.resize(std::max(buffer.size(), carried + kScannedBlockBytes + simdjson::SIMDJSON_PADDING));
-      const ssize_t count = ::pread(file->get(), buffer.data() + carried, kScannedBlockBytes, offset + carried);
-      const std::string_view text(buffer.data(), carried + std::max<ssize_t>(count, 0));
-      std::size_t start = 0;
-      for (std::size_t end = text.find('\n'); end != text.npos; end = text.find('\n', start)) {
-        if (!std::exchange(skipping, false)) {
-          benchmark::DoNotOptimize(parsers[lane].parse(text.data() + start, end - start, false).error());
-        }
-        start = end + 1;
-        if (offset + std::int64_t(start) >= slice.end) return;
-      }
-      if (count <= 0) {
-        if (!skipping && start < text.size()) {
-          benchmark::DoNotOptimize(parsers[lane].parse(text.data() + start, text.size() - start, false).error());
-        }
-        return;
-      }
-      carried = text.size() - start;
-      std::memmove(buffer.data(), text.data() + start, carried);
-      offset += std::int64_t(start);
-    }
-  });
-}
-
 // Where the home holds an "expected.json" with each store's totals, the documents of the last run must sum to them.
 std::optional<QString> totalsMissed(const QString& importDirectory) {
   const auto expected = readJsonFile(qEnvironmentVariable("TAVI_BENCH_HOME") + "/expected.json");
@@ -128,10 +81,13 @@ std::optional<QString> totalsMissed(const QString& importDirectory) {
   return std::nullopt;
 }
 
-void ImportRunAgainstParsingAlone(benchmark::State& state) {
+void ImportRunAgainstTheFloor(benchmark::State& state) {
   auto runner = benchRunner(state);
   if (!runner) return;
   runner->limits.threads = std::size_t(state.range(0));
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("bmi") || !__builtin_cpu_supports("pclmul")) {
+    return state.SkipWithError("The floor is built for a CPU with AVX2");
+  }
   const HistoryFiles files = listFilesBelow(
       runner->locations.storeRoots(HistoryStore::claudeCode) + runner->locations.storeRoots(HistoryStore::codex),
       {".jsonl"});
@@ -139,11 +95,12 @@ void ImportRunAgainstParsingAlone(benchmark::State& state) {
     if (!runner->runStores()) state.SkipWithError("The import failed");
   };
   state.counters["added_MB"] = megabytesAddedBy(run);
+  state.counters["floor_added_MB"] = megabytesAddedBy([&] { takeEveryLinesType(files, runner->limits); });
 
   double bestFloor = INFINITY;
   double bestRun = INFINITY;
   for (auto _ : state) {
-    bestFloor = std::min(bestFloor, secondsOf([&] { parseEveryLine(files, runner->limits); }));
+    bestFloor = std::min(bestFloor, secondsOf([&] { takeEveryLinesType(files, runner->limits); }));
     const double taken = secondsOf(run);
     bestRun = std::min(bestRun, taken);
     state.SetIterationTime(taken);
@@ -155,7 +112,7 @@ void ImportRunAgainstParsingAlone(benchmark::State& state) {
   state.counters["run_s"] = bestRun;
   state.counters["times_floor"] = bestRun / bestFloor;
 }
-BENCHMARK(ImportRunAgainstParsingAlone)
+BENCHMARK(ImportRunAgainstTheFloor)
     ->ArgName("threads")
     ->Arg(8)
     ->Arg(1)
