@@ -172,6 +172,25 @@ Fingerprint requestOf(const LineMembers& line, const MessageMembers& message) {
   return id == kNoFingerprint ? id : id ^ (fingerprintOf(line.requestId.nonEmptyText()) << 1);
 }
 
+// Into the reply's counts where they fit, else whole into the room.
+void keepUsage(UsageSnapshot usage, ClaudeFacts::Reply& reply, ClaudeFacts::Room& room) {
+  const std::array<std::int64_t, 6> counts = {usage.tokens.input,         usage.tokens.output,   usage.tokens.cacheRead,
+                                              usage.tokens.cacheCreation, usage.cacheCreation5m, usage.cacheCreation1h};
+  const bool fits = !usage.advisor && std::ranges::all_of(counts, [](std::int64_t count) {
+    return count >= std::numeric_limits<std::int32_t>::min() && count <= std::numeric_limits<std::int32_t>::max();
+  });
+  if (!fits) {
+    reply.isKeptWhole = 1;
+    reply.counts[0] = std::int32_t(room.wholeUsages.size());
+    room.wholeUsages.push_back(std::move(usage));
+    return;
+  }
+  std::ranges::transform(counts, reply.counts.begin(), [](std::int64_t count) { return std::int32_t(count); });
+  reply.isReported = usage.isReported;
+  reply.sawCacheCreationTotal = usage.sawCacheCreationTotal;
+  reply.sawCacheCreationSplit = usage.sawCacheCreationSplit;
+}
+
 void readReply(const LineMembers& json, const MessageMembers& message, ClaudeLine& line, ClaudeFacts& facts,
                ClaudeFacts::Room& room) {
   const auto stopReason = message.stopReason.text();
@@ -179,10 +198,8 @@ void readReply(const LineMembers& json, const MessageMembers& message, ClaudeLin
   line.run = !stopReason || stopReason == "tool_use" ? Run::pending : Run::ended;
   line.detail = std::uint32_t(room.replies.size());
 
-  ClaudeFacts::Reply reply{.usage = readUsage(message.usage),
-                           .request = requestOf(json, message),
-                           .model = facts.models.idOf(message.model.text()),
-                           .firstToolCall = std::uint32_t(room.toolCalls.size())};
+  ClaudeFacts::Reply reply{.request = requestOf(json, message), .model = facts.models.idOf(message.model.text())};
+  keepUsage(readUsage(message.usage), reply, room);
   message.content.forEachItem([&](JsonView block) {
     if (block["type"] != "tool_use") return;
     const auto name = block["name"].text();
@@ -192,7 +209,7 @@ void readReply(const LineMembers& json, const MessageMembers& message, ClaudeLin
       room.dispatches.push_back({fingerprintOf(block["id"].text()), typedPartOf(*prompt).fingerprint});
     }
   });
-  room.replies.push_back(std::move(reply));
+  room.replies.push_back(reply);
 }
 
 void readSystemLine(const LineMembers& json, ClaudeLine& line) {
@@ -256,6 +273,7 @@ void readKnownLine(const LineMembers& json, std::string_view type, ClaudeLine& l
 void ClaudeFacts::Room::clear() {
   lines.clear();
   replies.clear();
+  wholeUsages.clear();
   toolCalls.clear();
   promptTexts.clear();
   dispatches.clear();
@@ -298,10 +316,11 @@ void ClaudeFacts::add(JsonView object) {
 void ClaudeFacts::seal() {
   if (room_) {
     Room& from = *room_;
-    storage_ = packLists(std::tie(lines, from.lines), std::tie(toolCalls, from.toolCalls),
-                         std::tie(promptTexts, from.promptTexts), std::tie(dispatches, from.dispatches));
-    replies.reserve(from.replies.size());
-    std::ranges::move(from.replies, std::back_inserter(replies));
+    storage_ =
+        packLists(std::tie(lines, from.lines), std::tie(replies, from.replies), std::tie(toolCalls, from.toolCalls),
+                  std::tie(promptTexts, from.promptTexts), std::tie(dispatches, from.dispatches));
+    wholeUsages.reserve(from.wholeUsages.size());
+    std::ranges::move(from.wholeUsages, std::back_inserter(wholeUsages));
     from.clear();
     room_ = nullptr;
     ownRoom_.reset();
@@ -309,6 +328,19 @@ void ClaudeFacts::seal() {
   for (TextPool* pool : {&sessionIds, &workingDirectories, &models, &toolNames}) pool->seal();
   models.convertAll(usableModelName);
   toolNames.convertAll([](const std::optional<QString>& name) { return std::optional(sanitizeToolName(name)); });
+}
+
+const UsageSnapshot& ClaudeFacts::usageOf(const Reply& reply, UsageSnapshot& scratch) const {
+  if (reply.isKeptWhole) return wholeUsages[std::size_t(reply.counts[0])];
+  const auto& counts = reply.counts;
+  scratch.tokens = {counts[0], counts[1], counts[2], counts[3]};
+  scratch.cacheCreation5m = counts[4];
+  scratch.cacheCreation1h = counts[5];
+  scratch.advisor.reset();
+  scratch.isReported = reply.isReported;
+  scratch.sawCacheCreationTotal = reply.sawCacheCreationTotal;
+  scratch.sawCacheCreationSplit = reply.sawCacheCreationSplit;
+  return scratch;
 }
 
 }  // namespace tavi

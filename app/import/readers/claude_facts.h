@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "app/import/readers/claude_tally.h"
@@ -45,12 +46,20 @@ struct ClaudeFacts {
   // The first lines of a file tell whether it is a sub-agent's.
   static constexpr int kHeadLines = 20;
 
+  // A year holds hundreds of thousands, so each is kept in few bytes: its counts as they mostly are, in 32 bits, and
+  // its usage whole beside the stretch's replies where they are not (`usageOf`). Its tool calls follow those of the
+  // replies before it in `toolCalls`.
   struct Reply {
-    UsageSnapshot usage;
     Fingerprint request = kNoFingerprint;
-    TextId model = 0;
-    std::uint32_t firstToolCall = 0;
+    // The tokens' input, output, cache read and cache creation, then the cache creation for five minutes and an hour;
+    // or, of a reply kept whole, the first its place in `wholeUsages`.
+    std::array<std::int32_t, 6> counts{};
     std::uint32_t toolCallCount = 0;
+    TextId model : 28 = 0;
+    std::uint32_t isReported : 1 = 0;
+    std::uint32_t sawCacheCreationTotal : 1 = 0;
+    std::uint32_t sawCacheCreationSplit : 1 = 0;
+    std::uint32_t isKeptWhole : 1 = 0;
   };
 
   // A prompt that an agent handed to a new session.
@@ -64,6 +73,7 @@ struct ClaudeFacts {
   struct Room {
     std::vector<ClaudeLine> lines;
     std::vector<Reply> replies;
+    std::vector<UsageSnapshot> wholeUsages;
     std::vector<TextId> toolCalls;
     std::vector<Fingerprint> promptTexts;
     std::vector<Dispatch> dispatches;
@@ -71,9 +81,10 @@ struct ClaudeFacts {
     void clear();
   };
 
-  // Once sealed. The four lists of plain values lie in one block, which is freed at once wherever the facts end.
+  // Once sealed. The lists of plain values lie in one block, which is freed at once wherever the facts end.
   std::span<ClaudeLine> lines;
-  std::vector<Reply> replies;
+  std::span<const Reply> replies;
+  std::vector<UsageSnapshot> wholeUsages;  // Of the few replies whose usage is not held in their counts.
   std::span<const TextId> toolCalls;
   std::span<const Fingerprint> promptTexts;
   std::span<const Dispatch> dispatches;
@@ -92,6 +103,9 @@ struct ClaudeFacts {
 
   void add(JsonView line);
   void seal();
+
+  // What the reply says its request has used so far: its usage kept whole, or else `scratch` filled from its counts.
+  const UsageSnapshot& usageOf(const Reply& reply, UsageSnapshot& scratch) const;
 
  private:
   Room& room();

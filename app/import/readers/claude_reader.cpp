@@ -123,7 +123,12 @@ struct TranscriptNotes {
 // Counts one transcript's lines into its session's tally.
 class TranscriptFold {
  public:
-  using LastUsageOfRequest = QHash<Fingerprint, const UsageSnapshot*>;
+  // The last reply of each request, with the stretch that holds it.
+  struct LastReply {
+    const ClaudeFacts* facts = nullptr;
+    const ClaudeFacts::Reply* reply = nullptr;
+  };
+  using LastUsageOfRequest = QHash<Fingerprint, LastReply>;
 
   TranscriptFold(const ClaudeTranscript& transcript, ClaudeSessionTally& tally, LastUsageOfRequest& requests,
                  const LineOwnership& ownership, TranscriptNotes& notes)
@@ -138,6 +143,7 @@ class TranscriptFold {
       }
       std::ranges::copy(facts.dispatches, std::back_inserter(notes_.dispatches));
       ownership_.nameSessions(transcript_, facts.sessionIds, sessionNames_);
+      toolCallsBefore_ = 0;
       for (const ClaudeLine& line : facts.lines) {
         if (line.kind != Kind::unknown) add(line, facts);
       }
@@ -150,7 +156,10 @@ class TranscriptFold {
   void add(const ClaudeLine& line, const ClaudeFacts& facts) {
     const LineOwnership::SessionName name = sessionNames_[line.sessionId];
     const bool owned = ownership_.owns(transcript_, name, line);
-    if (owned) addOwned(line, facts);
+    // The tool calls of a reply follow those of the replies before it.
+    const std::uint32_t firstToolCall = toolCallsBefore_;
+    if (line.kind == Kind::assistant) toolCallsBefore_ += facts.replies[line.detail].toolCallCount;
+    if (owned) addOwned(line, facts, firstToolCall);
     if (transcript_.isSubagent) return;
 
     // A copied line still tells what state the session was in.
@@ -173,7 +182,7 @@ class TranscriptFold {
     }
   }
 
-  void addOwned(const ClaudeLine& line, const ClaudeFacts& facts) {
+  void addOwned(const ClaudeLine& line, const ClaudeFacts& facts, std::uint32_t firstToolCall) {
     ownsAnyLine_ = true;
     const bool isFromUser = line.kind == Kind::prompt || line.kind == Kind::syntheticPrompt;
     if (const auto at = line.time.get()) {
@@ -181,7 +190,7 @@ class TranscriptFold {
     }
     if (line.hasFailedToolResult) tally_.countFailedToolCall(line.time.get());
     tally_.userModifiedEditCount += line.isUserModifiedEdit;
-    if (line.kind == Kind::assistant) addReply(facts.replies[line.detail], line.time.get(), facts);
+    if (line.kind == Kind::assistant) addReply(facts.replies[line.detail], firstToolCall, line.time.get(), facts);
     if (transcript_.isSubagent) {
       tally_.subagentPrompts += isFromUser;
       return;
@@ -199,14 +208,16 @@ class TranscriptFold {
     tally_.apiErrorCount += line.kind == Kind::apiError;
   }
 
-  void addReply(const ClaudeFacts::Reply& reply, std::optional<DateTime> at, const ClaudeFacts& facts) {
+  void addReply(const ClaudeFacts::Reply& reply, std::uint32_t firstToolCall, std::optional<DateTime> at,
+                const ClaudeFacts& facts) {
     (transcript_.isSubagent ? tally_.subagentToolCallCount : tally_.toolCallCount) += int(reply.toolCallCount);
-    for (const TextId name : std::span(facts.toolCalls).subspan(reply.firstToolCall, reply.toolCallCount)) {
+    for (const TextId name : facts.toolCalls.subspan(firstToolCall, reply.toolCallCount)) {
       if (at) tally_.toolCalls.push_back({*at, *facts.toolNames[name]});
     }
-    const UsageSnapshot* previous =
-        reply.request == kNoFingerprint ? nullptr : std::exchange(requests_[reply.request], &reply.usage);
-    tally_.recordUsage(reply.usage, previous, transcript_.isSubagent);
+    const LastReply last =
+        reply.request == kNoFingerprint ? LastReply() : std::exchange(requests_[reply.request], {&facts, &reply});
+    const UsageSnapshot* previous = last.reply ? &last.facts->usageOf(*last.reply, previousUsage_) : nullptr;
+    tally_.recordUsage(facts.usageOf(reply, usage_), previous, transcript_.isSubagent);
     if (!transcript_.isSubagent && !previous && facts.models[reply.model]) noteMainThreadModel(facts, reply.model);
   }
 
@@ -248,6 +259,11 @@ class TranscriptFold {
   TranscriptNotes& notes_;
   bool isRunPending_ = false;
   bool ownsAnyLine_ = false;
+  // Of the stretch being folded, the tool calls of the replies before the line.
+  std::uint32_t toolCallsBefore_ = 0;
+  // Where a reply's usage, and that of the last before it of the same request, is read out of their counts.
+  UsageSnapshot usage_;
+  UsageSnapshot previousUsage_;
   // The session id of a line that the tally took last.
   TextId lastSessionId_ = 0;
   const ClaudeFacts* lastSessionIdFacts_ = nullptr;
