@@ -7,9 +7,8 @@ namespace {
 
 // In place: marks mostly arrive in order already.
 std::vector<ActivityMark> mergedByMillisecond(std::vector<ActivityMark> marks) {
-  if (!std::ranges::is_sorted(marks, {}, &ActivityMark::millisecond)) {
-    std::ranges::sort(marks, {}, &ActivityMark::millisecond);
-  }
+  const auto millisecondOf = [](const ActivityMark& mark) { return std::int64_t(mark.millisecond); };
+  if (!std::ranges::is_sorted(marks, {}, millisecondOf)) std::ranges::sort(marks, {}, millisecondOf);
   std::size_t kept = 0;
   for (const ActivityMark& mark : marks) {
     if (kept == 0 || marks[kept - 1].millisecond != mark.millisecond) {

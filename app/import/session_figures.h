@@ -17,11 +17,13 @@ int countRepromptsWithin(Moments prompts, Duration limit);
 inline int countRepromptsWithin60s(Moments prompts) { return countRepromptsWithin(std::move(prompts), 60s); }
 
 // Something happened in a session: the person prompted, the agent worked, both or neither.
+// A session has one for nearly each line of its history, all held until it is written: eight bytes each.
 struct ActivityMark {
-  std::int64_t millisecond = 0;  // Since 1970.
-  bool prompt = false;
-  bool agent = false;
+  std::int64_t millisecond : 62 = 0;  // Since 1970: any that a time holds.
+  bool prompt : 1 = false;
+  bool agent : 1 = false;
 };
+static_assert(sizeof(ActivityMark) == 8);
 
 // The stretches between marks no more than `kActiveGap` apart, in order, neighbours of one kind joined. The time
 // leading up to a prompt, back to the agent's last mark, is hands-on.

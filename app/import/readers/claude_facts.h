@@ -61,6 +61,7 @@ struct ClaudeFacts {
     std::uint32_t sawCacheCreationSplit : 1 = 0;
     std::uint32_t isKeptWhole : 1 = 0;
   };
+  static_assert(sizeof(Reply) == 40);
 
   // A prompt that an agent handed to a new session.
   struct Dispatch {
