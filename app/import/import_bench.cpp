@@ -204,12 +204,13 @@ void ImportOfTheLargestFiles(benchmark::State& state) {
 }
 BENCHMARK(ImportOfTheLargestFiles)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The documents are kept in the folder that TAVI_BENCH_DOCUMENTS names, if any. Once it exists no import runs first,
-// so a single iteration measures the load at start-up.
+// The documents are kept in the folder that TAVI_BENCH_DOCUMENTS names, if any, made on as many threads as
+// TAVI_BENCH_THREADS says. Once it exists no import runs first, so a single iteration measures the load at start-up.
 void LoadImportedHistory(benchmark::State& state) {
   auto runner = benchRunner(state);
   if (!runner) return;
   runner->importDirectory = qEnvironmentVariable("TAVI_BENCH_DOCUMENTS", runner->importDirectory);
+  runner->limits.threads = std::size_t(std::max(qEnvironmentVariableIntValue("TAVI_BENCH_THREADS"), 0));
   if (!folderExists(runner->importDirectory) && !runner->runStores()) return;
   const ImportedHistoryReader reader(runner->importDirectory);
   for (auto _ : state) state.counters["sessions"] = double(reader.readNow()->sessions().size());
