@@ -95,7 +95,7 @@ struct CodexFacts {
 
   Room* room_;
   std::unique_ptr<Room> ownRoom_;
-  std::unique_ptr<std::uint64_t[]> storage_;
+  PackedBlock storage_;
 };
 
 }  // namespace tavi

@@ -1,8 +1,26 @@
 #include "app/import/readers/compact_facts.h"
 
+#include <sys/mman.h>
+
 #include "base/text.h"
 
 namespace tavi {
+
+std::uint64_t* PackedBlockDeleter::allocate(std::size_t words) {
+  if (words < kMappedWords) return new std::uint64_t[words];
+  void* const block =
+      ::mmap(nullptr, words * sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  return static_cast<std::uint64_t*>(block);
+}
+
+void PackedBlockDeleter::operator()(std::uint64_t* block) const {
+  if (words_ < kMappedWords) {
+    delete[] block;
+  } else {
+    ::munmap(block, words_ * sizeof(std::uint64_t));
+  }
+}
 
 TextId TextPool::find(std::optional<std::string_view> text) {
   if (!text) return 0;

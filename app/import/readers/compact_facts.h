@@ -62,16 +62,33 @@ inline Fingerprint fingerprintOf(std::optional<std::string_view> text) {
   return text ? std::max<Fingerprint>(hashOfBytes(*text), 1) : kNoFingerprint;
 }
 
+// Words that are all kept until the fold, and freed there once each session is folded. A large block has pages of its
+// own, which go back to the system when it is freed, so that what the fold then makes has the room without more: the
+// memory's peak is the scan's, not the scan's and the fold's.
+class PackedBlockDeleter {
+ public:
+  PackedBlockDeleter(std::size_t words = 0) : words_(words) {}
+  void operator()(std::uint64_t* block) const;
+
+  static std::uint64_t* allocate(std::size_t words);
+
+ private:
+  static constexpr std::size_t kMappedWords = (64 << 10) / sizeof(std::uint64_t);
+
+  std::size_t words_;
+};
+using PackedBlock = std::unique_ptr<std::uint64_t[], PackedBlockDeleter>;
+
 // Copies lists of plain values into one block, each after the one before at its size, and points a span at each copy.
 // Each argument is a span and its list, tied: `packLists(std::tie(span, list), ...)`. The block is freed in one go.
 template <class... Tied>
-std::unique_ptr<std::uint64_t[]> packLists(Tied... lists) {
+PackedBlock packLists(Tied... lists) {
   const auto wordsOf = [](const auto& list) {
     return (list.size() * sizeof(list[0]) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
   };
   const std::size_t words = (wordsOf(std::get<1>(lists)) + ... + 0);
-  std::unique_ptr<std::uint64_t[]> block;
-  if (words > 0) block = std::make_unique_for_overwrite<std::uint64_t[]>(words);
+  PackedBlock block;
+  if (words > 0) block = PackedBlock(PackedBlockDeleter::allocate(words), PackedBlockDeleter(words));
   std::size_t at = 0;
   const auto copy = [&](auto& span, const auto& list) {
     using Value = std::remove_cvref_t<decltype(list[0])>;
