@@ -55,7 +55,7 @@ struct ClaudeFacts {
     // or, of a reply kept whole, the first its place in `wholeUsages`.
     std::array<std::int32_t, 6> counts{};
     std::uint32_t toolCallCount = 0;
-    TextId model : 28 = 0;
+    TextId model : 28 = 0;  // A stretch of 256 MB cannot name that many.
     std::uint32_t isReported : 1 = 0;
     std::uint32_t sawCacheCreationTotal : 1 = 0;
     std::uint32_t sawCacheCreationSplit : 1 = 0;

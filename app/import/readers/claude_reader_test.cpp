@@ -81,6 +81,19 @@ TEST_F(ClaudeReader, WritesASessionAndItsEvents) {
   EXPECT_EQ(events.at(5).metrics["toolFailureCount"], 2);
 }
 
+// A streamed reply's counts beyond 32 bits, before or after counts within them, add up in full.
+TEST_F(ClaudeReader, CountsTokensBeyondThirtyTwoBitsInFull) {
+  write("p/s.jsonl",
+        {line("assistant", 1, R"({"requestId": "r", "message": {"id": "m", "usage": {"input_tokens": 4000000000}}})"),
+         line("assistant", 1, R"({"requestId": "r", "message": {"id": "m", "usage": {"input_tokens": 4000000000,
+                "output_tokens": 5}}})"),
+         line("assistant", 2, R"({"requestId": "q", "message": {"id": "n", "usage": {"output_tokens": 2}}})"),
+         line("assistant", 2, R"({"requestId": "q", "message": {"id": "n", "usage": {"output_tokens": 2,
+                "cache_read_input_tokens": 3000000000}}})")});
+  EXPECT_MEMBERS(sessions()["s"], R"({"assistantTurns": 2, "inputTokens": 4000000000, "outputTokens": 7,
+                                      "cacheReadTokens": 3000000000})"_json);
+}
+
 TEST_F(ClaudeReader, CountsOnlyWhatThePersonTyped) {
   write("p/s.jsonl", {prompt(0, " <command-name>/clear\n</command-name>\n"), prompt(1, "<bash-input>never closed"),
                       line("user", 2, R"({"isMeta": true})"), line("user", 3, R"({"origin": {"kind": "peer"}})"),
