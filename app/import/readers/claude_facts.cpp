@@ -316,9 +316,9 @@ void ClaudeFacts::add(JsonView object) {
 void ClaudeFacts::seal() {
   if (room_) {
     Room& from = *room_;
-    storage_ =
-        packLists(std::tie(lines, from.lines), std::tie(replies, from.replies), std::tie(toolCalls, from.toolCalls),
-                  std::tie(promptTexts, from.promptTexts), std::tie(dispatches, from.dispatches));
+    storage_ = packLists(&from.pages, std::tie(lines, from.lines), std::tie(replies, from.replies),
+                         std::tie(toolCalls, from.toolCalls), std::tie(promptTexts, from.promptTexts),
+                         std::tie(dispatches, from.dispatches));
     wholeUsages.reserve(from.wholeUsages.size());
     std::ranges::move(from.wholeUsages, std::back_inserter(wholeUsages));
     from.clear();

@@ -78,6 +78,7 @@ struct ClaudeFacts {
     std::vector<TextId> toolCalls;
     std::vector<Fingerprint> promptTexts;
     std::vector<Dispatch> dispatches;
+    BlockPages pages;  // Where the sealed lists go.
 
     void clear();
   };

@@ -158,7 +158,7 @@ void CodexFacts::add(JsonView json) {
 void CodexFacts::seal() {
   if (room_) {
     Room& from = *room_;
-    storage_ = packLists(std::tie(lines, from.lines), std::tie(turnContexts, from.turnContexts),
+    storage_ = packLists(&from.pages, std::tie(lines, from.lines), std::tie(turnContexts, from.turnContexts),
                          std::tie(usages, from.usages), std::tie(turnLengths, from.turnLengths));
     from.clear();
     room_ = nullptr;

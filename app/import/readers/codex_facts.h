@@ -66,6 +66,7 @@ struct CodexFacts {
     std::vector<TurnContext> turnContexts;
     std::vector<Usage> usages;
     std::vector<Duration> turnLengths;
+    BlockPages pages;  // Where the sealed lists go.
 
     void clear();
   };

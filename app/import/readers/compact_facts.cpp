@@ -2,23 +2,73 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
+#include <new>
+
 #include "base/text.h"
 
 namespace tavi {
 
-std::uint64_t* PackedBlockDeleter::allocate(std::size_t words) {
-  if (words < kMappedWords) return new std::uint64_t[words];
-  void* const block =
-      ::mmap(nullptr, words * sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED) throw std::bad_alloc();
-  return static_cast<std::uint64_t*>(block);
+namespace {
+
+// The pages of a run: a quarter of a megabyte, or one block of more.
+constexpr std::size_t kRunBytes = 256 << 10;
+
+}  // namespace
+
+// At the start of its pages. It counts its blocks, and one more while a thread still adds to it.
+struct BlockPages::Run {
+  std::atomic<std::size_t> holders{1};
+  std::size_t bytes = 0;
+  std::size_t usedWords = 0;
+
+  static constexpr std::size_t kFirstWord = (sizeof(std::atomic<std::size_t>) + 2 * sizeof(std::size_t) + 7) / 8;
+
+  static Run* map(std::size_t bytes) {
+    void* const pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    Run* const run = new (pages) Run();
+    run->bytes = bytes;
+    run->usedWords = kFirstWord;
+    return run;
+  }
+
+  void release() {
+    if (holders.fetch_sub(1, std::memory_order_acq_rel) > 1) return;
+    const std::size_t length = bytes;
+    this->~Run();
+    ::munmap(this, length);
+  }
+
+  std::uint64_t* words() { return reinterpret_cast<std::uint64_t*>(this); }
+};
+
+BlockPages::~BlockPages() {
+  if (current_) current_->release();
+}
+
+std::pair<std::uint64_t*, BlockPages::Run*> BlockPages::take(std::size_t words) {
+  constexpr std::size_t kRunWords = kRunBytes / sizeof(std::uint64_t);
+  if (words > (kRunWords - Run::kFirstWord) / 2) {
+    // A large block has its run alone, held by the block only.
+    Run* const alone = Run::map((Run::kFirstWord + words) * sizeof(std::uint64_t));
+    return {alone->words() + Run::kFirstWord, alone};
+  }
+  if (!current_ || current_->usedWords + words > kRunWords) {
+    if (current_) current_->release();
+    current_ = Run::map(kRunBytes);
+  }
+  std::uint64_t* const block = current_->words() + current_->usedWords;
+  current_->usedWords += words;
+  current_->holders.fetch_add(1, std::memory_order_relaxed);
+  return {block, current_};
 }
 
 void PackedBlockDeleter::operator()(std::uint64_t* block) const {
-  if (words_ < kMappedWords) {
-    delete[] block;
+  if (run) {
+    run->release();
   } else {
-    ::munmap(block, words_ * sizeof(std::uint64_t));
+    delete[] block;
   }
 }
 

@@ -62,33 +62,50 @@ inline Fingerprint fingerprintOf(std::optional<std::string_view> text) {
   return text ? std::max<Fingerprint>(hashOfBytes(*text), 1) : kNoFingerprint;
 }
 
-// Words that are all kept until the fold, and freed there once each session is folded. A large block has pages of its
-// own, which go back to the system when it is freed, so that what the fold then makes has the room without more: the
-// memory's peak is the scan's, not the scan's and the fold's.
-class PackedBlockDeleter {
+// The blocks of the stretches that one thread reads, one after another in pages of their own. The pages of a run of
+// blocks go back to the system once all of them are freed, which the fold does as it goes, so that what it makes
+// meanwhile needs no room beyond the scan's: the memory's peak is the scan's, not the scan's and the fold's.
+class BlockPages {
  public:
-  PackedBlockDeleter(std::size_t words = 0) : words_(words) {}
-  void operator()(std::uint64_t* block) const;
+  struct Run;
 
-  static std::uint64_t* allocate(std::size_t words);
+  BlockPages() = default;
+  BlockPages(const BlockPages&) = delete;
+  BlockPages& operator=(const BlockPages&) = delete;
+  ~BlockPages();
+
+  // Room for so many words, and the run that holds it.
+  std::pair<std::uint64_t*, Run*> take(std::size_t words);
 
  private:
-  static constexpr std::size_t kMappedWords = (64 << 10) / sizeof(std::uint64_t);
+  Run* current_ = nullptr;
+};
 
-  std::size_t words_;
+// Gives a block back to its run, or to the heap when it has none.
+struct PackedBlockDeleter {
+  BlockPages::Run* run = nullptr;
+
+  void operator()(std::uint64_t* block) const;
 };
 using PackedBlock = std::unique_ptr<std::uint64_t[], PackedBlockDeleter>;
 
 // Copies lists of plain values into one block, each after the one before at its size, and points a span at each copy.
-// Each argument is a span and its list, tied: `packLists(std::tie(span, list), ...)`. The block is freed in one go.
+// Each argument after the first is a span and its list, tied: `packLists(pages, std::tie(span, list), ...)`. The block
+// is freed in one go.
+// The block lies in `pages` when there are any, else on the heap.
 template <class... Tied>
-PackedBlock packLists(Tied... lists) {
+PackedBlock packLists(BlockPages* pages, Tied... lists) {
   const auto wordsOf = [](const auto& list) {
     return (list.size() * sizeof(list[0]) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
   };
   const std::size_t words = (wordsOf(std::get<1>(lists)) + ... + 0);
   PackedBlock block;
-  if (words > 0) block = PackedBlock(PackedBlockDeleter::allocate(words), PackedBlockDeleter(words));
+  if (words > 0 && pages) {
+    const auto [room, run] = pages->take(words);
+    block = PackedBlock(room, {run});
+  } else if (words > 0) {
+    block.reset(new std::uint64_t[words]);
+  }
   std::size_t at = 0;
   const auto copy = [&](auto& span, const auto& list) {
     using Value = std::remove_cvref_t<decltype(list[0])>;
