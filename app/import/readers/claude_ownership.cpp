@@ -53,26 +53,29 @@ constexpr std::size_t kShards = std::size_t(1) << kShardBits;
 std::size_t shardOf(Fingerprint value) { return std::size_t(value >> (64 - kShardBits)); }
 
 // Items with a `uuid`, met part after part of the input, spread into shards. Each part fills a row of its own, grouped
-// by shard in the order met, so that a shard read row after row is in the order of the input.
+// by shard in the order met, so that a shard read row after row is in the order of the input. A part is met twice, to
+// count its items by shard and then to place them, so that they are held once: a year has a million.
+template <class Item>
+using AddItem = std::function<void(const Item&)>;
+
 template <class Item>
 class ShardedItems {
  public:
-  // `meet(part, items)` adds the items of that part in order. The jobs `alongside` are started before the parts.
+  // `meet(part, add)` adds the items of that part in order, the same each time. The jobs `alongside` are started
+  // before the parts.
   ShardedItems(std::size_t parts, const ReadContext* context,
-               const std::function<void(std::size_t part, std::vector<Item>& items)>& meet,
+               const std::function<void(std::size_t part, const AddItem<Item>& add)>& meet,
                const std::vector<std::function<void()>>& alongside = {})
       : rows_(parts) {
     forEachIndex(context, alongside.size() + parts, [&](std::size_t index) {
       if (index < alongside.size()) return alongside[index]();
       const std::size_t part = index - alongside.size();
-      std::vector<Item> met;
-      meet(part, met);
       Row& row = rows_[part];
-      for (const Item& item : met) ++row.firsts[shardOf(item.uuid) + 1];
+      meet(part, [&](const Item& item) { ++row.firsts[shardOf(item.uuid) + 1]; });
       std::partial_sum(row.firsts.begin(), row.firsts.end(), row.firsts.begin());
       auto next = row.firsts;
-      row.items.resize(met.size());
-      for (const Item& item : met) row.items[next[shardOf(item.uuid)]++] = item;
+      row.items.resize(row.firsts.back());
+      meet(part, [&](const Item& item) { row.items[next[shardOf(item.uuid)]++] = item; });
     });
   }
 
@@ -135,14 +138,10 @@ QHash<Fingerprint, QString> contestedUuids(const std::vector<const ClaudeTranscr
   const std::vector<std::size_t> bounds = partsOf(transcripts.size(), context);
   const ShardedItems<Claim> claims(
       bounds.size() - 1, context,
-      [&](std::size_t part, std::vector<Claim>& met) {
-        const auto its = std::span(transcripts).subspan(bounds[part], bounds[part + 1] - bounds[part]);
-        met.reserve(sumOf(its, [](const ClaudeTranscript* transcript) {
-          return sumOf(transcript->slices, [](const ClaudeFacts& facts) { return facts.lines.size(); });
-        }));
+      [&](std::size_t part, const AddItem<Claim>& add) {
         for (std::size_t index = bounds[part]; index < bounds[part + 1]; ++index) {
           const ClaudeTranscript& transcript = *transcripts[index];
-          forEachClaimedUuid(transcript, [&](Fingerprint uuid) { met.push_back({uuid, &transcript.sessionId}); });
+          forEachClaimedUuid(transcript, [&](Fingerprint uuid) { add({uuid, &transcript.sessionId}); });
         }
       },
       alongside);
@@ -205,7 +204,7 @@ void LineOwnership::markFirstCopies(const std::vector<ClaudeTranscript*>& transc
     bool bySubagent;
   };
   const std::vector<std::size_t> bounds = partsOf(transcripts.size(), context);
-  const ShardedItems<Copy> copies(bounds.size() - 1, context, [&](std::size_t part, std::vector<Copy>& met) {
+  const ShardedItems<Copy> copies(bounds.size() - 1, context, [&](std::size_t part, const AddItem<Copy>& add) {
     for (std::size_t index = bounds[part]; index < bounds[part + 1]; ++index) {
       ClaudeTranscript& transcript = *transcripts[index];
       for (ClaudeFacts& facts : transcript.slices) {
@@ -217,7 +216,7 @@ void LineOwnership::markFirstCopies(const std::vector<ClaudeTranscript*>& transc
         for (ClaudeLine& line : facts.lines) {
           if (line.kind == ClaudeLine::Kind::unknown || line.uuid == kNoFingerprint || !isOrphan[line.sessionId])
             continue;
-          met.push_back({line.uuid, &line, transcript.isSubagent});
+          add({line.uuid, &line, transcript.isSubagent});
         }
       }
     }
@@ -286,15 +285,14 @@ std::vector<char> PromptLedger::countedPrompts(const QHash<Fingerprint, QString>
   };
   std::vector<char> counted(count, 0);
   const std::vector<std::size_t> bounds = partsOf(entries_.size(), context);
-  const ShardedItems<Prompt> prompts(bounds.size() - 1, context, [&](std::size_t part, std::vector<Prompt>& met) {
-    met.reserve(firsts[bounds[part + 1]] - firsts[bounds[part]]);
+  const ShardedItems<Prompt> prompts(bounds.size() - 1, context, [&](std::size_t part, const AddItem<Prompt>& add) {
     for (auto entry = std::uint32_t(bounds[part]); entry < bounds[part + 1]; ++entry) {
       for (std::size_t index = 0; const PromptLine& prompt : entries_[entry].prompts) {
         const std::size_t place = firsts[entry] + index++;
         if (prompt.uuid == kNoFingerprint) {
           counted[place] = 1;
         } else {
-          met.push_back({prompt.uuid, place, entry, prompt.namesItsTranscript});
+          add({prompt.uuid, place, entry, prompt.namesItsTranscript});
         }
       }
     }
