@@ -1,6 +1,7 @@
 #include "app/import/readers/claude_ownership.h"
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <numeric>
 #include <span>
@@ -136,13 +137,38 @@ QHash<Fingerprint, QString> contestedUuids(const std::vector<const ClaudeTranscr
     const QString* claimant;
   };
   const std::vector<std::size_t> bounds = partsOf(transcripts.size(), context);
+  const auto forEachClaim = [&](std::size_t part, const auto& visit) {
+    for (std::size_t index = bounds[part]; index < bounds[part + 1]; ++index) {
+      forEachClaimedUuid(*transcripts[index], [&](Fingerprint uuid) { visit(uuid, *transcripts[index]); });
+    }
+  };
+  // Nearly every uuid is claimed once, so only those met again in a table of bits, a slot for each, go on to be
+  // sorted out: the few claimed more than once, and some that share their slot.
+  const std::size_t claimCount = sumOf(transcripts, [](const ClaudeTranscript* transcript) {
+    return sumOf(transcript->slices, [](const ClaudeFacts& facts) { return facts.lines.size(); });
+  });
+  const std::size_t slotMask = std::bit_ceil(std::max<std::size_t>(16 * claimCount, 64)) - 1;
+  std::vector<std::atomic<std::uint64_t>> isMet((slotMask + 1) / 64);
+  std::vector<std::atomic<std::uint64_t>> isMetAgain(isMet.size());
+  const auto slotOf = [&](Fingerprint uuid) {
+    const std::size_t slot = uuid & slotMask;
+    return std::pair(slot / 64, std::uint64_t(1) << (slot % 64));
+  };
+  forEachIndex(context, bounds.size() - 1, [&](std::size_t part) {
+    forEachClaim(part, [&](Fingerprint uuid, const ClaudeTranscript&) {
+      const auto [word, bit] = slotOf(uuid);
+      if (isMet[word].fetch_or(bit, std::memory_order_relaxed) & bit) {
+        isMetAgain[word].fetch_or(bit, std::memory_order_relaxed);
+      }
+    });
+  });
   const ShardedItems<Claim> claims(
       bounds.size() - 1, context,
       [&](std::size_t part, const AddItem<Claim>& add) {
-        for (std::size_t index = bounds[part]; index < bounds[part + 1]; ++index) {
-          const ClaudeTranscript& transcript = *transcripts[index];
-          forEachClaimedUuid(transcript, [&](Fingerprint uuid) { add({uuid, &transcript.sessionId}); });
-        }
+        forEachClaim(part, [&](Fingerprint uuid, const ClaudeTranscript& transcript) {
+          const auto [word, bit] = slotOf(uuid);
+          if (isMetAgain[word].load(std::memory_order_relaxed) & bit) add({uuid, &transcript.sessionId});
+        });
       },
       alongside);
   std::array<std::vector<std::pair<Fingerprint, const QString*>>, kShards> contested;
