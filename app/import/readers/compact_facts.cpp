@@ -22,14 +22,12 @@ struct BlockPages::Run {
   std::size_t bytes = 0;
   std::size_t usedWords = 0;
 
-  static constexpr std::size_t kFirstWord = (sizeof(std::atomic<std::size_t>) + 2 * sizeof(std::size_t) + 7) / 8;
-
   static Run* map(std::size_t bytes) {
     void* const pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED) throw std::bad_alloc();
     Run* const run = new (pages) Run();
     run->bytes = bytes;
-    run->usedWords = kFirstWord;
+    run->usedWords = firstWord();
     return run;
   }
 
@@ -41,6 +39,8 @@ struct BlockPages::Run {
   }
 
   std::uint64_t* words() { return reinterpret_cast<std::uint64_t*>(this); }
+  // The first after the run itself.
+  static constexpr std::size_t firstWord() { return (sizeof(Run) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t); }
 };
 
 BlockPages::~BlockPages() {
@@ -49,10 +49,10 @@ BlockPages::~BlockPages() {
 
 std::pair<std::uint64_t*, BlockPages::Run*> BlockPages::take(std::size_t words) {
   constexpr std::size_t kRunWords = kRunBytes / sizeof(std::uint64_t);
-  if (words > (kRunWords - Run::kFirstWord) / 2) {
+  if (words > (kRunWords - Run::firstWord()) / 2) {
     // A large block has its run alone, held by the block only.
-    Run* const alone = Run::map((Run::kFirstWord + words) * sizeof(std::uint64_t));
-    return {alone->words() + Run::kFirstWord, alone};
+    Run* const alone = Run::map((Run::firstWord() + words) * sizeof(std::uint64_t));
+    return {alone->words() + Run::firstWord(), alone};
   }
   if (!current_ || current_->usedWords + words > kRunWords) {
     if (current_) current_->release();

@@ -91,8 +91,7 @@ using PackedBlock = std::unique_ptr<std::uint64_t[], PackedBlockDeleter>;
 
 // Copies lists of plain values into one block, each after the one before at its size, and points a span at each copy.
 // Each argument after the first is a span and its list, tied: `packLists(pages, std::tie(span, list), ...)`. The block
-// is freed in one go.
-// The block lies in `pages` when there are any, else on the heap.
+// lies in `pages` when there are any, else on the heap, and is freed in one go.
 template <class... Tied>
 PackedBlock packLists(BlockPages* pages, Tied... lists) {
   const auto wordsOf = [](const auto& list) {
