@@ -126,10 +126,10 @@ void SaveA200TurnConversation(benchmark::State& state) {
   ControllerRig rig(kNow);
   const auto chat = chatOf(200, 300);
   TurnFeedbackByIndex turns;
-  for (int i = 1; i < 200; i += 2) turns[i] = {.route = "cloud", .helpful = i % 4 == 1};
+  for (int i = 1; i < 200; i += 2) turns[i] = {.route = ChatTurnRoute::cloud, .helpful = i % 4 == 1};
   int saved = 0;
   for (auto _ : state)
-    if (!rig->checkIns().recordCoachConversation(fmt("chat-{}", saved++ % 4), chat, turns, kNow))
+    if (!rig->conversations().recordCoachConversation(fmt("chat-{}", saved++ % 4), chat, turns, kNow))
       state.SkipWithError("The save failed");
 }
 BENCHMARK(SaveA200TurnConversation)->Unit(benchmark::kMillisecond);

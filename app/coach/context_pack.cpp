@@ -355,10 +355,14 @@ std::optional<JsonObject> contextPackMetadata(TaviController& controller) {
   if (!switches.cloudCoachGranted()) return std::nullopt;
   auto pack = buildContextPack(controller, switches.reflectionsShared());
   if (!pack) return std::nullopt;
+  return contextPackMetadata(controller, *std::move(pack));
+}
+
+JsonObject contextPackMetadata(TaviController& controller, JsonObject pack) {
   const JsonObject consent{{"offDeviceProcessing", true},
-                           {"scopes", switches.coachContextScopes()},
+                           {"scopes", controller.consents().switches.coachContextScopes()},
                            {"timestampUtc", controller.clock().now().toUtc()}};
-  return JsonObject{{"source", "desktop-context-pack"}, {"consent", consent}, {"localContext", *std::move(pack)}};
+  return JsonObject{{"source", "desktop-context-pack"}, {"consent", consent}, {"localContext", std::move(pack)}};
 }
 
 }  // namespace tavi

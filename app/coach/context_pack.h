@@ -65,6 +65,8 @@ std::optional<JsonObject> buildContextPack(TaviController& controller, bool incl
 // What a cloud turn carries beside its messages: the pack, with the scopes granted at the moment of sending. Nothing
 // without the cloud coach grant or without a pack; the journal goes in only while reflections are shared.
 std::optional<JsonObject> contextPackMetadata(TaviController& controller);
+// The same for a pack that the user has been shown.
+JsonObject contextPackMetadata(TaviController& controller, JsonObject pack);
 
 // Halves away from zero, at two decimals.
 double round2(double value);

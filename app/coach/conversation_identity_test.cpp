@@ -70,8 +70,8 @@ TEST(ConversationRecords, KeepOneRowForAChatThatStartsLocallyAndGoesToTheCloud) 
   std::vector<TranscriptTurn> turns{{kUserRole, "Rough start"}, {kAssistantRole, "What happened?"}};
   ConversationIds ids;
   const auto save = [&] {
-    ASSERT_TRUE(
-        rig->checkIns().recordCoachConversation(ids.storageId(rig.clock.now()), turns, {}, rig.clock.now(), "morning"));
+    ASSERT_TRUE(rig->conversations().recordCoachConversation(ids.storageId(rig.clock.now()), turns, {}, rig.clock.now(),
+                                                             "morning"));
     ids.markSaved(rig.clock.now());
   };
   save();  // Answered on this machine.
@@ -82,15 +82,16 @@ TEST(ConversationRecords, KeepOneRowForAChatThatStartsLocallyAndGoesToTheCloud) 
   ids.adopt(QString("conversation-") + kUser + "-" + kSession);
   save();
 
-  ASSERT_EQ(rig->checkIns().conversationLogsByTime().size(), 1u);
-  EXPECT_EQ(rig->checkIns().conversationLogsByTime()[0].turnCount, 4);
+  ASSERT_EQ(rig->conversations().conversationLogsByTime().size(), 1u);
+  EXPECT_EQ(rig->conversations().conversationLogsByTime()[0].turnCount, 4);
   EXPECT_EQ(rig->checkIns().earliestFirst()[0].conversationId, ids.storageId(rig.clock.now()));
 
   ConversationIds resumed(ids.storageId(rig.clock.now()));
   resumed.setIdentity(ConversationIdentity::create(kUser));
   turns.push_back({kUserRole, "Back again"});
-  ASSERT_TRUE(rig->checkIns().recordCoachConversation(resumed.storageId(rig.clock.now()), turns, {}, rig.clock.now()));
-  EXPECT_EQ(rig->checkIns().conversationLogsByTime().size(), 1u);
+  ASSERT_TRUE(
+      rig->conversations().recordCoachConversation(resumed.storageId(rig.clock.now()), turns, {}, rig.clock.now()));
+  EXPECT_EQ(rig->conversations().conversationLogsByTime().size(), 1u);
 }
 
 }  // namespace

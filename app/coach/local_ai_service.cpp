@@ -71,10 +71,14 @@ void LocalAiService::ensureDefaults() {
 void LocalAiService::setOfflineAiEnabled(bool enabled) { settings_.setValue(kOfflineAiEnabled, enabled); }
 
 Task<LocalAiRouting> LocalAiService::route(std::vector<TranscriptTurn> messages, QString latestUserText) {
+  return routeWith(escalationReasons(messages, latestUserText));
+}
+
+Task<LocalAiRouting> LocalAiService::routeWith(QStringList escalations) {
   ensureDefaults();
   if (!lensRunsLocally(settings_)) co_return LocalAiRouting{LocalAiProvider::cloudFallback, kLensNotSupported};
   if (!readOfflineAiEnabled(settings_)) co_return LocalAiRouting{LocalAiProvider::cloudFallback, kOfflineAiDisabled};
-  QStringList blocking = escalationReasons(messages, latestUserText);
+  QStringList blocking = std::move(escalations);
   blocking.removeAll(kComplexityExceeded);
   // Where there is no Coach to hand a turn to, the models here take it with its reasons in their context, rather than
   // ending the conversation.
@@ -178,14 +182,14 @@ Task<Result<bool, LocalAiService::GenerationFailure>> LocalAiService::promptFits
 Task<> LocalAiService::generateWithFallback(QString sessionId, std::vector<TranscriptTurn> messages,
                                             std::function<void(const QString&)> sink, QString personaKey,
                                             QString latestUserText) {
-  const LocalAiRouting decision = co_await route(messages, latestUserText);
+  const QStringList reasons = escalationReasons(messages, latestUserText);
+  const LocalAiRouting decision = co_await routeWith(reasons);
   personaKey = trim(personaKey);
   sessionId = trim(sessionId);
   const std::optional<BotPersona> persona = personas_(personaKey);
   std::optional<CoachSession> session;
   if (persona && persona->isStateful()) session = sessions_.loadOrCreate(sessionId, *persona);
 
-  const QStringList reasons = escalationReasons(messages, latestUserText);
   const int complexity = complexityScore(latestUserText.toLower());
   const int userTurns = userTurnCount(messages);
   LocalContext local = prompts_.localContext({.complexityScore = complexity,

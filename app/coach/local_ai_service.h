@@ -65,6 +65,8 @@ class LocalAiService {
   const std::optional<LocalAiRouting>& lastRouting() const { return lastRouting_; }
 
  private:
+  // The routing rules for a turn whose escalation reasons are worked out.
+  Task<LocalAiRouting> routeWith(QStringList escalations);
   // The prompt for the downloaded model at its fullest that fits, or the full one when the host does not measure.
   Task<Result<QString, GenerationFailure>> fittedPrompt(LocalGeneration request, JsonObject context,
                                                         std::vector<TranscriptTurn> messages,

@@ -31,4 +31,9 @@ std::optional<TranscriptTurn> TranscriptTurn::fromJson(const Json& json) {
   return TranscriptTurn{.role = json.get<QString>("role", kUserRole), .content = json.get<QString>("content", "")};
 }
 
+std::optional<ChatTurnRoute> storedChatTurnRoute(const std::optional<QString>& text) {
+  if (text == "on_this_mac") return ChatTurnRoute::onDevice;
+  return kChatTurnRoutes.fromId(text);
+}
+
 }  // namespace tavi

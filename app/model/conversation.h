@@ -45,9 +45,13 @@ enum class ChatTurnRoute { onDevice, cloud };
 inline constexpr auto kChatTurnRoutes =
     enumTable<ChatTurnRoute>({{ChatTurnRoute::onDevice, "on_device"}, {ChatTurnRoute::cloud, "cloud"}});
 
-// Where a turn was answered (an id of kChatTurnRoutes), and what the user made of the answer.
+// The route of a stored turn: its id in kChatTurnRoutes, or "on_this_mac" as older copies wrote it. Nothing for
+// any other text.
+std::optional<ChatTurnRoute> storedChatTurnRoute(const std::optional<QString>& text);
+
+// Where a turn was answered, and what the user made of the answer.
 struct TurnFeedbackRow {
-  std::optional<QString> route;
+  std::optional<ChatTurnRoute> route;
   std::optional<bool> helpful;
 
   bool operator==(const TurnFeedbackRow&) const = default;

@@ -10,80 +10,34 @@ namespace tavi {
 Result<> CheckInState::load() {
   auto checkIns = repository().store().readCheckIns();
   TAVI_TRY(checkIns);
-  conversations_ = orLogged(repository().store().readConversationLogs(now()), "Conversations");
-  sortBy(conversations_, &ConversationSummary::startedAt);
   hold(*std::move(checkIns));
   return {};
 }
 
 void CheckInState::hold(std::vector<CheckIn> stored) {
+  const std::size_t read = stored.size();
   checkIns_ = dropSyncedDuplicates(std::move(stored));
   if (!std::ranges::is_sorted(checkIns_, {}, &CheckIn::at)) sortBy(checkIns_, &CheckIn::at);
-  notifyListeners();
-}
-
-QString CheckInState::conversationTitle(const ConversationSummary& log) const {
-  constexpr qsizetype kLongestTitle = 64;
-  const auto turns = orLogged(repository().store().transcripts().readTranscript(log.conversationId), "A transcript");
-  const TranscriptTurn* first = firstWhere(turns, [](const TranscriptTurn& turn) { return turn.role == kUserRole; });
-  if (!first || isBlank(first->content)) return "Conversation";
-  const QString title = trim(first->content);
-  return title.size() > kLongestTitle ? cutTo(title, kLongestTitle - 1) + "…" : title;
-}
-
-Result<> CheckInState::recordCoachConversation(const QString& conversationId, std::span<const TranscriptTurn> messages,
-                                               const TurnFeedbackByIndex& turns, DateTime startedAt,
-                                               const std::optional<QString>& checkInId) {
-  const QString id = trim(conversationId);
-  if (id.isEmpty() || messages.empty()) return {};
-  std::vector<ConversationSummary> logs = conversations_;
-  auto log = std::ranges::find(logs, id, &ConversationSummary::conversationId);
-  if (log == logs.end()) log = logs.insert(logs.end(), {.conversationId = id});
-  log->startedAt = startedAt;
-  log->turnCount = int(messages.size());
-  if (checkInId) log->checkInId = checkInId;
-  sortBy(logs, &ConversationSummary::startedAt);
-
-  std::optional<std::vector<CheckIn>> linked;
-  const auto linkable = [&](const CheckIn& checkIn) { return checkIn.id == trim(checkInId.value_or("")); };
-  if (const CheckIn* checkIn = checkInId ? firstWhere(checkIns_, linkable) : nullptr;
-      checkIn && !checkIn->conversationId) {
-    linked = checkIns_;
-    linked->at(std::size_t(checkIn - checkIns_.data())) = checkIn->withConversationId(id);
+  // The account's copies of check-ins that are held under their own ids leave the journal too; where that fails they
+  // are dropped again at the next reading.
+  if (checkIns_.size() < read) {
+    if (const Result<> cleaned = repository().store().writeCheckIns(checkIns_); !cleaned)
+      logLine("[state] The synced copies of check-ins could not be dropped: {}", cleaned.error().message);
   }
-  TaviStore& store = repository().store();
-  TAVI_TRY(store.runInTransaction([&]() -> Result<> {
-    TAVI_TRY(store.transcripts().replaceTranscript(id, messages, startedAt, turns));
-    TAVI_TRY(store.writeConversationLogs(logs));
-    if (linked) TAVI_TRY(store.writeCheckIns(*linked));
-    return {};
-  }));
-  conversations_ = std::move(logs);
-  if (linked) checkIns_ = std::move(*linked);
   notifyListeners();
-  return {};
 }
 
-TurnFeedbackByIndex CheckInState::storedTurnRows(const QString& conversationId) const {
-  return orLogged(repository().store().transcripts().readTurnFeedback(conversationId), "Turn feedback");
+std::optional<CheckIn> CheckInState::linkedTo(const QString& checkInId, const QString& conversationId) const {
+  const CheckIn* checkIn = firstWhere(checkIns_, [&](const CheckIn& held) { return held.id == checkInId; });
+  if (!checkIn || checkIn->conversationId) return std::nullopt;
+  return checkIn->withConversationId(conversationId);
 }
 
-bool CheckInState::yesterdayUnreviewed() const {
-  const Date yesterday = today().plusDays(-1);
-  const auto checkIns = onDay(yesterday);
-  const auto isReviewed = [](const CheckIn& checkIn) {
-    return !checkIn.note.value_or("").isEmpty() || !checkIn.conversationId.value_or("").isEmpty();
-  };
-  const auto startedYesterday = [&](const ConversationSummary& log) { return log.startedAt.localDate() == yesterday; };
-  return !checkIns.empty() && std::ranges::none_of(checkIns, isReviewed) &&
-         std::ranges::none_of(conversations_, startedYesterday);
-}
-
-void CheckInState::chatFeedbackEvent(const QString& conversationId, bool helpful,
-                                     const std::optional<QString>& seedLabel) {
-  JsonObject properties{{"conversation_id", conversationId}, {"helpful", helpful}};
-  if (seedLabel) properties.set("seed_source", *seedLabel);
-  account().usage.track(TelemetryEvent::chatFeedback, properties);
+void CheckInState::took(const CheckIn& changed) {
+  const auto held = std::ranges::find(checkIns_, changed.id, &CheckIn::id);
+  if (held == checkIns_.end()) return;
+  *held = changed;
+  notifyListeners();
 }
 
 std::vector<CheckIn> CheckInState::newestFirst(std::size_t limit) const {
@@ -98,11 +52,8 @@ std::span<const CheckIn> CheckInState::between(Date first, Date last) const {
 Result<CheckIn> CheckInState::addCheckIn(CheckIn answers, const CheckInOrigin& origin) {
   answers.at = origin.at.value_or(now());
   answers.id = unusedIdFor(answers.at);
-  const auto place = checkIns_.insert(std::ranges::upper_bound(checkIns_, answers.at, {}, &CheckIn::at), answers);
-  if (const auto written = repository().store().writeCheckIns(checkIns_); !written) {
-    checkIns_.erase(place);
-    return written.error();
-  }
+  TAVI_TRY(repository().store().putCheckIn(answers));
+  checkIns_.insert(std::ranges::upper_bound(checkIns_, answers.at, {}, &CheckIn::at), answers);
   account().usage.track(TelemetryEvent::checkinCompleted,
                         {{"ui_type", answers.kind == CheckInKind::micro ? "quick" : "full"},
                          {"with_chat", origin.reflectionFollows},
@@ -143,16 +94,15 @@ Result<bool> CheckInState::recordDayAppraisal(Date day, StressPerception percept
   const auto onDay = between(day, day);
   const auto first = std::ranges::find(onDay, CheckInRecordProvenance::retrospective, &CheckIn::recordProvenance);
   if (first == onDay.end() || first->appraisalProvenance != AppraisalProvenance::notCollected) return false;
-  std::vector<CheckIn> changed = checkIns_;
-  CheckIn& appraised = changed[std::size_t(&*first - checkIns_.data())];
+  CheckIn appraised = *first;
   appraised.stressPerception = perception;
   appraised.appraisalProvenance = AppraisalProvenance::reported;
-  TAVI_TRY(repository().store().writeCheckIns(changed));
-  checkIns_ = std::move(changed);
-  notifyListeners();
+  TAVI_TRY(repository().store().putCheckIn(appraised));
+  took(appraised);
   return true;
 }
 
+// Sync is where the account's copies come in, so the merged list is written whole: that drops those copies too.
 Result<> CheckInState::addSynced(std::span<const CheckIn> fetched) {
   std::vector<CheckIn> merged = checkInsNotHeld(fetched, checkIns_);
   if (merged.empty()) return {};

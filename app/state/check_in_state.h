@@ -3,7 +3,6 @@
 #include <span>
 
 #include "app/model/check_in.h"
-#include "app/model/conversation.h"
 #include "app/model/telemetry_vocabulary.h"
 #include "app/state/state_area.h"
 
@@ -16,8 +15,7 @@ struct CheckInOrigin {
   std::optional<DateTime> at;  // Now, unless it is about another time.
 };
 
-// The user's check-ins, and the conversations that the journal holds beside them.
-// References and spans are good until the next change.
+// The user's check-ins. Each is stored by itself; references and spans are good until the next change.
 class CheckInState final : public StateArea {
  public:
   explicit CheckInState(const StateServices& services) : StateArea(services) {}
@@ -48,23 +46,10 @@ class CheckInState final : public StateArea {
   // never overwritten: false when nothing changed.
   Result<bool> recordDayAppraisal(Date day, StressPerception perception);
 
-  // Oldest first.
-  const std::vector<ConversationSummary>& conversationLogsByTime() const { return conversations_; }
-  // The start of what the user said first, or "Conversation". It reads the transcript.
-  QString conversationTitle(const ConversationSummary& log) const;
-
-  // Stores the whole transcript of a coach conversation with each turn's route and feedback, its log row, and its
-  // link from the check-in that it was opened from, which keeps a link it has. One transaction; nothing for a blank
-  // id or no messages.
-  Result<> recordCoachConversation(const QString& conversationId, std::span<const TranscriptTurn> messages,
-                                   const TurnFeedbackByIndex& turns, DateTime startedAt,
-                                   const std::optional<QString>& checkInId = std::nullopt);
-  // The stored route and feedback of each turn.
-  TurnFeedbackByIndex storedTurnRows(const QString& conversationId) const;
-  // The user checked in yesterday, said nothing more about it in a note or a conversation, and had no conversation.
-  bool yesterdayUnreviewed() const;
-  // What the user made of a coach reply, for usage analytics.
-  void chatFeedbackEvent(const QString& conversationId, bool helpful, const std::optional<QString>& seedLabel);
+  // The check-in of that id with the conversation linked, when it has none yet; nothing otherwise.
+  std::optional<CheckIn> linkedTo(const QString& checkInId, const QString& conversationId) const;
+  // Takes a changed check-in that the journal now holds.
+  void took(const CheckIn& changed);
 
   // Each check-in that the user has just made here, once it is stored.
   Signal<CheckIn> added;
@@ -73,7 +58,6 @@ class CheckInState final : public StateArea {
   QString unusedIdFor(DateTime at) const;
 
   std::vector<CheckIn> checkIns_;
-  std::vector<ConversationSummary> conversations_;
 };
 
 }  // namespace tavi

@@ -10,33 +10,33 @@ const std::vector<TranscriptTurn> kChat{{kUserRole, "Rough morning"}, {kAssistan
 TEST(CoachConversations, KeepOneRowForOneIdAndTheirTurnsRoutesAndFeedback) {
   ControllerRig rig;
   const DateTime started = rig.clock.now();
-  ASSERT_TRUE(rig->checkIns().recordCoachConversation(" chat-1 ", {kChat.data(), 1}, {}, started));
-  const TurnFeedbackByIndex turns{{1, {.route = "on_device", .helpful = false}}};
-  ASSERT_TRUE(rig->checkIns().recordCoachConversation("chat-1", kChat, turns, started));
-  ASSERT_TRUE(rig->checkIns().recordCoachConversation("", kChat, {}, started));
-  ASSERT_TRUE(rig->checkIns().recordCoachConversation("chat-2", {}, {}, started));
+  ASSERT_TRUE(rig->conversations().recordCoachConversation(" chat-1 ", {kChat.data(), 1}, {}, started));
+  const TurnFeedbackByIndex turns{{1, {.route = ChatTurnRoute::onDevice, .helpful = false}}};
+  ASSERT_TRUE(rig->conversations().recordCoachConversation("chat-1", kChat, turns, started));
+  ASSERT_TRUE(rig->conversations().recordCoachConversation("", kChat, {}, started));
+  ASSERT_TRUE(rig->conversations().recordCoachConversation("chat-2", {}, {}, started));
 
   rig.restart();
-  ASSERT_EQ(rig->checkIns().conversationLogsByTime().size(), 1u);
-  const ConversationSummary& log = rig->checkIns().conversationLogsByTime().front();
+  ASSERT_EQ(rig->conversations().conversationLogsByTime().size(), 1u);
+  const ConversationSummary& log = rig->conversations().conversationLogsByTime().front();
   EXPECT_EQ(log.conversationId, "chat-1");
   EXPECT_EQ(log.turnCount, 2);
   EXPECT_EQ(log.lensLabel, "Companion");
-  EXPECT_EQ(rig->checkIns().storedTurnRows("chat-1"), (TurnFeedbackByIndex{{0, {}}, {1, turns.at(1)}}));
-  EXPECT_EQ(rig->checkIns().conversationTitle(log), "Rough morning");
+  EXPECT_EQ(rig->conversations().storedTurnRows("chat-1"), (TurnFeedbackByIndex{{0, {}}, {1, turns.at(1)}}));
+  EXPECT_EQ(rig->conversations().conversationTitle(log), "Rough morning");
 }
 
 TEST(CoachConversations, LinkTheCheckInTheyCameFromOnlyWhenItHasNoConversation) {
   ControllerRig rig;
   rig.storeCheckIns({{checkInAt("2025-03-05T09:00"_at).id("first").build(),
                       checkInAt("2025-03-05T10:00"_at).id("linked").set(&CheckIn::conversationId, "older").build()}});
-  ASSERT_TRUE(rig->checkIns().recordCoachConversation("chat-1", kChat, {}, rig.clock.now(), "first"));
-  ASSERT_TRUE(rig->checkIns().recordCoachConversation("chat-2", kChat, {}, rig.clock.now(), "linked"));
-  ASSERT_TRUE(rig->checkIns().recordCoachConversation("chat-3", kChat, {}, rig.clock.now(), "missing"));
+  ASSERT_TRUE(rig->conversations().recordCoachConversation("chat-1", kChat, {}, rig.clock.now(), "first"));
+  ASSERT_TRUE(rig->conversations().recordCoachConversation("chat-2", kChat, {}, rig.clock.now(), "linked"));
+  ASSERT_TRUE(rig->conversations().recordCoachConversation("chat-3", kChat, {}, rig.clock.now(), "missing"));
   rig.restart();
   EXPECT_THAT(mapped(rig->checkIns().earliestFirst(), &CheckIn::conversationId),
               testing::ElementsAre("chat-1", "older"));
-  EXPECT_EQ(rig->checkIns().conversationLogsByTime().at(0).checkInId, "first");
+  EXPECT_EQ(rig->conversations().conversationLogsByTime().at(0).checkInId, "first");
 }
 
 TEST(CoachConversations, ChangeNothingWhenTheJournalCannotBeWritten) {
@@ -44,47 +44,24 @@ TEST(CoachConversations, ChangeNothingWhenTheJournalCannotBeWritten) {
   rig.storeCheckIns({{checkInAt("2025-03-05T09:00"_at).id("first").build()}});
   const CapturedLog quiet;
   rig.breakJournal();
-  EXPECT_FALSE(rig->checkIns().recordCoachConversation("chat-1", kChat, {}, rig.clock.now(), "first"));
-  EXPECT_TRUE(rig->checkIns().conversationLogsByTime().empty());
+  EXPECT_FALSE(rig->conversations().recordCoachConversation("chat-1", kChat, {}, rig.clock.now(), "first"));
+  EXPECT_TRUE(rig->conversations().conversationLogsByTime().empty());
   EXPECT_FALSE(rig->checkIns().earliestFirst().front().conversationId);
 }
 
 TEST(Yesterday, IsUnreviewedWhileNothingWasSaidAboutItsCheckIns) {
   ControllerRig rig("2025-03-05T08:00"_at);
-  EXPECT_FALSE(rig->checkIns().yesterdayUnreviewed());
+  EXPECT_FALSE(rig->conversations().yesterdayUnreviewed());
   rig.storeCheckIns(
       {{checkInAt("2025-03-03T23:59"_at).note("before").build(), checkInAt("2025-03-04T00:00"_at).note("").build()}});
-  EXPECT_TRUE(rig->checkIns().yesterdayUnreviewed());
+  EXPECT_TRUE(rig->conversations().yesterdayUnreviewed());
 
   rig.storeCheckIns({{checkInAt("2025-03-04T09:00"_at).build(), checkInAt("2025-03-04T18:00"_at).note(" ").build()}});
-  EXPECT_FALSE(rig->checkIns().yesterdayUnreviewed());  // A note of white space is not empty.
+  EXPECT_FALSE(rig->conversations().yesterdayUnreviewed());  // A note of white space is not empty.
 
   rig.storeCheckIns({{checkInAt("2025-03-04T09:00"_at).build()}});
-  ASSERT_TRUE(rig->checkIns().recordCoachConversation("chat", kChat, {}, "2025-03-04T23:30"_at));
-  EXPECT_FALSE(rig->checkIns().yesterdayUnreviewed());
-}
-
-TEST(ChatFeedback, GoesOutAsAUsageEvent) {
-  ControllerRig rig;
-  ASSERT_TRUE(rig.store.settings().setValue("consent_analytics", true));
-  FakeBackend& backend = rig.connectBackend();
-  rig->checkIns().chatFeedbackEvent("chat-1", true, "week");
-  rig->checkIns().chatFeedbackEvent("", false, std::nullopt);
-  const auto feedback = [&] {
-    return filtered(backend.usageEvents(), [](const Json& event) { return event["event"] == "chat feedback"; });
-  };
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        rig.clock.advance(1min);
-        return feedback().size() >= 2;
-      },
-      10s));
-  const auto events =
-      filtered(backend.usageEvents(), [](const Json& event) { return event["event"] == "chat feedback"; });
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0]["properties"]["seed_source"], Json("week"));
-  EXPECT_EQ(events[0]["properties"]["helpful"], Json(true));
-  EXPECT_TRUE(events[1]["properties"]["seed_source"].isAbsent());
+  ASSERT_TRUE(rig->conversations().recordCoachConversation("chat", kChat, {}, "2025-03-04T23:30"_at));
+  EXPECT_FALSE(rig->conversations().yesterdayUnreviewed());
 }
 
 }  // namespace

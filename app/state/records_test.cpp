@@ -2,6 +2,7 @@
 #include "app/model/testing/check_in_builder.h"
 #include "app/state/backups.h"
 #include "app/state/testing/controller_rig.h"
+#include "app/store/testing/scratch_store.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -18,6 +19,31 @@ TEST(CheckIns, SurviveARestartInTimeOrderEvenWhenMadeAtOneInstant) {
   EXPECT_THAT(mapped(rig->checkIns().earliestFirst(), &CheckIn::rating), ElementsAre(1, 4, 5));
   EXPECT_THAT(mapped(rig->checkIns().newestFirst(2), &CheckIn::rating), ElementsAre(5, 4));
   EXPECT_EQ(rig->checkIns().onDay(Date(2025, 3, 4)).size(), 1u);
+}
+
+TEST(CheckIns, AreStoredOneByOneOnceTheAccountsCopiesHaveLeftTheJournal) {
+  ControllerRig rig;
+  const CheckIn held = checkInAt("2025-03-05T09:00"_at).id("local").build();
+  rig.storeCheckIns({{held, checkInAt(held.at).id("mood-local").build(), checkInAt("2025-03-05T10:00"_at).build()}});
+  Database& db = rig.store.store().db();
+  const auto stored = [&] { return selectColumn(db, "SELECT id FROM check_ins ORDER BY at, id"); };
+  EXPECT_EQ(stored().size(), 2) << "the account's copy of a held check-in is dropped as the journal is read";
+
+  ASSERT_TRUE(db.executeScript(R"(
+    CREATE TEMP TABLE written (id TEXT);
+    CREATE TEMP TRIGGER added AFTER INSERT ON check_ins BEGIN INSERT INTO written VALUES (new.id); END;
+    CREATE TEMP TRIGGER changed AFTER UPDATE ON check_ins BEGIN INSERT INTO written VALUES (old.id); END;
+    CREATE TEMP TRIGGER dropped AFTER DELETE ON check_ins BEGIN INSERT INTO written VALUES (old.id); END)"));
+  const auto added = rig->checkIns().addCheckIn({.rating = 4});
+  ASSERT_TRUE(added);
+  const Date yesterday = rig.clock.today().plusDays(-1);
+  const auto before = rig->checkIns().addRetrospectiveCheckIn(yesterday, {.x = 4, .y = 4});
+  ASSERT_TRUE(before && *before);
+  ASSERT_TRUE(*rig->checkIns().recordDayAppraisal(yesterday, StressPerception::challenge));
+  EXPECT_THAT(selectColumn(db, "SELECT id FROM written"), ElementsAre(added->id, (*before)->id, (*before)->id));
+  rig.restart();
+  EXPECT_EQ(rig->checkIns().earliestFirst().size(), 4u);
+  EXPECT_EQ(rig->checkIns().onDay(yesterday).front().stressPerception, StressPerception::challenge);
 }
 
 TEST(FailedWrites, AreReportedAndChangeNothing) {

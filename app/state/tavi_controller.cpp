@@ -14,9 +14,9 @@ constexpr Duration kHeartbeat = 5min;
 
 TaviController::TaviController(StateServices services) : services_(std::move(services)) {
   for (const ChangeNotifier* area : std::initializer_list<const ChangeNotifier*>{
-           &settings_, &profile_, &checkIns_, &history_, &historyUpload_, &telemetry_, &calendar_, &accountReadings_,
-           &days_, &plans_, &notices_, &workload_, &importWalk_, &weeks_, &dashboard_, &aims_, &sleep_,
-           &consents().switches}) {
+           &settings_, &profile_, &checkIns_, &conversations_, &history_, &historyUpload_, &telemetry_, &calendar_,
+           &accountReadings_, &days_, &plans_, &notices_, &workload_, &importWalk_, &weeks_, &dashboard_, &aims_,
+           &sleep_, &consents().switches}) {
     subscriptions_.push_back(area->listen([this] {
       updateTimeMarks();
       notifyListeners();
@@ -88,6 +88,7 @@ Result<> TaviController::load() {
   // The inbox first: a change of the other two runs a notice pass, which adds to it.
   TAVI_TRY(notices_.load());
   TAVI_TRY(checkIns_.load());
+  conversations_.load();
   TAVI_TRY(profile_.load());
   days_.load();
   return {};

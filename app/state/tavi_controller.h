@@ -4,6 +4,7 @@
 #include "app/state/aims_state.h"
 #include "app/state/calendar_state.h"
 #include "app/state/check_in_state.h"
+#include "app/state/conversation_state.h"
 #include "app/state/dashboard_state.h"
 #include "app/state/day_around_session.h"
 #include "app/state/day_notice_scheduler.h"
@@ -54,6 +55,7 @@ class TaviController final : public ChangeNotifier {
   SettingsState& settings() { return settings_; }
   ProfileState& profile() { return profile_; }
   CheckInState& checkIns() { return checkIns_; }
+  ConversationState& conversations() { return conversations_; }
   HistoryState& history() { return history_; }
   HistoryUpload& historyUpload() { return historyUpload_; }
   TelemetryState& telemetry() { return telemetry_; }
@@ -112,6 +114,7 @@ class TaviController final : public ChangeNotifier {
   SettingsState settings_{services_};
   ProfileState profile_{services_};
   CheckInState checkIns_{services_};
+  ConversationState conversations_{services_, checkIns_};
   HistoryState history_{services_};
   HistoryUpload historyUpload_{services_, history_};
   TelemetryState telemetry_{services_};

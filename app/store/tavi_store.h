@@ -24,8 +24,8 @@ namespace tavi {
 // nothing.
 //
 // Each `load` gives its records oldest first; a row that cannot be read is logged and skipped, and outlasts later
-// writes. Each `write` takes the whole list and leaves the table holding exactly that (of two records with one id, the
-// later), writing only the rows that differ.
+// writes. A `put` stores one record. Each `write` takes the whole list and leaves the table holding exactly that (of
+// two records with one id, the later), writing only the rows that differ.
 class TaviStore {
  public:
   // Creates or migrates the database, and encrypts a plain one when given a key (64 hexadecimal digits).
@@ -48,6 +48,7 @@ class TaviStore {
 
   // Notes become journal entries.
   Result<std::vector<CheckIn>> readCheckIns() { return checkIns_.load(db_); }
+  Result<> putCheckIn(const CheckIn& checkIn) { return checkIns_.put(db_, checkIn); }
   Result<> writeCheckIns(std::span<const CheckIn> checkIns) { return checkIns_.write(db_, checkIns); }
 
   Result<std::vector<Notice>> readNotices();

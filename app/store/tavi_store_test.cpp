@@ -101,11 +101,14 @@ TEST_F(TaviStoreTest, SkipsUnreadableRowsAndKeepsThemThroughWrites) {
 TEST_F(TaviStoreTest, RewritesATranscriptWithItsEntries) {
   const std::vector<TranscriptTurn> turns = {
       {"system", "be kind"}, {"user", " hello "}, {"assistant", "hi"}, {"user", "bye"}};
-  const TurnFeedbackByIndex feedback = {{0, {}}, {1, {}}, {2, {"cloud", false}}, {3, {}}};
+  const TurnFeedbackByIndex feedback = {{0, {}}, {1, {}}, {2, {ChatTurnRoute::cloud, false}}, {3, {}}};
   const TranscriptTable transcripts = store().transcripts();
   ASSERT_TRUE(transcripts.replaceTranscript("c", turns, kNow, {{2, feedback.at(2)}}));
   EXPECT_EQ(*transcripts.readTranscript("c"), turns);
   EXPECT_EQ(*transcripts.readTurnFeedback("c"), feedback);
+  EXPECT_THAT(column("SELECT route FROM transcript_turns WHERE turn_index = 2"), ElementsAre("cloud"));
+  ASSERT_TRUE(store().db().execute("UPDATE transcript_turns SET route = 'on_this_mac' WHERE turn_index = 1"));
+  EXPECT_EQ(transcripts.readTurnFeedback("c")->at(1).route, ChatTurnRoute::onDevice) << "as older copies wrote it";
   EXPECT_THAT(entries(), ElementsAre("c#1:userTurn:hello", "c#2:assistantTurn:hi", "c#3:userTurn:bye"));
   EXPECT_THAT(column("SELECT at FROM entries WHERE id = 'c#3'"), ElementsAre("2025-03-05T12:00:03.000"));
 

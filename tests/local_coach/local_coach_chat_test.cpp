@@ -41,9 +41,9 @@ TEST(LocalCoachChat, TheDownloadedModelAnswersInThePaneAndTheChatIsSaved) {
   // Through the file's chat template the model answers "USER: more", which the reply's cleaner makes "more".
   EXPECT_TRUE(ui.has("more"));
   EXPECT_NE(bridge.localModel().processId(), 0);
-  const auto logs = rig->checkIns().conversationLogsByTime();
+  const auto logs = rig->conversations().conversationLogsByTime();
   ASSERT_EQ(logs.size(), 1);
-  EXPECT_EQ(rig->checkIns().storedTurnRows(logs[0].conversationId).at(1).route, "on_device");
+  EXPECT_EQ(rig->conversations().storedTurnRows(logs[0].conversationId).at(1).route, ChatTurnRoute::onDevice);
 }
 
 }  // namespace

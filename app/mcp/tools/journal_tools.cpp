@@ -137,7 +137,7 @@ McpToolResult searchTranscripts(McpToolContext& context, const QString& query, i
 }
 
 McpToolResult getTranscripts(McpToolContext& context, const McpDateRange& range, int limit) {
-  auto conversations = context.controller.checkIns().conversationLogsByTime();
+  auto conversations = context.controller.conversations().conversationLogsByTime();
   std::erase_if(conversations, [&](const ConversationSummary& log) { return !range.contains(log.startedAt); });
   sortByDescending(conversations, &ConversationSummary::startedAt);
 

@@ -1,13 +1,8 @@
 #include "app/screens/coach/coach_chat_screen.h"
 
-#include <set>
-
 #include "app/account/account_services.h"
 #include "app/account/usage/screen_events.h"
-#include "app/coach/chat_service.h"
-#include "app/coach/context_pack.h"
 #include "app/coach/local_ai_service.h"
-#include "app/coach/reply_shaper.h"
 #include "app/design/design.h"
 #include "app/screens/check_in/plan_line_editor.h"
 #include "app/screens/coach/coach_views.h"
@@ -28,26 +23,6 @@ constexpr double kChatMaxWidth = 960;
 constexpr Duration kOfferCoachFor = 8s;
 constexpr Duration kCommittedFor = 4s;
 
-constexpr char kNoResponse[] = "(No response.)";
-constexpr char kCoachUnreachable[] =
-    "Can't reach the Coach right now. Your message is still here. Try again in a minute.";
-constexpr char kChooseFirst[] = "Choose where this chat runs first: on this Mac, or the Coach in the cloud.";
-constexpr char kDownloadFirst[] =
-    "Set up the on-device model first: the Coach isn\u2019t available in this copy of Tavi.";
-constexpr char kStillNoModel[] = "The model is in place, but this Mac still can\u2019t answer with it.";
-constexpr char kSaveUnclear[] = "Couldn't tell whether that saved. Nothing was lost. The Coach can offer again.";
-
-ChatSource chatPurpose(bool onboardingLens) {
-  return onboardingLens ? ChatSource{"OstelOnboarding", "mobile-app"} : ChatSource{"Ostel", "mobile-app"};
-}
-
-std::optional<ChatTurnRoute> routeOf(const std::optional<QString>& text) {
-  if (!text) return std::nullopt;
-  if (*text == "on_device" || *text == "on_this_mac") return ChatTurnRoute::onDevice;
-  if (*text == "cloud") return ChatTurnRoute::cloud;
-  return std::nullopt;
-}
-
 const DayIntent* dayIntentOf(const std::optional<ShellIntent>& seed) {
   return seed ? std::get_if<DayIntent>(&*seed) : nullptr;
 }
@@ -64,20 +39,22 @@ Widget header(const Theme& theme) {
 class CoachChatScreenState final : public State<CoachChatScreen> {
   void init() override {
     listen(focus_, [this] { setState(); });
-    messages_ = widget().seededMessages;
-    for (const auto& [index, row] : widget().storedTurnRows) {
-      if (const auto route = routeOf(row.route)) routeByTurn_[index] = *route;
-      if (row.helpful) feedbackByTurn_[index] = *row.helpful;
-    }
-    ids_ = ConversationIds(widget().conversationId && !isBlank(*widget().conversationId)
-                               ? std::optional(trim(*widget().conversationId))
-                               : std::nullopt);
-    startedAt_ = controller().clock().now();
-    trackOpened();
+    const std::optional<ShellIntent>& seed = widget().seed;
+    conversation_.emplace(
+        controller(),
+        CoachConversationSetup{.onboardingLens = widget().useOnboardingLens,
+                               .localAi = widget().localAi,
+                               .conversationId = widget().conversationId,
+                               .messages = widget().seededMessages,
+                               .storedRows = widget().storedTurnRows,
+                               .checkInId = widget().checkIn ? std::optional(widget().checkIn->id) : std::nullopt,
+                               .seedLabel = labelOf(seed)},
+        view());
+    listen(*conversation_, [this] { setState(); });
     trackPatternsSurfaced();
-    if (widget().seed) {
-      activeSeed_ = widget().seed;
-      composer_.setText(promptText(*widget().seed));
+    if (seed) {
+      activeSeed_ = seed;
+      composer_.setText(promptText(*seed));
       if (widget().autoSendSeed) {
         afterFrame([this] { tasks().start(send()); });
       } else {
@@ -85,23 +62,47 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
       }
     }
     if (widget().inShell) afterFrame([this] { offerIntro(); });
-    if (LocalAiService* local = localAi()) {
-      tasks().start(loadRunLocation());
-      listen(local->files().downloadState(), [this] {
-        if (localAi()->files().downloadState().value().phase == OfflineModelDownloadPhase::completed)
-          tasks().start(loadRunLocation());
+    if (LocalAiService* local = widget().localAi) {
+      tasks().start(conversation_->loadRunLocation());
+      listen(local->files().downloadState(), [this, local] {
+        if (local->files().downloadState().value().phase == OfflineModelDownloadPhase::completed)
+          tasks().start(conversation_->loadRunLocation());
       });
     }
   }
 
   void dispose() override { *alive_ = false; }
 
+  // What the conversation asks of this screen.
+  CoachConversationView view() {
+    return {.consentToSummary = [this](const JsonObject& pack) -> Task<std::optional<bool>> {
+              co_return co_await showSummaryConsent(context(), pack);
+            },
+            .chooseWhatToKeep = [this](std::vector<OnboardingPersistenceAction> offered)
+                -> Task<std::optional<CoachConversationView::KeepChoice>> {
+              const auto chosen = co_await showSaveProposalsSheet(context(), std::move(offered));
+              if (!chosen) co_return std::nullopt;
+              co_return CoachConversationView::KeepChoice{*chosen, buildSaveRequestText(*chosen)};
+            },
+            .guidedReply = [this](const QString& text) { return guidedReply(text); },
+            .tell = [this](const QString& text) { showSnackMessage(context(), text); },
+            .took = [this] { composer_.clear(); },
+            .giveBack =
+                [this](const QString& text) {
+                  if (trim(composer_.text()).isEmpty()) composer_.setText(text);
+                },
+            .offerCoach = [this](const QString& text) { offerCoach(text); },
+            .grew = [this] { scrollToEnd(); },
+            .saved = [this](const Result<>& stored) { reportIfFailed(context(), stored); }};
+  }
+
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
     TaviController& controller = this->controller();
     context.watch(controller.consents().switches);
     context.watch(controller.checkIns());
-    const Widget main = messages_.empty() ? emptyState(theme) : messageList();
+    context.watch(controller.conversations());
+    const Widget main = chat().messages().empty() ? emptyState(theme) : messageList();
     return Column{.gap = 10, .cross = Cross::stretch}({
                when(widget().showHeader, header(theme)),
                main | expanded(),
@@ -111,7 +112,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
                                .onPressed = [this] { tasks().start(commitPlanFromChat()); }} |
                         aligned(Alignment::left) | key("coach-commit-plan")),
                when(showFollowUps(), [&] { return followUps() | SnackBarFloor{}; }),
-               when(showsRunLocationPanel(), [&] { return runLocationPanel() | SnackBarFloor{}; }),
+               when(chat().needsRunLocation(), [&] { return runLocationPanel() | SnackBarFloor{}; }),
                composerRow(theme),
            }) |
            padding(widget().inShell ? 24 : 0, widget().inShell ? 20 : 0) | maxWidth(kChatMaxWidth) |
@@ -121,7 +122,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
   // The list and what the empty state offers.
 
   Widget messageList() {
-    const int count = static_cast<int>(messages_.size()) + (sending_ ? 1 : 0);
+    const int count = static_cast<int>(chat().messages().size()) + (chat().sending() ? 1 : 0);
     return LazyList{.count = count,
                     .builder = [this](Context&, int index) { return row(index); },
                     .estimatedExtent = 90,
@@ -132,10 +133,11 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
   }
 
   Widget row(int index) {
-    if (index >= static_cast<int>(messages_.size())) return TypingIndicator{} | aligned(Alignment::left);
-    const CoachMessage& message = messages_[index];
+    const std::vector<CoachMessage>& messages = chat().messages();
+    if (index >= static_cast<int>(messages.size())) return TypingIndicator{} | aligned(Alignment::left);
+    const CoachMessage& message = messages[index];
     const auto openLink = [this](const QString& url) { openReplyLink(url); };
-    if (message.isUser || failed_.contains(index))
+    if (message.isUser || chat().failed(index))
       return MessageBubble{.isUser = message.isUser, .text = message.text, .onOpenLink = openLink};
     return Column{.cross = Cross::stretch}({
         MessageBubble{.isUser = false, .text = message.text, .onOpenLink = openLink},
@@ -144,31 +146,23 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
   }
 
   Widget footer(int index) {
-    const auto route = lookup(routeByTurn_, index);
-    const auto pack = packByTurn_.find(index);
-    const bool last = index == static_cast<int>(messages_.size()) - 1;
-    const std::optional<QString> question = questionBefore(index);
+    const CoachConversation& chat = this->chat();
+    const auto route = chat.routeOf(index);
+    const JsonObject* pack = chat.packOf(index);
+    const bool last = index == static_cast<int>(chat.messages().size()) - 1;
+    const std::optional<QString> question = chat.questionBefore(index);
     ReplyFooter footer{.route = route,
-                       .packSent = pack != packByTurn_.end(),
-                       .helpful = lookup(feedbackByTurn_, index),
-                       .onFeedback = [this, index](bool helpful) { recordFeedback(index, helpful); }};
-    if (pack != packByTurn_.end()) {
-      footer.onShowPack = [this, metadata = pack->second] { showTurnPack(context(), metadata); };
-    }
-    if (last && route == ChatTurnRoute::onDevice && !sending_ && question && hasBackend()) {
+                       .packSent = pack != nullptr,
+                       .helpful = chat.helpfulOf(index),
+                       .onFeedback = [this, index](bool helpful) { conversation_->recordFeedback(index, helpful); }};
+    if (pack) footer.onShowPack = [this, metadata = *pack] { showTurnPack(context(), metadata); };
+    if (last && route == ChatTurnRoute::onDevice && !chat.sending() && question && chat.hasBackend()) {
       footer.onAskTheCoach = [this, text = *question] { tasks().start(askTheCoach(text)); };
     }
-    if (last && route == ChatTurnRoute::cloud && askCoach_ && canOfferStartWithCoach()) {
-      footer.onStartWithCoach = [this] { tasks().start(startWithCoach()); };
+    if (last && route == ChatTurnRoute::cloud && chat.askCoach() && chat.canOfferStartWithCoach()) {
+      footer.onStartWithCoach = [this] { startWithCoach(); };
     }
     return footer;
-  }
-
-  std::optional<QString> questionBefore(int index) const {
-    for (int i = index - 1; i >= 0; --i) {
-      if (messages_[i].isUser) return messages_[i].text;
-    }
-    return std::nullopt;
   }
 
   Widget emptyState(const Theme& theme) {
@@ -192,7 +186,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     const bool offers = !chips.empty() || !cards.empty();
     return Column{.gap = 12}({
                Text{"Ask about your week, or what to try next.", {.size = theme.type.lead, .color = theme.ink}},
-               CoachHistoryFooter{controller.checkIns().conversationLogsByTime(), widget().onResumeConversation,
+               CoachHistoryFooter{controller.conversations().conversationLogsByTime(), widget().onResumeConversation,
                                   widget().onOpenTimeline},
                when(offers,
                     [&] {
@@ -224,9 +218,10 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
   }
 
   bool showFollowUps() const {
-    if (!activeSeed_ || planFlow_ || sending_ || messages_.empty() || messages_.back().isUser) return false;
+    const std::vector<CoachMessage>& messages = chat().messages();
+    if (!activeSeed_ || planFlow_ || chat().sending() || messages.empty() || messages.back().isUser) return false;
     if (handOffTextsOf(*activeSeed_).replies.isEmpty()) return false;
-    return std::ranges::count_if(messages_, &CoachMessage::isUser) == 1;
+    return std::ranges::count_if(messages, &CoachMessage::isUser) == 1;
   }
 
   Widget composerRow(const Theme& theme) {
@@ -238,335 +233,91 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
                          .focus = &focus_,
                          .onSubmitted = [this] { tasks().start(send()); }} |
                    expanded() | key("coach-composer"),
-               stopTurn_ ? Widget(IconButton{.icon = Icon::stop,
-                                             .tooltip = "Stop",
-                                             .onPressed = [this] { stopTurn_->resolve(); },
-                                             .color = theme.ink} |
-                                  Box{.color = theme.surfaceRaised, .radius = theme.radius.control} | key("coach-stop"))
-                         : Widget(CoachComposer{&composer_, [this] { tasks().start(send()); }}),
+               chat().stoppable()
+                   ? Widget(IconButton{.icon = Icon::stop,
+                                       .tooltip = "Stop",
+                                       .onPressed = [this] { conversation_->stop(); },
+                                       .color = theme.ink} |
+                            Box{.color = theme.surfaceRaised, .radius = theme.radius.control} | key("coach-stop"))
+                   : Widget(CoachComposer{&composer_, [this] { tasks().start(send()); }}),
            }) |
            padding({.bottom = theme.radius.mark}) | SnackBarFloor{};
   }
 
   // Where the chat runs.
 
-  // Without a service to send to, no turn goes to the Coach: it could never answer.
-  bool hasBackend() const { return controller().account().apiClient.hasBackend(); }
-  bool cloudCoachAvailable() {
-    return localAi() && hasBackend() && controller().consents().switches.cloudCoachGranted();
-  }
-  bool startsWithCoach() const {
-    return controller().account().settings.valueOf(kChatStartsWithCoach).as<bool>().value_or(false);
-  }
-  bool preferCoach() { return localAi() && startsWithCoach() && cloudCoachAvailable(); }
-  bool canOfferStartWithCoach() { return cloudCoachAvailable() && !startsWithCoach(); }
-
-  bool showsRunLocationPanel() { return localAi() && localReady_ == false && !askCoach_ && !preferCoach(); }
-
   Widget runLocationPanel() {
-    LocalModelFiles& files = localAi()->files();
+    CoachConversation& chat = *conversation_;
+    LocalModelFiles& files = chat.localAi()->files();
     // With nowhere to download it from, the model can only be copied in by hand.
     const bool downloadable = files.activeSpec().downloadable();
     return CoachRunLocationPanel{
         .download = &files.downloadState(),
-        .onDownload = [this] { tasks().start(downloadModel()); },
+        .onDownload = [this] { tasks().start(conversation_->downloadModel()); },
         .onUseCoach =
             [this] {
-              set(askCoach_, true);
+              conversation_->setAskCoach(true);
               focus_.requestFocus();
             },
-        .onStartWithCoach = canOfferStartWithCoach() ? Callback([this] { tasks().start(startWithCoach()); }) : nullptr,
-        .coachReachable = hasBackend(),
-        .profileSupported = profileSupported_,
-        .unsupportedReason = unsupportedReason_,
+        .onStartWithCoach = chat.canOfferStartWithCoach() ? Callback([this] { startWithCoach(); }) : nullptr,
+        .coachReachable = chat.hasBackend(),
+        .profileSupported = chat.profileSupported(),
+        .unsupportedReason = chat.unsupportedReason(),
         .copiedModelPath = downloadable ? std::nullopt : std::optional(files.copiedModelPath()),
-        .onCheckAgain = checking_ ? nullptr : Callback([this] { tasks().start(checkAgain()); })};
+        .onCheckAgain = chat.checking() ? nullptr : Callback([this] { tasks().start(checkAgain()); })};
   }
 
-  // Looks for a model copied in by hand, and says why none was taken.
   Task<> checkAgain() {
-    LocalAiService* local = localAi();
-    set(checking_, true);
-    local->setOfflineAiEnabled(true);
-    const Result<> copied = co_await local->files().adoptCopiedModel();
-    const bool ready = co_await loadRunLocation();
-    set(checking_, false);
-    if (ready) {
-      focus_.requestFocus();
-    } else {
-      showSnackMessage(context(), copied ? QString(kStillNoModel) : copied.error().message);
-    }
+    if (co_await conversation_->checkAgain()) focus_.requestFocus();
   }
 
-  Task<bool> loadRunLocation() {
-    LocalAiService* local = localAi();
-    if (!local) co_return false;
-    const bool ok = co_await local->canAnswerLocally();
-    if (!ok) {
-      const ModelProfileSupport support = local->files().activeProfileSupport();
-      profileSupported_ = support.supported;
-      unsupportedReason_ = support.reason;
-    }
-    set(localReady_, ok);
-    co_return ok;
-  }
-
-  // The download is awaited so that a failure is told, not lost.
-  Task<> downloadModel() {
-    LocalAiService* local = localAi();
-    local->setOfflineAiEnabled(true);
-    const Result<> downloaded = co_await local->files().downloadOfflineModel();
-    if (!downloaded) showSnackMessage(context(), downloaded.error().message);
-  }
-
-  Task<> startWithCoach() {
-    if (!localAi()) co_return;
-    controller().account().settings.setValue(kChatStartsWithCoach, true);
-    set(askCoach_, true);
+  void startWithCoach() {
+    conversation_->startWithCoach();
     focus_.requestFocus();
   }
 
   void offerCoach(const QString& text) {
-    if (trim(composer_.text()).isEmpty()) composer_.setText(text);
-    setState();
-    if (!hasBackend()) return;
     showSnackBar(context(), {.message = "The Coach can take this one.",
                              .duration = kOfferCoachFor,
                              .actionLabel = "Ask the Coach",
                              .onAction = [this, alive = alive_, text] {
                                if (!*alive) return;
-                               askCoach_ = true;
                                if (trim(composer_.text()).isEmpty()) composer_.setText(text);
-                               setState();
+                               conversation_->setAskCoach(true);
                                focus_.requestFocus();
                              }});
   }
 
   Task<> askTheCoach(QString question) {
-    if (sending_) co_return;
+    CoachConversation& chat = *conversation_;
+    if (chat.sending()) co_return;
     const QString before = composer_.text();
-    const bool askedBefore = askCoach_;
-    const std::size_t count = messages_.size();
-    askCoach_ = true;
+    const bool askedBefore = chat.askCoach();
+    const std::size_t count = chat.messages().size();
     composer_.setText(question);
-    setState();
+    chat.setAskCoach(true);
     co_await send();
-    if (messages_.size() == count) askCoach_ = askedBefore;
+    if (chat.messages().size() == count) chat.setAskCoach(askedBefore);
     composer_.setText(before);
     setState();
   }
 
-  // One turn.
-
-  Task<> send() {
-    const QString text = trim(composer_.text());
-    if (text.isEmpty() || sending_) co_return;
-    if (localAi() && !askCoach_ && !preferCoach()) {
-      // Asked again while it cannot, for a model may have been put in place since.
-      if (localReady_ != true) co_await loadRunLocation();
-      if (localReady_ != true) {
-        showSnackMessage(context(), hasBackend() ? QString(kChooseFirst) : kDownloadFirst);
-        co_return;
-      }
-      trackSent("local", "on_device");
-      if (startPlanFlowIfSeeded(text)) co_return runPlanFlowTurn(text);
-      co_return co_await runLocalTurn(text);
-    }
-    TaviController& controller = this->controller();
-    SharingSwitches& switches = controller.consents().switches;
-    std::optional<JsonObject> pack = buildContextPack(controller, switches.reflectionsShared());
-    if (pack && !switches.cloudCoachGranted()) {
-      const std::optional<bool> allowed = co_await showSummaryConsent(context(), *pack);
-      if (!allowed) co_return;
-      if (*allowed) {
-        if (!switches.grantCloudCoach()) showSnackMessage(context(), "Couldn't store that choice.");
-      } else {
-        pack.reset();
-      }
-    }
-    std::optional<JsonObject> metadata;
-    if (pack) {
-      metadata = JsonObject{{"source", "desktop-context-pack"},
-                            {"consent", JsonObject{{"offDeviceProcessing", true},
-                                                   {"scopes", switches.coachContextScopes()},
-                                                   {"timestampUtc", controller.clock().now().toUtc().toIso()}}},
-                            {"localContext", *pack}};
-    }
-    trackSent("cloud", "cloud_coach");
-    appendUser(text);
-    co_await cloudTurn(metadata, std::nullopt);
-    co_await offerSaveProposals();
-  }
-
-  void appendUser(const QString& text) {
-    messages_.push_back({true, text});
-    composer_.clear();
-    sending_ = true;
-    setState();
-    scrollToEnd();
-  }
-
-  // A piece of the reply: the first starts the reply's message, the others lengthen it.
-  void appendPiece(std::optional<int>& replyIndex, const QString& piece) {
-    sending_ = false;
-    if (!replyIndex) {
-      replyIndex = static_cast<int>(messages_.size());
-      messages_.push_back({false, piece});
-    } else {
-      messages_[*replyIndex] = {false, messages_[*replyIndex].text + piece};
-    }
-    setState();
-    scrollToEnd();
-  }
-
-  void appendReply(const QString& text) {
-    messages_.push_back({false, text});
-    setState();
-  }
-
-  Task<> cloudTurn(std::optional<JsonObject> metadata, std::optional<JsonObject> action) {
-    TaviController& controller = this->controller();
-    const int asked = static_cast<int>(messages_.size()) - 1;
-    const std::vector<TranscriptTurn> history = conversation();
-    if (!ids_.identity()) ids_.setIdentity(co_await createConversationIdentity(controller.account().session));
-    std::optional<int> replyIndex;
-    ReplyShaper shaper([this, &replyIndex](const QString& piece) { appendPiece(replyIndex, piece); });
-    ChatService chat(controller.account(), chatPurpose(widget().useOnboardingLens));
-    const ChatCallbacks callbacks{
-        .onDelta = [&shaper](const QString& delta) { shaper.add(delta); },
-        .onConversationId = [this](const QString& id) { ids_.adopt(id); },
-        .onReceipt =
-            [this](const OnboardingPersistenceReceipt& receipt) {
-              const QString notice =
-                  persistedNotice(static_cast<int>(receipt.created.size()), static_cast<int>(receipt.skipped.size()));
-              if (!notice.isEmpty()) showSnackMessage(context(), notice);
-            },
-        .onProposals = [this](const OnboardingPersistenceProposals& proposals) { pendingProposals_ = proposals; }};
-    // A stopped turn ends its request and keeps what came, as a stream that ended there.
-    const Promise<> over;
-    set(stopTurn_, over);
-    ChatResult result;
-    {
-      TaskScope turn;
-      turn.start([&]() -> Task<> {
-        result = co_await chat.postChatResponses(
-            {.messages = history, .identity = *ids_.identity(), .metadata = metadata, .action = action}, callbacks);
-        over.resolve();
-      });
-      co_await over.future();
-    }
-    stopTurn_.reset();
-    shaper.flush();
-    if (result) {
-      if (!replyIndex) {
-        appendReply(kNoResponse);
-      } else {
-        routeByTurn_[*replyIndex] = ChatTurnRoute::cloud;
-        if (metadata) packByTurn_[*replyIndex] = *metadata;
-      }
-      saveConversation();
-    } else {
-      if (!replyIndex) {
-        appendReply(kCoachUnreachable);
-        keepForRetry(asked, !action);
-      }
-      showSnackMessage(context(), action ? (result.error().kind == ChatFailure::Kind::server ? result.error().userText()
-                                                                                             : QString(kSaveUnclear))
-                                         : result.error().userText());
-    }
-    set(sending_, false);
-    scrollToEnd();
-  }
-
-  Task<> runLocalTurn(QString text) {
-    appendUser(text);
-    const ChatSource source = chatPurpose(widget().useOnboardingLens);
-    std::optional<int> replyIndex;
-    ReplyShaper shaper([this, &replyIndex](const QString& piece) { appendPiece(replyIndex, piece); });
-    // A stopped turn ends the model's work and keeps what it had written, as one that ended there.
-    const Promise<> over;
-    set(stopTurn_, over);
-    bool stopped = true;
-    {
-      TaskScope turn;
-      turn.start([&]() -> Task<> {
-        co_await localAi()->generateWithFallback(
-            source.entrypoint, conversation(), [&shaper](const QString& piece) { shaper.add(piece); }, source.purpose,
-            text);
-        stopped = false;
-        over.resolve();
-      });
-      co_await over.future();
-    }
-    stopTurn_.reset();
-    shaper.flush();
-    const std::optional<LocalAiRouting>& routing = localAi()->lastRouting();
-    if (stopped) {
-      if (!replyIndex) appendReply(kNoResponse);
-      saveConversation();
-    } else if (!replyIndex) {
-      const bool needsRecord = routing && routing->reason.contains("record_analysis_request");
-      appendReply(needsRecord ? "(That one needs your record read back, more than this Mac answers on its own. The "
-                                "Coach can do it.)"
-                              : "(The on-device model had no answer for this one.)");
-      keepForRetry(static_cast<int>(messages_.size()) - 2, true);
-      offerCoach(text);
-    } else {
-      if (routing && routing->provider != LocalAiProvider::cloudFallback) {
-        routeByTurn_[*replyIndex] = ChatTurnRoute::onDevice;
-      } else {
-        offerCoach(text);
-      }
-      saveConversation();
-    }
-    set(sending_, false);
-    scrollToEnd();
-  }
-
-  // A turn that failed before any reply stays in view while the conversation is open, and with `refill` its message
-  // goes back into the composer to send again; it is neither sent with later turns nor kept.
-  void keepForRetry(int asked, bool refill) {
-    for (int index = asked; index < static_cast<int>(messages_.size()); ++index) failed_.insert(index);
-    if (refill && trim(composer_.text()).isEmpty()) composer_.setText(messages_[asked].text);
-    setState();
-  }
-
-  // The conversation as it is sent and kept.
-  std::vector<TranscriptTurn> conversation() const {
-    std::vector<TranscriptTurn> turns;
-    for (int index = 0; index < static_cast<int>(messages_.size()); ++index) {
-      if (!failed_.contains(index)) turns.push_back({messages_[index].role(), messages_[index].text});
-    }
-    return turns;
-  }
+  Task<> send() { co_await conversation_->send(trim(composer_.text())); }
 
   // The plan, set or changed on this machine from fixed texts.
 
-  bool startPlanFlowIfSeeded(const QString& text) {
-    if (planFlow_) return true;
-    const DayIntent* day = dayIntentOf(activeSeed_);
-    if (!day || !messages_.empty() || text != trim(promptText(*activeSeed_))) return false;
-    planFlow_ = PlanFlowState{.currentPlan = day->currentPlan, .watched = day->watched};
-    return true;
-  }
-
-  void runPlanFlowTurn(const QString& text) {
-    if (!planFlow_) return;
-    PlanFlowReply reply;
-    if (messages_.empty()) {
-      planFlow_->step = PlanFlowStep::matters;
-      reply = {planFlowOpening(*planFlow_)};
-    } else {
-      reply = planFlowReply(*planFlow_, text);
+  std::optional<CoachConversationView::GuidedReply> guidedReply(const QString& text) {
+    if (!planFlow_) {
+      const DayIntent* day = dayIntentOf(activeSeed_);
+      if (!day || !chat().messages().empty() || text != trim(promptText(*activeSeed_))) return std::nullopt;
+      planFlow_ = PlanFlowState{.currentPlan = day->currentPlan, .watched = day->watched};
     }
-    messages_.push_back({true, text});
-    composer_.clear();
-    messages_.push_back({false, reply.text});
-    routeByTurn_[static_cast<int>(messages_.size()) - 1] = ChatTurnRoute::onDevice;
-    setState();
-    if (reply.offerCoach) offerCoach(text);
-    saveConversation();
-    scrollToEnd();
+    if (chat().messages().empty()) {
+      planFlow_->step = PlanFlowStep::matters;
+      return CoachConversationView::GuidedReply{planFlowOpening(*planFlow_)};
+    }
+    const PlanFlowReply reply = planFlowReply(*planFlow_, text);
+    return CoachConversationView::GuidedReply{reply.text, reply.offerCoach};
   }
 
   Task<> commitPlanFromChat() {
@@ -578,60 +329,11 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     if (line) showSnackBar(context(), {.message = "Plan committed: " + *line, .duration = kCommittedFor});
   }
 
-  // What the Coach offered to keep.
-
-  Task<> offerSaveProposals() {
-    const std::optional<OnboardingPersistenceProposals> proposals = std::exchange(pendingProposals_, std::nullopt);
-    if (!proposals || proposals->actions.empty()) co_return;
-    const auto chosen = co_await showSaveProposalsSheet(context(), proposals->actions);
-    if (!chosen || chosen->empty()) co_return;
-    QStringList ids;
-    for (const OnboardingPersistenceAction action : *chosen) ids.append(kOnboardingPersistenceActions.id(action));
-    const std::optional<JsonObject> confirmation = confirmationAction(ids);
-    if (!confirmation || !ids_.identity() || sending_) co_return;
-    appendUser(buildSaveRequestText(*chosen));
-    co_await cloudTurn(std::nullopt, confirmation);
-  }
-
-  // Saving and feedback.
-
-  void saveConversation() {
-    TaviController& controller = this->controller();
-    const DateTime now = controller.clock().now();
-    const QString id = ids_.storageId(now);
-    // Failed turns are left out, and the rows follow the messages that are kept.
-    std::map<int, int> keptIndex;
-    for (int index = 0; index < static_cast<int>(messages_.size()); ++index) {
-      if (!failed_.contains(index)) keptIndex.emplace(index, static_cast<int>(keptIndex.size()));
-    }
-    TurnFeedbackByIndex rows;
-    for (const auto& [index, route] : routeByTurn_)
-      if (keptIndex.contains(index)) rows[keptIndex.at(index)].route = kChatTurnRoutes.id(route);
-    for (const auto& [index, helpful] : feedbackByTurn_)
-      if (keptIndex.contains(index)) rows[keptIndex.at(index)].helpful = helpful;
-    const std::optional<QString> checkInId =
-        widget().checkIn ? std::optional(widget().checkIn->id) : std::optional<QString>();
-    const Result<> stored =
-        controller.checkIns().recordCoachConversation(id, conversation(), rows, startedAt_, checkInId);
-    if (stored) {
-      ids_.markSaved(now);
-      savedId_ = id;
-    }
-    reportIfFailed(context(), stored);
-  }
-
-  void recordFeedback(int index, bool helpful) {
-    feedbackByTurn_[index] = helpful;
-    setState();
-    const QString id = ids_.identity() ? ids_.identity()->conversationId : savedId_.value_or("");
-    controller().checkIns().chatFeedbackEvent(id, helpful, seedLabel());
-    saveConversation();
-  }
-
   // The empty state's offers.
 
   void prefillComposer(const ShellIntent& intent) {
     activeSeed_ = intent;
+    conversation_->setSeedLabel(labelOf(activeSeed_));
     composer_.setText(promptText(intent));
     setState();
     afterFrame([this] { focus_.requestFocus(); });
@@ -642,12 +344,12 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     set(patternReaction_, useful);
     controller().account().usage.track(TelemetryEvent::insightReaction, {{"reaction", useful ? "useful" : "not_useful"},
                                                                          {"insight_type", "pattern"},
-                                                                         {"surface", surface()},
+                                                                         {"surface", chat().surface()},
                                                                          {"is_first", true}});
   }
 
   void sharePattern(const QString& sentence) {
-    tasks().start(showSharePatternSheet(context(), sentence, "pattern", surface()));
+    tasks().start(showSharePatternSheet(context(), sentence, "pattern", chat().surface()));
   }
 
   void openReplyLink(const QString& url) {
@@ -670,32 +372,6 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     });
   }
 
-  // Usage events.
-
-  QString surface() const { return widget().checkIn ? "full_dialog" : "shell"; }
-
-  std::optional<QString> seedLabel() const {
-    if (!activeSeed_) return std::nullopt;
-    return handOffTextsOf(*activeSeed_).kindLabel;
-  }
-
-  void trackOpened() {
-    JsonObject properties{
-        {"surface", surface()}, {"from_checkin", widget().checkIn.has_value()}, {"seeded", widget().seed.has_value()}};
-    if (widget().seed) properties.append("seed_source", handOffTextsOf(*widget().seed).kindLabel);
-    controller().account().usage.track(TelemetryEvent::reflectOpened, properties);
-  }
-
-  void trackSent(const QString& mode, const QString& provider) {
-    const auto turnIndex = std::ranges::count_if(messages_, &CoachMessage::isUser);
-    controller().account().usage.track(TelemetryEvent::chatMessageSent,
-                                       {{"mode", mode},
-                                        {"provider", provider},
-                                        {"flow_type", widget().checkIn ? "reflection" : "chat"},
-                                        {"surface", "shell"},
-                                        {"turn_index", static_cast<int>(turnIndex)}});
-  }
-
   // Each pattern that the chat opens with is reported once, and only the first ever as the first.
   void trackPatternsSurfaced() {
     std::vector<const ShellIntent*> items;
@@ -705,42 +381,25 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     for (const ShellIntent* item : items) {
       if (!std::holds_alternative<PatternIntent>(*item)) continue;
       trackInsightSurfaced(controller.account().usage, controller.account().settings,
-                           {.type = "pattern", .surface = surface()});
+                           {.type = "pattern", .surface = chat().surface()});
     }
   }
 
-  template <class Map>
-  static std::optional<typename Map::mapped_type> lookup(const Map& map, int index) {
-    const auto found = map.find(index);
-    return found == map.end() ? std::nullopt : std::optional(found->second);
+  static std::optional<QString> labelOf(const std::optional<ShellIntent>& seed) {
+    return seed ? std::optional(handOffTextsOf(*seed).kindLabel) : std::nullopt;
   }
 
   TaviController& controller() const { return TaviControllerScope::read(context()); }
-  LocalAiService* localAi() const { return widget().localAi; }
+  const CoachConversation& chat() const { return *conversation_; }
 
-  std::vector<CoachMessage> messages_;
   TextController composer_;
   FocusHandle focus_;
   ScrollController scroll_;
-  bool sending_ = false;
-  std::optional<Promise<>> stopTurn_;  // While a turn of the Coach runs.
-  bool askCoach_ = false;
-  bool checking_ = false;  // A model copied in by hand is being looked for.
-  std::map<int, JsonObject> packByTurn_;
-  std::map<int, bool> feedbackByTurn_;
-  std::map<int, ChatTurnRoute> routeByTurn_;
-  std::set<int> failed_;  // Messages of turns that failed before any reply.
-  std::optional<bool> localReady_;
-  bool profileSupported_ = true;
-  QString unsupportedReason_;
   std::optional<ShellIntent> activeSeed_;
   std::optional<PlanFlowState> planFlow_;
-  ConversationIds ids_;
-  std::optional<QString> savedId_;
-  DateTime startedAt_;
-  std::optional<OnboardingPersistenceProposals> pendingProposals_;
   std::optional<bool> patternReaction_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::optional<CoachConversation> conversation_;  // Last, so that its turns end before what they use.
 };
 
 }  // namespace
@@ -765,7 +424,7 @@ Widget CoachPage::build(Context& context) const {
     if (turns) {
       for (const TranscriptTurn& turn : *turns) seeded.push_back({turn.role == kUserRole, turn.content});
     }
-    rows = controller.checkIns().storedTurnRows(*conversationId);
+    rows = controller.conversations().storedTurnRows(*conversationId);
   }
   const QString label = seed ? handOffTextsOf(*seed).kindLabel : QString("null");
   const QString keyText = "conversation-" + label + "-" + conversationId.value_or("null");
@@ -783,7 +442,7 @@ Widget CoachPage::build(Context& context) const {
 
 std::vector<ShellIntent> coachStarters(TaviController& controller) {
   std::vector<ShellIntent> starters;
-  if (controller.checkIns().yesterdayUnreviewed()) starters.emplace_back(YesterdayIntent{});
+  if (controller.conversations().yesterdayUnreviewed()) starters.emplace_back(YesterdayIntent{});
   const std::optional<WeeklySynthesis>& week = controller.readings().weeklySynthesis();
   if (week && week->checkInCount >= 3 && controller.notices().synthesisAskPending())
     starters.emplace_back(WeekIntent{*week});

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/coach/coach_session.h"
+#include "app/coach/coach_conversation.h"
 #include "app/model/conversation.h"
 #include "app/screens/common/shell_intent.h"
 #include "ui/core/widget.h"
@@ -12,11 +12,8 @@ namespace tavi {
 class LocalAiService;
 class TaviController;
 
-inline constexpr char kChatStartsWithCoach[] = "kChatStartsWithCoach";
-
-// The conversation with the coach. Each turn is answered on this machine or by the Coach in the cloud; every reply
-// says where, nothing about the user's record leaves before they have seen it and agreed, and the conversation is
-// saved after every turn so that the Timeline shows it. Under the `TaviControllerScope`.
+// The pane of a conversation with the coach (`CoachConversation`): it shows the messages, each reply's footer, where
+// the chat runs and the composer, and hands the user's input to the conversation. Under the `TaviControllerScope`.
 struct CoachChatScreen {
   std::function<void(const QString& conversationId)> onResumeConversation;
   Callback onOpenTimeline;

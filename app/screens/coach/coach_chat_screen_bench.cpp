@@ -57,7 +57,7 @@ void coach_scroll_frame(benchmark::State& state) {
   for (int i = 0; i < 200; ++i) {
     messages.push_back(i % 2 ? CoachMessage{.isUser = false, .text = kReply}
                              : CoachMessage{.isUser = true, .text = fmt("Question {} about my week?", i)});
-    if (i % 2) rows[i] = {.route = "on_device"};
+    if (i % 2) rows[i] = {.route = ChatTurnRoute::onDevice};
   }
   UiDriver ui({}, {.size = {1100, 800}, .clock = &coach.rig.clock});
   coach.show(ui, CoachChatScreen{.localAi = &coach.local, .seededMessages = messages, .storedTurnRows = rows});

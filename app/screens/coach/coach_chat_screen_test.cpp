@@ -104,7 +104,7 @@ TEST_F(CoachChat, EnterSendsShiftEnterBreaksTheLineAndACompositionNeverSends) {
   EXPECT_EQ(sent, Json(JsonArray{JsonObject{{"role", "user"}, {"content", "Rough day\nreally"}}}));
   EXPECT_TRUE(ui.has("Cloud"));
   EXPECT_EQ(backend.last(kChat).headers.value("X-Purpose"), "Ostel");
-  EXPECT_EQ(rig->checkIns().conversationLogsByTime().size(), 1);
+  EXPECT_EQ(rig->conversations().conversationLogsByTime().size(), 1);
 }
 
 TEST_F(CoachChat, AReplyThatIsStillComingStopsFromTheKeyboardAndTheNextMessageGoes) {
@@ -205,7 +205,7 @@ TEST_F(CoachChat, FailuresKeepTheMessageForAnotherTryAndSayWhat) {
   ASSERT_TRUE(ui.waitFor("Can't reach the Coach right now. Your message is still here. Try again in a minute."));
   EXPECT_TRUE(ui.has("Too many requests"));
   EXPECT_FALSE(ui.has(byLabel("Helpful")));
-  EXPECT_TRUE(rig->checkIns().conversationLogsByTime().empty());
+  EXPECT_TRUE(rig->conversations().conversationLogsByTime().empty());
 
   backend.answerChat({"Here now."});
   ui.press(Qt::Key_Return);
@@ -214,12 +214,12 @@ TEST_F(CoachChat, FailuresKeepTheMessageForAnotherTryAndSayWhat) {
             Json(JsonArray{JsonObject{{"role", "user"}, {"content", "Are you there?"}}}));
   // Until the conversation is left, the failed turn stays in view.
   EXPECT_EQ(ui.count("Are you there?"), 2);
-  const auto logs = rig->checkIns().conversationLogsByTime();
+  const auto logs = rig->conversations().conversationLogsByTime();
   ASSERT_EQ(logs.size(), 1);
   const auto kept = rig->repository().store().transcripts().readTranscript(logs[0].conversationId);
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->size(), 2u);
-  EXPECT_EQ(rig->checkIns().storedTurnRows(logs[0].conversationId).at(1).route, "cloud");
+  EXPECT_EQ(rig->conversations().storedTurnRows(logs[0].conversationId).at(1).route, ChatTurnRoute::cloud);
 
   backend.answerChat({});
   send(ui, "Hello?");
@@ -338,7 +338,7 @@ TEST_F(CoachChat, AResumedConversationKeepsItsIdRoutesAndFeedback) {
     ui.tap(byLabel("Helpful"));
     ui.settle();
   }
-  const auto logs = rig->checkIns().conversationLogsByTime();
+  const auto logs = rig->conversations().conversationLogsByTime();
   ASSERT_EQ(logs.size(), 1);
   const QString id = logs[0].conversationId;
   {
@@ -357,10 +357,10 @@ TEST_F(CoachChat, AResumedConversationKeepsItsIdRoutesAndFeedback) {
   EXPECT_FALSE(ui.isChecked(byLabel("Not helpful")));
   send(ui, "Again");
   ASSERT_TRUE(ui.waitFor("Second reply."));
-  ASSERT_EQ(rig->checkIns().conversationLogsByTime().size(), 1);
-  const TurnFeedbackByIndex rows = rig->checkIns().storedTurnRows(id);
-  EXPECT_EQ(rows.at(1), (TurnFeedbackRow{"cloud", true}));
-  EXPECT_EQ(rows.at(3).route, "cloud");
+  ASSERT_EQ(rig->conversations().conversationLogsByTime().size(), 1);
+  const TurnFeedbackByIndex rows = rig->conversations().storedTurnRows(id);
+  EXPECT_EQ(rows.at(1), (TurnFeedbackRow{ChatTurnRoute::cloud, true}));
+  EXPECT_EQ(rows.at(3).route, ChatTurnRoute::cloud);
 }
 
 TEST_F(CoachChat, ThePlanFlowRunsOnThisMachineToTheCommittedLine) {
@@ -455,8 +455,8 @@ TEST_F(CoachChat, AReflectionSendsItsSeedByItselfAndLinksTheCheckIn) {
       "Help me reflect on the work block I just captured. It felt 3 out of 5."));
   const std::vector<CheckIn>& stored = rig->checkIns().earliestFirst();
   ASSERT_EQ(stored.size(), 1);
-  ASSERT_EQ(rig->checkIns().conversationLogsByTime().size(), 1);
-  EXPECT_EQ(stored[0].conversationId, rig->checkIns().conversationLogsByTime()[0].conversationId);
+  ASSERT_EQ(rig->conversations().conversationLogsByTime().size(), 1);
+  EXPECT_EQ(stored[0].conversationId, rig->conversations().conversationLogsByTime()[0].conversationId);
   ui.saveScreenshot("coach-reflection");
 }
 
@@ -629,6 +629,33 @@ TEST_F(CoachChat, Screenshots) {
                         }
                         ui.settle();
                       }});
+}
+
+TEST_F(CoachChat, ScreenshotsOfTheConsentAndOfTurnsOnThisMachine) {
+  introSeen();
+  rig.storeCheckIns(std::vector<CheckIn>{checkInAt(rig.clock.now() - 2h)});
+  FakeBackend& backend = rig.connectBackend();
+  rig.saveScreenshots("coach-consent", CoachPage{}, {.prepare = [&](UiDriver& ui) {
+                        send(ui, "How was my week?");
+                        ASSERT_TRUE(ui.has("Share a summary with the Coach?"));
+                      }});
+  LocalAiService& machine = localModel(true);
+  host.reply = Json("Rest comes first. Keep the evening short and the morning clear.");
+  const auto answered = [&](UiDriver& ui, const QString& question, const QString& shown) {
+    send(ui, question);
+    ASSERT_TRUE(waitUntil([&] {
+      ui.pump(20ms);
+      return ui.has(byTextPart(shown));
+    }));
+    ui.pump(200ms);
+  };
+  rig.saveScreenshots("coach-on-this-mac", CoachPage{.localAi = &machine},
+                      {.prepare = [&](UiDriver& ui) { answered(ui, "How do I rest?", "Keep the evening short"); }});
+  rig.saveScreenshots("coach-kept-for-the-coach", CoachPage{.localAi = &machine}, {.prepare = [&](UiDriver& ui) {
+                        answered(ui, "Can you read back my record over the last few weeks?",
+                                 "The Coach can take this one.");
+                      }});
+  EXPECT_EQ(backend.count(kChat), 0);
 }
 
 TEST_F(CoachChat, ScreenshotsWithNoService) {

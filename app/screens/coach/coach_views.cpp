@@ -377,13 +377,4 @@ QString buildSaveRequestText(const std::vector<OnboardingPersistenceAction>& act
   return "Save these: " + titles.join(", ") + ".";
 }
 
-QString persistedNotice(int created, int existing) {
-  QStringList parts;
-  if (created == 1) parts.append("Saved.");
-  if (created > 1) parts.append(fmt("Saved {}.", created));
-  if (existing == 1) parts.append("One was already there.");
-  if (existing > 1) parts.append(fmt("{} were already there.", existing));
-  return parts.join(" ");
-}
-
 }  // namespace tavi

@@ -124,7 +124,5 @@ Future<std::optional<std::vector<OnboardingPersistenceAction>>> showSaveProposal
 
 // "Save these: " and the chosen records' titles, in the order chosen.
 QString buildSaveRequestText(const std::vector<OnboardingPersistenceAction>& actions);
-// What a receipt says was saved; empty when nothing was.
-QString persistedNotice(int created, int existing);
 
 }  // namespace tavi

@@ -33,10 +33,10 @@ Widget TimewarpButton::build(Context& context) const {
 }
 
 TimewarpRead timewarpReadForPeriod(TaviController& controller, int days) {
-  const CheckInState& checkIns = controller.checkIns();
+  const ConversationState& conversations = controller.conversations();
   std::vector<TimewarpMarker> markers;
-  for (const ConversationSummary& log : checkIns.conversationLogsByTime()) {
-    markers.push_back({log.startedAt, checkIns.conversationTitle(log)});
+  for (const ConversationSummary& log : conversations.conversationLogsByTime()) {
+    markers.push_back({log.startedAt, conversations.conversationTitle(log)});
   }
   for (const PlanRecord& plan : controller.plans().plans()) {
     if (plan.wasInForce()) markers.push_back({plan.effectiveDate, "Plan: " + plan.planText});
@@ -44,7 +44,8 @@ TimewarpRead timewarpReadForPeriod(TaviController& controller, int days) {
   for (const AcceptedMove& move : controller.plans().committedMoves()) {
     markers.push_back({.at = move.at, .label = "Move: " + move.title, .isMove = true});
   }
-  return TimewarpReader().read(checkIns.earliestFirst(), bandLabelsOr("—"), days, controller.clock().now(), markers);
+  return TimewarpReader().read(controller.checkIns().earliestFirst(), bandLabelsOr("—"), days, controller.clock().now(),
+                               markers);
 }
 
 }  // namespace tavi

@@ -67,6 +67,7 @@ void ControllerRig::becomeHeavyUser(int count) {
 void ControllerRig::storeCheckIns(std::span<const CheckIn> checkIns) {
   require(store.store().writeCheckIns(checkIns));
   require(controller_->checkIns().load());
+  controller_->conversations().load();
 }
 
 void ControllerRig::useHistory(std::shared_ptr<const ImportedHistory> history) {

@@ -33,7 +33,7 @@ class ControllerRig {
 
   void onboard() { onboard(exampleStartingModel(clock.now())); }
   void onboard(const StartingModel& model);
-  // Replaces the stored check-ins.
+  // Replaces the stored check-ins, and reads them and the conversations again.
   void storeCheckIns(std::span<const CheckIn> checkIns);
   // Shows this history without a run: `historyOf(…)` or `syntheticYear(…)`.
   void useHistory(std::shared_ptr<const ImportedHistory> history);

@@ -138,6 +138,25 @@ Result<std::vector<CheckIn>> CheckInTable::load(Database& db) {
   return checkIns;
 }
 
+Result<> CheckInTable::put(Database& db, const CheckIn& checkIn) {
+  if (!stored_) {
+    // Rows may have fallen out of step since the table was last read; writing what it holds mends them.
+    const auto held = load(db);
+    TAVI_TRY(held);
+    TAVI_TRY(write(db, *held));
+  }
+  TAVI_TRY(db.runInTransaction([&] { return putRow(db, checkIn); }));
+  // Remembered where a list in order of time holds it, so that writing that list again finds it in place.
+  std::vector<CheckIn>& list = stored_->list;
+  if (stored_->ids.contains(checkIn.id)) {
+    *std::ranges::find(list, checkIn.id, &CheckIn::id) = checkIn;
+  } else {
+    list.insert(std::ranges::upper_bound(list, checkIn.at, {}, &CheckIn::at), checkIn);
+    stored_->ids.insert(checkIn.id);
+  }
+  return {};
+}
+
 Result<> CheckInTable::write(Database& db, CheckIns checkIns) {
   if (!stored_) TAVI_TRY(load(db));
   // Remembered again only once the rows are written.

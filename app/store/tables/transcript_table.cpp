@@ -14,7 +14,7 @@ Result<> putTurn(Database& db, const QString& conversationId, int index, const T
       "INSERT INTO transcript_turns (conversation_id, turn_index, role, content, route, feedback) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO UPDATE SET (role, content, route, feedback) = (?3, ?4, ?5, ?6) "
       "WHERE (role, content, route, feedback) IS NOT (?3, ?4, ?5, ?6)",
-      {conversationId, index, turn.role, turn.content, feedback.route, feedback.helpful});
+      {conversationId, index, turn.role, turn.content, kChatTurnRoutes.id(feedback.route), feedback.helpful});
 }
 
 Result<> indexTurn(const JournalIndex& journal, const QString& conversationId, int index, const TranscriptTurn& turn,
@@ -36,7 +36,7 @@ Result<TurnFeedbackByIndex> TranscriptTable::readTurnFeedback(const QString& con
   TurnFeedbackByIndex feedback;
   const auto readRow = [&](const SqlRow& row) {
     const auto helpful = row.isNull(2) ? std::nullopt : std::optional(row.integer(2) != 0);
-    feedback[int(row.integer(0))] = {.route = row.optionalText(1), .helpful = helpful};
+    feedback[int(row.integer(0))] = {.route = storedChatTurnRoute(row.optionalText(1)), .helpful = helpful};
   };
   TAVI_TRY(db_.forEachRow("SELECT turn_index, route, feedback FROM transcript_turns WHERE conversation_id = ?",
                           {conversationId}, readRow));

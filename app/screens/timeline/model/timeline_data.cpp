@@ -110,12 +110,13 @@ TimelineData gatherTimelineData(TaviController& controller, const TimelineView& 
     for (const TimelineAgentItem& work : agentWork) file(groups, work);
   }
   for (const CheckIn& checkIn : checkIns.earliestFirst()) file(groups, checkIn);
-  for (const ConversationSummary& log : checkIns.conversationLogsByTime()) {
+  const std::vector<ConversationSummary>& conversations = controller.conversations().conversationLogsByTime();
+  for (const ConversationSummary& log : conversations) {
     if (!log.checkInId) file(groups, log);
   }
   for (const DemandEvent& milestone : milestonesForTimeline(controller.telemetry().toolEvents()))
     file(groups, milestone);
-  if (groups.empty() && agentWork.empty() && checkIns.conversationLogsByTime().empty()) return data;
+  if (groups.empty() && agentWork.empty() && conversations.empty()) return data;
 
   fileProtectedWindows(groups, controller);
   if (view.focusDay) groups.try_emplace(*view.focusDay);
@@ -128,9 +129,9 @@ TimelineData gatherTimelineData(TaviController& controller, const TimelineView& 
   return data;
 }
 
-std::array<const ChangeNotifier*, 7> timelineAreas(TaviController& controller) {
-  return {&controller.checkIns(), &controller.history(), &controller.telemetry(),  &controller.profile(),
-          &controller.calendar(), &controller.plans(),   &controller.initiatives()};
+std::array<const ChangeNotifier*, 8> timelineAreas(TaviController& controller) {
+  return {&controller.checkIns(), &controller.conversations(), &controller.history(), &controller.telemetry(),
+          &controller.profile(),  &controller.calendar(),      &controller.plans(),   &controller.initiatives()};
 }
 
 std::uint64_t timelineRevision(TaviController& controller) {

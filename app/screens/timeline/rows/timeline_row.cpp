@@ -48,7 +48,7 @@ struct ItemCard {
     return checkInRow(CheckInMark::fromCheckIn(checkIn), theme, onResume);
   }
   Widget operator()(const ConversationSummary& log) const {
-    return chatRow(log, controller.checkIns().conversationTitle(log), theme, onResume);
+    return chatRow(log, controller.conversations().conversationTitle(log), theme, onResume);
   }
   Widget operator()(const DemandEvent& milestone) const { return milestoneRow(milestone, theme); }
   Widget operator()(const TimelineProtectedWindowItem& item) const { return protectedWindowRow(item, theme); }

@@ -1,0 +1,113 @@
+#include "app/coach/coach_conversation.h"
+
+#include "app/coach/local_ai_service.h"
+#include "app/coach/testing/fake_local_model_host.h"
+#include "app/state/testing/controller_rig.h"
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+struct CoachConversations : testing::Test {
+  CoachConversations() { rig.onboard(); }
+
+  // A machine whose own model answers.
+  LocalAiService& machine() {
+    host.status = Json(JsonObject{{"available", true}, {"simulated", false}});
+    EXPECT_TRUE(rig.store.settings().setValue(coach_settings::kPreferAppleIntelligence, true));
+    return local.emplace(LocalAiService::Services{.settings = rig.store.settings(),
+                                                  .messenger = rig.appSide,
+                                                  .clock = rig.clock,
+                                                  .modelFolder = "/nowhere",
+                                                  .coachReachable = false});
+  }
+
+  // Runs a task to its end, with the clock moving on as the replies' words wait for it.
+  template <class T>
+  void finish(Task<T> task) {
+    bool done = false;
+    TaskScope scope;
+    scope.start([&]() -> Task<> {
+      co_await std::move(task);
+      done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] {
+      rig.clock.advance(20ms);
+      return done;
+    }));
+  }
+
+  ControllerRig rig;
+  FakeLocalModelHost host{rig.hostSide};
+  std::optional<LocalAiService> local;
+  QStringList told;
+  QStringList shown;  // The reply's text each time the conversation changed while a turn ran.
+};
+
+TEST_F(CoachConversations, ShowALocalReplyPieceByPieceAsItIsWrittenAndKeepItWithItsRoute) {
+  host.reply = Json("One — two. Three.");
+  CoachConversation chat(rig.controller(), {.localAi = &machine()},
+                         {.tell = [&](const QString& text) { told.append(text); }});
+  const Subscription watching = chat.listen([&] {
+    if (chat.messages().size() == 2) shown.append(chat.messages()[1].text);
+  });
+  finish(chat.loadRunLocation());
+  finish(chat.send("How do I rest?"));
+  EXPECT_TRUE(told.isEmpty()) << told.join(" / ").toStdString();
+  ASSERT_EQ(chat.messages().size(), 2u);
+  EXPECT_EQ(chat.messages()[1].text, "One. Two. Three.") << "shaped as the Coach's stream is";
+  EXPECT_GT(shown.size(), 1) << "shown before the whole reply was there";
+  EXPECT_EQ(chat.routeOf(1), ChatTurnRoute::onDevice);
+  EXPECT_FALSE(chat.sending());
+  EXPECT_FALSE(chat.stoppable());
+  const auto& logs = rig->conversations().conversationLogsByTime();
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(rig->conversations().storedTurnRows(logs[0].conversationId).at(1).route, ChatTurnRoute::onDevice);
+}
+
+TEST_F(CoachConversations, StopAReplyWhereItIsAndTakeTheNextTurn) {
+  host.reply = Json("Here is a thought.");
+  host.held.emplace();
+  CoachConversation chat(rig.controller(), {.localAi = &machine()}, {});
+  finish(chat.loadRunLocation());
+  TaskScope turn;
+  turn.start(chat.send("How do I rest?"));
+  ASSERT_TRUE(waitUntil([&] { return chat.stoppable(); }));
+  chat.stop();
+  ASSERT_TRUE(waitUntil([&] { return !chat.stoppable(); }));
+  EXPECT_EQ(chat.messages().back().text, "(No response.)");
+  host.held.reset();
+  finish(chat.send("And now?"));
+  EXPECT_EQ(chat.messages().back().text, "Here is a thought.");
+  EXPECT_EQ(rig->conversations().conversationLogsByTime().front().turnCount, 4);
+}
+
+TEST_F(CoachConversations, SendTheirFeedbackAsAUsageEvent) {
+  ASSERT_TRUE(rig.store.settings().setValue("consent_analytics", true));
+  FakeBackend& backend = rig.connectBackend();
+  const std::vector<CoachMessage> said{{true, "Rough morning"}, {false, "What made it rough?"}};
+  CoachConversation seeded(rig.controller(), {.messages = said, .seedLabel = "week"}, {});
+  seeded.recordFeedback(1, true);
+  rig.clock.advance(1s);  // Each is filed under its own time.
+  CoachConversation plain(rig.controller(), {.messages = said}, {});
+  plain.recordFeedback(1, false);
+  const auto feedback = [&] {
+    return filtered(backend.usageEvents(), [](const Json& event) { return event["event"] == "chat feedback"; });
+  };
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        rig.clock.advance(1min);
+        return feedback().size() >= 2;
+      },
+      10s));
+  const auto events = feedback();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["properties"]["seed_source"], Json("week"));
+  EXPECT_EQ(events[0]["properties"]["helpful"], Json(true));
+  EXPECT_TRUE(events[1]["properties"]["seed_source"].isAbsent());
+  EXPECT_EQ(rig->conversations().storedTurnRows(rig->conversations().conversationLogsByTime()[0].conversationId).at(1),
+            (TurnFeedbackRow{.helpful = true}));
+}
+
+}  // namespace
+}  // namespace tavi
