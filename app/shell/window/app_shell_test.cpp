@@ -82,7 +82,7 @@ TEST_F(AppShellTest, TheTimelinesQuillResumesAConversationInTheConversationPane)
     TaviStore& store = journal.store();
     const DateTime at = rig.clock.today().at(10);
     const std::vector<TranscriptTurn> turns{{kUserRole, "How did the morning go?"}, {kAssistantRole, "It held up."}};
-    ASSERT_TRUE(store.transcripts().replaceTranscript("local-1", turns, at, {{1, {"on_device", true}}}));
+    ASSERT_TRUE(store.transcripts().replaceTranscript("local-1", turns, at, {{1, {ChatTurnRoute::onDevice, true}}}));
     ASSERT_TRUE(store.writeConversationLogs(std::vector<ConversationSummary>{
         {.conversationId = "local-1", .startedAt = at, .turnCount = 2, .checkInId = "c1"}}));
     ASSERT_TRUE(store.writeCheckIns(
