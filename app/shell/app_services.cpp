@@ -4,9 +4,9 @@
 #include "app/shell/start/release_notes.h"
 #include "app/studies/org_studies.h"
 #include "app/studies/organisation_models.h"
-#include "base/first_frame.h"
 #include "base/log.h"
 #include "base/memory.h"
+#include "base/until_first_frame.h"
 
 namespace tavi {
 namespace {
@@ -87,9 +87,7 @@ Task<> AppServices::prepareAgentTools() {
   // After the window's first frame and the start's first read of the history, which the tools read. The endpoint
   // opens once they are prepared: an agent's first call, answered as soon as it can reach the endpoint at all, finds
   // what it reads already built, rather than waiting behind the start's own work and the tools' second preparation.
-  const Promise<> firstFrame;
-  const Subscription shown = afterFirstFrame([firstFrame] { firstFrame.resolve(); });
-  co_await firstFrame.future();
+  co_await untilFirstFrame();
   if (!controller.history().hasRead()) {
     const Promise<> read;
     const Subscription heard = controller.history().listen([this, read] {
