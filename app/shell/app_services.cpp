@@ -4,8 +4,9 @@
 #include "app/shell/start/release_notes.h"
 #include "app/studies/org_studies.h"
 #include "app/studies/organisation_models.h"
-#include "base/first_frame.h"
+#include "base/log.h"
 #include "base/memory.h"
+#include "base/until_first_frame.h"
 
 namespace tavi {
 namespace {
@@ -51,8 +52,7 @@ Task<Result<>> AppServices::start(std::optional<Future<bool>> lockIsOn) {
   coach.start();
   live.start();
   mcpToolRunner.setLiveSource(&live);
-  // The endpoint's library, with what it brings, is opened after the first frame.
-  subscriptions_.push_back(afterFirstFrame([this] { mcpConnections.start(); }));
+  // The endpoint's library, with what it brings, is opened after the first frame, once the tools are prepared.
   tasks_.start(prepareAgentTools());
   tasks_.start(offerBellIfPhoneIsThere());
   menuBar.start();
@@ -84,12 +84,18 @@ void AppServices::followTheUser() {
 
 Task<> AppServices::prepareAgentTools() {
   const DateTime started = environment.clock.now();
-  // On the turn after the window's first frame, the one on which the endpoint opens, so that an agent that calls at
-  // once mostly finds what it reads already built.
-  const Promise<> firstFrame;
-  const Subscription shown = afterFirstFrame([firstFrame] { firstFrame.resolve(); });
-  co_await firstFrame.future();
-  // A history read after the first frame, or later again, has its tools prepared anew.
+  // After the window's first frame and the start's first read of the history, which the tools read. The endpoint
+  // opens once they are prepared: an agent's first call, answered as soon as it can reach the endpoint at all, finds
+  // what it reads already built, rather than waiting behind the start's own work and the tools' second preparation.
+  co_await untilFirstFrame();
+  if (!controller.history().hasRead()) {
+    const Promise<> read;
+    const Subscription heard = controller.history().listen([this, read] {
+      if (controller.history().hasRead()) read.resolve();
+    });
+    co_await read.future();
+  }
+  // A history read later again has its tools prepared anew.
   std::uint64_t preparedHistory = controller.history().revision();
   subscriptions_.push_back(controller.history().listen([this, preparedHistory]() mutable {
     const std::uint64_t revision = controller.history().revision();
@@ -98,6 +104,8 @@ Task<> AppServices::prepareAgentTools() {
     tasks_.start(prepareMcpTools(mcpToolRunner));
   }));
   co_await prepareMcpTools(mcpToolRunner);
+  mcpConnections.start();
+  logLine("[start] Korvia Tavi is up");
   // The last of the start's work: what the history's read, the first panes and the tools built on the way and let go
   // of would otherwise stay with the program, in the allocator's pools of the threads that freed it.
   co_await delay(environment.clock,

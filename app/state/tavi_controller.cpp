@@ -4,6 +4,7 @@
 #include "app/studies/org_studies.h"
 #include "app/studies/org_study_join.h"
 #include "app/studies/organisation_models.h"
+#include "base/until_first_frame.h"
 
 namespace tavi {
 namespace {
@@ -109,6 +110,9 @@ void TaviController::start() {
   heartbeat_.every(kHeartbeat, [this] { heartbeat(); });
   waitForMidnight();
   tasks_.start([this]() -> Task<> {
+    // The history's read parses its documents on threads of their own, which the first frame has no use for: it is
+    // drawn before a year's documents are read, and the threads would only take the cores it is built on.
+    co_await untilFirstFrame();
     co_await history_.refreshImportedHistory();
     heartbeat();
     historyUpload_.resumeStagedUpload();

@@ -3,8 +3,9 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <future>
+#include <thread>
 
 #include "ui/animation/animation_controller.h"
 #include "ui/overlay/overlay.h"
@@ -12,8 +13,36 @@
 
 namespace tavi {
 
+// The picture is painted by whichever thread begins it first: the UI thread, once the frame needs it, paints it itself
+// rather than wait for a thread that a busy machine has not run yet, and waits only for one already painting.
 struct Tree::PaintingAhead {
-  std::future<void> done;
+  enum Stage { waiting, painting, painted, leftOut };
+
+  explicit PaintingAhead(std::function<void()> paint) : paint_(std::move(paint)) {
+    thread_ = std::jthread([this] { paintIfWaiting(); });
+  }
+
+  // Whether the picture is there once this returns; `paint` false leaves it out if nothing has begun it.
+  bool finish(bool paint) {
+    if (paint) paintIfWaiting();
+    int expected = waiting;
+    if (stage_.compare_exchange_strong(expected, leftOut)) return false;
+    stage_.wait(painting);
+    return stage_.load() == painted;
+  }
+
+ private:
+  void paintIfWaiting() {
+    int expected = waiting;
+    if (!stage_.compare_exchange_strong(expected, painting)) return;
+    paint_();
+    stage_.store(painted);
+    stage_.notify_all();
+  }
+
+  std::function<void()> paint_;
+  std::atomic<int> stage_ = waiting;
+  std::jthread thread_;  // Last, so that it ends before what it uses.
 };
 
 Tree::Tree(Clock& clock, TreeHost& host) : clock_(clock), host_(host), frameRequested_(true) {
@@ -23,7 +52,7 @@ Tree::Tree(Clock& clock, TreeHost& host) : clock_(clock), host_(host), frameRequ
 }
 
 Tree::~Tree() {
-  waitForPaintAhead();
+  waitForPaintAhead(false);
   // Keeps what is being disposed of from asking the host for frames.
   inFrame_ = true;
   root_->unmount();
@@ -39,7 +68,7 @@ void Tree::setRoot(Widget widget) {
 
 void Tree::resize(QSizeF size, double pixelRatio) {
   if (size == size_ && pixelRatio == pixelRatio_) return;
-  waitForPaintAhead();
+  waitForPaintAhead(false);
   paintedAhead_ = nullptr;
   size_ = size;
   pixelRatio_ = pixelRatio;
@@ -68,7 +97,7 @@ QRegion Tree::renderFrame() {
   const auto endFrame = qScopeGuard([this] {
     inFrame_ = false;
     // Also when the frame has failed before its paint.
-    waitForPaintAhead();
+    waitForPaintAhead(false);
     paintedAhead_ = nullptr;
   });
   tick();
@@ -136,12 +165,12 @@ void Tree::paintAhead(const Node& owner, std::function<void(Canvas&)> paint) {
   if (!freshSurface_ || paintedAhead_ || surface_.isNull()) return;
   paintedAhead_ = &owner;
   // As the frame's canvas begins, clipped to the whole surface.
-  paintingAhead_ = std::make_unique<PaintingAhead>(
-      std::async(std::launch::async, [surface = &surface_, ratio = pixelRatio_, paint = std::move(paint)] {
+  paintingAhead_ =
+      std::make_unique<PaintingAhead>([surface = &surface_, ratio = pixelRatio_, paint = std::move(paint)] {
         Canvas canvas(*surface, ratio);
         canvas.clipRect(QRectF(QPointF(), QSizeF(surface->size()) / ratio));
         paint(canvas);
-      }));
+      });
 }
 
 bool Tree::takePaintedAhead(const Node& owner, const Canvas& canvas, const QRectF& rect) {
@@ -152,12 +181,15 @@ bool Tree::takePaintedAhead(const Node& owner, const Canvas& canvas, const QRect
   return taken;
 }
 
-void Tree::waitForPaintAhead() {
-  if (paintingAhead_) std::exchange(paintingAhead_, nullptr)->done.get();
+void Tree::waitForPaintAhead(bool paint) {
+  if (!paintingAhead_) return;
+  if (!paintingAhead_->finish(paint)) paintedAhead_ = nullptr;
+  // A thread that has not run yet ends without painting, when it comes.
+  spentAhead_ = std::exchange(paintingAhead_, nullptr);
 }
 
 QRegion Tree::paintDamage() {
-  waitForPaintAhead();
+  waitForPaintAhead(true);
   root_->settle(&damage_, QTransform::fromScale(pixelRatio_, pixelRatio_), surface_.rect());
   const std::vector<QRect> damaged = damage_.take();
   // What was painted ahead is the frame's first picture only if the frame paints the whole surface at once.

@@ -74,7 +74,8 @@ class Tree {
   void afterFrame(Node& owner, Callback callback);
 
   // Has `paint` draw `owner`'s picture into the surface on another thread while the frame is built, as the first thing
-  // painted into a surface not painted before. The frame waits for it before it paints. Once for each surface.
+  // painted into a surface not painted before. The frame paints it itself if no thread has begun, and waits for one
+  // that has. Once for each surface.
   void paintAhead(const Node& owner, std::function<void(Canvas&)> paint);
   // Whether `owner`'s picture was painted ahead into what `canvas` draws on, and `rect` covers all of it with nothing
   // drawn yet: then the picture is there already. Answers once.
@@ -94,7 +95,8 @@ class Tree {
   };
 
   bool isDirty() const;
-  void waitForPaintAhead();
+  // Where nothing has begun the picture painted ahead, `paint` says whether to paint it now or leave it out.
+  void waitForPaintAhead(bool paint);
   void tick();
   void buildAndLayOut();
   QRegion paintDamage();
@@ -111,6 +113,7 @@ class Tree {
   bool freshSurface_ = false;
   const Node* paintedAhead_ = nullptr;
   std::unique_ptr<PaintingAhead> paintingAhead_;
+  std::unique_ptr<PaintingAhead> spentAhead_;  // Its thread may still be to end.
   int takenAhead_ = 0;
   Damage damage_;
   PointerRouter pointer_{*this};

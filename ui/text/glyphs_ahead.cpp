@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -151,7 +152,7 @@ struct Ahead {
       const std::lock_guard lock(mutex);
       stopping = true;
     }
-    jobsAdded.notify_all();
+    wakeAll();
     threads.clear();
   }
 
@@ -160,9 +161,19 @@ struct Ahead {
 
   // The UI thread waits for neither lock longer than it takes to add a job or a glyph: a thread held up while it holds
   // one under a busy machine would hold it up too. Waking a thread costs a call into the kernel, so only one that waits
-  // is woken.
+  // is woken. The threads wait on a count of the jobs added rather than on a condition variable, whose signal can wait
+  // for a thread woken before to run, which a busy machine may not do for milliseconds.
+  void wakeOne() {
+    ++added;
+    added.notify_one();
+  }
+  void wakeAll() {
+    ++added;
+    added.notify_all();
+  }
+
   std::mutex mutex;
-  std::condition_variable jobsAdded;
+  std::atomic<unsigned> added = 0;
   std::condition_variable jobsDone;
   std::deque<Job> jobs;
   int waiting = 0;
@@ -209,7 +220,12 @@ void work(Ahead& state) {
   std::unique_lock lock(state.mutex);
   while (true) {
     ++state.waiting;
-    state.jobsAdded.wait(lock, [&] { return state.stopping || !state.jobs.empty(); });
+    while (!state.stopping && state.jobs.empty()) {
+      const unsigned seen = state.added.load();
+      lock.unlock();
+      state.added.wait(seen);
+      lock.lock();
+    }
     --state.waiting;
     if (state.stopping) break;
     const Job job = std::move(state.jobs.front());
@@ -274,7 +290,7 @@ void rasterise(const QList<QGlyphRun>& runs) {
     waiting = ahead->waiting;
   }
   if (waiting == 0) return;
-  jobs.size() > 1 && waiting > 1 ? ahead->jobsAdded.notify_all() : ahead->jobsAdded.notify_one();
+  jobs.size() > 1 && waiting > 1 ? ahead->wakeAll() : ahead->wakeOne();
 }
 
 void handOver(const QPainter& painter, const QGlyphRun& run) {

@@ -11,6 +11,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <thread>
 
 #include "base/first_frame.h"
@@ -33,11 +35,38 @@ QPointF scrollDistance(const QWheelEvent& event) {
   return event.modifiers() & Qt::ShiftModifier && distance.x() == 0 ? distance.transposed() : distance;
 }
 
-// Writes to each page, which gives it to the program.
-void touchPages(uchar* bytes, qsizetype size) {
-  constexpr qsizetype kPage = 4096;
-  for (qsizetype at = 0; at < size; at += kPage) bytes[at] = 0;
-}
+// Writes to each page of an image, which gives it to the program, in stretches that a thread and the UI thread take
+// in turn: the UI thread, once it needs the image, writes what no thread has begun rather than wait for a thread that a
+// busy machine has not run yet, and waits only for the stretch being written.
+class PageTouch {
+ public:
+  PageTouch(uchar* bytes, qsizetype size) : bytes_(bytes), stretches_((size + kStretch - 1) / kStretch), size_(size) {}
+
+  // Writes stretches until none is left, and returns once every stretch taken has been written.
+  void finish() {
+    touch();
+    while (busy_.load() > 0) std::this_thread::yield();
+  }
+
+  void touch() {
+    ++busy_;
+    for (qsizetype stretch = next_++; stretch < stretches_; stretch = next_++) {
+      const qsizetype end = std::min(size_, (stretch + 1) * kStretch);
+      for (qsizetype at = stretch * kStretch; at < end; at += kPage) bytes_[at] = 0;
+    }
+    --busy_;
+  }
+
+ private:
+  static constexpr qsizetype kPage = 4096;
+  static constexpr qsizetype kStretch = 16 * kPage;
+
+  uchar* const bytes_;
+  const qsizetype stretches_;
+  const qsizetype size_;
+  std::atomic<qsizetype> next_ = 0;
+  std::atomic<int> busy_ = 0;  // Counted before a stretch is taken, so that one taken is always seen.
+};
 
 // A platform's backing store that makes its image as it is resized, so that the image can be reached before a paint.
 bool hasImageAfterResize() {
@@ -79,12 +108,15 @@ class Window::Host final : public TreeHost {
     store->resize(window_.size());
     auto* image = dynamic_cast<QImage*>(store->paintDevice());
     if (!image || image->isNull()) return;
-    preparing_ = std::jthread([bytes = image->bits(), size = image->sizeInBytes()] { touchPages(bytes, size); });
+    if (preparing_.joinable()) preparing_.join();
+    touching_ = std::make_shared<PageTouch>(image->bits(), image->sizeInBytes());
+    preparing_ = std::jthread([touch = touching_] { touch->touch(); });
   }
 
-  // Until then, the backing store's image may be neither used nor remade.
+  // Until then, the backing store's image may be neither used nor remade. The thread itself may still be to end, with
+  // nothing left to write.
   void waitUntilPrepared() {
-    if (preparing_.joinable()) preparing_.join();
+    if (touching_) std::exchange(touching_, nullptr)->finish();
   }
 
   void renderFrame() {
@@ -157,8 +189,11 @@ class Window::Host final : public TreeHost {
     return true;
   }
 
+  // The first shape that differs reads the cursor theme from disk, which the first frame does not wait for.
   void showCursor(Qt::CursorShape shape) override {
-    if (window_.cursor().shape() != shape) window_.setCursor(shape);
+    cursorLater_ = afterFirstFrame([this, shape] {
+      if (window_.cursor().shape() != shape) window_.setCursor(shape);
+    });
   }
 
   void focusMoved() override {
@@ -179,6 +214,8 @@ class Window::Host final : public TreeHost {
   QElapsedTimer sinceFrame_;
   Tree tree_;
   AccessibilityBridge accessibility_{window_, tree_};
+  Subscription cursorLater_;
+  std::shared_ptr<PageTouch> touching_;
   std::jthread preparing_;
 };
 

@@ -9,7 +9,6 @@
 #include "app/shell/window/tavi_app.h"
 #include "app/store/open_journal_store.h"
 #include "app/store/opening/cipher_key.h"
-#include "base/first_frame.h"
 
 namespace tavi {
 
@@ -70,9 +69,8 @@ Task<> Launch::bootApp() {
   services_ = std::make_unique<AppServices>(*repository_, embedding_.messenger, environment_);
   if (const Result<> started = co_await services_->start(lockIsOn_); !started)
     co_return showBootFailure(started.error().message);
+  // Said by the services once what waits for the first frame has run and the agents' endpoint has opened.
   show(TaviApp{*services_});
-  // Once what waits for the first frame, the agents' endpoint among it, has started too.
-  up_ = afterFirstFrame([] { logLine("[start] Korvia Tavi is up"); });
 }
 
 void Launch::proceedWith(Task<> step) {

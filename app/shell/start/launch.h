@@ -42,7 +42,6 @@ class Launch {
   std::unique_ptr<AppServices> services_;
   std::optional<Future<bool>> lockIsOn_;  // The app lock's switch, read from the journal's opening on.
   Timer slowStart_{environment_.clock};
-  Subscription up_;
   TaskScope tasks_;
 };
 
