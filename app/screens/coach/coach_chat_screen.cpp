@@ -16,8 +16,17 @@
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/dashboard/cards/share_pattern_sheet.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/check_in_state.h"
+#include "app/state/dashboard_state.h"
+#include "app/state/notice_state.h"
+#include "app/state/plan_state.h"
+#include "app/state/readings.h"
+#include "app/state/settings_state.h"
+#include "app/state/state_areas.h"
+#include "app/store/work_record_repository.h"
 #include "app/studies/consent_services.h"
+#include "base/clock.h"
+#include "platform/launcher.h"
 
 namespace tavi {
 namespace {
@@ -98,7 +107,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
 
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     context.watch(controller.consents().switches);
     context.watch(controller.checkIns());
     const Widget main = messages_.empty() ? emptyState(theme) : messageList();
@@ -172,7 +181,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
   }
 
   Widget emptyState(const Theme& theme) {
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     Widgets chips;
     Widgets cards;
     for (const ShellIntent& starter : widget().starters) {
@@ -372,7 +381,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
       if (startPlanFlowIfSeeded(text)) co_return runPlanFlowTurn(text);
       co_return co_await runLocalTurn(text);
     }
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     SharingSwitches& switches = controller.consents().switches;
     std::optional<JsonObject> pack = buildContextPack(controller, switches.reflectionsShared());
     if (pack && !switches.cloudCoachGranted()) {
@@ -425,7 +434,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
   }
 
   Task<> cloudTurn(std::optional<JsonObject> metadata, std::optional<JsonObject> action) {
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     const int asked = static_cast<int>(messages_.size()) - 1;
     const std::vector<TranscriptTurn> history = conversation();
     if (!ids_.identity()) ids_.setIdentity(co_await createConversationIdentity(controller.account().session));
@@ -596,7 +605,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
   // Saving and feedback.
 
   void saveConversation() {
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     const DateTime now = controller.clock().now();
     const QString id = ids_.storageId(now);
     // Failed turns are left out, and the rows follow the messages that are kept.
@@ -655,7 +664,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
   }
 
   void offerIntro() {
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     if (controller.settings().isOn(AppFlag::conversationIntroSeen)) return;
     // A failed write leaves the flag off, and the introduction shows again next time.
     talkToYourDataSection(context(), [&controller] {
@@ -701,7 +710,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     std::vector<const ShellIntent*> items;
     if (widget().seed) items.push_back(&*widget().seed);
     for (const ShellIntent& starter : widget().starters) items.push_back(&starter);
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     for (const ShellIntent* item : items) {
       if (!std::holds_alternative<PatternIntent>(*item)) continue;
       trackInsightSurfaced(controller.account().usage, controller.account().settings,
@@ -715,7 +724,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     return found == map.end() ? std::nullopt : std::optional(found->second);
   }
 
-  TaviController& controller() const { return TaviControllerScope::read(context()); }
+  StateAreas& controller() const { return TaviControllerScope::read(context()); }
   LocalAiService* localAi() const { return widget().localAi; }
 
   std::vector<CoachMessage> messages_;
@@ -757,7 +766,7 @@ CoachChatScreen CoachChatScreen::forCheckIn(const ReflectionHandoff& seed, Local
 StatePtr CoachChatScreen::createState() { return std::make_unique<CoachChatScreenState>(); }
 
 Widget CoachPage::build(Context& context) const {
-  TaviController& controller = TaviControllerScope::read(context);
+  StateAreas& controller = TaviControllerScope::read(context);
   std::vector<CoachMessage> seeded;
   TurnFeedbackByIndex rows;
   if (conversationId) {
@@ -781,7 +790,7 @@ Widget CoachPage::build(Context& context) const {
          key(keyText);
 }
 
-std::vector<ShellIntent> coachStarters(TaviController& controller) {
+std::vector<ShellIntent> coachStarters(StateAreas& controller) {
   std::vector<ShellIntent> starters;
   if (controller.checkIns().yesterdayUnreviewed()) starters.emplace_back(YesterdayIntent{});
   const std::optional<WeeklySynthesis>& week = controller.readings().weeklySynthesis();

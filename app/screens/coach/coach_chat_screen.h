@@ -10,7 +10,7 @@
 namespace tavi {
 
 class LocalAiService;
-class TaviController;
+class StateAreas;
 
 inline constexpr char kChatStartsWithCoach[] = "kChatStartsWithCoach";
 
@@ -50,6 +50,6 @@ struct CoachPage {
 };
 
 // At most three conversation starters, in a fixed order of kinds.
-std::vector<ShellIntent> coachStarters(TaviController& controller);
+std::vector<ShellIntent> coachStarters(StateAreas& controller);
 
 }  // namespace tavi
