@@ -4,7 +4,8 @@
 #include "app/coach/context_pack.h"
 #include "app/coach/local_ai_service.h"
 #include "app/coach/reply_shaper.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/conversation_state.h"
+#include "app/state/state_areas.h"
 #include "app/studies/consent_services.h"
 #include "base/text.h"
 
@@ -39,8 +40,7 @@ std::optional<typename Map::mapped_type> lookup(const Map& map, int index) {
 
 }  // namespace
 
-CoachConversation::CoachConversation(TaviController& controller, CoachConversationSetup setup,
-                                     CoachConversationView view)
+CoachConversation::CoachConversation(StateAreas& controller, CoachConversationSetup setup, CoachConversationView view)
     : controller_(controller),
       localAi_(setup.localAi),
       view_(std::move(view)),

@@ -16,7 +16,7 @@
 namespace tavi {
 
 class LocalAiService;
-class TaviController;
+class StateAreas;
 
 inline constexpr char kChatStartsWithCoach[] = "kChatStartsWithCoach";
 
@@ -71,7 +71,7 @@ struct CoachConversationSetup {
 // view with its message given back to send again; it is neither sent with later turns nor kept.
 class CoachConversation final : public ChangeNotifier {
  public:
-  CoachConversation(TaviController& controller, CoachConversationSetup setup, CoachConversationView view);
+  CoachConversation(StateAreas& controller, CoachConversationSetup setup, CoachConversationView view);
 
   const std::vector<CoachMessage>& messages() const { return messages_; }
   // A turn is under way and no reply text has come yet.
@@ -146,7 +146,7 @@ class CoachConversation final : public ChangeNotifier {
   void saveConversation();
   void trackSent(const QString& mode, const QString& provider);
 
-  TaviController& controller_;
+  StateAreas& controller_;
   LocalAiService* localAi_;
   CoachConversationView view_;
   bool onboardingLens_;

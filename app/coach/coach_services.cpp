@@ -1,12 +1,15 @@
 #include "app/coach/coach_services.h"
 
 #include "app/account/account_services.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/settings_state.h"
+#include "app/state/state_areas.h"
+#include "app/store/work_record_repository.h"
+#include "base/clock.h"
 #include "base/paths.h"
 
 namespace tavi {
 
-CoachServices::CoachServices(TaviController& controller, Messenger messenger)
+CoachServices::CoachServices(StateAreas& controller, Messenger messenger)
     : purposes(controller.account()),
       localAi({.settings = controller.repository().settings(),
                .messenger = std::move(messenger),

@@ -10,7 +10,7 @@ class CoachServices {
  public:
   static constexpr char kWarmPersona[] = "Ostel";
 
-  CoachServices(TaviController& controller, Messenger messenger);
+  CoachServices(StateAreas& controller, Messenger messenger);
 
   // Fetches the persona of the first turn into the cache, without waiting for it.
   void start();

@@ -1,8 +1,15 @@
 #include "app/coach/context_pack.h"
 
 #include "app/readings/patterns/check_ins/insight_priority.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/check_in_state.h"
+#include "app/state/profile_state.h"
+#include "app/state/readings.h"
+#include "app/state/state_areas.h"
+#include "app/state/telemetry_state.h"
+#include "app/state/workload_state.h"
+#include "app/store/work_record_repository.h"
 #include "app/studies/consent_services.h"
+#include "base/clock.h"
 #include "base/lists.h"
 #include "base/numbers.h"
 #include "base/text.h"
@@ -325,7 +332,7 @@ std::vector<ContextPackDemandDay> demandDaysOf(const TelemetryState& telemetry) 
 
 }  // namespace
 
-std::optional<JsonObject> buildContextPack(TaviController& controller, bool includeReflections,
+std::optional<JsonObject> buildContextPack(StateAreas& controller, bool includeReflections,
                                            ContextPackPersona persona) {
   const DateTime now = controller.clock().now();
   const Date weekStart = now.localDate().weekStart();
@@ -350,7 +357,7 @@ std::optional<JsonObject> buildContextPack(TaviController& controller, bool incl
        .now = now});
 }
 
-std::optional<JsonObject> contextPackMetadata(TaviController& controller) {
+std::optional<JsonObject> contextPackMetadata(StateAreas& controller) {
   const SharingSwitches& switches = controller.consents().switches;
   if (!switches.cloudCoachGranted()) return std::nullopt;
   auto pack = buildContextPack(controller, switches.reflectionsShared());
@@ -358,7 +365,7 @@ std::optional<JsonObject> contextPackMetadata(TaviController& controller) {
   return contextPackMetadata(controller, *std::move(pack));
 }
 
-JsonObject contextPackMetadata(TaviController& controller, JsonObject pack) {
+JsonObject contextPackMetadata(StateAreas& controller, JsonObject pack) {
   const JsonObject consent{{"offDeviceProcessing", true},
                            {"scopes", controller.consents().switches.coachContextScopes()},
                            {"timestampUtc", controller.clock().now().toUtc()}};

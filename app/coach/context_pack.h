@@ -16,7 +16,7 @@
 
 namespace tavi {
 
-class TaviController;
+class StateAreas;
 
 inline constexpr char kContextPackSchema[] = "tavi-context-pack/v2";
 
@@ -59,14 +59,14 @@ std::optional<JsonObject> buildContextPack(const ContextPackInputs& inputs);
 
 // The same, gathered from the central state. The consent preview and the cloud turn both call this, so what the user
 // is shown is what is sent.
-std::optional<JsonObject> buildContextPack(TaviController& controller, bool includeReflections,
+std::optional<JsonObject> buildContextPack(StateAreas& controller, bool includeReflections,
                                            ContextPackPersona persona = ContextPackPersona::coach);
 
 // What a cloud turn carries beside its messages: the pack, with the scopes granted at the moment of sending. Nothing
 // without the cloud coach grant or without a pack; the journal goes in only while reflections are shared.
-std::optional<JsonObject> contextPackMetadata(TaviController& controller);
+std::optional<JsonObject> contextPackMetadata(StateAreas& controller);
 // The same for a pack that the user has been shown.
-JsonObject contextPackMetadata(TaviController& controller, JsonObject pack);
+JsonObject contextPackMetadata(StateAreas& controller, JsonObject pack);
 
 // Halves away from zero, at two decimals.
 double round2(double value);

@@ -3,8 +3,10 @@
 #include <QRegularExpression>
 
 #include "app/coach/context_pack.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
 #include "app/store/model_store_file.h"
+#include "app/store/work_record_repository.h"
+#include "base/clock.h"
 #include "base/numbers.h"
 #include "base/text.h"
 
@@ -240,7 +242,7 @@ QString cleanModelOutput(const QString& reply) {
   return trim(cleaned);
 }
 
-std::optional<JsonObject> journalContextForCoach(TaviController& controller, const QString& latestUserText) {
+std::optional<JsonObject> journalContextForCoach(StateAreas& controller, const QString& latestUserText) {
   auto pack = buildContextPack(controller, true);
   JsonArray entries;
   if (const QString query = trim(latestUserText); !query.isEmpty()) {

@@ -9,7 +9,7 @@
 namespace tavi {
 
 class ModelStoreFile;
-class TaviController;
+class StateAreas;
 
 // What one turn's local context is made of; the local model service computes the numbers.
 struct LocalContextInputs {
@@ -61,6 +61,6 @@ QString cleanModelOutput(const QString& reply);
 
 // What the journal says that may ground a local reply: the context pack with the notes in it, and up to four
 // entries found for the user's words. Nothing when there is neither.
-std::optional<JsonObject> journalContextForCoach(TaviController& controller, const QString& latestUserText);
+std::optional<JsonObject> journalContextForCoach(StateAreas& controller, const QString& latestUserText);
 
 }  // namespace tavi

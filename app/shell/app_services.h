@@ -2,14 +2,24 @@
 
 #include "app/account/account_services.h"
 #include "app/coach/coach_services.h"
+#include "app/desktop/app_lock.h"
+#include "app/desktop/host_navigation.h"
+#include "app/desktop/login_item_client.h"
+#include "app/desktop/notification_client.h"
 #include "app/desktop/window_clients.h"
+#include "app/live/live_services.h"
+#include "app/mcp/mcp_connection_store.h"
 #include "app/mcp/tools/mcp_tool_context.h"
 #include "app/screens/common/screen_services.h"
 #include "app/shell/app_environment.h"
 #include "app/shell/menu_bar/menu_bar_commands.h"
 #include "app/shell/menu_bar/menu_bar_sync.h"
 #include "app/state/tavi_controller.h"
+#include "app/store/work_record_repository.h"
 #include "app/studies/consent_services.h"
+#include "platform/launcher.h"
+#include "platform/picture_sharing.h"
+#include "platform/secret_store.h"
 
 namespace tavi {
 

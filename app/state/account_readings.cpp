@@ -6,6 +6,7 @@
 #include "app/readings/load/workload/context_workload.h"
 #include "app/state/check_in_state.h"
 #include "app/state/telemetry_state.h"
+#include "app/store/work_record_repository.h"
 
 namespace tavi {
 namespace {

@@ -5,6 +5,7 @@
 #include "app/state/history_state.h"
 #include "app/state/telemetry_state.h"
 #include "app/store/record_kinds.h"
+#include "app/store/work_record_repository.h"
 
 namespace tavi {
 namespace {

@@ -1,16 +1,21 @@
 #include "app/state/backups.h"
 
-#include "app/state/tavi_controller.h"
+#include "app/state/check_in_state.h"
+#include "app/state/notice_state.h"
+#include "app/state/profile_state.h"
+#include "app/state/state_areas.h"
+#include "app/store/work_record_repository.h"
+#include "base/clock.h"
 
 namespace tavi {
 
-Json buildFullBackupBundle(TaviController& controller) {
+Json buildFullBackupBundle(StateAreas& controller) {
   const FullBackup backup{controller.profile().startingModel(), controller.checkIns().earliestFirst(),
                           controller.notices().all()};
   return buildFullBackupBundle(backup, controller.clock().now());
 }
 
-Result<FullBackup> restoreFullBackup(TaviController& controller, const Json& bundle) {
+Result<FullBackup> restoreFullBackup(StateAreas& controller, const Json& bundle) {
   auto restored = restoreFullBackup(controller.repository().store(), bundle);
   TAVI_TRY(restored);
   // The journal has changed for good, so nothing that could fail may follow. The order is that of a load.
@@ -20,7 +25,7 @@ Result<FullBackup> restoreFullBackup(TaviController& controller, const Json& bun
   return restored;
 }
 
-Result<> loadSampleData(TaviController& controller, TaviSampleDataset dataset) {
+Result<> loadSampleData(StateAreas& controller, TaviSampleDataset dataset) {
   const DateTime now = controller.clock().now();
   SampleData sample = buildSampleData(dataset, now);
   if (const auto& own = controller.profile().startingModel()) {

@@ -5,14 +5,14 @@
 
 namespace tavi {
 
-class TaviController;
+class StateAreas;
 
 // The starting model, the check-ins and the notices as one bundle.
-Json buildFullBackupBundle(TaviController& controller);
+Json buildFullBackupBundle(StateAreas& controller);
 
 // Replaces those three with the bundle's: all of it, or after any error nothing.
-Result<FullBackup> restoreFullBackup(TaviController& controller, const Json& bundle);
+Result<FullBackup> restoreFullBackup(StateAreas& controller, const Json& bundle);
 // Replaces them with a sample set in the same way. The user's interference line and cadence stay as they are.
-Result<> loadSampleData(TaviController& controller, TaviSampleDataset dataset);
+Result<> loadSampleData(StateAreas& controller, TaviSampleDataset dataset);
 
 }  // namespace tavi

@@ -3,6 +3,7 @@
 #include "app/account/account_services.h"
 #include "app/checkins/mood.h"
 #include "app/checkins/synced_check_ins.h"
+#include "app/store/work_record_repository.h"
 #include "base/lists.h"
 
 namespace tavi {

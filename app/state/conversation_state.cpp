@@ -1,6 +1,7 @@
 #include "app/state/conversation_state.h"
 
 #include "app/state/check_in_state.h"
+#include "app/store/work_record_repository.h"
 #include "base/lists.h"
 
 namespace tavi {

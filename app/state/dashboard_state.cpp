@@ -13,6 +13,7 @@
 #include "app/state/readings.h"
 #include "app/state/telemetry_state.h"
 #include "app/state/workload_state.h"
+#include "app/store/work_record_repository.h"
 #include "base/lists.h"
 
 namespace tavi {

@@ -5,6 +5,7 @@
 #include "app/state/history_state.h"
 #include "app/state/profile_state.h"
 #include "app/state/settings_state.h"
+#include "app/store/work_record_repository.h"
 #include "base/wording.h"
 
 namespace tavi {

@@ -5,6 +5,7 @@
 #include "app/state/check_in_state.h"
 #include "app/state/history_state.h"
 #include "app/state/telemetry_state.h"
+#include "app/store/work_record_repository.h"
 
 namespace tavi {
 namespace {

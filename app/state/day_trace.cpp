@@ -2,9 +2,10 @@
 
 #include "app/account/account_services.h"
 #include "app/metrics/lanes/week_lane_record.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
 #include "app/studies/consent_services.h"
 #include "base/lists.h"
+#include "base/text.h"
 
 namespace tavi {
 namespace {
@@ -27,13 +28,13 @@ constexpr int kSyncEvidenceDays = 30;
 
 using SeriesList = std::vector<HealthSeries>;
 
-Task<std::optional<QString>> syncingUserId(TaviController& controller) {
+Task<std::optional<QString>> syncingUserId(StateAreas& controller) {
   if (!controller.consents().switches.cloudSyncGranted()) co_return std::nullopt;
   co_return nonBlank(co_await controller.account().session.readUserId());
 }
 
 // Nothing when the account could not be reached. An answer that refuses or does not read holds no data.
-Task<std::optional<SeriesList>> fetchMeasures(TaviController& controller, QString userId, Date from, Date to,
+Task<std::optional<SeriesList>> fetchMeasures(StateAreas& controller, QString userId, Date from, Date to,
                                               QString granularity) {
   QStringList keys;
   for (const HealthMetric& metric : kHealthMetrics) keys << metric.key;
@@ -67,7 +68,7 @@ DayChartSeries chartSeriesOf(const HealthSeries& series, const HealthMetric& met
 
 }  // namespace
 
-Task<std::optional<ReadingsByDay>> loadTimelineReadings(TaviController& controller, Date first, Date last) {
+Task<std::optional<ReadingsByDay>> loadTimelineReadings(StateAreas& controller, Date first, Date last) {
   const auto userId = co_await syncingUserId(controller);
   if (!userId) co_return std::nullopt;
   const SeriesList answer = (co_await fetchMeasures(controller, *userId, first, last, "day")).value_or(SeriesList());
@@ -83,7 +84,7 @@ Task<std::optional<ReadingsByDay>> loadTimelineReadings(TaviController& controll
   co_return readings;
 }
 
-Task<DayTraceResult> loadDayTrace(TaviController& controller, Date day) {
+Task<DayTraceResult> loadDayTrace(StateAreas& controller, Date day) {
   const auto userId = co_await syncingUserId(controller);
   if (!userId) co_return {DayTraceStatus::notSynced};
   const auto answer = co_await fetchMeasures(controller, *userId, day, day.plusDays(1), "minute");

@@ -11,7 +11,7 @@
 
 namespace tavi {
 
-class TaviController;
+class StateAreas;
 
 // `empty`: the phone syncs, but measured nothing that day. `unreachable`: the account did not answer.
 enum class DayTraceStatus { loaded, empty, notSynced, unreachable };
@@ -28,7 +28,7 @@ using ReadingsByDay = std::map<Date, QStringList>;
 // answer is as without an account.
 
 // Nothing without an account; empty after a failure.
-Task<std::optional<ReadingsByDay>> loadTimelineReadings(TaviController& controller, Date first, Date last);
-Task<DayTraceResult> loadDayTrace(TaviController& controller, Date day);
+Task<std::optional<ReadingsByDay>> loadTimelineReadings(StateAreas& controller, Date first, Date last);
+Task<DayTraceResult> loadDayTrace(StateAreas& controller, Date day);
 
 }  // namespace tavi

@@ -3,6 +3,7 @@
 #include "app/import/imported_history_reader.h"
 #include "app/import/run/import_journal.h"
 #include "app/readings/patterns/history/busy_days.h"
+#include "app/store/work_record_repository.h"
 #include "base/memory.h"
 
 namespace tavi {

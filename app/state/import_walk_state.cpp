@@ -3,6 +3,7 @@
 #include "app/readings/patterns/history/asked_days.h"
 #include "app/readings/patterns/history/import_beats.h"
 #include "app/state/history_state.h"
+#include "app/store/work_record_repository.h"
 
 namespace tavi {
 namespace {

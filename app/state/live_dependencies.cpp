@@ -1,11 +1,15 @@
 #include "app/state/live_dependencies.h"
 
 #include "app/account/account_services.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/check_in_state.h"
+#include "app/state/settings_state.h"
+#include "app/state/state_areas.h"
+#include "app/store/work_record_repository.h"
+#include "base/clock.h"
 
 namespace tavi {
 
-LiveServices::Dependencies liveDependenciesOf(TaviController& controller, Messenger messenger, WatchedDesktop desktop) {
+LiveServices::Dependencies liveDependenciesOf(StateAreas& controller, Messenger messenger, WatchedDesktop desktop) {
   AccountServices& account = controller.account();
   return {
       .settings = controller.repository().settings(),

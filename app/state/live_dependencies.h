@@ -4,7 +4,7 @@
 
 namespace tavi {
 
-class TaviController;
+class StateAreas;
 
 // The parts of the desktop that live services watch.
 struct WatchedDesktop {
@@ -14,6 +14,6 @@ struct WatchedDesktop {
 };
 
 // Ties live services to the central state, which outlives them.
-LiveServices::Dependencies liveDependenciesOf(TaviController& controller, Messenger messenger, WatchedDesktop desktop);
+LiveServices::Dependencies liveDependenciesOf(StateAreas& controller, Messenger messenger, WatchedDesktop desktop);
 
 }  // namespace tavi

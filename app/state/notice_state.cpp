@@ -7,6 +7,7 @@
 #include "app/state/readings.h"
 #include "app/state/settings_state.h"
 #include "app/store/preferences.h"
+#include "app/store/work_record_repository.h"
 #include "base/lists.h"
 
 namespace tavi {

@@ -3,6 +3,7 @@
 #include "app/model/move_response.h"
 #include "app/state/profile_state.h"
 #include "app/state/settings_state.h"
+#include "app/store/work_record_repository.h"
 #include "base/lists.h"
 #include "base/wording.h"
 

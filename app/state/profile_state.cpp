@@ -2,6 +2,7 @@
 
 #include "app/checkins/starting_model_gaps.h"
 #include "app/readings/patterns/notices/delivery.h"
+#include "app/store/work_record_repository.h"
 
 namespace tavi {
 

@@ -2,7 +2,11 @@
 
 #include "app/model/activity_day_count.h"
 #include "app/readings/patterns/notices/delivery.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/calendar_state.h"
+#include "app/state/profile_state.h"
+#include "app/state/settings_state.h"
+#include "app/state/state_areas.h"
+#include "app/store/work_record_repository.h"
 
 namespace tavi {
 namespace {
@@ -19,7 +23,7 @@ void countMeetings(ProtectedWindow& window, const CalendarDayShape& calendar) {
 
 }  // namespace
 
-std::map<Date, ProtectedWindow> protectedWindowsForDays(TaviController& controller, const std::set<Date>& days) {
+std::map<Date, ProtectedWindow> protectedWindowsForDays(StateAreas& controller, const std::set<Date>& days) {
   const std::optional<ProtectedHours> protectedHours = controller.profile().protectedHours();
   if (!protectedHours) return {};
 

@@ -7,7 +7,7 @@
 
 namespace tavi {
 
-class TaviController;
+class StateAreas;
 
 // The hours that the user asked to keep free on one day, and what got in their way. A count is absent when nothing
 // was watching.
@@ -20,6 +20,6 @@ struct ProtectedWindow {
 };
 
 // Empty unless the starting model protects hours of the day.
-std::map<Date, ProtectedWindow> protectedWindowsForDays(TaviController& controller, const std::set<Date>& days);
+std::map<Date, ProtectedWindow> protectedWindowsForDays(StateAreas& controller, const std::set<Date>& days);
 
 }  // namespace tavi

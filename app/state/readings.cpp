@@ -32,6 +32,10 @@ Json stripItemPayload(const DemandStripItem& item) {
 
 std::int64_t Readings::currentHour() const { return inHours(from_.clock.now() - DateTime()); }
 
+std::array<const ChangeNotifier*, 6> Readings::areas() const {
+  return {&from_.profile, &from_.checkIns, &from_.history, &from_.telemetry, &from_.calendar, &from_.account};
+}
+
 const std::vector<PatternFinding>& Readings::checkInPatterns() const {
   return patterns_.get(from_.profile.revision(), from_.checkIns.revision(), [this] {
     const auto& model = from_.profile.startingModel();

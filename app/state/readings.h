@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "app/metrics/records/range_evidence.h"
 #include "app/metrics/records/run_projects.h"
 #include "app/metrics/trends/daily_baseline.h"
@@ -37,6 +39,9 @@ class Readings {
   };
 
   explicit Readings(const Sources& sources) : from_(sources) {}
+
+  // The areas that the readings are derived from, for a view to watch: all of `Sources` but the clock.
+  std::array<const ChangeNotifier*, 6> areas() const;
 
   // Without a starting model there are no patterns, no synthesis and no explanations.
   const std::vector<PatternFinding>& checkInPatterns() const;

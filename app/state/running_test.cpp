@@ -2,6 +2,7 @@
 #include "app/import/testing/history_builder.h"
 #include "app/model/testing/check_in_builder.h"
 #include "app/state/testing/controller_rig.h"
+#include "app/store/work_record_repository.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -11,7 +12,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 void start(ControllerRig& rig) {
-  rig->start();
+  rig.start();
   ASSERT_TRUE(waitUntil([&] { return rig->history().hasRead(); }));
   drainEvents();
   ASSERT_TRUE(waitUntil([&] { return !rig->history().importRunning(); }));

@@ -2,6 +2,7 @@
 
 #include "app/account/account_services.h"
 #include "app/metrics/history_benefit.h"
+#include "app/store/work_record_repository.h"
 #include "app/studies/grant_records.h"
 
 namespace tavi {

@@ -1,8 +1,13 @@
 #include "app/state/state_area.h"
 
+#include "app/store/work_record_repository.h"
 #include "app/studies/grant_records.h"
 
 namespace tavi {
+
+ModelStoreFile& StateArea::settingsFile() const { return services_.repository.settings(); }
+
+Json StateArea::setting(QAnyStringView key) const { return settingsFile().valueOf(key); }
 
 bool StateArea::isSyncing() const { return readCloudSyncGrant(settingsFile()).has_value(); }
 

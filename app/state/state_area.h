@@ -5,15 +5,18 @@
 #include <functional>
 
 #include "app/model/app_route.h"
-#include "app/store/work_record_repository.h"
 #include "base/clock.h"
+#include "base/json.h"
 #include "base/log.h"
 #include "base/notifier.h"
+#include "base/result.h"
 
 namespace tavi {
 
 struct AccountServices;
 struct ConsentServices;
+class ModelStoreFile;
+class WorkRecordRepository;
 
 // A notification for the desktop. A click on it leads to `route`.
 struct SystemNotification {
@@ -38,7 +41,7 @@ class StateArea : public ChangeNotifier {
   explicit StateArea(const StateServices& services) : services_(services) {}
 
   WorkRecordRepository& repository() const { return services_.repository; }
-  ModelStoreFile& settingsFile() const { return services_.repository.settings(); }
+  ModelStoreFile& settingsFile() const;
   AccountServices& account() const { return services_.account; }
   ConsentServices& consents() const { return services_.consents; }
   Clock& clock() const { return services_.clock; }
@@ -48,7 +51,7 @@ class StateArea : public ChangeNotifier {
   // Whether the user lets readings and check-ins go to their account.
   bool isSyncing() const;
 
-  Json setting(QAnyStringView key) const { return settingsFile().valueOf(key); }
+  Json setting(QAnyStringView key) const;
   bool settingIsDay(QAnyStringView key, Date day) const;
   // Stores one setting and notifies. `Json::absent()` removes it.
   Result<> changeSetting(const QString& key, const Json& value);

@@ -19,6 +19,7 @@
 #include "app/state/record_readings.h"
 #include "app/state/settings_state.h"
 #include "app/state/sleep_state.h"
+#include "app/state/state_areas.h"
 #include "app/state/sync_state.h"
 #include "app/state/telemetry_state.h"
 #include "app/state/week_state.h"
@@ -27,16 +28,11 @@
 
 namespace tavi {
 
-class OrgStudiesModel;
-class OrgStudyJoinModel;
-class InitiativesModel;
-class TeamExperimentsModel;
-struct Initiative;
 struct OrganisationModels;
 
-// The central state: a thin owner of its areas, made once at start-up. It notifies whenever one of them does, and when
-// the passing of time changes what a screen would show. Main thread only.
-class TaviController final : public ChangeNotifier {
+// The central state: a thin owner of its areas, made once at start-up. What reads the areas holds `StateAreas`: this
+// header is for what makes, loads or starts the controller.
+class TaviController final : public StateAreas {
  public:
   explicit TaviController(StateServices services);
   ~TaviController();
@@ -48,52 +44,48 @@ class TaviController final : public ChangeNotifier {
   // Starts what runs by itself: the history's load and weekly read, the notices, and the five-minute heartbeat.
   void start();
 
-  // Re-reads the calendar and, while syncing, the hourly friction that a check-in's explanations rest on, and the
-  // shapes of today's hours (`dayAroundSession`).
-  Future<> refreshDayAroundSession();
+  Future<> refreshDayAroundSession() override;
 
-  SettingsState& settings() { return settings_; }
-  ProfileState& profile() { return profile_; }
-  CheckInState& checkIns() { return checkIns_; }
-  ConversationState& conversations() { return conversations_; }
-  HistoryState& history() { return history_; }
-  HistoryUpload& historyUpload() { return historyUpload_; }
-  TelemetryState& telemetry() { return telemetry_; }
-  CalendarState& calendar() { return calendar_; }
-  AccountReadings& accountReadings() { return accountReadings_; }
-  DayState& days() { return days_; }
+  SettingsState& settings() override { return settings_; }
+  ProfileState& profile() override { return profile_; }
+  CheckInState& checkIns() override { return checkIns_; }
+  ConversationState& conversations() override { return conversations_; }
+  HistoryState& history() override { return history_; }
+  HistoryUpload& historyUpload() override { return historyUpload_; }
+  TelemetryState& telemetry() override { return telemetry_; }
+  CalendarState& calendar() override { return calendar_; }
+  AccountReadings& accountReadings() override { return accountReadings_; }
+  DayState& days() override { return days_; }
   // What `refreshDayAroundSession` read, by the day.
-  const DayAroundSession& dayAroundSession() const { return dayAroundSession_; }
-  PlanState& plans() { return plans_; }
-  const Readings& readings() const { return readings_; }
-  const WorkReadings& workReadings() const { return workReadings_; }
-  NoticeState& notices() { return notices_; }
-  DayNoticeScheduler& dayNotices() { return dayNotices_; }
-  SyncState& sync() { return sync_; }
-  WorkloadState& workload() { return workload_; }
-  ImportWalkState& importWalk() { return importWalk_; }
-  SleepState& sleep() { return sleep_; }
-  DashboardState& dashboard() { return dashboard_; }
-  WeekState& weeks() { return weeks_; }
-  AimsState& aims() { return aims_; }
-  const RecordReadings& recordReadings() const { return recordReadings_; }
+  const DayAroundSession& dayAroundSession() const override { return dayAroundSession_; }
+  PlanState& plans() override { return plans_; }
+  const Readings& readings() const override { return readings_; }
+  const WorkReadings& workReadings() const override { return workReadings_; }
+  NoticeState& notices() override { return notices_; }
+  DayNoticeScheduler& dayNotices() override { return dayNotices_; }
+  SyncState& sync() override { return sync_; }
+  WorkloadState& workload() override { return workload_; }
+  ImportWalkState& importWalk() override { return importWalk_; }
+  SleepState& sleep() override { return sleep_; }
+  DashboardState& dashboard() override { return dashboard_; }
+  WeekState& weeks() override { return weeks_; }
+  AimsState& aims() override { return aims_; }
+  const RecordReadings& recordReadings() const override { return recordReadings_; }
   // Made the first time it is asked for, and kept; it reads nothing until a screen asks it to.
-  OrgStudiesModel& orgStudies();
+  OrgStudiesModel& orgStudies() override;
   // A new one for each opening of the join dialog.
-  std::shared_ptr<OrgStudyJoinModel> createOrgStudyJoinModel();
+  std::shared_ptr<OrgStudyJoinModel> createOrgStudyJoinModel() override;
   // Made at first use; team experiments only where this build has them.
-  InitiativesModel& initiatives();
-  TeamExperimentsModel* teamExperiments();
+  InitiativesModel& initiatives() override;
+  TeamExperimentsModel* teamExperiments() override;
   // Adopts an initiative as the plan in force, once: an initiative that is already in a plan in force is left.
-  Result<> adoptInitiative(const Initiative& initiative);
+  Result<> adoptInitiative(const Initiative& initiative) override;
 
-  Clock& clock() const { return services_.clock; }
-  // Notifies when what screens show changes with the time alone: the day, and whether it is due to close. A view that
-  // reads `clock().today()` watches it.
-  const ChangeNotifier& clockDay() const { return clockDay_; }
-  WorkRecordRepository& repository() const { return services_.repository; }
-  AccountServices& account() const { return services_.account; }
-  ConsentServices& consents() const { return services_.consents; }
+  Clock& clock() const override { return services_.clock; }
+  const ChangeNotifier& clockDay() const override { return clockDay_; }
+  WorkRecordRepository& repository() const override { return services_.repository; }
+  AccountServices& account() const override { return services_.account; }
+  ConsentServices& consents() const override { return services_.consents; }
 
  private:
   // What screens show that depends on the time alone.

@@ -2,6 +2,7 @@
 
 #include "app/account/account_services.h"
 #include "app/live/upload/telemetry_active_day.h"
+#include "app/store/work_record_repository.h"
 #include "base/lists.h"
 
 namespace tavi {

@@ -12,6 +12,7 @@
 #include "app/state/plan_state.h"
 #include "app/state/telemetry_state.h"
 #include "app/state/workload_state.h"
+#include "app/store/work_record_repository.h"
 #include "base/lists.h"
 
 namespace tavi {

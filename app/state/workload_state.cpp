@@ -7,6 +7,7 @@
 #include "app/state/check_in_state.h"
 #include "app/state/day_state.h"
 #include "app/state/history_state.h"
+#include "app/store/work_record_repository.h"
 #include "base/text.h"
 
 namespace tavi {

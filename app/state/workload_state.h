@@ -13,6 +13,9 @@
 
 namespace tavi {
 
+template <class Record>
+struct RecordKind;
+
 class AccountReadings;
 class CheckInState;
 class DayState;

@@ -1,5 +1,6 @@
 #include "app/model/testing/check_in_builder.h"
 #include "app/state/testing/controller_rig.h"
+#include "app/store/work_record_repository.h"
 #include "base/testing/testing.h"
 
 namespace tavi {

@@ -3,7 +3,7 @@
 #include "app/coach/local_ai_service.h"
 #include "app/screens/coach/coach_chat_screen.h"
 #include "app/screens/common/testing/services_rig.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
 #include "base/files.h"
 #include "base/paths.h"
 #include "host/bridges/local_llm_bridge.h"

@@ -4,7 +4,9 @@
 #include "app/checkins/timewarp.h"
 #include "app/mcp/tools/mcp_tool_catalogue.h"
 #include "app/mcp/tools/mcp_tool_schema.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/check_in_state.h"
+#include "app/state/state_areas.h"
+#include "base/clock.h"
 #include "base/lists.h"
 #include "base/text.h"
 

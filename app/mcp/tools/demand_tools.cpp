@@ -3,7 +3,9 @@
 #include "app/mcp/tools/mcp_tool_catalogue.h"
 #include "app/mcp/tools/mcp_tool_schema.h"
 #include "app/mcp/tools/projects_block.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
+#include "app/state/telemetry_state.h"
+#include "base/clock.h"
 #include "base/lists.h"
 #include "base/optionals.h"
 

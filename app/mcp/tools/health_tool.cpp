@@ -2,7 +2,8 @@
 #include "app/mcp/tools/mcp_tool_catalogue.h"
 #include "app/mcp/tools/mcp_tool_schema.h"
 #include "app/model/health_series.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
+#include "base/clock.h"
 #include "base/lists.h"
 
 namespace tavi {

@@ -1,7 +1,7 @@
 #include "app/mcp/tools/mcp_tool_catalogue.h"
 
 #include "app/mcp/tools/mcp_tool_context.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
 #include "app/store/work_record_repository.h"
 
 namespace tavi {

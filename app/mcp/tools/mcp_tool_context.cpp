@@ -2,13 +2,15 @@
 
 #include "app/mcp/tools/reveal_read.h"
 #include "app/mcp/tools/work_rows.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/history_state.h"
+#include "app/state/state_areas.h"
 #include "app/store/journal/recall_query.h"
+#include "base/clock.h"
 #include "base/worker.h"
 
 namespace tavi {
 
-McpToolContext::McpToolContext(TaviController& controller) : controller(controller), projects(userHomeDirectory()) {
+McpToolContext::McpToolContext(StateAreas& controller) : controller(controller), projects(userHomeDirectory()) {
   const auto deriveFromShown = [this] {
     const std::shared_ptr<const ImportedHistory> history = this->controller.history().shared();
     if (derivingFrom_.lock() == history) return;

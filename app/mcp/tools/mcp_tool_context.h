@@ -13,7 +13,7 @@ namespace tavi {
 
 class ImportedHistory;
 class LiveServices;
-class TaviController;
+class StateAreas;
 enum class RecallEntryKind;
 
 // What every tool reads. The tools compute their answers from the central state as it is now, and change nothing.
@@ -24,7 +24,7 @@ class McpToolContext {
   // What a first call would build that follows from its inputs alone is built on threads of their own at once (for
   // each history that is shown, its reveal), so that a call made before the tools are prepared seldom waits for it,
   // and one that does waits for no more than what is left.
-  explicit McpToolContext(TaviController& controller);
+  explicit McpToolContext(StateAreas& controller);
 
   // Null while nothing watches the agents.
   void setLiveSource(const LiveServices* source) { live = source; }
@@ -50,7 +50,7 @@ class McpToolContext {
     return answer;
   }
 
-  TaviController& controller;
+  StateAreas& controller;
   McpProjectResolver projects;
   const LiveServices* live = nullptr;
 

@@ -5,7 +5,9 @@
 #include "app/mcp/tools/reveal_read.h"
 #include "app/mcp/tools/work_rows.h"
 #include "app/metrics/history_index.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/history_state.h"
+#include "app/state/state_areas.h"
+#include "base/clock.h"
 #include "base/lists.h"
 
 namespace tavi {

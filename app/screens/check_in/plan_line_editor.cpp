@@ -2,6 +2,7 @@
 
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/state/plan_state.h"
 
 namespace tavi {
 namespace {

@@ -11,8 +11,18 @@
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/dashboard/cards/share_pattern_sheet.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/check_in_state.h"
+#include "app/state/conversation_state.h"
+#include "app/state/dashboard_state.h"
+#include "app/state/notice_state.h"
+#include "app/state/plan_state.h"
+#include "app/state/readings.h"
+#include "app/state/settings_state.h"
+#include "app/state/state_areas.h"
+#include "app/store/work_record_repository.h"
 #include "app/studies/consent_services.h"
+#include "base/clock.h"
+#include "platform/launcher.h"
 
 namespace tavi {
 namespace {
@@ -98,7 +108,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
 
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     context.watch(controller.consents().switches);
     context.watch(controller.checkIns());
     context.watch(controller.conversations());
@@ -166,7 +176,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
   }
 
   Widget emptyState(const Theme& theme) {
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     Widgets chips;
     Widgets cards;
     for (const ShellIntent& starter : widget().starters) {
@@ -357,7 +367,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
   }
 
   void offerIntro() {
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     if (controller.settings().isOn(AppFlag::conversationIntroSeen)) return;
     // A failed write leaves the flag off, and the introduction shows again next time.
     talkToYourDataSection(context(), [&controller] {
@@ -377,7 +387,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     std::vector<const ShellIntent*> items;
     if (widget().seed) items.push_back(&*widget().seed);
     for (const ShellIntent& starter : widget().starters) items.push_back(&starter);
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     for (const ShellIntent* item : items) {
       if (!std::holds_alternative<PatternIntent>(*item)) continue;
       trackInsightSurfaced(controller.account().usage, controller.account().settings,
@@ -389,7 +399,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
     return seed ? std::optional(handOffTextsOf(*seed).kindLabel) : std::nullopt;
   }
 
-  TaviController& controller() const { return TaviControllerScope::read(context()); }
+  StateAreas& controller() const { return TaviControllerScope::read(context()); }
   const CoachConversation& chat() const { return *conversation_; }
 
   TextController composer_;
@@ -416,7 +426,7 @@ CoachChatScreen CoachChatScreen::forCheckIn(const ReflectionHandoff& seed, Local
 StatePtr CoachChatScreen::createState() { return std::make_unique<CoachChatScreenState>(); }
 
 Widget CoachPage::build(Context& context) const {
-  TaviController& controller = TaviControllerScope::read(context);
+  StateAreas& controller = TaviControllerScope::read(context);
   std::vector<CoachMessage> seeded;
   TurnFeedbackByIndex rows;
   if (conversationId) {
@@ -440,7 +450,7 @@ Widget CoachPage::build(Context& context) const {
          key(keyText);
 }
 
-std::vector<ShellIntent> coachStarters(TaviController& controller) {
+std::vector<ShellIntent> coachStarters(StateAreas& controller) {
   std::vector<ShellIntent> starters;
   if (controller.conversations().yesterdayUnreviewed()) starters.emplace_back(YesterdayIntent{});
   const std::optional<WeeklySynthesis>& week = controller.readings().weeklySynthesis();

@@ -10,7 +10,7 @@
 namespace tavi {
 
 class LocalAiService;
-class TaviController;
+class StateAreas;
 
 // The pane of a conversation with the coach (`CoachConversation`): it shows the messages, each reply's footer, where
 // the chat runs and the composer, and hands the user's input to the conversation. Under the `TaviControllerScope`.
@@ -47,6 +47,6 @@ struct CoachPage {
 };
 
 // At most three conversation starters, in a fixed order of kinds.
-std::vector<ShellIntent> coachStarters(TaviController& controller);
+std::vector<ShellIntent> coachStarters(StateAreas& controller);
 
 }  // namespace tavi

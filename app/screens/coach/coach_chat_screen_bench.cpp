@@ -7,7 +7,7 @@
 #include "app/design/testing/screen_driver.h"
 #include "app/screens/coach/coach_chat_screen.h"
 #include "app/screens/common/controller_scope.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
 #include "app/state/testing/controller_rig.h"
 #include "base/lists.h"
 #include "base/paths.h"

@@ -7,7 +7,7 @@
 #include "app/screens/coach/coach_views.h"
 #include "app/screens/coach/reply_markdown.h"
 #include "app/screens/common/testing/services_rig.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
 #include "base/files.h"
 #include "base/paths.h"
 #include "tests/fakes/scripted_server.h"

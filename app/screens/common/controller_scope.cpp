@@ -2,8 +2,8 @@
 
 namespace tavi {
 
-TaviController& TaviControllerScope::read(const Context& context) {
-  const auto* const provided = context.find<TaviController*>();
+StateAreas& TaviControllerScope::read(const Context& context) {
+  const auto* const provided = context.find<StateAreas*>();
   if (!provided) throw std::logic_error("There is no TaviControllerScope above this view");
   return **provided;
 }

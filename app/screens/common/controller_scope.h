@@ -1,17 +1,17 @@
 #pragma once
 
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
 #include "ui/core/context.h"
 
 namespace tavi {
 
 // Places the central state in the tree, above the overlay, so that dialogs find it too.
 struct TaviControllerScope {
-  TaviController& controller;
+  StateAreas& controller;
   Widget child;
 
   // The controller, without watching it: views watch the areas that they read.
-  static TaviController& read(const Context& context);
+  static StateAreas& read(const Context& context);
 
   Widget build(Context&) const { return child | provide(&controller); }
 };

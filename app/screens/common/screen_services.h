@@ -1,18 +1,26 @@
 #pragma once
 
-#include "app/desktop/app_lock.h"
-#include "app/desktop/host_navigation.h"
-#include "app/desktop/login_item_client.h"
-#include "app/desktop/notification_client.h"
-#include "app/live/live_services.h"
-#include "app/mcp/mcp_connection_store.h"
-#include "platform/launcher.h"
-#include "platform/picture_sharing.h"
+#include "base/channel.h"
+#include "base/notifier.h"
 #include "ui/core/context.h"
 
 namespace tavi {
 
-// What screens need beyond the central state. All of it outlives the tree.
+namespace platform {
+class Launcher;
+class PictureSharing;
+class SecretStore;
+}  // namespace platform
+
+class AppLock;
+class HostNavigation;
+class LiveServices;
+class LoginItemClient;
+class McpConnectionStore;
+class NotificationClient;
+
+// What screens need beyond the central state, each declared here alone: a screen includes what it uses. All of it
+// outlives the tree.
 struct ScreenServices {
   platform::Launcher& launcher;
   platform::SecretStore& secrets;

@@ -3,6 +3,7 @@
 #include "app/account/account_services.h"
 #include "app/design/design.h"
 #include "app/design/widgets/settings_page.h"
+#include "app/desktop/host_navigation.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/connections/agent_access/access_log_section.h"
@@ -11,6 +12,7 @@
 #include "app/screens/connections/daily_tools/imported_history_section.h"
 #include "app/screens/connections/daily_tools/tool_signal_section.h"
 #include "app/screens/import_status/history_send_card.h"
+#include "app/state/history_state.h"
 
 namespace tavi {
 namespace {
@@ -48,7 +50,7 @@ class ConnectionsPaneState final : public State<ConnectionsPane> {
   Widgets dailyTools(Context& context) {
     const Widget connectedTools = ConnectedToolsSection{pairingEntry_} | key("connected-tools");
     // Sending is offered only where there is an account to send to, and a history to send.
-    TaviController& controller = TaviControllerScope::read(context);
+    StateAreas& controller = TaviControllerScope::read(context);
     context.watch(controller.history());
     const bool maySend =
         controller.account().apiClient.hasBackend() && controller.history().importedHistory().isLoaded();

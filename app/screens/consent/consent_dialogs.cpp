@@ -147,7 +147,7 @@ StatePtr BenchmarkJoinDialog::createState() { return std::make_unique<BenchmarkJ
 
 }  // namespace
 
-Task<bool> confirmBenchmarkJoin(Context& context, TaviController& controller, QString entry) {
+Task<bool> confirmBenchmarkJoin(Context& context, StateAreas& controller, QString entry) {
   ConsentServices& consents = controller.consents();
   const bool needsSync = !consents.switches.cloudSyncGranted();
   if (!co_await ask(context, [needsSync](std::function<void(bool)> close) -> Widget {
@@ -158,7 +158,7 @@ Task<bool> confirmBenchmarkJoin(Context& context, TaviController& controller, QS
   co_return co_await consents.research.setResearchParticipation(true, entry);
 }
 
-Task<bool> confirmCloudSync(Context& context, TaviController& controller) {
+Task<bool> confirmCloudSync(Context& context, StateAreas& controller) {
   const bool confirmed = co_await ask(context, [&context](std::function<void(bool)> close) -> Widget {
     return Dialog{.title = "Turn on cloud sync?",
                   .child = Column{.gap = 12}({
@@ -172,7 +172,7 @@ Task<bool> confirmCloudSync(Context& context, TaviController& controller) {
   co_return confirmed&& controller.consents().switches.grantCloudSync();
 }
 
-Task<bool> showCoachContextPreview(Context& context, TaviController& controller) {
+Task<bool> showCoachContextPreview(Context& context, StateAreas& controller) {
   SharingSwitches& switches = controller.consents().switches;
   const bool withJournal = switches.reflectionsShared();
   const std::optional<JsonObject> pack = buildContextPack(controller, withJournal);
@@ -192,7 +192,7 @@ Task<bool> showCoachContextPreview(Context& context, TaviController& controller)
   co_return confirmed&& switches.grantCloudCoach();
 }
 
-Task<bool> confirmTurnOn(Context& context, TaviController& controller, TurnOnPlan plan) {
+Task<bool> confirmTurnOn(Context& context, StateAreas& controller, TurnOnPlan plan) {
   std::optional<JsonObject> pack;
   if (plan.coach) pack = buildContextPack(controller, false);
   co_return co_await ask(

@@ -1,10 +1,13 @@
 #include "app/screens/consent/consent_switch_panel.h"
 
+#include "app/account/account_services.h"
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/consent/boundary_marks.h"
 #include "app/screens/consent/consent_dialogs.h"
 #include "app/screens/consent/study_card.h"
+#include "app/state/history_state.h"
+#include "app/state/history_upload.h"
 #include "app/studies/consent_presentation.h"
 #include "app/studies/consent_services.h"
 #include "app/studies/grant_records.h"
@@ -182,7 +185,7 @@ class PairedToolsExplainerState final : public State<PairedToolsExplainer> {
 StatePtr PairedToolsExplainer::createState() { return std::make_unique<PairedToolsExplainerState>(); }
 
 class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
-  TaviController& controller() const { return TaviControllerScope::read(context()); }
+  StateAreas& controller() const { return TaviControllerScope::read(context()); }
   ConsentServices& consents() const { return controller().consents(); }
   SharingSwitches& switches() const { return consents().switches; }
   // Without an account service a switch that is on still sends nothing, and its dot must not say otherwise.
@@ -190,7 +193,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
   BoundaryDotState accountDot(bool on) const { return dotFor(on && reachesAccount()); }
 
   void init() override {
-    TaviController& state = controller();
+    StateAreas& state = controller();
     tasks().start(state.historyUpload().fetchActiveConsents());
     tasks().start(taskOf(consents().research.loadResearchLeases()));
     tasks().start(taskOf(state.orgStudies().refresh()));
@@ -203,7 +206,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
   }
 
   Widget build(Context& context) override {
-    TaviController& state = TaviControllerScope::read(context);
+    StateAreas& state = TaviControllerScope::read(context);
     context.watch(state.historyUpload());
     context.watch(state.history());
     context.watch(switches());
@@ -568,7 +571,7 @@ class ConsentSwitchPanelState final : public State<ConsentSwitchPanel> {
   }
 
   Task<> changeCloudGroup() {
-    TaviController& state = controller();
+    StateAreas& state = controller();
     const HistoryCoverage coverage = state.historyUpload().coverage();
     if (cloudGroupCounts(switches(), coverage).state() == MasterState::all) {
       if (coverage.historySendIsOn()) {

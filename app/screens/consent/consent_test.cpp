@@ -355,7 +355,7 @@ TEST_F(ConsentPanel, SyncAsksFirstAndThenEveryHeartbeatSends) {
   rig.storeCheckIns(std::vector<CheckIn>{checkInAt(rig.clock.now().plusDays(-1)).rated(4).mood(23, 8)});
   FakeBackend& backend = rig.connectBackend();
   constexpr char kPush[] = "POST /v1/sustain-axes";
-  rig->start();
+  rig.start();
   UiDriver ui = showPanel();
   ui.tap("Choose what to share");
   ui.tap(byLabel("Cloud sync"));

@@ -1,7 +1,8 @@
 #include "app/screens/consent/study_join_sheet.h"
 
 #include "app/design/design.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/history_upload.h"
+#include "app/state/state_areas.h"
 #include "app/studies/org_studies.h"
 #include "app/studies/org_study_join.h"
 
@@ -180,7 +181,7 @@ StatePtr OrgStudyJoinSheet::createState() { return std::make_unique<OrgStudyJoin
 
 }  // namespace
 
-Task<> showOrgStudyJoinSheet(Context& context, TaviController& controller) {
+Task<> showOrgStudyJoinSheet(Context& context, StateAreas& controller) {
   const std::shared_ptr<OrgStudyJoinModel> model = controller.createOrgStudyJoinModel();
   const Promise<> closed;
   pushRoute(

@@ -2,6 +2,7 @@
 
 #include "app/design/design.h"
 #include "app/screens/common/screen_services.h"
+#include "platform/launcher.h"
 
 namespace tavi {
 namespace {

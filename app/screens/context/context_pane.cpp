@@ -7,6 +7,8 @@
 #include "app/screens/context/connected_accounts_dialog.h"
 #include "app/screens/context/context_reads_card.h"
 #include "app/screens/context/tools_you_switch_to.h"
+#include "app/state/calendar_state.h"
+#include "base/clock.h"
 #include "base/lists.h"
 
 namespace tavi {
@@ -81,7 +83,7 @@ class ContextPaneState final : public State<ContextPane> {
   }
 
   Widget build(Context& context) override {
-    TaviController& controller = TaviControllerScope::read(context);
+    StateAreas& controller = TaviControllerScope::read(context);
     context.watch(controller.calendar());
     context.watch(controller.account().contextConnections);
     context.watch(controller.account().contextReads);

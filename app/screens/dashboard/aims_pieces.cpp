@@ -9,7 +9,15 @@
 #include "app/screens/dashboard/aims/kept_bird_share_card.h"
 #include "app/screens/dashboard/aims/work_map_panel.h"
 #include "app/screens/dashboard/cards/share_pattern_sheet.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/account_readings.h"
+#include "app/state/aims_state.h"
+#include "app/state/day_state.h"
+#include "app/state/history_state.h"
+#include "app/state/notice_state.h"
+#include "app/state/plan_state.h"
+#include "app/state/state_areas.h"
+#include "app/state/telemetry_state.h"
+#include "base/clock.h"
 
 namespace tavi {
 namespace {
@@ -33,7 +41,7 @@ Task<> shareBird(Context& context, ChronotypeLabel label) {
                 .fileName = "tavi-bird.png"});
 }
 
-Task<> deleteBird(Context& context, TaviController& controller) {
+Task<> deleteBird(Context& context, StateAreas& controller) {
   const bool confirmed = co_await showConfirmDialog(
       context, {.title = "Delete this label?",
                 .message = "The bird you kept goes, and its read-back with it. The record stays as it is.",
@@ -53,7 +61,7 @@ struct KeptBirdPanel {
 
 class KeptBirdPanelState final : public State<KeptBirdPanel> {
   Widget build(Context& scope) override {
-    TaviController& controller = TaviControllerScope::read(scope);
+    StateAreas& controller = TaviControllerScope::read(scope);
     return KeptBirdCard{
         .label = widget().label,
         .reading = widget().reading,
@@ -86,7 +94,7 @@ class ExperimentAskState final : public State<ExperimentAsk> {
   }
 
   Widget build(Context& scope) override {
-    TaviController& controller = TaviControllerScope::read(scope);
+    StateAreas& controller = TaviControllerScope::read(scope);
     const ExperimentCardModel& model = widget().model;
     if (model.stage == ExperimentStage::proposed && model.proposal) {
       return ProposedExperimentCard{
@@ -130,7 +138,7 @@ class ExperimentAskState final : public State<ExperimentAsk> {
     };
   }
 
-  Task<> answer(TaviController& controller, ExperimentCardModel experiment, WorkVerdict verdict) {
+  Task<> answer(StateAreas& controller, ExperimentCardModel experiment, WorkVerdict verdict) {
     if (!experiment.workExperiment) co_return;
     reportIfFailed(context(),
                    co_await controller.telemetry().answerWorkExperiment(experiment.workExperiment->id, verdict));
@@ -150,7 +158,7 @@ Widget keptBirdPanel(const DashboardBuild& build) {
 
 Widget workMapPanel(const DashboardBuild& build) {
   if (build.range != DashboardRange::week && build.range != DashboardRange::month) return {};
-  TaviController& controller = build.controller;
+  StateAreas& controller = build.controller;
   const DateTime now = controller.clock().now();
   std::vector<RecurringLiveProject> projects;
   if (const auto& reading = controller.telemetry().lastDemandReading()) {
@@ -172,7 +180,7 @@ Widget workMapPanel(const DashboardBuild& build) {
 
 Widget changesTriedPanel(const DashboardBuild& build) {
   if (build.range == DashboardRange::today) return {};
-  TaviController& controller = build.controller;
+  StateAreas& controller = build.controller;
   const DateTime now = controller.clock().now();
   const JsonObject responses = controller.plans().moveResponses();
   const std::vector<ChangeEntry> entries =

@@ -9,7 +9,7 @@
 #include "app/screens/dashboard/aims/usual_day_card.h"
 #include "app/screens/dashboard/aims_pieces.h"
 #include "app/screens/dashboard/checks/last_month_payoff.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
 
 namespace tavi {
 namespace {

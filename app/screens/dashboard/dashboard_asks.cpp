@@ -5,6 +5,10 @@
 #include "app/screens/dashboard/aims_pieces.h"
 #include "app/screens/dashboard/checks/checks_stack.h"
 #include "app/screens/dashboard/expandable_row_list.h"
+#include "app/state/dashboard_state.h"
+#include "app/state/history_state.h"
+#include "app/state/readings.h"
+#include "app/state/workload_state.h"
 
 namespace tavi {
 namespace {
@@ -24,7 +28,7 @@ struct AskAction {
 
 class DashboardAskStackState final : public State<DashboardAskStack> {
   Widget build(Context& context) override {
-    TaviController& controller = TaviControllerScope::read(context);
+    StateAreas& controller = TaviControllerScope::read(context);
     context.watch(controller.dashboard());
     context.watch(controller.workload());  // The Monday Review reads it.
     const std::vector<DashboardAsk>& asks = controller.dashboard().asks(widget().range);
@@ -39,7 +43,7 @@ class DashboardAskStackState final : public State<DashboardAskStack> {
   }
 
   std::optional<AskAction> actionFor(const DashboardAsk& ask) {
-    TaviController& controller = TaviControllerScope::read(context());
+    StateAreas& controller = TaviControllerScope::read(context());
     const auto& showPane = widget().actions.showPane;
     switch (ask.kind) {
       case DashboardAskKind::intention:

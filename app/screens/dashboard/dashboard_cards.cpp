@@ -12,9 +12,20 @@
 #include "app/screens/dashboard/cards/update_offer_card.h"
 #include "app/screens/dashboard/cards/week_notice_card.h"
 #include "app/screens/dashboard/cards/whats_new_card.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/account_readings.h"
+#include "app/state/check_in_state.h"
+#include "app/state/dashboard_state.h"
+#include "app/state/day_state.h"
+#include "app/state/notice_state.h"
+#include "app/state/profile_state.h"
+#include "app/state/readings.h"
+#include "app/state/settings_state.h"
+#include "app/state/state_areas.h"
+#include "app/state/week_state.h"
+#include "base/clock.h"
 #include "base/lists.h"
 #include "base/wording.h"
+#include "platform/launcher.h"
 
 namespace tavi {
 namespace {
@@ -56,7 +67,7 @@ Widget careOfferCard(const DashboardBuild& build) {
 }
 
 std::optional<CheckInSurface> dashboardCheckInSurface(const DashboardBuild& build) {
-  TaviController& controller = build.controller;
+  StateAreas& controller = build.controller;
   return checkInSurfaceFor({
       .range = build.range,
       .checkedInToday = controller.checkIns().hasCheckInOnDay(controller.clock().today()),
@@ -71,7 +82,7 @@ bool checkInSitsWithTheMap(const DashboardBuild& build) {
 }
 
 Widget daySoFarCard(const DashboardBuild& build) {
-  TaviController& controller = build.controller;
+  StateAreas& controller = build.controller;
   if (dashboardCheckInSurface(build) != CheckInSurface::card) return {};
   return DaySoFarCheck{[&controller](int confidence, int clarity) {
                          return controller.days().saveWorkSelfReport(confidence, clarity);
@@ -81,7 +92,7 @@ Widget daySoFarCard(const DashboardBuild& build) {
 }
 
 Widget weekNoticeCard(const DashboardBuild& build) {
-  TaviController& controller = build.controller;
+  StateAreas& controller = build.controller;
   DashboardState& dashboard = controller.dashboard();
   const std::optional<WeeklySynthesis>& synthesis = controller.readings().weeklySynthesis();
   const bool synthesisAsked = std::ranges::any_of(

@@ -1,6 +1,7 @@
 #include "app/screens/dashboard/dashboard_pane.h"
 
 #include "app/design/design.h"
+#include "app/mcp/mcp_connection_store.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/dashboard/cards/share_pattern_sheet.h"
@@ -11,7 +12,24 @@
 #include "app/screens/dashboard/panels_header.h"
 #include "app/screens/dashboard/week_pieces.h"
 #include "app/screens/timeline/ideas/mcp_ideas_section.h"
+#include "app/state/account_readings.h"
+#include "app/state/aims_state.h"
+#include "app/state/calendar_state.h"
+#include "app/state/check_in_state.h"
+#include "app/state/dashboard_state.h"
+#include "app/state/day_state.h"
+#include "app/state/history_state.h"
+#include "app/state/notice_state.h"
+#include "app/state/plan_state.h"
+#include "app/state/profile_state.h"
+#include "app/state/readings.h"
+#include "app/state/settings_state.h"
+#include "app/state/sleep_state.h"
+#include "app/state/telemetry_state.h"
+#include "app/state/week_state.h"
+#include "app/state/workload_state.h"
 #include "app/studies/consent_services.h"
+#include "base/clock.h"
 
 namespace tavi {
 namespace {
@@ -28,7 +46,7 @@ class DashboardPaneState final : public State<DashboardPane> {
   }
 
   Widget build(Context& context) override {
-    TaviController& controller = TaviControllerScope::read(context);
+    StateAreas& controller = TaviControllerScope::read(context);
     // The cards and panels between them read all of these.
     for (const ChangeNotifier* area : std::initializer_list<const ChangeNotifier*>{
              &controller.settings(), &controller.profile(), &controller.checkIns(), &controller.history(),

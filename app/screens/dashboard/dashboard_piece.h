@@ -11,7 +11,7 @@
 // What a card or a panel of the dashboard is built with and gives back, apart from the list that places them.
 namespace tavi {
 
-class TaviController;
+class StateAreas;
 
 // Where the dashboard's cards and panels may send the user. An empty callback is a way that is not open.
 struct DashboardActions {
@@ -29,7 +29,7 @@ struct DashboardActions {
 
 // What every card and panel is built with. It lasts for one build of the dashboard only.
 struct DashboardBuild {
-  TaviController& controller;
+  StateAreas& controller;
   DashboardRange range;
   const DashboardActions& actions;
   Date through;  // The last day that the range covers.

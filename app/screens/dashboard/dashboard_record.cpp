@@ -11,7 +11,12 @@
 #include "app/screens/dashboard/record/record_panels.h"
 #include "app/screens/dashboard/record/trend_panels.h"
 #include "app/screens/dashboard/record/year_panels.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/dashboard_state.h"
+#include "app/state/history_state.h"
+#include "app/state/import_walk_state.h"
+#include "app/state/record_readings.h"
+#include "app/state/state_areas.h"
+#include "app/state/work_readings.h"
 
 namespace tavi {
 namespace {
@@ -27,7 +32,7 @@ struct DaysSoFarPanel {
 class DaysSoFarPanelState final : public State<DaysSoFarPanel> {
   Widget build(Context& scope) override {
     const YearLook& look = widget().look;
-    TaviController& controller = TaviControllerScope::read(scope);
+    StateAreas& controller = TaviControllerScope::read(scope);
     scope.watch(controller.importWalk());  // A walk that is stopped or answered takes the offer away.
     const bool walkable = !controller.importWalk().importBeats().empty();
     return DaysSoFarCard{

@@ -10,8 +10,14 @@
 #include "app/screens/dashboard/signals/run_heading_card.h"
 #include "app/screens/dashboard/signals/sleep_cards.h"
 #include "app/screens/dashboard/signals/zone_map_panel.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/check_in_state.h"
+#include "app/state/plan_state.h"
+#include "app/state/readings.h"
+#include "app/state/sleep_state.h"
+#include "app/state/state_areas.h"
+#include "app/state/telemetry_state.h"
 #include "app/studies/consent_services.h"
+#include "base/clock.h"
 
 namespace tavi {
 namespace {
@@ -20,10 +26,10 @@ constexpr char kDemandSource[] = "demand_band";
 
 // The health series are the account's, and are read only while cloud sync is granted: the grant is what switches the
 // health source on.
-bool healthEnabled(const TaviController& controller) { return controller.consents().switches.cloudSyncGranted(); }
+bool healthEnabled(const StateAreas& controller) { return controller.consents().switches.cloudSyncGranted(); }
 
 // Records the start of the way to fix a missing reading, then takes it.
-Callback connectStep(TaviController& controller, Callback step) {
+Callback connectStep(StateAreas& controller, Callback step) {
   if (!step) return {};
   return [&controller, step] {
     controller.account().usage.track(TelemetryEvent::connectToolsStarted, {{"source", kDemandSource}});
@@ -40,7 +46,7 @@ struct RunHeading {
 
 class RunHeadingState final : public State<RunHeading> {
   Widget build(Context& context) override {
-    TaviController& controller = TaviControllerScope::read(context);
+    StateAreas& controller = TaviControllerScope::read(context);
     const auto& heavy = controller.readings().heavyRun();
     if (!heavy) return {};
     PlanState& plans = controller.plans();
@@ -73,7 +79,7 @@ class RunHeadingState final : public State<RunHeading> {
   }
 
   Task<> nameFinishLine() {
-    TaviController& controller = TaviControllerScope::read(context());
+    StateAreas& controller = TaviControllerScope::read(context());
     const auto line = co_await showCommitmentQuoteCard(context(), controller.clock().today());
     if (line) report(controller.plans().declarePush(line->what, line->due));
   }
@@ -93,7 +99,7 @@ Widget runHeadingCard(const DashboardBuild& build) {
 }
 
 Widget demandCard(const DashboardBuild& build) {
-  TaviController& controller = build.controller;
+  StateAreas& controller = build.controller;
   TelemetryState& telemetry = controller.telemetry();
   const auto items = gaugeStrip(telemetry.demandBucketsByTime());
   const DashboardActions& actions = build.actions;
@@ -121,7 +127,7 @@ Widget demandCard(const DashboardBuild& build) {
 }
 
 Widget flowZonesPanel(const DashboardBuild& build) {
-  TaviController& controller = build.controller;
+  StateAreas& controller = build.controller;
   return ZoneMapPanel::of(controller.checkIns().earliestFirst(), build.range, build.through,
                           controller.readings().moodReadingDetail());
 }
@@ -153,7 +159,7 @@ Widget nightBeforePanel(const DashboardBuild& build) {
   return card;
 }
 
-void askForTheWeeksNights(TaviController& controller) {
+void askForTheWeeksNights(StateAreas& controller) {
   controller.sleep().loadSleepRangeNights();
   controller.sleep().loadNightBeforeRows();
 }

@@ -21,6 +21,6 @@ Widget weekByDayPanel(const DashboardBuild& build);
 Widget nightBeforePanel(const DashboardBuild& build);
 // Asks the central state for the nights of the two sleep panels. Once asked, it reads them again at each new day and
 // whenever the sync is granted again.
-void askForTheWeeksNights(TaviController& controller);
+void askForTheWeeksNights(StateAreas& controller);
 
 }  // namespace tavi

@@ -12,7 +12,7 @@
 #include "app/screens/dashboard/week_pieces.h"
 #include "app/screens/dashboard/work_pieces.h"
 #include "app/screens/organisation/pulse_wave.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
 
 namespace tavi {
 namespace {

@@ -334,7 +334,7 @@ TEST(DashboardSleep, ShowsTheWeeksNightsAndLastNightOnceMidnightHasPassed) {
   waitFor(rig->account().session.ensureUserId());
   const QString route = fmt("GET /api/user/{}/health/timeseries", *waitFor(rig->account().session.readUserId()));
   backend.answer(route, sleptThrough(today, today));
-  rig->start();
+  rig.start();
   const Widget pane = DashboardPane{{}};
   UiDriver ui = rig.show(pane, {1400, 3600});
   ui.settle();
@@ -378,7 +378,7 @@ TEST(DashboardSleep, TheNightsGoWithTheSyncAndComeBackWithIt) {
   const QString route = fmt("GET /api/user/{}/health/timeseries", *waitFor(rig->account().session.readUserId()));
   backend.answer(route, sleptThrough(today, today));
   ASSERT_TRUE(rig->consents().switches.grantCloudSync());
-  rig->start();
+  rig.start();
   UiDriver ui = rig.show(DashboardPane{{}}, {1400, 3600});
   ASSERT_TRUE(ui.waitFor("The week, by day"));
 

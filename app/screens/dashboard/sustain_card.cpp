@@ -6,6 +6,9 @@
 #include "app/screens/common/axis_sync_status_line.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
+#include "app/state/account_readings.h"
+#include "app/state/readings.h"
+#include "app/state/telemetry_state.h"
 #include "base/numbers.h"
 
 namespace tavi {
@@ -55,12 +58,10 @@ class SustainCardState final : public State<SustainCard> {
 
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
-    TaviController& controller = TaviControllerScope::read(context);
+    StateAreas& controller = TaviControllerScope::read(context);
     // What the sustain axes are read from, and the notes about the dark ones.
-    for (const ChangeNotifier* area : std::initializer_list<const ChangeNotifier*>{
-             &controller.profile(), &controller.checkIns(), &controller.history(), &controller.telemetry(),
-             &controller.calendar(), &controller.accountReadings(), &controller.clockDay()})
-      context.watch(*area);
+    for (const ChangeNotifier* area : controller.readings().areas()) context.watch(*area);
+    context.watch(controller.clockDay());
     const SustainAxesSnapshot& snapshot = controller.readings().sustainAxesNow(widget().range);
     const auto note = sustainAvailabilityNote(snapshot, controller.telemetry().demandAvailability(),
                                               controller.accountReadings().recoveryAbsence());

@@ -12,14 +12,22 @@
 #include "app/screens/dashboard/week/week_in_flight_card.h"
 #include "app/screens/dashboard/week/weekly_review_card.h"
 #include "app/screens/dashboard/week_held_panel.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/aims_state.h"
+#include "app/state/dashboard_state.h"
+#include "app/state/plan_state.h"
+#include "app/state/readings.h"
+#include "app/state/settings_state.h"
+#include "app/state/state_areas.h"
+#include "app/state/telemetry_state.h"
+#include "app/state/week_state.h"
+#include "base/clock.h"
 #include "ui/ui.h"
 
 namespace tavi {
 namespace {
 
 // Nothing when the week held nothing to draw.
-Widget weekHeldPanel(TaviController& controller, const MondayReview& review, const HoldingMeasure* figures) {
+Widget weekHeldPanel(StateAreas& controller, const MondayReview& review, const HoldingMeasure* figures) {
   WeekState& weeks = controller.weeks();
   WeekHeldView view{.bothRecords = review.said ? review.said->rows : std::vector<BothRecordsRow>{}};
   if (review.view) {
@@ -61,7 +69,7 @@ struct WeeklyReviewAnswers {
 
 class WeeklyReviewAnswersState final : public State<WeeklyReviewAnswers> {
   Widget build(Context& scope) override {
-    TaviController& controller = TaviControllerScope::read(scope);
+    StateAreas& controller = TaviControllerScope::read(scope);
     WeeklyReviewCard card = widget().card;
     card.onKeepHeld = [this, &controller](const PlanReviewRow& row) {
       reportIfFailed(context(), row.kind == PlanReviewRowKind::aim ? controller.aims().keepCommittedAim()
@@ -90,11 +98,11 @@ class WeeklyReviewAnswersState final : public State<WeeklyReviewAnswers> {
     return card;
   }
 
-  Task<> changeAim(TaviController& controller) { co_await openAimPicker(context(), controller); }
+  Task<> changeAim(StateAreas& controller) { co_await openAimPicker(context(), controller); }
 
   Task<> changePlan(QString title) { co_await showPlanLineEditor(context(), "Changed at the Monday Review", title); }
 
-  Task<> answer(TaviController& controller, QString id, WorkVerdict verdict) {
+  Task<> answer(StateAreas& controller, QString id, WorkVerdict verdict) {
     reportIfFailed(context(), co_await controller.telemetry().answerWorkExperiment(id, verdict));
   }
 };
@@ -119,7 +127,7 @@ Widget moveYouSetCard(const DashboardBuild& build) {
 }
 
 Widget weeklyReviewPage(const DashboardBuild& build, Callback onDone) {
-  TaviController& controller = build.controller;
+  StateAreas& controller = build.controller;
   WeekState& weeks = controller.weeks();
   const auto& review = weeks.mondayReview();
   if (!review) return {};

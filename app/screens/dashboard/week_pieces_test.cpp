@@ -224,7 +224,7 @@ TEST(DashboardWeek, TheWeekInFlightTurnsToTheNewWeekAtMidnight) {
   ServicesRig rig{"2025-03-09T23:58"_at};
   rig.onboard();
   ASSERT_TRUE(rig->history().setWeeklyReadEnabled(false));  // The scratch home has nothing to read anew.
-  rig->start();
+  rig.start();
   ASSERT_TRUE(waitUntil([&] { return rig->history().hasRead(); }));  // The first read, of the empty scratch home.
   rig.useHistory(syntheticYear(Date(2025, 3, 9), 600, 120));
   UiDriver ui = rig.show(pane(), {1100, 900});

@@ -7,7 +7,12 @@
 #include "app/screens/dashboard/work/leverage_panel.h"
 #include "app/screens/dashboard/work/receipts_panel.h"
 #include "app/screens/dashboard/work/where_the_week_went.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/check_in_state.h"
+#include "app/state/history_state.h"
+#include "app/state/plan_state.h"
+#include "app/state/state_areas.h"
+#include "app/state/work_readings.h"
+#include "base/clock.h"
 #include "base/wording.h"
 
 namespace tavi {
@@ -33,7 +38,7 @@ std::optional<ExperimentProposal> takenUpThisWeek(const Json& response) {
       .value = {.metric = stored->metric, .value = stored->value, .window = measure.get("window", QString())}};
 }
 
-std::optional<TryThisWeekSuggestion> weekSuggestion(TaviController& controller) {
+std::optional<TryThisWeekSuggestion> weekSuggestion(StateAreas& controller) {
   PlanState& plans = controller.plans();
   const Date today = controller.clock().today();
   const QString key = tryKeyFor(today);
@@ -63,7 +68,7 @@ std::optional<TryThisWeekSuggestion> weekSuggestion(TaviController& controller) 
 }  // namespace
 
 Widget dayStateMapPanel(const DashboardBuild& build) {
-  TaviController& controller = build.controller;
+  StateAreas& controller = build.controller;
   const Date today = controller.clock().today();
   const int weeks = daysOf(build.range) <= 30 ? 8 : 13;
   const Date start = dayStateMapStart(today, weeks);

@@ -24,7 +24,7 @@ void coldOverTheYear(benchmark::State& state, Read read) {
 }
 
 void leverage_source_cold(benchmark::State& state) {
-  coldOverTheYear(state, [](TaviController& controller) {
+  coldOverTheYear(state, [](StateAreas& controller) {
     benchmark::DoNotOptimize(&controller.workReadings().leverageSource(DashboardRange::quarter));
   });
 }
@@ -40,9 +40,8 @@ void leverage_source_unchanged(benchmark::State& state) {
 BENCHMARK(leverage_source_unchanged)->Unit(benchmark::kMicrosecond);
 
 void failed_calls_report_cold(benchmark::State& state) {
-  coldOverTheYear(state, [](TaviController& controller) {
-    benchmark::DoNotOptimize(&controller.workReadings().failedCallsReport());
-  });
+  coldOverTheYear(
+      state, [](StateAreas& controller) { benchmark::DoNotOptimize(&controller.workReadings().failedCallsReport()); });
 }
 BENCHMARK(failed_calls_report_cold)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -56,7 +55,7 @@ void failed_calls_report_remembered(benchmark::State& state) {
 BENCHMARK(failed_calls_report_remembered)->Unit(benchmark::kMicrosecond);
 
 void project_time_comparison_cold(benchmark::State& state) {
-  coldOverTheYear(state, [](TaviController& controller) {
+  coldOverTheYear(state, [](StateAreas& controller) {
     benchmark::DoNotOptimize(&controller.workReadings().projectTimeComparison(DashboardRange::month));
   });
 }

@@ -5,7 +5,9 @@
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/day/bodies/day_bodies.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/history_state.h"
+#include "app/state/state_areas.h"
+#include "app/store/work_record_repository.h"
 #include "base/wording.h"
 
 namespace tavi {

@@ -5,8 +5,11 @@
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/day/chart/day_chart.h"
+#include "app/state/check_in_state.h"
 #include "app/state/day_trace.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/readings.h"
+#include "app/state/state_areas.h"
+#include "base/clock.h"
 #include "base/lists.h"
 #include "base/wording.h"
 
@@ -66,7 +69,7 @@ struct DayReadingsSheet {
 };
 
 class DayReadingsSheetState final : public State<DayReadingsSheet> {
-  TaviController& controller() const { return TaviControllerScope::read(context()); }
+  StateAreas& controller() const { return TaviControllerScope::read(context()); }
 
   void init() override { tasks().start(load(widget().day)); }
 

@@ -2,6 +2,8 @@
 
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/state/history_state.h"
+#include "app/state/history_upload.h"
 #include "app/studies/consent_presentation.h"
 
 namespace tavi {
@@ -152,7 +154,7 @@ Widget HistorySendCard::build(Context& context) const {
 }
 
 Widget HistoryUploadStatusView::build(Context& context) const {
-  TaviController& controller = TaviControllerScope::read(context);
+  StateAreas& controller = TaviControllerScope::read(context);
   HistoryUpload& upload = controller.historyUpload();
   HistoryState& history = controller.history();
   context.watch(upload);
@@ -206,7 +208,7 @@ class HistorySendBlockState final : public State<HistorySendBlock> {
   }
 
   Widget build(Context& context) override {
-    TaviController& controller = TaviControllerScope::read(context);
+    StateAreas& controller = TaviControllerScope::read(context);
     context.watch(upload());
     context.watch(controller.history());
     const HistorySendGrant& grant = upload().sendGrant();

@@ -2,9 +2,18 @@
 
 #include "app/design/design.h"
 #include "app/design/widgets/settings_page.h"
+#include "app/desktop/notification_client.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/noticed/notice_row.h"
+#include "app/state/calendar_state.h"
+#include "app/state/check_in_state.h"
+#include "app/state/history_state.h"
+#include "app/state/notice_state.h"
+#include "app/state/profile_state.h"
+#include "app/state/readings.h"
+#include "app/state/settings_state.h"
+#include "base/clock.h"
 #include "base/lists.h"
 
 namespace tavi {
@@ -43,7 +52,7 @@ struct NoticeList {
   Callback onCheckIn;
 
   Widget build(Context& context) const {
-    TaviController& controller = TaviControllerScope::read(context);
+    StateAreas& controller = TaviControllerScope::read(context);
     // The notices, the day that dates them, and what the weekly synthesis reads.
     for (const ChangeNotifier* area : std::initializer_list<const ChangeNotifier*>{
              &controller.notices(), &controller.clockDay(), &controller.profile(), &controller.checkIns(),
@@ -73,7 +82,7 @@ struct NoticeList {
                     .padding = Sides{.bottom = kMargin}};
   }
 
-  Callback unpackAction(const TaviController& controller) const {
+  Callback unpackAction(const StateAreas& controller) const {
     if (!onUnpackWeek) return nullptr;
     const auto& week = controller.readings().weeklySynthesis();
     if (!week || !week->hasEnoughSignal()) return nullptr;
@@ -84,7 +93,7 @@ struct NoticeList {
 }  // namespace
 
 Widget NoticedPane::build(Context& context) const {
-  TaviController& controller = TaviControllerScope::read(context);
+  StateAreas& controller = TaviControllerScope::read(context);
   context.watch(controller.notices());
   context.watch(controller.settings());
   const Widget nothingYet =

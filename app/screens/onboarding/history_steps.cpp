@@ -6,6 +6,8 @@
 #include "app/import/store_locations.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/import_status/import_status_views.h"
+#include "app/state/history_state.h"
+#include "base/clock.h"
 #include "base/lists.h"
 #include "base/wording.h"
 
@@ -115,7 +117,7 @@ Widget HistorySourcesStep::build(Context& context) const {
 }
 
 Widget OnboardingImportStep::build(Context& context) const {
-  TaviController& controller = TaviControllerScope::read(context);
+  StateAreas& controller = TaviControllerScope::read(context);
   HistoryState& history = controller.history();
   context.watch(history);
   context.watch(controller.clockDay());

@@ -16,9 +16,16 @@
 #include "app/screens/settings/interference_line_section.h"
 #include "app/screens/settings/interference_panel.h"
 #include "app/screens/settings/reflection_cadence_panel.h"
+#include "app/state/history_state.h"
+#include "app/state/history_upload.h"
+#include "app/state/profile_state.h"
+#include "app/state/settings_state.h"
+#include "app/store/work_record_repository.h"
 #include "app/studies/consent_services.h"
+#include "base/clock.h"
 #include "base/lists.h"
 #include "base/wording.h"
+#include "platform/launcher.h"
 
 namespace tavi {
 namespace {
@@ -165,7 +172,7 @@ class OnboardingState final : public State<OnboardingFlow> {
     });
   }
 
-  TaviController& controller() const { return TaviControllerScope::read(context()); }
+  StateAreas& controller() const { return TaviControllerScope::read(context()); }
 
   // Nothing where the maker's web address is not set.
   Callback benchmarkPageOpener() {

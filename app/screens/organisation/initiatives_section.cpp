@@ -2,7 +2,10 @@
 
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/state/plan_state.h"
+#include "app/studies/initiatives.h"
 #include "app/studies/organisation_text.h"
+#include "base/clock.h"
 #include "base/text.h"
 
 namespace tavi {
@@ -106,7 +109,7 @@ namespace {
 class InitiativeCardState final : public State<InitiativeCard> {
   Widget build(Context& context) override {
     const Theme& theme = Theme::of(context);
-    TaviController& controller = TaviControllerScope::read(context);
+    StateAreas& controller = TaviControllerScope::read(context);
     const Initiative& i = widget().initiative;
     const bool noLongerListed = widget().noLongerListed;
     const QString measure = organisationMeasureLabel(i.measureKey);
@@ -184,7 +187,7 @@ class InitiativeCardState final : public State<InitiativeCard> {
   }
 
   Task<> adopt() {
-    TaviController& controller = TaviControllerScope::read(context());
+    StateAreas& controller = TaviControllerScope::read(context());
     const Initiative initiative = widget().initiative;
     QString message = "This becomes your own Plan: \"" + initiative.title + "\".";
     if (const auto current = controller.plans().activePlanOnDay(controller.clock().today())) {

@@ -5,11 +5,13 @@
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/organisation/initiatives_section.h"
 #include "app/screens/organisation/team_experiments_section.h"
+#include "app/studies/initiatives.h"
 #include "app/studies/org_studies.h"
+#include "app/studies/team_experiments.h"
 
 namespace tavi {
 
-bool belongsToOrganisation(TaviController& controller) {
+bool belongsToOrganisation(StateAreas& controller) {
   const auto& studies = controller.orgStudies().studies();
   if (studies && !studies->isEmpty()) return true;
   const InitiativesModel& initiatives = controller.initiatives();
@@ -19,7 +21,7 @@ bool belongsToOrganisation(TaviController& controller) {
 }
 
 Widget OrganisationPane::build(Context& context) const {
-  TaviController& controller = TaviControllerScope::read(context);
+  StateAreas& controller = TaviControllerScope::read(context);
   TeamExperimentsModel* experiments = controller.teamExperiments();
   const auto card = [](Widget section) { return section | padding(18) | SurfaceCard{}; };
   return SettingsPage{"Organisation",

@@ -6,6 +6,7 @@
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/profile/different_account_dialog.h"
+#include "platform/launcher.h"
 
 namespace tavi {
 namespace {

@@ -1,6 +1,7 @@
 #include "app/screens/profile/app_lock_section.h"
 
 #include "app/design/design.h"
+#include "app/desktop/app_lock.h"
 #include "app/screens/common/screen_services.h"
 
 namespace tavi {

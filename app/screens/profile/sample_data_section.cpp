@@ -4,6 +4,7 @@
 #include "app/design/widgets/settings_page.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/state/backups.h"
+#include "app/state/check_in_state.h"
 #include "base/wording.h"
 
 namespace tavi {
@@ -34,7 +35,7 @@ class SampleDataState final : public State<SampleDataSection> {
   }
 
   Task<> load(TaviSampleDataset dataset) {
-    TaviController& controller = TaviControllerScope::read(context());
+    StateAreas& controller = TaviControllerScope::read(context());
     if (!co_await showConfirmDialog(context(), replaceQuestion(dataset, controller.checkIns().earliestFirst().size())))
       co_return;
     const Result<> loaded = loadSampleData(controller, dataset);

@@ -8,7 +8,7 @@
 #include "app/readings/patterns/rhythm/kept_bird.h"
 #include "app/state/aims_state.h"
 #include "app/state/history_state.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
 
 namespace tavi {
 namespace {
@@ -106,7 +106,7 @@ QString readFromStoresLine(const RevealFacts& facts) {
          (facts.storeLabels.size() == 1 ? "STORE" : "STORES");
 }
 
-std::vector<RevealCard> buildRevealCards(TaviController& controller, const RevealFilmMoments& moments) {
+std::vector<RevealCard> buildRevealCards(StateAreas& controller, const RevealFilmMoments& moments) {
   const std::shared_ptr<const RevealFacts> facts = moments.facts;
   const QString watermark = controller.account().config.webAppHost;
   const auto lists = std::make_shared<CardFacts>(controller.history().shared(), controller.history().workContexts());

@@ -17,7 +17,7 @@
 // was read from.
 namespace tavi {
 
-class TaviController;
+class StateAreas;
 
 inline constexpr QSizeF kRevealCardSize{1600, 1000};
 
@@ -67,7 +67,7 @@ struct RevealFilmMoments {
 // film holds a bird moment) and the crossing. A fact card with names reads the facts built again with the
 // work-context names; without, the facts built with none, taking the line of the same moment, else the card is left
 // out. Each list is built once, when a card first needs it.
-std::vector<RevealCard> buildRevealCards(TaviController& controller, const RevealFilmMoments& moments);
+std::vector<RevealCard> buildRevealCards(StateAreas& controller, const RevealFilmMoments& moments);
 
 // The card picked when the sheet opens at that moment of the film; indexes of absent moments are −1.
 std::optional<QString> revealCardIdForMoment(int index, int factCount, int birdIndex, int crossingIndex);

@@ -28,8 +28,18 @@
 #include "app/screens/projects/project_name_sheet.h"
 #include "app/screens/reveal/reveal_receipts.h"
 #include "app/screens/reveal/reveal_share_sheet.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/aims_state.h"
+#include "app/state/check_in_state.h"
+#include "app/state/history_state.h"
+#include "app/state/history_upload.h"
+#include "app/state/import_walk_state.h"
+#include "app/state/notice_state.h"
+#include "app/state/profile_state.h"
+#include "app/state/record_readings.h"
+#include "app/state/settings_state.h"
+#include "app/state/state_areas.h"
 #include "app/studies/consent_services.h"
+#include "base/clock.h"
 #include "base/wording.h"
 
 namespace tavi {
@@ -55,7 +65,7 @@ QString dayPhrase(std::size_t n) {
 }
 
 // The film's facts, its projects named as the user named them on this Mac.
-std::optional<RevealFacts> filmFacts(TaviController& controller) {
+std::optional<RevealFacts> filmFacts(StateAreas& controller) {
   const ImportedHistory& history = controller.history().importedHistory();
   return RevealFacts::build(
       history, buildProjectConstellation(history.sessions(), ProjectDirectory::of(controller.history().workContexts())),
@@ -594,7 +604,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   void settleAskedDay(const QString& id, ImportWalkOutcome outcome) {
     const ImportBeat* beat = askedDayOnView(id);
     if (!beat) return;
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     const Result<> stored = controller.importWalk().saveImportWalkAnswer(
         {.beatId = id, .day = beat->anchorDate(), .outcome = outcome, .answeredAt = controller.clock().now()});
     // A day whose answer was not stored stays on view.
@@ -706,7 +716,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
 
   // What the user said beside what the log says, and when Tavi comes back to it.
   Widget declaration(const AimCandidate& option) {
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     const std::optional<CommittedAim> aim = controller.aims().committedAim();
     const Date back =
         aim && aim->returnDate ? aim->returnDate->localDate() : nextMondayAfter(controller.clock().today());
@@ -767,7 +777,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   void pickChange(const AimCandidate& option) {
     if (committing_) return;
     committing_ = true;
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     std::optional<CommittedAim> before = controller.aims().committedAim();
     const Result<> committed = controller.aims().commitAim(option.kind, nextMondayAfter(controller.clock().today()));
     reportIfFailed(context(), committed);
@@ -785,7 +795,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   }
 
   void dropChange() {
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     // Only the pick is taken back: an aim held before the film is held again, as it was.
     reportIfFailed(context(), controller.aims().restoreAim(std::exchange(aimBeforePick_, std::nullopt)));
     if (std::exchange(noticeArmedByPick_, false)) {
@@ -816,7 +826,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
 
   // Read afresh at each build, so that a send finishing while the film is open shows at once.
   RevealReceipts gatherRevealReceipts() const {
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     const std::optional<ToolEventSendSummary>& summary = controller.historyUpload().lastSummary();
     const std::optional<int> accepted = receiptAcceptedCount(summary);
     const ImportedHistory& imported = history();
@@ -1103,13 +1113,13 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   }
 
   std::vector<ImportBeat> buildFilmAskedDays() const {
-    TaviController& controller = this->controller();
+    StateAreas& controller = this->controller();
     return buildAskedDays(facts_->window, widget().importBeats, history(), controller.clock().now(),
                           controller.importWalk().walkAnswerDays());
   }
 
   const ImportedHistory& history() const { return controller().history().importedHistory(); }
-  TaviController& controller() const { return TaviControllerScope::read(context()); }
+  StateAreas& controller() const { return TaviControllerScope::read(context()); }
 
   std::shared_ptr<const RevealFacts> facts_;
   int sceneIndex_ = 0;
@@ -1151,13 +1161,13 @@ QString makeRevealId() {
   return id;
 }
 
-RevealDoorVerdict revealFilmVerdict(TaviController& controller) {
+RevealDoorVerdict revealFilmVerdict(StateAreas& controller) {
   if (!controller.history().unloadedHistoryStores().isEmpty()) return RevealDoorVerdict::unfinished;
   if (!controller.history().importedHistory().isSubstantial()) return RevealDoorVerdict::declare;
   return RevealDoorVerdict::play;
 }
 
-Task<> openRevealFilm(Context& context, TaviController& controller, TelemetryRevealEntry entry) {
+Task<> openRevealFilm(Context& context, StateAreas& controller, TelemetryRevealEntry entry) {
   const RevealDoorVerdict verdict = revealFilmVerdict(controller);
   if (verdict == RevealDoorVerdict::declare || verdict == RevealDoorVerdict::skip) co_return;
   if (verdict == RevealDoorVerdict::unfinished) {

@@ -12,16 +12,16 @@
 // The first-run reveal film: the imported history told scene by scene over the whole window, on the night ground.
 namespace tavi {
 
-class TaviController;
+class StateAreas;
 
 enum class RevealDoorVerdict { skip, unfinished, declare, play };
 
 // `unfinished` while a store is still being read, `declare` for a history too thin to tell, else `play`.
-RevealDoorVerdict revealFilmVerdict(TaviController& controller);
+RevealDoorVerdict revealFilmVerdict(StateAreas& controller);
 
 // Opens the film over the window and completes when it has closed. While the import still reads, it asks first and
 // opens only on "Open it now". Nothing opens for a history that has nothing to show.
-Task<> openRevealFilm(Context& context, TaviController& controller, TelemetryRevealEntry entry);
+Task<> openRevealFilm(Context& context, StateAreas& controller, TelemetryRevealEntry entry);
 
 // The film's page. Its fields are set when its route is built.
 struct ImportRevealFilm {

@@ -10,7 +10,7 @@
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/dashboard/cards/share_pattern_sheet.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
 #include "base/files.h"
 #include "base/log.h"
 #include "platform/picture_sharing.h"
@@ -229,7 +229,7 @@ class RevealShareSheetState final : public State<RevealShareSheet> {
     busy_ = true;
     clearMessages();
     setState();
-    TaviController& controller = TaviControllerScope::read(context());
+    StateAreas& controller = TaviControllerScope::read(context());
     platform::PictureSharing& sharing = ScreenServicesScope::of(context()).sharing;
     const bool names = includeNames_;
     std::vector<platform::SharedFile> files;

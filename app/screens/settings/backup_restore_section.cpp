@@ -7,8 +7,10 @@
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/state/backups.h"
+#include "base/clock.h"
 #include "base/files.h"
 #include "base/paths.h"
+#include "platform/launcher.h"
 
 namespace tavi {
 namespace {
@@ -69,7 +71,7 @@ class BackupRestoreState final : public State<BackupRestoreSection> {
     });
   }
 
-  TaviController& controller() const { return TaviControllerScope::read(context()); }
+  StateAreas& controller() const { return TaviControllerScope::read(context()); }
   platform::Launcher& launcher() const { return ScreenServicesScope::of(context()).launcher; }
   void fail(const QString& what, const Error& error) {
     set(outcome_, Outcome{.message = what + " " + error.message, .failed = true});

@@ -2,11 +2,15 @@
 
 #include "app/account/account_services.h"
 #include "app/design/design.h"
+#include "app/desktop/notification_client.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/settings/interference_panel.h"
 #include "app/screens/settings/reflection_cadence_panel.h"
+#include "app/state/calendar_state.h"
+#include "app/state/history_state.h"
 #include "app/state/profile_state.h"
+#include "app/state/settings_state.h"
 
 namespace tavi {
 namespace {
@@ -38,7 +42,7 @@ class InterferenceLineState final : public State<InterferenceLineSection> {
                            }};
   }
 
-  TaviController& controller() const { return TaviControllerScope::read(context()); }
+  StateAreas& controller() const { return TaviControllerScope::read(context()); }
 
   // Without the remedies that lead nowhere or are already in place.
   std::vector<InferredRow> rowsFor(const StartingModel& model) const {
@@ -89,7 +93,7 @@ StatePtr InterferenceLineSection::createState() { return std::make_unique<Interf
 
 Result<> followNotchChange(const Context& context, std::optional<InterferenceNotch> previous, InterferenceNotch notch,
                            const QString& surface) {
-  TaviController& controller = TaviControllerScope::read(context);
+  StateAreas& controller = TaviControllerScope::read(context);
   controller.account().usage.track(
       TelemetryEvent::interferenceSet,
       changeProperties(InterferenceLine::fromNotch(previous).notch, notch, !previous, surface));

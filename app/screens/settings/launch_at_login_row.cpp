@@ -1,6 +1,7 @@
 #include "app/screens/settings/launch_at_login_row.h"
 
 #include "app/design/design.h"
+#include "app/desktop/login_item_client.h"
 #include "app/screens/common/screen_services.h"
 
 namespace tavi {

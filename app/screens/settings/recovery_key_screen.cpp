@@ -6,7 +6,9 @@
 #include "app/screens/common/screen_services.h"
 #include "app/screens/import_status/import_status_views.h"
 #include "app/store/recovery/recovery_key_service.h"
+#include "base/clock.h"
 #include "base/wording.h"
+#include "platform/secret_store.h"
 
 namespace tavi {
 namespace {

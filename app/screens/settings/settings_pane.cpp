@@ -2,6 +2,7 @@
 
 #include "app/design/design.h"
 #include "app/design/widgets/settings_page.h"
+#include "app/desktop/notification_client.h"
 #include "app/readings/patterns/check_ins/insight_priority.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
@@ -12,6 +13,8 @@
 #include "app/screens/settings/interference_line_section.h"
 #include "app/screens/settings/launch_at_login_row.h"
 #include "app/screens/settings/recovery_key_screen.h"
+#include "app/state/profile_state.h"
+#include "app/state/settings_state.h"
 
 namespace tavi {
 namespace {
@@ -128,7 +131,7 @@ class SettingsPaneState final : public State<SettingsPane> {
   Task<> confirmStudyJoin() { co_await showOrgStudyJoinSheet(context(), TaviControllerScope::read(context())); }
 
   Widget build(Context& context) override {
-    TaviController& controller = TaviControllerScope::read(context);
+    StateAreas& controller = TaviControllerScope::read(context);
     context.watch(controller.settings());
     context.watch(controller.profile());
     const auto model = [this](const StartingModel& shown) {

@@ -3,6 +3,10 @@
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/timeline/model/timeline_texts.h"
+#include "app/state/account_readings.h"
+#include "app/state/plan_state.h"
+#include "app/state/profile_state.h"
+#include "base/clock.h"
 
 namespace tavi {
 namespace {
@@ -17,7 +21,7 @@ Box bar(double height) { return {.height = height, .padding = {16, 0, 4, 0}, .al
 }  // namespace
 
 Widget TimelineDayHeader::build(Context& context) const {
-  TaviController& controller = TaviControllerScope::read(context);
+  StateAreas& controller = TaviControllerScope::read(context);
   PlanState& plans = controller.plans();
   context.watch(plans);
   context.watch(controller.profile());  // The plan is the starting model's.

@@ -9,7 +9,12 @@
 #include "app/screens/timeline/rows/timeline_row.h"
 #include "app/screens/timeline/view_mode_tabs.h"
 #include "app/screens/timewarp/timewarp_button.h"
+#include "app/state/history_state.h"
+#include "app/state/readings.h"
+#include "app/state/settings_state.h"
 #include "app/store/preferences.h"
+#include "app/store/work_record_repository.h"
+#include "base/clock.h"
 #include "base/memo.h"
 
 namespace tavi {
@@ -224,7 +229,7 @@ class TimelinePaneState final : public State<TimelinePane> {
     if (readings) set(view_.readings, std::make_shared<const ReadingsByDay>(std::move(*readings)));
   }
 
-  TaviController& controller() const { return TaviControllerScope::read(context()); }
+  StateAreas& controller() const { return TaviControllerScope::read(context()); }
   Preferences preferences() const { return Preferences(controller().repository().settings()); }
 
   TimelineView view_;

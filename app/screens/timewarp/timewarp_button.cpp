@@ -3,7 +3,11 @@
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/timewarp/timewarp_panel.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/check_in_state.h"
+#include "app/state/conversation_state.h"
+#include "app/state/plan_state.h"
+#include "app/state/state_areas.h"
+#include "base/clock.h"
 
 namespace tavi {
 namespace {
@@ -19,7 +23,7 @@ int countRecentCheckIns(std::span<const CheckIn> earliestFirst, DateTime now) {
 }  // namespace
 
 Widget TimewarpButton::build(Context& context) const {
-  TaviController& controller = TaviControllerScope::read(context);
+  StateAreas& controller = TaviControllerScope::read(context);
   context.watch(controller.checkIns());
   context.watch(controller.clockDay());
   const int count = countRecentCheckIns(controller.checkIns().earliestFirst(), controller.clock().now());
@@ -32,7 +36,7 @@ Widget TimewarpButton::build(Context& context) const {
                          : fmt("Timewarp needs {} check-ins ({} so far)", kCheckInsNeeded, count));
 }
 
-TimewarpRead timewarpReadForPeriod(TaviController& controller, int days) {
+TimewarpRead timewarpReadForPeriod(StateAreas& controller, int days) {
   const ConversationState& conversations = controller.conversations();
   std::vector<TimewarpMarker> markers;
   for (const ConversationSummary& log : conversations.conversationLogsByTime()) {

@@ -7,7 +7,7 @@
 
 namespace tavi {
 
-class TaviController;
+class StateAreas;
 
 // Opens the replay of the user's check-ins. Disabled, with a tooltip that says why, until there are enough of them.
 struct TimewarpButton {
@@ -18,6 +18,6 @@ struct TimewarpButton {
 };
 
 // The check-ins of the last `days`, with the conversations, plans and moves among them.
-TimewarpRead timewarpReadForPeriod(TaviController& controller, int days);
+TimewarpRead timewarpReadForPeriod(StateAreas& controller, int days);
 
 }  // namespace tavi

@@ -7,6 +7,8 @@
 #include "app/screens/today/morning_intention_card.h"
 #include "app/screens/today/today_card.h"
 #include "app/screens/today/todays_check_ins.h"
+#include "app/state/day_state.h"
+#include "app/state/history_state.h"
 
 namespace tavi {
 namespace {
@@ -137,7 +139,7 @@ class DayStagesState final : public State<DayStages> {
     return [this, request] { set(request_, request); };
   }
 
-  TaviController& controller() const { return TaviControllerScope::read(context()); }
+  StateAreas& controller() const { return TaviControllerScope::read(context()); }
   DayState& days() const { return controller().days(); }
 
   Request request_ = Request::none;

@@ -2,12 +2,14 @@
 
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/state/plan_state.h"
+#include "app/state/profile_state.h"
 
 namespace tavi {
 
 Widget PlanCard::build(Context& context) const {
   const Theme& theme = Theme::of(context);
-  TaviController& controller = TaviControllerScope::read(context);
+  StateAreas& controller = TaviControllerScope::read(context);
   PlanState& plans = controller.plans();
   context.watch(plans);
   context.watch(controller.profile());  // The plan is the starting model's.

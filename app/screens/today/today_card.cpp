@@ -3,6 +3,8 @@
 #include "app/design/design.h"
 #include "app/metrics/dayfacts/day_activity.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/state/history_state.h"
+#include "base/clock.h"
 
 namespace tavi {
 namespace {
@@ -28,7 +30,7 @@ class ProgressLineState final : public State<ProgressLine> {
 
   Widget build(Context& context) override {
     if (!facts_) return {};
-    const TaviController& controller = TaviControllerScope::read(context);
+    const StateAreas& controller = TaviControllerScope::read(context);
     context.watch(controller.clockDay());
     const DateTime now = controller.clock().now();
     const double size = Theme::of(context).type.compactBody;

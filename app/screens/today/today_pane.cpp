@@ -6,6 +6,7 @@
 #include "app/screens/today/day_stages.h"
 #include "app/screens/today/plan_card.h"
 #include "app/screens/today/stale_feed_notice.h"
+#include "base/clock.h"
 
 namespace tavi {
 namespace {
@@ -15,7 +16,7 @@ constexpr double kColumnWidth = kPaneColumnWidth;
 }  // namespace
 
 Widget TodayPane::build(Context& context) const {
-  const TaviController& controller = TaviControllerScope::read(context);
+  const StateAreas& controller = TaviControllerScope::read(context);
   context.watch(controller.clockDay());
   const Date today = controller.clock().today();
   return Column{.cross = Cross::stretch}({

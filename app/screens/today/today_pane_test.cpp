@@ -109,7 +109,7 @@ TEST_F(TodayPaneTest, TheClosingPanelComesIntoViewBelowManyCheckIns) {
 }
 
 TEST_F(TodayPaneTest, YesterdaysGoalIsCarriedUnlessItGotDone) {
-  rig->start();
+  rig.start();
   declare("Migrate");
   pass(24h);
   EXPECT_TRUE(ui.has("From yesterday"));

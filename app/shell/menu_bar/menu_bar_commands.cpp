@@ -1,6 +1,10 @@
 #include "app/shell/menu_bar/menu_bar_commands.h"
 
 #include "app/account/account_services.h"
+#include "app/state/check_in_state.h"
+#include "app/state/day_notice_scheduler.h"
+#include "app/state/profile_state.h"
+#include "app/state/settings_state.h"
 #include "base/channels/status_item.h"
 
 namespace tavi {
@@ -22,7 +26,7 @@ bool succeeded(const Result<>& change) {
 
 }  // namespace
 
-MenuBarCommands::MenuBarCommands(Messenger messenger, TaviController& controller, LiveServices& live,
+MenuBarCommands::MenuBarCommands(Messenger messenger, StateAreas& controller, LiveServices& live,
                                  HostNavigation& navigation, NotificationClient& notifications)
     : controller_(controller), notifications_(notifications), channel_(std::move(messenger), contract::kName) {
   handleMenuCalls(navigation);
@@ -63,6 +67,8 @@ void MenuBarCommands::handleAwayCalls(AwayController& away) {
   channel_.on(contract::keepAwakeGuard,
               [&away](const Json& arguments) { away.onKeepAwakeGuard(KeepAwakeGuard::fromHostCall(arguments)); });
 }
+
+bool MenuBarCommands::isOnboarded() const { return controller_.profile().startingModel().has_value(); }
 
 void MenuBarCommands::setFloatingCheckInVisible(bool visible) {
   if (!succeeded(controller_.settings().set(AppFlag::floatingCheckInHudVisible, visible))) return;

@@ -2,7 +2,8 @@
 
 #include "app/desktop/notification_client.h"
 #include "app/live/live_services.h"
-#include "app/state/tavi_controller.h"
+#include "app/model/check_in.h"
+#include "app/state/state_areas.h"
 #include "base/channel.h"
 
 namespace tavi {
@@ -10,7 +11,7 @@ namespace tavi {
 // Does what the user asks for in the host's menu and floating panels, and hears the host's word on stepping away.
 class MenuBarCommands {
  public:
-  MenuBarCommands(Messenger messenger, TaviController& controller, LiveServices& live, HostNavigation& navigation,
+  MenuBarCommands(Messenger messenger, StateAreas& controller, LiveServices& live, HostNavigation& navigation,
                   NotificationClient& notifications);
 
   // The user wants the full check-in, which is the window's to show; from the floating panel it starts at a point.
@@ -22,9 +23,9 @@ class MenuBarCommands {
   void setFloatingCheckInVisible(bool visible);
   void addMoodPoint(MoodPoint point);
   void onMainWindowOpened(const Json& arguments);
-  bool isOnboarded() const { return controller_.profile().startingModel().has_value(); }
+  bool isOnboarded() const;
 
-  TaviController& controller_;
+  StateAreas& controller_;
   NotificationClient& notifications_;
   MethodChannel channel_;
 };

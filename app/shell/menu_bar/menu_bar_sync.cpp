@@ -1,5 +1,8 @@
 #include "app/shell/menu_bar/menu_bar_sync.h"
 
+#include "app/state/day_state.h"
+#include "app/state/readings.h"
+#include "app/state/settings_state.h"
 #include "base/channels/status_item.h"
 #include "base/numbers.h"
 
@@ -32,7 +35,7 @@ contract::AwayState awayStateOf(AwayStatus status, const std::optional<KeepAwake
 
 }  // namespace
 
-MenuBarSync::MenuBarSync(Messenger messenger, TaviController& controller, LiveServices& live,
+MenuBarSync::MenuBarSync(Messenger messenger, StateAreas& controller, LiveServices& live,
                          const ValueNotifier<bool>& locked)
     : channel_(std::move(messenger), contract::kName), controller_(controller), live_(live), locked_(locked) {}
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/live/live_services.h"
-#include "app/state/tavi_controller.h"
+#include "app/model/check_in.h"
+#include "app/readings/load/wellbeing/current_wellbeing.h"
+#include "app/state/state_areas.h"
 #include "base/channel.h"
 
 namespace tavi {
@@ -10,7 +12,7 @@ namespace tavi {
 // is locked they are told nothing that comes from the journal. Nobody learns whether a call arrived.
 class MenuBarSync {
  public:
-  MenuBarSync(Messenger messenger, TaviController& controller, LiveServices& live, const ValueNotifier<bool>& locked);
+  MenuBarSync(Messenger messenger, StateAreas& controller, LiveServices& live, const ValueNotifier<bool>& locked);
 
   void start();
 
@@ -30,7 +32,7 @@ class MenuBarSync {
   void sendIfChanged(const char* method, Json arguments);
 
   MethodChannel channel_;
-  TaviController& controller_;
+  StateAreas& controller_;
   LiveServices& live_;
   const ValueNotifier<bool>& locked_;
   std::map<std::string_view, Json> lastSent_;

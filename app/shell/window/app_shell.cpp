@@ -3,6 +3,9 @@
 #include "app/account/account_services.h"
 #include "app/account/usage/screen_events.h"
 #include "app/design/design.h"
+#include "app/desktop/host_navigation.h"
+#include "app/live/live_services.h"
+#include "app/mcp/mcp_connection_store.h"
 #include "app/screens/coach/coach_chat_screen.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
@@ -18,8 +21,14 @@
 #include "app/screens/today/today_pane.h"
 #include "app/shell/window/first_run.h"
 #include "app/shell/window/navigation_rail.h"
+#include "app/state/dashboard_state.h"
+#include "app/state/day_state.h"
+#include "app/state/readings.h"
+#include "app/studies/initiatives.h"
 #include "app/studies/org_studies.h"
 #include "app/studies/organisation_models.h"
+#include "app/studies/team_experiments.h"
+#include "base/clock.h"
 
 namespace tavi {
 namespace {
@@ -45,7 +54,7 @@ class AppShellState final : public State<AppShell> {
   }
 
   Widget build(Context& context) override {
-    TaviController& controller = TaviControllerScope::read(context);
+    StateAreas& controller = TaviControllerScope::read(context);
     context.watch(controller.orgStudies());
     context.watch(controller.initiatives());
     if (TeamExperimentsModel* experiments = controller.teamExperiments()) context.watch(*experiments);
@@ -202,7 +211,7 @@ class AppShellState final : public State<AppShell> {
     if (!last || controller().clock().now() - *last >= kToolSignalStaleAfter) monitor.refresh();
   }
 
-  TaviController& controller() const { return TaviControllerScope::read(context()); }
+  StateAreas& controller() const { return TaviControllerScope::read(context()); }
   const ScreenServices& services() const { return ScreenServicesScope::of(context()); }
 
   Place place_;

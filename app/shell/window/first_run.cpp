@@ -3,10 +3,16 @@
 #include "app/account/account_services.h"
 #include "app/design/design.h"
 #include "app/design/widgets/tour.h"
+#include "app/desktop/login_item_client.h"
+#include "app/live/live_services.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/dashboard/sustain_card.h"
 #include "app/shell/window/floating_check_in_intro.h"
+#include "app/state/check_in_state.h"
+#include "app/state/readings.h"
+#include "app/state/settings_state.h"
+#include "base/clock.h"
 #include "base/lists.h"
 
 namespace tavi {
@@ -134,7 +140,7 @@ class FirstRunSequenceState final : public State<FirstRunSequence> {
 
   // The dialog may outlive this state: what it calls back checks that the state is still there.
   FloatingCheckInIntro floatingIntro() {
-    TaviController& controller = TaviControllerScope::read(context());
+    StateAreas& controller = TaviControllerScope::read(context());
     LiveServices& live = ScreenServicesScope::of(context()).live;
     return {
         .tracker = live.workState(),

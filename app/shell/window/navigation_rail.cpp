@@ -3,9 +3,12 @@
 #include "app/account/account_services.h"
 #include "app/design/design.h"
 #include "app/design/widgets/brand.h"
+#include "app/live/live_services.h"
+#include "app/mcp/mcp_connection_store.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/connections/tool_signal_hint.h"
+#include "app/state/notice_state.h"
 
 namespace tavi {
 namespace {

@@ -12,6 +12,10 @@
 #include "app/shell/start/gate_screens.h"
 #include "app/shell/window/app_frame.h"
 #include "app/shell/window/app_shell.h"
+#include "app/state/aims_state.h"
+#include "app/state/profile_state.h"
+#include "app/state/settings_state.h"
+#include "base/clock.h"
 
 namespace tavi {
 namespace {
@@ -75,7 +79,7 @@ class HomeState final : public State<Home> {
   // A history too thin to tell gets the two questions that need no record in its place, once; the window's first run
   // waits for them and follows.
   Task<> openRevealDoor() {
-    TaviController& controller = app().controller;
+    StateAreas& controller = app().controller;
     if (controller.settings().isOn(AppFlag::importRevealSeen)) co_return;
     const RevealDoorVerdict verdict = revealFilmVerdict(controller);
     if (verdict == RevealDoorVerdict::declare && !controller.aims().noRecordDeclarationSeen()) {

@@ -2,6 +2,7 @@
 
 #include "app/import/testing/history_builder.h"
 #include "app/model/testing/check_in_builder.h"
+#include "app/state/tavi_controller.h"
 #include "base/files.h"
 
 namespace tavi {
@@ -24,6 +25,10 @@ StartingModel exampleStartingModel(DateTime completedAt) {
 ControllerRig::ControllerRig(DateTime now) : clock(now) { restart(); }
 
 ControllerRig::~ControllerRig() = default;
+
+StateAreas& ControllerRig::controller() { return *controller_; }
+
+void ControllerRig::start() { controller_->start(); }
 
 void ControllerRig::restart() {
   beforeRestart();

@@ -3,7 +3,31 @@
 #include <span>
 
 #include "app/account/account_services.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/account_readings.h"
+#include "app/state/aims_state.h"
+#include "app/state/calendar_state.h"
+#include "app/state/check_in_state.h"
+#include "app/state/conversation_state.h"
+#include "app/state/dashboard_state.h"
+#include "app/state/day_around_session.h"
+#include "app/state/day_notice_scheduler.h"
+#include "app/state/day_state.h"
+#include "app/state/history_state.h"
+#include "app/state/history_upload.h"
+#include "app/state/import_walk_state.h"
+#include "app/state/notice_state.h"
+#include "app/state/plan_state.h"
+#include "app/state/profile_state.h"
+#include "app/state/readings.h"
+#include "app/state/record_readings.h"
+#include "app/state/settings_state.h"
+#include "app/state/sleep_state.h"
+#include "app/state/state_areas.h"
+#include "app/state/sync_state.h"
+#include "app/state/telemetry_state.h"
+#include "app/state/week_state.h"
+#include "app/state/work_readings.h"
+#include "app/state/workload_state.h"
 #include "app/store/testing/scratch_store.h"
 #include "app/studies/consent_services.h"
 #include "base/testing/fake_clock.h"
@@ -12,6 +36,8 @@
 #include "tests/fakes/fake_backend.h"
 
 namespace tavi {
+
+class TaviController;
 
 // Deep focus, context switching, protecting deep work and deep coding blocks; completed at the given time.
 StartingModel exampleStartingModel(DateTime completedAt);
@@ -23,8 +49,11 @@ class ControllerRig {
   explicit ControllerRig(DateTime now = DateTime::local(2025, 3, 5, 12));
   virtual ~ControllerRig();
 
-  TaviController& controller() { return *controller_; }
-  TaviController* operator->() { return controller_.get(); }
+  // Every area, as screens read them.
+  StateAreas& controller();
+  StateAreas* operator->() { return &controller(); }
+  // Starts what runs by itself, as the app does after loading.
+  void start();
 
   // As the next launch would. References into the controller, the store and the services die.
   void restart();

@@ -8,6 +8,10 @@
 #include "app/screens/check_in/sheet/derailer_question.h"
 #include "app/screens/check_in/sheet/one_thing_card.h"
 #include "app/screens/common/controller_scope.h"
+#include "app/state/check_in_state.h"
+#include "app/state/profile_state.h"
+#include "app/state/readings.h"
+#include "base/clock.h"
 
 namespace tavi {
 namespace {
@@ -156,7 +160,7 @@ class BlockCheckInSheetState final : public State<BlockCheckInSheet> {
     return controller().checkIns().addCheckIn(draft_.toCheckIn(note_.text()), {.reflectionFollows = wantsReflection_});
   }
 
-  TaviController& controller() const { return TaviControllerScope::read(context()); }
+  StateAreas& controller() const { return TaviControllerScope::read(context()); }
   std::optional<ProtectionTarget> protectionTarget() const { return controller().profile().protectionTarget(); }
 
   CheckInDraft draft_;

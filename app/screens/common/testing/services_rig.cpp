@@ -7,7 +7,7 @@ namespace tavi {
 
 struct ServicesRig::Built {
   ServicesRig& rig;
-  TaviController& controller = rig.controller();
+  StateAreas& controller = rig.controller();
   HostNavigation navigation{rig.appSide, controller.account().config.webAppHost};
   NotificationClient notifications{rig.appSide, navigation};
   LoginItemClient loginItem{rig.appSide};

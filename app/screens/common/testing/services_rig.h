@@ -1,9 +1,18 @@
 #pragma once
 
+#include "app/desktop/app_lock.h"
+#include "app/desktop/host_navigation.h"
+#include "app/desktop/login_item_client.h"
+#include "app/desktop/notification_client.h"
+#include "app/live/live_services.h"
+#include "app/mcp/mcp_connection_store.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/common/testing/screen_rig.h"
 #include "base/channels/login_item.h"
 #include "base/channels/notifications.h"
+#include "platform/launcher.h"
+#include "platform/picture_sharing.h"
+#include "platform/secret_store.h"
 #include "platform/testing/fake_desktop.h"
 #include "platform/testing/fake_folder_watcher.h"
 #include "platform/testing/fake_process_table.h"

@@ -1,6 +1,7 @@
 #include "app/screens/connections/agent_access/access_log_section.h"
 
 #include "app/design/design.h"
+#include "app/mcp/mcp_connection_store.h"
 #include "app/screens/common/screen_services.h"
 #include "base/lists.h"
 

@@ -2,6 +2,7 @@
 
 #include "app/account/account_services.h"
 #include "app/design/design.h"
+#include "app/mcp/mcp_connection_store.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/connections/agent_access/agent_card.h"

@@ -2,10 +2,12 @@
 
 #include "app/account/account_services.h"
 #include "app/design/design.h"
+#include "app/live/live_services.h"
 #include "app/live/upload/tool_pairing.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/connections/status_line.h"
+#include "base/clock.h"
 #include "base/text.h"
 
 namespace tavi {

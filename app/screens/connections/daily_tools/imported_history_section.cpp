@@ -6,6 +6,7 @@
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/connections/status_line.h"
 #include "app/screens/import_status/import_status_views.h"
+#include "app/state/history_state.h"
 
 namespace tavi {
 namespace {

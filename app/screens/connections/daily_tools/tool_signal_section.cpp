@@ -1,9 +1,11 @@
 #include "app/screens/connections/daily_tools/tool_signal_section.h"
 
 #include "app/design/design.h"
+#include "app/live/live_services.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/connections/status_line.h"
 #include "app/screens/import_status/import_status_views.h"
+#include "platform/launcher.h"
 
 namespace tavi {
 namespace {

@@ -3,9 +3,13 @@
 #include "app/account/account_services.h"
 #include "app/design/design.h"
 #include "app/design/widgets/walk.h"
+#include "app/model/reveal_moment.h"
 #include "app/readings/patterns/rhythm/aim_measures.h"
 #include "app/screens/common/controller_scope.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/aims_state.h"
+#include "app/state/history_state.h"
+#include "app/state/state_areas.h"
+#include "base/clock.h"
 
 namespace tavi {
 namespace {
@@ -194,7 +198,7 @@ class NoRecordDeclarationState final : public State<NoRecordDeclaration> {
          {"reveal_id", widget().revealId}});
   }
 
-  TaviController& controller() { return TaviControllerScope::read(context()); }
+  StateAreas& controller() { return TaviControllerScope::read(context()); }
 
   int step_ = 0;
   bool bandSaving_ = false;
@@ -216,7 +220,7 @@ QString firstReadingLine(Date day) {
   return fmt("{} {} {}, the first reading.", weekdayName(day.weekday()), day.day(), monthName(day.month()));
 }
 
-Task<> showNoRecordDeclaration(Context& context, TaviController& controller, QString revealId) {
+Task<> showNoRecordDeclaration(Context& context, StateAreas& controller, QString revealId) {
   if (controller.aims().noRecordDeclarationSeen()) co_return;
   reportIfFailed(context, controller.aims().markNoRecordDeclarationSeen());
   Promise<void> closed;
@@ -257,7 +261,7 @@ Future<std::optional<AimPick>> aimPickerDialog(Context& context, std::vector<Com
   });
 }
 
-Task<ChangeAimOutcome> openAimPicker(Context& context, TaviController& controller) {
+Task<ChangeAimOutcome> openAimPicker(Context& context, StateAreas& controller) {
   const std::optional<CommittedAim> held = controller.aims().committedAim();
   const ImportedHistory& history = controller.history().importedHistory();
   std::vector<CommittedChangeKind> offered;

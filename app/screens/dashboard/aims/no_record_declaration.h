@@ -9,7 +9,7 @@
 
 namespace tavi {
 
-class TaviController;
+class StateAreas;
 
 // Shown in place of the film when no tool kept a log that can be read: two questions that need no record, when the
 // user would start if left to themselves and which one aim to hold, each dated for a first reading 8 to 14 days ahead.
@@ -22,7 +22,7 @@ struct NoRecordDeclaration {
 
 // Shows the declaration once: it is marked as seen before it opens. Completes when it has closed. Its moments are
 // reported under `revealId`.
-Task<> showNoRecordDeclaration(Context& context, TaviController& controller, QString revealId);
+Task<> showNoRecordDeclaration(Context& context, StateAreas& controller, QString revealId);
 
 // The Monday after next: a declaration's first reading.
 Date firstReadingAfter(Date today);
@@ -41,6 +41,6 @@ Future<std::optional<AimPick>> aimPickerDialog(Context& context, std::vector<Com
 enum class ChangeAimOutcome { kept, changed, retired };
 
 // Offers the aims that the history could measure, or all four, without the one held, and acts on the pick.
-Task<ChangeAimOutcome> openAimPicker(Context& context, TaviController& controller);
+Task<ChangeAimOutcome> openAimPicker(Context& context, StateAreas& controller);
 
 }  // namespace tavi

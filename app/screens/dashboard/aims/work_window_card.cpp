@@ -4,7 +4,8 @@
 #include "app/design/design.h"
 #include "app/readings/patterns/rhythm/kept_bird.h"
 #include "app/screens/common/controller_scope.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
+#include "base/clock.h"
 #include "base/numbers.h"
 
 namespace tavi {

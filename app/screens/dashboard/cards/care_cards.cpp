@@ -3,6 +3,8 @@
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/consent/care_dialogs.h"
+#include "app/state/account_readings.h"
+#include "base/clock.h"
 
 namespace tavi {
 namespace {
@@ -27,7 +29,7 @@ Widget quotedNotes(const Theme& theme, const CareBridgeOffer& offer, DateTime no
 
 class CareOfferCardState final : public State<CareOfferCard> {
   Widget build(Context& context) override {
-    TaviController& controller = TaviControllerScope::read(context);
+    StateAreas& controller = TaviControllerScope::read(context);
     context.watch(controller.accountReadings());
     const auto& offer = controller.accountReadings().careBridgeOffer();
     if (!offer || !offer->isShowable()) return {};

@@ -1,7 +1,8 @@
 #include "app/screens/dashboard/cards/day_so_far.h"
 
 #include "app/design/design.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/check_in_state.h"
+#include "app/state/state_areas.h"
 
 namespace tavi {
 namespace {
@@ -69,7 +70,7 @@ class DaySoFarCheckState final : public State<DaySoFarCheck> {
 };
 
 struct DayAppraisalWalk {
-  TaviController& controller;
+  StateAreas& controller;
   std::vector<Date> days;
   std::function<void(int)> close;
 
@@ -130,7 +131,7 @@ struct ThemedText {
 
 StatePtr DaySoFarCheck::createState() { return std::make_unique<DaySoFarCheckState>(); }
 
-Task<int> showDayAppraisalWalk(Context& context, TaviController& controller, std::vector<Date> days) {
+Task<int> showDayAppraisalWalk(Context& context, StateAreas& controller, std::vector<Date> days) {
   if (days.empty()) co_return 0;
   const auto answered = co_await showDialog<int>(
       context,

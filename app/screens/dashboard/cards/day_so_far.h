@@ -12,7 +12,7 @@
 // The small pieces that the Dashboard places around the check-ins.
 namespace tavi {
 
-class TaviController;
+class StateAreas;
 
 // Two questions on the working day, each 1..5. "Submit" waits for both answers; one that could not be stored is said
 // so under them, and they stay to be submitted again.
@@ -25,7 +25,7 @@ struct DaySoFarCheck {
 
 // Asks of each past day, in order, whether the user met it as a challenge or as a threat, and adds the word to the
 // day's retrospective check-in. How many days took an answer; 0 at once, showing nothing, for no days.
-Task<int> showDayAppraisalWalk(Context& context, TaviController& controller, std::vector<Date> days);
+Task<int> showDayAppraisalWalk(Context& context, StateAreas& controller, std::vector<Date> days);
 
 // The year panels' offer of the next calibration question, or nothing without an ask or an action.
 Widget buildAnswerAnotherDayPrompt(CalibrationAsk ask, Callback onTap);

@@ -5,6 +5,7 @@
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
+#include "base/files.h"
 #include "base/url.h"
 #include "platform/picture_sharing.h"
 #include "ui/window/offscreen.h"
@@ -107,7 +108,7 @@ std::optional<QString> shareLink(const QString& webAppHost, const QString& sourc
 }
 
 Task<> showShareSheet(Context& context, ShareSheetContent content) {
-  TaviController& controller = TaviControllerScope::read(context);
+  StateAreas& controller = TaviControllerScope::read(context);
   const QString webAppHost = controller.account().config.webAppHost;
   controller.account().usage.track(TelemetryEvent::shareOpened,
                                    {{"surface", content.surface}, {"insight_type", content.insightType}});

@@ -4,16 +4,18 @@
 #include "app/screens/dashboard/checks/both_records_cards.h"
 #include "app/screens/dashboard/checks/demand_cards.h"
 #include "app/screens/dashboard/checks/workload_cards.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/profile_state.h"
+#include "app/state/state_areas.h"
+#include "app/state/workload_state.h"
 
 namespace tavi {
 namespace {
 
-bool suggestionsAllowed(TaviController& controller) {
+bool suggestionsAllowed(StateAreas& controller) {
   return controller.profile().interferenceLine().notch >= InterferenceNotch::suggest;
 }
 
-Widget demandThanks(TaviController& controller, const AskCoach& askCoach) {
+Widget demandThanks(StateAreas& controller, const AskCoach& askCoach) {
   WorkloadState& workload = controller.workload();
   const auto& held = workload.lastDemandAnswer();
   if (!held) return {};
@@ -32,7 +34,7 @@ Widget demandThanks(TaviController& controller, const AskCoach& askCoach) {
   return DemandCheckThanks{.onTalk = onTalk, .onNotNow = [&workload] { workload.clearLastDemandAnswer(); }};
 }
 
-Widget demandCheck(TaviController& controller) {
+Widget demandCheck(StateAreas& controller) {
   WorkloadState& workload = controller.workload();
   const auto prediction = workload.demandPredictionThisWeek();
   if (!suggestionsAllowed(controller) || !workload.demandCheckDue() || !prediction) return {};
@@ -49,7 +51,7 @@ Widget demandCheck(TaviController& controller) {
       .projectCheck = std::move(projectCheck)};
 }
 
-Widget demandForecast(TaviController& controller) {
+Widget demandForecast(StateAreas& controller) {
   WorkloadState& workload = controller.workload();
   const auto prediction = workload.demandPredictionThisWeek();
   if (!prediction || !workload.demandForecastShown()) return {};
@@ -61,7 +63,7 @@ Widget demandForecast(TaviController& controller) {
 
 }  // namespace
 
-Widget demandCards(TaviController& controller, const AskCoach& askCoach) {
+Widget demandCards(StateAreas& controller, const AskCoach& askCoach) {
   Widgets cards;
   for (Widget card : {demandCheck(controller), demandThanks(controller, askCoach), demandForecast(controller)}) {
     if (card) cards.push_back(std::move(card));
@@ -70,7 +72,7 @@ Widget demandCards(TaviController& controller, const AskCoach& askCoach) {
   return Column{.gap = 12, .cross = Cross::stretch, .children = std::move(cards)};
 }
 
-Widget workloadCards(TaviController& controller) {
+Widget workloadCards(StateAreas& controller) {
   WorkloadState& workload = controller.workload();
   Widgets cards;
   const TlxWeekScores* week = workload.currentWeekTlxSync();
@@ -94,7 +96,7 @@ Widget workloadCards(TaviController& controller) {
   return Column{.gap = 12, .cross = Cross::stretch, .children = std::move(cards)};
 }
 
-Widget mondayReviewCard(TaviController& controller, Callback onNotThisWeek) {
+Widget mondayReviewCard(StateAreas& controller, Callback onNotThisWeek) {
   WorkloadState& workload = controller.workload();
   const BothRecordsWeek& lastWeek = workload.lastWeekBothRecords();
   if (lastWeek.rows.empty()) return {};

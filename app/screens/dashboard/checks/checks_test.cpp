@@ -6,7 +6,7 @@
 #include "app/screens/dashboard/checks/checks_stack.h"
 #include "app/screens/dashboard/checks/demand_cards.h"
 #include "app/screens/dashboard/checks/workload_cards.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
 #include "base/testing/testing.h"
 #include "base/wording.h"
 
@@ -31,7 +31,7 @@ struct WeekChecks {
   std::vector<ShellIntent>* coachOpenedWith = nullptr;
 
   Widget build(Context& context) const {
-    TaviController& controller = TaviControllerScope::read(context);
+    StateAreas& controller = TaviControllerScope::read(context);
     context.watch(controller.workload());
     context.watch(controller.accountReadings());
     AskCoach askCoach;
@@ -352,7 +352,7 @@ TEST(MondayReviewCard, KeepsTheLineAsLastWeeksNote) {
   rig.storeCheckIns(std::vector{checkInAt(kMonday.plusDays(-6).at(10)).rated(4).build()});
   struct Review {
     Widget build(Context& context) const {
-      TaviController& controller = TaviControllerScope::read(context);
+      StateAreas& controller = TaviControllerScope::read(context);
       context.watch(controller.workload());
       return mondayReviewCard(controller, [] {});
     }

@@ -8,7 +8,12 @@
 #include "app/readings/patterns/history/asked_days.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/dashboard/checks/beat_ask_card.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/check_in_state.h"
+#include "app/state/history_state.h"
+#include "app/state/import_walk_state.h"
+#include "app/state/settings_state.h"
+#include "app/state/state_areas.h"
+#include "base/clock.h"
 
 namespace tavi {
 namespace {
@@ -71,7 +76,7 @@ struct WalkStripDays {
 
 class ImportWalkViewState final : public State<ImportWalkView> {
   void init() override {
-    TaviController& controller = TaviControllerScope::read(context());
+    StateAreas& controller = TaviControllerScope::read(context());
     beats_ = unansweredWalkBeats(widget().beats, controller.importWalk().importWalkAnswers());
     guided_ = std::ranges::none_of(controller.checkIns().earliestFirst(),
                                    [](const CheckIn& checkIn) { return checkIn.moodPoint().has_value(); });
@@ -222,7 +227,7 @@ class ImportWalkViewState final : public State<ImportWalkView> {
   void record(ImportWalkOutcome outcome) {
     if (busy_ || index_ < 0 || index_ >= std::ssize(beats_)) return;
     const ImportBeat& beat = beats_[std::size_t(index_)];
-    TaviController& controller = TaviControllerScope::read(context());
+    StateAreas& controller = TaviControllerScope::read(context());
     busy_ = true;
     const Result<> stored = controller.importWalk().saveImportWalkAnswer({.beatId = beat.walkId(),
                                                                           .day = beat.anchorDate(),
@@ -257,7 +262,7 @@ double walkStripPosition(Date firstDay, Date lastDay, Date day) {
   return std::clamp(double(day - firstDay) / span, 0.0, 1.0);
 }
 
-Task<bool> openImportWalk(Context& context, TaviController& controller, std::vector<ImportBeat> beats,
+Task<bool> openImportWalk(Context& context, StateAreas& controller, std::vector<ImportBeat> beats,
                           std::function<bool()> yearReady) {
   if (unansweredWalkBeats(beats, controller.importWalk().importWalkAnswers()).empty()) co_return false;
   SettingsState& settings = controller.settings();

@@ -10,14 +10,14 @@
 // later on that day. Every step leaves an answer, so no day is asked about twice, and stopping ends the walk for good.
 namespace tavi {
 
-class TaviController;
+class StateAreas;
 
 // 0 at the history's first day, 1 at its last, counted in calendar days; 1 for a history of one day.
 double walkStripPosition(Date firstDay, Date lastDay, Date day);
 
 // Opens the walk over the beats that no answer covers yet, and completes with true when it has closed; false at once,
 // showing nothing, when none is left. `yearReady` says whether the year view can follow it.
-Task<bool> openImportWalk(Context& context, TaviController& controller, std::vector<ImportBeat> beats,
+Task<bool> openImportWalk(Context& context, StateAreas& controller, std::vector<ImportBeat> beats,
                           std::function<bool()> yearReady);
 
 // The walk's page. It takes the beats without an answer once, when it is made.

@@ -5,7 +5,7 @@
 #include "app/screens/common/testing/services_rig.h"
 #include "app/screens/dashboard/checks/beat_ask_card.h"
 #include "app/screens/timeline/model/check_in_mark.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -139,7 +139,7 @@ TEST_F(ImportWalk, EachAnswerStoresOneCheckInRecordedLaterAndOneAnswer) {
   ui.tap("Done");
   EXPECT_EQ(closed, 1);
 
-  const auto check = [&](TaviController& controller) {
+  const auto check = [&](StateAreas& controller) {
     const auto onDay = controller.checkIns().onDay(today.plusDays(-9));
     ASSERT_EQ(onDay.size(), 1u);
     EXPECT_EQ(onDay.front().at, today.plusDays(-9).midnight());

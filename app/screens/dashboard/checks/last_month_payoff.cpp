@@ -7,7 +7,10 @@
 #include "app/design/scenes/reveal/reveal_scene.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/dashboard/checks/import_walk.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/import_walk_state.h"
+#include "app/state/record_readings.h"
+#include "app/state/settings_state.h"
+#include "app/state/state_areas.h"
 #include "base/lists.h"
 #include "base/numbers.h"
 
@@ -184,7 +187,7 @@ Widget LastMonthPayoffView::build(Context&) const {
          Box{.color = sceneNight} | key("last-month");
 }
 
-Task<std::vector<ImportBeat>> showLastMonthPayoff(Context& context, TaviController& controller, bool offerDays) {
+Task<std::vector<ImportBeat>> showLastMonthPayoff(Context& context, StateAreas& controller, bool offerDays) {
   const LastMonthShape& read = controller.recordReadings().lastMonthShape();
   if (!read.isWorthOffering()) co_return {};
   auto shape = std::make_shared<LastMonthShape>(read);
@@ -209,7 +212,7 @@ Task<std::vector<ImportBeat>> showLastMonthPayoff(Context& context, TaviControll
   co_return next.value_or(std::vector<ImportBeat>{});
 }
 
-Task<> startImportWalk(Context& context, TaviController& controller, std::vector<ImportBeat> days) {
+Task<> startImportWalk(Context& context, StateAreas& controller, std::vector<ImportBeat> days) {
   const auto worthIt = [&controller] { return controller.recordReadings().lastMonthShape().isWorthOffering(); };
   for (int round = 0; round < kWalkRounds && !days.empty(); ++round) {
     const bool walked = co_await openImportWalk(context, controller, std::move(days), worthIt);

@@ -3,7 +3,7 @@
 #include "app/import/testing/history_builder.h"
 #include "app/model/testing/check_in_builder.h"
 #include "app/screens/common/testing/services_rig.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
 #include "base/testing/testing.h"
 #include "base/wording.h"
 

@@ -6,7 +6,9 @@
 #include "app/readings/patterns/reveal/record_lines.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/projects/project_name_sheet.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/history_state.h"
+#include "app/state/record_readings.h"
+#include "app/state/state_areas.h"
 
 namespace tavi {
 namespace {
@@ -157,7 +159,7 @@ Widget ProjectsConstellationPanel::build(Context& context) const {
 
 class ProjectsMapPanelState final : public State<ProjectsMapPanel> {
   Widget build(Context& context) override {
-    TaviController& controller = TaviControllerScope::read(context);
+    StateAreas& controller = TaviControllerScope::read(context);
     const ProjectsMap& map = controller.recordReadings().projectsMap(widget().range);
     return ProjectsConstellationPanel{
         .projects = map.projects,

@@ -7,7 +7,7 @@
 #include "app/screens/dashboard/signals/run_heading_card.h"
 #include "app/screens/dashboard/signals/sleep_panels.h"
 #include "app/screens/dashboard/signals/zone_map_panel.h"
-#include "app/state/tavi_controller.h"
+#include "app/state/state_areas.h"
 
 namespace tavi {
 namespace {

@@ -1,7 +1,15 @@
 #include "app/screens/timeline/model/timeline_data.h"
 
-#include "app/state/tavi_controller.h"
+#include "app/state/calendar_state.h"
+#include "app/state/check_in_state.h"
+#include "app/state/conversation_state.h"
+#include "app/state/history_state.h"
+#include "app/state/plan_state.h"
+#include "app/state/profile_state.h"
+#include "app/state/state_areas.h"
+#include "app/state/telemetry_state.h"
 #include "app/studies/initiatives.h"
+#include "base/clock.h"
 #include "base/lists.h"
 
 namespace tavi {
@@ -28,7 +36,7 @@ void file(GroupsByDay& groups, TimelineItem item) {
   items.insert(std::ranges::upper_bound(items, at, {}, timeOf), std::move(item));
 }
 
-void fileProtectedWindows(GroupsByDay& groups, TaviController& controller) {
+void fileProtectedWindows(GroupsByDay& groups, StateAreas& controller) {
   const std::optional<ProtectionTarget> target = controller.profile().protectionTarget();
   if (!target) return;
   std::set<Date> days;
@@ -99,7 +107,7 @@ const TimelineDayGroup* TimelineData::groupOf(Date day) const {
   return index < groups.size() && groups[index].day == day ? &groups[index] : nullptr;
 }
 
-TimelineData gatherTimelineData(TaviController& controller, const TimelineView& view) {
+TimelineData gatherTimelineData(StateAreas& controller, const TimelineView& view) {
   TimelineData data{.history = controller.history().shared()};
   const CheckInState& checkIns = controller.checkIns();
   const std::vector<TimelineAgentItem> agentWork = buildAgentItems(*data.history);
@@ -129,12 +137,12 @@ TimelineData gatherTimelineData(TaviController& controller, const TimelineView& 
   return data;
 }
 
-std::array<const ChangeNotifier*, 8> timelineAreas(TaviController& controller) {
+std::array<const ChangeNotifier*, 8> timelineAreas(StateAreas& controller) {
   return {&controller.checkIns(), &controller.conversations(), &controller.history(), &controller.telemetry(),
           &controller.profile(),  &controller.calendar(),      &controller.plans(),   &controller.initiatives()};
 }
 
-std::uint64_t timelineRevision(TaviController& controller) {
+std::uint64_t timelineRevision(StateAreas& controller) {
   std::uint64_t sum = 0;
   for (const ChangeNotifier* area : timelineAreas(controller)) sum += area->revision();
   return sum;

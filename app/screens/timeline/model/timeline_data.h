@@ -66,10 +66,10 @@ struct TimelineData {
 };
 
 // Without any record there are no days at all, not even the focus day.
-TimelineData gatherTimelineData(TaviController& controller, const TimelineView& view);
+TimelineData gatherTimelineData(StateAreas& controller, const TimelineView& view);
 // The areas that `gatherTimelineData` reads, and a revision that changes whenever one of them does.
-std::array<const ChangeNotifier*, 8> timelineAreas(TaviController& controller);
-std::uint64_t timelineRevision(TaviController& controller);
+std::array<const ChangeNotifier*, 8> timelineAreas(StateAreas& controller);
+std::uint64_t timelineRevision(StateAreas& controller);
 
 // Leaves out the green runs that follow closely on one that is kept.
 std::vector<DemandEvent> milestonesForTimeline(std::span<const DemandEvent> events);

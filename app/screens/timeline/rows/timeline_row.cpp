@@ -6,6 +6,12 @@
 #include "app/screens/day/day_readings_sheet.h"
 #include "app/screens/day/imported_days_note.h"
 #include "app/screens/timeline/model/timeline_texts.h"
+#include "app/state/check_in_state.h"
+#include "app/state/conversation_state.h"
+#include "app/state/day_state.h"
+#include "app/state/history_state.h"
+#include "app/state/readings.h"
+#include "base/clock.h"
 
 namespace tavi {
 namespace {
@@ -18,13 +24,13 @@ constexpr auto kMarkerKinds = enumTable<MarkerKind>({
     {MarkerKind::initiativeWithdrawn, "initiative_withdrawn", "INITIATIVE WITHDRAWN"},
 });
 
-ProjectNamer projectNamer(TaviController& controller) {
+ProjectNamer projectNamer(StateAreas& controller) {
   return [&controller](const QString& label) { return controller.history().workContexts().workContextLabelFor(label); };
 }
 
 // A day's card of agent work, which leads to the day's sessions.
 Widget agentWorkCard(const TimelineAgentItem& work, Date day, const std::function<void(Date)>& onOpenSessions,
-                     TaviController& controller, const Theme& theme) {
+                     StateAreas& controller, const Theme& theme) {
   const Widget card = agentItemRow(work, projectNamer(controller), theme);
   if (!onOpenSessions) return card;
   return card |
@@ -35,7 +41,7 @@ Widget agentWorkCard(const TimelineAgentItem& work, Date day, const std::functio
 }
 
 struct ItemCard {
-  TaviController& controller;
+  StateAreas& controller;
   const Theme& theme;
   const ResumeConversation& onResume;
   const std::function<void(Date)>& onOpenSessions;
@@ -63,7 +69,7 @@ std::optional<DayDetail> sessionIntentionDetail(const DayState& days, Date day) 
 }
 
 Widget dayPanel(const TimelineDayGroup& group, TimelineViewMode mode, const std::function<void(Date)>& onOpenSessions,
-                TaviController& controller, const Theme& theme) {
+                StateAreas& controller, const Theme& theme) {
   DayDetailPanel panel{.day = group.day,
                        .isToday = group.day == controller.clock().today(),
                        .viewMode = mode,
@@ -123,7 +129,7 @@ Widget daySeparator(Date newer, Date day, Date today, TimelineViewMode mode, con
 
 Widget TimelineRow::build(Context& context) const {
   using Kind = TimelineEntry::Kind;
-  TaviController& controller = TaviControllerScope::read(context);
+  StateAreas& controller = TaviControllerScope::read(context);
   const Theme& theme = Theme::of(context);
   const std::vector<TimelineDayGroup>& groups = layout->data().groups;
   const TimelineDayGroup& group = groups[entry.group];
