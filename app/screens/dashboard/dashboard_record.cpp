@@ -4,13 +4,13 @@
 #include "app/metrics/metric_day_window.h"
 #include "app/readings/load/dashboard/meetings_texts.h"
 #include "app/screens/common/controller_scope.h"
-#include "app/screens/dashboard/aims/days_so_far_card.h"
-#include "app/screens/dashboard/checks/last_month_payoff.h"
 #include "app/screens/dashboard/record/flight_plates_panel.h"
 #include "app/screens/dashboard/record/meetings_panel.h"
 #include "app/screens/dashboard/record/record_panels.h"
 #include "app/screens/dashboard/record/trend_panels.h"
 #include "app/screens/dashboard/record/year_panels.h"
+#include "app/screens/past_days/days_so_far_card.h"
+#include "app/screens/past_days/last_month_payoff.h"
 #include "app/state/tavi_controller.h"
 
 namespace tavi {

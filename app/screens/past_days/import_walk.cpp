@@ -1,4 +1,4 @@
-#include "app/screens/dashboard/checks/import_walk.h"
+#include "app/screens/past_days/import_walk.h"
 
 #include "app/account/account_services.h"
 #include "app/account/usage/screen_events.h"
@@ -7,7 +7,7 @@
 #include "app/design/scenes/reveal/reveal_scene.h"
 #include "app/readings/patterns/history/asked_days.h"
 #include "app/screens/common/controller_scope.h"
-#include "app/screens/dashboard/checks/beat_ask_card.h"
+#include "app/screens/past_days/beat_ask_card.h"
 #include "app/state/tavi_controller.h"
 
 namespace tavi {
