@@ -2,6 +2,7 @@
 
 #include "app/account/account_services.h"
 #include "app/design/design.h"
+#include "app/design/film_styles.h"
 #include "app/design/scenes/reveal/data_scenes.h"
 #include "app/design/scenes/reveal/still_scenes.h"
 #include "app/design/widgets/share_caption.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr QSizeF kCardCanvas{1280, 800};
 constexpr QSizeF kSkyCanvas{1200, 750};
 constexpr char kFooterLine[] = "KORVIA TAVI · READ ON MY MAC";
-
-TextStyle footerStyle() { return {.family = FontFamily::mono, .size = 10.5, .height = 1.4, .color = sceneMist}; }
 
 // The facts a card is drawn from, with the work-context names and without any, each built on first use. The history
 // is held, so a record that changes meanwhile does not change a card half-way.
@@ -65,9 +64,10 @@ std::optional<RevealFactLine> cardLine(CardFacts& lists, const RevealFactLine& o
 
 Widget ShareCardFrame::build(Context&) const {
   const Widget content = Column{.cross = Cross::stretch}({
-      Text{footerLine, footerStyle()},
+      Text{footerLine, filmStyles().cardFooter},
       caption | expanded(),
-      when(!watermark.isEmpty(), [&] { return Text{watermark, footerStyle()} | key("share-card-watermark"); }),
+      when(!watermark.isEmpty(),
+           [&] { return Text{watermark, filmStyles().cardFooter} | key("share-card-watermark"); }),
   });
   const std::optional<Gradient> film = framed ? std::optional(Gradient{.from = Alignment::topLeft,
                                                                        .to = Alignment::bottomRight,

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/design/scenes/reveal/reveal_scene.h"
+#include "app/model/check_in.h"
+#include "app/model/committed_change.h"
+#include "app/model/day_records.h"
+#include "app/model/import_beat.h"
+#include "app/model/telemetry_vocabulary.h"
+#include "app/readings/patterns/reveal/crossings.h"
+#include "app/readings/patterns/reveal/reveal_facts.h"
+#include "app/readings/patterns/rhythm/chronotype_reading.h"
+#include "app/screens/reveal/reveal_receipts.h"
+#include "base/result.h"
+#include "base/task.h"
+#include "ui/core/widget.h"
+
+// The film's scenes, one file each. Each is drawn from what the film hands it and tells the film what the user did;
+// the film keeps the state and the order.
+namespace tavi {
+
+class AnimationController;
+class TaviController;
+struct AimCandidate;
+struct BusyDayPoint;
+struct ProjectStar;
+struct SkyLayout;
+
+// Opening: where the record was read from, a strip of its days and the days each tool arrived. A tap moves on.
+struct RevealIntroScene {
+  std::shared_ptr<const RevealFacts> facts;
+  const AnimationController* intro = nullptr;
+  Callback onTap;
+
+  Widget build(Context& context) const;
+};
+
+// One fact line, with its chart when it has one. A tap moves on.
+struct RevealFactScene {
+  const RevealFactLine* fact = nullptr;
+  int index = 0;  // Among the facts.
+  Callback onTap;
+
+  Widget build(Context& context) const;
+};
+
+// The picture behind a fact; none for a fact that draws its own chart.
+RevealScenePtr factPicture(const RevealFactLine& fact, const RevealFacts& facts);
+
+// Every session as a star, grouped by project, with the switch that shows or blurs their names.
+struct RevealSkyScene {
+  std::shared_ptr<const RevealFacts> facts;
+  std::shared_ptr<const SkyLayout> layout;
+  bool namesShown = true;
+  const AnimationController* rise = nullptr;
+  const AnimationController* sway = nullptr;
+  const ChangeNotifier* motion = nullptr;  // Either of the two.
+  std::function<void(const ProjectStar&)> onName;
+  std::function<void(bool)> onShowNames;
+  Callback onContinue;
+
+  Widget build(Context& context) const;
+};
+
+// Offers the sheet that names projects elsewhere; true once a name was given, stored or not.
+Task<bool> nameSkyProject(Context& context, TaviController& controller, ProjectStar star);
+
+// The bird of the last thirty days, and the one question it asks back.
+struct RevealBirdScene {
+  const ChronotypeDeclaration* declaration = nullptr;
+  std::function<Result<>(const ChronotypeLabel&)> onKeep;
+  Callback onContinue;
+
+  Widget build(Context& context) const;
+};
+
+RevealScenePtr birdPicture(ChronotypeBird bird);
+
+// "One day", "Two days", "Three days", then "4 days".
+QString askedDaysPhrase(std::size_t n);
+
+// A few past days, one at a time, each asked how it felt; once all are answered, what they came to.
+struct RevealAskedDaysScene {
+  const std::vector<ImportBeat>* days = nullptr;
+  std::size_t index = 0;  // The day on view; past the last once all are settled.
+  std::shared_ptr<const RevealFacts> facts;
+  bool namesShown = true;
+  const std::vector<BusyDayPoint>* busyDays = nullptr;
+  bool firstMoodPoint = false;  // No check-in places a day on the map yet.
+  std::function<void(const QString& id, MoodPoint point)> onAnswer;
+  std::function<void(const QString& id, ImportWalkOutcome outcome)> onSettle;
+  Callback onContinue;
+
+  Widget build(Context& context) const;
+};
+
+// The last month from the quietest day to the heaviest, with the days already answered.
+struct RevealBandScene {
+  Callback onContinue;
+
+  Widget build(Context& context) const;
+};
+
+// Two sides of the same days, and what they showed.
+struct RevealCrossingScene {
+  const CrossingComparison* crossing = nullptr;
+  Callback onTap;
+  Callback onContinue;
+
+  Widget build(Context& context) const;
+};
+
+// What stayed on this Mac, read afresh at each build so that a send finishing while the film is open shows at once.
+struct RevealReceiptScene {
+  std::shared_ptr<const RevealFacts> facts;
+  Callback onTap;
+  Callback onContinue;
+
+  Widget build(Context& context) const;
+};
+
+RevealScenePtr receiptPicture(TaviController& controller, const RevealFacts& facts);
+
+// Where the import stands, by the last send of its events.
+ReceiptSendState importSendState(TaviController& controller);
+
+// The changes the record could show moving, each with where the user stands on it now; under the one picked, what
+// the user said beside what the log says.
+struct RevealChangeScene {
+  const std::vector<AimCandidate>* options = nullptr;
+  std::optional<CommittedChangeKind> chosen;
+  TelemetryRevealEntry entry = TelemetryRevealEntry::timeline;
+  std::function<void(const AimCandidate&)> onPick;
+  std::function<void(bool)> onWeeklyNotice;
+  Callback onKeep;  // Leaves with the pick, or with none when there is nothing to pick.
+  Callback onDrop;  // "Not now" under the pick.
+
+  Widget build(Context& context) const;
+};
+
+}  // namespace tavi
