@@ -242,7 +242,7 @@ class RevealShareSheetState final : public State<RevealShareSheet> {
     setState();
     TaviController& controller = TaviControllerScope::read(context());
     platform::PictureSharing& sharing = ScreenServicesScope::of(context()).sharing;
-    const bool names = includeNames_;
+    const CardNames names = includeNames_ ? CardNames::named : CardNames::withheld;
     std::vector<platform::SharedFile> files;
     bool drawn = true;
     try {
