@@ -42,9 +42,7 @@ Widget RevealAskedDaysScene::build(Context& context) const {
   const std::size_t n = days->size();
   if (index >= n) {
     return Column{}({
-               Heading{n == 1 ? QString("You told us about one day.")
-                              : "You told us about " + askedDaysPhrase(n).toLower() + ".",
-                       film.heading},
+               Heading{"You told us about " + askedDaysPhrase(n).toLower() + ".", film.heading},
                Gap{22},
                filmContinueButton(onContinue),
            }) |
@@ -76,8 +74,8 @@ Widget RevealAskedDaysScene::build(Context& context) const {
       }) |
       key("asked-day-" + id);
   return Column{.cross = Cross::stretch}({
-             Heading{n == 1 ? QString("One day from your record. How did it feel?")
-                            : askedDaysPhrase(n) + " from your record. How did each one feel?",
+             Heading{askedDaysPhrase(n) + " from your record. How did " + forCount(std::int64_t(n), "it", "each one") +
+                         " feel?",
                      film.heading},
              askedDayStrip(*facts, beat.anchorDate()),
              Gap{22},

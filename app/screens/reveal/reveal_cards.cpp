@@ -105,7 +105,7 @@ void FilmCardPainter::operator()(Canvas& canvas, QSizeF size) const {
 
 QString readFromStoresLine(const RevealFacts& facts) {
   return "READ FROM " + listWithAnd(facts.storeLabels).toUpper() + "'S OWN " +
-         (facts.storeLabels.size() == 1 ? "STORE" : "STORES");
+         forCount(facts.storeLabels.size(), "STORE", "STORES");
 }
 
 std::vector<RevealCard> buildRevealCards(TaviController& controller, const RevealFilmMoments& moments) {
