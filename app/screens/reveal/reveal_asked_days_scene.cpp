@@ -7,7 +7,9 @@
 #include "app/screens/past_days/import_walk.h"
 #include "app/screens/reveal/reveal_film_parts.h"
 #include "app/screens/reveal/reveal_scenes.h"
+#include "app/state/check_in_state.h"
 #include "app/state/history_state.h"
+#include "app/state/import_walk_state.h"
 #include "app/state/tavi_controller.h"
 
 namespace tavi {
@@ -35,6 +37,43 @@ Widget askedDayStrip(const RevealFacts& facts, Date day) {
 QString askedDaysPhrase(std::size_t n) {
   if (n >= 1 && n <= 3) return capitalizeFirst(formatCount(std::int64_t(n), "day", CountStyle::word));
   return formatCount(std::int64_t(n), "day");
+}
+
+bool AskedDaysWalk::firstMoodPoint(TaviController& controller) {
+  if (!firstMoodPoint_) {
+    firstMoodPoint_ = std::ranges::none_of(controller.checkIns().earliestFirst(),
+                                           [](const CheckIn& checkIn) { return checkIn.moodPoint().has_value(); });
+  }
+  return *firstMoodPoint_;
+}
+
+const ImportBeat* AskedDaysWalk::onView(const QString& id) const {
+  if (done() || days_[index_].walkId() != id) return nullptr;
+  return &days_[index_];
+}
+
+bool AskedDaysWalk::answer(Context& context, TaviController& controller, const QString& id, MoodPoint point) {
+  const ImportBeat* beat = onView(id);
+  if (!beat) return false;
+  const auto added = controller.checkIns().addRetrospectiveCheckIn(beat->anchorDate(), point);
+  if (!added) {
+    reportIfFailed(context, Result<>(added.error()));
+    return false;
+  }
+  return settle(context, controller, id, *added ? ImportWalkOutcome::recorded : ImportWalkOutcome::skipped);
+}
+
+bool AskedDaysWalk::settle(Context& context, TaviController& controller, const QString& id, ImportWalkOutcome outcome) {
+  const ImportBeat* beat = onView(id);
+  if (!beat) return false;
+  const Result<> stored = controller.importWalk().saveImportWalkAnswer(
+      {.beatId = id, .day = beat->anchorDate(), .outcome = outcome, .answeredAt = controller.clock().now()});
+  if (!stored) {
+    reportIfFailed(context, stored);
+    return false;
+  }
+  ++index_;
+  return true;
 }
 
 Widget RevealAskedDaysScene::build(Context& context) const {

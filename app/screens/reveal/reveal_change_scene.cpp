@@ -105,6 +105,45 @@ Widget declaration(TaviController& controller, const AimCandidate& option, const
 
 }  // namespace
 
+const std::vector<AimCandidate>& ChangeChoice::options(const ImportedHistory& history) {
+  if (!options_) options_ = measureCommittedChange(history, readChronotype(history));
+  return *options_;
+}
+
+bool ChangeChoice::pick(Context& context, TaviController& controller, const AimCandidate& option) {
+  if (committing_) return false;
+  committing_ = true;
+  std::optional<CommittedAim> before = controller.aims().committedAim();
+  const Result<> committed = controller.aims().commitAim(option.kind, nextMondayAfter(controller.clock().today()));
+  reportIfFailed(context, committed);
+  if (!committed) {
+    committing_ = false;
+    return false;
+  }
+  aimBeforePick_ = std::move(before);
+  // A choice the user made before stands; only a week with none takes what their line implies, and only that write
+  // is taken back by "Not now".
+  NoticeState& notices = controller.notices();
+  noticeArmedByPick_ = !notices.storedWeeklyNoticeArmed().has_value();
+  if (noticeArmedByPick_) reportIfFailed(context, notices.setWeeklyNoticeArmed(notices.weeklyNoticeArmed()));
+  chosen_ = option.kind;
+  return true;
+}
+
+void ChangeChoice::drop(Context& context, TaviController& controller) {
+  reportIfFailed(context, controller.aims().restoreAim(std::exchange(aimBeforePick_, std::nullopt)));
+  if (std::exchange(noticeArmedByPick_, false)) {
+    reportIfFailed(context, controller.notices().setWeeklyNoticeArmed(std::nullopt));
+  }
+  committing_ = false;
+  chosen_ = std::nullopt;
+}
+
+void ChangeChoice::setWeeklyNotice(Context& context, TaviController& controller, bool armed) {
+  reportIfFailed(context, controller.notices().setWeeklyNoticeArmed(armed));
+  noticeArmedByPick_ = false;
+}
+
 Widget RevealChangeScene::build(Context& context) const {
   const FilmStyles& film = filmStyles();
   const Theme& theme = Theme::of(context);

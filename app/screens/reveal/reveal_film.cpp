@@ -58,7 +58,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   void init() override {
     facts_ = widget().facts;
     beginMoment();
-    askedDays_ = buildFilmAskedDays();
+    asked_.choose(buildFilmAskedDays());
     fingerprint_ = RecordFingerprint::of(history());
     listen(controller().history(), [this] { recordChanged(); });
     listen(skyRise_, [this] { skyMotion_.notifyListeners(); });
@@ -73,7 +73,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
 
   Widget build(Context&) override {
     const int index = sceneIndex_;
-    const bool chrome = index != 0 && index != order().skyIndex();
+    const bool chrome = index != 0 && index != skyIndex();
     return Stack{.expand = true,
                  .children =
                      {
@@ -115,18 +115,17 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     const FilmOrder order = this->order();
     if (sceneIndex_ == order.changeIndex()) return "ONE THING TO CHANGE";
     if (order.closingAt(sceneIndex_) == FilmClosing::askedDays) {
-      const std::size_t n = askedDays_.size();
-      return fmt("{} · {} OF {}", askedDaysPhrase(n), std::min(askedIndex_ + 1, n), n);
+      const std::size_t n = asked_.days().size();
+      return fmt("{} · {} OF {}", askedDaysPhrase(n), std::min(asked_.index() + 1, n), n);
     }
     return fmt("YOUR RECORD · {} OF {}", sceneIndex_ + 1, order.sceneCount());
   }
 
   Widget scene(int index) {
-    const FilmOrder order = this->order();
     const auto clickedThrough = [this] { advance(TelemetryRevealExit::clickedThrough); };
     const auto advanced = [this] { advance(TelemetryRevealExit::advanced); };
     if (index == 0) return RevealIntroScene{.facts = facts_, .intro = &intro_, .onTap = clickedThrough};
-    if (index == order.skyIndex()) {
+    if (index == skyIndex()) {
       return RevealSkyScene{.facts = facts_,
                             .layout = skyLayout(),
                             .namesShown = controller().settings().showProjectNames(),
@@ -137,6 +136,7 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
                             .onShowNames = [this](bool shown) { setShowProjectNames(shown); },
                             .onContinue = advanced};
     }
+    const FilmOrder order = this->order();
     if (const std::optional<FilmClosing> closing = order.closingAt(index)) {
       switch (*closing) {
         case FilmClosing::bird:
@@ -154,12 +154,12 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
                                      }};
         case FilmClosing::askedDays:
           return RevealAskedDaysScene{
-              .days = &askedDays_,
-              .index = askedIndex_,
+              .days = &asked_.days(),
+              .index = asked_.index(),
               .facts = facts_,
               .namesShown = controller().settings().showProjectNames(),
-              .busyDays = askedIndex_ < askedDays_.size() ? &busyDays() : nullptr,
-              .firstMoodPoint = askedIndex_ < askedDays_.size() && firstMoodPoint(),
+              .busyDays = asked_.done() ? nullptr : &busyDays(),
+              .firstMoodPoint = !asked_.done() && asked_.firstMoodPoint(controller()),
               .onAnswer = [this](const QString& id, MoodPoint point) { answerAskedDay(id, point); },
               .onSettle = [this](const QString& id, ImportWalkOutcome outcome) { settleAskedDay(id, outcome); },
               .onContinue = advanced};
@@ -172,8 +172,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     }
     if (index == order.changeIndex()) {
       const auto leave = [this] { finish(TelemetryRevealExit::advanced); };
-      return RevealChangeScene{.options = &changeOptions(),
-                               .chosen = chosen_,
+      return RevealChangeScene{.options = &change_.options(history()),
+                               .chosen = change_.chosen(),
                                .entry = widget().entry,
                                .onPick = [this](const AimCandidate& option) { pickChange(option); },
                                .onWeeklyNotice = [this](bool armed) { setWeeklyNotice(armed); },
@@ -184,9 +184,9 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   }
 
   RevealScenePtr momentPicture(int index) const {
-    const FilmOrder order = this->order();
     if (index == 0) return stillRevealScene(RevealSceneId::film);
-    if (index == order.skyIndex()) return stillRevealScene(RevealSceneId::sky);
+    if (index == skyIndex()) return stillRevealScene(RevealSceneId::sky);
+    const FilmOrder order = this->order();
     if (const std::optional<FilmClosing> closing = order.closingAt(index)) {
       switch (*closing) {
         case FilmClosing::bird: return birdPicture(pickedBird_.value_or(bird()->bird));
@@ -201,11 +201,13 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     return factPicture(facts_->facts[index - 1], *facts_);
   }
 
-  // The scenes in their order, each closing moment only when it has something to show.
+  // The scenes in their order, each closing moment only when it has something to show. Asking each closing moment
+  // whether it has reads the history, so the intro and the sky, which come before them, are found without.
+  int skyIndex() const { return int(facts_->facts.size()) + 1; }
   FilmOrder order() const {
     FilmOrder order{.factCount = int(facts_->facts.size())};
     if (bird()) order.closings.push_back(FilmClosing::bird);
-    if (!askedDays_.empty()) order.closings.push_back(FilmClosing::askedDays);
+    if (!asked_.days().empty()) order.closings.push_back(FilmClosing::askedDays);
     if (bandShown()) order.closings.push_back(FilmClosing::band);
     if (crossing()) order.closings.push_back(FilmClosing::crossing);
     order.closings.push_back(FilmClosing::receipt);
@@ -238,15 +240,13 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     goTo(sceneIndex_ - 1, TelemetryRevealExit::steppedBack);
   }
 
-  bool askingDays() const {
-    return order().closingAt(sceneIndex_) == FilmClosing::askedDays && askedIndex_ < askedDays_.size();
-  }
+  bool askingDays() const { return order().closingAt(sceneIndex_) == FilmClosing::askedDays && !asked_.done(); }
 
   void goTo(int index, TelemetryRevealExit exit) {
     endMoment(exit);
     set(sceneIndex_, index);
     beginMoment();
-    const bool sky = index == order().skyIndex();
+    const bool sky = index == skyIndex();
     if (sky && !context().reducedMotion()) {
       skyRise_.restart();
       skySway_.repeat(true);
@@ -261,8 +261,12 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     if (widget().onClose) widget().onClose();
   }
 
-  void beginMoment() {
-    moments_.begin(controller().clock().now(), sceneIndex_, order().momentAt(sceneIndex_, *facts_));
+  void beginMoment() { moments_.begin(controller().clock().now(), sceneIndex_, momentAt(sceneIndex_)); }
+
+  TelemetryRevealMoment momentAt(int index) const {
+    if (index == 0) return TelemetryRevealMoment::film;
+    if (index == skyIndex()) return TelemetryRevealMoment::sky;
+    return order().momentAt(index, *facts_);
   }
 
   void endMoment(TelemetryRevealExit exit) {
@@ -280,16 +284,16 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     if (!rebuilt) return;
 
     const FilmOrder before = order();
-    const bool mayReaskDays = askedIndex_ == 0 && before.closingAt(sceneIndex_) != FilmClosing::askedDays;
+    const bool mayReaskDays = asked_.index() == 0 && before.closingAt(sceneIndex_) != FilmClosing::askedDays;
     crossing_.reset();
     crossingRead_ = false;
     bandShown_.reset();
     busyDays_.reset();
-    changeOptions_.reset();
+    change_.remeasure();
     if (!birdSettled_) birdRead_ = false;
     facts_ = std::make_shared<const RevealFacts>(std::move(*rebuilt));
     skyLayout_.reset();
-    if (mayReaskDays) askedDays_ = buildFilmAskedDays();
+    if (mayReaskDays) asked_.choose(buildFilmAskedDays());
 
     const FilmOrder after = order();
     sceneIndex_ = after.landingFrom(before, sceneIndex_);
@@ -315,79 +319,32 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     setState();
   }
 
-  // True while no check-in yet places a day on the map, so that the card explains it.
-  bool firstMoodPoint() {
-    if (!firstMoodPoint_) {
-      firstMoodPoint_ = std::ranges::none_of(controller().checkIns().earliestFirst(),
-                                             [](const CheckIn& checkIn) { return checkIn.moodPoint().has_value(); });
-    }
-    return *firstMoodPoint_;
-  }
-
-  // Each action names the day it was given for: one that arrives for a day already settled changes nothing.
-  const ImportBeat* askedDayOnView(const QString& id) const {
-    if (!askingDays() || askedDays_[askedIndex_].walkId() != id) return nullptr;
-    return &askedDays_[askedIndex_];
-  }
-
-  // A check-in on that day, remembered later, and the day's answer; a day that already had a check-in is skipped.
+  // Only the answers of the day on view, while the film is on it, move the film on.
   void answerAskedDay(const QString& id, MoodPoint point) {
-    const ImportBeat* beat = askedDayOnView(id);
-    if (!beat) return;
-    const auto added = controller().checkIns().addRetrospectiveCheckIn(beat->anchorDate(), point);
-    if (!added) return reportIfFailed(context(), Result<>(added.error()));
-    settleAskedDay(id, *added ? ImportWalkOutcome::recorded : ImportWalkOutcome::skipped);
+    if (askingDays() && asked_.answer(context(), controller(), id, point)) askedDaySettled();
   }
 
   void settleAskedDay(const QString& id, ImportWalkOutcome outcome) {
-    const ImportBeat* beat = askedDayOnView(id);
-    if (!beat) return;
-    TaviController& controller = this->controller();
-    const Result<> stored = controller.importWalk().saveImportWalkAnswer(
-        {.beatId = id, .day = beat->anchorDate(), .outcome = outcome, .answeredAt = controller.clock().now()});
-    // A day whose answer was not stored stays on view.
-    if (!stored) return reportIfFailed(context(), stored);
-    set(askedIndex_, askedIndex_ + 1);
-    if (askedIndex_ >= askedDays_.size()) advance(TelemetryRevealExit::advanced);
+    if (askingDays() && asked_.settle(context(), controller(), id, outcome)) askedDaySettled();
   }
 
-  // Stored at once, before the declaration shows; a tap while one is held does nothing until "Not now".
+  void askedDaySettled() {
+    setState();
+    if (asked_.done()) advance(TelemetryRevealExit::advanced);
+  }
+
   void pickChange(const AimCandidate& option) {
-    if (committing_) return;
-    committing_ = true;
-    TaviController& controller = this->controller();
-    std::optional<CommittedAim> before = controller.aims().committedAim();
-    const Result<> committed = controller.aims().commitAim(option.kind, nextMondayAfter(controller.clock().today()));
-    reportIfFailed(context(), committed);
-    if (!committed) {
-      committing_ = false;
-      return;
-    }
-    aimBeforePick_ = std::move(before);
-    // A choice the user made before stands; only a week with none takes what their line implies, and only that write
-    // is taken back by "Not now".
-    NoticeState& notices = controller.notices();
-    noticeArmedByPick_ = !notices.storedWeeklyNoticeArmed().has_value();
-    if (noticeArmedByPick_) reportIfFailed(context(), notices.setWeeklyNoticeArmed(notices.weeklyNoticeArmed()));
-    set(chosen_, option.kind);
+    if (change_.pick(context(), controller(), option)) setState();
   }
 
   void dropChange() {
-    TaviController& controller = this->controller();
-    // Only the pick is taken back: an aim held before the film is held again, as it was.
-    reportIfFailed(context(), controller.aims().restoreAim(std::exchange(aimBeforePick_, std::nullopt)));
-    if (std::exchange(noticeArmedByPick_, false)) {
-      reportIfFailed(context(), controller.notices().setWeeklyNoticeArmed(std::nullopt));
-    }
-    committing_ = false;
-    set(chosen_, std::nullopt);
+    change_.drop(context(), controller());
+    setState();
     finish(TelemetryRevealExit::advanced);
   }
 
-  // The user's own choice, which "Not now" leaves as it is.
   void setWeeklyNotice(bool armed) {
-    reportIfFailed(context(), controller().notices().setWeeklyNoticeArmed(armed));
-    noticeArmedByPick_ = false;
+    change_.setWeeklyNotice(context(), controller(), armed);
     setState();
   }
 
@@ -462,11 +419,6 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     return *busyDays_;
   }
 
-  const std::vector<AimCandidate>& changeOptions() {
-    if (!changeOptions_) changeOptions_ = measureCommittedChange(history(), readChronotype(history()));
-    return *changeOptions_;
-  }
-
   std::vector<ImportBeat> buildFilmAskedDays() const {
     TaviController& controller = this->controller();
     return buildAskedDays(facts_->window, widget().importBeats, history(), controller.clock().now(),
@@ -491,14 +443,8 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
   std::optional<ChronotypeBird> pickedBird_;
   mutable std::optional<bool> bandShown_;
   std::optional<std::vector<BusyDayPoint>> busyDays_;
-  std::vector<ImportBeat> askedDays_;
-  std::size_t askedIndex_ = 0;
-  std::optional<bool> firstMoodPoint_;
-  std::optional<std::vector<AimCandidate>> changeOptions_;
-  std::optional<CommittedChangeKind> chosen_;
-  bool committing_ = false;
-  std::optional<CommittedAim> aimBeforePick_;  // What the pick replaced.
-  bool noticeArmedByPick_ = false;
+  AskedDaysWalk asked_;
+  ChangeChoice change_;
   RecordFingerprint fingerprint_;
   FocusHandle focus_;
   bool shareOpen_ = false;

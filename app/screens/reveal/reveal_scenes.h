@@ -13,6 +13,7 @@
 #include "app/model/telemetry_vocabulary.h"
 #include "app/readings/patterns/reveal/crossings.h"
 #include "app/readings/patterns/reveal/reveal_facts.h"
+#include "app/readings/patterns/rhythm/aim_measures.h"
 #include "app/readings/patterns/rhythm/chronotype_reading.h"
 #include "app/screens/reveal/reveal_receipts.h"
 #include "base/result.h"
@@ -24,8 +25,8 @@
 namespace tavi {
 
 class AnimationController;
+class ImportedHistory;
 class TaviController;
-struct AimCandidate;
 struct BusyDayPoint;
 struct ProjectStar;
 struct SkyLayout;
@@ -83,6 +84,31 @@ RevealScenePtr birdPicture(ChronotypeBird bird);
 // "One day", "Two days", "Three days", then "4 days".
 QString askedDaysPhrase(std::size_t n);
 
+// The past days the film asks about, one at a time, and how far the user has come through them.
+class AskedDaysWalk {
+ public:
+  void choose(std::vector<ImportBeat> days) { days_ = std::move(days); }
+  const std::vector<ImportBeat>& days() const { return days_; }
+  std::size_t index() const { return index_; }  // The day on view; past the last once all are settled.
+  bool done() const { return index_ >= days_.size(); }
+  // True while no check-in places a day on the map, as it stood when first asked, so that the card explains it.
+  bool firstMoodPoint(TaviController& controller);
+
+  // Each action names the day it was given for: one for a day no longer on view changes nothing. True once the day
+  // is settled and the next is on view. A day whose answer was not stored stays on view.
+  // The answer as a check-in on that day, remembered later, and as the day's answer; a day that already had a
+  // check-in is settled as skipped.
+  bool answer(Context& context, TaviController& controller, const QString& id, MoodPoint point);
+  bool settle(Context& context, TaviController& controller, const QString& id, ImportWalkOutcome outcome);
+
+ private:
+  const ImportBeat* onView(const QString& id) const;
+
+  std::vector<ImportBeat> days_;
+  std::size_t index_ = 0;
+  std::optional<bool> firstMoodPoint_;
+};
+
 // A few past days, one at a time, each asked how it felt; once all are answered, what they came to.
 struct RevealAskedDaysScene {
   const std::vector<ImportBeat>* days = nullptr;
@@ -127,6 +153,31 @@ RevealScenePtr receiptPicture(TaviController& controller, const RevealFacts& fac
 
 // Where the import stands, by the last send of its events.
 ReceiptSendState importSendState(TaviController& controller);
+
+// What the change scene holds for the film's length: the options, measured once for a record, and the pick with what
+// it replaced, so that "Not now" takes back only what the pick stored.
+class ChangeChoice {
+ public:
+  const std::vector<AimCandidate>& options(const ImportedHistory& history);
+  std::optional<CommittedChangeKind> chosen() const { return chosen_; }
+  // The record changed: the options are measured again.
+  void remeasure() { options_.reset(); }
+
+  // Stored at once, before the declaration shows; a pick while one is held does nothing until "Not now". True when
+  // the pick holds.
+  bool pick(Context& context, TaviController& controller, const AimCandidate& option);
+  // Only the pick is taken back: an aim held before the film is held again, as it was.
+  void drop(Context& context, TaviController& controller);
+  // The user's own choice, which "Not now" leaves as it is.
+  void setWeeklyNotice(Context& context, TaviController& controller, bool armed);
+
+ private:
+  std::optional<std::vector<AimCandidate>> options_;
+  std::optional<CommittedChangeKind> chosen_;
+  bool committing_ = false;
+  std::optional<CommittedAim> aimBeforePick_;  // What the pick replaced.
+  bool noticeArmedByPick_ = false;
+};
 
 // The changes the record could show moving, each with where the user stands on it now; under the one picked, what
 // the user said beside what the log says.
