@@ -3,12 +3,13 @@
 #include "app/design/design.h"
 #include "app/screens/common/testing/card_benches.h"
 #include "app/screens/dashboard/aims/changes_tried_panel.h"
-#include "app/screens/dashboard/aims/days_so_far_card.h"
 #include "app/screens/dashboard/aims/experiment_cards.h"
 #include "app/screens/dashboard/aims/kept_bird_card.h"
 #include "app/screens/dashboard/aims/usual_day_card.h"
 #include "app/screens/dashboard/aims_pieces.h"
-#include "app/screens/dashboard/checks/last_month_payoff.h"
+#include "app/screens/past_days/days_so_far_card.h"
+#include "app/screens/past_days/last_month_payoff.h"
+#include "app/state/aims_state.h"
 #include "app/state/state_areas.h"
 
 namespace tavi {

@@ -2,6 +2,7 @@
 
 #include "app/account/account_services.h"
 #include "app/design/design.h"
+#include "app/design/film_styles.h"
 #include "app/design/scenes/reveal/data_scenes.h"
 #include "app/design/scenes/reveal/still_scenes.h"
 #include "app/design/widgets/share_caption.h"
@@ -17,8 +18,6 @@ constexpr QSizeF kCardCanvas{1280, 800};
 constexpr QSizeF kSkyCanvas{1200, 750};
 constexpr char kFooterLine[] = "KORVIA TAVI · READ ON MY MAC";
 
-TextStyle footerStyle() { return {.family = FontFamily::mono, .size = 10.5, .height = 1.4, .color = sceneMist}; }
-
 // The facts a card is drawn from, with the work-context names and without any, each built on first use. The history
 // is held, so a record that changes meanwhile does not change a card half-way.
 class CardFacts {
@@ -26,13 +25,14 @@ class CardFacts {
   CardFacts(std::shared_ptr<const ImportedHistory> history, const WorkContextDirectory& contexts)
       : history_(std::move(history)), contexts_(contexts) {}
 
-  const RevealFacts* with(bool names) {
-    std::optional<std::optional<RevealFacts>>& list = names ? named_ : unnamed_;
+  const RevealFacts* with(CardNames names) {
+    const bool named = names == CardNames::named;
+    std::optional<std::optional<RevealFacts>>& list = named ? named_ : unnamed_;
     if (!list) {
-      list =
-          names ? RevealFacts::build(
-                      *history_, buildProjectConstellation(history_->sessions(), ProjectDirectory::of(contexts_)), true)
-                : RevealFacts::build(*history_);
+      list = named ? RevealFacts::build(
+                         *history_, buildProjectConstellation(history_->sessions(), ProjectDirectory::of(contexts_)),
+                         named)
+                   : RevealFacts::build(*history_);
     }
     return *list ? &**list : nullptr;
   }
@@ -51,10 +51,11 @@ const RevealFactLine* sameMoment(const RevealFacts* facts, std::size_t index, Te
 
 // The line a fact card carries. Without names only a line built without them will do: the one at the same place, or
 // else the first of the same moment; a card with neither is left out.
-std::optional<RevealFactLine> cardLine(CardFacts& lists, const RevealFactLine& own, std::size_t index, bool names) {
+std::optional<RevealFactLine> cardLine(CardFacts& lists, const RevealFactLine& own, std::size_t index,
+                                       CardNames names) {
   const RevealFacts* list = lists.with(names);
   if (const RevealFactLine* line = sameMoment(list, index, own.moment)) return *line;
-  if (names) return own;
+  if (names == CardNames::named) return own;
   if (!list) return std::nullopt;
   const auto found = std::ranges::find(list->facts, own.moment, &RevealFactLine::moment);
   if (found == list->facts.end()) return std::nullopt;
@@ -65,9 +66,10 @@ std::optional<RevealFactLine> cardLine(CardFacts& lists, const RevealFactLine& o
 
 Widget ShareCardFrame::build(Context&) const {
   const Widget content = Column{.cross = Cross::stretch}({
-      Text{footerLine, footerStyle()},
+      Text{footerLine, filmStyles().cardFooter},
       caption | expanded(),
-      when(!watermark.isEmpty(), [&] { return Text{watermark, footerStyle()} | key("share-card-watermark"); }),
+      when(!watermark.isEmpty(),
+           [&] { return Text{watermark, filmStyles().cardFooter} | key("share-card-watermark"); }),
   });
   const std::optional<Gradient> film = framed ? std::optional(Gradient{.from = Alignment::topLeft,
                                                                        .to = Alignment::bottomRight,
@@ -103,7 +105,7 @@ void FilmCardPainter::operator()(Canvas& canvas, QSizeF size) const {
 
 QString readFromStoresLine(const RevealFacts& facts) {
   return "READ FROM " + listWithAnd(facts.storeLabels).toUpper() + "'S OWN " +
-         (facts.storeLabels.size() == 1 ? "STORE" : "STORES");
+         forCount(facts.storeLabels.size(), "STORE", "STORES");
 }
 
 std::vector<RevealCard> buildRevealCards(StateAreas& controller, const RevealFilmMoments& moments) {
@@ -119,7 +121,7 @@ std::vector<RevealCard> buildRevealCards(StateAreas& controller, const RevealFil
   cards.push_back({.id = "film",
                    .title = "Your tools kept a log",
                    .picture = filmPicture,
-                   .build = [=](bool) -> std::optional<Widget> {
+                   .build = [=](CardNames) -> std::optional<Widget> {
                      return ShareCardFrame{
                          .picture = filmPicture,
                          .caption = ShareCaption{.title = "Your AI tools have been keeping a log.",
@@ -138,7 +140,7 @@ std::vector<RevealCard> buildRevealCards(StateAreas& controller, const RevealFil
     cards.push_back({.id = fmt("fact-{}", i),
                      .title = own.headline,
                      .picture = picture,
-                     .build = [=](bool names) -> std::optional<Widget> {
+                     .build = [=](CardNames names) -> std::optional<Widget> {
                        const std::optional<RevealFactLine> line = cardLine(*lists, facts->facts[i], i, names);
                        if (!line) return std::nullopt;
                        return ShareCardFrame{.picture = picture,
@@ -162,7 +164,7 @@ std::vector<RevealCard> buildRevealCards(StateAreas& controller, const RevealFil
                    .title = "Every session, as a star",
                    .picture = skyPicture,
                    .painter = FilmCardPainter{sky},
-                   .build = [=](bool) -> std::optional<Widget> {
+                   .build = [=](CardNames) -> std::optional<Widget> {
                      return ShareCardFrame{.picture = skyPicture,
                                            .caption = Column{.cross = Cross::stretch}({
                                                CustomPaint{.painter = FilmCardPainter{sky}, .bleed = 0} | expanded(),
@@ -182,7 +184,7 @@ std::vector<RevealCard> buildRevealCards(StateAreas& controller, const RevealFil
         {.id = "bird",
          .title = kChronotypeBirds.label(label.bird),
          .picture = picture,
-         .build = [=](bool) -> std::optional<Widget> {
+         .build = [=](CardNames) -> std::optional<Widget> {
            return ShareCardFrame{
                .picture = picture,
                .caption = ShareCaption{.title = chronotypeBirdCaption(
@@ -201,7 +203,7 @@ std::vector<RevealCard> buildRevealCards(StateAreas& controller, const RevealFil
     cards.push_back({.id = "crossing",
                      .title = "One thing that stood out",
                      .picture = picture,
-                     .build = [=](bool) -> std::optional<Widget> {
+                     .build = [=](CardNames) -> std::optional<Widget> {
                        return ShareCardFrame{.picture = picture,
                                              .caption = ShareCaption{.title = crossing.headline,
                                                                      .subtitle = crossing.caption,

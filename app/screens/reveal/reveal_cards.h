@@ -40,6 +40,9 @@ struct FilmCardPainter {
   void operator()(Canvas& canvas, QSizeF size) const;
 };
 
+// Whether a card carries the project names.
+enum class CardNames { withheld, named };
+
 // One card the film offers.
 struct RevealCard {
   QString id;  // "film", "fact-" + the fact's index, "sky", "bird" or "crossing".
@@ -48,7 +51,7 @@ struct RevealCard {
   Painter painter;  // Draws the thumbnail in place of the picture; only the sky has one.
   // The card's content, with project names or without. Nothing when the card has no form without them: it is then
   // left out.
-  std::function<std::optional<Widget>(bool names)> build;
+  std::function<std::optional<Widget>(CardNames names)> build;
 
   QString fileName() const { return "tavi-reveal-" + id + ".png"; }
 };

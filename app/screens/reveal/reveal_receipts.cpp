@@ -1,7 +1,9 @@
 #include "app/screens/reveal/reveal_receipts.h"
 
 #include "app/design/design.h"
+#include "app/design/film_styles.h"
 #include "app/design/scenes/reveal/reveal_scene.h"
+#include "app/screens/reveal/reveal_film_parts.h"
 #include "base/wording.h"
 
 namespace tavi {
@@ -78,14 +80,10 @@ RevealReceipts buildRevealReceipts(std::optional<int> accepted, bool coachGrante
 
 namespace {
 
-TextStyle labelStyle() {
-  return {.family = FontFamily::mono, .size = 10, .letterSpacing = 0.8, .height = 1.6, .color = sceneMist};
-}
-
 Widget receiptRow(const ReceiptLine& line) {
   return Row{.cross = Cross::start}({
-      Text{line.label, labelStyle()} | padding({.top = 3}) | width(104),
-      Text{line.text, {.family = FontFamily::sans, .size = 14, .height = 1.5, .color = sceneInk}} | expanded(),
+      Text{line.label, filmStyles().tag} | padding({.top = 3}) | width(104),
+      Text{line.text, filmStyles().receiptLine} | expanded(),
   });
 }
 
@@ -93,8 +91,7 @@ Widget receiptRow(const ReceiptLine& line) {
 
 Widget ReceiptPanel::build(Context&) const {
   return Column{.cross = Cross::start}({
-             Heading{receipts.headline,
-                     {.family = FontFamily::display, .size = 30, .weight = 500, .height = 1.3, .color = sceneInk}},
+             Heading{receipts.headline, filmStyles().panelHeading},
              Gap{28},
              Column{.gap = 16, .cross = Cross::stretch}({
                  receiptRow(receipts.readLine),
@@ -103,13 +100,9 @@ Widget ReceiptPanel::build(Context&) const {
                  receiptRow(receipts.alsoLine),
              }),
              Gap{16 + 6},
-             Text{receipts.footer, labelStyle()},
+             Text{receipts.footer, filmStyles().tag},
              Gap{30},
-             Row{.shrink = true}({FilledButton{.label = "Continue",
-                                               .onPressed = onContinue,
-                                               .color = sceneCobalt,
-                                               .style = {.color = Color::white}} |
-                                  key("reveal-continue")}),
+             Row{.shrink = true}({filmContinueButton(onContinue)}),
          }) |
          // The column keeps to the left, where the scene's picture leaves it room.
          maxWidth(660) | padding({.left = 56, .top = 64, .right = 56, .bottom = 64}) | aligned(Alignment::left) |

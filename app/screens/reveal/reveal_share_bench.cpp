@@ -68,7 +68,7 @@ void reveal_share_card(benchmark::State& state) {
     resetResidentPeak();
     const long before = residentKb().second;
     const auto started = std::chrono::steady_clock::now();
-    const QByteArray png = renderToPng(*card.build(false) | Themed{theme}, kRevealCardSize);
+    const QByteArray png = renderToPng(*card.build(CardNames::withheld) | Themed{theme}, kRevealCardSize);
     slowestMs = std::max(slowestMs,
                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     extraPeakKb = std::max(extraPeakKb, residentKb().first - before);
@@ -88,7 +88,8 @@ void reveal_share_sky_card(benchmark::State& state) {
   const Theme& theme = buildAppTheme(Brightness::dark);
   const auto sky = std::ranges::find(year.cards, QString("sky"), &RevealCard::id);
   if (sky == year.cards.end()) return state.SkipWithError("no sky card");
-  for (auto _ : state) benchmark::DoNotOptimize(renderToPng(*sky->build(false) | Themed{theme}, kRevealCardSize));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(renderToPng(*sky->build(CardNames::withheld) | Themed{theme}, kRevealCardSize));
 }
 // CPU time is the whole process's: the sky draws its lines and stars on a few threads.
 BENCHMARK(reveal_share_sky_card)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

@@ -7,6 +7,7 @@
 #include "app/account/account_services.h"
 #include "app/account/usage/telemetry_event.h"
 #include "app/design/design.h"
+#include "app/design/film_styles.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/dashboard/cards/share_pattern_sheet.h"
@@ -28,26 +29,30 @@ constexpr double kSheetWidth = 560;
 constexpr char kShareSource[] = "appshare";
 constexpr char kSurface[] = "import_reveal_sheet";
 
-TextStyle sans(double size, Color color) { return {.family = FontFamily::sans, .size = size, .color = color}; }
-
 Widget modeSegment(const QString& label, bool active, Callback onPressed) {
-  return Text{label, sans(12, active ? kInk : kAccent)} | padding({.left = 12, .top = 7, .right = 12, .bottom = 7}) |
+  return Text{label, filmStyles().label.withColor(active ? kInk : kAccent)} |
+         padding({.left = 12, .top = 7, .right = 12, .bottom = 7}) |
          Box{.color = active ? kButton : Color::transparent} |
          Pressable{.onPressed = std::move(onPressed), .radius = 0, .label = label, .checked = active};
 }
 
 // "All" and "Selected", side by side in one outline.
-Widget shareModeToggle(bool allCards, std::function<void(bool)> onChanged) {
+Widget shareModeToggle(const Theme& theme, bool allCards, std::function<void(bool)> onChanged) {
   return Row{.shrink = true}({
              modeSegment("All", allCards, [=] { onChanged(true); }) | key("reveal-share-all"),
              modeSegment("Selected", !allCards, [=] { onChanged(false); }) | key("reveal-share-selected"),
          }) |
-         Box{.radius = 8, .border = Border{kAccent.withAlpha(0.45)}, .clip = true};
+         Box{.radius = theme.radius.control, .border = Border{kAccent.withAlpha(0.45)}, .clip = true};
 }
 
+// A round mark.
 Widget pickMark(bool picked) {
-  return picked ? Widget{Box{.width = 14, .height = 14, .color = kButton, .radius = 7, .border = Border{kButton}}}
-                : Widget{Box{.width = 14, .height = 14, .radius = 7, .border = Border{kInk.withAlpha(0.5), 1.5}}};
+  constexpr double kSide = 14;
+  constexpr double kRound = kSide / 2;
+  return picked ? Widget{Box{
+                      .width = kSide, .height = kSide, .color = kButton, .radius = kRound, .border = Border{kButton}}}
+                : Widget{Box{
+                      .width = kSide, .height = kSide, .radius = kRound, .border = Border{kInk.withAlpha(0.5), 1.5}}};
 }
 
 // A thumbnail's picture, drawn once for each size: the sheet draws them all again on every tap, and a year's sky is
@@ -75,7 +80,8 @@ Painter thumbnailPainter(const RevealCard& card, ThumbnailCache cache) {
   };
 }
 
-Widget shareCardThumbnail(const RevealCard& card, ThumbnailCache cache, bool picked, Callback onTap) {
+Widget shareCardThumbnail(const Theme& theme, const RevealCard& card, ThumbnailCache cache, bool picked,
+                          Callback onTap) {
   return Stack{.expand = true,
                .children =
                    {
@@ -84,32 +90,36 @@ Widget shareCardThumbnail(const RevealCard& card, ThumbnailCache cache, bool pic
                    }} |
          Box{.gradient =
                  Gradient{.from = Alignment::topLeft, .to = Alignment::bottomRight, .colors = {scenePlum, sceneNight}},
-             .radius = 8,
+             .radius = theme.radius.control,
              .border = Border{picked ? kAccent : kInk.withAlpha(0.14)},
              .clip = true} |
          AspectRatio{1.6} |
-         Pressable{.onPressed = std::move(onTap), .radius = 8, .label = card.title, .checked = picked} |
+         Pressable{
+             .onPressed = std::move(onTap), .radius = theme.radius.control, .label = card.title, .checked = picked} |
          tooltip(card.title) | key("reveal-share-thumb-" + card.id);
 }
 
-Widget shareNamesToggle(bool includeNames, std::function<void(bool)> onChanged) {
-  const Widget box = includeNames
-                         ? Widget{Box{.width = 14,
-                                      .height = 14,
-                                      .color = kButton,
-                                      .radius = 3,
-                                      .border = Border{kButton},
-                                      .alignment = Alignment::center,
-                                      .child = Glyph{Icon::check, 11, Color::white}}}
-                         : Widget{Box{.width = 14, .height = 14, .radius = 3, .border = Border{kInk.withAlpha(0.34)}}};
+Widget shareNamesToggle(const Theme& theme, bool includeNames, std::function<void(bool)> onChanged) {
+  const FilmStyles& film = filmStyles();
+  const Widget box =
+      includeNames
+          ? Widget{Box{.width = 14,
+                       .height = 14,
+                       .color = kButton,
+                       .radius = film.sheetCheckRadius,
+                       .border = Border{kButton},
+                       .alignment = Alignment::center,
+                       .child = Glyph{Icon::check, 11, Color::white}}}
+          : Widget{Box{
+                .width = 14, .height = 14, .radius = film.sheetCheckRadius, .border = Border{kInk.withAlpha(0.34)}}};
   return Row{.gap = 8, .shrink = true}({
              box,
-             Text{"Include project names", sans(12, kInkSecondary)},
-             Text{includeNames ? "named in the sentences" : "left off", monoCaption({.size = 10})},
+             Text{"Include project names", film.label.withColor(kInkSecondary)},
+             Text{includeNames ? "named in the sentences" : "left off", film.sheetNote},
          }) |
          padding({.left = 2, .top = 4, .right = 2, .bottom = 4}) |
          Pressable{.onPressed = [=] { onChanged(!includeNames); },
-                   .radius = 4,
+                   .radius = theme.radius.tab,
                    .label = "Include project names",
                    .checked = includeNames} |
          key("reveal-share-names");
@@ -117,7 +127,8 @@ Widget shareNamesToggle(bool includeNames, std::function<void(bool)> onChanged) 
 
 QString savedLine(std::size_t count, const platform::FilesShared& shared) {
   const QString where = shared.folder.isEmpty() ? QString() : " in " + baseName(shared.folder);
-  QString line = fmt("Saved {}{}.", count == 1 ? QString("the card") : fmt("{} cards", count), where);
+  QString line =
+      fmt("Saved {}{}.", forCount(std::int64_t(count), "the card", formatCount(std::int64_t(count), "card")), where);
   if (shared.linkCopied) line += " The link to Tavi is on the clipboard.";
   return line;
 }
@@ -132,7 +143,9 @@ class RevealShareSheetState final : public State<RevealShareSheet> {
 
   void didUpdate(const RevealShareSheet&) override { thumbnails_.clear(); }
 
-  Widget build(Context&) override {
+  Widget build(Context& context) override {
+    const Theme& theme = Theme::of(context);
+    const FilmStyles& film = filmStyles();
     const std::vector<RevealCard>& cards = widget().cards;
     const int count = int(selected().size());
     Widgets rows;
@@ -146,7 +159,7 @@ class RevealShareSheetState final : public State<RevealShareSheet> {
         const RevealCard& card = cards[i];
         ThumbnailCache& cache = thumbnails_[card.id];
         if (!cache) cache = std::make_shared<ThumbnailPicture>();
-        cells.push_back(shareCardThumbnail(card, cache, allCards_ || picked_.contains(card.id),
+        cells.push_back(shareCardThumbnail(theme, card, cache, allCards_ || picked_.contains(card.id),
                                            [this, id = card.id] { tapThumbnail(id); }) |
                         expanded());
       }
@@ -155,10 +168,8 @@ class RevealShareSheetState final : public State<RevealShareSheet> {
     const QString message = errorText_.isEmpty() ? doneText_ : errorText_;
     return Column{.cross = Cross::stretch}({
                Row{.gap = 12}({
-                   Text{"Share these as cards",
-                        {.family = FontFamily::serif, .size = 15, .height = 1.3, .color = kInk}} |
-                       expanded(),
-                   shareModeToggle(allCards_, [this](bool all) { setMode(all); }),
+                   Text{"Share these as cards", film.sheetTitle} | expanded(),
+                   shareModeToggle(theme, allCards_, [this](bool all) { setMode(all); }),
                }),
                Gap{12},
                Column{.gap = 8, .cross = Cross::stretch}(std::move(rows)),
@@ -167,7 +178,7 @@ class RevealShareSheetState final : public State<RevealShareSheet> {
                    Column{}({
                        Text{shareSummary(count), monoCaption()} | key("reveal-share-summary"),
                        Gap{4},
-                       shareNamesToggle(includeNames_, [this](bool names) { set(includeNames_, names); }),
+                       shareNamesToggle(theme, includeNames_, [this](bool names) { set(includeNames_, names); }),
                    }) | expanded(),
                    FilledButton{.label = busy_ ? "Opening…" : "Share…",
                                 .onPressed = [this] { tasks().start(share()); },
@@ -178,13 +189,13 @@ class RevealShareSheetState final : public State<RevealShareSheet> {
                }),
                when(!message.isEmpty(),
                     [&] {
-                      return Text{message, sans(13, kInkSecondary).with({.height = 1.55})} | padding({.top = 8}) |
+                      return Text{message, film.note.with({.height = 1.55})} | padding({.top = 8}) |
                              key("reveal-share-message");
                     }),
            }) |
            ScrollView{.padding = Insets{18}} |
            Box{.color = sceneNight.withAlpha(0.92),
-               .radius = 12,
+               .radius = theme.radius.card,
                .border = Border{kInk.withAlpha(0.14)},
                .clip = true} |
            constrained({.maxWidth = kSheetWidth}) | key("reveal-share-sheet");
@@ -231,7 +242,7 @@ class RevealShareSheetState final : public State<RevealShareSheet> {
     setState();
     StateAreas& controller = TaviControllerScope::read(context());
     platform::PictureSharing& sharing = ScreenServicesScope::of(context()).sharing;
-    const bool names = includeNames_;
+    const CardNames names = includeNames_ ? CardNames::named : CardNames::withheld;
     std::vector<platform::SharedFile> files;
     bool drawn = true;
     try {
@@ -307,7 +318,7 @@ std::vector<RevealCard> selectedShareCards(const std::vector<RevealCard>& cards,
 
 QString shareSummary(int count) {
   if (count == 0) return "No cards picked";
-  return fmt("{} · PNG, 1600×1000", count == 1 ? QString("1 card") : fmt("{} cards", count));
+  return fmt("{} · PNG, 1600×1000", formatCount(count, "card"));
 }
 
 }  // namespace tavi

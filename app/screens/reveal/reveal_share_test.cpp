@@ -291,7 +291,7 @@ TEST_F(RevealShareTest, TheFilmCardSaysWhereTheImportIs) {
        }) {
     const std::vector<RevealCard> cards = buildRevealCards(rig.controller(), {.facts = facts, .importSent = sent});
     const RevealCard& card = *std::ranges::find(cards, "film", &RevealCard::id);
-    const UiDriver ui = rig.show(*card.build(true), {1600, 1000});
+    const UiDriver ui = rig.show(*card.build(CardNames::named), {1600, 1000});
     const QStringList texts = ui.texts();
     if (sent == ReceiptSendState::sent) ui.saveScreenshot("reveal-card-film-sent");
     EXPECT_TRUE(texts.contains(readFromStoresLine(*facts) + place)) << texts.join("\n").toStdString();
@@ -315,12 +315,12 @@ TEST_F(RevealShareTest, AFactCardWithoutNamesTakesOnlyALineBuiltWithoutThem) {
   const auto card = [&](const QString& id) { return *std::ranges::find(cards, id, &RevealCard::id); };
 
   const auto textsOf = [&](const Widget& content) { return rig.show(content, {1600, 1000}).texts().join("\n"); };
-  const QString moved = textsOf(*card("fact-0").build(false));
+  const QString moved = textsOf(*card("fact-0").build(CardNames::withheld));
   EXPECT_TRUE(moved.contains(unnamed->facts[2].headline));
   EXPECT_FALSE(moved.contains("ledger-api"));
-  EXPECT_TRUE(textsOf(*card("fact-1").build(false)).contains(unnamed->facts[0].headline));
-  EXPECT_FALSE(card("fact-2").build(false).has_value());
-  EXPECT_TRUE(textsOf(*card("fact-2").build(true)).contains("ledger-api ran every evening."));
+  EXPECT_TRUE(textsOf(*card("fact-1").build(CardNames::withheld)).contains(unnamed->facts[0].headline));
+  EXPECT_FALSE(card("fact-2").build(CardNames::withheld).has_value());
+  EXPECT_TRUE(textsOf(*card("fact-2").build(CardNames::named)).contains("ledger-api ran every evening."));
 
   // A share of nothing but that card draws nothing, and says so.
   rig.sharing.shareTo = "/home/me/Pictures";
@@ -337,11 +337,11 @@ TEST_F(RevealShareTest, ACardThatFailsToDrawStopsTheWholeShare) {
       {.id = "film",
        .title = "Film",
        .picture = picture,
-       .build = [](bool) -> std::optional<Widget> { return Text{"A card"}; }},
+       .build = [](CardNames) -> std::optional<Widget> { return Text{"A card"}; }},
       {.id = "sky",
        .title = "Sky",
        .picture = picture,
-       .build = [](bool) -> std::optional<Widget> { throw std::runtime_error("no room to draw"); }},
+       .build = [](CardNames) -> std::optional<Widget> { throw std::runtime_error("no room to draw"); }},
   };
   UiDriver ui = rig.show(RevealShareSheet{.cards = cards}, {1280, 800});
   EXPECT_TRUE(ui.has("2 cards · PNG, 1600×1000"));
@@ -394,15 +394,14 @@ TEST_F(RevealShareTest, Screens) {
 }
 
 TEST(ShareCardFrame, IsAlwaysThe1600By1000CardAndTheSkyPainterKeepsItsProportions) {
-  const auto corner = [](bool framed) {
-    const ShareCardFrame frame{.picture = stillRevealScene(RevealSceneId::window),
-                               .caption = ShareCaption{.title = "A week of work."},
-                               .footerLine = "KORVIA TAVI · READ ON MY MAC",
-                               .framed = framed};
+  const auto corner = [](ShareCardFrame frame) {
+    frame.picture = stillRevealScene(RevealSceneId::window);
+    frame.caption = ShareCaption{.title = "A week of work."};
+    frame.footerLine = "KORVIA TAVI · READ ON MY MAC";
     return Color(renderToImage(frame | aligned(Alignment::topLeft), kRevealCardSize).pixel(1, 1));
   };
-  EXPECT_EQ(corner(false), sceneNight);
-  EXPECT_EQ(corner(true), scenePlum);
+  EXPECT_EQ(corner({.framed = false}), sceneNight);
+  EXPECT_EQ(corner({.framed = true}), scenePlum);
 
   // In a square the sky is letterboxed: 400 × 250, with 75 left empty above and below.
   const FilmCardPainter sky{SkyPainter{.names = SkyNames::withheld}};

@@ -411,12 +411,6 @@ TEST(DashboardPrompts, SayHowManyCheckInsTheCollapsedPanelsWaitFor) {
   EXPECT_TRUE(ui.has("State cards, zones and mood field · 1 check-in in these 7 days. They fill in as you check in."));
   ui.show(onCanvas(AmbientPanelsNotice{DashboardRange::today, 0, [] {}}));
   EXPECT_TRUE(ui.has("State cards, zones and mood field · 0 check-ins in today. They fill in as you check in."));
-  ui.show(onCanvas(buildAnswerAnotherDayPrompt(CalibrationAsk::appraisal, [] {})));
-  EXPECT_THAT(ui.texts(), ElementsAre("Add challenge or threat", "One word each, on days you’ve already answered."));
-  ui.show(onCanvas(buildAnswerAnotherDayPrompt(CalibrationAsk::nothingLeft, [] {})));
-  EXPECT_TRUE(ui.texts().isEmpty());
-  ui.show(onCanvas(buildAnswerAnotherDayPrompt(CalibrationAsk::anotherDay, {})));
-  EXPECT_TRUE(ui.texts().isEmpty());
 }
 
 TEST(WeekNoticeCard, ListsAtMostTwoNoticesAfterTheWeekAndItsReview) {

@@ -121,12 +121,6 @@ class DayAppraisalWalkState final : public State<DayAppraisalWalk> {
 
 StatePtr DayAppraisalWalk::createState() { return std::make_unique<DayAppraisalWalkState>(); }
 
-// The explanation under the prompt, in the theme's small body style.
-struct ThemedText {
-  QString text;
-  Widget build(Context& context) const { return Text{text, Theme::of(context).text.bodySmall}; }
-};
-
 }  // namespace
 
 StatePtr DaySoFarCheck::createState() { return std::make_unique<DaySoFarCheckState>(); }
@@ -138,19 +132,6 @@ Task<int> showDayAppraisalWalk(Context& context, StateAreas& controller, std::ve
       [&controller, days](std::function<void(int)> close) { return DayAppraisalWalk{controller, days, close}; },
       {.dismissible = false, .label = "Challenge or threat"});
   co_return answered.value_or(0);
-}
-
-Widget buildAnswerAnotherDayPrompt(CalibrationAsk ask, Callback onTap) {
-  if (ask == CalibrationAsk::nothingLeft || !onTap) return {};
-  const bool anotherDay = ask == CalibrationAsk::anotherDay;
-  return Column{.cross = Cross::stretch}({
-             TextButton{.label = anotherDay ? "Add another day" : "Add challenge or threat",
-                        .onPressed = std::move(onTap)},
-             Gap{4},
-             ThemedText{anotherDay ? "We’ll pick the day that tells us the most."
-                                   : "One word each, on days you’ve already answered."},
-         }) |
-         padding({.top = 10});
 }
 
 Widget AmbientPanelsNotice::build(Context& context) const {

@@ -27,9 +27,6 @@ struct DaySoFarCheck {
 // day's retrospective check-in. How many days took an answer; 0 at once, showing nothing, for no days.
 Task<int> showDayAppraisalWalk(Context& context, StateAreas& controller, std::vector<Date> days);
 
-// The year panels' offer of the next calibration question, or nothing without an ask or an action.
-Widget buildAnswerAnotherDayPrompt(CalibrationAsk ask, Callback onTap);
-
 // Stands in for the state cards, zones and mood field while they are collapsed.
 struct AmbientPanelsNotice {
   DashboardRange range = DashboardRange::week;

@@ -2,7 +2,7 @@
 
 #include "app/import/testing/history_builder.h"
 #include "app/screens/common/testing/services_rig.h"
-#include "app/screens/dashboard/checks/import_walk.h"
+#include "app/screens/past_days/import_walk.h"
 #include "app/state/state_areas.h"
 
 namespace tavi {

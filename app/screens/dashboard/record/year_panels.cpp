@@ -3,7 +3,7 @@
 #include "app/design/charts/year_painters.h"
 #include "app/design/design.h"
 #include "app/readings/patterns/reveal/fact_wording.h"
-#include "app/screens/dashboard/cards/day_so_far.h"
+#include "app/screens/past_days/days_so_far_card.h"
 
 namespace tavi {
 namespace {

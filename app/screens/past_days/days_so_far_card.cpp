@@ -1,19 +1,37 @@
-#include "app/screens/dashboard/aims/days_so_far_card.h"
+#include "app/screens/past_days/days_so_far_card.h"
 
 #include "app/design/charts/year_painters.h"
 #include "app/design/design.h"
-#include "app/screens/dashboard/cards/day_so_far.h"
 
 namespace tavi {
 namespace {
 
 constexpr double kChartHeight = 128;
 
+// The explanation under the prompt, in the theme's small body style.
+struct ThemedText {
+  QString text;
+  Widget build(Context& context) const { return Text{text, Theme::of(context).text.bodySmall}; }
+};
+
 }  // namespace
 
 QString daysSoFarAnswerCaption(const BusyDayFit& fit, const std::set<Date>& answered) {
   if (answered.empty()) return "from the record · not enough answers yet to estimate how they went";
   return fmt("{} answered · {}", answered.size(), refusalCaption(fit));
+}
+
+Widget buildAnswerAnotherDayPrompt(CalibrationAsk ask, Callback onTap) {
+  if (ask == CalibrationAsk::nothingLeft || !onTap) return {};
+  const bool anotherDay = ask == CalibrationAsk::anotherDay;
+  return Column{.cross = Cross::stretch}({
+             TextButton{.label = anotherDay ? "Add another day" : "Add challenge or threat",
+                        .onPressed = std::move(onTap)},
+             Gap{4},
+             ThemedText{anotherDay ? "We’ll pick the day that tells us the most."
+                                   : "One word each, on days you’ve already answered."},
+         }) |
+         padding({.top = 10});
 }
 
 Widget DaysSoFarCard::build(Context& context) const {

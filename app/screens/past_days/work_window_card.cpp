@@ -1,4 +1,4 @@
-#include "app/screens/dashboard/aims/work_window_card.h"
+#include "app/screens/past_days/work_window_card.h"
 
 #include "app/design/charts/bird_constellation.h"
 #include "app/design/design.h"

@@ -1,9 +1,9 @@
-#include "app/screens/dashboard/checks/import_walk.h"
+#include "app/screens/past_days/import_walk.h"
 
 #include "app/import/testing/history_builder.h"
 #include "app/model/testing/check_in_builder.h"
 #include "app/screens/common/testing/services_rig.h"
-#include "app/screens/dashboard/checks/beat_ask_card.h"
+#include "app/screens/past_days/beat_ask_card.h"
 #include "app/screens/timeline/model/check_in_mark.h"
 #include "app/state/state_areas.h"
 #include "base/testing/testing.h"

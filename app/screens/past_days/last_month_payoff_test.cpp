@@ -1,4 +1,4 @@
-#include "app/screens/dashboard/checks/last_month_payoff.h"
+#include "app/screens/past_days/last_month_payoff.h"
 
 #include "app/import/testing/history_builder.h"
 #include "app/model/testing/check_in_builder.h"

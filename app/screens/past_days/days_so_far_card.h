@@ -27,4 +27,7 @@ struct DaysSoFarCard {
 // "from the record · not enough answers yet to estimate how they went", or how many were answered and why no model.
 QString daysSoFarAnswerCaption(const BusyDayFit& fit, const std::set<Date>& answered);
 
+// The year panels' offer of the next calibration question, or nothing without an ask or an action.
+Widget buildAnswerAnotherDayPrompt(CalibrationAsk ask, Callback onTap);
+
 }  // namespace tavi

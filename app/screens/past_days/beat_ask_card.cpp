@@ -1,4 +1,4 @@
-#include "app/screens/dashboard/checks/beat_ask_card.h"
+#include "app/screens/past_days/beat_ask_card.h"
 
 #include "app/design/design.h"
 #include "app/design/scenes/reveal/reveal_scene.h"

@@ -1,4 +1,4 @@
-#include "app/screens/dashboard/checks/last_month_payoff.h"
+#include "app/screens/past_days/last_month_payoff.h"
 
 #include "app/account/account_services.h"
 #include "app/account/usage/screen_events.h"
@@ -6,7 +6,7 @@
 #include "app/design/design.h"
 #include "app/design/scenes/reveal/reveal_scene.h"
 #include "app/screens/common/controller_scope.h"
-#include "app/screens/dashboard/checks/import_walk.h"
+#include "app/screens/past_days/import_walk.h"
 #include "app/state/import_walk_state.h"
 #include "app/state/record_readings.h"
 #include "app/state/settings_state.h"

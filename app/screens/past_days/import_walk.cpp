@@ -1,4 +1,4 @@
-#include "app/screens/dashboard/checks/import_walk.h"
+#include "app/screens/past_days/import_walk.h"
 
 #include "app/account/account_services.h"
 #include "app/account/usage/screen_events.h"
@@ -7,13 +7,12 @@
 #include "app/design/scenes/reveal/reveal_scene.h"
 #include "app/readings/patterns/history/asked_days.h"
 #include "app/screens/common/controller_scope.h"
-#include "app/screens/dashboard/checks/beat_ask_card.h"
+#include "app/screens/past_days/beat_ask_card.h"
 #include "app/state/check_in_state.h"
 #include "app/state/history_state.h"
 #include "app/state/import_walk_state.h"
 #include "app/state/settings_state.h"
 #include "app/state/state_areas.h"
-#include "base/clock.h"
 
 namespace tavi {
 namespace {
