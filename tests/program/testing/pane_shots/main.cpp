@@ -156,9 +156,21 @@ class PaneShots : public testing::Test {
 
   QImage grab() const { return QGuiApplication::primaryScreen()->grabWindow(window).toImage(); }
 
-  // The window once it has held still, with the pointer away.
+  // Sizes the window, as a user drags its edge.
+  bool resize(QSize size) const {
+    const QStringList arguments{"windowsize", QString::number(window), QString::number(size.width()),
+                                QString::number(size.height())};
+    const Result<ProcessOutput> done = waitFor(runProcess({.program = "xdotool", .arguments = arguments}));
+    return done && done->exitCode == 0;
+  }
+
+  // The window once it has held still, with the pointer away. A gradient that was painted in parts can differ by a
+  // level here and there from one painted whole, so it is first painted whole, by a resize there and back: a shorter
+  // one, which moves no scroll.
   QImage still() {
     EXPECT_TRUE(movePointer(kAside));
+    EXPECT_TRUE(resize(kWindow - QSize(0, 1)) && waitUntil([&] { return grab().height() != kWindow.height(); }));
+    EXPECT_TRUE(resize(kWindow) && waitUntil([&] { return grab().size() == kWindow; }));
     QImage last = grab();
     const auto deadline = systemClock().now() + kLongestUnrest;
     for (auto since = systemClock().now(); systemClock().now() - since < kRest;) {
@@ -196,6 +208,12 @@ class PaneShots : public testing::Test {
     if (steps > 0) ASSERT_TRUE(scrollAt(overThePane, -steps));
   }
 
+  // Presses it, and waits until the window shows something else.
+  bool turnsTo(const std::function<bool()>& press) {
+    const QImage before = grab();
+    return press() && waitUntil([&] { return grab() != before; });
+  }
+
   // Presses the first control after `after` in reading order whose name is `label`, or begins with it and a comma as
   // a rail item's or a range's does when something waits there.
   bool pressNamed(const QString& label, const QString& after = {}) {
@@ -225,7 +243,7 @@ class PaneShots : public testing::Test {
 TEST_F(PaneShots, EveryPaneAndTheFilm) {
   ASSERT_TRUE(pressNamed("Today"));
   shootPages("today");
-  ASSERT_TRUE(app->press("Check in now"));
+  ASSERT_TRUE(turnsTo([&] { return app->press("Check in now"); }));
   save(still(), "check-in");
   ASSERT_TRUE(pressKey("Escape"));
 
@@ -237,17 +255,17 @@ TEST_F(PaneShots, EveryPaneAndTheFilm) {
 
   for (const auto& [pane, tabs, pages] : kPanes) {
     if (pane == QString("Organisation") && !app->names().contains(pane)) continue;
-    ASSERT_TRUE(pressNamed(pane)) << pane;
+    ASSERT_TRUE(turnsTo([&] { return pressNamed(pane); })) << pane;
     const QString name = QString(pane).toLower();
     // A pane's introduction, shown on its first visit, and then the pane.
     const QImage first = still();
     if (app->names().contains("Start talking")) {
       save(first, name + "-intro");
-      ASSERT_TRUE(app->press("Start talking"));
+      ASSERT_TRUE(turnsTo([&] { return app->press("Start talking"); }));
     }
     shootPages(name, pages);
     for (const char* tab : tabs) {
-      ASSERT_TRUE(pressNamed(tab)) << tab;
+      ASSERT_TRUE(turnsTo([&] { return pressNamed(tab); })) << tab;
       shootPages(name + '-' + QString(tab).toLower().replace(' ', '-'), pages);
     }
   }
