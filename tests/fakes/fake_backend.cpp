@@ -4,7 +4,7 @@
 
 namespace tavi {
 
-FakeBackend::FakeBackend() {
+FakeBackend::FakeBackend(int port) : ScriptedServer(port) {
   answerWith("POST /auth/guest", [this](const SeenRequest&) {
     ++guests_;
     return guestSession();

@@ -16,7 +16,7 @@ namespace tavi {
 // as the user "user-ada".
 class FakeBackend : public ScriptedServer {
  public:
-  FakeBackend();
+  explicit FakeBackend(int port = 0);
 
   FakeIdentityProvider& identityProvider() { return identityProvider_; }
 

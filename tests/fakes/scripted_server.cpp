@@ -4,7 +4,7 @@
 
 namespace tavi {
 
-ScriptedServer::ScriptedServer() { setOnline(true); }
+ScriptedServer::ScriptedServer(int port) : port_(port) { setOnline(true); }
 
 void ScriptedServer::answer(const QString& route, const Json& body, int status) {
   answerWith(route, [=](const SeenRequest&) { return HttpResponse::json(body, status); });

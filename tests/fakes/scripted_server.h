@@ -21,7 +21,8 @@ class ScriptedServer {
  public:
   using Responder = std::function<HttpResponse(const SeenRequest&)>;
 
-  ScriptedServer();
+  // On any free port, or on this one.
+  explicit ScriptedServer(int port = 0);
   ScriptedServer(const ScriptedServer&) = delete;
 
   QString url() const { return fmt("http://127.0.0.1:{}", port_); }

@@ -47,13 +47,6 @@ JsonObject settingsOfASyncingUser(const char* theme) {
       .set("theme_mode", theme);
 }
 
-// The check-ins that the account hands back.
-void keepCheckInsInTheAccount(FakeBackend& backend, std::span<const CheckIn> checkIns) {
-  JsonArray entries;
-  for (const CheckIn& checkIn : checkIns) entries.push_back(checkInUploadBody(checkIn));
-  backend.answer("GET /api/Mood/history", JsonObject{{"checkins", entries}});
-}
-
 // The Dashboard's checks of the week on the real program, which sees the calendar run ahead to the days that they ask
 // on, against the fake backend's readings of the weeks up to `through`'s. One project runs hotter than the others.
 class DashboardChecks : public testing::Test {

@@ -14,12 +14,14 @@
 #include <ranges>
 
 #include "app/account/session/session_store.h"
+#include "app/checkins/synced_check_ins.h"
 #include "app/store/store_paths.h"
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/testing/testing.h"
 #include "platform/linux/bus.h"
 #include "platform/linux/keyring_secret_store.h"
+#include "tests/fakes/fake_backend.h"
 #include "tests/program/testing/scratch_desktop.h"
 
 namespace tavi {
@@ -145,6 +147,12 @@ void linkAnAccount(const QString& apiBaseUrl) {
                                      {SessionKey::isLinked, "true"}})));
 }
 
+void keepCheckInsInTheAccount(FakeBackend& backend, std::span<const CheckIn> checkIns) {
+  JsonArray entries;
+  for (const CheckIn& checkIn : checkIns) entries.push_back(checkInUploadBody(checkIn));
+  backend.answer("GET /api/Mood/history", JsonObject{{"checkins", entries}});
+}
+
 RunningProgram::RunningProgram() : RunningProgram(Options()) {}
 
 RunningProgram::RunningProgram(const Options& options) : followsTheKeyboard_(options.followsTheKeyboard) {
@@ -160,10 +168,13 @@ RunningProgram::RunningProgram(const Options& options) : followsTheKeyboard_(opt
   }
   environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
   const Duration ahead = options.clockAt ? *options.clockAt - systemClock().now() : elapsedDays(options.daysAhead);
-  if (ahead != Duration::zero()) {
+  if (ahead != Duration::zero() || options.clockStoppedAt) {
     EXPECT_TRUE(QFileInfo(TAVI_FAKETIME).isFile()) << "The faketime library is missing: run scripts/setup --tests.";
     environment.insert("LD_PRELOAD", TAVI_FAKETIME);
-    environment.insert("FAKETIME", QString::asprintf("%+lld", static_cast<long long>(inSeconds(ahead))));
+    // An offset moves the clock; a moment in the sandbox's zone, UTC, stops it there.
+    environment.insert("FAKETIME", options.clockStoppedAt
+                                       ? options.clockStoppedAt->toUtc().toIso().left(19).replace('T', ' ')
+                                       : QString::asprintf("%+lld", static_cast<long long>(inSeconds(ahead))));
     environment.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
     // The sanitizer's allocator reads the clock while the library is still finding the functions it stands in for,
     // and the two then free one message twice. Without timed releases to the system it reads no clock.
@@ -177,7 +188,7 @@ RunningProgram::RunningProgram(const Options& options) : followsTheKeyboard_(opt
   process_.setProcessEnvironment(environment);
   process_.setProcessChannelMode(QProcess::MergedChannels);
   QObject::connect(&process_, &QProcess::readyRead, [this] { log_ += QString::fromUtf8(process_.readAll()); });
-  process_.start(TAVI_PROGRAM, options.arguments);
+  process_.start(options.program.isEmpty() ? QString(TAVI_PROGRAM) : options.program, options.arguments);
   EXPECT_TRUE(process_.waitForStarted()) << process_.errorString();
 }
 

@@ -8,12 +8,16 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <span>
 
 #include "base/date_time.h"
 #include "base/json.h"
 #include "base/notifier.h"
 
 namespace tavi {
+
+class FakeBackend;
+struct CheckIn;
 
 // Settings with which the program skips onboarding and its introductions, reads Claude Code's and Codex's histories
 // as the weekly read, and takes any free port for its endpoint.
@@ -23,6 +27,8 @@ void writeProgramSettings(const Json& settings);
 // Leaves in the keyring what a sign-in through the browser leaves, for an account at `apiBaseUrl`, good for 60 days
 // whatever day the program is shown.
 void linkAnAccount(const QString& apiBaseUrl);
+// The check-ins that the account at `backend` hands back.
+void keepCheckInsInTheAccount(FakeBackend& backend, std::span<const CheckIn> checkIns);
 
 // The real program, started in the test's own environment, so under a ScratchHome. It is seen and worked as a screen
 // reader would, which takes the sandbox's display. Waiting turns the event loop, so fakes in the test keep answering.
@@ -30,6 +36,8 @@ void linkAnAccount(const QString& apiBaseUrl);
 class RunningProgram {
  public:
   struct Options {
+    // Another build of the program than the one beside the tests.
+    QString program;
     QStringList arguments;
     std::map<QString, std::optional<QString>> environment;  // Nothing unsets a variable.
     // The calendar moved by whole days through the faketime library, preloaded into the program: its wall clock, so
@@ -38,6 +46,8 @@ class RunningProgram {
     int daysAhead = 0;
     // The wall clock set to this moment as the program starts, and running on from there, in the same way.
     std::optional<DateTime> clockAt;
+    // The wall clock stopped at this moment for as long as the program runs, in the same way.
+    std::optional<DateTime> clockStoppedAt;
     // Whether a screen reader follows the keyboard, as it must to hear windows that `names` leaves out, such as the
     // tray's menu.
     bool followsTheKeyboard = false;

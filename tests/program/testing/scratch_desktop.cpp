@@ -96,6 +96,10 @@ void saveScreen(const QString& name, std::optional<QRect> area) {
       << path;
 }
 
+bool movePointer(QPoint onScreen) {
+  return xdotool({"mousemove", QString::number(onScreen.x()), QString::number(onScreen.y())}).has_value();
+}
+
 bool clickAt(QPoint onScreen, int button) {
   return xdotool({"mousemove", QString::number(onScreen.x()), QString::number(onScreen.y()), "click",
                   QString::number(button)})

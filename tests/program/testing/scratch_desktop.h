@@ -42,6 +42,7 @@ std::optional<QRect> windowFrame(const QString& windowClass);
 void saveScreen(const QString& name, std::optional<QRect> area = std::nullopt);
 
 // Real input, sent through the X server; button 1 is the left, 3 the right.
+[[nodiscard]] bool movePointer(QPoint onScreen);
 [[nodiscard]] bool clickAt(QPoint onScreen, int button = 1);
 // Turns the wheel over that point by whole steps: down when `steps` is positive.
 [[nodiscard]] bool scrollAt(QPoint onScreen, int steps);
