@@ -1,6 +1,6 @@
 // The coach's reply on this machine from the model file that TAVI_BENCH_MODEL names, which should have the default
 // profile's shape (its weights may be random: the timings are the shape's): how long until the first piece of the
-// reply, and how many tokens a second the model reads and writes. Skipped without a model.
+// reply, and how many tokens a second the model reads and writes. Left out without a model.
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,7 @@ std::optional<QString> benchModel() {
 }
 
 // A prompt shaped as the coach's: the same instructions first, then what changes from turn to turn, then the
-// conversation so far, some 870 tokens for the first turn.
+// conversation so far, some 900 tokens for the first turn.
 QString coachPrompt(int turn) {
   QString prompt =
       "You are a grounded reflection coach for AI engineers. Use the provided LOCAL_CONTEXT to guide concise, "
@@ -39,24 +39,26 @@ QString coachPrompt(int turn) {
       R"({"at":"2026-12-29","kind":"checkinNote","text":"Three review rounds on one pull request. The agent kept )"
       R"(reintroducing the same race in the retry loop."}]},)";
   prompt += QString(R"("session_summary":{"turnCount":%1},"local_signals":{"psychTemperature":%2,"riskScore":%3,)"
-                    R"("complexityScore":%4,"conversationTurnCount":%1}})")
+                    R"("complexityScore":%4,"conversationTurnCount":%1},)")
                 .arg(turn)
                 .arg(40 + turn)
                 .arg(20 + 2 * turn)
                 .arg(10 + turn);
-  prompt += "\n\n";
+  // The conversation, as the context's recent messages and then as the transcript.
+  QStringList transcript;
   for (int past = 0; past <= turn; ++past) {
-    prompt += QString(
-                  "USER: Turn %1. The deploy slipped again because the agent's migration touched a table that "
-                  "the nightly job locks, and I only saw it in review after lunch. I keep wondering whether I "
-                  "should stop letting it write migrations at all, or just read its plans before it starts.\n")
-                  .arg(past);
+    transcript.append(QString("USER: Turn %1. The deploy slipped again because the agent's migration touched a table "
+                              "that the nightly job locks, and I only saw it in review after lunch. I keep wondering "
+                              "whether I should stop letting it write migrations at all, or read its plans first.")
+                          .arg(past));
     if (past < turn) {
-      prompt +=
-          "ASSISTANT: You caught it in review, which is the check doing its job. Reading the plan first costs "
-          "you five minutes and saves an afternoon. Which of its plans would you want to see first?\n";
+      transcript.append(
+          "ASSISTANT: You caught it in review, which is the check doing its job. Reading the plan first "
+          "costs you five minutes and saves an afternoon. Which of its plans would you want to see?");
     }
   }
+  prompt += R"("recent_conversation_context":{"messages":)" + Json(transcript).dumpText() + "}}\n\n";
+  prompt += transcript.join('\n') + '\n';
   return prompt + "ASSISTANT:\n";
 }
 
@@ -108,29 +110,38 @@ void report(benchmark::State& state, const std::vector<Timed>& turns) {
 
 // A conversation's first turn, as the coach's first message after a quiet while has it: the model is loaded, and all
 // of the prompt read.
-void BM_LocalModelFirstTurn(benchmark::State& state) {
-  const std::optional<QString> model = benchModel();
-  if (!model) return state.SkipWithMessage("TAVI_BENCH_MODEL names no model file");
+void firstTurn(benchmark::State& state, const QString& model) {
   std::vector<Timed> turns;
   for (auto _ : state) {
     LocalModelRuntime runtime;
-    turns.push_back(timedTurn(runtime, *model, coachPrompt(0)));
+    turns.push_back(timedTurn(runtime, model, coachPrompt(0)));
   }
   report(state, turns);
 }
-BENCHMARK(BM_LocalModelFirstTurn)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 
 // The turns of a conversation after the first: the prompt grows by a turn each time, and starts as the last did.
-void BM_LocalModelNextTurns(benchmark::State& state) {
-  const std::optional<QString> model = benchModel();
-  if (!model) return state.SkipWithMessage("TAVI_BENCH_MODEL names no model file");
+void nextTurns(benchmark::State& state, const QString& model) {
   LocalModelRuntime runtime;
-  timedTurn(runtime, *model, coachPrompt(0));
+  timedTurn(runtime, model, coachPrompt(0));
   std::vector<Timed> turns;
-  for (auto _ : state) turns.push_back(timedTurn(runtime, *model, coachPrompt(int(turns.size()) + 1)));
+  for (auto _ : state) turns.push_back(timedTurn(runtime, model, coachPrompt(int(turns.size()) + 1)));
   report(state, turns);
 }
-BENCHMARK(BM_LocalModelNextTurns)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(5);
+
+// Only with a model to run.
+[[maybe_unused]] const bool registered = [] {
+  if (const std::optional<QString> model = benchModel()) {
+    benchmark::RegisterBenchmark("BM_LocalModelFirstTurn", firstTurn, *model)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("BM_LocalModelNextTurns", nextTurns, *model)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(5);
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace tavi::host

@@ -308,7 +308,7 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
   // again all the same, for the model's view of what comes next.
   std::vector<llama_token>& read = model.read;
   const auto differ = std::ranges::mismatch(read, tokens);
-  int kept = std::min(static_cast<int>(differ.in1 - read.begin()), count - 1);
+  int kept = std::clamp(static_cast<int>(differ.in1 - read.begin()), 0, std::max(count - 1, 0));
   if (!llama_memory_seq_rm(llama_get_memory(context), 0, kept, -1)) {
     llama_memory_clear(llama_get_memory(context), true);
     kept = 0;
