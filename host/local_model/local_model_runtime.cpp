@@ -135,10 +135,18 @@ void initBackendOnce() {
   static_cast<void>(done);
 }
 
-// The physical cores that this process may run on: a core's second hardware thread adds little to the model's sums.
-int physicalCores() {
+// The processors that this process may run on, and their physical cores.
+struct Processors {
+  int allowed = 1;
+  int cores = 1;
+};
+
+Processors processors() {
   cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return std::max(1u, std::thread::hardware_concurrency());
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+    const int all = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return {all, all};
+  }
   std::set<std::pair<std::string, std::string>> cores;
   for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
     if (!CPU_ISSET(cpu, &allowed)) continue;
@@ -149,15 +157,20 @@ int physicalCores() {
     std::ifstream(topology + "core_id") >> core;
     cores.emplace(package, core.empty() ? "cpu" + std::to_string(cpu) : core);
   }
-  return std::max<int>(1, int(cores.size()));
+  return {std::max(1, CPU_COUNT(&allowed)), std::max<int>(1, int(cores.size()))};
 }
 
-// The physical cores that the process may use, for the model's sums are what the user waits for, and no more than
-// `kMaxThreads`. A small model gets fewer: below some hundred megabytes of weights a thread waits more than it works.
+// Half the processors that the process may run on, for the others are the desktop's, on no more than one thread a
+// physical core, and no more than `kMaxThreads`. Every step of the model waits for its slowest thread, so a thread for
+// each processor is slower on a busy machine, not faster. A small model gets fewer: below some hundred megabytes of
+// weights a thread waits more than it works.
 int threadCount(const llama_model* model) {
   constexpr std::uint64_t kBytesPerThread = 128 << 20;
-  static const int cores = std::min(physicalCores(), kMaxThreads);
-  return static_cast<int>(std::clamp<std::uint64_t>(llama_model_size(model) / kBytesPerThread, 1, cores));
+  static const int threads = [] {
+    const Processors here = processors();
+    return std::clamp(std::min(here.cores, here.allowed / 2), 1, kMaxThreads);
+  }();
+  return static_cast<int>(std::clamp<std::uint64_t>(llama_model_size(model) / kBytesPerThread, 1, threads));
 }
 
 struct ContextDeleter {
