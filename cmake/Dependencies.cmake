@@ -30,8 +30,12 @@ pkg_check_modules(uuid REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(zstd REQUIRED IMPORTED_TARGET libzstd)
 # Markdown of the coach's replies, with the tables, strikethrough and autolinks of its extensions.
 pkg_check_modules(cmark REQUIRED IMPORTED_TARGET libcmark-gfm)
-# The language-model runtime, static and for the CPU alone: `llama` and its `ggml::` libraries.
+# The language-model runtime for the CPU alone: `llama` and its `ggml::` libraries, shared, and the CPU backends that
+# it chooses from as it starts. They lie beside the program's own libraries, in both trees (cmake/Install.cmake).
 find_package(llama CONFIG REQUIRED PATHS ${TAVI_DEPS_DIR}/llama NO_DEFAULT_PATH)
+file(GLOB TAVI_LLAMA_LIBRARIES ${TAVI_DEPS_DIR}/llama/lib/*.so*)
+file(COPY ${TAVI_LLAMA_LIBRARIES} DESTINATION ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVI_DEPS_DIR}/llama/.digest)
 
 set(amalgamation ${TAVI_DEPS_DIR}/sqlcipher/deps/sqlcipher-amalgamation)
 add_library(sqlcipher STATIC ${amalgamation}/sqlite3.c)

@@ -28,6 +28,7 @@ endif()
 
 install(TARGETS korvia-tavi korvia-tavi-local-model)
 install(TARGETS ${libraries} LIBRARY DESTINATION ${library_folder})
+install(FILES ${TAVI_LLAMA_LIBRARIES} DESTINATION ${library_folder})
 install(FILES ${packaging}/${app_id}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/platform/linux/${app_id}.policy DESTINATION ${CMAKE_INSTALL_DATADIR}/polkit-1/actions)
 

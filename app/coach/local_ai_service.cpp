@@ -100,11 +100,9 @@ Task<bool> LocalAiService::canAnswerLocally() {
   co_return (co_await route()).provider != LocalAiProvider::cloudFallback;
 }
 
-Task<Result<QString, LocalAiService::GenerationFailure>> LocalAiService::generate(JsonObject context,
-                                                                                  std::vector<TranscriptTurn> messages,
-                                                                                  std::optional<QString> modelPath,
-                                                                                  LocalAiProvider provider,
-                                                                                  QSet<QString> anchors) {
+Task<Result<QString, LocalAiService::GenerationFailure>> LocalAiService::generate(
+    JsonObject context, std::vector<TranscriptTurn> messages, std::optional<QString> modelPath,
+    LocalAiProvider provider, QSet<QString> anchors, LocalModelChannel::PieceSink onPiece) {
   if (provider == LocalAiProvider::qwenLocal && isBlank(modelPath.value_or(""))) co_return GenerationFailure::noText;
   LocalGeneration request{.provider = kLocalAiProviders.id(provider),
                           .modelPath = provider == LocalAiProvider::qwenLocal ? modelPath : std::nullopt};
@@ -115,7 +113,7 @@ Task<Result<QString, LocalAiService::GenerationFailure>> LocalAiService::generat
   } else {
     request.prompt = LocalPromptBuilder::buildPrompt(context, messages, anchors);
   }
-  const Result<QString, ChannelError> text = co_await channel_.generate(request);
+  const Result<QString, ChannelError> text = co_await channel_.generate(request, std::move(onPiece));
   if (!text) {
     logLine("[coach] The model on this Mac wrote nothing: {} ({})", text.error().message, text.error().code);
     // A host that does not measure prompts refuses one too long only here.
@@ -207,6 +205,7 @@ Task<> LocalAiService::generateWithFallback(QString sessionId, std::vector<Trans
   const OfflineModelStatus status = files_.readModelStatus();
 
   Result<QString, GenerationFailure> text = GenerationFailure::noText;
+  CleanedReplyStream shown(sink);
   if (decision.provider != LocalAiProvider::cloudFallback) {
     try {
       if (auto journal = journal_(latestUserText); journal && !journal->empty())
@@ -221,7 +220,13 @@ Task<> LocalAiService::generateWithFallback(QString sessionId, std::vector<Trans
       for (const BotStateDef& state : persona->states)
         if (!isBlank(state.key)) anchors.insert(state.key);
     }
-    text = co_await generate(local.map, local.recentMessages, status.modelPath, decision.provider, anchors);
+    text = co_await generate(local.map, local.recentMessages, status.modelPath, decision.provider, anchors,
+                             [&shown](const QString& piece) { shown.add(piece); });
+    // Once part of the reply is on screen, it stays the reply: the rest that did not come is not replaced.
+    if (!text && shown.started()) {
+      logLine("[coach] The model on this Mac stopped partway through its reply");
+      text = shown.received();
+    }
   }
   if (text && session && persona) {
     recordStateTurn(*session, clock_.now());
@@ -240,6 +245,10 @@ Task<> LocalAiService::generateWithFallback(QString sessionId, std::vector<Trans
         decision.isEscalation() ? decision : LocalAiRouting{LocalAiProvider::cloudFallback, kFallbackAfterFailure};
   } else {
     lastRouting_ = decision;
+  }
+  if (shown.started()) {
+    shown.finish(reply);
+    co_return;
   }
   const QStringList words = cleanModelOutput(reply).split(' ');
   for (qsizetype i = 0; i < words.size(); ++i) {

@@ -43,8 +43,9 @@ class LocalAiService {
   void ensureDefaults();
   void setOfflineAiEnabled(bool enabled);
 
-  // Answers one turn on this machine, or says why it cannot, and hands the reply to `sink` word by word. Nothing
-  // leaves the machine: a turn for the cloud gets a short reply that says so.
+  // Answers one turn on this machine, or says why it cannot, and hands the reply to `sink`: as the model writes it
+  // when the host streams it, else word by word. Nothing leaves the machine: a turn for the cloud gets a short reply
+  // that says so.
   Task<> generateWithFallback(QString sessionId, std::vector<TranscriptTurn> messages,
                               std::function<void(const QString& piece)> sink, QString personaKey,
                               QString latestUserText);
@@ -53,10 +54,11 @@ class LocalAiService {
 
   // Asks the host to write. For the downloaded model the prompt is first made to fit the model's context: the oldest
   // turns of the conversation go first, then the journal's material piece by piece, and the user's latest message
-  // stays whole; only a message that does not fit by itself is refused.
+  // stays whole; only a message that does not fit by itself is refused. With `onPiece`, the pieces of the reply that
+  // the host streams go there as they come.
   Task<Result<QString, GenerationFailure>> generate(JsonObject context, std::vector<TranscriptTurn> messages,
                                                     std::optional<QString> modelPath, LocalAiProvider provider,
-                                                    QSet<QString> anchors);
+                                                    QSet<QString> anchors, LocalModelChannel::PieceSink onPiece = {});
 
   Task<AppleIntelligenceStatus> appleIntelligenceStatus() const { return channel_.appleIntelligenceStatus(); }
   LocalModelFiles& files() { return files_; }

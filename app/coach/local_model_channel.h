@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
+
 #include "base/channels/local_llm.h"
 
 namespace tavi {
@@ -14,17 +18,35 @@ using LocalGeneration = channels::local_llm::Generation;
 // available; a failed generation or measure carries the host's error code, one of those of the channel's contract.
 class LocalModelChannel {
  public:
-  explicit LocalModelChannel(Messenger messenger) : channel_(std::move(messenger), channels::local_llm::kName) {}
+  // Each piece of a reply as the host writes it, untrimmed.
+  using PieceSink = std::function<void(const QString& piece)>;
+
+  explicit LocalModelChannel(Messenger messenger);
 
   Task<AppleIntelligenceStatus> appleIntelligenceStatus() const;
-  Task<Result<QString, ChannelError>> generate(LocalGeneration request) const;
+  // With `onPiece`, a host that can streams the reply: the pieces that come before the answer start its text. Pieces
+  // may stop short of the whole, and a host that cannot stream sends none; nor does one whose messenger another
+  // channel streams on at the time.
+  Task<Result<QString, ChannelError>> generate(LocalGeneration request, PieceSink onPiece = {}) const;
   // How the downloaded model reads the request's prompt: nothing when the host does not measure prompts, an error
   // when the model could not read it.
   Task<Result<std::optional<channels::local_llm::PromptMeasure>, ChannelError>> measurePrompt(
       LocalGeneration request) const;
 
  private:
+  // The streams open, and the end that hears their pieces while there are any.
+  struct Streams {
+    int next = 0;
+    std::map<int, PieceSink> open;
+    std::optional<MethodChannel> pieces;
+  };
+
+  // The number of a new stream to `onPiece`, or nothing when its pieces cannot be heard.
+  std::optional<int> openStream(PieceSink onPiece) const;
+
+  Messenger messenger_;
   MethodChannel channel_;
+  std::shared_ptr<Streams> streams_ = std::make_shared<Streams>();
 };
 
 }  // namespace tavi

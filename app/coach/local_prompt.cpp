@@ -242,6 +242,46 @@ QString cleanModelOutput(const QString& reply) {
   return trim(cleaned);
 }
 
+namespace {
+
+// How much of a reply that is still being written cleans as it will once whole: up to the end of its last word that
+// whitespace follows, once a leading tag is settled, and before a line that may yet turn out to be a role word's.
+qsizetype settledLength(const QString& reply) {
+  qsizetype end = reply.size();
+  while (end > 0 && !reply[end - 1].isSpace()) --end;
+  while (end > 0 && reply[end - 1].isSpace()) --end;
+  if (end == 0) return 0;
+  qsizetype first = 0;
+  while (reply[first].isSpace()) ++first;
+  if (reply[first] == '[') {
+    const auto tag = kLeadingTag.match(reply);
+    if (tag.hasMatch() ? tag.capturedEnd() >= end : reply.indexOf('\n', first) < 0) return 0;
+  }
+  const QString lastLine = trim(withoutLeadingTag(reply.left(end)).section('\n', -1));
+  for (const char* role : {"assistant", "system", "user"}) {
+    if (lastLine.compare(QLatin1String(role), Qt::CaseInsensitive) == 0) return 0;
+  }
+  return end;
+}
+
+}  // namespace
+
+void CleanedReplyStream::add(const QString& piece) {
+  received_ += piece;
+  if (const qsizetype settled = settledLength(received_); settled > 0)
+    handOn(cleanModelOutput(received_.left(settled)));
+}
+
+void CleanedReplyStream::finish(const QString& reply) { handOn(cleanModelOutput(reply)); }
+
+void CleanedReplyStream::handOn(const QString& cleaned) {
+  // What went on cannot be taken back: a cleaning that would change it waits for the whole reply.
+  if (cleaned.size() <= handed_.size() || !cleaned.startsWith(handed_)) return;
+  const QString piece = cleaned.mid(handed_.size());
+  handed_ = cleaned;
+  sink_(piece);
+}
+
 std::optional<JsonObject> journalContextForCoach(StateAreas& controller, const QString& latestUserText) {
   auto pack = buildContextPack(controller, true);
   JsonArray entries;

@@ -59,6 +59,28 @@ QString cutForModel(const QString& text);
 // The reply without a leading bracket tag or role words at the start of its lines.
 QString cleanModelOutput(const QString& reply);
 
+// Cleans a reply piece by piece as it is written, as `cleanModelOutput` cleans it whole: the text up to a word's end
+// goes on once nothing that may follow can change it, and all that goes on makes the cleaned reply.
+class CleanedReplyStream {
+ public:
+  explicit CleanedReplyStream(std::function<void(const QString& piece)> sink) : sink_(std::move(sink)) {}
+
+  void add(const QString& piece);
+  // Hands on the rest of the cleaned reply, given whole.
+  void finish(const QString& reply);
+
+  bool started() const { return !handed_.isEmpty(); }
+  // The pieces added so far.
+  const QString& received() const { return received_; }
+
+ private:
+  void handOn(const QString& cleaned);
+
+  std::function<void(const QString&)> sink_;
+  QString received_;
+  QString handed_;
+};
+
 // What the journal says that may ground a local reply: the context pack with the notes in it, and up to four
 // entries found for the user's words. Nothing when there is neither.
 std::optional<JsonObject> journalContextForCoach(StateAreas& controller, const QString& latestUserText);

@@ -119,6 +119,30 @@ TEST(ModelOutput, LosesItsTagsAndRoleWords) {
   for (const auto& [reply, cleaned] : cases) EXPECT_EQ(cleanModelOutput(reply), cleaned) << reply.toStdString();
 }
 
+TEST(ModelOutput, CleansAsItIsWrittenAsWhenWhole) {
+  // Each reply with what of it is handed on before its end, given a character at a time.
+  const std::pair<QString, QString> cases[] = {
+      {"ASSISTANT: Take a break. Then come back.", "Take a break. Then come"},
+      {"[x] user : the tag goes first", "the tag goes"},
+      {"[tone: calm] user: Do less today.", "Do less"},
+      {"First line\n system : second line here", "First line\nsecond line"},
+      {"[a]b c] d e", "d"},
+      {"[no tag on this line\nnext one", "[no tag on this line\nnext"},
+      {"Ends with the\nuser\n: and more", "Ends with the\nand"},
+      {"[only a tag] ", ""},
+      {"  assistant:  ", ""},
+  };
+  for (const auto& [reply, early] : cases) {
+    QString handed;
+    CleanedReplyStream stream([&](const QString& piece) { handed += piece; });
+    for (const QChar character : reply) stream.add(character);
+    EXPECT_EQ(handed, early) << reply.toStdString();
+    stream.finish(reply.trimmed());
+    EXPECT_EQ(handed, cleanModelOutput(reply)) << reply.toStdString();
+    EXPECT_EQ(stream.received(), reply);
+  }
+}
+
 TEST(JournalContext, CutsLongEntriesAsTranscriptsAreCut) {
   ControllerRig rig;
   EXPECT_FALSE(journalContextForCoach(rig.controller(), "deploy"));
@@ -227,6 +251,26 @@ TEST_F(LocalTurns, MoveAStatefulPersonasSessionOnAfterAReply) {
   ASSERT_TRUE(stored);
   EXPECT_EQ((*stored)["stateStack"], Json(QStringList{"weekly-debrief", "close"}));
   EXPECT_EQ((*stored)["data"]["turns_in_state:weekly-debrief"], Json(1));
+}
+
+TEST_F(LocalTurns, ShowTheDownloadedModelsReplyAsItIsWrittenAndKeepWhatCameShouldItStop) {
+  LocalAiService& local = downloadedModel([](const QString&) { return std::optional<JsonObject>(); });
+  host.pieces = {"assistant:", " Take", " a break", " now.", " Then"};
+  host.reply = Json("assistant: Take a break now. Then rest.");
+  for (const bool fails : {false, true}) {
+    host.held.emplace();
+    QString shown;
+    TaskScope scope;
+    const Future<> done = scope.share(local.generateWithFallback(
+        "chat", {{kUserRole, "Hi"}}, [&](const QString& piece) { shown += piece; }, "", "Hi"));
+    EXPECT_TRUE(waitUntil([&] { return shown == "Take a break now."; })) << shown;
+    if (fails) host.reply = ChannelError{channels::local_llm::kModelTimeout, "Too late"};
+    host.held->resolve();
+    EXPECT_TRUE(waitUntil([&] { return done.isReady(); }));  // With no pause between words.
+    EXPECT_EQ(shown, fails ? "Take a break now. Then" : "Take a break now. Then rest.");
+    EXPECT_EQ(local.lastRouting()->provider, LocalAiProvider::qwenLocal);
+  }
+  EXPECT_TRUE(host.generations.at(0)["stream"].isNumber());
 }
 
 TEST_F(LocalTurns, GiveTheDownloadedModelItsFileAndTheJournalsWords) {

@@ -17,8 +17,12 @@ TEST(LocalModelContract, KeepsTheTextOfEachRecord) {
   for (const char* text : {
            R"({"provider":"qwenLocal","modelPath":"/models/q.gguf","prompt":"Hi","temperature":0.7,"maxTokens":220})",
            R"({"provider":"appleIntelligence","prompt":"USER: Hi\nASSISTANT:\n","temperature":0.2,"maxTokens":64})",
+           R"({"provider":"qwenLocal","prompt":"Hi","temperature":0.7,"maxTokens":220,"stream":4})",
        })
     EXPECT_EQ(rewritten<local_llm::Generation>(text), text);
+  EXPECT_EQ(rewritten<local_llm::ReplyPiece>(R"({"stream":4,"text":" Two"})"), R"({"stream":4,"text":" Two"})");
+  for (const char* unreadable : {R"({"stream":4})", R"({"text":"Two"})", R"({"stream":"4","text":"Two"})"})
+    EXPECT_EQ(rewritten<local_llm::ReplyPiece>(unreadable), std::nullopt) << unreadable;
   EXPECT_EQ(rewritten<local_llm::Reply>(R"("A reply.")"), R"("A reply.")");
   EXPECT_EQ(rewritten<local_llm::PromptMeasure>(R"({"promptTokens":12,"promptLimit":100})"),
             R"({"promptTokens":12,"promptLimit":100})");

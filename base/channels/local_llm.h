@@ -75,13 +75,14 @@ struct Generation {
   QString prompt;
   double temperature = kDefaultTemperature;
   int maxTokens = kDefaultMaxTokens;
+  // With it, a host that can hands each piece of the reply to the App as it is written, in `replyPiece` calls that
+  // carry this number, before it answers with the whole.
+  std::optional<int> stream;
 
   Json toJson() const {
-    return JsonObject{{"provider", provider},
-                      {"modelPath", omitIfNull(modelPath)},
-                      {"prompt", prompt},
-                      {"temperature", temperature},
-                      {"maxTokens", maxTokens}};
+    return JsonObject{{"provider", provider},   {"modelPath", omitIfNull(modelPath)},
+                      {"prompt", prompt},       {"temperature", temperature},
+                      {"maxTokens", maxTokens}, {"stream", omitIfNull(stream)}};
   }
   // Nothing for anything but an object.
   static std::optional<Generation> fromJson(const Json& json) {
@@ -90,10 +91,28 @@ struct Generation {
                       .modelPath = json.get<QString>("modelPath"),
                       .prompt = json.get("prompt", QString()),
                       .temperature = json.get("temperature", kDefaultTemperature),
-                      .maxTokens = json.get("maxTokens", kDefaultMaxTokens)};
+                      .maxTokens = json.get("maxTokens", kDefaultMaxTokens),
+                      .stream = json.get<int>("stream")};
   }
 
   bool operator==(const Generation&) const = default;
+};
+
+// A piece of a reply that the host is still writing, untrimmed: a stream's pieces, in order, make the reply before
+// it is trimmed.
+struct ReplyPiece {
+  int stream = 0;  // The generation's `stream`.
+  QString text;
+
+  Json toJson() const { return JsonObject{{"stream", stream}, {"text", text}}; }
+  static std::optional<ReplyPiece> fromJson(const Json& json) {
+    const std::optional<int> stream = json.get<int>("stream");
+    const std::optional<QString> text = json.get<QString>("text");
+    if (!stream || !text) return std::nullopt;
+    return ReplyPiece{*stream, *text};
+  }
+
+  bool operator==(const ReplyPiece&) const = default;
 };
 
 // What the host wrote: the reply's text, trimmed, as a JSON string.
@@ -112,5 +131,7 @@ inline constexpr ChannelMethod<void, ModelStatus> getAppleIntelligenceStatus{"ge
 inline constexpr ChannelMethod<Generation, Reply> generate{"generate"};
 // The same request as `generate`'s, measured and not run; only for the downloaded model.
 inline constexpr ChannelMethod<Generation, PromptMeasure> measurePrompt{"measurePrompt"};
+// Host to App: a piece of a streamed reply, while `generate` is still to answer.
+inline constexpr ChannelMethod<ReplyPiece> replyPiece{"replyPiece"};
 
 }  // namespace tavi::channels::local_llm

@@ -79,7 +79,13 @@ LocalLlmBridge::LocalLlmBridge(Messenger messenger, Clock& clock, LocalModelLimi
   channel_.handleAsync(contract::generate, [this](Json arguments) -> Task<ChannelReply> {
     const auto request = childRequest(arguments);
     if (!request) co_return request.error();
-    const Result<QString, ChannelError> reply = co_await localModel_.generate(*request);
+    LocalModelProcess::PieceSink onPiece;
+    if (const std::optional<int> stream = arguments.get<int>("stream")) {
+      onPiece = [this, stream = *stream](const QString& piece) {
+        static_cast<void>(channel_.invoke(contract::replyPiece, contract::ReplyPiece{stream, piece}));
+      };
+    }
+    const Result<QString, ChannelError> reply = co_await localModel_.generate(*request, std::move(onPiece));
     if (!reply) {
       logLine("LocalLlmBridge generate failed: {} ({})", reply.error().message, reply.error().code);
       co_return reply.error();

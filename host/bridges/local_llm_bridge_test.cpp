@@ -60,6 +60,29 @@ TEST_F(LocalLlmBridgeTest, AnswersWithTheModelsReplyTrimmed) {
             "done");
 }
 
+TEST_F(LocalLlmBridgeTest, StreamsTheReplysPiecesBeforeItAnswers) {
+  QStringList pieces;
+  bool answered = false;
+  app.on("replyPiece", [&](const Json& piece) {
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(piece["stream"], Json(7));
+    pieces.append(piece["text"].toText());
+  });
+  const Future<ChannelReply> reply = app.invoke("generate", JsonObject{{"provider", "qwenLocal"},
+                                                                       {"modelPath", model},
+                                                                       {"prompt", "Go round the loop"},
+                                                                       {"temperature", 0.0},
+                                                                       {"maxTokens", 3},
+                                                                       {"stream", 7}});
+  EXPECT_TRUE(waitUntil([&] { return reply.isReady(); }));
+  answered = true;
+  EXPECT_EQ(reply.result().valueOr({}), Json("round loop round"));
+  EXPECT_EQ(pieces, (QStringList{" round", " loop", " round"}));
+  // Unasked, nothing streams.
+  EXPECT_EQ(*waitFor(generate("Then stop")), "done");
+  EXPECT_EQ(pieces.size(), 3);
+}
+
 TEST_F(LocalLlmBridgeTest, MeasuresAPromptAgainstTheModelsContextWithoutWriting) {
   const auto measure = [&](const QString& prompt, int maxTokens) {
     const ChannelReply reply = waitFor(app.invoke(

@@ -61,8 +61,13 @@ void LocalModelProcess::passTurn() {
   next->resolve();
 }
 
-Task<Result<QString, ChannelError>> LocalModelProcess::generate(Json request) {
-  const Reply reply = co_await ask(std::move(request));
+Task<Result<QString, ChannelError>> LocalModelProcess::generate(Json request, PieceSink onPiece) {
+  if (onPiece) {
+    JsonObject streamed = request.members();
+    streamed.set("stream", true);
+    request = std::move(streamed);
+  }
+  const Reply reply = co_await ask(std::move(request), std::move(onPiece));
   if (!reply) co_return reply.error();
   if (const auto text = reply->get<QString>("text")) co_return *text;
   co_return replyError(contract::kGenerationFailed, "The local model's answer could not be read");
@@ -78,12 +83,13 @@ Task<Result<contract::PromptMeasure, ChannelError>> LocalModelProcess::measure(J
   co_return contract::PromptMeasure::fromJson(*reply);
 }
 
-Task<LocalModelProcess::Reply> LocalModelProcess::ask(Json request) {
+Task<LocalModelProcess::Reply> LocalModelProcess::ask(Json request, PieceSink onPiece) {
   const Subscription turn = co_await takeTurn();
   idle_.cancel();
   if (!process_) start();
   const Promise<Reply> reply;
   pending_ = reply;
+  onPiece_ = std::move(onPiece);
   process_->write(request.dump() + '\n');
   deadline_.once(limits_.reply, [this] {
     answer(replyError(contract::kModelTimeout, "The local model did not answer in time"));
@@ -92,6 +98,7 @@ Task<LocalModelProcess::Reply> LocalModelProcess::ask(Json request) {
   // Should the caller go first, the child's answer would be nobody's: the child ends with it.
   const Subscription abandoned([this] {
     deadline_.cancel();
+    onPiece_ = nullptr;
     if (!pending_) return;
     pending_.reset();
     stop();
@@ -141,6 +148,8 @@ void LocalModelProcess::readOutput() {
     output_.remove(0, end + 1);
     if (!line || !line->isObject()) {
       answer(replyError(contract::kGenerationFailed, "The local model's answer could not be read"));
+    } else if (const Json& piece = (*line)["piece"]; piece.isString()) {
+      if (pending_ && onPiece_) onPiece_(piece.toText());
     } else if (const Json& error = (*line)["error"]; !error.isAbsent()) {
       answer(ChannelError{error.get("code", QString(contract::kGenerationFailed)),
                           error.get("message", QString("The local model could not answer"))});
@@ -153,6 +162,7 @@ void LocalModelProcess::readOutput() {
 void LocalModelProcess::answer(Reply reply) {
   if (!pending_) return;
   deadline_.cancel();
+  onPiece_ = nullptr;
   const Promise<Reply> promise = *std::exchange(pending_, std::nullopt);
   promise.resolve(std::move(reply));
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,8 +32,12 @@ class LocalModelProcess {
   LocalModelProcess& operator=(const LocalModelProcess&) = delete;
   ~LocalModelProcess();
 
-  // `request` as the child reads it (host/local_model/generation_request.h). The reply's text, untrimmed.
-  Task<Result<QString, ChannelError>> generate(Json request);
+  // Each piece of a reply as the child writes it.
+  using PieceSink = std::function<void(const QString& piece)>;
+
+  // `request` as the child reads it (host/local_model/generation_request.h). The reply's text, untrimmed. With
+  // `onPiece`, the child hands on each piece of the reply as it is written, and the pieces make the text.
+  Task<Result<QString, ChannelError>> generate(Json request, PieceSink onPiece = {});
   // The same request measured, not run.
   Task<Result<channels::local_llm::PromptMeasure, ChannelError>> measure(Json request);
 
@@ -43,7 +48,7 @@ class LocalModelProcess {
   using Reply = Result<Json, ChannelError>;
   struct Waiting;
 
-  Task<Reply> ask(Json request);
+  Task<Reply> ask(Json request, PieceSink onPiece = {});
   Task<Subscription> takeTurn();
   void passTurn();
   void start();
@@ -58,6 +63,7 @@ class LocalModelProcess {
   QProcess* process_ = nullptr;
   QByteArray output_;
   std::optional<Promise<Reply>> pending_;
+  PieceSink onPiece_;  // The pending request's.
   bool busy_ = false;
   std::deque<std::shared_ptr<Promise<>>> queue_;
   Timer deadline_{clock_};

@@ -11,6 +11,7 @@ Result<GenerationRequest> GenerationRequest::fromJson(const Json& json) {
       .maxTokens = json.get("maxTokens", channels::local_llm::kDefaultMaxTokens),
       .seed = json.get<std::uint32_t>("seed"),
       .measureOnly = json.get("measure", false),
+      .stream = json.get("stream", false),
   };
   if (request.modelPath.isEmpty()) return Error{"The request names no model file"};
   return request;
@@ -18,9 +19,10 @@ Result<GenerationRequest> GenerationRequest::fromJson(const Json& json) {
 
 Json GenerationRequest::toJson() const {
   return JsonObject{
-      {"modelPath", modelPath},     {"instructions", instructions}, {"prompt", prompt},
-      {"temperature", temperature}, {"maxTokens", maxTokens},       {"seed", seed},
-      {"measure", measureOnly},
+      {"modelPath", modelPath}, {"instructions", instructions},
+      {"prompt", prompt},       {"temperature", temperature},
+      {"maxTokens", maxTokens}, {"seed", seed},
+      {"measure", measureOnly}, {"stream", stream},
   };
 }
 

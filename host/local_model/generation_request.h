@@ -19,6 +19,7 @@ struct GenerationRequest {
   int maxTokens = channels::local_llm::kDefaultMaxTokens;
   std::optional<std::uint32_t> seed;  // Random when absent.
   bool measureOnly = false;           // Answer how many tokens the prompt takes, and write nothing.
+  bool stream = false;                // Hand on each piece of the reply as it is written, before the whole.
 
   // Missing keys take their defaults; a request without a model path is an error.
   static Result<GenerationRequest> fromJson(const Json& json);

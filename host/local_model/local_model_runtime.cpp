@@ -1,10 +1,16 @@
 #include "host/local_model/local_model_runtime.h"
 
+#include <dlfcn.h>
+#include <ggml-backend.h>
 #include <llama.h>
+#include <sched.h>
 
 #include <QByteArray>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -18,8 +24,13 @@ namespace {
 
 // The longest context that a request may ask for, whatever the model was trained on: its cache grows with it.
 constexpr int kMaxContext = 8192;
+// A kept context has room for this many tokens at first, twice as many when a request needs more, and so on: a
+// conversation's prompt grows with each turn, and a new context reads it all again.
+constexpr int kFirstContext = 2048;
 constexpr int kBatch = 512;
 constexpr int kMaxReplyTokens = 2048;
+// Past this, more threads wait on memory rather than work.
+constexpr int kMaxThreads = 8;
 
 // Some chat models reason in a block of their own before they answer. Given the block empty, as their templates do
 // when reasoning is off, they answer at once; a block that they write all the same is no part of the reply.
@@ -27,35 +38,139 @@ constexpr std::string_view kReasoningStart = "<think>";
 constexpr std::string_view kReasoningEnd = "</think>";
 constexpr char kNoReasoning[] = "<think>\n\n</think>\n\n";
 
-std::string withoutReasoning(std::string reply) {
-  const std::size_t start = reply.find_first_not_of(" \t\r\n");
-  if (start == std::string::npos || std::string_view(reply).substr(start, kReasoningStart.size()) != kReasoningStart) {
-    return reply;
+// The reply as the model writes it, and how much of it may be shown so far: nothing of a reasoning block or of what
+// could still turn out to be one, nor the start of the user's next turn or of a character whose rest is to come.
+class ReplyText {
+ public:
+  // False when the piece starts the user's next turn, where the reply ends.
+  bool add(std::string_view piece) {
+    // The marker may span pieces, so the search starts a marker's length before the new one.
+    const std::size_t from = text_.size() - std::min(text_.size(), kMarker.size() - 1);
+    text_.append(piece);
+    if (const std::size_t at = text_.find(kMarker, from); at != std::string::npos) {
+      text_.resize(at);
+      return false;
+    }
+    return true;
   }
-  const std::size_t end = reply.find(kReasoningEnd, start);
-  return end == std::string::npos ? std::string() : reply.substr(end + kReasoningEnd.size());
-}
+
+  // What may be shown now and was not yet; with `whole`, the reply is over and the rest of it is shown.
+  std::string take(bool whole) {
+    const std::optional<std::size_t> start = visibleStart(whole);
+    if (!start) return {};
+    std::size_t end = text_.size();
+    if (!whole) {
+      end -= markerStartAtEnd();
+      end -= unfinishedCharacterAtEnd(end);
+    }
+    const std::size_t from = std::max(*start, taken_);
+    if (end <= from) return {};
+    taken_ = end;
+    return text_.substr(from, end - from);
+  }
+  // The reply as it is shown, once it is over.
+  std::string whole() const { return text_.substr(*visibleStart(true)); }
+
+ private:
+  static constexpr std::string_view kMarker = LocalModelRuntime::kUserTurnMarker;
+
+  // Where the shown reply starts: after a reasoning block that the model wrote first. Nothing while that is not
+  // known yet, or the block is never closed.
+  std::optional<std::size_t> visibleStart(bool whole) const {
+    const std::size_t start = text_.find_first_not_of(" \t\r\n");
+    const std::string_view head =
+        start == std::string::npos ? std::string_view() : std::string_view(text_).substr(start);
+    if (head.size() < kReasoningStart.size() && kReasoningStart.starts_with(head)) {
+      return whole ? std::optional<std::size_t>(0) : std::nullopt;
+    }
+    if (!head.starts_with(kReasoningStart)) return 0;
+    const std::size_t end = text_.find(kReasoningEnd, start);
+    if (end == std::string::npos) return whole ? std::optional<std::size_t>(text_.size()) : std::nullopt;
+    return end + kReasoningEnd.size();
+  }
+  // The length of the longest end of the text that the marker starts with.
+  std::size_t markerStartAtEnd() const {
+    for (std::size_t length = std::min(text_.size(), kMarker.size() - 1); length > 0; --length) {
+      if (std::string_view(text_).substr(text_.size() - length) == kMarker.substr(0, length)) return length;
+    }
+    return 0;
+  }
+  // The bytes before `end` of a UTF-8 character that goes on after it.
+  std::size_t unfinishedCharacterAtEnd(std::size_t end) const {
+    for (std::size_t back = 1; back <= std::min<std::size_t>(end, 4); ++back) {
+      const auto byte = static_cast<unsigned char>(text_[end - back]);
+      if ((byte & 0xC0) == 0x80) continue;  // A continuation byte.
+      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+      return length > back ? back : 0;
+    }
+    return 0;
+  }
+
+  std::string text_;
+  std::size_t taken_ = 0;
+};
 
 // The runtime speaks only of failures, and only to the log on standard error.
 void logFailures(ggml_log_level level, const char* text, void*) {
   if (level == GGML_LOG_LEVEL_ERROR) std::fputs(text, stderr);
 }
 
+// The backends that lie beside the runtime's own library, of which the CPU's that suits this processor best. A runtime
+// built with its backends inside it finds none there, and needs none.
+void loadBackends() {
+  Dl_info library{};
+  const void* function = dlsym(RTLD_DEFAULT, "ggml_backend_load_all_from_path");
+  if (!function || !dladdr(function, &library) || !library.dli_fname) return;
+  const std::string folder = std::filesystem::path(library.dli_fname).parent_path().string();
+  ggml_backend_load_all_from_path(folder.c_str());
+}
+
 void initBackendOnce() {
   static const bool done = [] {
     llama_log_set(logFailures, nullptr);
+    loadBackends();
     llama_backend_init();
     return true;
   }();
   static_cast<void>(done);
 }
 
-// Half the hardware threads, for the other half are the desktop's, and no more than eight. A small model gets fewer:
-// below some hundred megabytes of weights a thread waits more than it works.
+// The processors that this process may run on, and their physical cores.
+struct Processors {
+  int allowed = 1;
+  int cores = 1;
+};
+
+Processors processors() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+    const int all = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return {all, all};
+  }
+  std::set<std::pair<std::string, std::string>> cores;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    const std::string topology = "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/topology/";
+    std::string package;
+    std::string core;
+    std::ifstream(topology + "physical_package_id") >> package;
+    std::ifstream(topology + "core_id") >> core;
+    cores.emplace(package, core.empty() ? "cpu" + std::to_string(cpu) : core);
+  }
+  return {std::max(1, CPU_COUNT(&allowed)), std::max<int>(1, int(cores.size()))};
+}
+
+// Half the processors that the process may run on, for the others are the desktop's, on no more than one thread a
+// physical core, and no more than `kMaxThreads`. Every step of the model waits for its slowest thread, so a thread for
+// each processor is slower on a busy machine, not faster. A small model gets fewer: below some hundred megabytes of
+// weights a thread waits more than it works.
 int threadCount(const llama_model* model) {
   constexpr std::uint64_t kBytesPerThread = 128 << 20;
-  const int hardware = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 8);
-  return static_cast<int>(std::clamp<std::uint64_t>(llama_model_size(model) / kBytesPerThread, 1, hardware));
+  static const int threads = [] {
+    const Processors here = processors();
+    return std::clamp(std::min(here.cores, here.allowed / 2), 1, kMaxThreads);
+  }();
+  return static_cast<int>(std::clamp<std::uint64_t>(llama_model_size(model) / kBytesPerThread, 1, threads));
 }
 
 struct ContextDeleter {
@@ -70,11 +185,17 @@ GenerationFailure failure(const char* code, QString message) { return {code, std
 }  // namespace
 
 struct LocalModelRuntime::Model {
-  ~Model() { llama_model_free(model); }
+  ~Model() {
+    context.reset();
+    llama_model_free(model);
+  }
 
   QString path;
   llama_model* model = nullptr;
   const llama_vocab* vocab = nullptr;
+  // The context of the last generation, kept for the next, and the tokens that it holds, in order.
+  std::unique_ptr<llama_context, ContextDeleter> context;
+  std::vector<llama_token> read;
 };
 
 LocalModelRuntime::LocalModelRuntime() { initBackendOnce(); }
@@ -87,6 +208,9 @@ Result<LocalModelRuntime::Model*, GenerationFailure> LocalModelRuntime::load(con
 
   llama_model_params parameters = llama_model_default_params();
   parameters.n_gpu_layers = 0;
+  // Read into memory rather than mapped: the CPU backend copies the weights into its own layout anyway, and a mapped
+  // file would be resident beside them.
+  parameters.load_mode = LLAMA_LOAD_MODE_NONE;
   auto model = std::make_unique<Model>();
   model->path = path;
   model->model = llama_model_load_from_file(path.toLocal8Bit().constData(), parameters);
@@ -99,7 +223,7 @@ Result<LocalModelRuntime::Model*, GenerationFailure> LocalModelRuntime::load(con
 
 // A request's prompt as the model reads it.
 struct LocalModelRuntime::Prompt {
-  const Model* model = nullptr;
+  Model* model = nullptr;
   std::vector<llama_token> tokens;
   int maxTokens = 0;
   int limit = 0;  // The most tokens that the prompt may take and leave room for the reply.
@@ -108,7 +232,7 @@ struct LocalModelRuntime::Prompt {
 Result<LocalModelRuntime::Prompt, GenerationFailure> LocalModelRuntime::readPrompt(const GenerationRequest& request) {
   const auto loaded = load(request.modelPath);
   if (!loaded) return loaded.error();
-  const Model& model = **loaded;
+  Model& model = **loaded;
 
   // The prompt, through the model's own chat template when it has one that the runtime knows.
   const QByteArray instructions = request.instructions.toUtf8();
@@ -161,27 +285,49 @@ Result<channels::local_llm::PromptMeasure, GenerationFailure> LocalModelRuntime:
   return channels::local_llm::PromptMeasure{.promptTokens = int(prompt->tokens.size()), .promptLimit = prompt->limit};
 }
 
-Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationRequest& request) {
-  auto read = readPrompt(request);
-  if (!read) return read.error();
-  const Model& model = *read->model;
-  std::vector<llama_token>& tokens = read->tokens;
-  const int count = static_cast<int>(tokens.size());
-  const int maxTokens = read->maxTokens;
-  if (count > read->limit) {
-    return failure(channels::local_llm::kPromptTooLong, fmt("The prompt of {} tokens and {} more do not fit in {}",
-                                                            count, maxTokens, read->limit + maxTokens));
-  }
+bool LocalModelRuntime::makeRoom(Model& model, int tokens, int limit) {
+  if (model.context && static_cast<int>(llama_n_ctx(model.context.get())) >= tokens) return true;
+  int size = model.context ? 2 * static_cast<int>(llama_n_ctx(model.context.get())) : kFirstContext;
+  while (size < tokens) size *= 2;
+  model.context.reset();
+  model.read.clear();
+  llama_context_params parameters = llama_context_default_params();
+  parameters.n_ctx = static_cast<uint32_t>(std::clamp(size, tokens, limit));
+  parameters.n_batch = kBatch;
+  parameters.n_ubatch = kBatch;
+  parameters.n_seq_max = 1;
+  parameters.n_threads = parameters.n_threads_batch = threadCount(model.model);
+  parameters.no_perf = true;
+  model.context.reset(llama_init_from_model(model.model, parameters));
+  return model.context != nullptr;
+}
 
-  llama_context_params contextParameters = llama_context_default_params();
-  contextParameters.n_ctx = static_cast<uint32_t>(count + maxTokens);
-  contextParameters.n_batch = kBatch;
-  contextParameters.n_ubatch = kBatch;
-  contextParameters.n_seq_max = 1;
-  contextParameters.n_threads = contextParameters.n_threads_batch = threadCount(model.model);
-  contextParameters.no_perf = true;
-  const std::unique_ptr<llama_context, ContextDeleter> context(llama_init_from_model(model.model, contextParameters));
-  if (!context) return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
+Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationRequest& request,
+                                                               const PieceSink& onPiece) {
+  auto prompt = readPrompt(request);
+  if (!prompt) return prompt.error();
+  Model& model = *prompt->model;
+  const std::vector<llama_token>& tokens = prompt->tokens;
+  const int count = static_cast<int>(tokens.size());
+  const int maxTokens = prompt->maxTokens;
+  if (count > prompt->limit) {
+    return failure(channels::local_llm::kPromptTooLong, fmt("The prompt of {} tokens and {} more do not fit in {}",
+                                                            count, maxTokens, prompt->limit + maxTokens));
+  }
+  if (!makeRoom(model, count + maxTokens, prompt->limit + maxTokens))
+    return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
+  llama_context* const context = model.context.get();
+  // What the context read of the last request, as far as this prompt starts the same, is kept; the last token is read
+  // again all the same, for the model's view of what comes next.
+  std::vector<llama_token>& read = model.read;
+  const auto differ = std::ranges::mismatch(read, tokens);
+  int kept = std::clamp(static_cast<int>(differ.in1 - read.begin()), 0, std::max(count - 1, 0));
+  if (!llama_memory_seq_rm(llama_get_memory(context), 0, kept, -1)) {
+    llama_memory_clear(llama_get_memory(context), true);
+    kept = 0;
+  }
+  read.resize(kept);
+  promptTokensRead_ = count - kept;
 
   llama_sampler_chain_params chainParameters = llama_sampler_chain_default_params();
   chainParameters.no_perf = true;
@@ -196,31 +342,38 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
     llama_sampler_chain_add(sampler.get(), llama_sampler_init_dist(request.seed.value_or(LLAMA_DEFAULT_SEED)));
   }
 
-  for (int start = 0; start < count; start += kBatch) {
-    if (llama_decode(context.get(), llama_batch_get_one(tokens.data() + start, std::min(kBatch, count - start)))) {
-      return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
+  // Reads tokens into the context; on a failure nothing that it holds is trusted again.
+  const auto decode = [&](const llama_token* first, int length) {
+    if (llama_decode(context, llama_batch_get_one(const_cast<llama_token*>(first), length)) != 0) {
+      llama_memory_clear(llama_get_memory(context), true);
+      read.clear();
+      return false;
     }
+    read.insert(read.end(), first, first + length);
+    return true;
+  };
+  for (int start = kept; start < count; start += kBatch) {
+    if (!decode(tokens.data() + start, std::min(kBatch, count - start)))
+      return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
   }
 
-  std::string reply;
+  ReplyText reply;
+  const auto handOn = [&](bool whole) {
+    if (const std::string piece = reply.take(whole); onPiece && !piece.empty()) onPiece(QString::fromStdString(piece));
+  };
   char piece[256];
   for (int produced = 0; produced < maxTokens; ++produced) {
-    llama_token token = llama_sampler_sample(sampler.get(), context.get(), -1);
+    const llama_token token = llama_sampler_sample(sampler.get(), context, -1);
     if (llama_vocab_is_eog(model.vocab, token)) break;
     const int length = llama_token_to_piece(model.vocab, token, piece, sizeof piece, 0, false);
     if (length < 0) return failure(channels::local_llm::kGenerationFailed, "The model wrote a token that has no text");
-    reply.append(piece, length);
-    // The marker may span tokens, so the search starts a marker's length before the new piece.
-    const std::size_t from = reply.size() - std::min(reply.size(), length + sizeof kUserTurnMarker);
-    if (const std::size_t at = reply.find(kUserTurnMarker, from); at != std::string::npos) {
-      reply.resize(at);
-      break;
-    }
-    if (produced + 1 < maxTokens && llama_decode(context.get(), llama_batch_get_one(&token, 1))) {
+    if (!reply.add(std::string_view(piece, length))) break;
+    handOn(false);
+    if (produced + 1 < maxTokens && !decode(&token, 1))
       return failure(channels::local_llm::kGenerationFailed, "The model could not go on");
-    }
   }
-  return QString::fromStdString(withoutReasoning(std::move(reply)));
+  handOn(true);
+  return QString::fromStdString(reply.whole());
 }
 
 }  // namespace tavi::host

@@ -2,13 +2,15 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "base/channels/local_llm.h"
 #include "base/result.h"
 #include "host/local_model/generation_request.h"
 
-// Runs a GGUF language model file on the CPU, one generation at a time, on the calling thread.
+// Runs a GGUF language model file on the CPU, one generation at a time, on the calling thread. The CPU backend that
+// suits the processor is chosen once, from those beside the runtime's own library.
 namespace tavi::host {
 
 // Why a generation failed: a short code for the caller, and words for the log.
@@ -27,19 +29,25 @@ class LocalModelRuntime {
   LocalModelRuntime& operator=(const LocalModelRuntime&) = delete;
   ~LocalModelRuntime();
 
-  // The model's reply, untrimmed. The model stays loaded for the next request with the same path.
+  // Each piece of the reply as it is written: the pieces, in order, make the reply that `generate` returns.
+  using PieceSink = std::function<void(const QString& piece)>;
+
+  // The model's reply, untrimmed. The model stays loaded for the next request with the same path, and so does what it
+  // read: a request whose prompt starts as the last one's did reads only the rest.
   //
   // When the file has a chat template that the runtime knows, the instructions are the system turn and the prompt the
   // user turn. Otherwise the instructions, a blank line and the prompt are completed as plain text. The reply ends at
   // the model's end of text or turn, or where the model starts the user's next turn, and is at most `maxTokens` tokens
-  // long.
-  Result<QString, GenerationFailure> generate(const GenerationRequest& request);
+  // long. Each piece goes to `onPiece` once nothing after it can take it back.
+  Result<QString, GenerationFailure> generate(const GenerationRequest& request, const PieceSink& onPiece = {});
   // The tokens that the request's prompt takes as `generate` would read it, and the most that leave room for its
   // `maxTokens`. A prompt that does not fit is no failure here.
   Result<channels::local_llm::PromptMeasure, GenerationFailure> measure(const GenerationRequest& request);
 
   // Whether the reply of the last generation came through the file's chat template.
   bool usedChatTemplate() const { return usedChatTemplate_; }
+  // How many tokens of the last generation's prompt the model read, rather than kept from the request before.
+  int promptTokensRead() const { return promptTokensRead_; }
 
  private:
   struct Model;
@@ -47,10 +55,13 @@ class LocalModelRuntime {
   struct Prompt;
 
   Result<Model*, GenerationFailure> load(const QString& path);
+  // Gives the model a context with room for `tokens`, its kept one when that has; false when none could be made.
+  static bool makeRoom(Model& model, int tokens, int limit);
   Result<Prompt, GenerationFailure> readPrompt(const GenerationRequest& request);
 
   std::unique_ptr<Model> model_;
   bool usedChatTemplate_ = false;
+  int promptTokensRead_ = 0;
 };
 
 }  // namespace tavi::host

@@ -16,16 +16,19 @@ class LocalModelRuntimeTest : public testing::Test {
   }
   Result<QString, GenerationFailure> generate(const QString& path, const QString& prompt, double temperature = 0,
                                               int maxTokens = 220, std::optional<std::uint32_t> seed = {}) {
+    pieces.clear();
     return runtime.generate({.modelPath = path,
                              .instructions = "Answer briefly.",
                              .prompt = prompt,
                              .temperature = temperature,
                              .maxTokens = maxTokens,
-                             .seed = seed});
+                             .seed = seed},
+                            [this](const QString& piece) { pieces.append(piece); });
   }
 
   const ScratchFolder folder;
   LocalModelRuntime runtime;
+  QStringList pieces;  // Of the last generation.
 };
 
 // Reasoning that the model writes before its reply is no part of it.
@@ -43,7 +46,42 @@ TEST_F(LocalModelRuntimeTest, CompletesPlainTextUpToTheEndTheUsersTurnOrTheToken
     ASSERT_TRUE(generated) << generated.error().message;
     EXPECT_EQ(*generated, reply) << prompt;
     EXPECT_FALSE(runtime.usedChatTemplate());
+    // Streamed, the same reply comes piece by piece, as soon as no reasoning or next turn can take a piece back.
+    EXPECT_EQ(pieces.join(""), reply) << prompt;
   }
+  ASSERT_TRUE(generate(path, "Go round the loop", 0, 5));
+  EXPECT_EQ(pieces, (QStringList{" round", " loop", " round", " loop", " round"}));
+  ASSERT_TRUE(generate(path, "Hand it to the user"));
+  EXPECT_EQ(pieces, QStringList{" reply"});  // The line break waits for what follows it, the next turn.
+}
+
+TEST_F(LocalModelRuntimeTest, ReadsOnlyWhatFollowsThePartOfThePromptThatItReadLastTime) {
+  const QString path = model();
+  // The reply and the tokens read of a runtime that has read nothing before.
+  const auto fresh = [&](const QString& prompt) {
+    LocalModelRuntime runtime;
+    const auto reply = runtime.generate({.modelPath = path, .instructions = "Answer briefly.", .prompt = prompt});
+    return std::pair(reply.valueOr("failed"), runtime.promptTokensRead());
+  };
+  const QString loop = "Go round the loop";
+  const QString longer = loop + " and stop";
+  const int loopTokens = fresh(loop).second;
+  ASSERT_TRUE(generate(path, loop, 0, 3));
+  EXPECT_EQ(runtime.promptTokensRead(), loopTokens);
+  // The same prompt again reads its last token alone, a longer one what it adds.
+  for (const auto& [prompt, read] : {std::pair{loop, 1}, {longer, fresh(longer).second - loopTokens}, {loop, 1}}) {
+    const auto generated = generate(path, prompt);
+    ASSERT_TRUE(generated) << generated.error().message;
+    EXPECT_EQ(*generated, fresh(prompt).first) << prompt;
+    EXPECT_EQ(runtime.promptTokensRead(), read) << prompt;
+  }
+  // One that parts after the instructions reads the rest, and one that needs more room than the context has all.
+  EXPECT_EQ(generate(path, "Then stop").valueOr({}), " done");
+  EXPECT_GT(runtime.promptTokensRead(), 1);
+  EXPECT_LT(runtime.promptTokensRead(), fresh("Then stop").second);
+  const QString wide = QString(3000, QChar(u'\u00e9')) + " stop";
+  EXPECT_EQ(generate(path, wide).valueOr({}), " done");
+  EXPECT_EQ(runtime.promptTokensRead(), fresh(wide).second);
 }
 
 TEST_F(LocalModelRuntimeTest, UsesTheFilesChatTemplate) {

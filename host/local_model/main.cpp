@@ -1,7 +1,8 @@
 // The child process that runs the coach's downloaded model. It reads one JSON request a line from its standard input,
 // answers each with one JSON line on its standard output, {"text": …} or {"error": {"code": …, "message": …}}, and
 // ends at the end of its input. A request marked "measure" is answered with the size of its prompt in tokens,
-// {"promptTokens": …, "promptLimit": …}, and nothing is written. The model stays loaded between requests.
+// {"promptTokens": …, "promptLimit": …}, and nothing is written. A request marked "stream" has each piece of its reply
+// written as it comes, {"piece": …} a line, before the whole. The model stays loaded between requests.
 
 #include <cstdio>
 #include <iostream>
@@ -14,6 +15,12 @@ using namespace tavi;
 using namespace tavi::host;
 
 namespace {
+
+void writeLine(const Json& json) {
+  const QByteArray line = json.dump() + '\n';
+  std::fwrite(line.constData(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
 
 Json errorReply(const QString& code, const QString& message) {
   return JsonObject{{"error", JsonObject{{"code", code}, {"message", message}}}};
@@ -30,7 +37,9 @@ Json answer(LocalModelRuntime& runtime, const std::string& line) {
     if (!measured) return errorReply(measured.error().code, measured.error().message);
     return measured->toJson();
   }
-  const auto reply = runtime.generate(*request);
+  LocalModelRuntime::PieceSink onPiece;
+  if (request->stream) onPiece = [](const QString& piece) { writeLine(JsonObject{{"piece", piece}}); };
+  const auto reply = runtime.generate(*request, onPiece);
   if (!reply) return errorReply(reply.error().code, reply.error().message);
   return JsonObject{{"text", *reply}};
 }
@@ -42,10 +51,7 @@ int main() {
   LocalModelRuntime runtime;
   std::string line;
   while (std::getline(std::cin, line)) {
-    if (line.empty()) continue;
-    const QByteArray reply = answer(runtime, line).dump() + '\n';
-    std::fwrite(reply.constData(), 1, reply.size(), stdout);
-    std::fflush(stdout);
+    if (!line.empty()) writeLine(answer(runtime, line));
   }
   return 0;
 }

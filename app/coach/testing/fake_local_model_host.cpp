@@ -6,6 +6,11 @@ FakeLocalModelHost::FakeLocalModelHost(Messenger messenger)
     : channel(std::move(messenger), channels::local_llm::kName) {
   channel.handle(channels::local_llm::getAppleIntelligenceStatus, [this](const Json&) { return status; });
   channel.handleAsync(channels::local_llm::generate, [this](Json arguments) -> Task<ChannelReply> {
+    if (const std::optional<int> stream = arguments.get<int>("stream")) {
+      for (const QString& piece : pieces)
+        static_cast<void>(
+            channel.invoke(channels::local_llm::replyPiece, channels::local_llm::ReplyPiece{*stream, piece}));
+    }
     generations.push_back(std::move(arguments));
     if (held) co_await held->future();
     co_return reply;

@@ -15,6 +15,8 @@ struct FakeLocalModelHost {
   ChannelReply status = Json(JsonObject{{"available", false}, {"simulated", false}, {"reason", "not_supported"}});
   ChannelReply reply = Json("A reply.");
   std::vector<Json> generations;  // The arguments of each "generate".
+  // Handed on as "replyPiece" calls before "generate" answers, when it asks for a stream.
+  QStringList pieces;
   // With it, "generate" answers only once it is settled, as a model that is still writing.
   std::optional<Promise<>> held;
   // With it, "measurePrompt" counts each character of a prompt as a token; without, the host cannot measure.
