@@ -85,6 +85,13 @@ std::optional<QString> bodyClockSentence(std::span<const int> starts) {
   }
   const int lower = starts[starts.size() / 4];
   const int upper = starts[starts.size() * 3 / 4];
+  if (lower == upper) {
+    // Between a time and itself: at least the middle half of the days began in that very minute.
+    return fmt(
+        "Your first prompt landed at {} on at least half of them — settled, and at neither end of the clock. The sleep "
+        "side arrives when you pair a phone.",
+        formatClock(lower, ClockStyle::padded));
+  }
   if (upper - lower < kSettledSpreadMinutes) {
     return fmt(
         "Your first prompt landed between {} and {} on half of them — settled, and at neither end of the clock. The "

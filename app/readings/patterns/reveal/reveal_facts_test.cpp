@@ -138,6 +138,14 @@ TEST(RevealFacts, MarkOnlyTheLatestQuarterWhenMostDaysRanLate) {
       << fact.detail;
 }
 
+TEST(RevealFacts, GiveASettledFirstPromptOneTimeWhenItsHalfBeganInOneMinute) {
+  std::vector<HistoricalSession> sessions;
+  for (Date day(2026, 6, 1); day <= Date(2026, 6, 28); ++day) sessions.push_back(sessionOf({.start = day.at(9)}));
+  EXPECT_EQ(factOf(RevealFacts::build(*historyOf(sessions)), Moment::factDaysPlaced).note,
+            "Your first prompt landed at 09:00 on at least half of them — settled, and at neither end of the clock. "
+            "The sleep side arrives when you pair a phone.");
+}
+
 TEST(RevealFacts, SayPastSevenPmOnlyOfWhatRanPastIt) {
   // Noon every day for four weeks: the weekends count as after hours, but nothing ran past 7 pm.
   std::vector<HistoricalSession> sessions;
