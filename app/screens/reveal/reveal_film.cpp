@@ -68,7 +68,12 @@ class ImportRevealFilmState final : public State<ImportRevealFilm> {
     listen(skyRise_, [this] { skyMotion_.notifyListeners(); });
     listen(skySway_, [this] { skyMotion_.notifyListeners(); });
     afterFrame([this] {
-      if (!context().reducedMotion()) intro_.forward([this] { advance(TelemetryRevealExit::playedOut); });
+      // With animations off, the intro stands at its end at once, every day lit, and waits for the user.
+      if (context().reducedMotion()) {
+        intro_.setValue(1);
+      } else {
+        intro_.forward([this] { advance(TelemetryRevealExit::playedOut); });
+      }
       focus_.requestFocus();
     });
   }

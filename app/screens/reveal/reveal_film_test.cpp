@@ -517,11 +517,28 @@ TEST_F(RevealFilmTest, ANewRecordKeepsTheUserOnTheBandAndTheKeptBird) {
 namespace tavi {
 namespace {
 
+// The pixels lighter than the film's ground and its unlit days.
+int litPixels(const QImage& image) {
+  int lit = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) lit += qGray(image.pixel(x, y)) > 128;
+  }
+  return lit;
+}
+
 TEST_F(RevealFilmTest, WithAnimationsOffTheIntroWaitsForTheUser) {
   UiDriver ui(TaviControllerScope{rig.controller(), inAppFrame(Door{}) | provide(Motion{.reduced = true})},
               {.size = {1280, 800}, .clock = &rig.clock});
   ui.tap("Open the film");
   ui.pump(300ms);
+  // It stands at its end at once: more of it is lit than of a played intro nearly done.
+  {
+    UiDriver played(TaviControllerScope{rig.controller(), inAppFrame(Door{})},
+                    {.size = {1280, 800}, .clock = &rig.clock});
+    played.tap("Open the film");
+    played.pump(15s);
+    EXPECT_GT(litPixels(ui.image()), litPixels(played.image()));
+  }
   ui.pump(18s);
   ui.pump(5s);
   EXPECT_TRUE(ui.has(byKey("film-title")));
