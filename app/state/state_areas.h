@@ -37,6 +37,7 @@ class SleepState;
 class SyncState;
 class TeamExperimentsModel;
 class TelemetryState;
+class UsageAnalytics;
 class WeekState;
 class WorkReadings;
 class WorkRecordRepository;
@@ -92,6 +93,8 @@ class StateAreas : public ChangeNotifier {
   virtual const ChangeNotifier& clockDay() const = 0;
   virtual WorkRecordRepository& repository() const = 0;
   virtual AccountServices& account() const = 0;
+  // The account's usage events, for a view that sends them and reads nothing else of the account.
+  virtual UsageAnalytics& usage() const = 0;
   virtual ConsentServices& consents() const = 0;
 
  protected:

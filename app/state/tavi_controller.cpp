@@ -155,4 +155,6 @@ Future<> TaviController::refreshDayAroundSession() {
   });
 }
 
+UsageAnalytics& TaviController::usage() const { return services_.account.usage; }
+
 }  // namespace tavi

@@ -85,6 +85,7 @@ class TaviController final : public StateAreas {
   const ChangeNotifier& clockDay() const override { return clockDay_; }
   WorkRecordRepository& repository() const override { return services_.repository; }
   AccountServices& account() const override { return services_.account; }
+  UsageAnalytics& usage() const override;
   ConsentServices& consents() const override { return services_.consents; }
 
  private:

@@ -1,7 +1,7 @@
 #include "app/screens/dashboard/panel_frame.h"
 
-#include "app/account/account_services.h"
 #include "app/account/usage/screen_events.h"
+#include "app/account/usage/usage_analytics.h"
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
 
@@ -64,7 +64,7 @@ class DashboardPanelFrameState final : public State<DashboardPanelFrame> {
   }
 
   void react(PanelReaction reaction) {
-    trackPanelFeedback(TaviControllerScope::read(context()).account().usage, widget().panel, reaction, widget().range);
+    trackPanelFeedback(TaviControllerScope::read(context()).usage(), widget().panel, reaction, widget().range);
     set(chosen_, reaction);
     if (reaction == PanelReaction::unclear)
       showDialog(context(), unclearSheet(widget().panel, widget().about, widget().onAskCoach));

@@ -1,6 +1,6 @@
 #include "app/screens/dashboard/aims/no_record_declaration.h"
 
-#include "app/account/account_services.h"
+#include "app/account/usage/usage_analytics.h"
 #include "app/design/design.h"
 #include "app/design/widgets/walk.h"
 #include "app/model/reveal_moment.h"
@@ -188,14 +188,13 @@ class NoRecordDeclarationState final : public State<NoRecordDeclaration> {
   void closeMoment(TelemetryRevealExit exit) {
     if (!moment_) return;
     const auto [startedAt, index, moment] = *std::exchange(moment_, std::nullopt);
-    controller().account().usage.track(
-        TelemetryEvent::revealMoment,
-        {{"moment", kTelemetryRevealMoments.id(moment)},
-         {"moment_index", index},
-         {"dwell_ms", std::int64_t(inMilliseconds(controller().clock().now() - startedAt))},
-         {"left_by", kTelemetryRevealExits.id(exit)},
-         {"entry", kTelemetryRevealEntries.id(TelemetryRevealEntry::noRecordDeclaration)},
-         {"reveal_id", widget().revealId}});
+    controller().usage().track(TelemetryEvent::revealMoment,
+                               {{"moment", kTelemetryRevealMoments.id(moment)},
+                                {"moment_index", index},
+                                {"dwell_ms", std::int64_t(inMilliseconds(controller().clock().now() - startedAt))},
+                                {"left_by", kTelemetryRevealExits.id(exit)},
+                                {"entry", kTelemetryRevealEntries.id(TelemetryRevealEntry::noRecordDeclaration)},
+                                {"reveal_id", widget().revealId}});
   }
 
   StateAreas& controller() { return TaviControllerScope::read(context()); }
