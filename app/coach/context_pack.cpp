@@ -1,6 +1,8 @@
 #include "app/coach/context_pack.h"
 
+#include "app/readings/patterns/check_ins/check_in_patterns.h"
 #include "app/readings/patterns/check_ins/insight_priority.h"
+#include "app/readings/patterns/check_ins/weekly_synthesis.h"
 #include "app/state/check_in_state.h"
 #include "app/state/profile_state.h"
 #include "app/state/readings.h"

@@ -1,17 +1,28 @@
 #pragma once
 
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include "app/account/api_result.h"
-#include "app/model/care.h"
-#include "app/model/clinician_suggestion.h"
-#include "app/model/inferred_workload.h"
-#include "app/model/wellbeing_records.h"
-#include "app/readings/load/sustain/sustain_sync.h"
 #include "app/state/state_area.h"
 
 namespace tavi {
 
 class CheckInState;
 class TelemetryState;
+enum class CareBridgeAnswer;
+enum class SustainWireAbsence;
+struct CareBridgeOffer;
+struct ClinicianSuggestion;
+struct SustainAxisPayload;
+struct SustainSyncReport;
+struct TlxContextWeek;
+struct TlxPrediction;
+struct TlxWeekScores;
+struct WellbeingMetricsBucket;
 
 // A local failure as the outcome of a sync step.
 inline ApiResult<void> asStepResult(const Result<>& stored) {
@@ -19,21 +30,22 @@ inline ApiResult<void> asStepResult(const Result<>& stored) {
   return {};
 }
 
-// What the account computes about the user, and the readings that are exchanged with it. Held in memory only.
+// What the account computes about the user, and the readings that are exchanged with it. Held in memory only. Each
+// record's type is declared in its own header, which a reader includes beside this one for the records it takes.
 class AccountReadings final : public StateArea {
  public:
-  AccountReadings(const StateServices& services, const CheckInState& checkIns, const TelemetryState& telemetry)
-      : StateArea(services), checkIns_(checkIns), telemetry_(telemetry) {}
+  AccountReadings(const StateServices& services, const CheckInState& checkIns, const TelemetryState& telemetry);
+  ~AccountReadings();
 
-  const std::optional<WellbeingMetricsBucket>& latestWellbeing() const { return held_.latestWellbeing; }
-  const std::vector<WellbeingMetricsBucket>& earlierWellbeing() const { return held_.earlierWellbeing; }
-  const std::optional<ClinicianSuggestion>& careSuggestion() const { return held_.careSuggestion; }
+  const std::optional<WellbeingMetricsBucket>& latestWellbeing() const;
+  const std::vector<WellbeingMetricsBucket>& earlierWellbeing() const;
+  const std::optional<ClinicianSuggestion>& careSuggestion() const;
   // Tells the care programme the user's answer to the suggestion held, and holds it as answered whatever the
   // programme said: the answer is kept here as a move response, so a failed call is only logged. The call outlives
   // the card that made it.
   void respondToCareSuggestion(bool accept);
   // What the care programme offers now; a disclosure check is the pending care prompt.
-  const std::optional<CareBridgeOffer>& careBridgeOffer() const { return held_.careBridgeOffer; }
+  const std::optional<CareBridgeOffer>& careBridgeOffer() const;
 
   // Sends the user's answer to the offer held. Declining or affirming clears it at once, so that its card goes before
   // the call, and a failed call is neither retried nor brings it back. An acceptance asks the programme for something,
@@ -42,19 +54,17 @@ class AccountReadings final : public StateArea {
   Future<ApiResult<void>> respondToCareBridge(CareBridgeAnswer answer);
   // The care programme asked that the user be held quiet, when it last answered; the sections on experiments then
   // stay quiet.
-  bool careQuiet() const { return held_.careQuiet; }
+  bool careQuiet() const;
 
   // The axes that the user's other devices filled.
-  const std::vector<SustainAxisPayload>& pulledAxes() const { return held_.pulledAxes; }
-  const std::optional<SustainSyncReport>& lastSustainSync() const { return held_.lastSustainSync; }
+  const std::vector<SustainAxisPayload>& pulledAxes() const;
+  const std::optional<SustainSyncReport>& lastSustainSync() const;
   // Why Recovery, which only another device fills, has no value now.
-  SustainWireAbsence recoveryAbsence() const {
-    return tavi::recoveryAbsence(isSyncing(), pulledAxes(), lastSustainSync());
-  }
+  SustainWireAbsence recoveryAbsence() const;
 
   // The workload the account inferred for each week, whole and by work context, as the last sync pass fetched it.
-  const std::vector<TlxWeekScores>& inferredWeeks() const { return held_.inferredWeeks; }
-  const std::vector<TlxContextWeek>& inferredContextWeeks() const { return held_.inferredContextWeeks; }
+  const std::vector<TlxWeekScores>& inferredWeeks() const;
+  const std::vector<TlxContextWeek>& inferredContextWeeks() const;
 
   // Steps of the sync pass.
   Task<ApiResult<void>> refreshWellbeingMetrics();
@@ -68,24 +78,14 @@ class AccountReadings final : public StateArea {
   void forget();
 
  private:
-  struct Held {
-    std::optional<WellbeingMetricsBucket> latestWellbeing;
-    std::vector<WellbeingMetricsBucket> earlierWellbeing;
-    std::optional<ClinicianSuggestion> careSuggestion;
-    std::optional<CareBridgeOffer> careBridgeOffer;
-    bool careQuiet = false;
-    std::vector<TlxWeekScores> inferredWeeks;
-    std::vector<TlxContextWeek> inferredContextWeeks;
-    std::vector<SustainAxisPayload> pulledAxes;
-    std::optional<SustainSyncReport> lastSustainSync;
-  };
+  struct Held;
 
   bool isCalibrated() const;
   ApiResult<void> keepPrediction(const std::optional<TlxPrediction>& prediction);
 
   const CheckInState& checkIns_;
   const TelemetryState& telemetry_;
-  Held held_;
+  std::unique_ptr<Held> held_;
   TaskScope answers_;
 };
 

@@ -3,6 +3,7 @@
 #include "app/metrics/moves/day_ledger.h"
 #include "app/model/committed_change.h"
 #include "app/model/week_word.h"
+#include "app/readings/patterns/check_ins/weekly_synthesis.h"
 #include "app/state/account_readings.h"
 #include "app/state/check_in_state.h"
 #include "app/state/day_state.h"

@@ -1,5 +1,6 @@
 #include "app/state/notice_state.h"
 
+#include "app/readings/patterns/check_ins/check_in_patterns.h"
 #include "app/readings/patterns/notices/delivery.h"
 #include "app/readings/patterns/notices/weekly_notices.h"
 #include "app/state/check_in_state.h"

@@ -1,16 +1,26 @@
 #include "app/state/readings.h"
 
+#include "app/metrics/trends/weekday_profile.h"
+#include "app/model/profile_finding.h"
+#include "app/readings/load/attention/flow_windows.h"
 #include "app/readings/load/dashboard/gauges.h"
 #include "app/readings/load/dashboard/imported_priors.h"
+#include "app/readings/load/sustain/sustain_axes.h"
+#include "app/readings/load/wellbeing/current_wellbeing.h"
+#include "app/readings/patterns/check_ins/check_in_patterns.h"
+#include "app/readings/patterns/check_ins/weekly_synthesis.h"
 #include "app/readings/patterns/history/demand_explanations.h"
 #include "app/readings/patterns/projects/project_time.h"
 #include "app/readings/patterns/projects/structural_move.h"
 #include "app/state/account_readings.h"
 #include "app/state/calendar_state.h"
 #include "app/state/check_in_state.h"
+#include "app/state/heavy_run_reading.h"
 #include "app/state/history_state.h"
 #include "app/state/profile_state.h"
 #include "app/state/telemetry_state.h"
+#include "base/clock.h"
+#include "base/memo.h"
 #include "base/wording.h"
 
 namespace tavi {
@@ -30,6 +40,28 @@ Json stripItemPayload(const DemandStripItem& item) {
 
 }  // namespace
 
+// Each memo is keyed on the revisions of the areas that it reads, in the order of `Sources`, and no others.
+struct Readings::Memos {
+  using Revision = std::uint64_t;
+
+  Memo<std::vector<PatternFinding>, Revision, Revision> patterns;
+  Memo<std::optional<WeeklySynthesis>, Revision, Revision, Revision, Revision, std::int64_t> synthesis;
+  Memo<DemandExplanations, Revision, Revision, Revision, Revision, std::int64_t> explanations;
+  Memo<StrongestWindowFinding, Revision> moodDetail;
+  Memo<std::optional<HeavyRunReading>, Revision, Revision, Date> heavyRun;
+  Memo<std::optional<ClassifiedState>, Revision, Revision, Revision, Date> liveReading;
+  Memo<std::optional<QString>, Revision, Revision> protectionLine;
+  Memo<std::optional<QString>, Revision> windowLine;
+  Memo<std::shared_ptr<const WeekdayInFlightProfile>, Revision> usualDay;
+  Memo<std::optional<Json>, Revision, Revision, Revision, Revision, Date> gauges;
+  std::array<Memo<SustainAxesSnapshot, Revision, Revision, Revision, std::int64_t>, kDashboardRanges.size()>
+      sustainAxes;
+};
+
+Readings::Readings(const Sources& sources) : from_(sources), memos_(std::make_unique<Memos>()) {}
+
+Readings::~Readings() = default;
+
 std::int64_t Readings::currentHour() const { return inHours(from_.clock.now() - DateTime()); }
 
 std::array<const ChangeNotifier*, 6> Readings::areas() const {
@@ -37,20 +69,20 @@ std::array<const ChangeNotifier*, 6> Readings::areas() const {
 }
 
 const std::vector<PatternFinding>& Readings::checkInPatterns() const {
-  return patterns_.get(from_.profile.revision(), from_.checkIns.revision(), [this] {
+  return memos_->patterns.get(from_.profile.revision(), from_.checkIns.revision(), [this] {
     const auto& model = from_.profile.startingModel();
     return model ? CheckInPatterns::findAll(from_.checkIns.earliestFirst(), *model) : std::vector<PatternFinding>();
   });
 }
 
 const std::optional<WeeklySynthesis>& Readings::weeklySynthesis() const {
-  return synthesis_.get(from_.profile.revision(), from_.checkIns.revision(), from_.history.revision(),
-                        from_.calendar.revision(), currentHour(), [this]() -> std::optional<WeeklySynthesis> {
-                          const auto& model = from_.profile.startingModel();
-                          if (!model) return std::nullopt;
-                          return WeeklySynthesisWriter::write(from_.checkIns.earliestFirst(), *model, from_.clock.now(),
-                                                              structuralMove());
-                        });
+  return memos_->synthesis.get(from_.profile.revision(), from_.checkIns.revision(), from_.history.revision(),
+                               from_.calendar.revision(), currentHour(), [this]() -> std::optional<WeeklySynthesis> {
+                                 const auto& model = from_.profile.startingModel();
+                                 if (!model) return std::nullopt;
+                                 return WeeklySynthesisWriter::write(from_.checkIns.earliestFirst(), *model,
+                                                                     from_.clock.now(), structuralMove());
+                               });
 }
 
 std::optional<QString> Readings::structuralMove() const {
@@ -63,7 +95,7 @@ std::optional<QString> Readings::structuralMove() const {
 }
 
 const DemandExplanations& Readings::demandExplanationsForDay() const {
-  return explanations_.get(
+  return memos_->explanations.get(
       from_.profile.revision(), from_.history.revision(), from_.telemetry.revision(), from_.calendar.revision(),
       currentHour(), [this] {
         if (!from_.profile.startingModel()) return DemandExplanations();
@@ -74,8 +106,8 @@ const DemandExplanations& Readings::demandExplanationsForDay() const {
 }
 
 const StrongestWindowFinding& Readings::moodReadingDetail() const {
-  return moodDetail_.get(from_.checkIns.revision(),
-                         [this] { return tavi::moodReadingDetail(from_.checkIns.earliestFirst()); });
+  return memos_->moodDetail.get(from_.checkIns.revision(),
+                                [this] { return tavi::moodReadingDetail(from_.checkIns.earliestFirst()); });
 }
 
 WellbeingEvidence Readings::wellbeingEvidence() const {
@@ -84,7 +116,7 @@ WellbeingEvidence Readings::wellbeingEvidence() const {
 }
 
 const std::optional<Readings::HeavyRunReading>& Readings::heavyRun() const {
-  return heavyRun_.get(
+  return memos_->heavyRun.get(
       from_.history.revision(), from_.telemetry.revision(), from_.clock.today(),
       [this]() -> std::optional<HeavyRunReading> {
         const auto run = from_.telemetry.unprecedentedStretch();
@@ -100,9 +132,9 @@ const std::optional<Readings::HeavyRunReading>& Readings::heavyRun() const {
 }
 
 const std::optional<ClassifiedState>& Readings::liveReading() const {
-  return liveReading_.get(from_.checkIns.revision(), from_.telemetry.revision(), from_.account.revision(),
-                          from_.clock.today(),
-                          [this] { return tavi::liveReading(wellbeingEvidence(), from_.clock.now()); });
+  return memos_->liveReading.get(from_.checkIns.revision(), from_.telemetry.revision(), from_.account.revision(),
+                                 from_.clock.today(),
+                                 [this] { return tavi::liveReading(wellbeingEvidence(), from_.clock.now()); });
 }
 
 LoadEvidenceTier Readings::evidenceTier() const { return loadEvidenceTier(wellbeingEvidence()); }
@@ -113,7 +145,7 @@ LoadBand Readings::loadBand() const {
 
 const SustainAxesSnapshot& Readings::sustainAxesNow(DashboardRange range) const {
   const std::int64_t minute = inMinutes(from_.clock.now() - DateTime());
-  return sustainAxes_[static_cast<std::size_t>(range)].get(
+  return memos_->sustainAxes[static_cast<std::size_t>(range)].get(
       from_.checkIns.revision(), from_.telemetry.revision(), from_.account.revision(), minute, [&] {
         return sustainAxesFor(range, from_.checkIns.earliestFirst(), from_.telemetry.demandBucketsByTime(),
                               from_.account.pulledAxes(), from_.clock.now());
@@ -121,7 +153,7 @@ const SustainAxesSnapshot& Readings::sustainAxesNow(DashboardRange range) const 
 }
 
 const std::optional<QString>& Readings::importProtectionLine() const {
-  return protectionLine_.get(from_.profile.revision(), from_.history.revision(), [this] {
+  return memos_->protectionLine.get(from_.profile.revision(), from_.history.revision(), [this] {
     return hintOf(buildProtectionWindows(from_.history.importedHistory(), from_.profile.protectionTarget()));
   });
 }
@@ -129,16 +161,16 @@ const std::optional<QString>& Readings::importProtectionLine() const {
 bool Readings::importedHistoryIsSubstantial() const { return from_.history.importedHistory().isSubstantial(); }
 
 const std::optional<QString>& Readings::importWindowLine() const {
-  return windowLine_.get(from_.history.revision(),
-                         [this] { return hintOf(summarizeImportedBuckets(from_.history.importedHistory())); });
+  return memos_->windowLine.get(from_.history.revision(),
+                                [this] { return hintOf(summarizeImportedBuckets(from_.history.importedHistory())); });
 }
 
 const std::optional<Json>& Readings::gaugesPayload() const {
-  return gauges_.get(from_.profile.revision(), from_.checkIns.revision(), from_.history.revision(),
-                     from_.telemetry.revision(), from_.clock.today(), [this] {
-                       return from_.profile.startingModel() ? std::optional<Json>(std::in_place, buildGaugesPayload())
-                                                            : std::nullopt;
-                     });
+  return memos_->gauges.get(
+      from_.profile.revision(), from_.checkIns.revision(), from_.history.revision(), from_.telemetry.revision(),
+      from_.clock.today(), [this] {
+        return from_.profile.startingModel() ? std::optional<Json>(std::in_place, buildGaugesPayload()) : std::nullopt;
+      });
 }
 
 Json Readings::buildGaugesPayload() const {
@@ -160,7 +192,7 @@ Json Readings::buildGaugesPayload() const {
 }
 
 const std::shared_ptr<const WeekdayInFlightProfile>& Readings::usualDayProfile() const {
-  return usualDay_.get(from_.history.revision(), [&]() -> std::shared_ptr<const WeekdayInFlightProfile> {
+  return memos_->usualDay.get(from_.history.revision(), [&]() -> std::shared_ptr<const WeekdayInFlightProfile> {
     auto profile = buildWeekdayInFlightProfile(from_.history.importedHistory());
     return profile ? std::make_shared<const WeekdayInFlightProfile>(std::move(*profile)) : nullptr;
   });

@@ -1,31 +1,42 @@
 #pragma once
 
-#include <array>
+#include <QString>
 
-#include "app/metrics/records/range_evidence.h"
-#include "app/metrics/records/run_projects.h"
-#include "app/metrics/trends/daily_baseline.h"
-#include "app/metrics/trends/weekday_profile.h"
-#include "app/model/profile_finding.h"
-#include "app/readings/load/attention/flow_windows.h"
-#include "app/readings/load/sustain/sustain_axes.h"
-#include "app/readings/load/wellbeing/current_wellbeing.h"
-#include "app/readings/patterns/check_ins/check_in_patterns.h"
-#include "app/readings/patterns/check_ins/weekly_synthesis.h"
-#include "base/clock.h"
-#include "base/memo.h"
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/model/dashboard_range.h"
 
 namespace tavi {
 
 class AccountReadings;
 class CalendarState;
+class ChangeNotifier;
 class CheckInState;
+class Clock;
 class HistoryState;
+class Json;
 class ProfileState;
 class TelemetryState;
+enum class LoadEvidenceTier;
+struct ClassifiedState;
+struct DemandExplanations;
+struct LoadBand;
+struct PatternFinding;
+struct StrongestWindowFinding;
+struct SustainAxesSnapshot;
+struct WeekdayInFlightProfile;
+struct WellbeingEvidence;
+struct WeeklySynthesis;
 
 // What is derived from the other areas. Each reading is remembered for the revisions and the day, or hour, that it
 // depends on, so asking again costs nothing. References are good until one of those changes.
+//
+// Each reading's type is declared in its own header, which a reader includes beside this one for the readings it
+// takes; the remembered values are kept out of sight, so that this header stays light.
 class Readings {
  public:
   struct Sources {
@@ -38,7 +49,10 @@ class Readings {
     const AccountReadings& account;
   };
 
-  explicit Readings(const Sources& sources) : from_(sources) {}
+  explicit Readings(const Sources& sources);
+  ~Readings();
+  Readings(const Readings&) = delete;
+  Readings& operator=(const Readings&) = delete;
 
   // The areas that the readings are derived from, for a view to watch: all of `Sources` but the clock.
   std::array<const ChangeNotifier*, 6> areas() const;
@@ -50,13 +64,9 @@ class Readings {
 
   const StrongestWindowFinding& moodReadingDetail() const;
 
-  // The run of days that ends today and beats every stretch of its length before it, with what its days held.
-  struct HeavyRunReading {
-    UnprecedentedStretch run;
-    RunProjectSpread projectSpread;
-    DayEvidence evidence;
-    std::optional<ElevatedRun> lastSimilarRun;
-  };
+  // The run of days that ends today and beats every stretch of its length before it, with what its days held
+  // (app/state/heavy_run_reading.h).
+  struct HeavyRunReading;
   const std::optional<HeavyRunReading>& heavyRun() const;
 
   const std::optional<ClassifiedState>& liveReading() const;
@@ -76,7 +86,7 @@ class Readings {
   const std::optional<Json>& gaugesPayload() const;
 
  private:
-  using Revision = std::uint64_t;
+  struct Memos;
 
   std::int64_t currentHour() const;
   WellbeingEvidence wellbeingEvidence() const;
@@ -84,19 +94,7 @@ class Readings {
   Json buildGaugesPayload() const;
 
   Sources from_;
-  mutable Memo<std::vector<PatternFinding>, Revision, Revision> patterns_;
-  // Each memo is keyed on the revisions of the areas that it reads, in the order of `Sources`, and no others.
-  mutable Memo<std::optional<WeeklySynthesis>, Revision, Revision, Revision, Revision, std::int64_t> synthesis_;
-  mutable Memo<DemandExplanations, Revision, Revision, Revision, Revision, std::int64_t> explanations_;
-  mutable Memo<StrongestWindowFinding, Revision> moodDetail_;
-  mutable Memo<std::optional<HeavyRunReading>, Revision, Revision, Date> heavyRun_;
-  mutable Memo<std::optional<ClassifiedState>, Revision, Revision, Revision, Date> liveReading_;
-  mutable Memo<std::optional<QString>, Revision, Revision> protectionLine_;
-  mutable Memo<std::optional<QString>, Revision> windowLine_;
-  mutable Memo<std::shared_ptr<const WeekdayInFlightProfile>, Revision> usualDay_;
-  mutable Memo<std::optional<Json>, Revision, Revision, Revision, Revision, Date> gauges_;
-  mutable std::array<Memo<SustainAxesSnapshot, Revision, Revision, Revision, std::int64_t>, kDashboardRanges.size()>
-      sustainAxes_;
+  std::unique_ptr<Memos> memos_;
 };
 
 }  // namespace tavi

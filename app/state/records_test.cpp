@@ -1,5 +1,7 @@
 #include "app/import/testing/history_builder.h"
 #include "app/model/testing/check_in_builder.h"
+#include "app/readings/load/wellbeing/wellbeing_classifier.h"
+#include "app/readings/patterns/check_ins/weekly_synthesis.h"
 #include "app/state/backups.h"
 #include "app/state/testing/controller_rig.h"
 #include "app/store/testing/scratch_store.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 #include "base/notifier.h"
@@ -95,6 +97,8 @@ class StateAreas : public ChangeNotifier {
   virtual AccountServices& account() const = 0;
   // The account's usage events, for a view that sends them and reads nothing else of the account.
   virtual UsageAnalytics& usage() const = 0;
+  // The product's site, by its host name, as the account is configured; empty when it is not set.
+  virtual QString webAppHost() const = 0;
   virtual ConsentServices& consents() const = 0;
 
  protected:

@@ -157,4 +157,6 @@ Future<> TaviController::refreshDayAroundSession() {
 
 UsageAnalytics& TaviController::usage() const { return services_.account.usage; }
 
+QString TaviController::webAppHost() const { return services_.account.config.webAppHost; }
+
 }  // namespace tavi

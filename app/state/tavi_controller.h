@@ -86,6 +86,7 @@ class TaviController final : public StateAreas {
   WorkRecordRepository& repository() const override { return services_.repository; }
   AccountServices& account() const override { return services_.account; }
   UsageAnalytics& usage() const override;
+  QString webAppHost() const override;
   ConsentServices& consents() const override { return services_.consents; }
 
  private:

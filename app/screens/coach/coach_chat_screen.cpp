@@ -4,6 +4,8 @@
 #include "app/account/usage/screen_events.h"
 #include "app/coach/local_ai_service.h"
 #include "app/design/design.h"
+#include "app/readings/patterns/check_ins/check_in_patterns.h"
+#include "app/readings/patterns/check_ins/weekly_synthesis.h"
 #include "app/screens/check_in/plan_line_editor.h"
 #include "app/screens/coach/coach_views.h"
 #include "app/screens/coach/plan_flow.h"

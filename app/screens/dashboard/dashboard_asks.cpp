@@ -1,6 +1,7 @@
 #include "app/screens/dashboard/dashboard_asks.h"
 
 #include "app/design/design.h"
+#include "app/readings/patterns/check_ins/weekly_synthesis.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/dashboard/aims_pieces.h"
 #include "app/screens/dashboard/checks/checks_stack.h"

@@ -2,6 +2,7 @@
 
 #include "app/account/account_services.h"
 #include "app/design/design.h"
+#include "app/readings/patterns/check_ins/weekly_synthesis.h"
 #include "app/readings/patterns/notices/weekly_notices.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"

@@ -3,6 +3,7 @@
 #include "app/design/design.h"
 #include "app/design/widgets/settings_page.h"
 #include "app/desktop/notification_client.h"
+#include "app/readings/patterns/check_ins/weekly_synthesis.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/noticed/notice_row.h"

@@ -1,5 +1,6 @@
 #include "app/shell/menu_bar/menu_bar_sync.h"
 
+#include "app/readings/load/wellbeing/current_wellbeing.h"
 #include "app/state/day_state.h"
 #include "app/state/readings.h"
 #include "app/state/settings_state.h"

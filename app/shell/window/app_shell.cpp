@@ -6,6 +6,7 @@
 #include "app/desktop/host_navigation.h"
 #include "app/live/live_services.h"
 #include "app/mcp/mcp_connection_store.h"
+#include "app/readings/patterns/check_ins/weekly_synthesis.h"
 #include "app/screens/coach/coach_chat_screen.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"

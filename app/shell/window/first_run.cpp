@@ -5,6 +5,7 @@
 #include "app/design/widgets/tour.h"
 #include "app/desktop/login_item_client.h"
 #include "app/live/live_services.h"
+#include "app/readings/load/wellbeing/current_wellbeing.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
 #include "app/screens/dashboard/sustain_card.h"

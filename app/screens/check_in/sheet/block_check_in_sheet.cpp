@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 
 #include "app/design/design.h"
+#include "app/model/profile_finding.h"
+#include "app/readings/load/attention/flow_windows.h"
 #include "app/screens/check_in/choice_pill.h"
 #include "app/screens/check_in/mood_map_picker.h"
 #include "app/screens/check_in/sheet/derailer_question.h"

@@ -1,7 +1,7 @@
 #include "app/screens/dashboard/cards/share_pattern_sheet.h"
 
-#include "app/account/account_services.h"
 #include "app/account/usage/telemetry_event.h"
+#include "app/account/usage/usage_analytics.h"
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/common/screen_services.h"
@@ -109,16 +109,16 @@ std::optional<QString> shareLink(const QString& webAppHost, const QString& sourc
 
 Task<> showShareSheet(Context& context, ShareSheetContent content) {
   StateAreas& controller = TaviControllerScope::read(context);
-  const QString webAppHost = controller.account().config.webAppHost;
-  controller.account().usage.track(TelemetryEvent::shareOpened,
-                                   {{"surface", content.surface}, {"insight_type", content.insightType}});
+  const QString webAppHost = controller.webAppHost();
+  controller.usage().track(TelemetryEvent::shareOpened,
+                           {{"surface", content.surface}, {"insight_type", content.insightType}});
   platform::PictureSharing& sharing = ScreenServicesScope::of(context).sharing;
   const auto link = shareLink(webAppHost, kShareSource);
   co_await showDialog(context, ShareSheet{content, sharing, link}, {.label = content.title});
 }
 
 Task<> showSharePatternSheet(Context& context, QString sentence, QString insightType, QString surface) {
-  const QString address = TaviControllerScope::read(context).account().config.webAppHost;
+  const QString address = TaviControllerScope::read(context).webAppHost();
   co_await showShareSheet(
       context, {.picture = PatternShareImage{sentence, address}, .insightType = insightType, .surface = surface});
 }
