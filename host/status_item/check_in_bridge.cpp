@@ -12,7 +12,7 @@ namespace contract = channels::status_item;
 
 QPoint cellOf(const contract::Point& point) { return {point.x, point.y}; }
 
-DemandReading readingOf(const contract::LiveDemand& demand) {
+LiveDemandLevels readingOf(const contract::LiveDemand& demand) {
   return {demand.y.value_or(0), demand.x.value_or(0), demand.impulse, demand.bell};
 }
 

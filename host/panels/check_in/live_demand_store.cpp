@@ -13,7 +13,7 @@ constexpr Duration kStillRevealHold = 800ms;
 
 }  // namespace
 
-void LiveDemandStore::apply(const DemandReading& reading) {
+void LiveDemandStore::apply(const LiveDemandLevels& reading) {
   if (std::max(reading.y, reading.x) > kLeastReading && revealing.value() && !std::exchange(cuttingShort_, true)) {
     drain(kQuickDrain);
   }

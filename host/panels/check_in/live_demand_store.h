@@ -8,7 +8,7 @@
 namespace tavi::host {
 
 // The part of a reading that both the App's live feed and the guided tour send.
-struct DemandReading {
+struct LiveDemandLevels {
   double y = 0;
   double x = 0;
   std::optional<QString> impulse;
@@ -25,7 +25,7 @@ class LiveDemandStore {
   explicit LiveDemandStore(Clock& clock) : revealDelay_(clock), revealTimer_(clock) {}
 
   // A reading above nothing cuts the reveal short. Without a bell the bell stays as it is.
-  void apply(const DemandReading& reading);
+  void apply(const LiveDemandLevels& reading);
   // Fills the water and lets it drain, once in a launch, to show where it is.
   void revealIfNeeded(bool reduceMotion);
 

@@ -2,7 +2,7 @@
 
 #include "app/design/design.h"
 #include "app/screens/dashboard/checks/both_records_cards.h"
-#include "app/screens/dashboard/checks/demand_cards.h"
+#include "app/screens/dashboard/checks/demand_band_cards.h"
 #include "app/screens/dashboard/checks/workload_cards.h"
 #include "app/state/profile_state.h"
 #include "app/state/state_areas.h"

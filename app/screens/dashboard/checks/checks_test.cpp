@@ -4,7 +4,7 @@
 #include "app/screens/common/testing/services_rig.h"
 #include "app/screens/dashboard/checks/both_records_cards.h"
 #include "app/screens/dashboard/checks/checks_stack.h"
-#include "app/screens/dashboard/checks/demand_cards.h"
+#include "app/screens/dashboard/checks/demand_band_cards.h"
 #include "app/screens/dashboard/checks/workload_cards.h"
 #include "app/state/state_areas.h"
 #include "base/testing/testing.h"

@@ -1,4 +1,4 @@
-#include "app/screens/dashboard/checks/demand_cards.h"
+#include "app/screens/dashboard/checks/demand_band_cards.h"
 
 #include "app/design/design.h"
 
