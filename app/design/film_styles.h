@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/text/text_style.h"
+#include "ui/paint/text_style.h"
 
 namespace tavi {
 

@@ -2,7 +2,7 @@
 
 #include "app/model/dashboard_range.h"
 #include "ui/paint/color.h"
-#include "ui/text/text_style.h"
+#include "ui/paint/text_style.h"
 
 namespace tavi {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/design/palette.h"
-#include "ui/controls/control_style.h"
+#include "ui/style/control_style.h"
 
 namespace tavi {
 

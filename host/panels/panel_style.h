@@ -3,7 +3,7 @@
 #include "platform/appearance.h"
 #include "ui/core/context.h"
 #include "ui/paint/color.h"
-#include "ui/text/text_style.h"
+#include "ui/paint/text_style.h"
 
 namespace tavi::host {
 

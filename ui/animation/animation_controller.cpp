@@ -2,27 +2,10 @@
 
 #include <cmath>
 
-#include "ui/core/tree.h"
-
 namespace tavi {
 
 double progressOf(Duration elapsed, Duration whole) {
   return whole > Duration{} ? static_cast<double>(elapsed.count()) / static_cast<double>(whole.count()) : 1;
-}
-
-void Ticker::start(Context& context, Handler onTick, Duration step) {
-  stop();
-  tree_ = &static_cast<Node&>(context).tree();
-  startedAt_ = tree_->animationTime();
-  step_ = step;
-  lastTick_ = startedAt_ - step;
-  onTick_ = std::move(onTick);
-  tree_->tickers_.push_back(this);
-  tree_->requestFrame();
-}
-
-void Ticker::stop() {
-  if (tree_) std::erase(std::exchange(tree_, nullptr)->tickers_, this);
 }
 
 AnimationController::AnimationController(StateBase& owner, Duration duration, double value)

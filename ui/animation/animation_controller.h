@@ -4,10 +4,9 @@
 #include "base/notifier.h"
 #include "ui/animation/curve.h"
 #include "ui/core/state.h"
+#include "ui/core/ticker.h"
 
 namespace tavi {
-
-class Tree;
 
 // A step for a slow motion, such as a pulse or a fade of a second or more: at 30 steps a second it looks as smooth as
 // at the screen's rate, for half the frames.
@@ -15,31 +14,6 @@ inline constexpr Duration kSlowMotionStep = 33ms;
 
 // `elapsed` as a share of `whole`, which may go beyond 1; 1 when the whole takes no time.
 double progressOf(Duration elapsed, Duration whole);
-
-// Calls back once a frame with the time since it was started. No frames run while the window is hidden.
-class Ticker {
- public:
-  using Handler = std::function<void(Duration elapsed)>;
-
-  Ticker() = default;
-  Ticker(const Ticker&) = delete;
-  ~Ticker() { stop(); }
-
-  // With a `step`, it calls back no more often than that, and while only such tickers run the window draws no frame
-  // in between.
-  void start(Context& context, Handler onTick, Duration step = {});
-  void stop();
-  bool isActive() const { return tree_ != nullptr; }
-
- private:
-  friend class Tree;
-
-  Tree* tree_ = nullptr;
-  Duration startedAt_{};
-  Duration step_{};
-  Duration lastTick_{};
-  Handler onTick_;
-};
 
 // `provide(MotionHold{&held})` makes the repeating animations below rest where they are for as long as `held` is true.
 struct MotionHold {

@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "ui/text/text_style.h"
+#include "ui/paint/text_style.h"
 
 namespace tavi {
 

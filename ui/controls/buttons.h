@@ -6,7 +6,7 @@
 #include "ui/assets/icon.h"
 #include "ui/core/geometry.h"
 #include "ui/core/widget.h"
-#include "ui/text/text_style.h"
+#include "ui/paint/text_style.h"
 
 namespace tavi {
 

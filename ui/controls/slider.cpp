@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "ui/controls/choices.h"
-#include "ui/controls/control_style.h"
 #include "ui/core/node.h"
 #include "ui/input/focus_ring.h"
 #include "ui/input/input_target.h"
 #include "ui/paint/canvas.h"
+#include "ui/style/control_style.h"
 
 namespace tavi {
 namespace {

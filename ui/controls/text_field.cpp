@@ -1,6 +1,6 @@
 #include "ui/controls/text_field.h"
 
-#include "ui/text/editable_text.h"
+#include "ui/controls/editable_text.h"
 #include "ui/ui.h"
 
 namespace tavi {

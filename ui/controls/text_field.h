@@ -5,7 +5,7 @@
 #include "base/notifier.h"
 #include "ui/core/widget.h"
 #include "ui/input/focus.h"
-#include "ui/text/text_style.h"
+#include "ui/paint/text_style.h"
 
 namespace tavi {
 
@@ -59,6 +59,14 @@ struct TextField {
   // On Enter. In a field of several lines Shift+Enter then breaks the line.
   Callback onSubmitted;
   static StatePtr createState();
+};
+
+// Text that can be selected and copied.
+struct SelectableText {
+  QString text;
+  TextStyle style;
+  TextAlign align = TextAlign::start;
+  Widget build(Context& context) const;
 };
 
 }  // namespace tavi

@@ -7,8 +7,8 @@
 
 #include "ui/core/context.h"
 #include "ui/core/node_ref.h"
+#include "ui/core/semantics_info.h"
 #include "ui/core/widget.h"
-#include "ui/semantics/semantics.h"
 
 namespace tavi {
 
@@ -16,17 +16,6 @@ class Canvas;
 class Damage;
 class InputTarget;
 class Tree;
-
-struct SemanticsInfo {
-  Role role = Role::group;
-  QString label;
-  QString value;
-  std::optional<bool> checked;
-  bool enabled = true;
-  bool replacesChildren = false;
-  // The texts inside are its name where it has no label, and are not announced on their own.
-  bool takesNameFromChildren = false;
-};
 
 struct PaintPass {
   Canvas& canvas;
@@ -93,6 +82,8 @@ class Node : public Context {
   virtual bool hitTest(QPointF position, std::vector<Node*>& path);
   virtual InputTarget* input() { return nullptr; }
   virtual std::optional<SemanticsInfo> semantics() const { return std::nullopt; }
+  // The message of a tooltip, which screen readers take as the name of what it is around where that has none.
+  virtual std::optional<QString> tooltip() const { return std::nullopt; }
   // Whether the keyboard and screen readers can get to the child with this index.
   virtual bool reaches(size_t /*child*/) const { return true; }
   // Scrolls so that `target`, a node below, shows.

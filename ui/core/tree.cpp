@@ -7,8 +7,6 @@
 #include <cmath>
 #include <thread>
 
-#include "ui/animation/animation_controller.h"
-#include "ui/overlay/overlay.h"
 #include "ui/paint/canvas.h"
 
 namespace tavi {
@@ -45,8 +43,9 @@ struct Tree::PaintingAhead {
   std::jthread thread_;  // Last, so that it ends before what it uses.
 };
 
-Tree::Tree(Clock& clock, TreeHost& host) : clock_(clock), host_(host), frameRequested_(true) {
-  const Widget empty = Overlay{};
+Tree::Tree(Clock& clock, TreeHost& host, Frame frame)
+    : clock_(clock), host_(host), frame_(frame), frameRequested_(true) {
+  const Widget empty = frame_({});
   root_ = Node::inflate(empty);
   root_->mount(*this, nullptr, empty);
 }
@@ -61,7 +60,7 @@ Tree::~Tree() {
 }
 
 void Tree::setRoot(Widget widget) {
-  nextRoot_ = Overlay{.child = std::move(widget)};
+  nextRoot_ = frame_(std::move(widget));
   frameRequested_ = false;
   requestFrame();
 }
@@ -103,7 +102,8 @@ QRegion Tree::renderFrame() {
   tick();
   buildAndLayOut();
   const QRegion painted = paintDamage();
-  pointer_.refreshHover();
+  // A part may make another.
+  for (size_t i = 0; i < parts_.size(); ++i) parts_[i]->painted();
   for (const FrameCallback& callback : std::exchange(frameCallbacks_, {})) {
     if (callback.owner) callback.run();
   }
@@ -157,7 +157,7 @@ void Tree::buildAndLayOut() {
   for (int round = 0; round == 0 || (round < kMaxRounds && isDirty()); ++round) {
     root_->flushBuild();
     root_->layout(Constraints::tight(size_));
-    focus_.settle();
+    for (size_t i = 0; i < parts_.size(); ++i) parts_[i]->laidOut();
   }
 }
 

@@ -3,21 +3,22 @@
 #include <QImage>
 #include <QRegion>
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <typeinfo>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/notifier.h"
 #include "ui/core/damage.h"
 #include "ui/core/node.h"
-#include "ui/input/focus_manager.h"
-#include "ui/input/pointer_router.h"
+#include "ui/core/ticker.h"
 
 namespace tavi {
 
 class Canvas;
-class Ticker;
 
 // What a tree needs of the window, or the test, that shows it.
 class TreeHost {
@@ -34,11 +35,26 @@ class TreeHost {
   virtual void announce(Node&) {}
 };
 
+// What a folder above keeps once for each tree, such as the keyboard's focus or the pointer's router: made on first use
+// by `Tree::part`, and ended after the tree's nodes.
+class TreePart {
+ public:
+  virtual ~TreePart() = default;
+
+  // After each round of build and layout in a frame.
+  virtual void laidOut() {}
+  // After each frame's paint.
+  virtual void painted() {}
+};
+
 // A widget tree with the image that it is painted into. UI thread only.
 class Tree {
  public:
-  // Both outlive the tree.
-  Tree(Clock& clock, TreeHost& host);
+  // Wraps each root, such as in the overlay that gives an app's routes their place.
+  using Frame = Widget (*)(Widget root);
+
+  // The clock and the host outlive the tree.
+  Tree(Clock& clock, TreeHost& host, Frame frame);
   ~Tree();
 
   // Takes effect in the next frame.
@@ -63,8 +79,15 @@ class Tree {
   // The time that animations run on. Unlike the clock it never goes back.
   Duration animationTime();
   TreeHost& host() const { return host_; }
-  PointerRouter& pointer() { return pointer_; }
-  FocusManager& focus() { return focus_; }
+  // The tree's one `T`, made from the tree on first use.
+  template <std::derived_from<TreePart> T>
+  T& part() {
+    for (const std::unique_ptr<TreePart>& part : parts_) {
+      const TreePart& made = *part;
+      if (typeid(made) == typeid(T)) return static_cast<T&>(*part);
+    }
+    return static_cast<T&>(*parts_.emplace_back(std::make_unique<T>(*this)));
+  }
 
   void requestFrame();
   // Counts the nodes built so far. What a node's description says (its texts, names and states) changes only with a
@@ -116,8 +139,8 @@ class Tree {
   std::unique_ptr<PaintingAhead> spentAhead_;  // Its thread may still be to end.
   int takenAhead_ = 0;
   Damage damage_;
-  PointerRouter pointer_{*this};
-  FocusManager focus_{*this};
+  Frame frame_;
+  std::vector<std::unique_ptr<TreePart>> parts_;
   std::vector<Ticker*> tickers_;
   std::vector<FrameCallback> frameCallbacks_;
   std::optional<Widget> nextRoot_;

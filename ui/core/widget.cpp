@@ -1,16 +1,10 @@
 #include "ui/core/widget.h"
 
 #include "ui/core/node.h"
-#include "ui/layout/flex.h"
+#include "ui/core/run.h"
 
 namespace tavi {
 namespace {
-
-struct Run {
-  Widgets widgets;
-
-  Widget build(Context&) const { return Column{.children = widgets}; }
-};
 
 class KeyedNode final : public NodeOf<Keyed, ProxyNode> {
   void update(const Keyed*) override { setChild(widget().child); }

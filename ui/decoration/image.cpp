@@ -11,6 +11,7 @@
 #include "base/lazy_library.h"
 #include "ui/core/node.h"
 #include "ui/decoration/custom_paint.h"
+#include "ui/semantics/semantics.h"
 #include "ui/text/text.h"
 
 namespace tavi {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "ui/core/tree.h"
+#include "ui/input/focus_manager.h"
 #include "ui/input/input_target.h"
 
 namespace tavi {
@@ -12,8 +13,8 @@ namespace {
 
 class FocusNode final : public NodeOf<Focus, ProxyNode>, InputTarget {
   void update(const Focus* previous) override {
-    if (widget().autofocus && !(previous && previous->autofocus)) tree().focus().autofocus(*this);
-    tree().focus().attach(widget().handle, *this);
+    if (widget().autofocus && !(previous && previous->autofocus)) FocusManager::of(tree()).autofocus(*this);
+    FocusManager::of(tree()).attach(widget().handle, *this);
     setChild(widget().child);
   }
 
@@ -34,15 +35,15 @@ KeyEvent KeyEvent::from(const QKeyEvent& event) {
 
 void FocusHandle::requestFocus() {
   requested_ = !node_;
-  if (node_) node_->tree().focus().focus(node_.get());
+  if (node_) FocusManager::of(node_->tree()).focus(node_.get());
 }
 
 void FocusHandle::unfocus() {
   requested_ = false;
-  if (hasFocus()) node_->tree().focus().focus(nullptr);
+  if (hasFocus()) FocusManager::of(node_->tree()).focus(nullptr);
 }
 
-bool FocusHandle::hasFocus() const { return node_ && node_->tree().focus().hasFocus(*node_.get()); }
+bool FocusHandle::hasFocus() const { return node_ && FocusManager::of(node_->tree()).hasFocus(*node_.get()); }
 
 NodePtr Focus::createNode() { return std::make_unique<FocusNode>(); }
 

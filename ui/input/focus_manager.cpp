@@ -7,7 +7,6 @@
 #include "ui/core/tree.h"
 #include "ui/input/focus.h"
 #include "ui/input/input_target.h"
-#include "ui/scroll/viewport_node.h"
 
 namespace tavi {
 namespace {
@@ -20,9 +19,10 @@ void collectTabStops(Node& node, const Node* current, std::vector<Node*>& stops)
   }
 }
 
-void collectViewports(Node& node, std::vector<ViewportNode*>& viewports) {
-  if (auto* viewport = dynamic_cast<ViewportNode*>(&node)) viewports.push_back(viewport);
-  for (const NodePtr& child : node.children()) collectViewports(*child, viewports);
+// The nodes that take input, among them the views that scroll by key.
+void collectInputs(Node& node, std::vector<Node*>& found) {
+  if (node.input()) found.push_back(&node);
+  for (const NodePtr& child : node.children()) collectInputs(*child, found);
 }
 
 }  // namespace
@@ -72,7 +72,9 @@ void FocusManager::release(const Node& route) {
   }
 }
 
-void FocusManager::settle() {
+FocusManager& FocusManager::of(Tree& tree) { return tree.part<FocusManager>(); }
+
+void FocusManager::laidOut() {
   const NodeRef node = std::exchange(pendingAutofocus_, {});
   if (!node) return;
   // A route, or the window's root, asks for its first tab stop.
@@ -127,15 +129,15 @@ void FocusManager::focusByKeyboard(Node& node) {
 
 // Scrolls the view that holds the focus, else the one last clicked in, else the largest.
 bool FocusManager::scrollByKey(QKeyEvent& event) {
-  std::vector<ViewportNode*> viewports;
-  collectViewports(scope(), viewports);
-  const auto preference = [this](const ViewportNode* view) {
+  std::vector<Node*> views;
+  collectInputs(scope(), views);
+  const auto preference = [this](const Node* view) {
     const auto holds = [view](const NodeRef& node) { return node && node->isWithin(*view); };
     const double area = view->size().width() * view->size().height();
     return std::tuple(holds(focused_), holds(lastPressed_), holds(focused_) || holds(lastPressed_) ? -area : area);
   };
-  std::ranges::stable_sort(viewports, std::greater(), preference);
-  return std::ranges::any_of(viewports, [&event](ViewportNode* view) { return view->scrollByKey(event.key()); });
+  std::ranges::stable_sort(views, std::greater(), preference);
+  return std::ranges::any_of(views, [&event](Node* view) { return view->input()->scrollByKey(event.key()); });
 }
 
 }  // namespace tavi

@@ -3,19 +3,20 @@
 #include <vector>
 
 #include "ui/core/node_ref.h"
+#include "ui/core/tree.h"
 
 class QKeyEvent;
 
 namespace tavi {
 
 class FocusHandle;
-class Tree;
 
 // Keeps the keyboard focus of a tree and routes its keys. While a route is open, the focus stays inside the top one;
 // when that closes, the focus goes back to where it was.
-class FocusManager {
+class FocusManager final : public TreePart {
  public:
   explicit FocusManager(Tree& tree) : tree_(tree) {}
+  static FocusManager& of(Tree& tree);
 
   Node* focused() const { return focused_.get(); }
   bool hasFocus(const Node& node) const { return focused() == &node; }
@@ -40,7 +41,7 @@ class FocusManager {
   void trap(Node& route);
   void release(const Node& route);
   // After each layout: grants autofocus.
-  void settle();
+  void laidOut() override;
 
  private:
   struct Scope {

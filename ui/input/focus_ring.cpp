@@ -1,8 +1,9 @@
 #include "ui/input/focus_ring.h"
 
-#include "ui/controls/control_style.h"
 #include "ui/core/tree.h"
+#include "ui/input/focus_manager.h"
 #include "ui/paint/canvas.h"
+#include "ui/style/control_style.h"
 
 namespace tavi {
 
@@ -10,7 +11,7 @@ namespace tavi {
 void paintFocusRing(const Node& node, Canvas& canvas, const QRectF& box, Radii radius) {
   constexpr double kDistance = 2;
   constexpr double kWidth = 2;
-  if (!node.tree().focus().showsRingOn(node)) return;
+  if (!FocusManager::of(node.tree()).showsRingOn(node)) return;
   canvas.drawRoundedRect(inflated(box, kDistance), radius.fittedTo(box.size()).grownBy(kDistance),
                          stroked(ControlStyle::of(node).ink, kWidth));
 }

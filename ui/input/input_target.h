@@ -31,6 +31,8 @@ class InputTarget {
   virtual std::optional<Cursor> cursorAt(QPointF) const { return std::nullopt; }
   // False when it cannot move that way, so that an outer view may.
   virtual bool scrollBy(QPointF /*distance*/) { return false; }
+  // As the arrow, paging, Home and End keys do; false where it does not move so.
+  virtual bool scrollByKey(int /*key*/) { return false; }
 
   virtual bool isTabStop() const { return false; }
   virtual void focusChanged() {}

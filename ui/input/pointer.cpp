@@ -2,13 +2,14 @@
 
 #include <QKeyEvent>
 
-#include "ui/controls/control_style.h"
 #include "ui/core/state.h"
 #include "ui/core/tree.h"
 #include "ui/input/focus.h"
+#include "ui/input/focus_manager.h"
 #include "ui/input/focus_ring.h"
 #include "ui/input/input_target.h"
 #include "ui/paint/canvas.h"
+#include "ui/style/control_style.h"
 
 namespace tavi {
 namespace {
@@ -73,11 +74,11 @@ class RadioGroupNode final : public NodeOf<RadioGroup, ProxyNode>, InputTarget {
     if (event.key() == Qt::Key_Left || event.key() == Qt::Key_Up) step = -1;
     if (step == 0 || (event.modifiers() != Qt::NoModifier && event.modifiers() != Qt::KeypadModifier)) return false;
     const std::vector<Node*> all = radios();
-    const auto at = std::ranges::find(all, tree().focus().focused());
+    const auto at = std::ranges::find(all, FocusManager::of(tree()).focused());
     if (at == all.end()) return false;
     const auto count = std::ssize(all);
     Node* next = all[((at - all.begin() + step) % count + count) % count];
-    tree().focus().focusByKeyboard(*next);
+    FocusManager::of(tree()).focusByKeyboard(*next);
     next->input()->activate();
     return true;
   }
@@ -85,9 +86,9 @@ class RadioGroupNode final : public NodeOf<RadioGroup, ProxyNode>, InputTarget {
 
 class PressableNode final : public NodeOf<Pressable>, InputTarget {
   void update(const Pressable* previous) override {
-    if (!previous && widget().autofocus) tree().focus().autofocus(*this);
-    tree().focus().attach(widget().focus, *this);
-    if (hovered_ || pressed_ || tree().focus().showsRingOn(*this)) markNeedsPaint();
+    if (!previous && widget().autofocus) FocusManager::of(tree()).autofocus(*this);
+    FocusManager::of(tree()).attach(widget().focus, *this);
+    if (hovered_ || pressed_ || FocusManager::of(tree()).showsRingOn(*this)) markNeedsPaint();
     setChild(widget().child);
   }
 
@@ -143,7 +144,7 @@ class PressableNode final : public NodeOf<Pressable>, InputTarget {
 
   bool keyPressed(QKeyEvent& event) override {
     const bool presses = event.key() == Qt::Key_Space || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
-    if (!presses || !tree().focus().hasFocus(*this)) return false;
+    if (!presses || !FocusManager::of(tree()).hasFocus(*this)) return false;
     if (!event.isAutoRepeat()) activate();
     return true;
   }

@@ -4,9 +4,9 @@
 
 #include "base/notifier.h"
 #include "ui/core/geometry.h"
+#include "ui/core/semantics_info.h"
 #include "ui/core/widget.h"
 #include "ui/paint/color.h"
-#include "ui/semantics/semantics.h"
 
 namespace tavi {
 

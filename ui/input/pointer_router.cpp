@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/core/tree.h"
+#include "ui/input/focus_manager.h"
 #include "ui/input/input_target.h"
 
 namespace tavi {
@@ -36,6 +37,8 @@ PointerEvent PointerRouter::eventFor(const Node& node, QPointF position) const {
   return event;
 }
 
+PointerRouter& PointerRouter::of(Tree& tree) { return tree.part<PointerRouter>(); }
+
 void PointerRouter::press(QPointF position, Qt::KeyboardModifiers modifiers, int clickCount) {
   if (press_) release(press_->last);
   move(position);
@@ -48,7 +51,7 @@ void PointerRouter::press(QPointF position, Qt::KeyboardModifiers modifiers, int
     if (!press_->tap && input->takesTap(local)) press_->tap = node;
     if (!press_->drag && input->takesDrag(local)) press_->drag = node;
   }
-  tree_.focus().pointerPressed(path.empty() ? nullptr : path.front(), static_cast<bool>(press_->tap));
+  FocusManager::of(tree_).pointerPressed(path.empty() ? nullptr : path.front(), static_cast<bool>(press_->tap));
   if (Node* node = press_->tap.get()) node->input()->tapDown(eventFor(*node, position));
 }
 

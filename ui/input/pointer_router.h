@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "ui/core/node_ref.h"
+#include "ui/core/tree.h"
 #include "ui/input/pointer.h"
 
 namespace tavi {
 
-class Tree;
-
 // Turns a window's pointer events into taps, drags, hovering and scrolling. Positions are in the window.
-class PointerRouter {
+class PointerRouter final : public TreePart {
  public:
   explicit PointerRouter(Tree& tree) : tree_(tree) {}
+  static PointerRouter& of(Tree& tree);
 
   void press(QPointF position, Qt::KeyboardModifiers modifiers = {}, int clickCount = 1);
   void move(QPointF position);
@@ -22,6 +22,7 @@ class PointerRouter {
   void scroll(QPointF position, QPointF distance);
   // Finds out what has moved under a resting pointer.
   void refreshHover();
+  void painted() override { refreshHover(); }
 
   // Innermost first.
   std::vector<Node*> nodesAt(QPointF position) const;

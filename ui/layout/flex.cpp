@@ -4,6 +4,7 @@
 #include <span>
 
 #include "ui/core/node.h"
+#include "ui/core/run.h"
 #include "ui/layout/axis_math.h"
 
 namespace tavi {
@@ -206,6 +207,8 @@ NodePtr Row::createNode() { return std::make_unique<RowNode>(); }
 NodePtr Column::createNode() { return std::make_unique<ColumnNode>(); }
 
 NodePtr Wrap::createNode() { return std::make_unique<WrapNode>(); }
+
+Widget Run::build(Context&) const { return Column{.children = widgets}; }
 
 NodePtr Flexible::createNode() { return std::make_unique<NodeOf<Flexible>>(); }
 

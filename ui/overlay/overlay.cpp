@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <span>
 
-#include "ui/controls/control_style.h"
 #include "ui/core/tree.h"
 #include "ui/decoration/box.h"
+#include "ui/input/focus_manager.h"
 #include "ui/input/input_target.h"
 #include "ui/layout/flex.h"
 #include "ui/overlay/overlay_node.h"
+#include "ui/style/control_style.h"
 
 namespace tavi {
 namespace {
@@ -19,15 +20,15 @@ class ModalNode final : public NodeOf<Modal>, InputTarget {
   void update(const Modal* previous) override {
     const bool wasActive = previous && previous->active;
     if (widget().active && !wasActive) {
-      tree().focus().trap(*this);
+      FocusManager::of(tree()).trap(*this);
       // Unless something inside asks for the focus, the first control takes it.
-      tree().focus().autofocus(*this);
+      FocusManager::of(tree()).autofocus(*this);
     }
-    if (!widget().active && wasActive) tree().focus().release(*this);
+    if (!widget().active && wasActive) FocusManager::of(tree()).release(*this);
     setChild(widget().child);
   }
 
-  void dispose() override { tree().focus().release(*this); }
+  void dispose() override { FocusManager::of(tree()).release(*this); }
 
   bool hitTest(QPointF position, std::vector<Node*>& path) override {
     return widget().active && Node::hitTest(position, path);

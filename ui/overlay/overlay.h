@@ -10,6 +10,8 @@ namespace tavi {
 struct Overlay {
   Widget child;
   static NodePtr createNode();
+  // The frame of a window's tree (`Tree::Frame`): the overlay at its root.
+  static Widget around(Widget root) { return Overlay{.child = std::move(root)}; }
 };
 
 // Whether a route lies over the page or route that holds `context`.

@@ -99,6 +99,7 @@ class TooltipNode final : public NodeOf<Tooltip, ProxyNode>, InputTarget {
 
   bool hitsSelf() const override { return true; }
   InputTarget* input() override { return this; }
+  std::optional<QString> tooltip() const override { return widget().message; }
 
   void hoverChanged(bool inside) override {
     constexpr Duration kRest = 500ms;

@@ -10,7 +10,7 @@
 #include "ui/core/geometry.h"
 #include "ui/paint/paint.h"
 #include "ui/paint/path.h"
-#include "ui/text/text_style.h"
+#include "ui/paint/text_style.h"
 
 class QImage;
 class QPainter;

@@ -28,7 +28,7 @@ void lazy_list_frame(benchmark::State& state) {
   constexpr double kStep = 40;
   TreeHost host;
   ScrollController scroll;
-  Tree tree(systemClock(), host);
+  Tree tree(systemClock(), host, Overlay::around);
   tree.resize({1280, 800}, 1);
   tree.setRoot(LazyList{.count = static_cast<int>(state.range(0)),
                         .builder = textCard,

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/controls/control_style.h"
 #include "ui/core/tree.h"
 #include "ui/paint/canvas.h"
+#include "ui/style/control_style.h"
 
 namespace tavi {
 namespace {

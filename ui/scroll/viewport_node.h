@@ -18,7 +18,7 @@ class ViewportNode : public Node, InputTarget {
 
   void jumpTo(double offset);
   void animateTo(double offset, Duration duration, Curve curve);
-  bool scrollByKey(int key);
+  bool scrollByKey(int key) override;
 
  protected:
   struct Settings {

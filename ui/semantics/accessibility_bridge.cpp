@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ui/core/tree.h"
+#include "ui/input/focus_manager.h"
 #include "ui/input/input_target.h"
 #include "ui/semantics/semantics_tree.h"
 
@@ -113,7 +114,7 @@ class AccessibleNode final : public QAccessibleInterface,
     state.editable = now.role == Role::field;
     state.modal = now.role == Role::dialog;
     state.focusable = input() && input()->isTabStop();
-    state.focused = bridge_.tree().focus().hasFocus(*node_.get());
+    state.focused = FocusManager::of(bridge_.tree()).hasFocus(*node_.get());
     state.offscreen = !node_->isInViewport();
     return state;
   }
@@ -136,7 +137,7 @@ class AccessibleNode final : public QAccessibleInterface,
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
   void doAction(const QString& name) override {
     if (!input() || !info().enabled) return;
-    name == pressAction() ? input()->activate() : bridge_.tree().focus().focus(node_.get());
+    name == pressAction() ? input()->activate() : FocusManager::of(bridge_.tree()).focus(node_.get());
   }
 
   // Text can be read from here; it is selected with the keys.
@@ -249,7 +250,7 @@ void AccessibilityBridge::refresh() {
 }
 
 void AccessibilityBridge::announceFocus() {
-  Node* focused = tree_.focus().focused();
+  Node* focused = FocusManager::of(tree_).focused();
   if (!QAccessible::isActive() || !focused || !focused->semantics()) return;
   QAccessibleEvent event(interfaceOf(focused), QAccessible::Focus);
   QAccessible::updateAccessibility(&event);

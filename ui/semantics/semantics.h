@@ -2,27 +2,11 @@
 
 #include <optional>
 
+#include "ui/core/semantics_info.h"
 #include "ui/core/widget.h"
-#include "ui/text/text_style.h"
+#include "ui/paint/text_style.h"
 
 namespace tavi {
-
-enum class Role {
-  group,
-  text,
-  heading,
-  image,
-  button,
-  link,
-  checkbox,
-  radio,
-  tab,
-  slider,
-  progress,
-  field,
-  dialog,
-  alert
-};
 
 // What a screen reader is told. Texts and controls describe themselves; this is for pictures and composed rows.
 struct Semantics {

@@ -2,8 +2,6 @@
 
 #include <QStringList>
 
-#include "ui/overlay/popups.h"
-
 namespace tavi {
 namespace {
 
@@ -15,10 +13,10 @@ bool isSilent(const SemanticsInfo& info) {
 
 QString tooltipOf(const Node& node) {
   for (const Node* outer = node.parent(); outer && !outer->semantics(); outer = outer->parent()) {
-    if (const auto* tooltip = outer->as<Tooltip>()) return tooltip->message;
+    if (const auto message = outer->tooltip()) return *message;
   }
   for (const Node* inner = node.child(); inner; inner = inner->child()) {
-    if (const auto* tooltip = inner->as<Tooltip>()) return tooltip->message;
+    if (const auto message = inner->tooltip()) return *message;
   }
   return {};
 }

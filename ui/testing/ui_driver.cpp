@@ -12,7 +12,10 @@
 #include "base/testing/event_loop.h"
 #include "base/text.h"
 #include "ui/core/tree.h"
+#include "ui/input/focus_manager.h"
 #include "ui/input/input_target.h"
+#include "ui/input/pointer_router.h"
+#include "ui/overlay/overlay.h"
 #include "ui/semantics/semantics_tree.h"
 #include "ui/testing/baseline_probe.h"
 #include "ui/text/text_probe.h"
@@ -137,7 +140,7 @@ class UiDriver::Host final : public TreeHost {
 
   FakeClock ownClock;
   FakeClock& clock;
-  Tree tree{clock, *this};
+  Tree tree{clock, *this, Overlay::around};
   QRegion lastRepaint;
   bool failsOnOverflow;
   QHash<QString, bool> reported;
@@ -247,7 +250,7 @@ bool UiDriver::isEnabled(const Finder& finder) const { return controlInfo(requir
 bool UiDriver::isChecked(const Finder& finder) const { return controlInfo(require(finder)).checked.value_or(false); }
 
 QString UiDriver::focusedLabel() const {
-  const Node* focused = tree().focus().focused();
+  const Node* focused = FocusManager::of(tree()).focused();
   return focused ? accessibleName(*focused) : QString();
 }
 
@@ -268,7 +271,7 @@ void UiDriver::tap(const Finder& finder) {
   const bool missesCenter =
       inside && !inside->rect().contains(node->rect().center()) && inside->rect().height() * 2 > node->rect().height();
   const QPointF point = (missesCenter ? inside : node)->visibleRect().center();
-  const std::vector<Node*> hit = tree().pointer().nodesAt(point);
+  const std::vector<Node*> hit = PointerRouter::of(tree()).nodesAt(point);
   const auto isTarget = [node](Node* other) { return other == node || (isControl(*other) && node->isWithin(*other)); };
   if (std::ranges::none_of(hit, isTarget)) {
     ADD_FAILURE() << fmt("\"{}\" is covered or out of sight", finder.value).toStdString();
@@ -278,25 +281,25 @@ void UiDriver::tap(const Finder& finder) {
 }
 
 void UiDriver::tapAt(QPointF position) {
-  tree().pointer().press(position);
-  tree().pointer().release(position);
-  tree().pointer().leave();
+  PointerRouter::of(tree()).press(position);
+  PointerRouter::of(tree()).release(position);
+  PointerRouter::of(tree()).leave();
   pump();
 }
 
 void UiDriver::hover(const Finder& finder) { hoverAt(rectOf(finder).center()); }
 
 void UiDriver::hoverAt(QPointF position) {
-  tree().pointer().move(position);
+  PointerRouter::of(tree()).move(position);
   pump();
 }
 
 void UiDriver::drag(QPointF from, QPointF to) {
   constexpr int kSteps = 4;
-  tree().pointer().press(from);
+  PointerRouter::of(tree()).press(from);
   pump();
   for (int step = 1; step <= kSteps; ++step) hoverAt(from + (to - from) * step / kSteps);
-  tree().pointer().release(to);
+  PointerRouter::of(tree()).release(to);
   pump();
 }
 
@@ -305,13 +308,13 @@ void UiDriver::scroll(const Finder& finder, double distance, Axis axis) {
 }
 
 void UiDriver::scrollAt(QPointF position, double distance, Axis axis) {
-  tree().pointer().scroll(position, axis == Axis::vertical ? QPointF(0, distance) : QPointF(distance, 0));
+  PointerRouter::of(tree()).scroll(position, axis == Axis::vertical ? QPointF(0, distance) : QPointF(distance, 0));
   pump();
 }
 
 void UiDriver::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   QKeyEvent event(QEvent::KeyPress, key, modifiers, key == Qt::Key_Space ? " " : "");
-  tree().focus().keyPressed(event);
+  FocusManager::of(tree()).keyPressed(event);
   pump();
 }
 
@@ -322,14 +325,15 @@ void UiDriver::type(const QString& text) {
     const QString character = text.mid(start, end - start);
     start = end;
     QKeyEvent event(QEvent::KeyPress, character == "\n" ? Qt::Key_Return : Qt::Key_unknown, {}, character);
-    tree().focus().keyPressed(event);
+    FocusManager::of(tree()).keyPressed(event);
   }
   pump();
 }
 
 void UiDriver::compose(const QString& preedit) {
   QInputMethodEvent event(preedit, {});
-  if (Node* focused = tree().focus().focused(); focused && focused->input()) focused->input()->inputMethodEvent(event);
+  if (Node* focused = FocusManager::of(tree()).focused(); focused && focused->input())
+    focused->input()->inputMethodEvent(event);
   pump();
 }
 
@@ -339,7 +343,7 @@ void UiDriver::enterText(const Finder& field, const QString& text) {
     ADD_FAILURE() << fmt("\"{}\" is not a field that can be edited", field.value).toStdString();
     return;
   }
-  tree().focus().focus(control);
+  FocusManager::of(tree()).focus(control);
   QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
   control->input()->keyPressed(selectAll);
   if (text.isEmpty()) return press(Qt::Key_Delete);

@@ -5,7 +5,6 @@
 #include "ui/core/node.h"
 #include "ui/input/input_target.h"
 #include "ui/paint/canvas.h"
-#include "ui/text/editable_text.h"
 #include "ui/text/text_painter.h"
 #include "ui/text/text_probe.h"
 
@@ -141,10 +140,6 @@ NodePtr Text::createNode() { return std::make_unique<TextNode>(); }
 NodePtr RichText::createNode() { return std::make_unique<RichTextNode>(); }
 
 Text oneLine(QString text, TextStyle style, TextAlign align) { return {std::move(text), style, 1, align}; }
-
-Widget SelectableText::build(Context&) const {
-  return EditableText{.field = {.maxLines = 0, .style = style}, .readOnlyText = text, .align = align};
-}
 
 Widget DefaultTextStyle::build(Context& context) const {
   return child | provide(inheritedTextStyle(context).with(style));

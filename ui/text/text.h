@@ -3,7 +3,7 @@
 #include "base/notifier.h"
 #include "ui/core/context.h"
 #include "ui/core/widget.h"
-#include "ui/text/text_style.h"
+#include "ui/paint/text_style.h"
 
 namespace tavi {
 
@@ -35,14 +35,6 @@ struct RichText {
   int maxLines = 0;
   TextAlign align = TextAlign::start;
   static NodePtr createNode();
-};
-
-// Text that can be selected and copied.
-struct SelectableText {
-  QString text;
-  TextStyle style;
-  TextAlign align = TextAlign::start;
-  Widget build(Context& context) const;
 };
 
 // Changes the style that texts and icons below inherit.

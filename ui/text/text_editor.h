@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "ui/core/geometry.h"
-#include "ui/text/text_style.h"
+#include "ui/paint/text_style.h"
 
 class QEvent;
 class QTextDocument;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ui/core/geometry.h"
-#include "ui/text/text_style.h"
+#include "ui/paint/text_style.h"
 
 namespace tavi {
 

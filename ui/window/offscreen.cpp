@@ -3,6 +3,7 @@
 #include <QBuffer>
 
 #include "ui/core/tree.h"
+#include "ui/overlay/overlay.h"
 
 namespace tavi {
 
@@ -10,7 +11,7 @@ QImage renderToImage(Widget root, QSizeF size, double pixelRatio) {
   // Widgets that measure themselves after a frame need another one.
   constexpr int kMaxFrames = 4;
   TreeHost host;
-  Tree tree(systemClock(), host);
+  Tree tree(systemClock(), host, Overlay::around);
   tree.resize(size, pixelRatio);
   tree.setRoot(std::move(root) | provide(Motion{.reduced = true}));
   for (int frame = 0; frame < kMaxFrames && tree.wantsFrame(); ++frame) tree.renderFrame();

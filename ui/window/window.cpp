@@ -18,7 +18,10 @@
 #include "base/first_frame.h"
 #include "base/log.h"
 #include "ui/core/tree.h"
+#include "ui/input/focus_manager.h"
 #include "ui/input/input_target.h"
+#include "ui/input/pointer_router.h"
+#include "ui/overlay/overlay.h"
 #include "ui/semantics/accessibility_bridge.h"
 #include "ui/text/glyphs_ahead.h"
 
@@ -78,7 +81,7 @@ bool hasImageAfterResize() {
 
 class Window::Host final : public TreeHost {
  public:
-  Host(Window& window, Clock& clock) : window_(window), tree_(clock, *this) {
+  Host(Window& window, Clock& clock) : window_(window), tree_(clock, *this, Overlay::around) {
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&frameTimer_, &QTimer::timeout, [this] {
@@ -96,7 +99,7 @@ class Window::Host final : public TreeHost {
   Tree& tree() { return tree_; }
 
   InputTarget* editor() {
-    Node* focused = tree_.focus().focused();
+    Node* focused = FocusManager::of(tree_).focused();
     return focused && focused->input()->editsText() ? focused->input() : nullptr;
   }
 
@@ -152,16 +155,16 @@ class Window::Host final : public TreeHost {
       case QEvent::MouseMove: return deliverMouse(static_cast<QMouseEvent&>(event));
       case QEvent::Wheel: {
         const auto& wheel = static_cast<QWheelEvent&>(event);
-        tree_.pointer().scroll(wheel.position(), scrollDistance(wheel));
+        PointerRouter::of(tree_).scroll(wheel.position(), scrollDistance(wheel));
         return true;
       }
-      case QEvent::KeyPress: return tree_.focus().keyPressed(static_cast<QKeyEvent&>(event));
+      case QEvent::KeyPress: return FocusManager::of(tree_).keyPressed(static_cast<QKeyEvent&>(event));
       case QEvent::InputMethod:
         if (editor()) editor()->inputMethodEvent(static_cast<QInputMethodEvent&>(event));
         return true;
       case QEvent::Leave:
-      case QEvent::Hide: tree_.pointer().leave(); return false;
-      case QEvent::ActivationChange: tree_.focus().setWindowActive(window_.isActiveWindow()); return false;
+      case QEvent::Hide: PointerRouter::of(tree_).leave(); return false;
+      case QEvent::ActivationChange: FocusManager::of(tree_).setWindowActive(window_.isActiveWindow()); return false;
       case QEvent::Show: renderFrame(); return false;
       case QEvent::Resize:
         if (window_.isVisible()) renderFrame();
@@ -176,7 +179,7 @@ class Window::Host final : public TreeHost {
   }
 
   bool deliverMouse(const QMouseEvent& event) {
-    PointerRouter& pointer = tree_.pointer();
+    PointerRouter& pointer = PointerRouter::of(tree_);
     if (event.type() == QEvent::MouseMove) {
       pointer.move(event.position());
     } else if (event.button() != Qt::LeftButton) {

@@ -9,7 +9,7 @@
 #include "ui/core/widget.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/path.h"
-#include "ui/text/text_style.h"
+#include "ui/paint/text_style.h"
 
 // The four week figures drawn as small pictograms on a dark tile, in every theme alike.
 namespace tavi {

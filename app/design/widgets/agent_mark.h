@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/core/widget.h"
-#include "ui/text/text_style.h"
+#include "ui/paint/text_style.h"
 
 namespace tavi {
 

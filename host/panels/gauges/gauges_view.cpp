@@ -83,7 +83,7 @@ Widget GaugesView::build(Context& context) const {
 int GaugesView::fittingHeight(Clock& clock) const {
   const platform::Appearance anyAppearance;
   TreeHost unseen;
-  Tree tree(clock, unseen);
+  Tree tree(clock, unseen, Overlay::around);
   tree.resize({kWidth, 1}, 1);
   tree.setRoot(*this | PanelTheme{anyAppearance});
   tree.renderFrame();

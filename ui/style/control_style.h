@@ -2,7 +2,7 @@
 
 #include "ui/core/context.h"
 #include "ui/paint/color.h"
-#include "ui/text/text_style.h"
+#include "ui/paint/text_style.h"
 
 namespace tavi {
 

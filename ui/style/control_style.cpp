@@ -1,6 +1,4 @@
-#include "ui/controls/control_style.h"
-
-#include "ui/text/text.h"
+#include "ui/style/control_style.h"
 
 namespace tavi {
 

@@ -1,4 +1,4 @@
-#include "ui/text/editable_text.h"
+#include "ui/controls/editable_text.h"
 
 #include <QKeyEvent>
 
@@ -6,10 +6,11 @@
 #include <cmath>
 
 #include "ui/assets/fonts.h"
-#include "ui/controls/control_style.h"
 #include "ui/core/tree.h"
+#include "ui/input/focus_manager.h"
 #include "ui/input/input_target.h"
 #include "ui/paint/canvas.h"
+#include "ui/style/control_style.h"
 #include "ui/text/text.h"
 #include "ui/text/text_editor.h"
 #include "ui/text/text_painter.h"
@@ -42,7 +43,7 @@ class EditableNode final : public NodeOf<EditableText>, InputTarget {
   const TextField& field() const { return widget().field; }
   bool isEditable() const { return !widget().readOnlyText && field().enabled; }
   bool isSingleLine() const { return field().maxLines == 1 || field().obscured; }
-  bool hasFocus() const { return tree().focus().hasFocus(*this); }
+  bool hasFocus() const { return FocusManager::of(tree()).hasFocus(*this); }
 
   void update(const EditableText* previous) override {
     const TextStyle style = inheritedTextStyle(*this).with(field().style);
@@ -55,8 +56,8 @@ class EditableNode final : public NodeOf<EditableText>, InputTarget {
       editor_.setText(text_ = given);
       followCaret_ = isEditable();
     }
-    if (!previous && field().autofocus) tree().focus().autofocus(*this);
-    tree().focus().attach(field().focus, *this);
+    if (!previous && field().autofocus) FocusManager::of(tree()).autofocus(*this);
+    FocusManager::of(tree()).attach(field().focus, *this);
     const bool showsHint = text_.isEmpty() && !field().hint.isEmpty() && !editor_.isComposing();
     setChild(
         when(showsHint, Text{field().hint, style.withColor(ControlStyle::of(*this).inkTertiary), field().maxLines}));
@@ -174,7 +175,7 @@ class EditableNode final : public NodeOf<EditableText>, InputTarget {
   }
 
   bool isTabStop() const override { return isEditable(); }
-  void activate() override { tree().focus().focus(this); }
+  void activate() override { FocusManager::of(tree()).focus(this); }
 
   void focusChanged() override {
     if (!hasFocus()) editor_.clearSelection();
@@ -247,7 +248,7 @@ class EditableNode final : public NodeOf<EditableText>, InputTarget {
     if (field().onChanged) field().onChanged(kept);
   }
 
-  bool showsCaret() const { return isEditable() && hasFocus() && tree().focus().isWindowActive(); }
+  bool showsCaret() const { return isEditable() && hasFocus() && FocusManager::of(tree()).isWindowActive(); }
 
   void blinkFrom(int phase) {
     blinkPhase_ = phase;
@@ -268,6 +269,10 @@ class EditableNode final : public NodeOf<EditableText>, InputTarget {
 };
 
 }  // namespace
+
+Widget SelectableText::build(Context&) const {
+  return EditableText{.field = {.maxLines = 0, .style = style}, .readOnlyText = text, .align = align};
+}
 
 NodePtr EditableText::createNode() { return std::make_unique<EditableNode>(); }
 
