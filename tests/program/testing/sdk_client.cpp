@@ -7,7 +7,18 @@
 
 namespace tavi {
 
-QString programEndpoint() { return readJsonFile(korviaDirectory() + "/mcp.json")->require<QString>("endpoint"); }
+// The program names its endpoint in the connection file once it answers, which on a busy machine can be a while after
+// its window is up.
+QString programEndpoint() {
+  QString endpoint;
+  const bool named = waitUntil([&] {
+    const Result<Json> file = readJsonFile(korviaDirectory() + "/mcp.json");
+    endpoint = file ? (*file)["endpoint"].as<QString>().value_or(QString()) : QString();
+    return !endpoint.isEmpty();
+  });
+  if (!named) throw std::runtime_error("The program never named its endpoint in mcp.json");
+  return endpoint;
+}
 
 SdkVisit visitWithSdkClient(const QString& token, const JsonObject& calls) {
   const Json request = JsonObject{{"endpoint", programEndpoint()}, {"token", token}, {"calls", calls}};
