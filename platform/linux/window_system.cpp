@@ -1,5 +1,6 @@
 #include "platform/window_system.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
@@ -7,6 +8,7 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -233,6 +235,15 @@ std::unique_ptr<WindowSystem> systemWindowSystem() {
     return std::make_unique<NoWindowSystem>();
   }
   return std::make_unique<LaterX11>();
+}
+
+std::jthread prepareWindowText() {
+  std::setlocale(LC_ALL, "");
+  // Xlib comes with the display's platform, and its locks are made before a second thread calls it.
+  const auto initThreads = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "XInitThreads"));
+  const auto supportsLocale = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "XSupportsLocale"));
+  if (!initThreads || !supportsLocale || !initThreads()) return {};
+  return std::jthread(supportsLocale);
 }
 
 }  // namespace tavi::platform
