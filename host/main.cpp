@@ -124,6 +124,8 @@ int run(int argc, char** argv) {
   // Xlib's reading of the locale's text conversions, which Qt's connection to the display waits for.
   const std::jthread windowText = platform::prepareWindowText();
   QApplication application(argc, argv);
+  // And the cursor library's reading of the display, which the window's first cursor waits for.
+  const std::jthread cursors = platform::prepareCursors();
   // What was begun ends before the application object, also in a copy that only hands its links over.
   const auto unprepared = qScopeGuard([&prepared] { prepared.reset(); });
   QApplication::setApplicationName("Korvia Tavi");

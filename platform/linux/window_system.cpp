@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -244,6 +245,22 @@ std::jthread prepareWindowText() {
   const auto supportsLocale = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "XSupportsLocale"));
   if (!initThreads || !supportsLocale || !initThreads()) return {};
   return std::jthread(supportsLocale);
+}
+
+std::jthread prepareCursors() {
+  auto* const x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  // Qt's connection to the display opens the library and keeps it.
+  void* const library = dlopen("libXcursor.so.1", RTLD_LAZY | RTLD_NOLOAD);
+  if (!library) return {};
+  const auto defaultSize = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XcursorGetDefaultSize"));
+  if (!x11 || !x11->display() || !defaultSize) {
+    dlclose(library);
+    return {};
+  }
+  return std::jthread([library, defaultSize, display = x11->display()] {
+    defaultSize(display);
+    dlclose(library);
+  });
 }
 
 }  // namespace tavi::platform
