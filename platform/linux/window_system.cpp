@@ -240,6 +240,7 @@ std::unique_ptr<WindowSystem> systemWindowSystem() {
 
 std::jthread prepareWindowText() {
   std::setlocale(LC_ALL, "");
+  if (!qEnvironmentVariableIsSet("DISPLAY")) return {};
   // Xlib comes with the display's platform, and its locks are made before a second thread calls it.
   const auto initThreads = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "XInitThreads"));
   const auto supportsLocale = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "XSupportsLocale"));
