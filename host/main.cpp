@@ -21,6 +21,7 @@
 #include "host/quit_signals.h"
 #include "host/status_item/tray.h"
 #include "platform/link_relay.h"
+#include "platform/window_system.h"
 #include "ui/assets/fonts.h"
 #include "ui/window/embedded_app.h"
 
@@ -120,7 +121,11 @@ int run(int argc, char** argv) {
   // which adding them waits for.
   const std::jthread fontConfiguration(loadFontConfiguration);
   const std::jthread faceReadings(readBundledFacesAhead);
+  // Xlib's reading of the locale's text conversions, which Qt's connection to the display waits for.
+  const std::jthread windowText = platform::prepareWindowText();
   QApplication application(argc, argv);
+  // And the cursor library's reading of the display, which the window's first cursor waits for.
+  const std::jthread cursors = platform::prepareCursors();
   // What was begun ends before the application object, also in a copy that only hands its links over.
   const auto unprepared = qScopeGuard([&prepared] { prepared.reset(); });
   QApplication::setApplicationName("Korvia Tavi");

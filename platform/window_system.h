@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "base/date_time.h"
@@ -46,5 +47,14 @@ class WindowSystem {
 };
 
 std::unique_ptr<WindowSystem> systemWindowSystem();
+
+// Sets the user's locale, as the application object sets it, and has Xlib read that locale's text conversions on a
+// thread: Qt's connection to the display sets a window title in it, which reads them on the main thread otherwise.
+// On the main thread, before the application object is made.
+std::jthread prepareWindowText();
+
+// Has the cursor library learn on a thread what it needs of the display, which the first cursor that Qt sets asks it
+// on the main thread otherwise. After the application object is made.
+std::jthread prepareCursors();
 
 }  // namespace tavi::platform

@@ -1,12 +1,15 @@
 #include "platform/window_system.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QtGui/qguiapplication_platform.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -233,6 +236,32 @@ std::unique_ptr<WindowSystem> systemWindowSystem() {
     return std::make_unique<NoWindowSystem>();
   }
   return std::make_unique<LaterX11>();
+}
+
+std::jthread prepareWindowText() {
+  std::setlocale(LC_ALL, "");
+  if (!qEnvironmentVariableIsSet("DISPLAY")) return {};
+  // Xlib comes with the display's platform, and its locks are made before a second thread calls it.
+  const auto initThreads = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "XInitThreads"));
+  const auto supportsLocale = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "XSupportsLocale"));
+  if (!initThreads || !supportsLocale || !initThreads()) return {};
+  return std::jthread(supportsLocale);
+}
+
+std::jthread prepareCursors() {
+  auto* const x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  // Qt's connection to the display opens the library and keeps it.
+  void* const library = dlopen("libXcursor.so.1", RTLD_LAZY | RTLD_NOLOAD);
+  if (!library) return {};
+  const auto defaultSize = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XcursorGetDefaultSize"));
+  if (!x11 || !x11->display() || !defaultSize) {
+    dlclose(library);
+    return {};
+  }
+  return std::jthread([library, defaultSize, display = x11->display()] {
+    defaultSize(display);
+    dlclose(library);
+  });
 }
 
 }  // namespace tavi::platform
