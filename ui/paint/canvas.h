@@ -95,6 +95,7 @@ class Canvas {
   void mergeTopLayer();
   void syncPainter();
   void drawShape(const QRectF& bounds, const Paint& paint, const std::function<void(QPainter&)>& draw);
+  bool drawsOnImage();
 
   std::vector<std::unique_ptr<Layer>> layers_;
   std::vector<SavePoint> saves_;
