@@ -212,6 +212,11 @@ QRect Canvas::deviceBounds(const QRectF& rect) const {
   return (saves_.back().transform.mapRect(rect) & QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar)).toAlignedRect();
 }
 
+// With a stroke's widest reach (a miter of the limit, 4) and a pixel for the anti-aliased edge.
+QRect Canvas::inflatedDeviceBounds(const QRectF& rect, double strokeWidth) const {
+  return deviceBounds(inflated(rect.normalized(), 2 * strokeWidth)).adjusted(-1, -1, 1, 1);
+}
+
 void Canvas::clipRect(const QRectF& rect) {
   SavePoint& state = saves_.back();
   if (!isUpright(state.transform)) return clipPath(Path().addRect(rect));
@@ -277,6 +282,8 @@ void Canvas::drawShape(const QRectF& bounds, const Paint& paint, const std::func
   if (!std::isfinite(bounds.left() + bounds.top() + bounds.width() + bounds.height())) return;
   if (!paint.shader && paint.color.alpha() == 0 && paint.blend == Blend::sourceOver) return;
   const bool blurs = paint.blur > 0;
+  // A shape wholly outside the clip would change no pixel; a scene painted in parts meets many.
+  if (!blurs && !inflatedDeviceBounds(bounds, paint.strokeWidth.value_or(0)).intersects(saves_.back().clip)) return;
   if (blurs) {
     saveLayer(inflated(bounds.normalized(), paint.strokeWidth.value_or(0)), {.blend = paint.blend, .blur = paint.blur});
   }
@@ -324,6 +331,7 @@ void Canvas::drawRect(const QRectF& rect, const Paint& paint) {
     const ShadedRect whole{rect};
     return fillRects(*this, {&whole, 1}, paint.color);
   }
+  if (device.height() > kTallRows && fadesAcross(rect, paint)) return;
   drawShape(rect, paint, [&rect](QPainter& target) {
     target.setRenderHint(QPainter::Antialiasing, false);
     target.fillRect(rect, target.brush());
@@ -354,7 +362,7 @@ void Canvas::drawPath(const Path& path, const Paint& paint) {
     target.fillPath(QPainterPathStroker(target.pen()).createStroke(shape), target.pen().brush());
   };
   const int alpha = paint.color.alpha();
-  const QRect reach = deviceBounds(inflated(shape.controlPointRect(), 2 * width)).adjusted(-1, -1, 1, 1);
+  const QRect reach = inflatedDeviceBounds(shape.controlPointRect(), width);
   if (paint.shader || alpha == 0 || alpha == 255 || paint.blend != Blend::sourceOver || paint.blur > 0 ||
       !paint.dash.empty() || reach.height() <= kTallRows || !drawsOnImage())
     return drawShape(shape.controlPointRect(), paint, draw);
@@ -392,6 +400,43 @@ void Canvas::drawPath(const Path& path, const Paint& paint) {
   target.setTransform(transform);
   for (int y = area.top(); y <= area.bottom(); ++y)
     std::fill_n(reinterpret_cast<std::uint32_t*>(layer.clear.scanLine(y)) + area.left(), area.width(), 0u);
+}
+
+// A gradient that runs across, kept by what lies under it: each of its rows is the same, so Qt works out one and the
+// rest are blended here, as Qt blends them (each pixel scaled by the gradient's alpha above it), without handing every
+// few hundred rows to its thread pool.
+bool Canvas::fadesAcross(const QRectF& rect, const Paint& paint) {
+  if (!paint.shader || paint.shader->radius || paint.shader->from.y() != paint.shader->to.y() ||
+      paint.blend != Blend::destinationIn || paint.blur > 0 || !drawsOnImage())
+    return false;
+  Layer& layer = *layers_.back();
+  const QTransform& transform = layer.painter.transform();
+  if (transform.type() > QTransform::TxScale) return false;
+  const QRect area = deviceBounds(rect).translated(-layer.area.topLeft()) &
+                     saves_.back().clip.translated(-layer.area.topLeft()) & layer.image->rect();
+  if (area.isEmpty()) return true;
+  drawn_ = true;
+  // From the layer's left edge, so that each pixel's place along the gradient is worked out as it would be there.
+  QImage across(area.right() + 1, 1, QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter row(&across);
+    row.setCompositionMode(QPainter::CompositionMode_Source);
+    row.setTransform(transform * QTransform::fromTranslate(0, -area.top()));
+    row.fillRect(rect, brushOf(paint));
+  }
+  const auto* alphas = reinterpret_cast<const std::uint32_t*>(across.constScanLine(0)) + area.left();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    std::uint32_t* pixel = reinterpret_cast<std::uint32_t*>(layer.image->scanLine(y)) + area.left();
+    for (int x = 0; x < area.width(); ++x) {
+      const std::uint32_t a = alphas[x] >> 24, p = pixel[x];
+      // Qt's own rounding of a product of bytes by 255.
+      std::uint32_t rb = (p & 0xff00ff) * a, ag = ((p >> 8) & 0xff00ff) * a;
+      rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+      ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+      pixel[x] = ag | rb;
+    }
+  }
+  return true;
 }
 
 bool Canvas::drawsOnImage() {
