@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "ui/paint/blur.h"
 #include "ui/paint/lines.h"
@@ -16,6 +18,9 @@ namespace tavi {
 namespace {
 
 constexpr double kBlurReach = 3;  // In sigmas.
+// Qt hands a fill of more rows than this to its thread pool and waits for it, which for a plain colour costs more
+// than the pixels.
+constexpr double kTallRows = 64;
 
 QPainter::CompositionMode compositionMode(Blend blend) {
   switch (blend) {
@@ -90,6 +95,8 @@ struct Canvas::Layer {
   QRect area;
   LayerOptions options;
   QPainter painter;
+  // Clear pixels of the image's size, for a see-through shape to be written on alone; cleared again after each.
+  QImage clear;
 };
 
 // Qt's own path clips have hard edges. So this keeps what lies under the edges, lets the drawing go on unclipped there,
@@ -205,6 +212,11 @@ QRect Canvas::deviceBounds(const QRectF& rect) const {
   return (saves_.back().transform.mapRect(rect) & QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar)).toAlignedRect();
 }
 
+// With a stroke's widest reach (a miter of the limit, 4) and a pixel for the anti-aliased edge.
+QRect Canvas::inflatedDeviceBounds(const QRectF& rect, double strokeWidth) const {
+  return deviceBounds(inflated(rect.normalized(), 2 * strokeWidth)).adjusted(-1, -1, 1, 1);
+}
+
 void Canvas::clipRect(const QRectF& rect) {
   SavePoint& state = saves_.back();
   if (!isUpright(state.transform)) return clipPath(Path().addRect(rect));
@@ -270,6 +282,8 @@ void Canvas::drawShape(const QRectF& bounds, const Paint& paint, const std::func
   if (!std::isfinite(bounds.left() + bounds.top() + bounds.width() + bounds.height())) return;
   if (!paint.shader && paint.color.alpha() == 0 && paint.blend == Blend::sourceOver) return;
   const bool blurs = paint.blur > 0;
+  // A shape wholly outside the clip would change no pixel; a scene painted in parts meets many.
+  if (!blurs && !inflatedDeviceBounds(bounds, paint.strokeWidth.value_or(0)).intersects(saves_.back().clip)) return;
   if (blurs) {
     saveLayer(inflated(bounds.normalized(), paint.strokeWidth.value_or(0)), {.blend = paint.blend, .blur = paint.blur});
   }
@@ -312,13 +326,12 @@ void Canvas::drawRect(const QRectF& rect, const Paint& paint) {
   const QRectF device = saves_.back().transform.mapRect(rect);
   const bool onPixels = !paint.strokeWidth && isUpright(saves_.back().transform) && rounded(device) == device;
   if (!onPixels) return drawPath(Path().addRect(rect), paint);
-  // Qt hands each tall fill to its thread pool and waits for it, which costs more than the pixels of a plain colour.
-  constexpr double kTallRows = 64;
   if (device.height() > kTallRows && !paint.shader && paint.blend == Blend::sourceOver && paint.blur == 0 &&
       pixels::Target::of(*this)) {
     const ShadedRect whole{rect};
     return fillRects(*this, {&whole, 1}, paint.color);
   }
+  if (device.height() > kTallRows && fadesAcross(rect, paint)) return;
   drawShape(rect, paint, [&rect](QPainter& target) {
     target.setRenderHint(QPainter::Antialiasing, false);
     target.fillRect(rect, target.brush());
@@ -342,12 +355,95 @@ void Canvas::drawArc(const QRectF& oval, double startAngle, double sweepAngle, c
 
 void Canvas::drawPath(const Path& path, const Paint& paint) {
   const QPainterPath& shape = path.toQPainterPath();
-  drawShape(shape.controlPointRect(), paint, [&](QPainter& target) {
+  const double width = paint.strokeWidth.value_or(0);
+  const auto draw = [&](QPainter& target) {
     // Qt draws pens of a pixel or less by a rougher method, which ignores caps and lets curves look beaded.
-    const double width = paint.strokeWidth.value_or(0);
     if (width <= 0 || width * pixelScale() > 1) return target.drawPath(shape);
     target.fillPath(QPainterPathStroker(target.pen()).createStroke(shape), target.pen().brush());
-  });
+  };
+  const int alpha = paint.color.alpha();
+  const QRect reach = inflatedDeviceBounds(shape.controlPointRect(), width);
+  if (paint.shader || alpha == 0 || alpha == 255 || paint.blend != Blend::sourceOver || paint.blur > 0 ||
+      !paint.dash.empty() || reach.height() <= kTallRows || !drawsOnImage())
+    return drawShape(shape.controlPointRect(), paint, draw);
+  // A tall shape of a see-through colour goes to Qt's thread pool in many small hand-overs, one for every few hundred
+  // runs of pixels, while an opaque one is written at once. So it is written as if opaque onto clear pixels of the
+  // layer's size, under the same clip and transform, and then blended where it lies: that adds to each pixel exactly
+  // what blending it straight would have, so the picture comes out the same to the bit.
+  Layer& layer = *layers_.back();
+  const QRect area = reach.translated(-layer.area.topLeft()) & saves_.back().clip.translated(-layer.area.topLeft()) &
+                     layer.image->rect();
+  if (area.isEmpty()) return;
+  if (layer.clear.size() != layer.image->size()) {
+    const QSize size = layer.image->size();
+    const qsizetype line = qsizetype(size.width()) * 4;
+    // Zeroed pages, written only where shapes fall.
+    void* pixels = std::calloc(std::size_t(line) * std::size_t(size.height()), 1);
+    if (!pixels) return drawShape(shape.controlPointRect(), paint, draw);
+    layer.clear = QImage(static_cast<uchar*>(pixels), size.width(), size.height(), line,
+                         QImage::Format_ARGB32_Premultiplied, std::free, pixels);
+  }
+  {
+    QPainter alone(&layer.clear);
+    alone.setRenderHint(QPainter::Antialiasing, paint.smooth);
+    alone.setClipRect(saves_.back().clip.translated(-layer.area.topLeft()));
+    alone.setTransform(layer.painter.transform());
+    alone.setCompositionMode(QPainter::CompositionMode_Source);
+    alone.setPen(width > 0 ? penOf(paint) : QPen(Qt::NoPen));
+    alone.setBrush(width > 0 ? QBrush() : brushOf(paint));
+    draw(alone);
+  }
+  QPainter& target = painter();
+  const QTransform transform = target.transform();
+  target.resetTransform();
+  target.drawImage(area.topLeft(), layer.clear, area);
+  target.setTransform(transform);
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    std::fill_n(reinterpret_cast<std::uint32_t*>(layer.clear.scanLine(y)) + area.left(), area.width(), 0u);
+}
+
+// A gradient that runs across, kept by what lies under it: each of its rows is the same, so Qt works out one and the
+// rest are blended here, as Qt blends them (each pixel scaled by the gradient's alpha above it), without handing every
+// few hundred rows to its thread pool.
+bool Canvas::fadesAcross(const QRectF& rect, const Paint& paint) {
+  if (!paint.shader || paint.shader->radius || paint.shader->from.y() != paint.shader->to.y() ||
+      paint.blend != Blend::destinationIn || paint.blur > 0 || !drawsOnImage())
+    return false;
+  Layer& layer = *layers_.back();
+  const QTransform& transform = layer.painter.transform();
+  if (transform.type() > QTransform::TxScale) return false;
+  const QRect area = deviceBounds(rect).translated(-layer.area.topLeft()) &
+                     saves_.back().clip.translated(-layer.area.topLeft()) & layer.image->rect();
+  if (area.isEmpty()) return true;
+  drawn_ = true;
+  // From the layer's left edge, so that each pixel's place along the gradient is worked out as it would be there.
+  QImage across(area.right() + 1, 1, QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter row(&across);
+    row.setCompositionMode(QPainter::CompositionMode_Source);
+    row.setTransform(transform * QTransform::fromTranslate(0, -area.top()));
+    row.fillRect(rect, brushOf(paint));
+  }
+  const auto* alphas = reinterpret_cast<const std::uint32_t*>(across.constScanLine(0)) + area.left();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    std::uint32_t* pixel = reinterpret_cast<std::uint32_t*>(layer.image->scanLine(y)) + area.left();
+    for (int x = 0; x < area.width(); ++x) {
+      const std::uint32_t a = alphas[x] >> 24, p = pixel[x];
+      // Qt's own rounding of a product of bytes by 255.
+      std::uint32_t rb = (p & 0xff00ff) * a, ag = ((p >> 8) & 0xff00ff) * a;
+      rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+      ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+      pixel[x] = ag | rb;
+    }
+  }
+  return true;
+}
+
+bool Canvas::drawsOnImage() {
+  const QPaintDevice* device = layers_.back()->painter.device();
+  return device && device->devType() == QInternal::Image &&
+         static_cast<const QImage*>(device)->format() == QImage::Format_ARGB32_Premultiplied &&
+         static_cast<const QImage*>(device)->devicePixelRatio() == 1;
 }
 
 void Canvas::drawImage(const QImage& image, const QRectF& target, bool smooth) {

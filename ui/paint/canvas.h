@@ -95,6 +95,9 @@ class Canvas {
   void mergeTopLayer();
   void syncPainter();
   void drawShape(const QRectF& bounds, const Paint& paint, const std::function<void(QPainter&)>& draw);
+  bool drawsOnImage();
+  bool fadesAcross(const QRectF& rect, const Paint& paint);
+  QRect inflatedDeviceBounds(const QRectF& rect, double strokeWidth) const;
 
   std::vector<std::unique_ptr<Layer>> layers_;
   std::vector<SavePoint> saves_;

@@ -1,3 +1,5 @@
+#include <QPainter>
+
 #include <numbers>
 
 #include "base/testing/testing.h"
@@ -147,6 +149,72 @@ TEST(Path, IsMeasuredAlongItsOutline) {
   EXPECT_NEAR(path.pointAt(10 + 5 * pi).x(), 20, 0.05);
   EXPECT_NEAR(path.angleAt(10 + 5 * pi), pi / 2, 0.1);
   EXPECT_NEAR(path.extract(5, 15).length(), 10, 0.05);
+}
+
+TEST(Path, DashesAreTheStretchesOfTheOutline) {
+  const Path curve = Path().moveTo(0, 0).cubicTo({40, -30}, {90, 60}, {140, 10}).lineTo(140, 90);
+  Path stretches;
+  for (double d = 0; d < curve.length(); d += 14 + 10)
+    stretches.addPath(curve.extract(d, std::min(d + 14, curve.length())));
+  const QPainterPath& ours = curve.dashes(14, 10).toQPainterPath();
+  const QPainterPath& expected = stretches.toQPainterPath();
+  ASSERT_EQ(ours.elementCount(), expected.elementCount());
+  for (int i = 0; i < ours.elementCount(); ++i) {
+    EXPECT_EQ(ours.elementAt(i).type, expected.elementAt(i).type) << i;
+    EXPECT_EQ(QPointF(ours.elementAt(i)), QPointF(expected.elementAt(i))) << i;
+  }
+}
+
+// Tall see-through shapes and fades across a layer are written without Qt's thread pool, to Qt's own pixels.
+TEST(Canvas, WritesTallSeeThroughShapesAndFadesAsQtDoes) {
+  const Color slate = Color(0xFF6C6C75).withAlpha(0.3);
+  const Shader fade =
+      Shader::linear({0, 0}, {300, 0}, {Color(0x0F000000), Color(0x8C000000), Color(0xFF000000)}, {0, 0.6, 1});
+  for (const double ratio : {1.0, 1.5, 2.0}) {
+    const QSize size(int(320 * ratio), int(240 * ratio));
+    QImage ours(size, QImage::Format_ARGB32_Premultiplied), qt = ours;
+    ours.fill(0xFF101018);
+    qt.fill(0xFF101018);
+    {
+      Canvas canvas(ours, ratio);
+      canvas.clipRect({0, 0, 300, 240});
+      canvas.drawCircle({160, 120}, 100.3, stroked(slate, 1.3));
+      canvas.drawCircle({150, 110}, 90, filled(slate));
+      canvas.drawCircle({160, 120}, 70, stroked(slate, 24));
+      Paint keep = filled(fade);
+      keep.blend = Blend::destinationIn;
+      canvas.drawRect({0, 0, 300, 240}, keep);
+    }
+    {
+      QPainter painter(&qt);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.scale(ratio, ratio);
+      painter.setClipRect(QRectF(0, 0, 300, 240));
+      const QColor see = slate.toQColor();
+      for (const auto& [radius, width] : {std::pair{100.3, 1.3}, {70.0, 24.0}}) {
+        painter.setPen(QPen(see, width, Qt::SolidLine, Qt::FlatCap, Qt::SvgMiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath ring;
+        ring.addEllipse(QPointF(160, 120), radius, radius);
+        painter.drawPath(ring);
+        if (radius > 100) {
+          painter.setPen(Qt::NoPen);
+          painter.setBrush(see);
+          QPainterPath disc;
+          disc.addEllipse(QPointF(150, 110), 90, 90);
+          painter.drawPath(disc);
+        }
+      }
+      QLinearGradient gradient(0, 0, 300, 0);
+      gradient.setColorAt(0, QColor::fromRgba(0x0F000000));
+      gradient.setColorAt(0.6, QColor::fromRgba(0x8C000000));
+      gradient.setColorAt(1, QColor::fromRgba(0xFF000000));
+      painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      painter.fillRect(QRectF(0, 0, 300, 240), gradient);
+    }
+    EXPECT_EQ(ours, qt) << ratio;
+  }
 }
 
 TEST(Offscreen, HairlinesAreSharpAtEveryPixelRatio) {

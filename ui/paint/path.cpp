@@ -48,6 +48,17 @@ Tangent tangentAt(const QPainterPath& path, double distance) {
 
 }  // namespace
 
+// The outline's straight pieces, with how far along it each begins.
+struct Path::Walk {
+  explicit Walk(const QPainterPath& path);
+  // Adds to `stretch` the part between the two distances, looking from piece `first` on.
+  void extend(Path& stretch, double from, double to, std::size_t first) const;
+
+  std::vector<QLineF> segments;
+  std::vector<double> before;
+  double length = 0;
+};
+
 Path::Path() { path_.setFillRule(Qt::WindingFill); }
 
 Path Path::polyline(const std::vector<QPointF>& points) {
@@ -170,17 +181,43 @@ double Path::angleAt(double distance) const { return tangentAt(path_, distance).
 
 Path Path::extract(double from, double to) const {
   Path stretch;
-  double walked = 0;
-  for (const QLineF& segment : segmentsOf(path_)) {
-    const double enter = std::max(0.0, (from - walked) / segment.length());
-    const double leave = std::min(1.0, (to - walked) / segment.length());
-    walked += segment.length();
+  const Walk walk(path_);
+  walk.extend(stretch, from, to, 0);
+  return stretch;
+}
+
+Path Path::dashes(double dash, double gap) const {
+  Path pieces;
+  const Walk walk(path_);
+  // A piece that a stretch passes wholly is passed by every later one too.
+  std::size_t first = 0;
+  for (double d = 0; d < walk.length; d += dash + gap) {
+    while (first < walk.segments.size() && (d - walk.before[first]) / walk.segments[first].length() >= 1) ++first;
+    Path stretch;
+    walk.extend(stretch, d, std::min(d + dash, walk.length), first);
+    pieces.addPath(stretch);
+  }
+  return pieces;
+}
+
+Path::Walk::Walk(const QPainterPath& path) : segments(segmentsOf(path)) {
+  before.reserve(segments.size());
+  for (const QLineF& segment : segments) {
+    before.push_back(length);
+    length += segment.length();
+  }
+}
+
+void Path::Walk::extend(Path& stretch, double from, double to, std::size_t first) const {
+  for (std::size_t i = first; i < segments.size() && to - before[i] > 0; ++i) {
+    const QLineF& segment = segments[i];
+    const double enter = std::max(0.0, (from - before[i]) / segment.length());
+    const double leave = std::min(1.0, (to - before[i]) / segment.length());
     if (enter >= leave) continue;
     const QPointF start = segment.pointAt(enter);
     if (stretch.path_.isEmpty() || stretch.path_.currentPosition() != start) stretch.moveTo(start);
     stretch.lineTo(segment.pointAt(leave));
   }
-  return stretch;
 }
 
 }  // namespace tavi

@@ -49,10 +49,15 @@ class Path {
   double angleAt(double distance) const;
   // The stretch between two distances along the outline.
   Path extract(double from, double to) const;
+  // The stretches [d, min(d + dash, length)] for d = 0, dash + gap, 2 (dash + gap), … while d < length, each as
+  // `extract` gives it, one after another.
+  Path dashes(double dash, double gap) const;
 
   const QPainterPath& toQPainterPath() const { return path_; }
 
  private:
+  struct Walk;
+
   explicit Path(QPainterPath path) : path_(std::move(path)) {}
 
   QPainterPath path_;

@@ -66,10 +66,26 @@ BENCHMARK(StillSceneFrame)
     })
     ->Unit(benchmark::kMillisecond);
 
+// A page turn: the scene's first frame, with nothing of it kept as pixels. The film scene keeps the rings under its
+// beam from frame to frame, so before each of its first frames it is drawn once at another scale, which those pixels
+// do not fit: every frame timed draws them afresh, as on the film's first page.
 void StillSceneFirstPaint(benchmark::State& state) {
   const RevealScenePtr scene = stillRevealScene(RevealSceneId(state.range(0)));
   state.SetLabel(scene->sceneId().toStdString());
-  paintFrames(state, {1440, 900}, 1, RevealScenePainter{scene, 0.3, false});
+  QImage image(1440, 900, QImage::Format_ARGB32_Premultiplied);
+  QImage elsewhere(1200, 750, QImage::Format_ARGB32_Premultiplied);
+  const RevealScenePainter painter{scene, 0.3, false};
+  for (auto _ : state) {
+    if (scene->id() == RevealSceneId::film) {
+      state.PauseTiming();
+      Canvas other(elsewhere, 1);
+      painter(other, {1200, 750});
+      state.ResumeTiming();
+    }
+    image.fill(Qt::transparent);
+    Canvas canvas(image, 1);
+    painter(canvas, {1440, 900});
+  }
 }
 BENCHMARK(StillSceneFirstPaint)
     ->Apply([](benchmark::internal::Benchmark* bench) {

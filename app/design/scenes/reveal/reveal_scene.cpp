@@ -296,10 +296,7 @@ void drawSegments(Canvas& canvas, const Paint& paint, const std::vector<double>&
 Path dashPath(const Path& path, double dash, double gap) {
   Path dashes;
   if (dash <= 0 || dash + gap <= 0) return dashes;
-  for (const Path& contour : contoursOf(path)) {
-    const double length = contour.length();
-    for (double d = 0; d < length; d += dash + gap) dashes.addPath(contour.extract(d, std::min(d + dash, length)));
-  }
+  for (const Path& contour : contoursOf(path)) dashes.addPath(contour.dashes(dash, gap));
   return dashes;
 }
 
