@@ -190,6 +190,34 @@ struct LocalModelRuntime::Model {
     llama_model_free(model);
   }
 
+  // Reads tokens into the context after those that it holds; on a failure nothing that it holds is trusted again.
+  bool decode(const llama_token* first, int length) {
+    if (llama_decode(context.get(), llama_batch_get_one(const_cast<llama_token*>(first), length)) != 0) {
+      llama_memory_clear(llama_get_memory(context.get()), true);
+      read.clear();
+      return false;
+    }
+    read.insert(read.end(), first, first + length);
+    return true;
+  }
+
+  // Has the context hold `tokens`, keeping what it holds of them already, no more than `keepAtMost`, and reading the
+  // rest. How many it read, or nothing when it could not.
+  std::optional<int> hold(const std::vector<llama_token>& tokens, int keepAtMost) {
+    const int count = static_cast<int>(tokens.size());
+    const auto differ = std::ranges::mismatch(read, tokens);
+    int kept = std::clamp(static_cast<int>(differ.in1 - read.begin()), 0, std::max(keepAtMost, 0));
+    if (!llama_memory_seq_rm(llama_get_memory(context.get()), 0, kept, -1)) {
+      llama_memory_clear(llama_get_memory(context.get()), true);
+      kept = 0;
+    }
+    read.resize(kept);
+    for (int start = kept; start < count; start += kBatch) {
+      if (!decode(tokens.data() + start, std::min(kBatch, count - start))) return std::nullopt;
+    }
+    return count - kept;
+  }
+
   QString path;
   llama_model* model = nullptr;
   const llama_vocab* vocab = nullptr;
@@ -249,7 +277,15 @@ Result<LocalModelRuntime::Prompt, GenerationFailure> LocalModelRuntime::readProm
     }
     if (length >= 0) {
       text.assign(formatted.data(), length);
-      if (std::string_view(chatTemplate).find(kReasoningStart) != std::string_view::npos) text += kNoReasoning;
+      if (request.readAheadOnly) {
+        // The user turn goes on past the prompt, and so the text stops where the prompt does.
+        const std::size_t at = text.rfind(prompt.constData(), std::string::npos, prompt.size());
+        if (prompt.isEmpty() || at == std::string::npos)
+          return failure(channels::local_llm::kGenerationFailed, "The chat template does not keep the prompt whole");
+        text.resize(at + prompt.size());
+      } else if (std::string_view(chatTemplate).find(kReasoningStart) != std::string_view::npos) {
+        text += kNoReasoning;
+      }
       usedChatTemplate_ = true;
     }
   }
@@ -285,6 +321,21 @@ Result<channels::local_llm::PromptMeasure, GenerationFailure> LocalModelRuntime:
   return channels::local_llm::PromptMeasure{.promptTokens = int(prompt->tokens.size()), .promptLimit = prompt->limit};
 }
 
+Result<int, GenerationFailure> LocalModelRuntime::readAhead(const GenerationRequest& request) {
+  GenerationRequest start = request;
+  start.readAheadOnly = true;
+  const auto prompt = readPrompt(start);
+  if (!prompt) return prompt.error();
+  Model& model = *prompt->model;
+  const int count = static_cast<int>(prompt->tokens.size());
+  if (count > prompt->limit) return 0;
+  if (!makeRoom(model, count + prompt->maxTokens, prompt->limit + prompt->maxTokens))
+    return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
+  const std::optional<int> read = model.hold(prompt->tokens, count);
+  if (!read) return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
+  return *read;
+}
+
 bool LocalModelRuntime::makeRoom(Model& model, int tokens, int limit) {
   if (model.context && static_cast<int>(llama_n_ctx(model.context.get())) >= tokens) return true;
   int size = model.context ? 2 * static_cast<int>(llama_n_ctx(model.context.get())) : kFirstContext;
@@ -317,17 +368,11 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
   if (!makeRoom(model, count + maxTokens, prompt->limit + maxTokens))
     return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
   llama_context* const context = model.context.get();
-  // What the context read of the last request, as far as this prompt starts the same, is kept; the last token is read
-  // again all the same, for the model's view of what comes next.
-  std::vector<llama_token>& read = model.read;
-  const auto differ = std::ranges::mismatch(read, tokens);
-  int kept = std::clamp(static_cast<int>(differ.in1 - read.begin()), 0, std::max(count - 1, 0));
-  if (!llama_memory_seq_rm(llama_get_memory(context), 0, kept, -1)) {
-    llama_memory_clear(llama_get_memory(context), true);
-    kept = 0;
-  }
-  read.resize(kept);
-  promptTokensRead_ = count - kept;
+  // What the context read before, as far as this prompt starts the same, is kept; the last token is read again all
+  // the same, for the model's view of what comes next.
+  const std::optional<int> read = model.hold(tokens, count - 1);
+  if (!read) return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
+  promptTokensRead_ = *read;
 
   llama_sampler_chain_params chainParameters = llama_sampler_chain_default_params();
   chainParameters.no_perf = true;
@@ -342,21 +387,6 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
     llama_sampler_chain_add(sampler.get(), llama_sampler_init_dist(request.seed.value_or(LLAMA_DEFAULT_SEED)));
   }
 
-  // Reads tokens into the context; on a failure nothing that it holds is trusted again.
-  const auto decode = [&](const llama_token* first, int length) {
-    if (llama_decode(context, llama_batch_get_one(const_cast<llama_token*>(first), length)) != 0) {
-      llama_memory_clear(llama_get_memory(context), true);
-      read.clear();
-      return false;
-    }
-    read.insert(read.end(), first, first + length);
-    return true;
-  };
-  for (int start = kept; start < count; start += kBatch) {
-    if (!decode(tokens.data() + start, std::min(kBatch, count - start)))
-      return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
-  }
-
   ReplyText reply;
   const auto handOn = [&](bool whole) {
     if (const std::string piece = reply.take(whole); onPiece && !piece.empty()) onPiece(QString::fromStdString(piece));
@@ -369,7 +399,7 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
     if (length < 0) return failure(channels::local_llm::kGenerationFailed, "The model wrote a token that has no text");
     if (!reply.add(std::string_view(piece, length))) break;
     handOn(false);
-    if (produced + 1 < maxTokens && !decode(&token, 1))
+    if (produced + 1 < maxTokens && !model.decode(&token, 1))
       return failure(channels::local_llm::kGenerationFailed, "The model could not go on");
   }
   handOn(true);

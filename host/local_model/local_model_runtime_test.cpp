@@ -84,6 +84,27 @@ TEST_F(LocalModelRuntimeTest, ReadsOnlyWhatFollowsThePartOfThePromptThatItReadLa
   EXPECT_EQ(runtime.promptTokensRead(), fresh(wide).second);
 }
 
+TEST_F(LocalModelRuntimeTest, ReadsAheadTheStartOfAUserTurnToCome) {
+  for (const ChatTemplate chatTemplate : {ChatTemplate::none, ChatTemplate::chatMarkup}) {
+    const QString path = model(chatTemplate);
+    const GenerationRequest start{.modelPath = path, .instructions = "Answer briefly.", .prompt = "Go round the loop"};
+    GenerationRequest whole = start;
+    whole.prompt += " and stop";
+    LocalModelRuntime fresh;
+    const auto freshReply = fresh.generate(whole);
+    ASSERT_TRUE(freshReply) << freshReply.error().message;
+
+    LocalModelRuntime ahead;
+    const auto read = ahead.readAhead(start);
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_GT(*read, 0);
+    EXPECT_EQ(ahead.readAhead(start).valueOr(-1), 0);  // Held already.
+    // The turn that starts so reads only the rest of itself, and is answered as if read whole.
+    EXPECT_EQ(ahead.generate(whole).valueOr({}), *freshReply);
+    EXPECT_EQ(ahead.promptTokensRead(), fresh.promptTokensRead() - *read);
+  }
+}
+
 TEST_F(LocalModelRuntimeTest, UsesTheFilesChatTemplate) {
   // The template's prompt ends in a line break, which the model follows with "USER: more" and its end of turn.
   const auto generated = generate(model(ChatTemplate::chatMarkup), "Then stop");
