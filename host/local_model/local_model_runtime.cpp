@@ -160,17 +160,29 @@ Processors processors() {
   return {std::max(1, CPU_COUNT(&allowed)), std::max<int>(1, int(cores.size()))};
 }
 
-// Half the processors that the process may run on, for the others are the desktop's, on no more than one thread a
-// physical core, and no more than `kMaxThreads`. Every step of the model waits for its slowest thread, so a thread for
-// each processor is slower on a busy machine, not faster. A small model gets fewer: below some hundred megabytes of
-// weights a thread waits more than it works.
-int threadCount(const llama_model* model) {
+// The threads that write a reply, and those that read a prompt: on no more than one thread a physical core.
+//
+// Writing waits on memory, which a few threads fill, and every step of it waits for its slowest thread: half the
+// processors that the process may run on, for the others are the desktop's, and no more than `kMaxThreads`. Reading a
+// prompt is arithmetic in large batches, which every thread speeds, while the user waits for it: three quarters of the
+// processors, for a thread where another program runs holds the rest up. A small model gets fewer: below some hundred
+// megabytes of weights a thread waits more than it works.
+struct Threads {
+  int writing = 1;
+  int reading = 1;
+};
+
+Threads threadCounts(const llama_model* model) {
   constexpr std::uint64_t kBytesPerThread = 128 << 20;
-  static const int threads = [] {
+  static const Threads most = [] {
     const Processors here = processors();
-    return std::clamp(std::min(here.cores, here.allowed / 2), 1, kMaxThreads);
+    const int writing = std::clamp(std::min(here.cores, here.allowed / 2), 1, kMaxThreads);
+    return Threads{writing, std::clamp(std::min(here.cores, here.allowed * 3 / 4), writing, 2 * kMaxThreads)};
   }();
-  return static_cast<int>(std::clamp<std::uint64_t>(llama_model_size(model) / kBytesPerThread, 1, threads));
+  const auto forModel = [&](int threads) {
+    return static_cast<int>(std::clamp<std::uint64_t>(llama_model_size(model) / kBytesPerThread, 1, threads));
+  };
+  return {forModel(most.writing), forModel(most.reading)};
 }
 
 struct ContextDeleter {
@@ -340,16 +352,28 @@ bool LocalModelRuntime::makeRoom(Model& model, int tokens, int limit) {
   if (model.context && static_cast<int>(llama_n_ctx(model.context.get())) >= tokens) return true;
   int size = model.context ? 2 * static_cast<int>(llama_n_ctx(model.context.get())) : kFirstContext;
   while (size < tokens) size *= 2;
+  // What the old context read goes over to the new one, rather than being read again.
+  std::vector<std::uint8_t> held;
+  if (model.context && !model.read.empty()) {
+    held.resize(llama_state_seq_get_size(model.context.get(), 0));
+    held.resize(llama_state_seq_get_data(model.context.get(), held.data(), held.size(), 0));
+  }
   model.context.reset();
-  model.read.clear();
   llama_context_params parameters = llama_context_default_params();
   parameters.n_ctx = static_cast<uint32_t>(std::clamp(size, tokens, limit));
   parameters.n_batch = kBatch;
   parameters.n_ubatch = kBatch;
   parameters.n_seq_max = 1;
-  parameters.n_threads = parameters.n_threads_batch = threadCount(model.model);
+  const Threads threads = threadCounts(model.model);
+  parameters.n_threads = threads.writing;
+  parameters.n_threads_batch = threads.reading;
   parameters.no_perf = true;
   model.context.reset(llama_init_from_model(model.model, parameters));
+  if (!model.context || held.empty() ||
+      llama_state_seq_set_data(model.context.get(), held.data(), held.size(), 0) != held.size()) {
+    if (model.context) llama_memory_clear(llama_get_memory(model.context.get()), true);
+    model.read.clear();
+  }
   return model.context != nullptr;
 }
 

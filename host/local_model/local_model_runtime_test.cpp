@@ -75,13 +75,14 @@ TEST_F(LocalModelRuntimeTest, ReadsOnlyWhatFollowsThePartOfThePromptThatItReadLa
     EXPECT_EQ(*generated, fresh(prompt).first) << prompt;
     EXPECT_EQ(runtime.promptTokensRead(), read) << prompt;
   }
-  // One that parts after the instructions reads the rest, and one that needs more room than the context has all.
+  // One that parts after the instructions reads the rest, and so does one that needs more room than the context has.
   EXPECT_EQ(generate(path, "Then stop").valueOr({}), " done");
   EXPECT_GT(runtime.promptTokensRead(), 1);
-  EXPECT_LT(runtime.promptTokensRead(), fresh("Then stop").second);
+  const int instructions = fresh("Then stop").second - runtime.promptTokensRead();
+  EXPECT_GT(instructions, 0);
   const QString wide = QString(3000, QChar(u'\u00e9')) + " stop";
   EXPECT_EQ(generate(path, wide).valueOr({}), " done");
-  EXPECT_EQ(runtime.promptTokensRead(), fresh(wide).second);
+  EXPECT_EQ(runtime.promptTokensRead(), fresh(wide).second - instructions);
 }
 
 TEST_F(LocalModelRuntimeTest, ReadsAheadTheStartOfAUserTurnToCome) {
