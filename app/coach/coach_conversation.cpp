@@ -126,6 +126,7 @@ Task<bool> CoachConversation::loadRunLocation() {
   }
   localReady_ = ok;
   notifyListeners();
+  readAhead();
   co_return ok;
 }
 
@@ -269,6 +270,13 @@ Task<> CoachConversation::runLocalTurn(QString text) {
     saveConversation();
   }
   finishTurn();
+  readAhead();
+}
+
+void CoachConversation::readAhead() {
+  if (!localAi_ || localReady_ != true || askCoach_ || preferCoach()) return;
+  const ChatSource source = chatPurpose(onboardingLens_);
+  localAi_->readAhead(source.entrypoint, conversation(), source.purpose);
 }
 
 void CoachConversation::answerHere(const QString& text, const CoachConversationView::GuidedReply& reply) {

@@ -132,6 +132,8 @@ class CoachConversation final : public ChangeNotifier {
   // Runs one reply's work, which hands on its text in pieces as it is written.
   Task<Streamed> stream(std::function<Task<>(Pieces pieces)> work);
   Task<> runLocalTurn(QString text);
+  // Has the model on this machine read what the next turn's prompt starts with, while the user writes it.
+  void readAhead();
   Task<> cloudTurn(std::optional<JsonObject> metadata, std::optional<JsonObject> action);
   Task<> offerSaveProposals();
   void answerHere(const QString& text, const CoachConversationView::GuidedReply& reply);

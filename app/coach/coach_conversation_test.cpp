@@ -22,6 +22,20 @@ struct CoachConversations : testing::Test {
                                                   .coachReachable = false});
   }
 
+  // A machine with the coach's model downloaded.
+  LocalAiService& downloaded() {
+    const QString path = rig.store.paths().folder + "/model.gguf";
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(209715200));
+    EXPECT_TRUE(rig.store.settings().setValues(
+        {{coach_settings::kModelPath, path}, {coach_settings::kModelVersion, "qwen-3.5-2b-instruct-q4"}}));
+    return local.emplace(LocalAiService::Services{.settings = rig.store.settings(),
+                                                  .messenger = rig.appSide,
+                                                  .clock = rig.clock,
+                                                  .modelFolder = "/nowhere",
+                                                  .coachReachable = false});
+  }
+
   // Runs a task to its end, with the clock moving on as the replies' words wait for it.
   template <class T>
   void finish(Task<T> task) {
@@ -80,6 +94,18 @@ TEST_F(CoachConversations, StopAReplyWhereItIsAndTakeTheNextTurn) {
   finish(chat.send("And now?"));
   EXPECT_EQ(chat.messages().back().text, "Here is a thought.");
   EXPECT_EQ(rig->conversations().conversationLogsByTime().front().turnCount, 4);
+}
+
+TEST_F(CoachConversations, HaveTheModelReadTheNextPromptsStartOnOpeningAndAfterEachReply) {
+  CoachConversation chat(rig.controller(), {.localAi = &downloaded()}, {});
+  finish(chat.loadRunLocation());
+  ASSERT_TRUE(waitUntil([&] { return host.readAheads.size() == 1; }));
+  host.reply = Json("What slipped?");
+  finish(chat.send("The deploy slipped"));
+  ASSERT_TRUE(waitUntil([&] { return host.readAheads.size() == 2; }));
+  EXPECT_TRUE(host.generations.at(0)["prompt"].toText().startsWith(host.readAheads[0]["prompt"].toText()));
+  const QString next = host.readAheads[1]["prompt"].toText();
+  EXPECT_TRUE(next.contains("The deploy slipped") && next.contains("What slipped?")) << next;
 }
 
 TEST_F(CoachConversations, SendTheirFeedbackAsAUsageEvent) {

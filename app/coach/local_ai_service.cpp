@@ -177,31 +177,69 @@ Task<Result<bool, LocalAiService::GenerationFailure>> LocalAiService::promptFits
   co_return !*measured || (*measured)->fits();
 }
 
+LocalAiService::Turn LocalAiService::turnFor(const QString& sessionId, const std::vector<TranscriptTurn>& messages,
+                                             const QString& personaKey, const QString& latestUserText,
+                                             const QStringList& reasons, const LocalAiRouting& decision) const {
+  Turn turn;
+  const QString key = trim(personaKey);
+  const QString entrypoint = trim(sessionId);
+  turn.persona = personas_(key);
+  if (turn.persona && turn.persona->isStateful()) turn.session = sessions_.loadOrCreate(entrypoint, *turn.persona);
+
+  const int complexity = complexityScore(latestUserText.toLower());
+  const int userTurns = userTurnCount(messages);
+  turn.local = prompts_.localContext({.complexityScore = complexity,
+                                      .entrypoint = entrypoint,
+                                      .escalationReasons = reasons,
+                                      .latestUserText = latestUserText,
+                                      .messages = messages,
+                                      .conversationTurnCount = userTurns,
+                                      .session = turn.session,
+                                      .routingReason = decision.reason,
+                                      .routingProvider = kLocalAiProviders.id(decision.provider),
+                                      .riskScore = riskScore(reasons),
+                                      .personaKey = key,
+                                      .psychTemperature = psychTemperature(complexity, reasons, userTurns)});
+  if (turn.persona) {
+    for (const QString& line : turn.persona->conversationStates)
+      if (!isBlank(line)) turn.anchors.insert(line);
+    for (const BotStateDef& state : turn.persona->states)
+      if (!isBlank(state.key)) turn.anchors.insert(state.key);
+  }
+  return turn;
+}
+
+void LocalAiService::readAhead(QString sessionId, std::vector<TranscriptTurn> messages, QString personaKey) {
+  readingAhead_.start([this, sessionId = std::move(sessionId), messages = std::move(messages),
+                       personaKey = std::move(personaKey)]() -> Task<> {
+    const LocalAiRouting decision = co_await routeWith(escalationReasons(messages, {}));
+    const std::optional<QString> modelPath = files_.readModelStatus().modelPath;
+    if (decision.provider != LocalAiProvider::qwenLocal || isBlank(modelPath.value_or(""))) co_return;
+    // The next turn's prompt as far as it does not depend on what the user writes: where those for two messages part.
+    const auto promptFor = [&](const QString& text) {
+      std::vector<TranscriptTurn> next = messages;
+      next.push_back({kUserRole, text});
+      const Turn turn = turnFor(sessionId, next, personaKey, text, escalationReasons(next, text), decision);
+      return LocalPromptBuilder::buildPrompt(turn.local.map, turn.local.recentMessages, turn.anchors);
+    };
+    const QString one = promptFor("yes");
+    const QString other = promptFor("no");
+    const qsizetype known = std::ranges::mismatch(one, other).in1 - one.begin();
+    if (known == 0) co_return;
+    channel_.readAhead(
+        {.provider = kLocalAiProviders.id(decision.provider), .modelPath = modelPath, .prompt = one.left(known)});
+  });
+}
+
 Task<> LocalAiService::generateWithFallback(QString sessionId, std::vector<TranscriptTurn> messages,
                                             std::function<void(const QString&)> sink, QString personaKey,
                                             QString latestUserText) {
   const QStringList reasons = escalationReasons(messages, latestUserText);
   const LocalAiRouting decision = co_await routeWith(reasons);
-  personaKey = trim(personaKey);
-  sessionId = trim(sessionId);
-  const std::optional<BotPersona> persona = personas_(personaKey);
-  std::optional<CoachSession> session;
-  if (persona && persona->isStateful()) session = sessions_.loadOrCreate(sessionId, *persona);
-
-  const int complexity = complexityScore(latestUserText.toLower());
-  const int userTurns = userTurnCount(messages);
-  LocalContext local = prompts_.localContext({.complexityScore = complexity,
-                                              .entrypoint = sessionId,
-                                              .escalationReasons = reasons,
-                                              .latestUserText = latestUserText,
-                                              .messages = messages,
-                                              .conversationTurnCount = userTurns,
-                                              .session = session,
-                                              .routingReason = decision.reason,
-                                              .routingProvider = kLocalAiProviders.id(decision.provider),
-                                              .riskScore = riskScore(reasons),
-                                              .personaKey = personaKey,
-                                              .psychTemperature = psychTemperature(complexity, reasons, userTurns)});
+  Turn turn = turnFor(sessionId, messages, personaKey, latestUserText, reasons, decision);
+  std::optional<CoachSession>& session = turn.session;
+  const std::optional<BotPersona>& persona = turn.persona;
+  LocalContext& local = turn.local;
   const OfflineModelStatus status = files_.readModelStatus();
 
   Result<QString, GenerationFailure> text = GenerationFailure::noText;
@@ -213,14 +251,7 @@ Task<> LocalAiService::generateWithFallback(QString sessionId, std::vector<Trans
     } catch (const std::exception& error) {
       logLine("[coach] The journal context could not be read: {}", error.what());
     }
-    QSet<QString> anchors;
-    if (persona) {
-      for (const QString& line : persona->conversationStates)
-        if (!isBlank(line)) anchors.insert(line);
-      for (const BotStateDef& state : persona->states)
-        if (!isBlank(state.key)) anchors.insert(state.key);
-    }
-    text = co_await generate(local.map, local.recentMessages, status.modelPath, decision.provider, anchors,
+    text = co_await generate(local.map, local.recentMessages, status.modelPath, decision.provider, turn.anchors,
                              [&shown](const QString& piece) { shown.add(piece); });
     // Once part of the reply is on screen, it stays the reply: the rest that did not come is not replaced.
     if (!text && shown.started()) {

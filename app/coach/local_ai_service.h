@@ -49,6 +49,9 @@ class LocalAiService {
   Task<> generateWithFallback(QString sessionId, std::vector<TranscriptTurn> messages,
                               std::function<void(const QString& piece)> sink, QString personaKey,
                               QString latestUserText);
+  // Has the downloaded model read, while the user writes, what the prompt of their next message in the conversation
+  // starts with: all that comes before the message itself. Nothing is asked of a model that would not answer it.
+  void readAhead(QString sessionId, std::vector<TranscriptTurn> messages, QString personaKey);
   // Why the model on this machine wrote nothing.
   enum class GenerationFailure { noText, messageTooLong };
 
@@ -67,6 +70,17 @@ class LocalAiService {
   const std::optional<LocalAiRouting>& lastRouting() const { return lastRouting_; }
 
  private:
+  // What a turn's prompt is built from.
+  struct Turn {
+    std::optional<BotPersona> persona;
+    std::optional<CoachSession> session;
+    LocalContext local;
+    QSet<QString> anchors;
+  };
+
+  // The turn that answers the latest of the messages, by the routing decision made for it.
+  Turn turnFor(const QString& sessionId, const std::vector<TranscriptTurn>& messages, const QString& personaKey,
+               const QString& latestUserText, const QStringList& reasons, const LocalAiRouting& decision) const;
   // The routing rules for a turn whose escalation reasons are worked out.
   Task<LocalAiRouting> routeWith(QStringList escalations);
   // The prompt for the downloaded model at its fullest that fits, or the full one when the host does not measure.
@@ -86,6 +100,7 @@ class LocalAiService {
   CoachSessionStore sessions_;
   bool coachReachable_;
   std::optional<LocalAiRouting> lastRouting_;
+  TaskScope readingAhead_;
 };
 
 }  // namespace tavi

@@ -55,6 +55,10 @@ Task<Result<QString, ChannelError>> LocalModelChannel::generate(LocalGeneration 
   co_return written->text;
 }
 
+void LocalModelChannel::readAhead(const LocalGeneration& request) const {
+  static_cast<void>(channel_.invoke(channels::local_llm::readAhead, request));
+}
+
 Task<Result<std::optional<channels::local_llm::PromptMeasure>, ChannelError>> LocalModelChannel::measurePrompt(
     LocalGeneration request) const {
   const ChannelReply reply = co_await channel_.invoke(channels::local_llm::measurePrompt, request);

@@ -28,6 +28,9 @@ class LocalModelChannel {
   // may stop short of the whole, and a host that cannot stream sends none; nor does one whose messenger another
   // channel streams on at the time.
   Task<Result<QString, ChannelError>> generate(LocalGeneration request, PieceSink onPiece = {}) const;
+  // Has the downloaded model read the request's prompt, the start of a later request's, before that comes. Nothing is
+  // awaited: the host serves its requests in order, and one that cannot read ahead reads all of the later prompt.
+  void readAhead(const LocalGeneration& request) const;
   // How the downloaded model reads the request's prompt: nothing when the host does not measure prompts, an error
   // when the model could not read it.
   Task<Result<std::optional<channels::local_llm::PromptMeasure>, ChannelError>> measurePrompt(

@@ -299,6 +299,40 @@ TEST_F(LocalTurns, GiveTheDownloadedModelItsFileAndTheJournalsWords) {
   EXPECT_FALSE(host.generations[1]["prompt"].toText().contains("journal_context"));
 }
 
+TEST_F(LocalTurns, HaveTheDownloadedModelReadAheadAllOfTheNextPromptThatComesBeforeTheMessage) {
+  // Without a model to run, nothing is asked.
+  service.readAhead("chat", {}, "vext");
+  LocalAiService& local = downloadedModel([](const QString&) -> std::optional<JsonObject> {
+    return JsonObject{{"related_entries", JsonArray{JsonObject{{"text", "said before"}}}}};
+  });
+  const std::vector<TranscriptTurn> before{{kUserRole, "Rough morning"}, {kAssistantRole, "What made it rough?"}};
+  for (const std::vector<TranscriptTurn>& said : {std::vector<TranscriptTurn>{}, before}) {
+    host.readAheads.clear();
+    host.generations.clear();
+    local.readAhead("chat", said, "vext");
+    ASSERT_TRUE(waitUntil([&] { return !host.readAheads.empty(); }));
+    const Json& ahead = host.readAheads.front();
+    EXPECT_EQ(ahead["provider"], Json("qwenLocal"));
+    EXPECT_EQ(ahead["modelPath"], Json(modelPath));
+
+    std::vector<TranscriptTurn> turn = said;
+    turn.push_back({kUserRole, "The deploy slipped"});
+    TaskScope scope;
+    const Future<> done =
+        scope.share(local.generateWithFallback("chat", turn, [](const QString&) {}, "vext", "The deploy slipped"));
+    EXPECT_TRUE(waitUntil([&] {
+      clock.advance(18ms);
+      return done.isReady();
+    }));
+    const QString prompt = host.generations.at(0)["prompt"].toText();
+    const QString start = ahead["prompt"].toText();
+    EXPECT_TRUE(prompt.startsWith(start)) << start;
+    EXPECT_EQ(start.size(), prompt.indexOf("The deploy slipped")) << "all that comes before the message";
+    EXPECT_EQ(start.contains("What made it rough?"), !said.empty());
+  }
+  EXPECT_EQ(host.readAheads.size(), 1u);
+}
+
 TEST_F(LocalTurns, FitTheDownloadedModelsPromptToItsContextKeepingTheMessageWhole) {
   LocalAiService& withJournal = downloadedModel([](const QString&) -> std::optional<JsonObject> {
     return JsonObject{{"journal_summary", JsonObject{{"first_part", "pack-1"}, {"last_part", "pack-2"}}},

@@ -131,6 +131,10 @@ inline constexpr ChannelMethod<void, ModelStatus> getAppleIntelligenceStatus{"ge
 inline constexpr ChannelMethod<Generation, Reply> generate{"generate"};
 // The same request as `generate`'s, measured and not run; only for the downloaded model.
 inline constexpr ChannelMethod<Generation, PromptMeasure> measurePrompt{"measurePrompt"};
+// The start of a prompt that a later request's will start with, as far as it is known before the user's message:
+// the host's model reads it now, while the user writes, and the request then reads only the rest. Nothing is written;
+// only for the downloaded model.
+inline constexpr ChannelMethod<Generation> readAhead{"readAhead"};
 // Host to App: a piece of a streamed reply, while `generate` is still to answer.
 inline constexpr ChannelMethod<ReplyPiece> replyPiece{"replyPiece"};
 

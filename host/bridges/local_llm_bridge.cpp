@@ -92,6 +92,13 @@ LocalLlmBridge::LocalLlmBridge(Messenger messenger, Clock& clock, LocalModelLimi
     }
     co_return contract::Reply{reply->trimmed()}.toJson();
   });
+  channel_.handleAsync(contract::readAhead, [this](Json arguments) -> Task<ChannelReply> {
+    const auto request = childRequest(arguments);
+    if (!request) co_return request.error();
+    const auto read = co_await localModel_.readAhead(*request);
+    if (!read) co_return read.error();
+    co_return Json();
+  });
   channel_.handleAsync(contract::measurePrompt, [this](Json arguments) -> Task<ChannelReply> {
     const auto request = childRequest(arguments);
     if (!request) co_return request.error();

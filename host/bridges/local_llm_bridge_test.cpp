@@ -104,6 +104,18 @@ TEST_F(LocalLlmBridgeTest, MeasuresAPromptAgainstTheModelsContextWithoutWriting)
             "APPLE_INTELLIGENCE_UNAVAILABLE");
 }
 
+TEST_F(LocalLlmBridgeTest, ReadsAheadTheStartOfATurnInTheChildWithoutWriting) {
+  const auto readAhead = [&](const QString& path) {
+    return app.invoke("readAhead",
+                      JsonObject{{"provider", "qwenLocal"}, {"modelPath", path}, {"prompt", "Go round the loop"}});
+  };
+  EXPECT_EQ(errorOf(readAhead(models + "/missing.gguf")), "LOCAL_MODEL_PATH_REFUSED");
+  EXPECT_EQ(bridge.localModel().processId(), 0);
+  EXPECT_EQ(waitFor(readAhead(model)).valueOr("failed"), Json());
+  EXPECT_NE(bridge.localModel().processId(), 0);  // With the model loaded for the turn.
+  EXPECT_EQ(*waitFor(generate("Go round the loop and stop")), "done");
+}
+
 TEST_F(LocalLlmBridgeTest, KeepsTheModelForTheNextTurnAndDropsItAfterAQuietWhile) {
   ASSERT_TRUE(waitFor(generate("Then stop")));
   const qint64 child = bridge.localModel().processId();

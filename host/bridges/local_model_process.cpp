@@ -83,6 +83,15 @@ Task<Result<contract::PromptMeasure, ChannelError>> LocalModelProcess::measure(J
   co_return contract::PromptMeasure::fromJson(*reply);
 }
 
+Task<Result<int, ChannelError>> LocalModelProcess::readAhead(Json request) {
+  JsonObject ahead = request.members();
+  ahead.set("readAhead", true);
+  const Reply reply = co_await ask(std::move(ahead));
+  if (!reply) co_return reply.error();
+  if (const auto read = reply->get<int>("read")) co_return *read;
+  co_return replyError(contract::kGenerationFailed, "The local model's answer could not be read");
+}
+
 Task<LocalModelProcess::Reply> LocalModelProcess::ask(Json request, PieceSink onPiece) {
   const Subscription turn = co_await takeTurn();
   idle_.cancel();

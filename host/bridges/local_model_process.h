@@ -40,6 +40,9 @@ class LocalModelProcess {
   Task<Result<QString, ChannelError>> generate(Json request, PieceSink onPiece = {});
   // The same request measured, not run.
   Task<Result<channels::local_llm::PromptMeasure, ChannelError>> measure(Json request);
+  // The request's prompt read into the child's model as the start of a user turn to come, which a later request's
+  // prompt may start with; nothing is written. How many tokens it read.
+  Task<Result<int, ChannelError>> readAhead(Json request);
 
   // The child's process id, 0 while none runs.
   qint64 processId() const;

@@ -12,6 +12,7 @@ Result<GenerationRequest> GenerationRequest::fromJson(const Json& json) {
       .seed = json.get<std::uint32_t>("seed"),
       .measureOnly = json.get("measure", false),
       .stream = json.get("stream", false),
+      .readAheadOnly = json.get("readAhead", false),
   };
   if (request.modelPath.isEmpty()) return Error{"The request names no model file"};
   return request;
@@ -19,10 +20,11 @@ Result<GenerationRequest> GenerationRequest::fromJson(const Json& json) {
 
 Json GenerationRequest::toJson() const {
   return JsonObject{
-      {"modelPath", modelPath}, {"instructions", instructions},
-      {"prompt", prompt},       {"temperature", temperature},
-      {"maxTokens", maxTokens}, {"seed", seed},
-      {"measure", measureOnly}, {"stream", stream},
+      {"modelPath", modelPath},     {"instructions", instructions},
+      {"prompt", prompt},           {"temperature", temperature},
+      {"maxTokens", maxTokens},     {"seed", seed},
+      {"measure", measureOnly},     {"stream", stream},
+      {"readAhead", readAheadOnly},
   };
 }
 

@@ -20,6 +20,8 @@ struct GenerationRequest {
   std::optional<std::uint32_t> seed;  // Random when absent.
   bool measureOnly = false;           // Answer how many tokens the prompt takes, and write nothing.
   bool stream = false;                // Hand on each piece of the reply as it is written, before the whole.
+  // Read the prompt, the start of a later request's user turn, into the model's context, and write nothing.
+  bool readAheadOnly = false;
 
   // Missing keys take their defaults; a request without a model path is an error.
   static Result<GenerationRequest> fromJson(const Json& json);

@@ -1,6 +1,7 @@
 // The coach's reply on this machine from the model file that TAVI_BENCH_MODEL names, which should have the default
 // profile's shape (its weights may be random: the timings are the shape's): how long until the first piece of the
-// reply, and how many tokens a second the model reads and writes. Left out without a model.
+// reply, and how many tokens a second the model reads and writes, with the coach's reading ahead and without. Left out
+// without a model.
 
 #include <benchmark/benchmark.h>
 
@@ -19,9 +20,39 @@ std::optional<QString> benchModel() {
   return path;
 }
 
-// A prompt shaped as the coach's: the same instructions first, then what changes from turn to turn, then the
-// conversation so far, some 900 tokens for the first turn.
-QString coachPrompt(int turn) {
+// The system turn that the host gives every reply, in its shape.
+constexpr char kInstructions[] =
+    "You are a privacy-first guide for reflection conversations on this machine.\n"
+    "Reply conversationally, reference the user's actual message content, and keep continuity with prior turns.\n"
+    "Be grounded and concise: at most four sentences and one question, unless the user asks for more detail.\n"
+    "Give practical reflection and next-step guidance, but do not invent facts not present in the conversation.\n"
+    "Talk the way you would to the person across a desk: short everyday words, no warm-up line.";
+
+QString userMessage(int turn) {
+  return QString(
+             "Turn %1. The deploy slipped again because the agent's migration touched a table that the nightly job "
+             "locks, and I only saw it in review after lunch. I keep wondering whether I should stop letting it "
+             "write migrations at all, or read its plans first.")
+      .arg(turn);
+}
+
+// A prompt shaped as the coach's, its parts in the coach's order: the instruction, what is the same for every turn,
+// what changes with the turn's count, the conversation with the latest message, what the message gives, the journal's
+// material when there is some, and the transcript. Its first turn is some 500 tokens, 900 with the journal.
+QString coachPrompt(int turn, bool journal, const QString& latest) {
+  QStringList transcript;
+  for (int past = 0; past < turn; ++past) {
+    transcript.append("USER: " + userMessage(past));
+    transcript.append(
+        "ASSISTANT: You caught it in review, which is the check doing its job. Reading the plan first costs you five "
+        "minutes and saves an afternoon. Which of its plans would you want to see?");
+  }
+  transcript.append("USER: " + latest);
+  JsonArray messages;
+  for (const QString& line : transcript) {
+    const qsizetype colon = line.indexOf(": ");
+    messages.push_back(JsonObject{{"role", line.left(colon).toLower()}, {"content", line.mid(colon + 2)}});
+  }
   QString prompt =
       "You are a grounded reflection coach for AI engineers. Use the provided LOCAL_CONTEXT to guide concise, "
       "practical, non-clinical responses. Write in plain sentences and say the thing and stop.\n\nLOCAL_CONTEXT: "
@@ -29,37 +60,43 @@ QString coachPrompt(int turn) {
       R"("purpose":"Interpret structured app input and route the conversation.","tone":"calm and practical"},)"
       R"("interface_context":{"entrypoint":"coach-tab","platform":"linux","isMobile":false,"timezone":"Europe/Berlin"},)"
       R"("user_profile":{"name":null,"roleTitle":"AI engineer","industry":"software","primaryPressureSources":)"
-      R"(["ai_work","code_review","context_switching"],"aiToolUsageLevel":"high"},)"
+      R"(["ai_work","code_review","context_switching"],"aiToolUsageLevel":"high"},)";
+  prompt += QString(R"("session_summary":{"turnCount":%1,"activePractices":["brief_reflection"]},)").arg(turn + 1);
+  prompt += R"("recent_conversation_context":{"messages":)" + Json(messages).dumpText() + "},";
+  prompt += QString(R"("ostel_context_blocks":{"checkinPayload":{"checkinProfile":"ai_team_state","surfaceLabel":)"
+                    R"("Steady","freeText":%1},"workTags":["code_review","delivery_pressure"]},)"
+                    R"("local_signals":{"psychTemperature":%2,"riskScore":40,"complexityScore":%3,)"
+                    R"("conversationTurnCount":%4},)")
+                .arg(Json(latest).dumpText())
+                .arg(40 + turn)
+                .arg(10 + turn)
+                .arg(turn + 1);
+  prompt +=
       R"("response_constraints":{"maxSentences":4,"maxQuestions":1,"style":"calm, concise, non-clinical, )"
       R"(engineering-native","forbiddenLanguage":["diagnostic labels","surveillance framing","wellness influencer )"
-      R"(language"]},"journal_context":{"guidance":"Private journal context, read locally on this device. Ground the )"
-      R"(reply in it when relevant; do not recite it unless asked.","related_entries":[)"
-      R"({"at":"2026-12-28","kind":"checkinNote","text":"Spent the afternoon untangling the agent's refactor of the )"
-      R"(billing module; it renamed half the call sites and the tests still passed, which worried me more."},)"
-      R"({"at":"2026-12-29","kind":"checkinNote","text":"Three review rounds on one pull request. The agent kept )"
-      R"(reintroducing the same race in the retry loop."}]},)";
-  prompt += QString(R"("session_summary":{"turnCount":%1},"local_signals":{"psychTemperature":%2,"riskScore":%3,)"
-                    R"("complexityScore":%4,"conversationTurnCount":%1},)")
-                .arg(turn)
-                .arg(40 + turn)
-                .arg(20 + 2 * turn)
-                .arg(10 + turn);
-  // The conversation, as the context's recent messages and then as the transcript.
-  QStringList transcript;
-  for (int past = 0; past <= turn; ++past) {
-    transcript.append(QString("USER: Turn %1. The deploy slipped again because the agent's migration touched a table "
-                              "that the nightly job locks, and I only saw it in review after lunch. I keep wondering "
-                              "whether I should stop letting it write migrations at all, or read its plans first.")
-                          .arg(past));
-    if (past < turn) {
-      transcript.append(
-          "ASSISTANT: You caught it in review, which is the check doing its job. Reading the plan first "
-          "costs you five minutes and saves an afternoon. Which of its plans would you want to see?");
-    }
+      R"(language"]},"routing":{"provider":"qwenLocal","reason":"local_model_ready"})";
+  if (journal) {
+    prompt +=
+        R"(,"journal_context":{"guidance":"Private journal context, read locally on this device. Ground the reply )"
+        R"(in it when relevant; do not recite it unless asked.","related_entries":[)"
+        R"({"at":"2026-12-28","kind":"checkinNote","text":"Spent the afternoon untangling the agent's refactor of )"
+        R"(the billing module; it renamed half the call sites and the tests still passed, which worried me more."},)"
+        R"({"at":"2026-12-29","kind":"checkinNote","text":"Three review rounds on one pull request. The agent kept )"
+        R"(reintroducing the same race in the retry loop, and each time the fix it offered moved the sleep."},)"
+        R"({"at":"2026-12-30","kind":"reflection","text":"I trust the agent with tests and not with schema changes. )"
+        R"(Writing that down makes it sound like a rule I should have set a month ago, before the outage."}],)"
+        R"("journal_summary":{"recent_reflections":["Reviews take longer than writing the code did.",)"
+        R"("Afternoons go to other people's changes."],"signals":{"focusMinutes":140,"meetingMinutes":95}}})";
   }
-  prompt += R"("recent_conversation_context":{"messages":)" + Json(transcript).dumpText() + "}}\n\n";
-  prompt += transcript.join('\n') + '\n';
-  return prompt + "ASSISTANT:\n";
+  prompt += "}\n\n" + transcript.join('\n') + "\nASSISTANT:\n";
+  return prompt;
+}
+
+// All that the coach's next prompt starts with, whatever the message: where those for two messages part.
+QString knownStart(int turn, bool journal) {
+  const QString one = coachPrompt(turn, journal, "yes");
+  const QString other = coachPrompt(turn, journal, "no");
+  return one.left(std::ranges::mismatch(one, other).in1 - one.begin());
 }
 
 double peakResidentMegabytes() {
@@ -78,7 +115,8 @@ struct Timed {
 };
 
 Timed timedTurn(LocalModelRuntime& runtime, const QString& model, const QString& prompt) {
-  const GenerationRequest request{.modelPath = model, .prompt = prompt, .maxTokens = 220};
+  const GenerationRequest request{
+      .modelPath = model, .instructions = kInstructions, .prompt = prompt, .maxTokens = 220};
   Timed timed;
   QElapsedTimer clock;
   clock.start();
@@ -89,6 +127,12 @@ Timed timedTurn(LocalModelRuntime& runtime, const QString& model, const QString&
   if (!reply) throw std::runtime_error(reply.error().message.toStdString());
   timed.promptTokens = runtime.promptTokensRead();
   return timed;
+}
+
+// As the coach has the model read what the next prompt starts with while the user writes: not timed.
+void readAhead(LocalModelRuntime& runtime, const QString& model, const QString& start) {
+  const auto read = runtime.readAhead({.modelPath = model, .instructions = kInstructions, .prompt = start});
+  if (!read) throw std::runtime_error(read.error().message.toStdString());
 }
 
 void report(benchmark::State& state, const std::vector<Timed>& turns) {
@@ -108,37 +152,50 @@ void report(benchmark::State& state, const std::vector<Timed>& turns) {
   state.counters["peak_MB"] = peakResidentMegabytes();
 }
 
-// A conversation's first turn, as the coach's first message after a quiet while has it: the model is loaded, and all
-// of the prompt read.
-void firstTurn(benchmark::State& state, const QString& model) {
+// A conversation's first turn, with the journal's material or without. As the coach's first message after a quiet
+// while has it, the model is loaded and all of the prompt read; or, with `ahead`, as it has it when the coach has had
+// the model read the prompt's start on opening, only the rest.
+void firstTurn(benchmark::State& state, const QString& model, bool journal, bool ahead) {
   std::vector<Timed> turns;
   for (auto _ : state) {
     LocalModelRuntime runtime;
-    turns.push_back(timedTurn(runtime, model, coachPrompt(0)));
+    if (ahead) readAhead(runtime, model, knownStart(0, journal));
+    turns.push_back(timedTurn(runtime, model, coachPrompt(0, journal, userMessage(0))));
   }
   report(state, turns);
 }
 
-// The turns of a conversation after the first: the prompt grows by a turn each time, and starts as the last did.
-void nextTurns(benchmark::State& state, const QString& model) {
+// The turns of a conversation after the first, up to the tenth: the prompt grows by a turn each time, and starts as
+// the last did; with `ahead`, the next prompt's start is read after each reply.
+void nextTurns(benchmark::State& state, const QString& model, bool ahead) {
   LocalModelRuntime runtime;
-  timedTurn(runtime, model, coachPrompt(0));
+  timedTurn(runtime, model, coachPrompt(0, true, userMessage(0)));
   std::vector<Timed> turns;
-  for (auto _ : state) turns.push_back(timedTurn(runtime, model, coachPrompt(int(turns.size()) + 1)));
+  for (auto _ : state) {
+    const int turn = int(turns.size()) + 1;
+    if (ahead) readAhead(runtime, model, knownStart(turn, true));
+    turns.push_back(timedTurn(runtime, model, coachPrompt(turn, true, userMessage(turn))));
+  }
   report(state, turns);
 }
 
 // Only with a model to run.
 [[maybe_unused]] const bool registered = [] {
   if (const std::optional<QString> model = benchModel()) {
-    benchmark::RegisterBenchmark("BM_LocalModelFirstTurn", firstTurn, *model)
-        ->Unit(benchmark::kSecond)
-        ->UseRealTime()
-        ->Iterations(3);
-    benchmark::RegisterBenchmark("BM_LocalModelNextTurns", nextTurns, *model)
-        ->Unit(benchmark::kSecond)
-        ->UseRealTime()
-        ->Iterations(5);
+    for (const bool ahead : {false, true}) {
+      const std::string read = ahead ? "/ReadAhead" : "";
+      for (const bool journal : {false, true}) {
+        benchmark::RegisterBenchmark(("BM_LocalModelFirstTurn" + std::string(journal ? "/Journal" : "") + read).c_str(),
+                                     firstTurn, *model, journal, ahead)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime()
+            ->Iterations(3);
+      }
+      benchmark::RegisterBenchmark(("BM_LocalModelNextTurns" + read).c_str(), nextTurns, *model, ahead)
+          ->Unit(benchmark::kSecond)
+          ->UseRealTime()
+          ->Iterations(9);
+    }
   }
   return true;
 }();

@@ -160,17 +160,29 @@ Processors processors() {
   return {std::max(1, CPU_COUNT(&allowed)), std::max<int>(1, int(cores.size()))};
 }
 
-// Half the processors that the process may run on, for the others are the desktop's, on no more than one thread a
-// physical core, and no more than `kMaxThreads`. Every step of the model waits for its slowest thread, so a thread for
-// each processor is slower on a busy machine, not faster. A small model gets fewer: below some hundred megabytes of
-// weights a thread waits more than it works.
-int threadCount(const llama_model* model) {
+// The threads that write a reply, and those that read a prompt: on no more than one thread a physical core.
+//
+// Writing waits on memory, which a few threads fill, and every step of it waits for its slowest thread: half the
+// processors that the process may run on, for the others are the desktop's, and no more than `kMaxThreads`. Reading a
+// prompt is arithmetic in large batches, which every thread speeds, while the user waits for it: three quarters of the
+// processors, for a thread where another program runs holds the rest up. A small model gets fewer: below some hundred
+// megabytes of weights a thread waits more than it works.
+struct Threads {
+  int writing = 1;
+  int reading = 1;
+};
+
+Threads threadCounts(const llama_model* model) {
   constexpr std::uint64_t kBytesPerThread = 128 << 20;
-  static const int threads = [] {
+  static const Threads most = [] {
     const Processors here = processors();
-    return std::clamp(std::min(here.cores, here.allowed / 2), 1, kMaxThreads);
+    const int writing = std::clamp(std::min(here.cores, here.allowed / 2), 1, kMaxThreads);
+    return Threads{writing, std::clamp(std::min(here.cores, here.allowed * 3 / 4), writing, 2 * kMaxThreads)};
   }();
-  return static_cast<int>(std::clamp<std::uint64_t>(llama_model_size(model) / kBytesPerThread, 1, threads));
+  const auto forModel = [&](int threads) {
+    return static_cast<int>(std::clamp<std::uint64_t>(llama_model_size(model) / kBytesPerThread, 1, threads));
+  };
+  return {forModel(most.writing), forModel(most.reading)};
 }
 
 struct ContextDeleter {
@@ -188,6 +200,34 @@ struct LocalModelRuntime::Model {
   ~Model() {
     context.reset();
     llama_model_free(model);
+  }
+
+  // Reads tokens into the context after those that it holds; on a failure nothing that it holds is trusted again.
+  bool decode(const llama_token* first, int length) {
+    if (llama_decode(context.get(), llama_batch_get_one(const_cast<llama_token*>(first), length)) != 0) {
+      llama_memory_clear(llama_get_memory(context.get()), true);
+      read.clear();
+      return false;
+    }
+    read.insert(read.end(), first, first + length);
+    return true;
+  }
+
+  // Has the context hold `tokens`, keeping what it holds of them already, no more than `keepAtMost`, and reading the
+  // rest. How many it read, or nothing when it could not.
+  std::optional<int> hold(const std::vector<llama_token>& tokens, int keepAtMost) {
+    const int count = static_cast<int>(tokens.size());
+    const auto differ = std::ranges::mismatch(read, tokens);
+    int kept = std::clamp(static_cast<int>(differ.in1 - read.begin()), 0, std::max(keepAtMost, 0));
+    if (!llama_memory_seq_rm(llama_get_memory(context.get()), 0, kept, -1)) {
+      llama_memory_clear(llama_get_memory(context.get()), true);
+      kept = 0;
+    }
+    read.resize(kept);
+    for (int start = kept; start < count; start += kBatch) {
+      if (!decode(tokens.data() + start, std::min(kBatch, count - start))) return std::nullopt;
+    }
+    return count - kept;
   }
 
   QString path;
@@ -249,7 +289,15 @@ Result<LocalModelRuntime::Prompt, GenerationFailure> LocalModelRuntime::readProm
     }
     if (length >= 0) {
       text.assign(formatted.data(), length);
-      if (std::string_view(chatTemplate).find(kReasoningStart) != std::string_view::npos) text += kNoReasoning;
+      if (request.readAheadOnly) {
+        // The user turn goes on past the prompt, and so the text stops where the prompt does.
+        const std::size_t at = text.rfind(prompt.constData(), std::string::npos, prompt.size());
+        if (prompt.isEmpty() || at == std::string::npos)
+          return failure(channels::local_llm::kGenerationFailed, "The chat template does not keep the prompt whole");
+        text.resize(at + prompt.size());
+      } else if (std::string_view(chatTemplate).find(kReasoningStart) != std::string_view::npos) {
+        text += kNoReasoning;
+      }
       usedChatTemplate_ = true;
     }
   }
@@ -285,20 +333,47 @@ Result<channels::local_llm::PromptMeasure, GenerationFailure> LocalModelRuntime:
   return channels::local_llm::PromptMeasure{.promptTokens = int(prompt->tokens.size()), .promptLimit = prompt->limit};
 }
 
+Result<int, GenerationFailure> LocalModelRuntime::readAhead(const GenerationRequest& request) {
+  GenerationRequest start = request;
+  start.readAheadOnly = true;
+  const auto prompt = readPrompt(start);
+  if (!prompt) return prompt.error();
+  Model& model = *prompt->model;
+  const int count = static_cast<int>(prompt->tokens.size());
+  if (count > prompt->limit) return 0;
+  if (!makeRoom(model, count + prompt->maxTokens, prompt->limit + prompt->maxTokens))
+    return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
+  const std::optional<int> read = model.hold(prompt->tokens, count);
+  if (!read) return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
+  return *read;
+}
+
 bool LocalModelRuntime::makeRoom(Model& model, int tokens, int limit) {
   if (model.context && static_cast<int>(llama_n_ctx(model.context.get())) >= tokens) return true;
   int size = model.context ? 2 * static_cast<int>(llama_n_ctx(model.context.get())) : kFirstContext;
   while (size < tokens) size *= 2;
+  // What the old context read goes over to the new one, rather than being read again.
+  std::vector<std::uint8_t> held;
+  if (model.context && !model.read.empty()) {
+    held.resize(llama_state_seq_get_size(model.context.get(), 0));
+    held.resize(llama_state_seq_get_data(model.context.get(), held.data(), held.size(), 0));
+  }
   model.context.reset();
-  model.read.clear();
   llama_context_params parameters = llama_context_default_params();
   parameters.n_ctx = static_cast<uint32_t>(std::clamp(size, tokens, limit));
   parameters.n_batch = kBatch;
   parameters.n_ubatch = kBatch;
   parameters.n_seq_max = 1;
-  parameters.n_threads = parameters.n_threads_batch = threadCount(model.model);
+  const Threads threads = threadCounts(model.model);
+  parameters.n_threads = threads.writing;
+  parameters.n_threads_batch = threads.reading;
   parameters.no_perf = true;
   model.context.reset(llama_init_from_model(model.model, parameters));
+  if (!model.context || held.empty() ||
+      llama_state_seq_set_data(model.context.get(), held.data(), held.size(), 0) != held.size()) {
+    if (model.context) llama_memory_clear(llama_get_memory(model.context.get()), true);
+    model.read.clear();
+  }
   return model.context != nullptr;
 }
 
@@ -317,17 +392,11 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
   if (!makeRoom(model, count + maxTokens, prompt->limit + maxTokens))
     return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
   llama_context* const context = model.context.get();
-  // What the context read of the last request, as far as this prompt starts the same, is kept; the last token is read
-  // again all the same, for the model's view of what comes next.
-  std::vector<llama_token>& read = model.read;
-  const auto differ = std::ranges::mismatch(read, tokens);
-  int kept = std::clamp(static_cast<int>(differ.in1 - read.begin()), 0, std::max(count - 1, 0));
-  if (!llama_memory_seq_rm(llama_get_memory(context), 0, kept, -1)) {
-    llama_memory_clear(llama_get_memory(context), true);
-    kept = 0;
-  }
-  read.resize(kept);
-  promptTokensRead_ = count - kept;
+  // What the context read before, as far as this prompt starts the same, is kept; the last token is read again all
+  // the same, for the model's view of what comes next.
+  const std::optional<int> read = model.hold(tokens, count - 1);
+  if (!read) return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
+  promptTokensRead_ = *read;
 
   llama_sampler_chain_params chainParameters = llama_sampler_chain_default_params();
   chainParameters.no_perf = true;
@@ -342,21 +411,6 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
     llama_sampler_chain_add(sampler.get(), llama_sampler_init_dist(request.seed.value_or(LLAMA_DEFAULT_SEED)));
   }
 
-  // Reads tokens into the context; on a failure nothing that it holds is trusted again.
-  const auto decode = [&](const llama_token* first, int length) {
-    if (llama_decode(context, llama_batch_get_one(const_cast<llama_token*>(first), length)) != 0) {
-      llama_memory_clear(llama_get_memory(context), true);
-      read.clear();
-      return false;
-    }
-    read.insert(read.end(), first, first + length);
-    return true;
-  };
-  for (int start = kept; start < count; start += kBatch) {
-    if (!decode(tokens.data() + start, std::min(kBatch, count - start)))
-      return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
-  }
-
   ReplyText reply;
   const auto handOn = [&](bool whole) {
     if (const std::string piece = reply.take(whole); onPiece && !piece.empty()) onPiece(QString::fromStdString(piece));
@@ -369,7 +423,7 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
     if (length < 0) return failure(channels::local_llm::kGenerationFailed, "The model wrote a token that has no text");
     if (!reply.add(std::string_view(piece, length))) break;
     handOn(false);
-    if (produced + 1 < maxTokens && !decode(&token, 1))
+    if (produced + 1 < maxTokens && !model.decode(&token, 1))
       return failure(channels::local_llm::kGenerationFailed, "The model could not go on");
   }
   handOn(true);

@@ -44,6 +44,11 @@ class LocalModelRuntime {
   // `maxTokens`. A prompt that does not fit is no failure here.
   Result<channels::local_llm::PromptMeasure, GenerationFailure> measure(const GenerationRequest& request);
 
+  // Reads the request's prompt, the start of the user turn of a generation to come, into the model's context, so
+  // that the generation reads only the rest; nothing is written. How many tokens the model read, rather than kept: a
+  // prompt that would not fit is left unread.
+  Result<int, GenerationFailure> readAhead(const GenerationRequest& request);
+
   // Whether the reply of the last generation came through the file's chat template.
   bool usedChatTemplate() const { return usedChatTemplate_; }
   // How many tokens of the last generation's prompt the model read, rather than kept from the request before.

@@ -75,13 +75,35 @@ TEST_F(LocalModelRuntimeTest, ReadsOnlyWhatFollowsThePartOfThePromptThatItReadLa
     EXPECT_EQ(*generated, fresh(prompt).first) << prompt;
     EXPECT_EQ(runtime.promptTokensRead(), read) << prompt;
   }
-  // One that parts after the instructions reads the rest, and one that needs more room than the context has all.
+  // One that parts after the instructions reads the rest, and so does one that needs more room than the context has.
   EXPECT_EQ(generate(path, "Then stop").valueOr({}), " done");
   EXPECT_GT(runtime.promptTokensRead(), 1);
-  EXPECT_LT(runtime.promptTokensRead(), fresh("Then stop").second);
+  const int instructions = fresh("Then stop").second - runtime.promptTokensRead();
+  EXPECT_GT(instructions, 0);
   const QString wide = QString(3000, QChar(u'\u00e9')) + " stop";
   EXPECT_EQ(generate(path, wide).valueOr({}), " done");
-  EXPECT_EQ(runtime.promptTokensRead(), fresh(wide).second);
+  EXPECT_EQ(runtime.promptTokensRead(), fresh(wide).second - instructions);
+}
+
+TEST_F(LocalModelRuntimeTest, ReadsAheadTheStartOfAUserTurnToCome) {
+  for (const ChatTemplate chatTemplate : {ChatTemplate::none, ChatTemplate::chatMarkup}) {
+    const QString path = model(chatTemplate);
+    const GenerationRequest start{.modelPath = path, .instructions = "Answer briefly.", .prompt = "Go round the loop"};
+    GenerationRequest whole = start;
+    whole.prompt += " and stop";
+    LocalModelRuntime fresh;
+    const auto freshReply = fresh.generate(whole);
+    ASSERT_TRUE(freshReply) << freshReply.error().message;
+
+    LocalModelRuntime ahead;
+    const auto read = ahead.readAhead(start);
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_GT(*read, 0);
+    EXPECT_EQ(ahead.readAhead(start).valueOr(-1), 0);  // Held already.
+    // The turn that starts so reads only the rest of itself, and is answered as if read whole.
+    EXPECT_EQ(ahead.generate(whole).valueOr({}), *freshReply);
+    EXPECT_EQ(ahead.promptTokensRead(), fresh.promptTokensRead() - *read);
+  }
 }
 
 TEST_F(LocalModelRuntimeTest, UsesTheFilesChatTemplate) {

@@ -2,7 +2,9 @@
 // answers each with one JSON line on its standard output, {"text": …} or {"error": {"code": …, "message": …}}, and
 // ends at the end of its input. A request marked "measure" is answered with the size of its prompt in tokens,
 // {"promptTokens": …, "promptLimit": …}, and nothing is written. A request marked "stream" has each piece of its reply
-// written as it comes, {"piece": …} a line, before the whole. The model stays loaded between requests.
+// written as it comes, {"piece": …} a line, before the whole. A request marked "readAhead" has its prompt, the start of
+// a user turn to come, read into the model's context and is answered with the tokens read, {"read": …}: a request whose
+// prompt starts with it then reads only the rest. The model stays loaded between requests.
 
 #include <cstdio>
 #include <iostream>
@@ -36,6 +38,11 @@ Json answer(LocalModelRuntime& runtime, const std::string& line) {
     const auto measured = runtime.measure(*request);
     if (!measured) return errorReply(measured.error().code, measured.error().message);
     return measured->toJson();
+  }
+  if (request->readAheadOnly) {
+    const auto read = runtime.readAhead(*request);
+    if (!read) return errorReply(read.error().code, read.error().message);
+    return JsonObject{{"read", *read}};
   }
   LocalModelRuntime::PieceSink onPiece;
   if (request->stream) onPiece = [](const QString& piece) { writeLine(JsonObject{{"piece", piece}}); };

@@ -15,6 +15,7 @@ FakeLocalModelHost::FakeLocalModelHost(Messenger messenger)
     if (held) co_await held->future();
     co_return reply;
   });
+  channel.on(channels::local_llm::readAhead, [this](const Json& arguments) { readAheads.push_back(arguments); });
   channel.handle(channels::local_llm::measurePrompt, [this](const Json& arguments) -> ChannelReply {
     if (!promptLimit) return ChannelError::notImplemented();
     measured.append(arguments.get("prompt", QString()));

@@ -21,7 +21,8 @@ struct FakeLocalModelHost {
   std::optional<Promise<>> held;
   // With it, "measurePrompt" counts each character of a prompt as a token; without, the host cannot measure.
   std::optional<int> promptLimit;
-  QStringList measured;  // The prompts of each "measurePrompt".
+  QStringList measured;          // The prompts of each "measurePrompt".
+  std::vector<Json> readAheads;  // The arguments of each "readAhead".
 };
 
 }  // namespace tavi
