@@ -95,7 +95,7 @@ struct Canvas::Layer {
   QRect area;
   LayerOptions options;
   QPainter painter;
-  // Clear pixels of the image's size, for a see-through shape to be written on alone; cleared again after each.
+  // Pixels of the image's size, for a see-through shape to be written on alone, cleared where it falls first.
   QImage clear;
 };
 
@@ -377,12 +377,14 @@ void Canvas::drawPath(const Path& path, const Paint& paint) {
   if (layer.clear.size() != layer.image->size()) {
     const QSize size = layer.image->size();
     const qsizetype line = qsizetype(size.width()) * 4;
-    // Zeroed pages, written only where shapes fall.
-    void* pixels = std::calloc(std::size_t(line) * std::size_t(size.height()), 1);
+    // Cleared where each shape falls, just before it is written there.
+    void* pixels = std::malloc(std::size_t(line) * std::size_t(size.height()));
     if (!pixels) return drawShape(shape.controlPointRect(), paint, draw);
     layer.clear = QImage(static_cast<uchar*>(pixels), size.width(), size.height(), line,
                          QImage::Format_ARGB32_Premultiplied, std::free, pixels);
   }
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    std::fill_n(reinterpret_cast<std::uint32_t*>(layer.clear.scanLine(y)) + area.left(), area.width(), 0u);
   {
     QPainter alone(&layer.clear);
     alone.setRenderHint(QPainter::Antialiasing, paint.smooth);
@@ -398,8 +400,6 @@ void Canvas::drawPath(const Path& path, const Paint& paint) {
   target.resetTransform();
   target.drawImage(area.topLeft(), layer.clear, area);
   target.setTransform(transform);
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    std::fill_n(reinterpret_cast<std::uint32_t*>(layer.clear.scanLine(y)) + area.left(), area.width(), 0u);
 }
 
 // A gradient that runs across, kept by what lies under it: each of its rows is the same, so Qt works out one and the
