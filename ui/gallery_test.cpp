@@ -86,7 +86,7 @@ Widget pictureSection(const ControlStyle& style) {
   const auto painter = [style](Canvas& canvas, QSizeF) {
     canvas.drawCircle({28, 28}, 24, stroked(style.line, 5));
     canvas.drawArc({4, 4, 48, 48}, -pi / 2, 1.4 * pi, stroked(style.accent, 5, Cap::round));
-    canvas.drawText("70", {.size = 15, .weight = 600, .color = style.ink}, {28, 28}, Alignment::center);
+    drawText(canvas, "70", {.size = 15, .weight = 600, .color = style.ink}, {28, 28}, Alignment::center);
     const Path curve = Path().moveTo(72, 46).cubicTo({110, -10}, {130, 70}, {180, 14});
     canvas.drawPath(curve, {.color = style.inkTertiary, .strokeWidth = 0.8, .dash = {3, 3}});
     canvas.drawPath(curve.extract(0, curve.length() / 2), stroked(style.accent, 2, Cap::round));

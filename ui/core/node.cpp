@@ -8,7 +8,6 @@
 #include "ui/core/component_nodes.h"
 #include "ui/core/damage.h"
 #include "ui/core/tree.h"
-#include "ui/paint/canvas.h"
 
 namespace tavi {
 namespace {
@@ -274,12 +273,12 @@ void Node::paintChildren(const PaintPass& pass, QPointF origin) {
   if (!applied && !clipsChildren()) return paintEach(pass, origin);
   if (applied && !applied->isInvertible()) return;
 
-  Canvas& canvas = pass.canvas;
-  canvas.save();
-  if (clipsChildren()) canvas.clipRect({origin, size_});
-  if (applied) canvas.transform(*applied * translation(origin));
-  paintEach({canvas, canvas.clipBounds()}, applied ? QPointF() : origin);
-  canvas.restore();
+  ClipStack& clips = pass.clips;
+  clips.save();
+  if (clipsChildren()) clips.clipRect({origin, size_});
+  if (applied) clips.transform(*applied * translation(origin));
+  paintEach({pass, clips.clipBounds()}, applied ? QPointF() : origin);
+  clips.restore();
 }
 
 bool Node::hitTest(QPointF position, std::vector<Node*>& path) {

@@ -7,21 +7,16 @@
 
 #include "ui/core/context.h"
 #include "ui/core/node_ref.h"
+#include "ui/core/paint_pass.h"
 #include "ui/core/semantics_info.h"
 #include "ui/core/widget.h"
 
 namespace tavi {
 
-class Canvas;
 class Damage;
 class InputTarget;
 class Tree;
-
-struct PaintPass {
-  Canvas& canvas;
-  // What needs painting, in the canvas's current coordinates.
-  QRectF visible;
-};
+class TreePainter;
 
 // A widget's living counterpart: it holds the description, the children made from it, and its place and size.
 // Views never meet nodes; a new primitive widget derives one from `NodeOf`. Each node is owned by its parent.
@@ -135,6 +130,7 @@ class Node : public Context {
   friend class Context;
   friend class NodeRef;
   friend class Tree;
+  friend class TreePainter;
 
   static NodePtr inflate(const Widget& widget);
   void mount(Tree& tree, Node* parent, const Widget& widget);

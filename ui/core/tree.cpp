@@ -1,57 +1,23 @@
 #include "ui/core/tree.h"
 
+#include <QImage>
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
-
-#include "ui/paint/canvas.h"
 
 namespace tavi {
 
-// The picture is painted by whichever thread begins it first: the UI thread, once the frame needs it, paints it itself
-// rather than wait for a thread that a busy machine has not run yet, and waits only for one already painting.
-struct Tree::PaintingAhead {
-  enum Stage { waiting, painting, painted, leftOut };
-
-  explicit PaintingAhead(std::function<void()> paint) : paint_(std::move(paint)) {
-    thread_ = std::jthread([this] { paintIfWaiting(); });
-  }
-
-  // Whether the picture is there once this returns; `paint` false leaves it out if nothing has begun it.
-  bool finish(bool paint) {
-    if (paint) paintIfWaiting();
-    int expected = waiting;
-    if (stage_.compare_exchange_strong(expected, leftOut)) return false;
-    stage_.wait(painting);
-    return stage_.load() == painted;
-  }
-
- private:
-  void paintIfWaiting() {
-    int expected = waiting;
-    if (!stage_.compare_exchange_strong(expected, painting)) return;
-    paint_();
-    stage_.store(painted);
-    stage_.notify_all();
-  }
-
-  std::function<void()> paint_;
-  std::atomic<int> stage_ = waiting;
-  std::jthread thread_;  // Last, so that it ends before what it uses.
-};
-
-Tree::Tree(Clock& clock, TreeHost& host, Frame frame)
+Tree::Tree(Clock& clock, TreeHost& host, Frame frame, MakePainter painter)
     : clock_(clock), host_(host), frame_(frame), frameRequested_(true) {
+  painter_ = &painter(*this);
   const Widget empty = frame_({});
   root_ = Node::inflate(empty);
   root_->mount(*this, nullptr, empty);
 }
 
 Tree::~Tree() {
-  waitForPaintAhead(false);
+  painter_->frameEnded();
   // Keeps what is being disposed of from asking the host for frames.
   inFrame_ = true;
   root_->unmount();
@@ -67,15 +33,12 @@ void Tree::setRoot(Widget widget) {
 
 void Tree::resize(QSizeF size, double pixelRatio) {
   if (size == size_ && pixelRatio == pixelRatio_) return;
-  waitForPaintAhead(false);
-  paintedAhead_ = nullptr;
   size_ = size;
   pixelRatio_ = pixelRatio;
-  surface_ = QImage(static_cast<int>(std::ceil(size.width() * pixelRatio)),
-                    static_cast<int>(std::ceil(size.height() * pixelRatio)), QImage::Format_ARGB32_Premultiplied);
-  freshSurface_ = true;
+  painter_->resize({static_cast<int>(std::ceil(size.width() * pixelRatio)),
+                    static_cast<int>(std::ceil(size.height() * pixelRatio))});
   damage_.take();
-  damage_.add(surface_.rect());
+  damage_.add(surface().rect());
   resized_.notifyListeners();
   requestFrame();
 }
@@ -96,8 +59,7 @@ QRegion Tree::renderFrame() {
   const auto endFrame = qScopeGuard([this] {
     inFrame_ = false;
     // Also when the frame has failed before its paint.
-    waitForPaintAhead(false);
-    paintedAhead_ = nullptr;
+    painter_->frameEnded();
   });
   tick();
   buildAndLayOut();
@@ -161,51 +123,12 @@ void Tree::buildAndLayOut() {
   }
 }
 
-void Tree::paintAhead(const Node& owner, std::function<void(Canvas&)> paint) {
-  if (!freshSurface_ || paintedAhead_ || surface_.isNull()) return;
-  paintedAhead_ = &owner;
-  // As the frame's canvas begins, clipped to the whole surface.
-  paintingAhead_ =
-      std::make_unique<PaintingAhead>([surface = &surface_, ratio = pixelRatio_, paint = std::move(paint)] {
-        Canvas canvas(*surface, ratio);
-        canvas.clipRect(QRectF(QPointF(), QSizeF(surface->size()) / ratio));
-        paint(canvas);
-      });
-}
-
-bool Tree::takePaintedAhead(const Node& owner, const Canvas& canvas, const QRectF& rect) {
-  if (paintedAhead_ != &owner) return false;
-  paintedAhead_ = nullptr;
-  const bool taken = canvas.coversUntouched(surface_, rect);
-  takenAhead_ += taken ? 1 : 0;
-  return taken;
-}
-
-void Tree::waitForPaintAhead(bool paint) {
-  if (!paintingAhead_) return;
-  if (!paintingAhead_->finish(paint)) paintedAhead_ = nullptr;
-  // A thread that has not run yet ends without painting, when it comes.
-  spentAhead_ = std::exchange(paintingAhead_, nullptr);
-}
-
 QRegion Tree::paintDamage() {
-  waitForPaintAhead(true);
-  root_->settle(&damage_, QTransform::fromScale(pixelRatio_, pixelRatio_), surface_.rect());
+  root_->settle(&damage_, QTransform::fromScale(pixelRatio_, pixelRatio_), surface().rect());
   const std::vector<QRect> damaged = damage_.take();
-  // What was painted ahead is the frame's first picture only if the frame paints the whole surface at once.
-  if (damaged.size() != 1 || damaged.front() != surface_.rect()) paintedAhead_ = nullptr;
-  freshSurface_ = false;
+  painter_->paint(*root_, damaged);
   QRegion painted;
-  for (const QRect& rect : damaged) {
-    const QRectF visible(QPointF(rect.topLeft()) / pixelRatio_, QSizeF(rect.size()) / pixelRatio_);
-    Canvas canvas(surface_, pixelRatio_);
-    canvas.clipRect(visible);
-    // A window's backdrop most often covers it whole, and clearing what it covers costs as much as painting it.
-    if (!root_->paintsOpaquely(visible))
-      canvas.drawRect(inflated(visible, 1), {.color = Color::transparent, .blend = Blend::source});
-    root_->paint({canvas, visible}, {});
-    painted += rect;
-  }
+  for (const QRect& rect : damaged) painted += rect;
   return painted;
 }
 

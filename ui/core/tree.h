@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QImage>
 #include <QRegion>
 
 #include <concepts>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <span>
 #include <typeinfo>
 #include <vector>
 
@@ -16,9 +15,9 @@
 #include "ui/core/node.h"
 #include "ui/core/ticker.h"
 
-namespace tavi {
+class QImage;
 
-class Canvas;
+namespace tavi {
 
 // What a tree needs of the window, or the test, that shows it.
 class TreeHost {
@@ -47,14 +46,32 @@ class TreePart {
   virtual void painted() {}
 };
 
+// The part that holds a tree's surface, the image it is painted into, and paints each frame there: the folder with the
+// canvas hands it in (`SurfacePainter`, ui/paint/surface_painter.h).
+class TreePainter : public TreePart {
+ public:
+  virtual const QImage& surface() const = 0;
+  // Makes the surface anew, `pixels` big, with nothing painted into it.
+  virtual void resize(QSize pixels) = 0;
+  // Paints what `root` draws into the `damaged` rects, in the surface's pixels.
+  virtual void paint(Node& root, std::span<const QRect> damaged) = 0;
+  // After each frame, painted or failed before its paint, and as the tree goes.
+  virtual void frameEnded() {}
+
+ protected:
+  static void paintNodes(Node& root, const PaintPass& pass) { root.paint(pass, {}); }
+};
+
 // A widget tree with the image that it is painted into. UI thread only.
 class Tree {
  public:
   // Wraps each root, such as in the overlay that gives an app's routes their place.
   using Frame = Widget (*)(Widget root);
+  // Makes the tree's painter, as one of its parts.
+  using MakePainter = TreePainter& (*)(Tree& tree);
 
   // The clock and the host outlive the tree.
-  Tree(Clock& clock, TreeHost& host, Frame frame);
+  Tree(Clock& clock, TreeHost& host, Frame frame, MakePainter painter);
   ~Tree();
 
   // Takes effect in the next frame.
@@ -69,7 +86,7 @@ class Tree {
   bool hasChanges() const;
   // Advances the animations, brings what is dirty up to date, and gives the part of `surface` that was painted.
   QRegion renderFrame();
-  const QImage& surface() const { return surface_; }
+  const QImage& surface() const { return painter_->surface(); }
 
   Node& root() const { return *root_; }
   QSizeF size() const { return size_; }
@@ -96,21 +113,9 @@ class Tree {
   // Dropped if `owner` leaves the tree first.
   void afterFrame(Node& owner, Callback callback);
 
-  // Has `paint` draw `owner`'s picture into the surface on another thread while the frame is built, as the first thing
-  // painted into a surface not painted before. The frame paints it itself if no thread has begun, and waits for one
-  // that has. Once for each surface.
-  void paintAhead(const Node& owner, std::function<void(Canvas&)> paint);
-  // Whether `owner`'s picture was painted ahead into what `canvas` draws on, and `rect` covers all of it with nothing
-  // drawn yet: then the picture is there already. Answers once.
-  bool takePaintedAhead(const Node& owner, const Canvas& canvas, const QRectF& rect);
-  // How many pictures painted ahead were there already.
-  int takenAhead() const { return takenAhead_; }
-
  private:
   friend class Node;
   friend class Ticker;
-
-  struct PaintingAhead;
 
   struct FrameCallback {
     NodeRef owner;
@@ -118,8 +123,6 @@ class Tree {
   };
 
   bool isDirty() const;
-  // Where nothing has begun the picture painted ahead, `paint` says whether to paint it now or leave it out.
-  void waitForPaintAhead(bool paint);
   void tick();
   void buildAndLayOut();
   QRegion paintDamage();
@@ -131,16 +134,10 @@ class Tree {
   QSizeF size_{0, 0};
   double pixelRatio_ = 1;
   ChangeNotifier resized_;
-  QImage surface_;
-  // Whether nothing has been painted into the surface since it was made.
-  bool freshSurface_ = false;
-  const Node* paintedAhead_ = nullptr;
-  std::unique_ptr<PaintingAhead> paintingAhead_;
-  std::unique_ptr<PaintingAhead> spentAhead_;  // Its thread may still be to end.
-  int takenAhead_ = 0;
   Damage damage_;
   Frame frame_;
   std::vector<std::unique_ptr<TreePart>> parts_;
+  TreePainter* painter_ = nullptr;
   std::vector<Ticker*> tickers_;
   std::vector<FrameCallback> frameCallbacks_;
   std::optional<Widget> nextRoot_;

@@ -2,6 +2,7 @@
 
 #include "base/first_frame.h"
 #include "base/testing/testing.h"
+#include "ui/paint/surface_painter.h"
 #include "ui/testing/ui_driver.h"
 
 namespace tavi {
@@ -177,7 +178,7 @@ TEST(Tree, ABackdropPaintedAheadIsThePicturePaintedInPlace) {
       holdUntilFirstFrame(clock, 1s);
       const UiDriver ui(page, options);
       clock.advance(1s);
-      EXPECT_EQ(ui.tree().takenAhead(), taken ? 1 : 0) << name << " at " << options.pixelRatio;
+      EXPECT_EQ(SurfacePainter::of(ui.tree()).takenAhead(), taken ? 1 : 0) << name << " at " << options.pixelRatio;
       EXPECT_TRUE(ui.image() == inPlace) << name << " at " << options.pixelRatio;
     }
   }

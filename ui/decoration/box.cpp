@@ -8,6 +8,7 @@
 #include "ui/core/tree.h"
 #include "ui/decoration/shadow_painter.h"
 #include "ui/paint/canvas.h"
+#include "ui/paint/surface_painter.h"
 
 namespace tavi {
 namespace {
@@ -48,7 +49,7 @@ class BoxNode final : public NodeOf<Box> {
     // fills the window; the paint makes sure.
     if (!previous && isWaitingForFirstFrame() && isBackdrop(widget())) {
       paintedAhead_ = {widget().color, *widget().gradient};
-      tree().paintAhead(*this, [size = tree().size(), painted = *paintedAhead_](Canvas& canvas) {
+      SurfacePainter::of(tree()).paintAhead(*this, [size = tree().size(), painted = *paintedAhead_](Canvas& canvas) {
         fill(canvas, canvas.snapped({{}, size}), 0, painted.first, painted.second);
       });
     }
@@ -83,7 +84,7 @@ class BoxNode final : public NodeOf<Box> {
       if (!shadow.inner && (showsEdge || box.color.alpha() < 255)) paintShadow(canvas, rect, radii, shadow);
     }
     const bool isThere = paintedAhead_ && box.gradient && *paintedAhead_ == std::pair(box.color, *box.gradient) &&
-                         isBackdrop(box) && tree().takePaintedAhead(*this, canvas, rect);
+                         isBackdrop(box) && SurfacePainter::of(tree()).takePaintedAhead(*this, canvas, rect);
     paintedAhead_.reset();
     if (!isThere) fill(canvas, rect, showsEdge ? radii : 0, box.color, box.gradient);
     for (const Shadow& shadow : box.shadows) {

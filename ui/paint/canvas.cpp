@@ -12,7 +12,6 @@
 #include "ui/paint/lines.h"
 #include "ui/paint/pixel_writer.h"
 #include "ui/paint/rects.h"
-#include "ui/text/text_painter.h"
 
 namespace tavi {
 namespace {
@@ -465,10 +464,6 @@ void Canvas::drawNinePatch(const QImage& image, const QRectF& target, double edg
     }
   }
   painter().setRenderHint(QPainter::Antialiasing);
-}
-
-QRectF Canvas::drawText(const QString& text, const TextStyle& style, QPointF position, Alignment anchor) {
-  return TextPainter(text, style).paint(*this, position, anchor);
 }
 
 QRectF Canvas::clipBounds() const { return saves_.back().transform.inverted().mapRect(QRectF(saves_.back().clip)); }

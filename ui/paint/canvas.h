@@ -1,16 +1,14 @@
 #pragma once
 
-#include <QString>
-
 #include <functional>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "ui/core/geometry.h"
+#include "ui/core/paint_pass.h"
 #include "ui/paint/paint.h"
 #include "ui/paint/path.h"
-#include "ui/paint/text_style.h"
 
 class QImage;
 class QPainter;
@@ -26,17 +24,18 @@ struct LayerOptions {
   double blur = 0;
 };
 
-// Draws into an image, in logical pixels. Saves that are still open when it is destroyed are restored.
-class Canvas {
+// Draws into an image, in logical pixels. Saves that are still open when it is destroyed are restored. Text is drawn
+// on it by `drawText` and `TextPainter` (ui/text/text_painter.h).
+class Canvas final : public ClipStack {
  public:
   // `target` is premultiplied ARGB32 and outlives the canvas.
   Canvas(QImage& target, double pixelRatio);
   ~Canvas();
 
   // `restore` undoes the transforms and clips since the matching `save` or `saveLayer`, and merges the layer.
-  void save();
+  void save() override;
   void saveLayer(const QRectF& bounds, const LayerOptions& options = {});
-  void restore();
+  void restore() override;
   int saveCount() const;
   void restoreToCount(int count);
 
@@ -45,9 +44,9 @@ class Canvas {
   void scale(double factor) { scale(factor, factor); }
   void scale(double horizontal, double vertical);
   void rotate(double angle);
-  void transform(const QTransform& matrix);
+  void transform(const QTransform& matrix) override;
 
-  void clipRect(const QRectF& rect);
+  void clipRect(const QRectF& rect) override;
   void clipRoundedRect(const QRectF& rect, Radii radii);
   void clipPath(const Path& path);
 
@@ -67,11 +66,9 @@ class Canvas {
   // Draws a square image of odd size with its corners `edge` long and its middle row and column stretched between
   // them. The middle itself is left out.
   void drawNinePatch(const QImage& image, const QRectF& target, double edge);
-  // One unwrapped line with its `anchor` point at `position`; gives the box it took. `TextPainter` does more.
-  QRectF drawText(const QString& text, const TextStyle& style, QPointF position, Alignment anchor = Alignment::topLeft);
 
   // The part of the canvas where drawing has any effect.
-  QRectF clipBounds() const;
+  QRectF clipBounds() const override;
   // Device pixels to one unit under the current transform.
   double pixelScale() const;
   // `rect` with its edges on device pixels, so that its sides are sharp.

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "ui/core/tree.h"
+#include "ui/paint/surface_painter.h"
 #include "ui/ui.h"
 
 namespace tavi {
@@ -28,7 +29,7 @@ void lazy_list_frame(benchmark::State& state) {
   constexpr double kStep = 40;
   TreeHost host;
   ScrollController scroll;
-  Tree tree(systemClock(), host, Overlay::around);
+  Tree tree(systemClock(), host, Overlay::around, SurfacePainter::make);
   tree.resize({1280, 800}, 1);
   tree.setRoot(LazyList{.count = static_cast<int>(state.range(0)),
                         .builder = textCard,

@@ -16,6 +16,7 @@
 #include "ui/input/input_target.h"
 #include "ui/input/pointer_router.h"
 #include "ui/overlay/overlay.h"
+#include "ui/paint/surface_painter.h"
 #include "ui/semantics/semantics_tree.h"
 #include "ui/testing/baseline_probe.h"
 #include "ui/text/text_probe.h"
@@ -140,7 +141,7 @@ class UiDriver::Host final : public TreeHost {
 
   FakeClock ownClock;
   FakeClock& clock;
-  Tree tree{clock, *this, Overlay::around};
+  Tree tree{clock, *this, Overlay::around, SurfacePainter::make};
   QRegion lastRepaint;
   bool failsOnOverflow;
   QHash<QString, bool> reported;

@@ -81,6 +81,10 @@ QRectF TextPainter::paint(Canvas& canvas, QPointF position, Alignment anchor) co
   return whole;
 }
 
+QRectF drawText(Canvas& canvas, const QString& text, const TextStyle& style, QPointF position, Alignment anchor) {
+  return TextPainter(text, style).paint(canvas, position, anchor);
+}
+
 Alignment alignmentOf(TextAlign align) {
   return align == TextAlign::start    ? Alignment::topLeft
          : align == TextAlign::center ? Alignment::top

@@ -56,6 +56,10 @@ class TextPainter {
   TextAlign align_;
 };
 
+// One unwrapped line with its `anchor` point at `position`; gives the box it took. `TextPainter` does more.
+QRectF drawText(Canvas& canvas, const QString& text, const TextStyle& style, QPointF position,
+                Alignment anchor = Alignment::topLeft);
+
 // Where text so aligned goes in a wider box.
 Alignment alignmentOf(TextAlign align);
 

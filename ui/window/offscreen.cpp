@@ -4,6 +4,7 @@
 
 #include "ui/core/tree.h"
 #include "ui/overlay/overlay.h"
+#include "ui/paint/surface_painter.h"
 
 namespace tavi {
 
@@ -11,7 +12,7 @@ QImage renderToImage(Widget root, QSizeF size, double pixelRatio) {
   // Widgets that measure themselves after a frame need another one.
   constexpr int kMaxFrames = 4;
   TreeHost host;
-  Tree tree(systemClock(), host, Overlay::around);
+  Tree tree(systemClock(), host, Overlay::around, SurfacePainter::make);
   tree.resize(size, pixelRatio);
   tree.setRoot(std::move(root) | provide(Motion{.reduced = true}));
   for (int frame = 0; frame < kMaxFrames && tree.wantsFrame(); ++frame) tree.renderFrame();

@@ -22,6 +22,7 @@
 #include "ui/input/input_target.h"
 #include "ui/input/pointer_router.h"
 #include "ui/overlay/overlay.h"
+#include "ui/paint/surface_painter.h"
 #include "ui/semantics/accessibility_bridge.h"
 #include "ui/text/glyphs_ahead.h"
 
@@ -81,7 +82,7 @@ bool hasImageAfterResize() {
 
 class Window::Host final : public TreeHost {
  public:
-  Host(Window& window, Clock& clock) : window_(window), tree_(clock, *this, Overlay::around) {
+  Host(Window& window, Clock& clock) : window_(window), tree_(clock, *this, Overlay::around, SurfacePainter::make) {
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&frameTimer_, &QTimer::timeout, [this] {

@@ -58,7 +58,7 @@ class InFlightLanesPainter {
   void paintHourAxis() {
     for (int hour = (firstHour_ + 2) / 3 * 3; hour <= lastHour_; hour += 3) {
       const double x = xOf(hour * 60);
-      canvas_.drawText(hourLabel(hour), style_.figureStyle, {x, 0}, Alignment::top);
+      drawText(canvas_, hourLabel(hour), style_.figureStyle, {x, 0}, Alignment::top);
       canvas_.drawLine({x, 14}, {x, 17}, stroked(style_.axisInk));
     }
   }
@@ -67,8 +67,8 @@ class InFlightLanesPainter {
   double paintDay(Date day, double top) {
     const auto lanes = lanesOnDay(record_, day);
     const InFlightRows rows = assignInFlightLanes(lanes);
-    canvas_.drawText(shortWeekdayName(day.weekday()).toUpper(), style_.labelStyle, {kPlotLeft - 10, top - 3},
-                     Alignment::topRight);
+    drawText(canvas_, shortWeekdayName(day.weekday()).toUpper(), style_.labelStyle, {kPlotLeft - 10, top - 3},
+             Alignment::topRight);
     if (rows.empty()) {
       canvas_.drawLine({kPlotLeft, top + 3}, {width_ - kRightMargin, top + 3}, stroked(style_.axisInk.withAlpha(0.35)));
     }
@@ -76,7 +76,7 @@ class InFlightLanesPainter {
       for (const SessionLane* lane : rows[row]) paintLane(*lane, top + row * (kBarHeight + kRowGap) * rowScale_);
     }
     if (const int peak = dayPeakInFlight(lanes); peak > 0) {
-      canvas_.drawText(fmt("{} IN FLIGHT", peak), style_.figureStyle, {width_, top - 3}, Alignment::topRight);
+      drawText(canvas_, fmt("{} IN FLIGHT", peak), style_.figureStyle, {width_, top - 3}, Alignment::topRight);
     }
     return blockHeight(rows) * rowScale_;
   }

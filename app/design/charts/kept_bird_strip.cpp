@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/wording.h"
+#include "ui/text/text_painter.h"
 
 namespace tavi {
 namespace {
@@ -46,12 +47,13 @@ void KeptBirdStripPainter::operator()(Canvas& canvas, QSizeF size) const {
   for (const auto& [hour, label] : {std::pair{kEarlyStartHour, "half seven"}, {kLateStartHour, "ten"}}) {
     const double y = yOf(hour);
     canvas.drawLine({left, y}, {right, y}, stroked(kInk.withAlpha(0.14), 1));
-    canvas.drawText(label, {.family = FontFamily::mono, .size = 9.5, .color = kMuted}, {right + 8, y}, Alignment::left);
+    drawText(canvas, label, {.family = FontFamily::mono, .size = 9.5, .color = kMuted}, {right + 8, y},
+             Alignment::left);
   }
   for (Date day = start; day <= end; day = day.plusDays(1)) {
     if (day.weekday() != 1) continue;
-    canvas.drawText(formatDayMonth(day), {.family = FontFamily::mono, .size = 9.5, .color = kMuted.withAlpha(0.8)},
-                    {xOf(day), bottom + 6}, Alignment::top);
+    drawText(canvas, formatDayMonth(day), {.family = FontFamily::mono, .size = 9.5, .color = kMuted.withAlpha(0.8)},
+             {xOf(day), bottom + 6}, Alignment::top);
   }
   if (firstStarts) {
     for (const auto& [day, at] : *firstStarts) {
@@ -72,8 +74,8 @@ void KeptBirdStripPainter::operator()(Canvas& canvas, QSizeF size) const {
     const Alignment anchor = x > right - 40  ? Alignment::bottomRight
                              : x < left + 40 ? Alignment::bottomLeft
                                              : Alignment::bottom;
-    canvas.drawText(mark.label.toUpper(), {.family = FontFamily::mono, .size = 9, .letterSpacing = 0.8, .color = color},
-                    {x, top - 6}, anchor);
+    drawText(canvas, mark.label.toUpper(),
+             {.family = FontFamily::mono, .size = 9, .letterSpacing = 0.8, .color = color}, {x, top - 6}, anchor);
   }
 }
 

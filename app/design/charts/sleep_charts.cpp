@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/text/text_painter.h"
+
 namespace tavi {
 namespace {
 
@@ -51,7 +53,7 @@ void NightBeforeCountsPainter::operator()(Canvas& canvas, QSizeF size) const {
   for (std::size_t day = 0; day < counts.size(); ++day) {
     const double centre = columnCentre(size, day, counts.size());
     if (!counts[day]) {
-      canvas.drawText("—", dashStyle, {centre, size.height() / 2}, Alignment::center);
+      drawText(canvas, "—", dashStyle, {centre, size.height() / 2}, Alignment::center);
       continue;
     }
     if (tallest <= 0 || *counts[day] <= 0) continue;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/paint/canvas.h"
+#include "ui/paint/text_style.h"
 
 // The charts of the sleep panels: one column a day, each thing drawn at the column's centre over a base line. Each
 // painter compares by its value, so that a rebuild with the same nights keeps the picture (`samePainter`).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "ui/text/text_painter.h"
 
 namespace tavi {
 namespace {
@@ -48,9 +49,9 @@ void UsualDayChartPainter::operator()(Canvas& canvas, QSizeF size) const {
   for (int q = start; q <= end; q += kQuartersPerHour) {
     const int hour = q / kQuartersPerHour;
     if (hour % kHoursBetweenLabels != 0) continue;
-    canvas.drawText(QString::number(hour).rightJustified(2, QLatin1Char('0')),
-                    {.family = FontFamily::mono, .size = 9.5, .color = labelColor},
-                    {double(q - start) / n * width, plotHeight + kLabelGap});
+    drawText(canvas, QString::number(hour).rightJustified(2, QLatin1Char('0')),
+             {.family = FontFamily::mono, .size = 9.5, .color = labelColor},
+             {double(q - start) / n * width, plotHeight + kLabelGap});
   }
 }
 

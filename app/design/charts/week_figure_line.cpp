@@ -174,8 +174,8 @@ void paintWeekFigure(Canvas& canvas, QSizeF size, const WeekFigureReading& readi
   const TextStyle label =
       style.labelStyle.with({.size = std::max(kLabelSize * scale, kLabelFloor), .height = 1.0, .color = kLabelInk});
   const QPointF at(origin.x() + glyph.label->anchor.x() * scale, origin.y() + glyph.label->anchor.y() * scale);
-  canvas.drawText(glyph.label->text, label, at,
-                  glyph.label->startAnchored ? Alignment::bottomLeft : Alignment::bottomRight);
+  drawText(canvas, glyph.label->text, label, at,
+           glyph.label->startAnchored ? Alignment::bottomLeft : Alignment::bottomRight);
 }
 
 Widget WeekFigureLine::build(Context&) const {

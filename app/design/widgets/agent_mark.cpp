@@ -37,7 +37,7 @@ Widget AgentMark::build(Context& context) const {
   const auto draw = [ink, style, monogram = agentMonogram(agentId, name)](Canvas& canvas, QSizeF box) {
     const QPointF center(box.width() / 2, box.height() / 2);
     canvas.drawCircle(center, box.width() / 2 - 0.4, stroked(ink, 0.8));
-    canvas.drawText(monogram, style, center, Alignment::center);
+    drawText(canvas, monogram, style, center, Alignment::center);
   };
   const Widget mark = CustomPaint{.width = size, .height = size, .painter = draw, .bleed = 1};
   return decorative ? mark : mark | Semantics{name, Role::image} | tooltip(name);

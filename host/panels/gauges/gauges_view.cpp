@@ -4,6 +4,7 @@
 
 #include "host/panels/panel_style.h"
 #include "ui/core/tree.h"
+#include "ui/paint/surface_painter.h"
 #include "ui/ui.h"
 
 namespace tavi::host {
@@ -83,7 +84,7 @@ Widget GaugesView::build(Context& context) const {
 int GaugesView::fittingHeight(Clock& clock) const {
   const platform::Appearance anyAppearance;
   TreeHost unseen;
-  Tree tree(clock, unseen, Overlay::around);
+  Tree tree(clock, unseen, Overlay::around, SurfacePainter::make);
   tree.resize({kWidth, 1}, 1);
   tree.setRoot(*this | PanelTheme{anyAppearance});
   tree.renderFrame();

@@ -6,6 +6,7 @@
 #include "app/screens/day/bodies/day_bodies.h"
 #include "base/lists.h"
 #include "base/wording.h"
+#include "ui/text/text_painter.h"
 
 namespace tavi {
 namespace {
@@ -41,7 +42,7 @@ void paintStrip(Canvas& canvas, double width, const ThroughTheDayStrip& strip, c
   }
   canvas.drawRect({0, 12, width, 1}, filled(theme.line));
   for (int hour = 0; hour < 24; hour += 3) {
-    canvas.drawText(QString::number(hour), theme.mono({.size = theme.type.monoTick}), {width * hour / 24, 14});
+    drawText(canvas, QString::number(hour), theme.mono({.size = theme.type.monoTick}), {width * hour / 24, 14});
   }
   double lastLabelled = -kLabelRoom;
   for (const CheckInMood& mark : placedReadings(strip)) {
@@ -49,8 +50,8 @@ void paintStrip(Canvas& canvas, double width, const ThroughTheDayStrip& strip, c
     canvas.drawCircle(center, 4, filled(mark.colour));
     if (center.x() < lastLabelled + kLabelRoom || center.x() + kLabelRoom > width) continue;
     lastLabelled = center.x();
-    canvas.drawText(readingText(mark), theme.text.bodySmall.with({.height = 1, .color = theme.ink}),
-                    center + QPointF(9, 0), Alignment::left);
+    drawText(canvas, readingText(mark), theme.text.bodySmall.with({.height = 1, .color = theme.ink}),
+             center + QPointF(9, 0), Alignment::left);
   }
 }
 
