@@ -1,0 +1,379 @@
+// simdjson's on-demand parser is built in the instructions that the compiler is allowed: here, those of the CPUs of
+// the last decade, which are asked for at run time before any of it runs. A member of an object is a pair, whose
+// constructors are built in them too, before anything else includes them; the file has no precompiled header.
+#pragma clang attribute push(__attribute__((target("avx2,bmi,pclmul,lzcnt"))), apply_to = function)
+#include <utility>
+#pragma clang attribute pop
+
+#pragma clang attribute push(__attribute__((target("avx2,bmi,pclmul,lzcnt"))), apply_to = function)
+#define SIMDJSON_BUILTIN_IMPLEMENTATION haswell
+#include <simdjson.h>
+#pragma clang attribute pop
+
+#include "app/import/readers/line_members.h"
+
+#pragma clang attribute push(__attribute__((target("avx2,bmi,pclmul,lzcnt"))), apply_to = function)
+
+namespace tavi {
+namespace {
+
+namespace ondemand = simdjson::ondemand;
+using simdjson::error_code;
+using simdjson::SUCCESS;
+
+#define TAVI_READ(expression) \
+  if (const error_code error_ = (expression); error_ != SUCCESS) return error_
+
+// A key as it stands in the line, which is what it says where it holds no escape; one that does is read whole.
+error_code keyOf(simdjson::simdjson_result<ondemand::field>& field, std::string_view& key) {
+  ondemand::field* member = nullptr;
+  TAVI_READ(field.error());
+  member = &field.value_unsafe();
+  const char* const start = member->key().raw();
+  std::size_t length = 0;
+  while (start[length] != '"') {
+    if (start[length] == '\\') return simdjson::STRING_ERROR;
+    ++length;
+  }
+  key = {start, length};
+  return SUCCESS;
+}
+
+// A scalar as it stands; a list or an object is only noted, and skipped once the next member is read, as is a text
+// that is not taken.
+error_code readLeaf(ondemand::value value, JsonLeaf& leaf, bool takesText = true) {
+  ondemand::json_type type;
+  TAVI_READ(value.type().get(type));
+  switch (type) {
+    case ondemand::json_type::string: {
+      if (!takesText) {
+        leaf = JsonLeaf::ofKind(JsonLeaf::Kind::text);
+        break;
+      }
+      // A text without an escape is its bytes as they stand, with no copy.
+      const std::string_view token = value.raw_json_token();
+      if (token.find('\\') == token.npos) {
+        leaf = JsonLeaf::ofText(token.substr(1, token.rfind('"') - 1));
+        break;
+      }
+      std::string_view text;
+      TAVI_READ(value.get_string().get(text));
+      leaf = JsonLeaf::ofText(text);
+      break;
+    }
+    case ondemand::json_type::number: {
+      ondemand::number number;
+      TAVI_READ(value.get_number().get(number));
+      if (number.is_int64()) {
+        leaf = JsonLeaf::ofInteger(number.get_int64());
+      } else {
+        leaf = JsonLeaf::ofNumber(number.as_double());
+      }
+      break;
+    }
+    case ondemand::json_type::boolean: {
+      bool boolean = false;
+      TAVI_READ(value.get_bool().get(boolean));
+      leaf = JsonLeaf::ofBoolean(boolean);
+      break;
+    }
+    case ondemand::json_type::null: {
+      bool isNull = false;
+      TAVI_READ(value.is_null().get(isNull));
+      if (!isNull) return simdjson::N_ATOM_ERROR;
+      leaf = JsonLeaf::ofKind(JsonLeaf::Kind::null);
+      break;
+    }
+    case ondemand::json_type::object: leaf = JsonLeaf::ofKind(JsonLeaf::Kind::object); break;
+    case ondemand::json_type::array: leaf = JsonLeaf::ofKind(JsonLeaf::Kind::array); break;
+  }
+  return SUCCESS;
+}
+
+// Of a long text, only as much as tells how it begins: the bytes before its first escape, where they are many enough,
+// else the whole text.
+error_code readTextHead(ondemand::value value, JsonLeaf& leaf) {
+  constexpr std::size_t kHeadBytes = 64;
+  const std::string_view token = value.raw_json_token();  // Not yet taken, so that it may still be.
+  const char* const start = token.data() + 1;
+  std::size_t length = 0;
+  while (length < kHeadBytes && start[length] != '"' && start[length] != '\\') ++length;
+  if (length == kHeadBytes || start[length] == '"') {
+    leaf = JsonLeaf::ofText({start, length});
+    return SUCCESS;
+  }
+  std::string_view text;
+  TAVI_READ(value.get_string().get(text));
+  leaf = JsonLeaf::ofText(text);
+  return SUCCESS;
+}
+
+// The first of repeated keys counts.
+error_code readFirst(ondemand::value value, JsonLeaf& leaf) { return leaf.exists() ? SUCCESS : readLeaf(value, leaf); }
+
+// Calls `member` with the key and value of each member of an object, in order, where the value is one; else only
+// notes its kind in `leaf`. A member that is not read is skipped.
+template <class Member>
+error_code forEachMember(ondemand::value value, JsonLeaf& leaf, Member member) {
+  if (leaf.exists()) return SUCCESS;
+  TAVI_READ(readLeaf(value, leaf, false));
+  if (!leaf.isObject()) return SUCCESS;
+  ondemand::object object;
+  TAVI_READ(value.get_object().get(object));
+  for (auto field : object) {
+    std::string_view key;
+    ondemand::value value;
+    TAVI_READ(keyOf(field, key));
+    TAVI_READ(field.value().get(value));
+    TAVI_READ(member(key, value));
+  }
+  return SUCCESS;
+}
+
+template <class Item>
+error_code forEachItem(ondemand::value value, Item item) {
+  ondemand::array array;
+  TAVI_READ(value.get_array().get(array));
+  for (auto entry : array) {
+    ondemand::value current;
+    TAVI_READ(std::move(entry).get(current));
+    TAVI_READ(item(current));
+  }
+  return SUCCESS;
+}
+
+// Reads the one member of that name, skipping the others.
+error_code readMemberOf(ondemand::value value, JsonLeaf& object, std::string_view name, JsonLeaf& leaf) {
+  return forEachMember(value, object, [&](std::string_view key, ondemand::value member) {
+    return key == name ? readFirst(member, leaf) : SUCCESS;
+  });
+}
+
+error_code readCounts(std::string_view key, ondemand::value value, ClaudeUsageMembers& counts) {
+  if (key == "input_tokens") return readFirst(value, counts.input);
+  if (key == "output_tokens") return readFirst(value, counts.output);
+  if (key == "cache_read_input_tokens") return readFirst(value, counts.cacheRead);
+  if (key == "cache_creation_input_tokens") return readFirst(value, counts.cacheCreationTotal);
+  return SUCCESS;
+}
+
+error_code readUsage(ondemand::value value, ClaudeLineMembers& line) {
+  JsonLeaf cacheCreation, iterations;
+  return forEachMember(value, line.usage, [&](std::string_view key, ondemand::value member) -> error_code {
+    if (key == "cache_creation") {
+      return forEachMember(member, cacheCreation, [&](std::string_view inner, ondemand::value count) {
+        if (inner == "ephemeral_5m_input_tokens") return readFirst(count, line.fiveMinutes);
+        if (inner == "ephemeral_1h_input_tokens") return readFirst(count, line.oneHour);
+        return SUCCESS;
+      });
+    }
+    if (key == "iterations" && !iterations.exists()) {
+      TAVI_READ(readLeaf(member, iterations, false));
+      if (!iterations.isArray()) return SUCCESS;
+      return forEachItem(member, [&](ondemand::value item) {
+        ClaudeLineMembers::Iteration& iteration = line.iterations.emplace_back();
+        JsonLeaf kind;
+        return forEachMember(item, kind, [&](std::string_view inner, ondemand::value field) {
+          if (inner == "type") return readFirst(field, iteration.type);
+          if (inner == "model") return readFirst(field, iteration.model);
+          return readCounts(inner, field, iteration.counts);
+        });
+      });
+    }
+    return readCounts(key, member, line.counts);
+  });
+}
+
+error_code readBlocks(ondemand::value value, ClaudeLineMembers& line, bool takesText) {
+  return forEachItem(value, [&](ondemand::value item) {
+    ClaudeLineMembers::Block& block = line.blocks.emplace_back();
+    JsonLeaf kind;
+    return forEachMember(item, kind, [&](std::string_view key, ondemand::value member) -> error_code {
+      if (key == "type") return readFirst(member, block.type);
+      if (key == "is_error") return readFirst(member, block.isError);
+      if (key == "name") return readFirst(member, block.name);
+      if (key == "id") return readFirst(member, block.id);
+      // A long text is taken only where a prompt may be in it.
+      if (key == "text" && takesText) return readFirst(member, block.text);
+      if (key == "input" && (!block.name.exists() || block.name == kClaudeDispatchTool)) {
+        JsonLeaf input;
+        return readMemberOf(member, input, "prompt", block.prompt);
+      }
+      return SUCCESS;
+    });
+  });
+}
+
+error_code readMessage(ondemand::value value, ClaudeLineMembers& line, JsonLeaf& message) {
+  // The texts are a prompt's only on a user's line.
+  const bool takesText = !line.type.exists() || line.type == "user";
+  JsonLeaf content;
+  return forEachMember(value, message, [&](std::string_view key, ondemand::value member) -> error_code {
+    if (key == "id") return readFirst(member, line.id);
+    if (key == "model") return readFirst(member, line.model);
+    if (key == "stop_reason") return readFirst(member, line.stopReason);
+    if (key == "usage") return readUsage(member, line);
+    if (key != "content" || content.exists()) return SUCCESS;
+    TAVI_READ(readLeaf(member, content, takesText));
+    line.content = content;
+    return content.isArray() ? readBlocks(member, line, takesText) : SUCCESS;
+  });
+}
+
+class HaswellReader final : public OnDemandReader {
+ public:
+  // Made and dropped in those instructions.
+  HaswellReader() {}
+  ~HaswellReader() override {}
+
+  bool read(std::string_view padded, ClaudeLineMembers& line) override {
+    line.clear();
+    JsonLeaf message, origin, compactMetadata;
+    return readLine(padded, [&](std::string_view key, ondemand::value value) -> error_code {
+      switch (key.size() > 0 ? key[0] : 0) {
+        case 'a':
+          if (key == "agentId") return readFirst(value, line.agentId);
+          break;
+        case 'c':
+          if (key == "cwd") return readFirst(value, line.cwd);
+          if (key == "compactMetadata") return readMemberOf(value, compactMetadata, "trigger", line.compactTrigger);
+          break;
+        case 'e':
+          if (key == "entrypoint") return readFirst(value, line.entrypoint);
+          break;
+        case 'i':
+          if (key == "isMeta") return readFirst(value, line.isMeta);
+          if (key == "isSidechain") return readFirst(value, line.isSidechain);
+          if (key == "isCompactSummary") return readFirst(value, line.isCompactSummary);
+          if (key == "interruptedByShutdown") return readFirst(value, line.interruptedByShutdown);
+          break;
+        case 'm':
+          if (key == "message") return readMessage(value, line, message);
+          break;
+        case 'o':
+          if (key == "origin") return readMemberOf(value, origin, "kind", line.originKind);
+          break;
+        case 'r':
+          if (key == "requestId") return readFirst(value, line.requestId);
+          break;
+        case 's':
+          if (key == "sessionId") return readFirst(value, line.sessionId);
+          if (key == "subtype") return readFirst(value, line.subtype);
+          break;
+        case 't':
+          if (key == "type") return readFirst(value, line.type);
+          if (key == "timestamp") return readFirst(value, line.timestamp);
+          if (key == "toolUseResult") return readMemberOf(value, line.toolUseResult, "userModified", line.userModified);
+          break;
+        case 'u':
+          if (key == "uuid") return readFirst(value, line.uuid);
+          break;
+        default: break;
+      }
+      return SUCCESS;
+    });
+  }
+
+  bool read(std::string_view padded, CodexLineMembers& line) override {
+    line = {};
+    return readLine(padded, [&](std::string_view key, ondemand::value value) -> error_code {
+      if (key == "type") return readFirst(value, line.type);
+      if (key == "timestamp") return readFirst(value, line.timestamp);
+      if (key != "payload") return SUCCESS;
+      // A thread's meta is read whole, as is a payload met before the type that tells how to read it.
+      if (!line.payload.exists() && (!line.type.exists() || line.type == "session_meta")) {
+        return simdjson::INCORRECT_TYPE;
+      }
+      return forEachMember(value, line.payload, [&](std::string_view name, ondemand::value member) {
+        return readPayloadMember(name, member, line);
+      });
+    });
+  }
+
+ private:
+  static error_code readPayloadMember(std::string_view key, ondemand::value value, CodexLineMembers& line) {
+    if (key == "type") return readFirst(value, line.payloadType);
+    if (key == "name") return readFirst(value, line.name);
+    if (key == "role") return readFirst(value, line.role);
+    if (key == "kind") return readFirst(value, line.kind);
+    if (key == "success") return readFirst(value, line.success);
+    if (key == "cwd") return readFirst(value, line.cwd);
+    if (key == "model") return readFirst(value, line.model);
+    if (key == "model_context_window") return readFirst(value, line.contextWindow);
+    if (key == "duration_ms") return readFirst(value, line.durationMs);
+    if (key == "output") {
+      // Its text is read only where it may tell a failure.
+      if (line.output.exists()) return SUCCESS;
+      const bool takesText = !line.payloadType.exists() || line.payloadType.text().value_or("").ends_with("output");
+      TAVI_READ(readLeaf(value, line.output, false));
+      if (line.output.text() && takesText) return readTextHead(value, line.output);
+      if (!line.output.isObject()) return SUCCESS;
+      ondemand::object object;
+      TAVI_READ(value.get_object().get(object));
+      for (auto field : object) {
+        std::string_view name;
+        ondemand::value member;
+        TAVI_READ(keyOf(field, name));
+        TAVI_READ(field.value().get(member));
+        if (name == "success") TAVI_READ(readFirst(member, line.outputSuccess));
+        if (name == "content" && !line.outputContent.exists()) {
+          TAVI_READ(readLeaf(member, line.outputContent, false));
+          if (line.outputContent.text()) TAVI_READ(readTextHead(member, line.outputContent));
+        }
+      }
+      return SUCCESS;
+    }
+    if (key == "info") {
+      JsonLeaf last;
+      return forEachMember(value, line.info, [&](std::string_view name, ondemand::value member) -> error_code {
+        if (name == "last_token_usage") return readMemberOf(member, last, "input_tokens", line.lastInput);
+        if (name == "model_context_window") return readFirst(member, line.infoContextWindow);
+        if (name != "total_token_usage") return SUCCESS;
+        return forEachMember(member, line.totals, [&](std::string_view count, ondemand::value total) {
+          if (count == "input_tokens") return readFirst(total, line.totalInput);
+          if (count == "output_tokens") return readFirst(total, line.totalOutput);
+          if (count == "cached_input_tokens") return readFirst(total, line.totalCachedInput);
+          return SUCCESS;
+        });
+      });
+    }
+    return SUCCESS;
+  }
+
+  // Visits each member of the line, which must be one object and nothing after it.
+  template <class Member>
+  bool readLine(std::string_view padded, Member member) {
+    ondemand::document document;
+    if (parser_.iterate(padded.data(), padded.size(), padded.size() + simdjson::SIMDJSON_PADDING).get(document)) {
+      return false;
+    }
+    ondemand::object object;
+    if (document.get_object().get(object)) return false;
+    for (auto field : object) {
+      std::string_view key;
+      ondemand::value value;
+      if (keyOf(field, key) || field.value().get(value) || member(key, value)) return false;
+    }
+    // Nothing may follow the object: once it is read, the document's text runs to the next token.
+    std::string_view whole;
+    return !document.raw_json().get(whole) && whole.data() + whole.size() == padded.data() + padded.size();
+  }
+
+  ondemand::parser parser_;
+};
+
+#undef TAVI_READ
+
+}  // namespace
+
+std::unique_ptr<OnDemandReader> OnDemandReader::forThisCpu() {
+  static const bool hasKernels = [] {
+    const simdjson::implementation* const haswell = simdjson::get_available_implementations()["haswell"];
+    return haswell && haswell->supported_by_runtime_system();
+  }();
+  return hasKernels ? std::make_unique<HaswellReader>() : nullptr;
+}
+
+}  // namespace tavi
+
+#pragma clang attribute pop
