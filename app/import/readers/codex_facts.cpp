@@ -61,6 +61,8 @@ CodexFacts::Usage readTokenCount(const CodexLineMembers& line) {
   return usage;
 }
 
+// The first 13 bytes of the text tell as much as the whole: once two digits of the exit code are seen, it is not "0"
+// whatever follows.
 bool isFailedToolOutput(const CodexLineMembers& line) {
   if (line.success.boolean() == false || line.outputSuccess.boolean() == false) return true;
   constexpr std::string_view kExitCode = "Exit code: ";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -116,12 +117,14 @@ struct ClaudeLineMembers {
 };
 
 // What the Codex reader takes from a line other than a "session_meta" one, whose payload is read whole. The members
-// of the payload are taken whatever its type, as each name means one thing.
+// of the payload are taken whatever its type, as each name means one thing. Not to be copied once read, as texts may
+// lie in it.
 struct CodexLineMembers {
   JsonLeaf type, timestamp, payload;
-  // Of `payload`.
+  // Of `payload`. Of a tool's output, whose text only tells its exit code, no more is taken than its first bytes.
   JsonLeaf payloadType, name, role, kind, success, output, cwd, model, contextWindow, durationMs;
-  JsonLeaf outputSuccess, outputContent;  // Of `output`, where it is an object.
+  JsonLeaf outputSuccess, outputContent;             // Of `output`, where it is an object.
+  std::array<char, 16> outputHead{}, contentHead{};  // Where those first bytes are kept.
   // Of `info`.
   JsonLeaf info, lastInput, infoContextWindow, totals, totalInput, totalOutput, totalCachedInput;
 };

@@ -90,21 +90,28 @@ error_code readLeaf(ondemand::value value, JsonLeaf& leaf, bool takesText = true
   return SUCCESS;
 }
 
-// Of a long text, only as much as tells how it begins: the bytes before its first escape, where they are many enough,
-// else the whole text.
-error_code readTextHead(ondemand::value value, JsonLeaf& leaf) {
-  constexpr std::size_t kHeadBytes = 64;
+// Of a long text, only as much as tells how it begins: its first bytes, the whole text where it is shorter, kept in
+// `room`. An escape of a character by its number ends the shortcut, and the whole text is read.
+error_code readTextHead(ondemand::value value, JsonLeaf& leaf, std::span<char> room) {
   const std::string_view token = value.raw_json_token();  // Not yet taken, so that it may still be.
-  const char* const start = token.data() + 1;
   std::size_t length = 0;
-  while (length < kHeadBytes && start[length] != '"' && start[length] != '\\') ++length;
-  if (length == kHeadBytes || start[length] == '"') {
-    leaf = JsonLeaf::ofText({start, length});
-    return SUCCESS;
+  for (const char* at = token.data() + 1; length < room.size() && *at != '"'; ++at) {
+    if (*at != '\\') {
+      room[length++] = *at;
+      continue;
+    }
+    constexpr std::string_view kEscaped = "\"\\/bfnrt";
+    constexpr std::string_view kStandsFor = "\"\\/\b\f\n\r\t";
+    const std::size_t escape = kEscaped.find(*++at);
+    if (escape == kEscaped.npos) {
+      std::string_view text;
+      TAVI_READ(value.get_string().get(text));
+      leaf = JsonLeaf::ofText(text);
+      return SUCCESS;
+    }
+    room[length++] = kStandsFor[escape];
   }
-  std::string_view text;
-  TAVI_READ(value.get_string().get(text));
-  leaf = JsonLeaf::ofText(text);
+  leaf = JsonLeaf::ofText({room.data(), length});
   return SUCCESS;
 }
 
@@ -306,7 +313,7 @@ class HaswellReader final : public OnDemandReader {
       if (line.output.exists()) return SUCCESS;
       const bool takesText = !line.payloadType.exists() || line.payloadType.text().value_or("").ends_with("output");
       TAVI_READ(readLeaf(value, line.output, false));
-      if (line.output.text() && takesText) return readTextHead(value, line.output);
+      if (line.output.text() && takesText) return readTextHead(value, line.output, line.outputHead);
       if (!line.output.isObject()) return SUCCESS;
       ondemand::object object;
       TAVI_READ(value.get_object().get(object));
@@ -318,7 +325,7 @@ class HaswellReader final : public OnDemandReader {
         if (name == "success") TAVI_READ(readFirst(member, line.outputSuccess));
         if (name == "content" && !line.outputContent.exists()) {
           TAVI_READ(readLeaf(member, line.outputContent, false));
-          if (line.outputContent.text()) TAVI_READ(readTextHead(member, line.outputContent));
+          if (line.outputContent.text()) TAVI_READ(readTextHead(member, line.outputContent, line.contentHead));
         }
       }
       return SUCCESS;
