@@ -37,9 +37,10 @@ class JsonLeaf {
     leaf.number_ = value;
     return leaf;
   }
-  static JsonLeaf ofText(std::string_view value) {
+  static JsonLeaf ofText(std::string_view value) {  // Of a line, which is far shorter than 4 GB.
     JsonLeaf leaf(Kind::text);
-    leaf.text_ = value;
+    leaf.text_ = value.data();
+    leaf.size_ = std::uint32_t(value.size());
     return leaf;
   }
 
@@ -58,7 +59,9 @@ class JsonLeaf {
     if (kind_ == Kind::integer) return double(integer_);
     return kind_ == Kind::number ? std::optional(number_) : std::nullopt;
   }
-  std::optional<std::string_view> text() const { return kind_ == Kind::text ? std::optional(text_) : std::nullopt; }
+  std::optional<std::string_view> text() const {
+    return kind_ == Kind::text ? std::optional(std::string_view(text_, size_)) : std::nullopt;
+  }
   std::optional<std::string_view> nonEmptyText() const { return *this == "" ? std::nullopt : text(); }
   std::optional<DateTime> isoTime() const {
     const auto iso = text();
@@ -66,14 +69,21 @@ class JsonLeaf {
   }
 
  private:
-  explicit JsonLeaf(Kind kind) : kind_(kind) {}
+  explicit JsonLeaf(Kind kind) : kind_(kind) {
+    if (kind == Kind::text) text_ = "";
+  }
 
+  // A line holds hundreds of them, so each is small.
+  union {
+    std::int64_t integer_ = 0;
+    double number_;
+    const char* text_;
+  };
+  std::uint32_t size_ = 0;
   Kind kind_ = Kind::missing;
   bool boolean_ = false;
-  std::int64_t integer_ = 0;
-  double number_ = 0;
-  std::string_view text_;
 };
+static_assert(sizeof(JsonLeaf) == 16);
 
 // The tool with which an agent hands a prompt to a new session.
 inline constexpr std::string_view kClaudeDispatchTool = "mcp__ccd_session__spawn_task";
