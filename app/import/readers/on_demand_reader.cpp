@@ -25,16 +25,28 @@ using simdjson::SUCCESS;
   if (const error_code error_ = (expression); error_ != SUCCESS) return error_
 
 // A key as it stands in the line, which is what it says where it holds no escape; one that does is read whole.
-error_code keyOf(simdjson::simdjson_result<ondemand::field>& field, std::string_view& key) {
-  ondemand::field* member = nullptr;
-  TAVI_READ(field.error());
-  member = &field.value_unsafe();
-  const char* const start = member->key().raw();
-  std::size_t length = 0;
-  while (start[length] != '"') {
-    if (start[length] == '\\') return simdjson::STRING_ERROR;
-    ++length;
+// The length of a text that starts at `start`, up to its closing quote, where no escape comes before; else npos. The
+// bytes are looked at 32 at a time, which the padding after a line allows.
+std::size_t plainLength(const char* start) {
+  for (std::size_t offset = 0;; offset += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + offset));
+    const auto found = [&](char byte) {
+      return std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(byte))));
+    };
+    const std::uint32_t quotes = found('"');
+    const std::uint32_t escapes = found('\\');
+    if (escapes != 0 && (quotes == 0 || __builtin_ctz(escapes) < __builtin_ctz(quotes))) return std::string_view::npos;
+    if (quotes != 0) return offset + std::size_t(__builtin_ctz(quotes));
   }
+}
+
+// A key as it stands in the line, which is what it says where it holds no escape; a line with one that does is read
+// whole.
+error_code keyOf(simdjson::simdjson_result<ondemand::field>& field, std::string_view& key) {
+  TAVI_READ(field.error());
+  const char* const start = field.value_unsafe().key().raw();
+  const std::size_t length = plainLength(start);
+  if (length == std::string_view::npos) return simdjson::STRING_ERROR;
   key = {start, length};
   return SUCCESS;
 }
@@ -51,9 +63,9 @@ error_code readLeaf(ondemand::value value, JsonLeaf& leaf, bool takesText = true
         break;
       }
       // A text without an escape is its bytes as they stand, with no copy.
-      const std::string_view token = value.raw_json_token();
-      if (token.find('\\') == token.npos) {
-        leaf = JsonLeaf::ofText(token.substr(1, token.rfind('"') - 1));
+      const char* const start = value.raw_json_token().data() + 1;
+      if (const std::size_t length = plainLength(start); length != std::string_view::npos) {
+        leaf = JsonLeaf::ofText({start, length});
         break;
       }
       std::string_view text;
