@@ -94,7 +94,18 @@ struct ClaudeUsageMembers {
 };
 
 // What the Claude Code reader takes from a line, wherever each member lies in it. Of repeated keys the first counts.
-struct ClaudeLineMembers {
+struct ClaudeLineValues {
+  JsonLeaf cwd, uuid, type, isMeta, subtype, agentId, sessionId, timestamp, requestId, entrypoint, isSidechain,
+      toolUseResult, isCompactSummary, interruptedByShutdown;
+  JsonLeaf originKind, compactTrigger, userModified;  // Of `origin`, `compactMetadata` and `toolUseResult`.
+  // Of `message`.
+  JsonLeaf id, model, stopReason, usage, content;  // The content's text, where it is one.
+  // Of `usage`.
+  ClaudeUsageMembers counts;
+  JsonLeaf fiveMinutes, oneHour;  // Of its `cache_creation`.
+};
+
+struct ClaudeLineMembers : ClaudeLineValues {
   struct Block {
     JsonLeaf type, text, name, id, isError;
     JsonLeaf prompt;  // Of its `input`.
@@ -104,24 +115,13 @@ struct ClaudeLineMembers {
     ClaudeUsageMembers counts;
   };
 
-  JsonLeaf cwd, uuid, type, isMeta, subtype, agentId, sessionId, timestamp, requestId, entrypoint, isSidechain,
-      toolUseResult, isCompactSummary, interruptedByShutdown;
-  JsonLeaf originKind, compactTrigger, userModified;  // Of `origin`, `compactMetadata` and `toolUseResult`.
-  // Of `message`.
-  JsonLeaf id, model, stopReason, usage, content;  // The content's text, where it is one.
-  std::vector<Block> blocks;                       // The content's, where it is a list.
-  // Of `usage`.
-  ClaudeUsageMembers counts;
-  JsonLeaf fiveMinutes, oneHour;  // Of its `cache_creation`.
-  std::vector<Iteration> iterations;
+  std::vector<Block> blocks;          // Of the content, where it is a list.
+  std::vector<Iteration> iterations;  // Of `usage`.
 
+  // Keeps the lists' room.
   void clear() {
-    std::vector<Block> keptBlocks = std::move(blocks);
-    std::vector<Iteration> keptIterations = std::move(iterations);
-    *this = {};
-    blocks = std::move(keptBlocks);
+    static_cast<ClaudeLineValues&>(*this) = {};
     blocks.clear();
-    iterations = std::move(keptIterations);
     iterations.clear();
   }
 };
