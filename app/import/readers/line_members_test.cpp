@@ -146,6 +146,24 @@ TEST(OnDemandReader, ReadsATranscriptsLinesAsTheWholeParseDoes) {
       {R"({"t\u0079pe": "user", "uuid": "u12", "message": {"content": "An escaped key"}})", false},
       {R"([{"type": "user"}])", false},
       {R"({"type": "user", "uuid": "u13", "message": {"content": "cut)", false},
+      // Values that are not taken are still read through, as the whole parse reads them, and a line with one that is
+      // not JSON is not read.
+      {R"({"type": "user", "uuid": "g1", "extra": {"a": [1, -2.5e3, true, false, null, {}, [], "q\"\\\/\b\f\n\r\t\u00e9"],
+          "b": {"c": []}}, "message": {"content": "x", "content": [1, {"d": "e"}]}})",
+       true},
+      {R"({"type": "user", "uuid": "g2", "note": "\udc00 lone", "message": {"content": "x"}})", false},
+      {R"({"type": "user", "uuid": "b1", "flag": tru, "message": {"content": "x"}})", false},
+      {R"({"type": "user", "uuid": "b2", "toolUseResult": {"content": {"a": 1 "b": 2}}, "message": {"content": "x"}})",
+       false},
+      {R"({"type": "user", "uuid": "b3", "message": {"content": [{"type": "text", "text": "x", "extra": {"a" 1}}]}})",
+       false},
+      {R"({"type": "user", "uuid": "b4", "message": {"content": "x", "meta": [1 2]}})", false},
+      {R"({"type": "assistant", "uuid": "b5", "message": {"content": [{"type": "text", "text": "bad \x"}]}})", false},
+      {R"({"type": "user", "uuid": "b6", "note": "bad \u12", "message": {"content": "x"}})", false},
+      {R"({"type": "assistant", "uuid": "b7", "message": {"usage": {"server_tool_use": {"web": 01}}}})", false},
+      {R"({"type": "user", "uuid": "b8", "message": {"content": "x"}, "message": {"content": nul}})", false},
+      {R"({"type": "user", "uuid": "b9", "size": -, "origin": {"kind": "peer", "at": [1,]}})", false},
+      {R"({"type": "user", "uuid": "b10", "message": {"content": "x", "content": [1, "d": "e"}, "more": 1}})", false},
   };
   expectReadOnDemand<ClaudeLineMembers>(lines);
   const auto [onDemand, whole] = readBothWays<ClaudeFacts>(lines);
@@ -187,6 +205,21 @@ TEST(OnDemandReader, ReadsACodexFilesLinesAsTheWholeParseDoes) {
       {R"({"type": "response_item", "payload": {"type": "function_call_output", "output": "\ud800"}})", false},
       {R"({"type": "event_msg", "payload": {"type": "task_started", "model_context_window": 1e999}})", false},
       {R"("just text")", false},
+      {R"({"type": "event_msg", "payload": {"type": "user_message", "message": "go", "images": [tru]}})", false},
+      {R"({"type": "response_item", "payload": {"type": "function_call", "name": "shell", "arguments": "{\x}"}})",
+       false},
+      {R"({"type": "response_item", "payload": {"type": "function_call_output", "output":
+          "Exit code: 0 and a long text that runs on past the bytes read of it, to a bad escape: \u12"}})",
+       false},
+      {R"({"type": "event_msg", "payload": {"type": "token_count", "info": {"total_token_usage": {"input_tokens": 1,
+          "reasoning_output_tokens": 1.}}}})",
+       false},
+      {R"({"type": "event_msg", "payload": {"type": "token_count", "rate_limits": {"primary": {"used" 1}}}})", false},
+      {R"({"type": "turn_context", "payload": {"cwd": "/w", "model": "gpt-5", "sandbox": {"a": 1 "b": 2}}})", false},
+      {R"({"type": "event_msg", "extra": [1 2], "payload": {"type": "novel"}})", false},
+      {R"({"type": "response_item", "payload": {"type": "function_call_output", "output": {"content": "Exit code: 1",
+          "extra": fals}}})",
+       false},
   };
   expectReadOnDemand<CodexLineMembers>(lines);
   const auto [onDemand, whole] = readBothWays<CodexFacts>(lines);

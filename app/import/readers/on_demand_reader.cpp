@@ -24,20 +24,115 @@ using simdjson::SUCCESS;
 #define TAVI_READ(expression) \
   if (const error_code error_ = (expression); error_ != SUCCESS) return error_
 
-// A key as it stands in the line, which is what it says where it holds no escape; one that does is read whole.
-// The length of a text that starts at `start`, up to its closing quote, where no escape comes before; else npos. The
-// bytes are looked at 32 at a time, which the padding after a line allows.
-std::size_t plainLength(const char* start) {
+// The offset of the first quote or backslash from `start`. The bytes are looked at 32 at a time, which the padding
+// after a line allows.
+std::size_t quoteOrEscape(const char* start) {
   for (std::size_t offset = 0;; offset += 32) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + offset));
-    const auto found = [&](char byte) {
-      return std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(byte))));
-    };
-    const std::uint32_t quotes = found('"');
-    const std::uint32_t escapes = found('\\');
-    if (escapes != 0 && (quotes == 0 || __builtin_ctz(escapes) < __builtin_ctz(quotes))) return std::string_view::npos;
-    if (quotes != 0) return offset + std::size_t(__builtin_ctz(quotes));
+    const auto found = [&](char byte) { return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(byte)); };
+    const auto either = std::uint32_t(_mm256_movemask_epi8(_mm256_or_si256(found('"'), found('\\'))));
+    if (either != 0) return offset + std::size_t(__builtin_ctz(either));
   }
+}
+
+// The length of a text that starts at `start`, up to its closing quote, where no escape comes before; else npos.
+std::size_t plainLength(const char* start) {
+  const std::size_t length = quoteOrEscape(start);
+  return start[length] == '"' ? length : std::string_view::npos;
+}
+
+// Whether each escape of a text that starts at `start` is one that the whole parse takes as it stands, without
+// unescaping it. An escaped surrogate is left to the whole parse, which mends one that is alone.
+error_code checkEscapes(const char* start) {
+  for (const char* at = start;;) {
+    at += quoteOrEscape(at);
+    if (*at == '"') return SUCCESS;
+    switch (*++at) {
+      case '"':
+      case '\\':
+      case '/':
+      case 'b':
+      case 'f':
+      case 'n':
+      case 'r':
+      case 't': ++at; break;
+      case 'u': {
+        unsigned code = 0;
+        for (const char* digit = at + 1; digit < at + 5; ++digit) {
+          const int value = *digit >= '0' && *digit <= '9'   ? *digit - '0'
+                            : *digit >= 'a' && *digit <= 'f' ? *digit - 'a' + 10
+                            : *digit >= 'A' && *digit <= 'F' ? *digit - 'A' + 10
+                                                             : -1;
+          if (value < 0) return simdjson::STRING_ERROR;
+          code = code * 16 + unsigned(value);
+        }
+        if (code >= 0xD800 && code <= 0xDFFF) return simdjson::STRING_ERROR;
+        at += 5;
+        break;
+      }
+      default: return simdjson::STRING_ERROR;
+    }
+  }
+}
+
+// Reads a value through, as the whole parse would, where no member of it is taken: the on-demand parser skips such a
+// value by its brackets alone, which would let a line through that is not JSON. A key with an escape, or a value
+// nested far deeper than any agent writes, sends the line to the whole parse.
+error_code checkValue(ondemand::value value, int depth = 0) {
+  constexpr int kDeepest = 64;
+  ondemand::json_type type;
+  TAVI_READ(value.type().get(type));
+  switch (type) {
+    case ondemand::json_type::object: {
+      if (depth == kDeepest) return simdjson::DEPTH_ERROR;
+      ondemand::object object;
+      TAVI_READ(value.get_object().get(object));
+      for (auto field : object) {
+        TAVI_READ(field.error());
+        if (plainLength(field.value_unsafe().key().raw()) == std::string_view::npos) return simdjson::STRING_ERROR;
+        ondemand::value member;
+        TAVI_READ(field.value().get(member));
+        TAVI_READ(checkValue(member, depth + 1));
+      }
+      return SUCCESS;
+    }
+    case ondemand::json_type::array: {
+      if (depth == kDeepest) return simdjson::DEPTH_ERROR;
+      ondemand::array array;
+      TAVI_READ(value.get_array().get(array));
+      for (auto entry : array) {
+        ondemand::value item;
+        TAVI_READ(std::move(entry).get(item));
+        TAVI_READ(checkValue(item, depth + 1));
+      }
+      return SUCCESS;
+    }
+    case ondemand::json_type::string: {
+      // Taken, as the parser would skip a text followed by a colon as though it were a key, but not unescaped.
+      ondemand::raw_json_string text;
+      TAVI_READ(value.get_raw_json_string().get(text));
+      return checkEscapes(text.raw());
+    }
+    case ondemand::json_type::number: return value.get_number().error();
+    case ondemand::json_type::boolean: return value.get_bool().error();
+    case ondemand::json_type::null: {
+      bool isNull = false;
+      TAVI_READ(value.is_null().get(isNull));
+      return isNull ? SUCCESS : simdjson::N_ATOM_ERROR;
+    }
+  }
+  return SUCCESS;
+}
+
+// Calls `read` with a member's value, then reads through the value where `read` left it as it was (a member not taken,
+// a text taken as it stands or only in part, a list or an object only noted).
+template <class Read>
+error_code readThrough(ondemand::value value, Read read) {
+  const char* const start = value.raw_json_token().data();
+  TAVI_READ(read(value));
+  const char* now = nullptr;
+  TAVI_READ(value.current_location().get(now));
+  return now == start ? checkValue(value) : SUCCESS;
 }
 
 // A key as it stands in the line, which is what it says where it holds no escape; a line with one that does is read
@@ -51,7 +146,7 @@ error_code keyOf(simdjson::simdjson_result<ondemand::field>& field, std::string_
   return SUCCESS;
 }
 
-// A scalar as it stands; a list or an object is only noted, and skipped once the next member is read, as is a text
+// A scalar as it stands; a list or an object is only noted, and read through once its member is done, as is a text
 // that is not taken.
 error_code readLeaf(ondemand::value value, JsonLeaf& leaf, bool takesText = true) {
   ondemand::json_type type;
@@ -144,7 +239,7 @@ error_code forEachMember(ondemand::value value, JsonLeaf& leaf, Member member) {
     ondemand::value value;
     TAVI_READ(keyOf(field, key));
     TAVI_READ(field.value().get(value));
-    TAVI_READ(member(key, value));
+    TAVI_READ(readThrough(value, [&](ondemand::value read) { return member(key, read); }));
   }
   return SUCCESS;
 }
@@ -156,7 +251,7 @@ error_code forEachItem(ondemand::value value, Item item) {
   for (auto entry : array) {
     ondemand::value current;
     TAVI_READ(std::move(entry).get(current));
-    TAVI_READ(item(current));
+    TAVI_READ(readThrough(current, item));
   }
   return SUCCESS;
 }
@@ -334,11 +429,12 @@ class HaswellReader final : public OnDemandReader {
         ondemand::value member;
         TAVI_READ(keyOf(field, name));
         TAVI_READ(field.value().get(member));
-        if (name == "success") TAVI_READ(readFirst(member, line.outputSuccess));
-        if (name == "content" && !line.outputContent.exists()) {
-          TAVI_READ(readLeaf(member, line.outputContent, false));
-          if (line.outputContent.text()) TAVI_READ(readTextHead(member, line.outputContent, line.contentHead));
-        }
+        TAVI_READ(readThrough(member, [&](ondemand::value read) -> error_code {
+          if (name == "success") return readFirst(read, line.outputSuccess);
+          if (name != "content" || line.outputContent.exists()) return SUCCESS;
+          TAVI_READ(readLeaf(read, line.outputContent, false));
+          return line.outputContent.text() ? readTextHead(read, line.outputContent, line.contentHead) : SUCCESS;
+        }));
       }
       return SUCCESS;
     }
@@ -371,7 +467,10 @@ class HaswellReader final : public OnDemandReader {
     for (auto field : object) {
       std::string_view key;
       ondemand::value value;
-      if (keyOf(field, key) || field.value().get(value) || member(key, value)) return false;
+      if (keyOf(field, key) || field.value().get(value) ||
+          readThrough(value, [&](ondemand::value read) { return member(key, read); })) {
+        return false;
+      }
     }
     // Nothing may follow the object: once it is read, the document's text runs to the next token.
     std::string_view whole;
