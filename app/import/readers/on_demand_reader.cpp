@@ -41,37 +41,54 @@ std::size_t plainLength(const char* start) {
   return start[length] == '"' ? length : std::string_view::npos;
 }
 
+// Of the 64 bytes from `start`, those equal to any of `bytes`, as bits.
+std::uint64_t bytesOf(const char* start, std::string_view bytes) {
+  const auto half = [&](const char* from) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    __m256i found = _mm256_setzero_si256();
+    for (const char byte : bytes) found = _mm256_or_si256(found, _mm256_cmpeq_epi8(block, _mm256_set1_epi8(byte)));
+    return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(found)));
+  };
+  return half(start) | half(start + 32) << 32;
+}
+
+bool isHexDigit(char digit) {
+  return (digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f') || (digit >= 'A' && digit <= 'F');
+}
+
 // Whether each escape of a text that starts at `start` is one that the whole parse takes as it stands, without
-// unescaping it. An escaped surrogate is left to the whole parse, which mends one that is alone.
+// unescaping it. An escape of a number that may be a surrogate is left to the whole parse, which mends one that is
+// alone. The text is looked at 64 bytes at a time, which the padding after a line allows, and the escaped bytes of
+// each found as the parser finds them, with no branch for each escape.
 error_code checkEscapes(const char* start) {
-  for (const char* at = start;;) {
-    at += quoteOrEscape(at);
-    if (*at == '"') return SUCCESS;
-    switch (*++at) {
-      case '"':
-      case '\\':
-      case '/':
-      case 'b':
-      case 'f':
-      case 'n':
-      case 'r':
-      case 't': ++at; break;
-      case 'u': {
-        unsigned code = 0;
-        for (const char* digit = at + 1; digit < at + 5; ++digit) {
-          const int value = *digit >= '0' && *digit <= '9'   ? *digit - '0'
-                            : *digit >= 'a' && *digit <= 'f' ? *digit - 'a' + 10
-                            : *digit >= 'A' && *digit <= 'F' ? *digit - 'A' + 10
-                                                             : -1;
-          if (value < 0) return simdjson::STRING_ERROR;
-          code = code * 16 + unsigned(value);
-        }
-        if (code >= 0xD800 && code <= 0xDFFF) return simdjson::STRING_ERROR;
-        at += 5;
-        break;
-      }
-      default: return simdjson::STRING_ERROR;
+  constexpr std::uint64_t kEvenBits = 0x5555555555555555;
+  std::uint64_t carried = 0;  // Whether the first byte of the block is escaped by the last of the block before.
+  for (const char* block = start;; block += 64) {
+    std::uint64_t backslashes = bytesOf(block, "\\");
+    const std::uint64_t quotes = bytesOf(block, "\"");
+    if ((backslashes | carried) == 0) {
+      if (quotes != 0) return SUCCESS;
+      continue;
     }
+    // A run of backslashes escapes every other one and the byte after it, wherever the run starts.
+    backslashes &= ~carried;
+    const std::uint64_t followsBackslash = backslashes << 1 | carried;
+    const std::uint64_t oddStarts = backslashes & ~kEvenBits & ~followsBackslash;
+    std::uint64_t evenStarts = 0;
+    carried = __builtin_add_overflow(oddStarts, backslashes, &evenStarts) ? 1 : 0;
+    const std::uint64_t escaped = (kEvenBits ^ (evenStarts << 1)) & followsBackslash;
+
+    const std::uint64_t ends = quotes & ~escaped;
+    const std::uint64_t inText = escaped & (ends != 0 ? (ends & -ends) - 1 : ~std::uint64_t(0));
+    if ((inText & ~bytesOf(block, "\"\\/bfnrtu")) != 0) return simdjson::STRING_ERROR;
+    for (std::uint64_t numbers = inText & bytesOf(block, "u"); numbers != 0; numbers &= numbers - 1) {
+      const char* const digits = block + __builtin_ctzll(numbers) + 1;
+      if (!isHexDigit(digits[0]) || !isHexDigit(digits[1]) || !isHexDigit(digits[2]) || !isHexDigit(digits[3]) ||
+          digits[0] == 'd' || digits[0] == 'D') {
+        return simdjson::STRING_ERROR;
+      }
+    }
+    if (ends != 0) return SUCCESS;
   }
 }
 
