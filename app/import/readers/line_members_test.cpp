@@ -164,6 +164,16 @@ TEST(OnDemandReader, ReadsATranscriptsLinesAsTheWholeParseDoes) {
       {R"({"type": "user", "uuid": "b8", "message": {"content": "x"}, "message": {"content": nul}})", false},
       {R"({"type": "user", "uuid": "b9", "size": -, "origin": {"kind": "peer", "at": [1,]}})", false},
       {R"({"type": "user", "uuid": "b10", "message": {"content": "x", "content": [1, "d": "e"}, "more": 1}})", false},
+      {R"({"type": "user", "uuid": "b11", "extra": [1}, "message": {"content": "x"}})", false},
+      {R"({"type": "user", "uuid": "b12", "extra": {"a": 1,}, "message": {"content": "x"}})", false},
+      {"{\"type\": \"user\", \"uuid\": \"b13\", \"note\": \"a\tb\", \"message\": {\"content\": \"x\"}}", false},
+      // A run of backslashes escapes every other one, however long it runs.
+      {R"({"type": "user", "uuid": "g3", "message": {"content": "x"}, "note":
+          "\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\x"})",
+       true},
+      {R"({"type": "user", "uuid": "b14", "message": {"content": "x"}, "note":
+          "\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\x"})",
+       false},
   };
   expectReadOnDemand<ClaudeLineMembers>(lines);
   const auto [onDemand, whole] = readBothWays<ClaudeFacts>(lines);

@@ -41,115 +41,187 @@ std::size_t plainLength(const char* start) {
   return start[length] == '"' ? length : std::string_view::npos;
 }
 
-// Of the 64 bytes from `start`, those equal to any of `bytes`, as bits.
-std::uint64_t bytesOf(const char* start, std::string_view bytes) {
-  const auto half = [&](const char* from) {
-    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-    __m256i found = _mm256_setzero_si256();
-    for (const char byte : bytes) found = _mm256_or_si256(found, _mm256_cmpeq_epi8(block, _mm256_set1_epi8(byte)));
-    return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(found)));
-  };
-  return half(start) | half(start + 32) << 32;
-}
-
 bool isHexDigit(char digit) {
   return (digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f') || (digit >= 'A' && digit <= 'F');
 }
 
-// Whether each escape of a text that starts at `start` is one that the whole parse takes as it stands, without
-// unescaping it. An escape of a number that may be a surrogate is left to the whole parse, which mends one that is
-// alone. The text is looked at 64 bytes at a time, which the padding after a line allows, and the escaped bytes of
-// each found as the parser finds them, with no branch for each escape.
-error_code checkEscapes(const char* start) {
+bool isDigit(char digit) { return digit >= '0' && digit <= '9'; }
+
+// What may follow a scalar.
+bool endsScalar(char byte) {
+  constexpr std::string_view kEnds = " \t\n\r,:[]{}";
+  return kEnds.find(byte) != kEnds.npos;
+}
+
+// Of 64 bytes of a line, the backslashes, the bytes that cannot follow one (any but one of `"\/bfnrtu`), and the u's,
+// as bits. Each byte is found by the halves of its value in two tables.
+struct EscapeBytes {
+  std::uint64_t backslashes = 0;
+  std::uint64_t unescapable = 0;
+  std::uint64_t numbers = 0;
+};
+
+EscapeBytes escapeBytesOf(const char* start) {
+  // Of each half, the classes of the escapes whose bytes have it: `"` and `/`, the backslash, `b`, `f` and `n`, `r`
+  // and `t`, `u`.
+  const __m256i lows = _mm256_setr_epi8(0, 0, 0x0D, 0, 0x08, 0x10, 0x04, 0, 0, 0, 0, 0, 0x02, 0, 0x04, 0x01, 0, 0, 0x0D,
+                                        0, 0x08, 0x10, 0x04, 0, 0, 0, 0, 0, 0x02, 0, 0x04, 0x01);
+  const __m256i highs = _mm256_setr_epi8(0, 0, 0x01, 0, 0, 0x02, 0x04, 0x18, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0,
+                                         0x02, 0x04, 0x18, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  EscapeBytes found;
+  for (const int half : {0, 32}) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + half));
+    const __m256i low = _mm256_shuffle_epi8(lows, _mm256_and_si256(block, nibble));
+    const __m256i high = _mm256_shuffle_epi8(highs, _mm256_and_si256(_mm256_srli_epi16(block, 4), nibble));
+    const __m256i classes = _mm256_and_si256(low, high);
+    const auto bits = [](__m256i bytes) { return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(bytes))); };
+    found.backslashes |= bits(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('\\'))) << half;
+    found.unescapable |= bits(_mm256_cmpeq_epi8(classes, _mm256_setzero_si256())) << half;
+    found.numbers |= bits(_mm256_slli_epi16(classes, 3)) << half;  // The class of the u's, to the bytes' top bits.
+  }
+  return found;
+}
+
+// Whether each escape of the line is one that the whole parse takes as it stands, without unescaping it. Outside its
+// texts a line has no backslash that is JSON, so the line is looked at whole, 64 bytes at a time, which the padding
+// after it allows, and the escaped bytes of each block found as the parser finds them, with no branch for each
+// escape. An escape of a number that may be a surrogate is left to the whole parse, which mends one that is alone.
+bool hasPlainEscapes(std::string_view line) {
   constexpr std::uint64_t kEvenBits = 0x5555555555555555;
   std::uint64_t carried = 0;  // Whether the first byte of the block is escaped by the last of the block before.
-  for (const char* block = start;; block += 64) {
-    std::uint64_t backslashes = bytesOf(block, "\\");
-    const std::uint64_t quotes = bytesOf(block, "\"");
-    if ((backslashes | carried) == 0) {
-      if (quotes != 0) return SUCCESS;
-      continue;
-    }
+  std::uint64_t wrong = 0;
+  for (std::size_t offset = 0; offset < line.size(); offset += 64) {
+    const char* const block = line.data() + offset;
+    const std::uint64_t inLine =
+        line.size() - offset >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << (line.size() - offset)) - 1;
+    const EscapeBytes bytes = escapeBytesOf(block);
     // A run of backslashes escapes every other one and the byte after it, wherever the run starts.
-    backslashes &= ~carried;
+    const std::uint64_t backslashes = bytes.backslashes & inLine & ~carried;
     const std::uint64_t followsBackslash = backslashes << 1 | carried;
     const std::uint64_t oddStarts = backslashes & ~kEvenBits & ~followsBackslash;
     std::uint64_t evenStarts = 0;
     carried = __builtin_add_overflow(oddStarts, backslashes, &evenStarts) ? 1 : 0;
     const std::uint64_t escaped = (kEvenBits ^ (evenStarts << 1)) & followsBackslash;
-
-    const std::uint64_t ends = quotes & ~escaped;
-    const std::uint64_t inText = escaped & (ends != 0 ? (ends & -ends) - 1 : ~std::uint64_t(0));
-    if ((inText & ~bytesOf(block, "\"\\/bfnrtu")) != 0) return simdjson::STRING_ERROR;
-    for (std::uint64_t numbers = inText & bytesOf(block, "u"); numbers != 0; numbers &= numbers - 1) {
-      const char* const digits = block + __builtin_ctzll(numbers) + 1;
+    wrong |= escaped & (~inLine | bytes.unescapable);
+    for (std::uint64_t numbers = escaped & bytes.numbers; numbers != 0; numbers &= numbers - 1) {
+      const std::size_t at = offset + std::size_t(__builtin_ctzll(numbers)) + 1;
+      if (at + 4 > line.size()) return false;
+      const char* const digits = line.data() + at;
       if (!isHexDigit(digits[0]) || !isHexDigit(digits[1]) || !isHexDigit(digits[2]) || !isHexDigit(digits[3]) ||
           digits[0] == 'd' || digits[0] == 'D') {
-        return simdjson::STRING_ERROR;
+        return false;
       }
     }
-    if (ends != 0) return SUCCESS;
   }
+  return (wrong | carried) == 0;  // A backslash at the end escapes nothing.
 }
 
-// Reads a value through, as the whole parse would, where no member of it is taken: the on-demand parser skips such a
-// value by its brackets alone, which would let a line through that is not JSON. A key with an escape, or a value
-// nested far deeper than any agent writes, sends the line to the whole parse.
-error_code checkValue(ondemand::value value, int depth = 0) {
+// Whether the scalar at `at` is a number or a name that the whole parse takes. A number far longer than any count is
+// left to it, as it may be too large to hold.
+bool isPlainScalar(const char* at, const char* end) {
+  const char* next = at;
+  const auto digits = [&] {
+    const char* const first = next;
+    while (next < end && isDigit(*next)) ++next;
+    return next - first;
+  };
+  const auto isName = [&](std::string_view name) {
+    if (std::size_t(end - at) <= name.size() || std::string_view(at, name.size()) != name) return false;
+    next = at + name.size();
+    return true;
+  };
+  switch (*at) {
+    case 't':
+      if (!isName("true")) return false;
+      break;
+    case 'f':
+      if (!isName("false")) return false;
+      break;
+    case 'n':
+      if (!isName("null")) return false;
+      break;
+    default: {
+      constexpr std::ptrdiff_t kLongest = 20;
+      next += *next == '-';
+      if (next == end || !isDigit(*next)) return false;
+      if (*next == '0') {
+        ++next;
+      } else {
+        digits();
+      }
+      if (next < end && *next == '.' && (++next, digits() == 0)) return false;
+      if (next < end && (*next == 'e' || *next == 'E')) {
+        ++next;
+        if (next < end && (*next == '+' || *next == '-')) ++next;
+        if (const auto length = digits(); length == 0 || length > 2) return false;
+      }
+      if (next - at > kLongest) return false;
+    }
+  }
+  return next < end && endsScalar(*next);
+}
+
+// simdjson keeps the tokens that its first pass over a line finds in its parser, which does not show them: they are
+// reached through an explicit instantiation, which C++ lets name a member that is not public.
+using ParserImplementation = std::unique_ptr<simdjson::internal::dom_parser_implementation>;
+const ParserImplementation& implementationOf(const ondemand::parser& parser);
+template <ParserImplementation ondemand::parser::* member>
+struct ImplementationOf {
+  friend const ParserImplementation& implementationOf(const ondemand::parser& parser) { return parser.*member; }
+};
+template struct ImplementationOf<&ondemand::parser::implementation>;
+
+// Whether a line whose tokens the parser's first pass found, and so whose text is UTF-8 with every text closed and
+// free of control bytes, is JSON throughout, as the whole parse would find it: the on-demand parser skips what is not
+// taken by its brackets alone. The tokens are walked once, each scalar looked at where it starts and the escapes
+// of the texts all at once. A value nested far deeper than any agent writes sends the line to the whole parse.
+bool isJsonThroughout(std::string_view line, const ondemand::parser& parser) {
   constexpr int kDeepest = 64;
-  ondemand::json_type type;
-  TAVI_READ(value.type().get(type));
-  switch (type) {
-    case ondemand::json_type::object: {
-      if (depth == kDeepest) return simdjson::DEPTH_ERROR;
-      ondemand::object object;
-      TAVI_READ(value.get_object().get(object));
-      for (auto field : object) {
-        TAVI_READ(field.error());
-        if (plainLength(field.value_unsafe().key().raw()) == std::string_view::npos) return simdjson::STRING_ERROR;
-        ondemand::value member;
-        TAVI_READ(field.value().get(member));
-        TAVI_READ(checkValue(member, depth + 1));
-      }
-      return SUCCESS;
+  const simdjson::internal::dom_parser_implementation& found = *implementationOf(parser);
+  const std::uint32_t* const tokens = found.structural_indexes.get();
+  const std::uint32_t count = found.n_structural_indexes;
+  const char* const end = line.data() + line.size();
+  std::uint64_t arrays = 0;  // Of the open lists and objects, those that are lists, the innermost lowest.
+  int depth = 0;
+  std::uint32_t next = 0;
+  const auto take = [&] { return next < count ? line[tokens[next++]] : '\0'; };
+  const auto peek = [&] { return next < count ? line[tokens[next]] : '\0'; };
+  // Where a value is due.
+  for (;;) {
+    const char value = take();
+    switch (value) {
+      case '{':
+      case '[':
+        if (depth == kDeepest) return false;
+        ++depth;
+        arrays = arrays << 1 | (value == '[');
+        if (peek() == (value == '[' ? ']' : '}')) {
+          ++next;
+          --depth;
+          arrays >>= 1;
+          break;
+        }
+        if (value == '[') continue;
+        if (take() != '"' || take() != ':') return false;
+        continue;
+      case '"': break;
+      case '\0': return false;
+      default:
+        if (!isPlainScalar(line.data() + tokens[next - 1], end)) return false;
+        break;
     }
-    case ondemand::json_type::array: {
-      if (depth == kDeepest) return simdjson::DEPTH_ERROR;
-      ondemand::array array;
-      TAVI_READ(value.get_array().get(array));
-      for (auto entry : array) {
-        ondemand::value item;
-        TAVI_READ(std::move(entry).get(item));
-        TAVI_READ(checkValue(item, depth + 1));
-      }
-      return SUCCESS;
+    // Where a value has ended: a comma and the next, or the end of its list or object, or of the line.
+    for (;;) {
+      if (depth == 0) return next == count && hasPlainEscapes(line);
+      const char after = take();
+      if (after == ',') break;
+      if (after != ((arrays & 1) != 0 ? ']' : '}')) return false;
+      --depth;
+      arrays >>= 1;
     }
-    case ondemand::json_type::string: {
-      // Taken, as the parser would skip a text followed by a colon as though it were a key, but not unescaped.
-      ondemand::raw_json_string text;
-      TAVI_READ(value.get_raw_json_string().get(text));
-      return checkEscapes(text.raw());
-    }
-    case ondemand::json_type::number: return value.get_number().error();
-    case ondemand::json_type::boolean: return value.get_bool().error();
-    case ondemand::json_type::null: {
-      bool isNull = false;
-      TAVI_READ(value.is_null().get(isNull));
-      return isNull ? SUCCESS : simdjson::N_ATOM_ERROR;
-    }
+    if ((arrays & 1) == 0 && (take() != '"' || take() != ':')) return false;
   }
-  return SUCCESS;
-}
-
-// Calls `read` with a member's value, then reads through the value where `read` left it as it was (a member not taken,
-// a text taken as it stands or only in part, a list or an object only noted).
-template <class Read>
-error_code readThrough(ondemand::value value, Read read) {
-  const char* const start = value.raw_json_token().data();
-  TAVI_READ(read(value));
-  const char* now = nullptr;
-  TAVI_READ(value.current_location().get(now));
-  return now == start ? checkValue(value) : SUCCESS;
 }
 
 // A key as it stands in the line, which is what it says where it holds no escape; a line with one that does is read
@@ -163,8 +235,8 @@ error_code keyOf(simdjson::simdjson_result<ondemand::field>& field, std::string_
   return SUCCESS;
 }
 
-// A scalar as it stands; a list or an object is only noted, and read through once its member is done, as is a text
-// that is not taken.
+// A scalar as it stands; a list or an object is only noted, and a text that is not taken only known to be one. What is
+// not taken the parser skips, the line being known to be JSON throughout.
 error_code readLeaf(ondemand::value value, JsonLeaf& leaf, bool takesText = true) {
   ondemand::json_type type;
   TAVI_READ(value.type().get(type));
@@ -256,7 +328,7 @@ error_code forEachMember(ondemand::value value, JsonLeaf& leaf, Member member) {
     ondemand::value value;
     TAVI_READ(keyOf(field, key));
     TAVI_READ(field.value().get(value));
-    TAVI_READ(readThrough(value, [&](ondemand::value read) { return member(key, read); }));
+    TAVI_READ(member(key, value));
   }
   return SUCCESS;
 }
@@ -268,7 +340,7 @@ error_code forEachItem(ondemand::value value, Item item) {
   for (auto entry : array) {
     ondemand::value current;
     TAVI_READ(std::move(entry).get(current));
-    TAVI_READ(readThrough(current, item));
+    TAVI_READ(item(current));
   }
   return SUCCESS;
 }
@@ -446,12 +518,12 @@ class HaswellReader final : public OnDemandReader {
         ondemand::value member;
         TAVI_READ(keyOf(field, name));
         TAVI_READ(field.value().get(member));
-        TAVI_READ(readThrough(member, [&](ondemand::value read) -> error_code {
-          if (name == "success") return readFirst(read, line.outputSuccess);
-          if (name != "content" || line.outputContent.exists()) return SUCCESS;
-          TAVI_READ(readLeaf(read, line.outputContent, false));
-          return line.outputContent.text() ? readTextHead(read, line.outputContent, line.contentHead) : SUCCESS;
-        }));
+        if (name == "success") {
+          TAVI_READ(readFirst(member, line.outputSuccess));
+        } else if (name == "content" && !line.outputContent.exists()) {
+          TAVI_READ(readLeaf(member, line.outputContent, false));
+          if (line.outputContent.text()) TAVI_READ(readTextHead(member, line.outputContent, line.contentHead));
+        }
       }
       return SUCCESS;
     }
@@ -476,7 +548,8 @@ class HaswellReader final : public OnDemandReader {
   template <class Member>
   bool readLine(std::string_view padded, Member member) {
     ondemand::document document;
-    if (parser_.iterate(padded.data(), padded.size(), padded.size() + simdjson::SIMDJSON_PADDING).get(document)) {
+    if (parser_.iterate(padded.data(), padded.size(), padded.size() + simdjson::SIMDJSON_PADDING).get(document) ||
+        !isJsonThroughout(padded, parser_)) {
       return false;
     }
     ondemand::object object;
@@ -484,8 +557,7 @@ class HaswellReader final : public OnDemandReader {
     for (auto field : object) {
       std::string_view key;
       ondemand::value value;
-      if (keyOf(field, key) || field.value().get(value) ||
-          readThrough(value, [&](ondemand::value read) { return member(key, read); })) {
+      if (keyOf(field, key) || field.value().get(value) || member(key, value)) {
         return false;
       }
     }
