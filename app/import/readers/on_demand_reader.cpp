@@ -10,6 +10,9 @@
 #include <simdjson.h>
 #pragma clang attribute pop
 
+#include <array>
+#include <charconv>
+
 #include "app/import/readers/line_members.h"
 
 #pragma clang attribute push(__attribute__((target("avx2,bmi,pclmul,lzcnt"))), apply_to = function)
@@ -17,12 +20,10 @@
 namespace tavi {
 namespace {
 
-namespace ondemand = simdjson::ondemand;
-using simdjson::error_code;
-using simdjson::SUCCESS;
+using simdjson::internal::dom_parser_implementation;
 
 #define TAVI_READ(expression) \
-  if (const error_code error_ = (expression); error_ != SUCCESS) return error_
+  if (!(expression)) return false
 
 // The offset of the first quote or backslash from `start`. The bytes are looked at 32 at a time, which the padding
 // after a line allows.
@@ -162,27 +163,41 @@ bool isPlainScalar(const char* at, const char* end) {
   return next < end && endsScalar(*next);
 }
 
-// simdjson keeps the tokens that its first pass over a line finds in its parser, which does not show them: they are
-// reached through an explicit instantiation, which C++ lets name a member that is not public.
-using ParserImplementation = std::unique_ptr<simdjson::internal::dom_parser_implementation>;
-const ParserImplementation& implementationOf(const ondemand::parser& parser);
-template <ParserImplementation ondemand::parser::* member>
-struct ImplementationOf {
-  friend const ParserImplementation& implementationOf(const ondemand::parser& parser) { return parser.*member; }
+// The tokens of a line, as the parser's first pass found them: where each list, object, text and scalar starts, and
+// each comma and colon.
+struct LineTokens {
+  std::string_view line;
+  const std::uint32_t* starts = nullptr;
+  std::uint32_t count = 0;
+  const std::uint32_t* ends = nullptr;  // Of each token that opens a list or an object, the one that closes it.
+  const dom_parser_implementation* parser = nullptr;
+  std::uint8_t* unescaped = nullptr;  // Where the next text that holds an escape is written out.
 };
-template struct ImplementationOf<&ondemand::parser::implementation>;
 
-// Whether a line whose tokens the parser's first pass found, and so whose text is UTF-8 with every text closed and
-// free of control bytes, is JSON throughout, as the whole parse would find it: the on-demand parser skips what is not
-// taken by its brackets alone. The tokens are walked once, each scalar looked at where it starts and the escapes
-// of the texts all at once. A value nested far deeper than any agent writes sends the line to the whole parse.
-bool isJsonThroughout(std::string_view line, const ondemand::parser& parser) {
+// A value of the line, by its first token.
+struct Value {
+  LineTokens* tokens;
+  std::uint32_t token;
+
+  char first() const { return tokens->line[tokens->starts[token]]; }
+  const char* start() const { return tokens->line.data() + tokens->starts[token]; }
+  Value at(std::uint32_t other) const { return {tokens, other}; }
+  // The token after the value.
+  std::uint32_t after() const {
+    const char open = first();
+    return open == '{' || open == '[' ? tokens->ends[token] + 1 : token + 1;
+  }
+};
+
+// Whether the line, which the parser's first pass found to be UTF-8 with every text closed and free of control bytes,
+// is JSON throughout, as the whole parse would find it; and where each of its lists and objects ends, kept in `ends`.
+// The tokens are walked once, each scalar looked at where it starts and the escapes of the texts all at once. A value
+// nested far deeper than any agent writes sends the line to the whole parse.
+bool isJsonThroughout(std::string_view line, const std::uint32_t* tokens, std::uint32_t count, std::uint32_t* ends) {
   constexpr int kDeepest = 64;
-  const simdjson::internal::dom_parser_implementation& found = *implementationOf(parser);
-  const std::uint32_t* const tokens = found.structural_indexes.get();
-  const std::uint32_t count = found.n_structural_indexes;
   const char* const end = line.data() + line.size();
-  std::uint64_t arrays = 0;  // Of the open lists and objects, those that are lists, the innermost lowest.
+  std::array<std::uint32_t, kDeepest> opens{};  // Of the lists and objects open, their first tokens.
+  std::uint64_t arrays = 0;                     // Of those, the lists, the innermost lowest.
   int depth = 0;
   std::uint32_t next = 0;
   const auto take = [&] { return next < count ? line[tokens[next++]] : '\0'; };
@@ -193,15 +208,14 @@ bool isJsonThroughout(std::string_view line, const ondemand::parser& parser) {
     switch (value) {
       case '{':
       case '[':
-        if (depth == kDeepest) return false;
-        ++depth;
-        arrays = arrays << 1 | (value == '[');
         if (peek() == (value == '[' ? ']' : '}')) {
+          ends[next - 1] = next;
           ++next;
-          --depth;
-          arrays >>= 1;
           break;
         }
+        if (depth == kDeepest) return false;
+        opens[std::size_t(depth++)] = next - 1;
+        arrays = arrays << 1 | std::uint64_t(value == '[');
         if (value == '[') continue;
         if (take() != '"' || take() != ':') return false;
         continue;
@@ -217,7 +231,7 @@ bool isJsonThroughout(std::string_view line, const ondemand::parser& parser) {
       const char after = take();
       if (after == ',') break;
       if (after != ((arrays & 1) != 0 ? ']' : '}')) return false;
-      --depth;
+      ends[opens[std::size_t(--depth)]] = next - 1;
       arrays >>= 1;
     }
     if ((arrays & 1) == 0 && (take() != '"' || take() != ':')) return false;
@@ -226,72 +240,79 @@ bool isJsonThroughout(std::string_view line, const ondemand::parser& parser) {
 
 // A key as it stands in the line, which is what it says where it holds no escape; a line with one that does is read
 // whole.
-error_code keyOf(simdjson::simdjson_result<ondemand::field>& field, std::string_view& key) {
-  TAVI_READ(field.error());
-  const char* const start = field.value_unsafe().key().raw();
+bool keyOf(Value key, std::string_view& name) {
+  const char* const start = key.start() + 1;
   const std::size_t length = plainLength(start);
-  if (length == std::string_view::npos) return simdjson::STRING_ERROR;
-  key = {start, length};
-  return SUCCESS;
+  if (length == std::string_view::npos) return false;
+  name = {start, length};
+  return true;
 }
 
-// A scalar as it stands; a list or an object is only noted, and a text that is not taken only known to be one. What is
-// not taken the parser skips, the line being known to be JSON throughout.
-error_code readLeaf(ondemand::value value, JsonLeaf& leaf, bool takesText = true) {
-  ondemand::json_type type;
-  TAVI_READ(value.type().get(type));
-  switch (type) {
-    case ondemand::json_type::string: {
-      if (!takesText) {
-        leaf = JsonLeaf::ofKind(JsonLeaf::Kind::text);
-        break;
-      }
-      // A text without an escape is its bytes as they stand, with no copy.
-      const char* const start = value.raw_json_token().data() + 1;
-      if (const std::size_t length = plainLength(start); length != std::string_view::npos) {
-        leaf = JsonLeaf::ofText({start, length});
-        break;
-      }
-      std::string_view text;
-      TAVI_READ(value.get_string().get(text));
-      leaf = JsonLeaf::ofText(text);
-      break;
-    }
-    case ondemand::json_type::number: {
-      ondemand::number number;
-      TAVI_READ(value.get_number().get(number));
-      if (number.is_int64()) {
-        leaf = JsonLeaf::ofInteger(number.get_int64());
-      } else {
-        leaf = JsonLeaf::ofNumber(number.as_double());
-      }
-      break;
-    }
-    case ondemand::json_type::boolean: {
-      bool boolean = false;
-      TAVI_READ(value.get_bool().get(boolean));
-      leaf = JsonLeaf::ofBoolean(boolean);
-      break;
-    }
-    case ondemand::json_type::null: {
-      bool isNull = false;
-      TAVI_READ(value.is_null().get(isNull));
-      if (!isNull) return simdjson::N_ATOM_ERROR;
-      leaf = JsonLeaf::ofKind(JsonLeaf::Kind::null);
-      break;
-    }
-    case ondemand::json_type::object: leaf = JsonLeaf::ofKind(JsonLeaf::Kind::object); break;
-    case ondemand::json_type::array: leaf = JsonLeaf::ofKind(JsonLeaf::Kind::array); break;
+// A text, which is known to be JSON: its bytes as they stand where it holds no escape, with no copy, else written out
+// without its escapes.
+bool readText(Value value, JsonLeaf& leaf) {
+  const char* const start = value.start() + 1;
+  if (const std::size_t length = plainLength(start); length != std::string_view::npos) {
+    leaf = JsonLeaf::ofText({start, length});
+    return true;
   }
-  return SUCCESS;
+  std::uint8_t* const into = value.tokens->unescaped;
+  std::uint8_t* const end = value.tokens->parser->parse_string(reinterpret_cast<const std::uint8_t*>(start), into);
+  if (end == nullptr) return false;
+  value.tokens->unescaped = end;
+  leaf = JsonLeaf::ofText({reinterpret_cast<const char*>(into), std::size_t(end - into)});
+  return true;
+}
+
+// A number as the whole parse takes it: a whole one that fits as it stands, any other as the nearest double. One too
+// large for either, too small, or a negative zero, is left to the whole parse.
+bool readNumber(Value value, JsonLeaf& leaf) {
+  const char* const start = value.start();
+  const char* end = start + (*start == '-');
+  while (isDigit(*end)) ++end;
+  if (*end != '.' && *end != 'e' && *end != 'E') {
+    std::int64_t whole = 0;
+    if (const auto read = std::from_chars(start, end, whole); read.ec == std::errc() && read.ptr == end) {
+      if (whole == 0 && *start == '-') return false;
+      leaf = JsonLeaf::ofInteger(whole);
+      return true;
+    }
+    std::uint64_t large = 0;
+    if (const auto read = std::from_chars(start, end, large); read.ec == std::errc() && read.ptr == end) {
+      leaf = JsonLeaf::ofNumber(double(large));
+      return true;
+    }
+    return false;
+  }
+  while (isDigit(*end) || *end == '.' || *end == 'e' || *end == 'E' || *end == '+' || *end == '-') ++end;
+  double number = 0;
+  const auto read = std::from_chars(start, end, number);
+  if (read.ec != std::errc() || read.ptr != end) return false;
+  leaf = JsonLeaf::ofNumber(number);
+  return true;
+}
+
+// A scalar as it stands; a list or an object is only noted, and a text that is not taken only known to be one.
+bool readLeaf(Value value, JsonLeaf& leaf, bool takesText = true) {
+  switch (value.first()) {
+    case '"':
+      if (takesText) return readText(value, leaf);
+      leaf = JsonLeaf::ofKind(JsonLeaf::Kind::text);
+      return true;
+    case 't': leaf = JsonLeaf::ofBoolean(true); return true;
+    case 'f': leaf = JsonLeaf::ofBoolean(false); return true;
+    case 'n': leaf = JsonLeaf::ofKind(JsonLeaf::Kind::null); return true;
+    case '{': leaf = JsonLeaf::ofKind(JsonLeaf::Kind::object); return true;
+    case '[': leaf = JsonLeaf::ofKind(JsonLeaf::Kind::array); return true;
+    default: return readNumber(value, leaf);
+  }
 }
 
 // Of a long text, only as much as tells how it begins: its first bytes, the whole text where it is shorter, kept in
 // `room`. An escape of a character by its number ends the shortcut, and the whole text is read.
-error_code readTextHead(ondemand::value value, JsonLeaf& leaf, std::span<char> room) {
-  const std::string_view token = value.raw_json_token();  // Not yet taken, so that it may still be.
+bool readTextHead(Value value, JsonLeaf& leaf, std::span<char> room) {
   std::size_t length = 0;
-  for (const char* at = token.data() + 1; length < room.size() && *at != '"'; ++at) {
+  for (const char* at = value.start() + 1; length < room.size() && *at != '"'; ++at) {
     if (*at != '\\') {
       room[length++] = *at;
       continue;
@@ -299,84 +320,79 @@ error_code readTextHead(ondemand::value value, JsonLeaf& leaf, std::span<char> r
     constexpr std::string_view kEscaped = "\"\\/bfnrt";
     constexpr std::string_view kStandsFor = "\"\\/\b\f\n\r\t";
     const std::size_t escape = kEscaped.find(*++at);
-    if (escape == kEscaped.npos) {
-      std::string_view text;
-      TAVI_READ(value.get_string().get(text));
-      leaf = JsonLeaf::ofText(text);
-      return SUCCESS;
-    }
+    if (escape == kEscaped.npos) return readText(value, leaf);
     room[length++] = kStandsFor[escape];
   }
   leaf = JsonLeaf::ofText({room.data(), length});
-  return SUCCESS;
+  return true;
 }
 
 // The first of repeated keys counts.
-error_code readFirst(ondemand::value value, JsonLeaf& leaf) { return leaf.exists() ? SUCCESS : readLeaf(value, leaf); }
+bool readFirst(Value value, JsonLeaf& leaf) { return leaf.exists() || readLeaf(value, leaf); }
 
-// Calls `member` with the key and value of each member of an object, in order, where the value is one; else only
-// notes its kind in `leaf`. A member that is not read is skipped.
+// Calls `member` with the key and value of each member of an object, in order.
 template <class Member>
-error_code forEachMember(ondemand::value value, JsonLeaf& leaf, Member member) {
-  if (leaf.exists()) return SUCCESS;
-  TAVI_READ(readLeaf(value, leaf, false));
-  if (!leaf.isObject()) return SUCCESS;
-  ondemand::object object;
-  TAVI_READ(value.get_object().get(object));
-  for (auto field : object) {
-    std::string_view key;
-    ondemand::value value;
-    TAVI_READ(keyOf(field, key));
-    TAVI_READ(field.value().get(value));
-    TAVI_READ(member(key, value));
+bool forEachMemberOf(Value object, Member member) {
+  for (Value key = object.at(object.token + 1); key.first() != '}';) {
+    std::string_view name;
+    TAVI_READ(keyOf(key, name));
+    const Value value = key.at(key.token + 2);
+    TAVI_READ(member(name, value));
+    const Value next = key.at(value.after());
+    key = next.first() == ',' ? next.at(next.token + 1) : next;
   }
-  return SUCCESS;
+  return true;
+}
+
+// As `forEachMemberOf`, where the value is an object; else only notes its kind in `leaf`.
+template <class Member>
+bool forEachMember(Value value, JsonLeaf& leaf, Member member) {
+  if (leaf.exists()) return true;
+  TAVI_READ(readLeaf(value, leaf, false));
+  return !leaf.isObject() || forEachMemberOf(value, member);
 }
 
 template <class Item>
-error_code forEachItem(ondemand::value value, Item item) {
-  ondemand::array array;
-  TAVI_READ(value.get_array().get(array));
-  for (auto entry : array) {
-    ondemand::value current;
-    TAVI_READ(std::move(entry).get(current));
-    TAVI_READ(item(current));
+bool forEachItem(Value array, Item item) {
+  for (Value value = array.at(array.token + 1); value.first() != ']';) {
+    TAVI_READ(item(value));
+    const Value next = value.at(value.after());
+    value = next.first() == ',' ? next.at(next.token + 1) : next;
   }
-  return SUCCESS;
+  return true;
 }
 
 // Reads the one member of that name, skipping the others.
-error_code readMemberOf(ondemand::value value, JsonLeaf& object, std::string_view name, JsonLeaf& leaf) {
-  return forEachMember(value, object, [&](std::string_view key, ondemand::value member) {
-    return key == name ? readFirst(member, leaf) : SUCCESS;
-  });
+bool readMemberOf(Value value, JsonLeaf& object, std::string_view name, JsonLeaf& leaf) {
+  return forEachMember(
+      value, object, [&](std::string_view key, Value member) { return key == name ? readFirst(member, leaf) : true; });
 }
 
-error_code readCounts(std::string_view key, ondemand::value value, ClaudeUsageMembers& counts) {
+bool readCounts(std::string_view key, Value value, ClaudeUsageMembers& counts) {
   if (key == "input_tokens") return readFirst(value, counts.input);
   if (key == "output_tokens") return readFirst(value, counts.output);
   if (key == "cache_read_input_tokens") return readFirst(value, counts.cacheRead);
   if (key == "cache_creation_input_tokens") return readFirst(value, counts.cacheCreationTotal);
-  return SUCCESS;
+  return true;
 }
 
-error_code readUsage(ondemand::value value, ClaudeLineMembers& line) {
+bool readUsage(Value value, ClaudeLineMembers& line) {
   JsonLeaf cacheCreation, iterations;
-  return forEachMember(value, line.usage, [&](std::string_view key, ondemand::value member) -> error_code {
+  return forEachMember(value, line.usage, [&](std::string_view key, Value member) -> bool {
     if (key == "cache_creation") {
-      return forEachMember(member, cacheCreation, [&](std::string_view inner, ondemand::value count) {
+      return forEachMember(member, cacheCreation, [&](std::string_view inner, Value count) {
         if (inner == "ephemeral_5m_input_tokens") return readFirst(count, line.fiveMinutes);
         if (inner == "ephemeral_1h_input_tokens") return readFirst(count, line.oneHour);
-        return SUCCESS;
+        return true;
       });
     }
     if (key == "iterations" && !iterations.exists()) {
       TAVI_READ(readLeaf(member, iterations, false));
-      if (!iterations.isArray()) return SUCCESS;
-      return forEachItem(member, [&](ondemand::value item) {
+      if (!iterations.isArray()) return true;
+      return forEachItem(member, [&](Value item) {
         ClaudeLineMembers::Iteration& iteration = line.iterations.emplace_back();
         JsonLeaf kind;
-        return forEachMember(item, kind, [&](std::string_view inner, ondemand::value field) {
+        return forEachMember(item, kind, [&](std::string_view inner, Value field) {
           if (inner == "type") return readFirst(field, iteration.type);
           if (inner == "model") return readFirst(field, iteration.model);
           return readCounts(inner, field, iteration.counts);
@@ -387,11 +403,11 @@ error_code readUsage(ondemand::value value, ClaudeLineMembers& line) {
   });
 }
 
-error_code readBlocks(ondemand::value value, ClaudeLineMembers& line, bool takesText) {
-  return forEachItem(value, [&](ondemand::value item) {
+bool readBlocks(Value value, ClaudeLineMembers& line, bool takesText) {
+  return forEachItem(value, [&](Value item) {
     ClaudeLineMembers::Block& block = line.blocks.emplace_back();
     JsonLeaf kind;
-    return forEachMember(item, kind, [&](std::string_view key, ondemand::value member) -> error_code {
+    return forEachMember(item, kind, [&](std::string_view key, Value member) -> bool {
       if (key == "type") return readFirst(member, block.type);
       if (key == "is_error") return readFirst(member, block.isError);
       if (key == "name") return readFirst(member, block.name);
@@ -402,37 +418,40 @@ error_code readBlocks(ondemand::value value, ClaudeLineMembers& line, bool takes
         JsonLeaf input;
         return readMemberOf(member, input, "prompt", block.prompt);
       }
-      return SUCCESS;
+      return true;
     });
   });
 }
 
-error_code readMessage(ondemand::value value, ClaudeLineMembers& line, JsonLeaf& message) {
+bool readMessage(Value value, ClaudeLineMembers& line, JsonLeaf& message) {
   // The texts are a prompt's only on a user's line.
   const bool takesText = !line.type.exists() || line.type == "user";
   JsonLeaf content;
-  return forEachMember(value, message, [&](std::string_view key, ondemand::value member) -> error_code {
+  return forEachMember(value, message, [&](std::string_view key, Value member) -> bool {
     if (key == "id") return readFirst(member, line.id);
     if (key == "model") return readFirst(member, line.model);
     if (key == "stop_reason") return readFirst(member, line.stopReason);
     if (key == "usage") return readUsage(member, line);
-    if (key != "content" || content.exists()) return SUCCESS;
+    if (key != "content" || content.exists()) return true;
     TAVI_READ(readLeaf(member, content, takesText));
     line.content = content;
-    return content.isArray() ? readBlocks(member, line, takesText) : SUCCESS;
+    return content.isArray() ? readBlocks(member, line, takesText) : true;
   });
 }
 
 class HaswellReader final : public OnDemandReader {
  public:
   // Made and dropped in those instructions.
-  HaswellReader() {}
+  HaswellReader() {
+    static_cast<void>(simdjson::get_available_implementations()["haswell"]->create_dom_parser_implementation(
+        0, simdjson::DEFAULT_MAX_DEPTH, parser_));
+  }
   ~HaswellReader() override {}
 
   bool read(std::string_view padded, ClaudeLineMembers& line) override {
     line.clear();
     JsonLeaf message, origin, compactMetadata;
-    return readLine(padded, [&](std::string_view key, ondemand::value value) -> error_code {
+    return readLine(padded, [&](std::string_view key, Value value) -> bool {
       switch (key.size() > 0 ? key[0] : 0) {
         case 'a':
           if (key == "agentId") return readFirst(value, line.agentId);
@@ -473,28 +492,27 @@ class HaswellReader final : public OnDemandReader {
           break;
         default: break;
       }
-      return SUCCESS;
+      return true;
     });
   }
 
   bool read(std::string_view padded, CodexLineMembers& line) override {
     line = {};
-    return readLine(padded, [&](std::string_view key, ondemand::value value) -> error_code {
+    return readLine(padded, [&](std::string_view key, Value value) -> bool {
       if (key == "type") return readFirst(value, line.type);
       if (key == "timestamp") return readFirst(value, line.timestamp);
-      if (key != "payload") return SUCCESS;
+      if (key != "payload") return true;
       // A thread's meta is read whole, as is a payload met before the type that tells how to read it.
       if (!line.payload.exists() && (!line.type.exists() || line.type == "session_meta")) {
-        return simdjson::INCORRECT_TYPE;
+        return false;
       }
-      return forEachMember(value, line.payload, [&](std::string_view name, ondemand::value member) {
-        return readPayloadMember(name, member, line);
-      });
+      return forEachMember(value, line.payload,
+                           [&](std::string_view name, Value member) { return readPayloadMember(name, member, line); });
     });
   }
 
  private:
-  static error_code readPayloadMember(std::string_view key, ondemand::value value, CodexLineMembers& line) {
+  static bool readPayloadMember(std::string_view key, Value value, CodexLineMembers& line) {
     if (key == "type") return readFirst(value, line.payloadType);
     if (key == "name") return readFirst(value, line.name);
     if (key == "role") return readFirst(value, line.role);
@@ -506,67 +524,64 @@ class HaswellReader final : public OnDemandReader {
     if (key == "duration_ms") return readFirst(value, line.durationMs);
     if (key == "output") {
       // Its text is read only where it may tell a failure.
-      if (line.output.exists()) return SUCCESS;
+      if (line.output.exists()) return true;
       const bool takesText = !line.payloadType.exists() || line.payloadType.text().value_or("").ends_with("output");
       TAVI_READ(readLeaf(value, line.output, false));
       if (line.output.text() && takesText) return readTextHead(value, line.output, line.outputHead);
-      if (!line.output.isObject()) return SUCCESS;
-      ondemand::object object;
-      TAVI_READ(value.get_object().get(object));
-      for (auto field : object) {
-        std::string_view name;
-        ondemand::value member;
-        TAVI_READ(keyOf(field, name));
-        TAVI_READ(field.value().get(member));
-        if (name == "success") {
-          TAVI_READ(readFirst(member, line.outputSuccess));
-        } else if (name == "content" && !line.outputContent.exists()) {
-          TAVI_READ(readLeaf(member, line.outputContent, false));
-          if (line.outputContent.text()) TAVI_READ(readTextHead(member, line.outputContent, line.contentHead));
-        }
-      }
-      return SUCCESS;
+      if (!line.output.isObject()) return true;
+      return forEachMemberOf(value, [&](std::string_view name, Value member) {
+        if (name == "success") return readFirst(member, line.outputSuccess);
+        if (name != "content" || line.outputContent.exists()) return true;
+        TAVI_READ(readLeaf(member, line.outputContent, false));
+        return !line.outputContent.text() || readTextHead(member, line.outputContent, line.contentHead);
+      });
     }
     if (key == "info") {
       JsonLeaf last;
-      return forEachMember(value, line.info, [&](std::string_view name, ondemand::value member) -> error_code {
+      return forEachMember(value, line.info, [&](std::string_view name, Value member) -> bool {
         if (name == "last_token_usage") return readMemberOf(member, last, "input_tokens", line.lastInput);
         if (name == "model_context_window") return readFirst(member, line.infoContextWindow);
-        if (name != "total_token_usage") return SUCCESS;
-        return forEachMember(member, line.totals, [&](std::string_view count, ondemand::value total) {
+        if (name != "total_token_usage") return true;
+        return forEachMember(member, line.totals, [&](std::string_view count, Value total) {
           if (count == "input_tokens") return readFirst(total, line.totalInput);
           if (count == "output_tokens") return readFirst(total, line.totalOutput);
           if (count == "cached_input_tokens") return readFirst(total, line.totalCachedInput);
-          return SUCCESS;
+          return true;
         });
       });
     }
-    return SUCCESS;
+    return true;
   }
 
   // Visits each member of the line, which must be one object and nothing after it.
   template <class Member>
   bool readLine(std::string_view padded, Member member) {
-    ondemand::document document;
-    if (parser_.iterate(padded.data(), padded.size(), padded.size() + simdjson::SIMDJSON_PADDING).get(document) ||
-        !isJsonThroughout(padded, parser_)) {
+    if (padded.size() > parser_->capacity() && parser_->set_capacity(padded.size()) != simdjson::SUCCESS) return false;
+    if (parser_->stage1(reinterpret_cast<const std::uint8_t*>(padded.data()), padded.size(),
+                        simdjson::stage1_mode::regular) != simdjson::SUCCESS) {
       return false;
     }
-    ondemand::object object;
-    if (document.get_object().get(object)) return false;
-    for (auto field : object) {
-      std::string_view key;
-      ondemand::value value;
-      if (keyOf(field, key) || field.value().get(value) || member(key, value)) {
-        return false;
-      }
+    const std::uint32_t count = parser_->n_structural_indexes;
+    if (ends_.size() < count) ends_.resize(count);
+    if (unescapedRoom_ < padded.size()) {
+      unescaped_ = std::make_unique<std::uint8_t[]>(padded.size() + simdjson::SIMDJSON_PADDING);
+      unescapedRoom_ = padded.size();
     }
-    // Nothing may follow the object: once it is read, the document's text runs to the next token.
-    std::string_view whole;
-    return !document.raw_json().get(whole) && whole.data() + whole.size() == padded.data() + padded.size();
+    LineTokens tokens{.line = padded,
+                      .starts = parser_->structural_indexes.get(),
+                      .count = count,
+                      .ends = ends_.data(),
+                      .parser = parser_.get(),
+                      .unescaped = unescaped_.get()};
+    if (!isJsonThroughout(padded, tokens.starts, count, ends_.data())) return false;
+    const Value root{&tokens, 0};
+    return root.first() == '{' && forEachMemberOf(root, member);
   }
 
-  ondemand::parser parser_;
+  std::unique_ptr<dom_parser_implementation> parser_;  // Of its first pass alone.
+  std::vector<std::uint32_t> ends_;
+  std::unique_ptr<std::uint8_t[]> unescaped_;
+  std::size_t unescapedRoom_ = 0;
 };
 
 #undef TAVI_READ
