@@ -167,7 +167,7 @@ constexpr MemberNames<MessageMembers> kMessageNames({{"id", &MessageMembers::id}
 
 MessageMembers::MessageMembers(JsonView message) { kMessageNames.read(message, *this); }
 
-// What the on-demand parser takes from a line, taken from the whole of it.
+// What the on-demand reader takes from a line, taken from the whole of it.
 void takeMembers(JsonView object, ClaudeLineMembers& line) {
   line.clear();
   const LineMembers json(object);

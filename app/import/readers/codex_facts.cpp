@@ -124,7 +124,7 @@ constexpr MemberNames<LineMembers> kLineNames({{"type", &LineMembers::type},
 
 LineMembers::LineMembers(JsonView line) { kLineNames.read(line, *this); }
 
-// What the on-demand parser takes from a line, taken from the whole of it.
+// What the on-demand reader takes from a line, taken from the whole of it.
 CodexLineMembers membersOf(const LineMembers& json) {
   const JsonView payload = json.payload;
   const JsonView output = payload["output"];

@@ -139,10 +139,11 @@ struct CodexLineMembers {
   JsonLeaf info, lastInput, infoContextWindow, totals, totalInput, totalOutput, totalCachedInput;
 };
 
-// Reads those members of a line with simdjson's on-demand parser, which skips the rest, in the kernels of the CPUs of
-// the last decade. Where the CPU has not got them, or a line holds anything the parser cannot take at once (a text
-// with a lone surrogate, a number too large, JSON that does not parse, a value that is not an object), a read gives
-// false and the line is parsed whole instead.
+// Reads those members of a line from the tokens that the first pass of simdjson's parser finds, in its kernels for the
+// CPUs of the last decade, and skips the rest by them, once one walk of the tokens has found the whole line to be JSON.
+// Where the CPU has not got them, or a line holds anything the reader does not take at once (an escape that may be of
+// a lone surrogate, a number too large, JSON that does not parse, a value that is not an object), a read gives false
+// and the line is parsed whole instead.
 class OnDemandReader {
  public:
   // None on another CPU.

@@ -1,14 +1,6 @@
-// simdjson's on-demand parser is built in the instructions that the compiler is allowed: here, those of the CPUs of
-// the last decade, which are asked for at run time before any of it runs. A member of an object is a pair, whose
-// constructors are built in them too, before anything else includes them; the file has no precompiled header.
-#pragma clang attribute push(__attribute__((target("avx2,bmi,pclmul,lzcnt"))), apply_to = function)
-#include <utility>
-#pragma clang attribute pop
-
-#pragma clang attribute push(__attribute__((target("avx2,bmi,pclmul,lzcnt"))), apply_to = function)
-#define SIMDJSON_BUILTIN_IMPLEMENTATION haswell
+// The reader is built in the instructions of the CPUs of the last decade, which are asked for at run time before any
+// of it runs, and calls the first pass of simdjson's parser in its kernels for them.
 #include <simdjson.h>
-#pragma clang attribute pop
 
 #include <array>
 #include <charconv>
