@@ -1,7 +1,7 @@
 #include "app/import/readers/claude_facts.h"
 
 #include "app/import/model_family.h"
-#include "app/import/readers/json_view.h"
+#include "app/import/readers/json_scanner.h"
 #include "app/import/readers/reading_rules.h"
 #include "base/lists.h"
 #include "base/text.h"
@@ -12,7 +12,6 @@ namespace {
 using Kind = ClaudeLine::Kind;
 using Run = ClaudeLine::Run;
 
-constexpr std::string_view kDispatchTool = "mcp__ccd_session__spawn_task";
 constexpr std::string_view kNeutralTypes[] = {"attachment", "queue-operation", "last-prompt", "custom-title"};
 constexpr std::string_view kWrapperTags[] = {
     "system-reminder",      "command-name",         "command-message", "command-args", "local-command-stdout",
@@ -55,27 +54,54 @@ PromptText typedPartOf(std::string_view text) {
   return {fingerprintOf(text), text.empty(), isInterruptMarker(text)};
 }
 
-PromptText promptText(JsonView content) {
-  if (const auto text = content.text()) return typedPartOf(*text);
-  bool isAllText = content.isArray();
+PromptText promptText(const ClaudeLineMembers& line) {
+  if (const auto text = line.content.text()) return typedPartOf(*text);
+  bool isAllText = line.content.isArray();
   std::string joined;
-  content.forEachItem([&](JsonView block) {
-    isAllText &= block["type"] == "text";
-    if (const auto text = block["text"].text(); text && isAllText) joined.append(*text).push_back('\n');
-  });
+  for (const ClaudeLineMembers::Block& block : line.blocks) {
+    isAllText &= block.type == "text";
+    if (const auto text = block.text.text(); text && isAllText) joined.append(*text).push_back('\n');
+  }
   return isAllText ? typedPartOf(joined) : PromptText();
 }
 
-bool isHeadless(JsonView entrypoint) {
+bool isHeadless(const JsonLeaf& entrypoint) {
   const std::string_view name = entrypoint.text().value_or("");
   return name.size() >= 3 && qstrnicmp(name.data(), "sdk", 3) == 0;
 }
 
 // A whole number is taken as it stands, any other rounded.
-std::int64_t usageInt(JsonView value) {
+std::int64_t usageInt(const JsonLeaf& value) {
   if (!value.exists()) return 0;
   if (const auto whole = value.integer()) return std::clamp(*whole, -kMaxTokenCount, kMaxTokenCount);
   return boundedTokenCount(std::round(value.number().value_or(0)));
+}
+
+TokenCounts tokensOf(const ClaudeUsageMembers& usage) {
+  return {usageInt(usage.input), usageInt(usage.output), usageInt(usage.cacheRead), usageInt(usage.cacheCreationTotal)};
+}
+
+UsageSnapshot readUsage(const ClaudeLineMembers& line) {
+  const bool isSplit = line.fiveMinutes.number() || line.oneHour.number();
+  UsageSnapshot snapshot{.tokens = tokensOf(line.counts),
+                         .cacheCreation5m = usageInt(line.fiveMinutes),
+                         .cacheCreation1h = usageInt(line.oneHour),
+                         .isReported = line.usage.isObject(),
+                         .sawCacheCreationTotal = isSplit || line.counts.cacheCreationTotal.number(),
+                         .sawCacheCreationSplit = isSplit};
+  if (snapshot.tokens.cacheCreation == 0) {
+    snapshot.tokens.cacheCreation = snapshot.cacheCreation5m + snapshot.cacheCreation1h;
+  }
+  for (const ClaudeLineMembers::Iteration& iteration : line.iterations) {
+    if (iteration.type != "advisor_message") continue;
+    if (!snapshot.advisor) snapshot.advisor = std::make_unique<AdvisorUsage>();
+    ++snapshot.advisor->messageCount;
+    snapshot.advisor->tokens += tokensOf(iteration.counts);
+    if (const auto model = usableModelName(fromUtf8(iteration.model.text().value_or("")))) {
+      ++snapshot.advisor->models[*model];
+    }
+  }
+  return snapshot;
 }
 
 // The members of a usage object that are read.
@@ -83,6 +109,10 @@ struct UsageMembers {
   JsonView input, output, cacheRead, cacheCreationTotal, cacheCreation, iterations;
 
   explicit UsageMembers(JsonView usage);
+
+  ClaudeUsageMembers counts() const {
+    return {JsonLeaf::of(input), JsonLeaf::of(output), JsonLeaf::of(cacheRead), JsonLeaf::of(cacheCreationTotal)};
+  }
 };
 
 constexpr MemberNames<UsageMembers> kUsageNames({{"input_tokens", &UsageMembers::input},
@@ -93,36 +123,6 @@ constexpr MemberNames<UsageMembers> kUsageNames({{"input_tokens", &UsageMembers:
                                                  {"iterations", &UsageMembers::iterations}});
 
 UsageMembers::UsageMembers(JsonView usage) { kUsageNames.read(usage, *this); }
-
-TokenCounts tokensOf(const UsageMembers& usage) {
-  return {usageInt(usage.input), usageInt(usage.output), usageInt(usage.cacheRead), usageInt(usage.cacheCreationTotal)};
-}
-
-UsageSnapshot readUsage(JsonView usage) {
-  const UsageMembers members(usage);
-  const JsonView fiveMinutes = members.cacheCreation["ephemeral_5m_input_tokens"];
-  const JsonView oneHour = members.cacheCreation["ephemeral_1h_input_tokens"];
-  const bool isSplit = fiveMinutes.number() || oneHour.number();
-  UsageSnapshot snapshot{.tokens = tokensOf(members),
-                         .cacheCreation5m = usageInt(fiveMinutes),
-                         .cacheCreation1h = usageInt(oneHour),
-                         .isReported = usage.isObject(),
-                         .sawCacheCreationTotal = isSplit || members.cacheCreationTotal.number(),
-                         .sawCacheCreationSplit = isSplit};
-  if (snapshot.tokens.cacheCreation == 0) {
-    snapshot.tokens.cacheCreation = snapshot.cacheCreation5m + snapshot.cacheCreation1h;
-  }
-  members.iterations.forEachItem([&](JsonView iteration) {
-    if (iteration["type"] != "advisor_message") return;
-    if (!snapshot.advisor) snapshot.advisor = std::make_unique<AdvisorUsage>();
-    ++snapshot.advisor->messageCount;
-    snapshot.advisor->tokens += tokensOf(UsageMembers(iteration));
-    if (const auto model = usableModelName(fromUtf8(iteration["model"].text().value_or("")))) {
-      ++snapshot.advisor->models[*model];
-    }
-  });
-  return snapshot;
-}
 
 // The members of a line that are read.
 struct LineMembers {
@@ -167,8 +167,52 @@ constexpr MemberNames<MessageMembers> kMessageNames({{"id", &MessageMembers::id}
 
 MessageMembers::MessageMembers(JsonView message) { kMessageNames.read(message, *this); }
 
-Fingerprint requestOf(const LineMembers& line, const MessageMembers& message) {
-  const Fingerprint id = fingerprintOf(message.id.nonEmptyText());
+// What the on-demand reader takes from a line, taken from the whole of it.
+void takeMembers(JsonView object, ClaudeLineMembers& line) {
+  line.clear();
+  const LineMembers json(object);
+  for (const auto& [leaf, value] : {std::pair{&line.cwd, json.cwd},
+                                    {&line.uuid, json.uuid},
+                                    {&line.type, json.type},
+                                    {&line.isMeta, json.isMeta},
+                                    {&line.subtype, json.subtype},
+                                    {&line.agentId, json.agentId},
+                                    {&line.sessionId, json.sessionId},
+                                    {&line.timestamp, json.timestamp},
+                                    {&line.requestId, json.requestId},
+                                    {&line.entrypoint, json.entrypoint},
+                                    {&line.isSidechain, json.isSidechain},
+                                    {&line.toolUseResult, json.toolUseResult},
+                                    {&line.isCompactSummary, json.isCompactSummary},
+                                    {&line.interruptedByShutdown, json.interruptedByShutdown},
+                                    {&line.originKind, json.origin["kind"]},
+                                    {&line.compactTrigger, json.compactMetadata["trigger"]},
+                                    {&line.userModified, json.toolUseResult["userModified"]}}) {
+    *leaf = JsonLeaf::of(value);
+  }
+  const MessageMembers message(json.message);
+  line.id = JsonLeaf::of(message.id);
+  line.model = JsonLeaf::of(message.model);
+  line.stopReason = JsonLeaf::of(message.stopReason);
+  line.usage = JsonLeaf::of(message.usage);
+  line.content = JsonLeaf::of(message.content);
+  message.content.forEachItem([&](JsonView block) {
+    line.blocks.push_back({JsonLeaf::of(block["type"]), JsonLeaf::of(block["text"]), JsonLeaf::of(block["name"]),
+                           JsonLeaf::of(block["id"]), JsonLeaf::of(block["is_error"]),
+                           JsonLeaf::of(block["input"]["prompt"])});
+  });
+  const UsageMembers usage(message.usage);
+  line.counts = usage.counts();
+  line.fiveMinutes = JsonLeaf::of(usage.cacheCreation["ephemeral_5m_input_tokens"]);
+  line.oneHour = JsonLeaf::of(usage.cacheCreation["ephemeral_1h_input_tokens"]);
+  usage.iterations.forEachItem([&](JsonView iteration) {
+    line.iterations.push_back(
+        {JsonLeaf::of(iteration["type"]), JsonLeaf::of(iteration["model"]), UsageMembers(iteration).counts()});
+  });
+}
+
+Fingerprint requestOf(const ClaudeLineMembers& line) {
+  const Fingerprint id = fingerprintOf(line.id.nonEmptyText());
   return id == kNoFingerprint ? id : id ^ (fingerprintOf(line.requestId.nonEmptyText()) << 1);
 }
 
@@ -191,40 +235,38 @@ void keepUsage(UsageSnapshot usage, ClaudeFacts::Reply& reply, ClaudeFacts::Room
   reply.sawCacheCreationSplit = usage.sawCacheCreationSplit;
 }
 
-void readReply(const LineMembers& json, const MessageMembers& message, ClaudeLine& line, ClaudeFacts& facts,
-               ClaudeFacts::Room& room) {
-  const auto stopReason = message.stopReason.text();
+void readReply(const ClaudeLineMembers& json, ClaudeLine& line, ClaudeFacts& facts, ClaudeFacts::Room& room) {
+  const auto stopReason = json.stopReason.text();
   line.kind = Kind::assistant;
   line.run = !stopReason || stopReason == "tool_use" ? Run::pending : Run::ended;
   line.detail = std::uint32_t(room.replies.size());
 
-  ClaudeFacts::Reply reply{.request = requestOf(json, message), .model = facts.models.idOf(message.model.text())};
-  keepUsage(readUsage(message.usage), reply, room);
-  message.content.forEachItem([&](JsonView block) {
-    if (block["type"] != "tool_use") return;
-    const auto name = block["name"].text();
+  ClaudeFacts::Reply reply{.request = requestOf(json), .model = facts.models.idOf(json.model.text())};
+  keepUsage(readUsage(json), reply, room);
+  for (const ClaudeLineMembers::Block& block : json.blocks) {
+    if (block.type != "tool_use") continue;
+    const auto name = block.name.text();
     ++reply.toolCallCount;
     room.toolCalls.push_back(facts.toolNames.idOf(name));
-    if (const auto prompt = name == kDispatchTool ? block["input"]["prompt"].text() : std::nullopt) {
-      room.dispatches.push_back({fingerprintOf(block["id"].text()), typedPartOf(*prompt).fingerprint});
+    if (const auto prompt = name == kClaudeDispatchTool ? block.prompt.text() : std::nullopt) {
+      room.dispatches.push_back({fingerprintOf(block.id.text()), typedPartOf(*prompt).fingerprint});
     }
-  });
+  }
   room.replies.push_back(reply);
 }
 
-void readSystemLine(const LineMembers& json, ClaudeLine& line) {
-  const JsonView subtype = json.subtype;
+void readSystemLine(const ClaudeLineMembers& json, ClaudeLine& line) {
+  const JsonLeaf& subtype = json.subtype;
   line.kind = subtype == "api_error" ? Kind::apiError : Kind::system;
   if (subtype == "stop_hook_summary" || subtype == "turn_duration") line.run = Run::ended;
   if (subtype != "compact_boundary") return;
-  const JsonView trigger = json.compactMetadata["trigger"];
-  if (trigger == "manual") line.kind = Kind::manualCompaction;
-  if (trigger == "auto") line.kind = Kind::autoCompaction;
+  if (json.compactTrigger == "manual") line.kind = Kind::manualCompaction;
+  if (json.compactTrigger == "auto") line.kind = Kind::autoCompaction;
 }
 
-void readPrompt(const LineMembers& json, JsonView content, ClaudeLine& line, ClaudeFacts::Room& room) {
-  const PromptText text = promptText(content);
-  const JsonView origin = json.origin["kind"];
+void readPrompt(const ClaudeLineMembers& json, ClaudeLine& line, ClaudeFacts::Room& room) {
+  const PromptText text = promptText(json);
+  const JsonLeaf& origin = json.originKind;
   const bool isFromAgent = origin == "task-notification" || origin == "peer";
   const bool isBookkeeping = json.isMeta.isTrue() || json.isCompactSummary.isTrue() || text.isEmpty;
 
@@ -239,23 +281,20 @@ void readPrompt(const LineMembers& json, JsonView content, ClaudeLine& line, Cla
   room.promptTexts.push_back(text.fingerprint);
 }
 
-void readKnownLine(const LineMembers& json, std::string_view type, ClaudeLine& line, ClaudeFacts& facts,
+void readKnownLine(const ClaudeLineMembers& json, std::string_view type, ClaudeLine& line, ClaudeFacts& facts,
                    ClaudeFacts::Room& room) {
-  const MessageMembers message(json.message);
-  const JsonView content = message.content;
-  const JsonView toolUseResult = json.toolUseResult;
-  bool isToolResult = toolUseResult.exists();
-  content.forEachItem([&](JsonView block) {
-    if (block["type"] != "tool_result") return;
+  bool isToolResult = json.toolUseResult.exists();
+  for (const ClaudeLineMembers::Block& block : json.blocks) {
+    if (block.type != "tool_result") continue;
     isToolResult = true;
-    line.hasFailedToolResult |= block["is_error"].isTrue();
-  });
-  line.isUserModifiedEdit = toolUseResult["userModified"].isTrue();
+    line.hasFailedToolResult |= block.isError.isTrue();
+  }
+  line.isUserModifiedEdit = json.userModified.isTrue();
   line.time = json.timestamp.isoTime();
   facts.workingDirectories.idOf(json.cwd.nonEmptyText());
 
   if (type == "assistant") {
-    readReply(json, message, line, facts, room);
+    readReply(json, line, facts, room);
   } else if (type == "system") {
     readSystemLine(json, line);
   } else if (type != "user") {
@@ -264,7 +303,7 @@ void readKnownLine(const LineMembers& json, std::string_view type, ClaudeLine& l
     line.kind = Kind::toolResult;
     line.run = Run::pending;
   } else {
-    readPrompt(json, content, line, room);
+    readPrompt(json, line, room);
   }
 }
 
@@ -289,13 +328,25 @@ ClaudeFacts::Room& ClaudeFacts::room() {
 
 void ClaudeFacts::add(JsonView object) {
   if (!object.isObject()) return;
+  takeMembers(object, room().members);
+  add(room().members);
+}
+
+void ClaudeFacts::add(ScannedLine& line) {
+  if (line.read(room().members)) {
+    add(room().members);
+  } else {
+    add(line.whole());
+  }
+}
+
+void ClaudeFacts::add(const ClaudeLineMembers& json) {
   Room& into = room();
   if (into.lines.capacity() == 0) {
     // Room for a usual transcript at once rather than a doubling at a time.
     into.lines.reserve(128);
     into.replies.reserve(64);
   }
-  const LineMembers json(object);
   const auto sessionId = json.sessionId.text();
   if (!markedSessionId && unmarkedHeadLines < kHeadLines) {
     if (json.isSidechain.isTrue() || json.agentId.nonEmptyText()) {

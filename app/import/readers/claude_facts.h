@@ -5,10 +5,12 @@
 
 #include "app/import/readers/claude_tally.h"
 #include "app/import/readers/compact_facts.h"
+#include "app/import/readers/line_members.h"
 
 namespace tavi {
 
 class JsonView;
+class ScannedLine;
 
 // What one line of a Claude Code transcript says by itself. Whose line it is can only be told from all transcripts.
 struct ClaudeLine {
@@ -78,7 +80,8 @@ struct ClaudeFacts {
     std::vector<TextId> toolCalls;
     std::vector<Fingerprint> promptTexts;
     std::vector<Dispatch> dispatches;
-    BlockPages pages;  // Where the sealed lists go.
+    BlockPages pages;           // Where the sealed lists go.
+    ClaudeLineMembers members;  // Of the line being read.
 
     void clear();
   };
@@ -104,12 +107,14 @@ struct ClaudeFacts {
   }
 
   void add(JsonView line);
+  void add(ScannedLine& line);
   void seal();
 
   // What the reply says its request has used so far: its usage kept whole, or else `scratch` filled from its counts.
   const UsageSnapshot& usageOf(const Reply& reply, UsageSnapshot& scratch) const;
 
  private:
+  void add(const ClaudeLineMembers& line);
   Room& room();
 
   Room* room_;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/import/readers/compact_facts.h"
+#include "app/import/readers/line_members.h"
 
 namespace tavi {
 
 class JsonView;
+class ScannedLine;
 
 // Counts since a thread began, as Codex reports them.
 struct CodexTokenTotals {
@@ -89,9 +91,12 @@ struct CodexFacts {
   }
 
   void add(JsonView line);
+  void add(ScannedLine& line);
   void seal();
 
  private:
+  // `payload` is needed only for a thread's meta.
+  void add(const CodexLineMembers& line, JsonView payload);
   Room& room();
 
   Room* room_;

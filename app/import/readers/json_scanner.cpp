@@ -53,6 +53,21 @@ void nullifyHugeNumbers(std::string& json) {
 
 }  // namespace
 
+JsonLeaf JsonLeaf::of(JsonView value) {
+  if (!value.exists()) return {};
+  if (value.isNull()) return ofKind(Kind::null);
+  if (const auto text = value.text()) return ofText(*text);
+  if (const auto boolean = value.boolean()) return ofBoolean(*boolean);
+  if (const auto integer = value.integer()) return ofInteger(*integer);
+  if (const auto number = value.number()) return ofNumber(*number);
+  return ofKind(value.isObject() ? Kind::object : Kind::array);
+}
+
+JsonView ScannedLine::whole() {
+  if (!whole_) whole_ = scanner_.parse(text_);
+  return *whole_;
+}
+
 // A file's bytes from some offset on, decompressed when its name says so.
 class JsonScanner::Source {
  public:
@@ -110,6 +125,7 @@ class JsonScanner::RoomForHugeText {
   ~RoomForHugeText() {
     if (!turn_) return;
     scanner_.parser_ = simdjson::dom::parser();
+    scanner_.onDemand_ = OnDemandReader::forThisCpu();
     scanner_.buffer_.reset();
     scanner_.capacity_ = 0;
   }
@@ -168,7 +184,9 @@ ScanOutcome JsonScanner::forEachLine(const FileSlice& slice, const Visit& visit)
       if (isPastSlice()) return outcome;
     }
     if (!skipping && text.size() - start > kMaxLineBytes) {
-      visit(JsonView());
+      ScannedLine absurd(*this, nullptr, {});
+      absurd.whole_ = JsonView();
+      visit(absurd);
       skipping = true;
     }
     if (skipping) start = text.size();
@@ -214,9 +232,9 @@ bool JsonScanner::visitLines(std::string_view text, const Visit& visit) {
     end = std::min(text.find('\r', start), text.size());
     const std::string_view line = trimmed(text.substr(start, end - start));
     if (line.empty()) continue;
-    const JsonView value = parse(line);
-    if (!value.exists() && !simdjson::validate_utf8(line)) isUtf8 = false;
-    visit(value);
+    ScannedLine scanned(*this, onDemand_.get(), line);
+    visit(scanned);
+    if (!scanned.wasRead_ && !scanned.whole().exists() && !simdjson::validate_utf8(line)) isUtf8 = false;
   }
   return isUtf8;
 }

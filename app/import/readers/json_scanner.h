@@ -7,6 +7,7 @@
 
 #include "app/import/readers/history_files.h"
 #include "app/import/readers/json_view.h"
+#include "app/import/readers/line_members.h"
 #include "app/import/readers/read_context.h"
 #include "base/json_stream.h"
 
@@ -32,17 +33,42 @@ enum class ScanOutcome {
   cutShort,  // The file holds more than is read of one; the lines before the limit were read.
 };
 
+class JsonScanner;
+
+// A line that is not blank, as a file is scanned: its members read on demand where the CPU allows, else the whole line
+// parsed. Good until the next line.
+class ScannedLine {
+ public:
+  // False where the line is read whole instead.
+  template <class Members>
+  bool read(Members& into) {
+    return reader_ && !text_.empty() && (wasRead_ = reader_->read(text_, into));
+  }
+  // Empty for a line that does not parse or is absurdly long.
+  JsonView whole();
+
+ private:
+  friend class JsonScanner;
+  ScannedLine(JsonScanner& scanner, OnDemandReader* reader, std::string_view padded)
+      : scanner_(scanner), reader_(reader), text_(padded) {}
+
+  JsonScanner& scanner_;
+  OnDemandReader* reader_;
+  std::string_view text_;
+  std::optional<JsonView> whole_;
+  bool wasRead_ = false;
+};
+
 // Parses an agent's JSON in bounded memory, whatever the files hold. A lone surrogate escape reads as U+FFFD and a
 // number too large to hold as null. A file that cannot be read is counted in the context, once. One for each thread,
 // as it keeps its buffers from file to file.
 class JsonScanner {
  public:
-  using Visit = std::function<void(JsonView)>;
+  using Visit = std::function<void(ScannedLine&)>;
 
-  explicit JsonScanner(const ReadContext& context) : context_(context) {}
+  explicit JsonScanner(const ReadContext& context) : context_(context), onDemand_(OnDemandReader::forThisCpu()) {}
 
-  // Visits each line that is not blank; the view is empty for one that does not parse or is absurdly long. A path
-  // ending in ".zst" is decompressed on the way.
+  // Visits each line that is not blank. A path ending in ".zst" is decompressed on the way.
   ScanOutcome forEachLine(const FileSlice& slice, const Visit& visit);
 
   // Hands the file to `read` as one value that streams by, so that a file of any size costs only a piece of it at a
@@ -50,6 +76,7 @@ class JsonScanner {
   void readWhole(const QString& path, const std::function<Result<void>(JsonStreamReader&)>& read);
 
  private:
+  friend class ScannedLine;
   class Source;
   class RoomForHugeText;
 
@@ -59,6 +86,7 @@ class JsonScanner {
 
   const ReadContext& context_;
   simdjson::dom::parser parser_;
+  std::unique_ptr<OnDemandReader> onDemand_;
   std::unique_ptr<char, decltype(&std::free)> buffer_{nullptr, std::free};
   std::size_t capacity_ = 0;
 };
@@ -123,7 +151,7 @@ std::vector<ScannedFile<Facts>> scanFiles(const HistoryFiles& files, const ReadC
         return Facts();
       }
     }();
-    job.outcome = scanners[lane]->forEachLine(job.slice, [&](JsonView line) { facts.add(line); });
+    job.outcome = scanners[lane]->forEachLine(job.slice, [&](ScannedLine& line) { facts.add(line); });
     facts.seal();
     std::vector<Facts>& slices = scanned[job.file].slices;
     slices[job.place] = std::move(facts);

@@ -166,7 +166,7 @@ class SessionLog {
 Json readChatSessionOutline(const QString& path, JsonScanner& scanner) {
   if (path.endsWith(u".jsonl")) {
     SessionLog log;
-    const ScanOutcome outcome = scanner.forEachLine({path}, [&](JsonView line) { log.apply(line); });
+    const ScanOutcome outcome = scanner.forEachLine({path}, [&](ScannedLine& line) { log.apply(line.whole()); });
     return outcome == ScanOutcome::whole ? log.toJson() : Json();
   }
   Json session;

@@ -1,0 +1,240 @@
+#include "app/import/readers/line_members.h"
+
+#include "app/import/readers/claude_facts.h"
+#include "app/import/readers/codex_facts.h"
+#include "app/import/readers/json_scanner.h"
+#include "app/import/testing/agent_home.h"
+#include "base/testing/scratch.h"
+#include "base/testing/testing.h"
+
+namespace tavi {
+namespace {
+
+std::string timeOf(const PackedTime& time) { return time.get() ? time.get()->toIso().toStdString() : "-"; }
+
+std::string textsOf(const TextPool& pool) {
+  std::string texts;
+  for (const auto& text : pool.all()) texts += (text ? text->toStdString() : "-") + '|';
+  return texts;
+}
+
+// Everything that a stretch's facts hold, as text.
+std::string describe(const ClaudeFacts& facts) {
+  std::string out;
+  for (const ClaudeLine& line : facts.lines) {
+    out += fmt("line {} {} {} {} {} {}{}{} {}\n", line.uuid, line.sessionId, line.detail, int(line.kind), int(line.run),
+               line.hasFailedToolResult, line.isUserModifiedEdit, line.isHeadless, timeOf(line.time))
+               .toStdString();
+  }
+  UsageSnapshot scratch;
+  for (const ClaudeFacts::Reply& reply : facts.replies) {
+    const UsageSnapshot& usage = facts.usageOf(reply, scratch);
+    out += fmt("reply {} {} {} {} {} {} {} {} {} {}{}{} {}\n", reply.request, reply.toolCallCount, TextId(reply.model),
+               usage.tokens.input, usage.tokens.output, usage.tokens.cacheRead, usage.tokens.cacheCreation,
+               usage.cacheCreation5m, usage.cacheCreation1h, usage.isReported, usage.sawCacheCreationTotal,
+               usage.sawCacheCreationSplit, usage.advisor ? usage.advisor->messageCount : -1)
+               .toStdString();
+  }
+  for (const TextId tool : facts.toolCalls) out += fmt("tool {}\n", tool).toStdString();
+  for (const Fingerprint text : facts.promptTexts) out += fmt("prompt {}\n", text).toStdString();
+  for (const auto& dispatch : facts.dispatches)
+    out += fmt("dispatch {} {}\n", dispatch.toolCall, dispatch.text).toStdString();
+  for (const TextPool* pool : {&facts.sessionIds, &facts.workingDirectories, &facts.models, &facts.toolNames}) {
+    out += textsOf(*pool) + '\n';
+  }
+  return out + fmt("head {} {}", facts.unmarkedHeadLines, facts.markedSessionId.value_or(QString("-"))).toStdString();
+}
+
+std::string describe(const CodexFacts& facts) {
+  std::string out;
+  for (const CodexFacts::Line& line : facts.lines) {
+    out += fmt("line {} {} {}\n", int(line.kind), line.detail, timeOf(line.time)).toStdString();
+  }
+  for (const auto& context : facts.turnContexts)
+    out += fmt("context {} {}\n", context.cwd, context.model).toStdString();
+  for (const auto& usage : facts.usages) {
+    const CodexTokenTotals totals = usage.totals.value_or(CodexTokenTotals{-1, -1, -1});
+    out += fmt("usage {} {} {} {} {}\n", totals.input, totals.output, totals.cachedInput, usage.lastInput,
+               usage.contextWindow)
+               .toStdString();
+  }
+  for (const Duration length : facts.turnLengths) out += fmt("turn {}\n", length.count()).toStdString();
+  out += textsOf(facts.texts) + '\n' + textsOf(facts.toolNames) + '\n';
+  if (facts.meta)
+    out += fmt("meta {} {}\n", facts.meta->id.value_or(QString("-")), facts.meta->cwd.value_or(QString("-")))
+               .toStdString();
+  return out + fmt("counts {} {} {}", facts.unknownLines, facts.metaLines, facts.unparsedLines).toStdString();
+}
+
+struct Line {
+  const char* json;     // Written over several lines of the source, which are one line of the file.
+  bool isReadOnDemand;  // Else it is left to the whole parse.
+
+  std::string text() const { return QString(json).replace('\n', ' ').toStdString(); }
+};
+
+// Reads the lines as a scan does, which takes their members on demand, and as the whole parse of each would.
+template <class Facts>
+std::pair<std::string, std::string> readBothWays(const std::vector<Line>& lines) {
+  const ScratchHome home;
+  QByteArray bytes;
+  for (const Line& line : lines) bytes += QByteArray::fromStdString(line.text()) + '\n';
+  const QString path = writeClaudeFile("p/s.jsonl", bytes);
+  const ReadContext context({.threads = 1});
+  JsonScanner scanner(context);
+  Facts onDemand;
+  Facts whole;
+  scanner.forEachLine({path}, [&](ScannedLine& line) {
+    onDemand.add(line);
+    whole.add(line.whole());
+  });
+  onDemand.seal();
+  whole.seal();
+  return {describe(onDemand), describe(whole)};
+}
+
+template <class Members>
+void expectReadOnDemand(const std::vector<Line>& lines) {
+  const auto reader = OnDemandReader::forThisCpu();
+  if (!reader) GTEST_SKIP() << "The on-demand parser is built for a CPU with AVX2";
+  for (const Line& line : lines) {
+    const simdjson::padded_string padded(line.text());
+    Members members;
+    EXPECT_EQ(reader->read(padded, members), line.isReadOnDemand) << line.json;
+  }
+}
+
+// Whatever the order of its members, the escapes in its texts or the types of its values, a transcript's line gives
+// what the whole parse gives; a line that the on-demand parser cannot take is parsed whole.
+TEST(OnDemandReader, ReadsATranscriptsLinesAsTheWholeParseDoes) {
+  const std::vector<Line> lines = {
+      {R"({"message": {"content": "Fix it", "id": "m"}, "type": "user", "uuid": "u1", "sessionId": "s",
+          "timestamp": "2025-03-01T10:00:00Z", "cwd": "/w", "entrypoint": "sdk-cli"})",
+       true},
+      {R"({"type": "user", "type": "assistant", "uuid": "u2", "uuid": "x", "message": {"content": "First"},
+          "message": {"content": "Second"}})",
+       true},
+      {R"({"type": "user", "uuid": "u3", "message": {"content": "Say \"hi\"\n\u00e9 <system-reminder>x</system-reminder>"}})",
+       true},
+      {R"({"type": "assistant", "uuid": "a1", "requestId": "r", "message": {"id": "m1", "model": "claude-sonnet-4-5",
+          "stop_reason": "end_turn", "usage": {"input_tokens": 12.6, "output_tokens": 18446744073709551615,
+          "cache_read_input_tokens": -3, "cache_creation": {"ephemeral_5m_input_tokens": 5,
+          "ephemeral_1h_input_tokens": 2.0}, "iterations": [{"type": "advisor_message", "model": "claude-opus-4-1",
+          "input_tokens": 4}, {"type": "other"}]}, "content": [{"type": "text", "text": "ok"}, {"input":
+          {"prompt": "Go \"on\""}, "type": "tool_use", "id": "t1", "name": "mcp__ccd_session__spawn_task"},
+          {"type": "tool_use", "name": "Bash", "input": {"prompt": "no"}}]}})",
+       true},
+      {R"({"type": "user", "uuid": 7, "sessionId": null, "timestamp": 123, "cwd": ["x"], "isMeta": "true",
+          "message": {"content": [{"type": "text", "text": "a"}, "loose", {"type": "text", "text": "b"}]}})",
+       true},
+      {R"({"type": "user", "uuid": "u5", "toolUseResult": {"content": {"deep": [1, {"userModified": false}]},
+          "userModified": true}, "message": {"content": [{"type": "tool_result", "is_error": true, "content": "x"}]}})",
+       true},
+      {R"({"type": "user", "uuid": "u6", "toolUseResult": "Error: \"no\"", "message": {"content": "x"}})", true},
+      {R"({"type": "system", "subtype": "compact_boundary", "compactMetadata": {"trigger": "manual"}, "uuid": "s1"})",
+       true},
+      {R"({"type": "user", "origin": {"kind": "peer"}, "uuid": "u7", "message": {"content": [{"text": "Peer",
+          "type": "text"}]}})",
+       true},
+      {R"({"type": "user", "isSidechain": true, "sessionId": "parent", "uuid": "u8", "message": {"content": "Sub"}})",
+       true},
+      {R"({"type": "summary", "uuid": "x1", "message": 5})", true},
+      {R"({"type": "user", "uuid": "u9", "message": {"content": "bad \ud800 one"}})", false},
+      {R"({"type": "assistant", "uuid": "a2", "message": {"usage": {"input_tokens": 1e999}}})", false},
+      {R"({"type": "user", "uuid": "u10", "message": {"content": "x"}} {"y": 1})", false},
+      {R"({"type": "user", "uuid": "u11"}})", false},
+      {R"({"t\u0079pe": "user", "uuid": "u12", "message": {"content": "An escaped key"}})", false},
+      {R"([{"type": "user"}])", false},
+      {R"({"type": "user", "uuid": "u13", "message": {"content": "cut)", false},
+      // Values that are not taken are still read through, as the whole parse reads them, and a line with one that is
+      // not JSON is not read.
+      {R"({"type": "user", "uuid": "g1", "extra": {"a": [1, -2.5e3, true, false, null, {}, [], "q\"\\\/\b\f\n\r\t\u00e9"],
+          "b": {"c": []}}, "message": {"content": "x", "content": [1, {"d": "e"}]}})",
+       true},
+      {R"({"type": "user", "uuid": "g2", "note": "\udc00 lone", "message": {"content": "x"}})", false},
+      {R"({"type": "user", "uuid": "b1", "flag": tru, "message": {"content": "x"}})", false},
+      {R"({"type": "user", "uuid": "b2", "toolUseResult": {"content": {"a": 1 "b": 2}}, "message": {"content": "x"}})",
+       false},
+      {R"({"type": "user", "uuid": "b3", "message": {"content": [{"type": "text", "text": "x", "extra": {"a" 1}}]}})",
+       false},
+      {R"({"type": "user", "uuid": "b4", "message": {"content": "x", "meta": [1 2]}})", false},
+      {R"({"type": "assistant", "uuid": "b5", "message": {"content": [{"type": "text", "text": "bad \x"}]}})", false},
+      {R"({"type": "user", "uuid": "b6", "note": "bad \u12", "message": {"content": "x"}})", false},
+      {R"({"type": "assistant", "uuid": "b7", "message": {"usage": {"server_tool_use": {"web": 01}}}})", false},
+      {R"({"type": "user", "uuid": "b8", "message": {"content": "x"}, "message": {"content": nul}})", false},
+      {R"({"type": "user", "uuid": "b9", "size": -, "origin": {"kind": "peer", "at": [1,]}})", false},
+      {R"({"type": "user", "uuid": "b10", "message": {"content": "x", "content": [1, "d": "e"}, "more": 1}})", false},
+      {R"({"type": "user", "uuid": "b11", "extra": [1}, "message": {"content": "x"}})", false},
+      {R"({"type": "user", "uuid": "b12", "extra": {"a": 1,}, "message": {"content": "x"}})", false},
+      {"{\"type\": \"user\", \"uuid\": \"b13\", \"note\": \"a\tb\", \"message\": {\"content\": \"x\"}}", false},
+      // A run of backslashes escapes every other one, however long it runs.
+      {R"({"type": "user", "uuid": "g3", "message": {"content": "x"}, "note":
+          "\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\x"})",
+       true},
+      {R"({"type": "user", "uuid": "b14", "message": {"content": "x"}, "note":
+          "\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\x"})",
+       false},
+  };
+  expectReadOnDemand<ClaudeLineMembers>(lines);
+  const auto [onDemand, whole] = readBothWays<ClaudeFacts>(lines);
+  EXPECT_EQ(onDemand, whole);
+}
+
+TEST(OnDemandReader, ReadsACodexFilesLinesAsTheWholeParseDoes) {
+  const std::vector<Line> lines = {
+      {R"({"timestamp": "2025-03-01T10:00:00Z", "type": "session_meta", "payload": {"id": "t1", "cwd": "/w"}})", false},
+      {R"({"payload": {"type": "user_message", "message": "hi"}, "type": "event_msg"})", false},
+      {R"({"timestamp": "2025-03-01T10:00:01Z", "type": "event_msg", "payload": {"type": "token_count", "info":
+          {"total_token_usage": {"input_tokens": 10, "output_tokens": 2.5, "cached_input_tokens": 3},
+          "last_token_usage": {"input_tokens": 4}, "model_context_window": 1000}}})",
+       true},
+      {R"({"type": "event_msg", "payload": {"type": "task_started", "model_context_window": 9}})", true},
+      {R"({"type": "event_msg", "payload": {"duration_ms": 1500, "type": "task_complete"}})", true},
+      {R"({"type": "event_msg", "payload": {"type": "user_message", "kind": "plain", "message": "go"}})", true},
+      {R"({"type": "response_item", "payload": {"type": "function_call", "name": "shell", "arguments": "{}"}})", true},
+      {R"({"type": "response_item", "payload": {"type": "function_call_output", "output": "Exit code: 2\nno"}})", true},
+      {R"({"type": "response_item", "payload": {"type": "function_call_output", "output":
+          "Exit code: 0 and a long text that runs on past the bytes read of it without an escape, to its end."}})",
+       true},
+      {R"({"type": "response_item", "payload": {"type": "function_call_output", "output": "Exit code: 17 ok"}})", true},
+      {R"({"type": "response_item", "payload": {"type": "function_call_output", "output": "Exit code: 00\tno"}})",
+       true},
+      {R"({"type": "response_item", "payload": {"type": "function_call_output", "output": "Exit code: 0\n1"}})", true},
+      {R"({"type": "response_item", "payload": {"type": "function_call_output", "output": "Exit code: \u0031"}})",
+       true},
+      {R"({"type": "response_item", "payload": {"type": "function_call_output", "output": "\"Exit code: 1"}})", true},
+      {R"({"type": "response_item", "payload": {"type": "function_call_output", "output": {"success": false}}})", true},
+      {R"({"type": "response_item", "payload": {"output": {"content": "Exit code: 1"},
+          "type": "custom_tool_call_output"}})",
+       true},
+      {R"({"type": "response_item", "payload": {"output": "Exit code: 3", "type": "tool_search_output"}})", true},
+      {R"({"type": "turn_context", "payload": {"cwd": "/w", "model": "gpt-5"}})", true},
+      {R"({"type": "response_item", "payload": {"type": "message", "role": "assistant", "content": []}})", true},
+      {R"({"type": "world_state", "payload": {}})", true},
+      {R"({"type": "event_msg", "payload": {"type": "novel"}})", true},
+      {R"({"type": "response_item", "payload": {"type": "function_call_output", "output": "\ud800"}})", false},
+      {R"({"type": "event_msg", "payload": {"type": "task_started", "model_context_window": 1e999}})", false},
+      {R"("just text")", false},
+      {R"({"type": "event_msg", "payload": {"type": "user_message", "message": "go", "images": [tru]}})", false},
+      {R"({"type": "response_item", "payload": {"type": "function_call", "name": "shell", "arguments": "{\x}"}})",
+       false},
+      {R"({"type": "response_item", "payload": {"type": "function_call_output", "output":
+          "Exit code: 0 and a long text that runs on past the bytes read of it, to a bad escape: \u12"}})",
+       false},
+      {R"({"type": "event_msg", "payload": {"type": "token_count", "info": {"total_token_usage": {"input_tokens": 1,
+          "reasoning_output_tokens": 1.}}}})",
+       false},
+      {R"({"type": "event_msg", "payload": {"type": "token_count", "rate_limits": {"primary": {"used" 1}}}})", false},
+      {R"({"type": "turn_context", "payload": {"cwd": "/w", "model": "gpt-5", "sandbox": {"a": 1 "b": 2}}})", false},
+      {R"({"type": "event_msg", "extra": [1 2], "payload": {"type": "novel"}})", false},
+      {R"({"type": "response_item", "payload": {"type": "function_call_output", "output": {"content": "Exit code: 1",
+          "extra": fals}}})",
+       false},
+  };
+  expectReadOnDemand<CodexLineMembers>(lines);
+  const auto [onDemand, whole] = readBothWays<CodexFacts>(lines);
+  EXPECT_EQ(onDemand, whole);
+}
+
+}  // namespace
+}  // namespace tavi

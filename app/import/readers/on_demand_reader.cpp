@@ -1,0 +1,593 @@
+// The reader is built in the instructions of the CPUs of the last decade, which are asked for at run time before any
+// of it runs, and calls the first pass of simdjson's parser in its kernels for them.
+#include <simdjson.h>
+
+#include <array>
+#include <charconv>
+
+#include "app/import/readers/line_members.h"
+
+#pragma clang attribute push(__attribute__((target("avx2,bmi,pclmul,lzcnt"))), apply_to = function)
+
+namespace tavi {
+namespace {
+
+using simdjson::internal::dom_parser_implementation;
+
+#define TAVI_READ(expression) \
+  if (!(expression)) return false
+
+// The offset of the first quote or backslash from `start`. The bytes are looked at 32 at a time, which the padding
+// after a line allows.
+std::size_t quoteOrEscape(const char* start) {
+  for (std::size_t offset = 0;; offset += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + offset));
+    const auto found = [&](char byte) { return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(byte)); };
+    const auto either = std::uint32_t(_mm256_movemask_epi8(_mm256_or_si256(found('"'), found('\\'))));
+    if (either != 0) return offset + std::size_t(__builtin_ctz(either));
+  }
+}
+
+// The length of a text that starts at `start`, up to its closing quote, where no escape comes before; else npos.
+std::size_t plainLength(const char* start) {
+  const std::size_t length = quoteOrEscape(start);
+  return start[length] == '"' ? length : std::string_view::npos;
+}
+
+bool isHexDigit(char digit) {
+  return (digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f') || (digit >= 'A' && digit <= 'F');
+}
+
+bool isDigit(char digit) { return digit >= '0' && digit <= '9'; }
+
+// What may follow a scalar.
+bool endsScalar(char byte) {
+  constexpr std::string_view kEnds = " \t\n\r,:[]{}";
+  return kEnds.find(byte) != kEnds.npos;
+}
+
+// Of 64 bytes of a line, the backslashes, the bytes that cannot follow one (any but one of `"\/bfnrtu`), and the u's,
+// as bits. Each byte is found by the halves of its value in two tables.
+struct EscapeBytes {
+  std::uint64_t backslashes = 0;
+  std::uint64_t unescapable = 0;
+  std::uint64_t numbers = 0;
+};
+
+EscapeBytes escapeBytesOf(const char* start) {
+  // Of each half, the classes of the escapes whose bytes have it: `"` and `/`, the backslash, `b`, `f` and `n`, `r`
+  // and `t`, `u`.
+  const __m256i lows = _mm256_setr_epi8(0, 0, 0x0D, 0, 0x08, 0x10, 0x04, 0, 0, 0, 0, 0, 0x02, 0, 0x04, 0x01, 0, 0, 0x0D,
+                                        0, 0x08, 0x10, 0x04, 0, 0, 0, 0, 0, 0x02, 0, 0x04, 0x01);
+  const __m256i highs = _mm256_setr_epi8(0, 0, 0x01, 0, 0, 0x02, 0x04, 0x18, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0,
+                                         0x02, 0x04, 0x18, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  EscapeBytes found;
+  for (const int half : {0, 32}) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + half));
+    const __m256i low = _mm256_shuffle_epi8(lows, _mm256_and_si256(block, nibble));
+    const __m256i high = _mm256_shuffle_epi8(highs, _mm256_and_si256(_mm256_srli_epi16(block, 4), nibble));
+    const __m256i classes = _mm256_and_si256(low, high);
+    const auto bits = [](__m256i bytes) { return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(bytes))); };
+    found.backslashes |= bits(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('\\'))) << half;
+    found.unescapable |= bits(_mm256_cmpeq_epi8(classes, _mm256_setzero_si256())) << half;
+    found.numbers |= bits(_mm256_slli_epi16(classes, 3)) << half;  // The class of the u's, to the bytes' top bits.
+  }
+  return found;
+}
+
+// Whether each escape of the line is one that the whole parse takes as it stands, without unescaping it. Outside its
+// texts a line has no backslash that is JSON, so the line is looked at whole, 64 bytes at a time, which the padding
+// after it allows, and the escaped bytes of each block found as the parser finds them, with no branch for each
+// escape. An escape of a number that may be a surrogate is left to the whole parse, which mends one that is alone.
+bool hasPlainEscapes(std::string_view line) {
+  constexpr std::uint64_t kEvenBits = 0x5555555555555555;
+  std::uint64_t carried = 0;  // Whether the first byte of the block is escaped by the last of the block before.
+  std::uint64_t wrong = 0;
+  for (std::size_t offset = 0; offset < line.size(); offset += 64) {
+    const char* const block = line.data() + offset;
+    const std::uint64_t inLine =
+        line.size() - offset >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << (line.size() - offset)) - 1;
+    const EscapeBytes bytes = escapeBytesOf(block);
+    // A run of backslashes escapes every other one and the byte after it, wherever the run starts.
+    const std::uint64_t backslashes = bytes.backslashes & inLine & ~carried;
+    const std::uint64_t followsBackslash = backslashes << 1 | carried;
+    const std::uint64_t oddStarts = backslashes & ~kEvenBits & ~followsBackslash;
+    std::uint64_t evenStarts = 0;
+    carried = __builtin_add_overflow(oddStarts, backslashes, &evenStarts) ? 1 : 0;
+    const std::uint64_t escaped = (kEvenBits ^ (evenStarts << 1)) & followsBackslash;
+    wrong |= escaped & (~inLine | bytes.unescapable);
+    for (std::uint64_t numbers = escaped & bytes.numbers; numbers != 0; numbers &= numbers - 1) {
+      const std::size_t at = offset + std::size_t(__builtin_ctzll(numbers)) + 1;
+      if (at + 4 > line.size()) return false;
+      const char* const digits = line.data() + at;
+      if (!isHexDigit(digits[0]) || !isHexDigit(digits[1]) || !isHexDigit(digits[2]) || !isHexDigit(digits[3]) ||
+          digits[0] == 'd' || digits[0] == 'D') {
+        return false;
+      }
+    }
+  }
+  return (wrong | carried) == 0;  // A backslash at the end escapes nothing.
+}
+
+// Whether the scalar at `at` is a number or a name that the whole parse takes. A number far longer than any count is
+// left to it, as it may be too large to hold.
+bool isPlainScalar(const char* at, const char* end) {
+  const char* next = at;
+  const auto digits = [&] {
+    const char* const first = next;
+    while (next < end && isDigit(*next)) ++next;
+    return next - first;
+  };
+  const auto isName = [&](std::string_view name) {
+    if (std::size_t(end - at) <= name.size() || std::string_view(at, name.size()) != name) return false;
+    next = at + name.size();
+    return true;
+  };
+  switch (*at) {
+    case 't':
+      if (!isName("true")) return false;
+      break;
+    case 'f':
+      if (!isName("false")) return false;
+      break;
+    case 'n':
+      if (!isName("null")) return false;
+      break;
+    default: {
+      constexpr std::ptrdiff_t kLongest = 20;
+      next += *next == '-';
+      if (next == end || !isDigit(*next)) return false;
+      if (*next == '0') {
+        ++next;
+      } else {
+        digits();
+      }
+      if (next < end && *next == '.' && (++next, digits() == 0)) return false;
+      if (next < end && (*next == 'e' || *next == 'E')) {
+        ++next;
+        if (next < end && (*next == '+' || *next == '-')) ++next;
+        if (const auto length = digits(); length == 0 || length > 2) return false;
+      }
+      if (next - at > kLongest) return false;
+    }
+  }
+  return next < end && endsScalar(*next);
+}
+
+// The tokens of a line, as the parser's first pass found them: where each list, object, text and scalar starts, and
+// each comma and colon.
+struct LineTokens {
+  std::string_view line;
+  const std::uint32_t* starts = nullptr;
+  std::uint32_t count = 0;
+  const std::uint32_t* ends = nullptr;  // Of each token that opens a list or an object, the one that closes it.
+  const dom_parser_implementation* parser = nullptr;
+  std::uint8_t* unescaped = nullptr;  // Where the next text that holds an escape is written out.
+};
+
+// A value of the line, by its first token.
+struct Value {
+  LineTokens* tokens;
+  std::uint32_t token;
+
+  char first() const { return tokens->line[tokens->starts[token]]; }
+  const char* start() const { return tokens->line.data() + tokens->starts[token]; }
+  Value at(std::uint32_t other) const { return {tokens, other}; }
+  // The token after the value.
+  std::uint32_t after() const {
+    const char open = first();
+    return open == '{' || open == '[' ? tokens->ends[token] + 1 : token + 1;
+  }
+};
+
+// Whether the line, which the parser's first pass found to be UTF-8 with every text closed and free of control bytes,
+// is JSON throughout, as the whole parse would find it; and where each of its lists and objects ends, kept in `ends`.
+// The tokens are walked once, each scalar looked at where it starts and the escapes of the texts all at once. A value
+// nested far deeper than any agent writes sends the line to the whole parse.
+bool isJsonThroughout(std::string_view line, const std::uint32_t* tokens, std::uint32_t count, std::uint32_t* ends) {
+  constexpr int kDeepest = 64;
+  const char* const end = line.data() + line.size();
+  std::array<std::uint32_t, kDeepest> opens{};  // Of the lists and objects open, their first tokens.
+  std::uint64_t arrays = 0;                     // Of those, the lists, the innermost lowest.
+  int depth = 0;
+  std::uint32_t next = 0;
+  const auto take = [&] { return next < count ? line[tokens[next++]] : '\0'; };
+  const auto peek = [&] { return next < count ? line[tokens[next]] : '\0'; };
+  // Where a value is due.
+  for (;;) {
+    const char value = take();
+    switch (value) {
+      case '{':
+      case '[':
+        if (peek() == (value == '[' ? ']' : '}')) {
+          ends[next - 1] = next;
+          ++next;
+          break;
+        }
+        if (depth == kDeepest) return false;
+        opens[std::size_t(depth++)] = next - 1;
+        arrays = arrays << 1 | std::uint64_t(value == '[');
+        if (value == '[') continue;
+        if (take() != '"' || take() != ':') return false;
+        continue;
+      case '"': break;
+      case '\0': return false;
+      default:
+        if (!isPlainScalar(line.data() + tokens[next - 1], end)) return false;
+        break;
+    }
+    // Where a value has ended: a comma and the next, or the end of its list or object, or of the line.
+    for (;;) {
+      if (depth == 0) return next == count && hasPlainEscapes(line);
+      const char after = take();
+      if (after == ',') break;
+      if (after != ((arrays & 1) != 0 ? ']' : '}')) return false;
+      ends[opens[std::size_t(--depth)]] = next - 1;
+      arrays >>= 1;
+    }
+    if ((arrays & 1) == 0 && (take() != '"' || take() != ':')) return false;
+  }
+}
+
+// A key as it stands in the line, which is what it says where it holds no escape; a line with one that does is read
+// whole.
+bool keyOf(Value key, std::string_view& name) {
+  const char* const start = key.start() + 1;
+  const std::size_t length = plainLength(start);
+  if (length == std::string_view::npos) return false;
+  name = {start, length};
+  return true;
+}
+
+// A text, which is known to be JSON: its bytes as they stand where it holds no escape, with no copy, else written out
+// without its escapes.
+bool readText(Value value, JsonLeaf& leaf) {
+  const char* const start = value.start() + 1;
+  if (const std::size_t length = plainLength(start); length != std::string_view::npos) {
+    leaf = JsonLeaf::ofText({start, length});
+    return true;
+  }
+  std::uint8_t* const into = value.tokens->unescaped;
+  std::uint8_t* const end = value.tokens->parser->parse_string(reinterpret_cast<const std::uint8_t*>(start), into);
+  if (end == nullptr) return false;
+  value.tokens->unescaped = end;
+  leaf = JsonLeaf::ofText({reinterpret_cast<const char*>(into), std::size_t(end - into)});
+  return true;
+}
+
+// A number as the whole parse takes it: a whole one that fits as it stands, any other as the nearest double. One too
+// large for either, too small, or a negative zero, is left to the whole parse.
+bool readNumber(Value value, JsonLeaf& leaf) {
+  const char* const start = value.start();
+  const char* end = start + (*start == '-');
+  while (isDigit(*end)) ++end;
+  if (*end != '.' && *end != 'e' && *end != 'E') {
+    std::int64_t whole = 0;
+    if (const auto read = std::from_chars(start, end, whole); read.ec == std::errc() && read.ptr == end) {
+      if (whole == 0 && *start == '-') return false;
+      leaf = JsonLeaf::ofInteger(whole);
+      return true;
+    }
+    std::uint64_t large = 0;
+    if (const auto read = std::from_chars(start, end, large); read.ec == std::errc() && read.ptr == end) {
+      leaf = JsonLeaf::ofNumber(double(large));
+      return true;
+    }
+    return false;
+  }
+  while (isDigit(*end) || *end == '.' || *end == 'e' || *end == 'E' || *end == '+' || *end == '-') ++end;
+  double number = 0;
+  const auto read = std::from_chars(start, end, number);
+  if (read.ec != std::errc() || read.ptr != end) return false;
+  leaf = JsonLeaf::ofNumber(number);
+  return true;
+}
+
+// A scalar as it stands; a list or an object is only noted, and a text that is not taken only known to be one.
+bool readLeaf(Value value, JsonLeaf& leaf, bool takesText = true) {
+  switch (value.first()) {
+    case '"':
+      if (takesText) return readText(value, leaf);
+      leaf = JsonLeaf::ofKind(JsonLeaf::Kind::text);
+      return true;
+    case 't': leaf = JsonLeaf::ofBoolean(true); return true;
+    case 'f': leaf = JsonLeaf::ofBoolean(false); return true;
+    case 'n': leaf = JsonLeaf::ofKind(JsonLeaf::Kind::null); return true;
+    case '{': leaf = JsonLeaf::ofKind(JsonLeaf::Kind::object); return true;
+    case '[': leaf = JsonLeaf::ofKind(JsonLeaf::Kind::array); return true;
+    default: return readNumber(value, leaf);
+  }
+}
+
+// Of a long text, only as much as tells how it begins: its first bytes, the whole text where it is shorter, kept in
+// `room`. An escape of a character by its number ends the shortcut, and the whole text is read.
+bool readTextHead(Value value, JsonLeaf& leaf, std::span<char> room) {
+  std::size_t length = 0;
+  for (const char* at = value.start() + 1; length < room.size() && *at != '"'; ++at) {
+    if (*at != '\\') {
+      room[length++] = *at;
+      continue;
+    }
+    constexpr std::string_view kEscaped = "\"\\/bfnrt";
+    constexpr std::string_view kStandsFor = "\"\\/\b\f\n\r\t";
+    const std::size_t escape = kEscaped.find(*++at);
+    if (escape == kEscaped.npos) return readText(value, leaf);
+    room[length++] = kStandsFor[escape];
+  }
+  leaf = JsonLeaf::ofText({room.data(), length});
+  return true;
+}
+
+// The first of repeated keys counts.
+bool readFirst(Value value, JsonLeaf& leaf) { return leaf.exists() || readLeaf(value, leaf); }
+
+// Calls `member` with the key and value of each member of an object, in order.
+template <class Member>
+bool forEachMemberOf(Value object, Member member) {
+  for (Value key = object.at(object.token + 1); key.first() != '}';) {
+    std::string_view name;
+    TAVI_READ(keyOf(key, name));
+    const Value value = key.at(key.token + 2);
+    TAVI_READ(member(name, value));
+    const Value next = key.at(value.after());
+    key = next.first() == ',' ? next.at(next.token + 1) : next;
+  }
+  return true;
+}
+
+// As `forEachMemberOf`, where the value is an object; else only notes its kind in `leaf`.
+template <class Member>
+bool forEachMember(Value value, JsonLeaf& leaf, Member member) {
+  if (leaf.exists()) return true;
+  TAVI_READ(readLeaf(value, leaf, false));
+  return !leaf.isObject() || forEachMemberOf(value, member);
+}
+
+template <class Item>
+bool forEachItem(Value array, Item item) {
+  for (Value value = array.at(array.token + 1); value.first() != ']';) {
+    TAVI_READ(item(value));
+    const Value next = value.at(value.after());
+    value = next.first() == ',' ? next.at(next.token + 1) : next;
+  }
+  return true;
+}
+
+// Reads the one member of that name, skipping the others.
+bool readMemberOf(Value value, JsonLeaf& object, std::string_view name, JsonLeaf& leaf) {
+  return forEachMember(
+      value, object, [&](std::string_view key, Value member) { return key == name ? readFirst(member, leaf) : true; });
+}
+
+bool readCounts(std::string_view key, Value value, ClaudeUsageMembers& counts) {
+  if (key == "input_tokens") return readFirst(value, counts.input);
+  if (key == "output_tokens") return readFirst(value, counts.output);
+  if (key == "cache_read_input_tokens") return readFirst(value, counts.cacheRead);
+  if (key == "cache_creation_input_tokens") return readFirst(value, counts.cacheCreationTotal);
+  return true;
+}
+
+bool readUsage(Value value, ClaudeLineMembers& line) {
+  JsonLeaf cacheCreation, iterations;
+  return forEachMember(value, line.usage, [&](std::string_view key, Value member) -> bool {
+    if (key == "cache_creation") {
+      return forEachMember(member, cacheCreation, [&](std::string_view inner, Value count) {
+        if (inner == "ephemeral_5m_input_tokens") return readFirst(count, line.fiveMinutes);
+        if (inner == "ephemeral_1h_input_tokens") return readFirst(count, line.oneHour);
+        return true;
+      });
+    }
+    if (key == "iterations" && !iterations.exists()) {
+      TAVI_READ(readLeaf(member, iterations, false));
+      if (!iterations.isArray()) return true;
+      return forEachItem(member, [&](Value item) {
+        ClaudeLineMembers::Iteration& iteration = line.iterations.emplace_back();
+        JsonLeaf kind;
+        return forEachMember(item, kind, [&](std::string_view inner, Value field) {
+          if (inner == "type") return readFirst(field, iteration.type);
+          if (inner == "model") return readFirst(field, iteration.model);
+          return readCounts(inner, field, iteration.counts);
+        });
+      });
+    }
+    return readCounts(key, member, line.counts);
+  });
+}
+
+bool readBlocks(Value value, ClaudeLineMembers& line, bool takesText) {
+  return forEachItem(value, [&](Value item) {
+    ClaudeLineMembers::Block& block = line.blocks.emplace_back();
+    JsonLeaf kind;
+    return forEachMember(item, kind, [&](std::string_view key, Value member) -> bool {
+      if (key == "type") return readFirst(member, block.type);
+      if (key == "is_error") return readFirst(member, block.isError);
+      if (key == "name") return readFirst(member, block.name);
+      if (key == "id") return readFirst(member, block.id);
+      // A long text is taken only where a prompt may be in it.
+      if (key == "text" && takesText) return readFirst(member, block.text);
+      if (key == "input" && (!block.name.exists() || block.name == kClaudeDispatchTool)) {
+        JsonLeaf input;
+        return readMemberOf(member, input, "prompt", block.prompt);
+      }
+      return true;
+    });
+  });
+}
+
+bool readMessage(Value value, ClaudeLineMembers& line, JsonLeaf& message) {
+  // The texts are a prompt's only on a user's line.
+  const bool takesText = !line.type.exists() || line.type == "user";
+  JsonLeaf content;
+  return forEachMember(value, message, [&](std::string_view key, Value member) -> bool {
+    if (key == "id") return readFirst(member, line.id);
+    if (key == "model") return readFirst(member, line.model);
+    if (key == "stop_reason") return readFirst(member, line.stopReason);
+    if (key == "usage") return readUsage(member, line);
+    if (key != "content" || content.exists()) return true;
+    TAVI_READ(readLeaf(member, content, takesText));
+    line.content = content;
+    return content.isArray() ? readBlocks(member, line, takesText) : true;
+  });
+}
+
+class HaswellReader final : public OnDemandReader {
+ public:
+  // Made and dropped in those instructions.
+  HaswellReader() {
+    static_cast<void>(simdjson::get_available_implementations()["haswell"]->create_dom_parser_implementation(
+        0, simdjson::DEFAULT_MAX_DEPTH, parser_));
+  }
+  ~HaswellReader() override {}
+
+  bool read(std::string_view padded, ClaudeLineMembers& line) override {
+    line.clear();
+    JsonLeaf message, origin, compactMetadata;
+    return readLine(padded, [&](std::string_view key, Value value) -> bool {
+      switch (key.size() > 0 ? key[0] : 0) {
+        case 'a':
+          if (key == "agentId") return readFirst(value, line.agentId);
+          break;
+        case 'c':
+          if (key == "cwd") return readFirst(value, line.cwd);
+          if (key == "compactMetadata") return readMemberOf(value, compactMetadata, "trigger", line.compactTrigger);
+          break;
+        case 'e':
+          if (key == "entrypoint") return readFirst(value, line.entrypoint);
+          break;
+        case 'i':
+          if (key == "isMeta") return readFirst(value, line.isMeta);
+          if (key == "isSidechain") return readFirst(value, line.isSidechain);
+          if (key == "isCompactSummary") return readFirst(value, line.isCompactSummary);
+          if (key == "interruptedByShutdown") return readFirst(value, line.interruptedByShutdown);
+          break;
+        case 'm':
+          if (key == "message") return readMessage(value, line, message);
+          break;
+        case 'o':
+          if (key == "origin") return readMemberOf(value, origin, "kind", line.originKind);
+          break;
+        case 'r':
+          if (key == "requestId") return readFirst(value, line.requestId);
+          break;
+        case 's':
+          if (key == "sessionId") return readFirst(value, line.sessionId);
+          if (key == "subtype") return readFirst(value, line.subtype);
+          break;
+        case 't':
+          if (key == "type") return readFirst(value, line.type);
+          if (key == "timestamp") return readFirst(value, line.timestamp);
+          if (key == "toolUseResult") return readMemberOf(value, line.toolUseResult, "userModified", line.userModified);
+          break;
+        case 'u':
+          if (key == "uuid") return readFirst(value, line.uuid);
+          break;
+        default: break;
+      }
+      return true;
+    });
+  }
+
+  bool read(std::string_view padded, CodexLineMembers& line) override {
+    line = {};
+    return readLine(padded, [&](std::string_view key, Value value) -> bool {
+      if (key == "type") return readFirst(value, line.type);
+      if (key == "timestamp") return readFirst(value, line.timestamp);
+      if (key != "payload") return true;
+      // A thread's meta is read whole, as is a payload met before the type that tells how to read it.
+      if (!line.payload.exists() && (!line.type.exists() || line.type == "session_meta")) {
+        return false;
+      }
+      return forEachMember(value, line.payload,
+                           [&](std::string_view name, Value member) { return readPayloadMember(name, member, line); });
+    });
+  }
+
+ private:
+  static bool readPayloadMember(std::string_view key, Value value, CodexLineMembers& line) {
+    if (key == "type") return readFirst(value, line.payloadType);
+    if (key == "name") return readFirst(value, line.name);
+    if (key == "role") return readFirst(value, line.role);
+    if (key == "kind") return readFirst(value, line.kind);
+    if (key == "success") return readFirst(value, line.success);
+    if (key == "cwd") return readFirst(value, line.cwd);
+    if (key == "model") return readFirst(value, line.model);
+    if (key == "model_context_window") return readFirst(value, line.contextWindow);
+    if (key == "duration_ms") return readFirst(value, line.durationMs);
+    if (key == "output") {
+      // Its text is read only where it may tell a failure.
+      if (line.output.exists()) return true;
+      const bool takesText = !line.payloadType.exists() || line.payloadType.text().value_or("").ends_with("output");
+      TAVI_READ(readLeaf(value, line.output, false));
+      if (line.output.text() && takesText) return readTextHead(value, line.output, line.outputHead);
+      if (!line.output.isObject()) return true;
+      return forEachMemberOf(value, [&](std::string_view name, Value member) {
+        if (name == "success") return readFirst(member, line.outputSuccess);
+        if (name != "content" || line.outputContent.exists()) return true;
+        TAVI_READ(readLeaf(member, line.outputContent, false));
+        return !line.outputContent.text() || readTextHead(member, line.outputContent, line.contentHead);
+      });
+    }
+    if (key == "info") {
+      JsonLeaf last;
+      return forEachMember(value, line.info, [&](std::string_view name, Value member) -> bool {
+        if (name == "last_token_usage") return readMemberOf(member, last, "input_tokens", line.lastInput);
+        if (name == "model_context_window") return readFirst(member, line.infoContextWindow);
+        if (name != "total_token_usage") return true;
+        return forEachMember(member, line.totals, [&](std::string_view count, Value total) {
+          if (count == "input_tokens") return readFirst(total, line.totalInput);
+          if (count == "output_tokens") return readFirst(total, line.totalOutput);
+          if (count == "cached_input_tokens") return readFirst(total, line.totalCachedInput);
+          return true;
+        });
+      });
+    }
+    return true;
+  }
+
+  // Visits each member of the line, which must be one object and nothing after it.
+  template <class Member>
+  bool readLine(std::string_view padded, Member member) {
+    if (padded.size() > parser_->capacity() && parser_->set_capacity(padded.size()) != simdjson::SUCCESS) return false;
+    if (parser_->stage1(reinterpret_cast<const std::uint8_t*>(padded.data()), padded.size(),
+                        simdjson::stage1_mode::regular) != simdjson::SUCCESS) {
+      return false;
+    }
+    const std::uint32_t count = parser_->n_structural_indexes;
+    if (ends_.size() < count) ends_.resize(count);
+    if (unescapedRoom_ < padded.size()) {
+      unescaped_ = std::make_unique<std::uint8_t[]>(padded.size() + simdjson::SIMDJSON_PADDING);
+      unescapedRoom_ = padded.size();
+    }
+    LineTokens tokens{.line = padded,
+                      .starts = parser_->structural_indexes.get(),
+                      .count = count,
+                      .ends = ends_.data(),
+                      .parser = parser_.get(),
+                      .unescaped = unescaped_.get()};
+    if (!isJsonThroughout(padded, tokens.starts, count, ends_.data())) return false;
+    const Value root{&tokens, 0};
+    return root.first() == '{' && forEachMemberOf(root, member);
+  }
+
+  std::unique_ptr<dom_parser_implementation> parser_;  // Of its first pass alone.
+  std::vector<std::uint32_t> ends_;
+  std::unique_ptr<std::uint8_t[]> unescaped_;
+  std::size_t unescapedRoom_ = 0;
+};
+
+#undef TAVI_READ
+
+}  // namespace
+
+std::unique_ptr<OnDemandReader> OnDemandReader::forThisCpu() {
+  static const bool hasKernels = [] {
+    const simdjson::implementation* const haswell = simdjson::get_available_implementations()["haswell"];
+    return haswell && haswell->supported_by_runtime_system();
+  }();
+  return hasKernels ? std::make_unique<HaswellReader>() : nullptr;
+}
+
+}  // namespace tavi
+
+#pragma clang attribute pop
