@@ -341,7 +341,10 @@ Result<int, GenerationFailure> LocalModelRuntime::readAhead(const GenerationRequ
   Model& model = *prompt->model;
   const int count = static_cast<int>(prompt->tokens.size());
   if (count > prompt->limit) return 0;
-  if (!makeRoom(model, count + prompt->maxTokens, prompt->limit + prompt->maxTokens))
+  // The prompt to come goes on past this start, likely by as much as the last one went on past what was read of it
+  // before: a context too small for that grows now rather than once the user has sent it.
+  const int coming = std::min(count + promptTokensRead_, prompt->limit);
+  if (!makeRoom(model, coming + prompt->maxTokens, prompt->limit + prompt->maxTokens))
     return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
   const std::optional<int> read = model.hold(prompt->tokens, count);
   if (!read) return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
