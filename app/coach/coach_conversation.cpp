@@ -22,6 +22,8 @@ constexpr char kDownloadFirst[] =
 constexpr char kStillNoModel[] = "The model is in place, but this Mac still can\u2019t answer with it.";
 constexpr char kSaveUnclear[] = "Couldn't tell whether that saved. Nothing was lost. The Coach can offer again.";
 constexpr char kChoiceNotStored[] = "Couldn't store that choice.";
+// How long the user stops writing before the model reads what they wrote: a pause between words, not a keystroke's.
+constexpr Duration kDraftPause = 300ms;
 
 ChatSource chatPurpose(bool onboardingLens) {
   return onboardingLens ? ChatSource{"OstelOnboarding", "mobile-app"} : ChatSource{"Ostel", "mobile-app"};
@@ -48,6 +50,7 @@ CoachConversation::CoachConversation(StateAreas& controller, CoachConversationSe
       checkInId_(std::move(setup.checkInId)),
       seedLabel_(std::move(setup.seedLabel)),
       messages_(std::move(setup.messages)),
+      draftPause_(controller.clock()),
       ids_(setup.conversationId && !isBlank(*setup.conversationId) ? std::optional(trim(*setup.conversationId))
                                                                    : std::nullopt),
       startedAt_(controller.clock().now()) {
@@ -273,10 +276,17 @@ Task<> CoachConversation::runLocalTurn(QString text) {
   readAhead();
 }
 
+void CoachConversation::writing(QString draft) {
+  if (isBlank(draft)) draft.clear();
+  if (draft == draft_) return;
+  draft_ = std::move(draft);
+  draftPause_.once(kDraftPause, [this] { readAhead(); });
+}
+
 void CoachConversation::readAhead() {
-  if (!localAi_ || localReady_ != true || askCoach_ || preferCoach()) return;
+  if (!localAi_ || localReady_ != true || askCoach_ || preferCoach() || sending_ || stop_) return;
   const ChatSource source = chatPurpose(onboardingLens_);
-  localAi_->readAhead(source.entrypoint, conversation(), source.purpose);
+  localAi_->readAhead(source.entrypoint, conversation(), source.purpose, draft_);
 }
 
 void CoachConversation::answerHere(const QString& text, const CoachConversationView::GuidedReply& reply) {

@@ -10,6 +10,7 @@
 #include "app/coach/coach_session.h"
 #include "app/coach/conversation_identity.h"
 #include "app/model/conversation.h"
+#include "base/clock.h"
 #include "base/notifier.h"
 #include "base/task.h"
 
@@ -90,6 +91,9 @@ class CoachConversation final : public ChangeNotifier {
 
   // The only entry of a turn, for a trimmed text; nothing for an empty one or while a turn runs.
   Task<> send(QString text);
+  // What the user has written of their next message so far. Once they pause, the model on this machine reads the
+  // next turn's prompt as far as the draft takes it, so that less is left to read when they send.
+  void writing(QString draft);
   void recordFeedback(int index, bool helpful);
   void setSeedLabel(std::optional<QString> label) { seedLabel_ = std::move(label); }
   // "full_dialog" for a reflection, else "shell".
@@ -132,7 +136,8 @@ class CoachConversation final : public ChangeNotifier {
   // Runs one reply's work, which hands on its text in pieces as it is written.
   Task<Streamed> stream(std::function<Task<>(Pieces pieces)> work);
   Task<> runLocalTurn(QString text);
-  // Has the model on this machine read what the next turn's prompt starts with, while the user writes it.
+  // Has the model on this machine read what the next turn's prompt starts with, the draft's part of it included,
+  // while the user writes it; not while a turn runs.
   void readAhead();
   Task<> cloudTurn(std::optional<JsonObject> metadata, std::optional<JsonObject> action);
   Task<> offerSaveProposals();
@@ -157,6 +162,8 @@ class CoachConversation final : public ChangeNotifier {
   std::vector<CoachMessage> messages_;
   bool sending_ = false;
   std::optional<Promise<>> stop_;
+  QString draft_;
+  Timer draftPause_;
   bool askCoach_ = false;
   bool checking_ = false;
   std::map<int, JsonObject> packByTurn_;

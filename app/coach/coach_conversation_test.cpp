@@ -108,6 +108,38 @@ TEST_F(CoachConversations, HaveTheModelReadTheNextPromptsStartOnOpeningAndAfterE
   EXPECT_TRUE(next.contains("The deploy slipped") && next.contains("What slipped?")) << next;
 }
 
+TEST_F(CoachConversations, HaveTheModelReadWhatTheUserWritesOnceTheyPauseAndNotWhileATurnRuns) {
+  CoachConversation chat(rig.controller(), {.localAi = &downloaded()}, {});
+  finish(chat.loadRunLocation());
+  ASSERT_TRUE(waitUntil([&] { return host.readAheads.size() == 1; }));
+  const auto lastStart = [&] { return host.readAheads.back()["prompt"].toText(); };
+  chat.writing("The dep");
+  rig.clock.advance(100ms);
+  chat.writing("The deploy");
+  rig.clock.advance(300ms);
+  ASSERT_TRUE(waitUntil([&] { return host.readAheads.size() == 2; }));
+  EXPECT_TRUE(lastStart().endsWith(R"("content":"The deploy)")) << lastStart();
+  chat.writing("  ");
+  rig.clock.advance(1s);
+  ASSERT_TRUE(waitUntil([&] { return host.readAheads.size() == 3; }));
+  EXPECT_TRUE(lastStart().endsWith(R"("content":")")) << "a blank draft is no part of it";
+
+  host.reply = Json("What slipped?");
+  host.held.emplace();
+  TaskScope turn;
+  turn.start(chat.send("The deploy slipped"));
+  ASSERT_TRUE(waitUntil([&] { return host.generations.size() == 1; }));
+  chat.writing("It was the");
+  rig.clock.advance(1s);
+  EXPECT_FALSE(waitUntil([&] { return host.readAheads.size() > 3; }, 50ms)) << "the conversation is changing";
+  host.held->resolve();
+  ASSERT_TRUE(waitUntil([&] {
+    rig.clock.advance(20ms);
+    return host.readAheads.size() == 4;
+  }));
+  EXPECT_TRUE(lastStart().contains("What slipped?") && lastStart().endsWith(R"("content":"It was the)")) << lastStart();
+}
+
 TEST_F(CoachConversations, SendTheirFeedbackAsAUsageEvent) {
   ASSERT_TRUE(rig.store.settings().setValue("consent_analytics", true));
   FakeBackend& backend = rig.connectBackend();

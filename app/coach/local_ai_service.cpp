@@ -209,17 +209,20 @@ LocalAiService::Turn LocalAiService::turnFor(const QString& sessionId, const std
   return turn;
 }
 
-void LocalAiService::readAhead(QString sessionId, std::vector<TranscriptTurn> messages, QString personaKey) {
+void LocalAiService::readAhead(QString sessionId, std::vector<TranscriptTurn> messages, QString personaKey,
+                               QString draft) {
   readingAhead_.start([this, sessionId = std::move(sessionId), messages = std::move(messages),
-                       personaKey = std::move(personaKey)]() -> Task<> {
+                       personaKey = std::move(personaKey), draft = std::move(draft)]() -> Task<> {
     const LocalAiRouting decision = co_await routeWith(escalationReasons(messages, {}));
     const std::optional<QString> modelPath = files_.readModelStatus().modelPath;
     if (decision.provider != LocalAiProvider::qwenLocal || isBlank(modelPath.value_or(""))) co_return;
-    // The next turn's prompt as far as it does not depend on what the user writes: where those for two messages part.
-    const auto promptFor = [&](const QString& text) {
-      std::vector<TranscriptTurn> next = messages;
-      next.push_back({kUserRole, text});
-      const Turn turn = turnFor(sessionId, next, personaKey, text, escalationReasons(next, text), decision);
+    // The next turn's prompt as far as it does not depend on what the user writes next: where those for two ways of
+    // going on part.
+    const auto promptFor = [&](const QString& next) {
+      const QString text = draft + next;
+      std::vector<TranscriptTurn> turns = messages;
+      turns.push_back({kUserRole, text});
+      const Turn turn = turnFor(sessionId, turns, personaKey, text, escalationReasons(turns, text), decision);
       return LocalPromptBuilder::buildPrompt(turn.local.map, turn.local.recentMessages, turn.anchors);
     };
     const QString one = promptFor("yes");

@@ -50,8 +50,9 @@ class LocalAiService {
                               std::function<void(const QString& piece)> sink, QString personaKey,
                               QString latestUserText);
   // Has the downloaded model read, while the user writes, what the prompt of their next message in the conversation
-  // starts with: all that comes before the message itself. Nothing is asked of a model that would not answer it.
-  void readAhead(QString sessionId, std::vector<TranscriptTurn> messages, QString personaKey);
+  // starts with: all that comes before the message itself, or with `draft`, what they have written of it so far, as
+  // far as the prompt goes before their next words. Nothing is asked of a model that would not answer it.
+  void readAhead(QString sessionId, std::vector<TranscriptTurn> messages, QString personaKey, QString draft = {});
   // Why the model on this machine wrote nothing.
   enum class GenerationFailure { noText, messageTooLong };
 

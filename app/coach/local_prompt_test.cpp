@@ -333,6 +333,35 @@ TEST_F(LocalTurns, HaveTheDownloadedModelReadAheadAllOfTheNextPromptThatComesBef
   EXPECT_EQ(host.readAheads.size(), 1u);
 }
 
+TEST_F(LocalTurns, HaveTheDownloadedModelReadAheadAsFarAsWhatTheUserHasWrittenTakesTheNextPrompt) {
+  LocalAiService& local = downloadedModel([](const QString&) { return std::optional<JsonObject>(); });
+  const std::vector<TranscriptTurn> before{{kUserRole, "Rough morning"}, {kAssistantRole, "What made it rough?"}};
+  // Its questions make the prompt start otherwise than for a plain message: the practices come before the messages.
+  const QString message = "Stop? Or this? Or that? Or none? Or all? Or some? Or most? The deploy slipped";
+  const auto startFor = [&](const QString& draft) {
+    host.readAheads.clear();
+    local.readAhead("chat", before, "vext", draft);
+    EXPECT_TRUE(waitUntil([&] { return !host.readAheads.empty(); }));
+    return host.readAheads.empty() ? QString() : host.readAheads.front()["prompt"].toText();
+  };
+  const QString plain = startFor({});
+  std::vector<TranscriptTurn> turn = before;
+  turn.push_back({kUserRole, message});
+  TaskScope scope;
+  const Future<> done = scope.share(local.generateWithFallback("chat", turn, [](const QString&) {}, "vext", message));
+  EXPECT_TRUE(waitUntil([&] {
+    clock.advance(18ms);
+    return done.isReady();
+  }));
+  const QString prompt = host.generations.at(0)["prompt"].toText();
+  EXPECT_FALSE(prompt.startsWith(plain)) << "the message changes what comes before it";
+  for (const qsizetype written : {message.indexOf("The"), message.indexOf("slipped"), message.size()}) {
+    const QString start = startFor(message.left(written));
+    EXPECT_TRUE(prompt.startsWith(start)) << start;
+    EXPECT_EQ(start.size(), prompt.indexOf(message) + written) << "up to where the user stopped writing";
+  }
+}
+
 TEST_F(LocalTurns, FitTheDownloadedModelsPromptToItsContextKeepingTheMessageWhole) {
   LocalAiService& withJournal = downloadedModel([](const QString&) -> std::optional<JsonObject> {
     return JsonObject{{"journal_summary", JsonObject{{"first_part", "pack-1"}, {"last_part", "pack-2"}}},

@@ -92,10 +92,11 @@ QString coachPrompt(int turn, bool journal, const QString& latest) {
   return prompt;
 }
 
-// All that the coach's next prompt starts with, whatever the message: where those for two messages part.
-QString knownStart(int turn, bool journal) {
-  const QString one = coachPrompt(turn, journal, "yes");
-  const QString other = coachPrompt(turn, journal, "no");
+// All that the coach's next prompt starts with, whatever the message goes on with after `draft`: where those for two
+// ways of going on part.
+QString knownStart(int turn, bool journal, const QString& draft = {}) {
+  const QString one = coachPrompt(turn, journal, draft + "yes");
+  const QString other = coachPrompt(turn, journal, draft + "no");
   return one.left(std::ranges::mismatch(one, other).in1 - one.begin());
 }
 
@@ -143,6 +144,7 @@ void report(benchmark::State& state, const std::vector<Timed>& turns) {
     return values[values.size() / 2];
   };
   state.counters["first_piece_s"] = median([](const Timed& turn) { return turn.firstPiece; });
+  state.counters["first_piece_max_s"] = std::ranges::max(turns, {}, &Timed::firstPiece).firstPiece;
   state.counters["whole_s"] = median([](const Timed& turn) { return turn.whole; });
   state.counters["prompt_tokens"] = median([](const Timed& turn) { return turn.promptTokens; });
   state.counters["read_tokens_per_s"] = median([](const Timed& turn) { return turn.promptTokens / turn.firstPiece; });
@@ -166,15 +168,20 @@ void firstTurn(benchmark::State& state, const QString& model, bool journal, bool
 }
 
 // The turns of a conversation after the first, up to the tenth: the prompt grows by a turn each time, and starts as
-// the last did; with `ahead`, the next prompt's start is read after each reply.
-void nextTurns(benchmark::State& state, const QString& model, bool ahead) {
+// the last did; with `ahead`, the next prompt's start is read after each reply, and with `typed` also as far as the
+// message goes each time the user pauses between its words, the last time before they send it.
+void nextTurns(benchmark::State& state, const QString& model, bool ahead, bool typed) {
   LocalModelRuntime runtime;
   timedTurn(runtime, model, coachPrompt(0, true, userMessage(0)));
   std::vector<Timed> turns;
   for (auto _ : state) {
     const int turn = int(turns.size()) + 1;
+    const QString message = userMessage(turn);
     if (ahead) readAhead(runtime, model, knownStart(turn, true));
-    turns.push_back(timedTurn(runtime, model, coachPrompt(turn, true, userMessage(turn))));
+    for (qsizetype space = message.indexOf(' '); typed && space >= 0; space = message.indexOf(' ', space + 1))
+      readAhead(runtime, model, knownStart(turn, true, message.left(space + 1)));
+    if (typed) readAhead(runtime, model, knownStart(turn, true, message));
+    turns.push_back(timedTurn(runtime, model, coachPrompt(turn, true, message)));
   }
   report(state, turns);
 }
@@ -191,10 +198,13 @@ void nextTurns(benchmark::State& state, const QString& model, bool ahead) {
             ->UseRealTime()
             ->Iterations(3);
       }
-      benchmark::RegisterBenchmark(("BM_LocalModelNextTurns" + read).c_str(), nextTurns, *model, ahead)
-          ->Unit(benchmark::kSecond)
-          ->UseRealTime()
-          ->Iterations(9);
+      for (const bool typed : ahead ? std::initializer_list<bool>{false, true} : std::initializer_list<bool>{false}) {
+        benchmark::RegisterBenchmark(("BM_LocalModelNextTurns" + read + (typed ? "/Typed" : "")).c_str(), nextTurns,
+                                     *model, ahead, typed)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime()
+            ->Iterations(9);
+      }
     }
   }
   return true;

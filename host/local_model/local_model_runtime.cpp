@@ -213,10 +213,10 @@ struct LocalModelRuntime::Model {
     return true;
   }
 
-  // Has the context hold `tokens`, keeping what it holds of them already, no more than `keepAtMost`, and reading the
-  // rest. How many it read, or nothing when it could not.
-  std::optional<int> hold(const std::vector<llama_token>& tokens, int keepAtMost) {
-    const int count = static_cast<int>(tokens.size());
+  // Has the context keep what it holds of `tokens` already, no more than `keepAtMost`, and let go of the rest: before
+  // it grows, so that what goes over to a larger one is only what is kept.
+  void keepStartOf(const std::vector<llama_token>& tokens, int keepAtMost) {
+    if (!context) return;
     const auto differ = std::ranges::mismatch(read, tokens);
     int kept = std::clamp(static_cast<int>(differ.in1 - read.begin()), 0, std::max(keepAtMost, 0));
     if (!llama_memory_seq_rm(llama_get_memory(context.get()), 0, kept, -1)) {
@@ -224,6 +224,13 @@ struct LocalModelRuntime::Model {
       kept = 0;
     }
     read.resize(kept);
+  }
+
+  // Has the context hold `tokens`, of which it keeps a start, reading the rest. How many it read, or nothing when it
+  // could not.
+  std::optional<int> readRestOf(const std::vector<llama_token>& tokens) {
+    const int count = static_cast<int>(tokens.size());
+    const int kept = static_cast<int>(read.size());
     for (int start = kept; start < count; start += kBatch) {
       if (!decode(tokens.data() + start, std::min(kBatch, count - start))) return std::nullopt;
     }
@@ -341,9 +348,13 @@ Result<int, GenerationFailure> LocalModelRuntime::readAhead(const GenerationRequ
   Model& model = *prompt->model;
   const int count = static_cast<int>(prompt->tokens.size());
   if (count > prompt->limit) return 0;
-  if (!makeRoom(model, count + prompt->maxTokens, prompt->limit + prompt->maxTokens))
+  // The prompt to come goes on past this start, likely by as much as the last one went on past what was read of it
+  // before: a context too small for that grows now rather than once the user has sent it.
+  const int coming = std::min(count + promptTokensRead_, prompt->limit);
+  model.keepStartOf(prompt->tokens, count);
+  if (!makeRoom(model, coming + prompt->maxTokens, prompt->limit + prompt->maxTokens))
     return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
-  const std::optional<int> read = model.hold(prompt->tokens, count);
+  const std::optional<int> read = model.readRestOf(prompt->tokens);
   if (!read) return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
   return *read;
 }
@@ -389,12 +400,13 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
     return failure(channels::local_llm::kPromptTooLong, fmt("The prompt of {} tokens and {} more do not fit in {}",
                                                             count, maxTokens, prompt->limit + maxTokens));
   }
+  // What the context read before, as far as this prompt starts the same, is kept; the last token is read again all
+  // the same, for the model's view of what comes next.
+  model.keepStartOf(tokens, count - 1);
   if (!makeRoom(model, count + maxTokens, prompt->limit + maxTokens))
     return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
   llama_context* const context = model.context.get();
-  // What the context read before, as far as this prompt starts the same, is kept; the last token is read again all
-  // the same, for the model's view of what comes next.
-  const std::optional<int> read = model.hold(tokens, count - 1);
+  const std::optional<int> read = model.readRestOf(tokens);
   if (!read) return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
   promptTokensRead_ = *read;
 

@@ -63,6 +63,7 @@ class CoachChatScreenState final : public State<CoachChatScreen> {
                                .seedLabel = labelOf(seed)},
         view());
     listen(*conversation_, [this] { setState(); });
+    listen(composer_, [this] { conversation_->writing(composer_.text()); });
     trackPatternsSurfaced();
     if (seed) {
       activeSeed_ = seed;

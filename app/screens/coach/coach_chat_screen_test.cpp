@@ -295,6 +295,22 @@ TEST_F(CoachChat, WithNoDownloadAddressTheModelIsCopiedInByHandAndFoundOnCheckin
   EXPECT_EQ(host.generations.at(0)["modelPath"], Json(path));
 }
 
+TEST_F(CoachChat, WhatIsWrittenInTheComposerIsReadByTheModelOnThisMachineOnceTheWritingPauses) {
+  introSeen();
+  ASSERT_TRUE(createFolder(homeDirectory() + "/offline_models"));
+  QFile file(homeDirectory() + "/offline_models/qwen3_5_2b_q4.gguf");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(209715200));
+  UiDriver ui = rig.show(CoachPage{.localAi = &localModel(false)});
+  ui.settle();
+  ASSERT_TRUE(waitUntil([&] { return host.readAheads.size() == 1; }));
+  ui.enterText(byKey("coach-composer"), "The deploy");
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump(20ms);
+    return host.readAheads.size() == 2;
+  }));
+  EXPECT_TRUE(host.readAheads[1]["prompt"].toText().endsWith(R"("content":"The deploy)"));
+}
+
 TEST_F(CoachChat, UseTheCoachByKeysLeavesTheFocusInTheComposer) {
   introSeen();
   rig.connectBackend();
