@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -148,6 +149,47 @@ class ImagePart {
   QPainter painter_;
 };
 
+// Where a stroke of a circle can put any pixel: a ring about its centre, in pixels, a few wider than the stroke on both
+// sides (Qt's curves stray from the circle by under a thousandth of its radius). Rows run from the top of the picture.
+struct Ring {
+  QPointF center;
+  double outer = 0, inner = 0;  // No hole when `inner` is not above 0.
+
+  // The stroke of `shape`, when it is a circle alone as `Path::addCircle` makes it, under the upright `transform`.
+  static std::optional<Ring> of(const QPainterPath& shape, double strokeWidth, const QTransform& transform) {
+    const QRectF box = shape.controlPointRect();
+    if (shape.elementCount() != 13 || box.width() != box.height() || transform.type() > QTransform::TxScale ||
+        transform.m11() != transform.m22() || transform.m11() <= 0)
+      return std::nullopt;
+    QPainterPath circle;
+    circle.addEllipse(box);
+    if (circle.elementCount() != shape.elementCount()) return std::nullopt;
+    for (int i = 0; i < shape.elementCount(); ++i) {
+      const QPainterPath::Element a = shape.elementAt(i), b = circle.elementAt(i);
+      if (a.type != b.type || a.x != b.x || a.y != b.y) return std::nullopt;
+    }
+    const double scale = transform.m11(), radius = box.width() / 2 * scale;
+    const double reach = strokeWidth / 2 * scale + 2 + radius / 1000;
+    return Ring{transform.map(box.center()), radius + reach, radius - reach};
+  }
+
+  // The columns [from, to) of row `y` that reach inside the outer circle.
+  std::pair<int, int> across(int y) const {
+    const double dy = std::max({0.0, y - center.y(), center.y() - (y + 1)});
+    if (dy >= outer) return {0, 0};
+    const double half = std::sqrt(outer * outer - dy * dy);
+    return {int(std::floor(center.x() - half)), int(std::ceil(center.x() + half))};
+  }
+
+  // The columns [from, to) of row `y` wholly within the hole.
+  std::pair<int, int> hole(int y) const {
+    const double dy = std::max(std::abs(y - center.y()), std::abs(y + 1 - center.y()));
+    if (inner <= 0 || dy >= inner) return {0, 0};
+    const double half = std::sqrt(inner * inner - dy * dy);
+    return {int(std::ceil(center.x() - half)), int(std::floor(center.x() + half))};
+  }
+};
+
 // Pixels of a layer's size, where a see-through shape is written as if opaque and then blended onto the layer. They are
 // clear wherever no shape is being written: blending a shape clears its pixels again, so memory is cleared only where
 // shapes fall, the first time one does.
@@ -161,10 +203,17 @@ class LoneShape {
 
   // A painter under `transform` that writes only within `area`, whose pixels are all clear; on the part `clip` alone
   // when that suits the shape.
-  QPainter& begin(const QRect& area, const QRect& clip, const QRect& reach, const QTransform& transform) {
+  QPainter& begin(const QRect& area, const QRect& clip, const QRect& reach, const QTransform& transform,
+                  const std::optional<Ring>& ring) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
       auto& [from, to] = clear_[std::size_t(y)];
-      const int left = area.left(), right = area.right() + 1;
+      int left = area.left(), right = area.right() + 1;
+      if (ring) {
+        const auto [ringLeft, ringRight] = ring->across(y);
+        left = std::max(left, ringLeft);
+        right = std::min(right, ringRight);
+        if (left >= right) continue;
+      }
       if (from >= to) {
         clearRow(y, left, right);
         from = left;
@@ -184,30 +233,49 @@ class LoneShape {
     return painter_;
   }
 
-  // Blends `area` of the shape over the same pixels of `layer` as Qt's source-over would, and clears it.
-  void blendOnto(QImage& layer, const QRect& area) {
+  // Blends `area` of the shape over the same pixels of `layer` as Qt's source-over would, and clears it; only where
+  // the ring lies, with one.
+  void blendOnto(QImage& layer, const QRect& area, const std::optional<Ring>& ring) {
     uchar* const shapeBits = pixels_.bits();
     uchar* const underBits = layer.bits();
     for (int y = area.top(); y <= area.bottom(); ++y) {
-      auto* shape = reinterpret_cast<std::uint32_t*>(shapeBits + y * pixels_.bytesPerLine()) + area.left();
-      auto* under = reinterpret_cast<std::uint32_t*>(underBits + y * layer.bytesPerLine()) + area.left();
-      const int width = area.width();
-      int x = 0;
-#if defined(__SSE2__)
-      // Most of a shape's box is clear: sixteen pixels are passed over at a time.
-      for (; x + 16 <= width; x += 16) {
-        const auto* run = reinterpret_cast<const __m128i*>(shape + x);
-        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(run), _mm_loadu_si128(run + 1)),
-                                         _mm_or_si128(_mm_loadu_si128(run + 2), _mm_loadu_si128(run + 3)));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF) continue;
-        for (int i = x; i < x + 16; i += 4) blendFour(under + i, shape + i);
+      auto* shape = reinterpret_cast<std::uint32_t*>(shapeBits + y * pixels_.bytesPerLine());
+      auto* under = reinterpret_cast<std::uint32_t*>(underBits + y * layer.bytesPerLine());
+      int left = area.left(), right = area.right() + 1;
+      if (!ring) {
+        blendRun(under + left, shape + left, right - left);
+        continue;
       }
-#endif
-      for (; x < width; ++x) blendPixel(under[x], shape[x]);
+      const auto [ringLeft, ringRight] = ring->across(y);
+      left = std::max(left, ringLeft);
+      right = std::min(right, ringRight);
+      const auto [holeLeft, holeRight] = ring->hole(y);
+      if (holeLeft >= holeRight) {
+        if (left < right) blendRun(under + left, shape + left, right - left);
+        continue;
+      }
+      if (left < std::min(right, holeLeft)) blendRun(under + left, shape + left, std::min(right, holeLeft) - left);
+      const int after = std::max(left, holeRight);
+      if (after < right) blendRun(under + after, shape + after, right - after);
     }
   }
 
  private:
+  static void blendRun(std::uint32_t* under, std::uint32_t* shape, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Most of a shape's box is clear: sixteen pixels are passed over at a time.
+    for (; x + 16 <= width; x += 16) {
+      const auto* run = reinterpret_cast<const __m128i*>(shape + x);
+      const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(run), _mm_loadu_si128(run + 1)),
+                                       _mm_or_si128(_mm_loadu_si128(run + 2), _mm_loadu_si128(run + 3)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF) continue;
+      for (int i = x; i < x + 16; i += 4) blendFour(under + i, shape + i);
+    }
+#endif
+    for (; x < width; ++x) blendPixel(under[x], shape[x]);
+  }
+
 #if defined(__SSE2__)
   // `blendPixel` for four pixels at once: each channel of what is under times the shape's transparency, with Qt's own
   // rounding, plus the shape. A clear pixel leaves what is under as it was, an opaque one replaces it.
@@ -559,14 +627,16 @@ void Canvas::drawPath(const Path& path, const Paint& paint) {
     }
   }
   const QRect clip = saves_.back().clip.translated(-layer.area.topLeft()) & layer.image->rect();
-  QPainter& alone = layer.lone->begin(area, clip, reach.translated(-layer.area.topLeft()), layer.painter.transform());
+  const std::optional<Ring> ring = width > 0 ? Ring::of(shape, width, layer.painter.transform()) : std::nullopt;
+  QPainter& alone =
+      layer.lone->begin(area, clip, reach.translated(-layer.area.topLeft()), layer.painter.transform(), ring);
   alone.setRenderHint(QPainter::Antialiasing, paint.smooth);
   alone.setCompositionMode(QPainter::CompositionMode_Source);
   alone.setPen(width > 0 ? penOf(paint) : QPen(Qt::NoPen));
   alone.setBrush(width > 0 ? QBrush() : brushOf(paint));
   draw(alone);
   drawn_ = true;
-  layer.lone->blendOnto(*layer.image, area);
+  layer.lone->blendOnto(*layer.image, area, ring);
 }
 
 // A gradient that runs across, kept by what lies under it: each of its rows is the same, so Qt works out one and the
