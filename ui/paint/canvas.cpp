@@ -109,6 +109,20 @@ void scaleBytes(std::uint8_t* bytes, const std::uint8_t* shares, std::size_t cou
   }
 }
 
+// Whether Qt would write `shape`, which reaches `reach`, in batches of 96 runs of pixels or more, which it hands to its
+// thread pool when they are of a see-through colour: a few runs for each row, and one for every pixel along a slanting
+// edge.
+bool fillsInManyRuns(const QPainterPath& shape, const QRect& reach) {
+  constexpr int kRunsShared = 96;
+  if (reach.height() * 3 >= kRunsShared) return true;
+  if (reach.width() * 2 < kRunsShared) return false;
+  for (int i = 1; i < shape.elementCount(); ++i) {
+    const QPainterPath::Element from = shape.elementAt(i - 1), to = shape.elementAt(i);
+    if (!to.isMoveTo() && (to.isCurveTo() || (from.x != to.x && from.y != to.y))) return true;
+  }
+  return false;
+}
+
 QTransform shiftedTo(const QTransform& transform, QPoint origin) {
   return transform * QTransform::fromTranslate(-origin.x(), -origin.y());
 }
@@ -235,17 +249,22 @@ class LoneShape {
 
   // Blends `area` of the shape over the same pixels of `layer` as Qt's source-over would, and clears it; only where
   // the ring lies, with one.
-  void blendOnto(QImage& layer, const QRect& area, const std::optional<Ring>& ring) {
+  // A shape that fills its box is blended by `painter`, on `layer`, which is quicker at it.
+  void blendOnto(QPainter& painter, QImage& layer, const QRect& area, const std::optional<Ring>& ring) {
+    if (!ring) {
+      const QTransform transform = painter.transform();
+      painter.resetTransform();
+      painter.drawImage(area.topLeft(), pixels_, area);
+      painter.setTransform(transform);
+      for (int y = area.top(); y <= area.bottom(); ++y) clearRow(y, area.left(), area.right() + 1);
+      return;
+    }
     uchar* const shapeBits = pixels_.bits();
     uchar* const underBits = layer.bits();
     for (int y = area.top(); y <= area.bottom(); ++y) {
       auto* shape = reinterpret_cast<std::uint32_t*>(shapeBits + y * pixels_.bytesPerLine());
       auto* under = reinterpret_cast<std::uint32_t*>(underBits + y * layer.bytesPerLine());
       int left = area.left(), right = area.right() + 1;
-      if (!ring) {
-        blendRun(under + left, shape + left, right - left);
-        continue;
-      }
       const auto [ringLeft, ringRight] = ring->across(y);
       left = std::max(left, ringLeft);
       right = std::min(right, ringRight);
@@ -608,13 +627,12 @@ void Canvas::drawPath(const Path& path, const Paint& paint) {
   const int alpha = paint.color.alpha();
   const QRect reach = inflatedDeviceBounds(shape.controlPointRect(), width);
   if (paint.shader || alpha == 0 || alpha == 255 || paint.blend != Blend::sourceOver || paint.blur > 0 ||
-      !paint.dash.empty() || (reach.height() <= kTallRows && reach.width() <= kTallRows) || !drawsOnImage())
+      !paint.dash.empty() || !fillsInManyRuns(shape, reach) || !drawsOnImage())
     return drawShape(shape.controlPointRect(), paint, draw);
   // A large shape of a see-through colour goes to Qt's thread pool in many small hand-overs, one for every few hundred
-  // runs of pixels (a tall one has a few runs a row, a long slanted one a run for every pixel along its edges), while
-  // an opaque one is written at once. So it is written as if opaque onto clear pixels of the layer's size, under the
-  // same clip and transform, and then blended where it lies: that adds to each pixel exactly what blending it straight
-  // would have, so the picture comes out the same to the bit.
+  // runs of pixels, while an opaque one is written at once. So it is written as if opaque onto clear pixels of the
+  // layer's size, under the same clip and transform, and then blended where it lies: that adds to each pixel exactly
+  // what blending it straight would have, so the picture comes out the same to the bit.
   Layer& layer = *layers_.back();
   const QRect area = reach.translated(-layer.area.topLeft()) & saves_.back().clip.translated(-layer.area.topLeft()) &
                      layer.image->rect();
@@ -636,7 +654,7 @@ void Canvas::drawPath(const Path& path, const Paint& paint) {
   alone.setBrush(width > 0 ? QBrush() : brushOf(paint));
   draw(alone);
   drawn_ = true;
-  layer.lone->blendOnto(*layer.image, area, ring);
+  layer.lone->blendOnto(layer.painter, *layer.image, area, ring);
 }
 
 // A gradient that runs across, kept by what lies under it: each of its rows is the same, so Qt works out one and the
