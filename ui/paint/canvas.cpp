@@ -209,7 +209,8 @@ struct Ring {
 // shapes fall, the first time one does.
 class LoneShape {
  public:
-  explicit LoneShape(QSize size) : pixels_(size, QImage::Format_ARGB32_Premultiplied), clear_(size.height()) {
+  explicit LoneShape(QSize size)
+      : pixels_(size, QImage::Format_ARGB32_Premultiplied), bits_(pixels_.bits()), clear_(size.height()) {
     painter_.begin(&pixels_);
   }
 
@@ -247,9 +248,8 @@ class LoneShape {
     return painter_;
   }
 
-  // Blends `area` of the shape over the same pixels of `layer` as Qt's source-over would, and clears it; only where
-  // the ring lies, with one.
-  // A shape that fills its box is blended by `painter`, on `layer`, which is quicker at it.
+  // Blends `area` of the shape over the same pixels of `layer` as Qt's source-over would, and clears it. A stroke of a
+  // circle is blended only along its ring, anything else by `painter` (on `layer`), which is quicker at filling a box.
   void blendOnto(QPainter& painter, QImage& layer, const QRect& area, const std::optional<Ring>& ring) {
     if (!ring) {
       const QTransform transform = painter.transform();
@@ -259,10 +259,9 @@ class LoneShape {
       for (int y = area.top(); y <= area.bottom(); ++y) clearRow(y, area.left(), area.right() + 1);
       return;
     }
-    uchar* const shapeBits = pixels_.bits();
     uchar* const underBits = layer.bits();
     for (int y = area.top(); y <= area.bottom(); ++y) {
-      auto* shape = reinterpret_cast<std::uint32_t*>(shapeBits + y * pixels_.bytesPerLine());
+      auto* shape = reinterpret_cast<std::uint32_t*>(bits_ + y * pixels_.bytesPerLine());
       auto* under = reinterpret_cast<std::uint32_t*>(underBits + y * layer.bytesPerLine());
       int left = area.left(), right = area.right() + 1;
       const auto [ringLeft, ringRight] = ring->across(y);
@@ -323,11 +322,12 @@ class LoneShape {
   }
 
   void clearRow(int y, int from, int to) {
-    std::fill(reinterpret_cast<std::uint32_t*>(pixels_.scanLine(y)) + from,
-              reinterpret_cast<std::uint32_t*>(pixels_.scanLine(y)) + to, 0u);
+    std::uint32_t* row = reinterpret_cast<std::uint32_t*>(bits_ + y * pixels_.bytesPerLine());
+    std::fill(row + from, row + to, 0u);
   }
 
   QImage pixels_;
+  uchar* bits_;  // Its pixels, fetched once: asking the image for a row costs more than many of them hold.
   QPainter painter_;
   ImagePart part_;
   std::vector<std::pair<int, int>> clear_;  // Of each row, the columns known to be clear.
