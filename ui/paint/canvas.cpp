@@ -7,6 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ui/paint/blur.h"
 #include "ui/paint/lines.h"
@@ -81,9 +86,252 @@ QImage transparentImage(QSize size) {
   return image;
 }
 
+// Each of `count` bytes times its share / 255, with Qt's own rounding of a product of bytes.
+void scaleBytes(std::uint8_t* bytes, const std::uint8_t* shares, std::size_t count) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+  const auto times = [&](__m128i value, __m128i share) {
+    const __m128i product = _mm_mullo_epi16(value, share);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), half), 8);
+  };
+  for (; i + 16 <= count; i += 16) {
+    const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i share = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shares + i));
+    const __m128i low = times(_mm_unpacklo_epi8(value, zero), _mm_unpacklo_epi8(share, zero));
+    const __m128i high = times(_mm_unpackhi_epi8(value, zero), _mm_unpackhi_epi8(share, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < count; ++i) {
+    const unsigned product = unsigned(bytes[i]) * shares[i];
+    bytes[i] = std::uint8_t((product + (product >> 8) + 0x80) >> 8);
+  }
+}
+
+// Whether Qt would write `shape`, which reaches `reach`, in batches of 96 runs of pixels or more, which it hands to its
+// thread pool when they are of a see-through colour: a few runs for each row, and one for every pixel along a slanting
+// edge.
+bool fillsInManyRuns(const QPainterPath& shape, const QRect& reach) {
+  constexpr int kRunsShared = 96;
+  if (reach.height() * 3 >= kRunsShared) return true;
+  if (reach.width() * 2 < kRunsShared) return false;
+  for (int i = 1; i < shape.elementCount(); ++i) {
+    const QPainterPath::Element from = shape.elementAt(i - 1), to = shape.elementAt(i);
+    if (!to.isMoveTo() && (to.isCurveTo() || (from.x != to.x && from.y != to.y))) return true;
+  }
+  return false;
+}
+
 QTransform shiftedTo(const QTransform& transform, QPoint origin) {
   return transform * QTransform::fromTranslate(-origin.x(), -origin.y());
 }
+
+// A painter on a part of an image's own pixels, kept while the part stays the same. Qt's rasterizer works over the
+// whole of the image that it paints on, however small the clip: a large shape clipped to a part of a large image, as a
+// scene painted in parts meets, is far quicker drawn on that part alone, to the same pixels.
+class ImagePart {
+ public:
+  // Whether a shape that reaches `reach` is better drawn on the part `clip` of an image of `size`: when the clip leaves
+  // out a good share of it.
+  static bool suits(const QRect& reach, const QRect& clip, QSize size) {
+    const QRect whole = reach & QRect(QPoint(0, 0), size), part = reach & clip;
+    const auto area = [](const QRect& rect) { return qint64(rect.width()) * rect.height(); };
+    return whole.width() + whole.height() > kTallRows && !part.isEmpty() && area(part) * 4 < area(whole) * 3;
+  }
+
+  // A painter whose device is `part` of `image`, under `transform` of the whole image, clipped to `clip` of it.
+  QPainter& on(QImage& image, const QRect& part, const QTransform& transform, const QRect& clip) {
+    uchar* bits = image.bits() + part.y() * image.bytesPerLine() + qsizetype(part.x()) * 4;
+    if (part != part_ || bits != bits_) {
+      if (painter_.isActive()) painter_.end();
+      view_ = QImage(bits, part.width(), part.height(), image.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+      painter_.begin(&view_);
+      part_ = part;
+      bits_ = bits;
+    }
+    painter_.resetTransform();
+    painter_.setClipRect(clip.translated(-part.topLeft()));
+    painter_.setTransform(shiftedTo(transform, part.topLeft()));
+    return painter_;
+  }
+
+ private:
+  QRect part_;
+  uchar* bits_ = nullptr;
+  QImage view_;
+  QPainter painter_;
+};
+
+// Where a stroke of a circle can put any pixel: a ring about its centre, in pixels, a few wider than the stroke on both
+// sides (Qt's curves stray from the circle by under a thousandth of its radius). Rows run from the top of the picture.
+struct Ring {
+  QPointF center;
+  double outer = 0, inner = 0;  // No hole when `inner` is not above 0.
+
+  // The stroke of `shape`, when it is a circle alone as `Path::addCircle` makes it, under the upright `transform`.
+  static std::optional<Ring> of(const QPainterPath& shape, double strokeWidth, const QTransform& transform) {
+    const QRectF box = shape.controlPointRect();
+    if (shape.elementCount() != 13 || box.width() != box.height() || transform.type() > QTransform::TxScale ||
+        transform.m11() != transform.m22() || transform.m11() <= 0)
+      return std::nullopt;
+    QPainterPath circle;
+    circle.addEllipse(box);
+    if (circle.elementCount() != shape.elementCount()) return std::nullopt;
+    for (int i = 0; i < shape.elementCount(); ++i) {
+      const QPainterPath::Element a = shape.elementAt(i), b = circle.elementAt(i);
+      if (a.type != b.type || a.x != b.x || a.y != b.y) return std::nullopt;
+    }
+    const double scale = transform.m11(), radius = box.width() / 2 * scale;
+    const double reach = strokeWidth / 2 * scale + 2 + radius / 1000;
+    return Ring{transform.map(box.center()), radius + reach, radius - reach};
+  }
+
+  // The columns [from, to) of row `y` that reach inside the outer circle.
+  std::pair<int, int> across(int y) const {
+    const double dy = std::max({0.0, y - center.y(), center.y() - (y + 1)});
+    if (dy >= outer) return {0, 0};
+    const double half = std::sqrt(outer * outer - dy * dy);
+    return {int(std::floor(center.x() - half)), int(std::ceil(center.x() + half))};
+  }
+
+  // The columns [from, to) of row `y` wholly within the hole.
+  std::pair<int, int> hole(int y) const {
+    const double dy = std::max(std::abs(y - center.y()), std::abs(y + 1 - center.y()));
+    if (inner <= 0 || dy >= inner) return {0, 0};
+    const double half = std::sqrt(inner * inner - dy * dy);
+    return {int(std::ceil(center.x() - half)), int(std::floor(center.x() + half))};
+  }
+};
+
+// Pixels of a layer's size, where a see-through shape is written as if opaque and then blended onto the layer. They are
+// clear wherever no shape is being written: blending a shape clears its pixels again, so memory is cleared only where
+// shapes fall, the first time one does.
+class LoneShape {
+ public:
+  explicit LoneShape(QSize size)
+      : pixels_(size, QImage::Format_ARGB32_Premultiplied), bits_(pixels_.bits()), clear_(size.height()) {
+    painter_.begin(&pixels_);
+  }
+
+  bool isNull() const { return pixels_.isNull(); }
+
+  // A painter under `transform` that writes only within `area`, whose pixels are all clear; on the part `clip` alone
+  // when that suits the shape.
+  QPainter& begin(const QRect& area, const QRect& clip, const QRect& reach, const QTransform& transform,
+                  const std::optional<Ring>& ring) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      auto& [from, to] = clear_[std::size_t(y)];
+      int left = area.left(), right = area.right() + 1;
+      if (ring) {
+        const auto [ringLeft, ringRight] = ring->across(y);
+        left = std::max(left, ringLeft);
+        right = std::min(right, ringRight);
+        if (left >= right) continue;
+      }
+      if (from >= to) {
+        clearRow(y, left, right);
+        from = left;
+        to = right;
+        continue;
+      }
+      // One run of clear columns a row: a gap between it and the area is cleared too.
+      if (left < from) clearRow(y, left, from);
+      if (right > to) clearRow(y, to, right);
+      from = std::min(from, left);
+      to = std::max(to, right);
+    }
+    if (ImagePart::suits(reach, clip, pixels_.size())) return part_.on(pixels_, clip, transform, area);
+    painter_.resetTransform();
+    painter_.setClipRect(area);
+    painter_.setTransform(transform);
+    return painter_;
+  }
+
+  // Blends `area` of the shape over the same pixels of `layer` as Qt's source-over would, and clears it. A stroke of a
+  // circle is blended only along its ring, anything else by `painter` (on `layer`), which is quicker at filling a box.
+  void blendOnto(QPainter& painter, QImage& layer, const QRect& area, const std::optional<Ring>& ring) {
+    if (!ring) {
+      const QTransform transform = painter.transform();
+      painter.resetTransform();
+      painter.drawImage(area.topLeft(), pixels_, area);
+      painter.setTransform(transform);
+      for (int y = area.top(); y <= area.bottom(); ++y) clearRow(y, area.left(), area.right() + 1);
+      return;
+    }
+    uchar* const underBits = layer.bits();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      auto* shape = reinterpret_cast<std::uint32_t*>(bits_ + y * pixels_.bytesPerLine());
+      auto* under = reinterpret_cast<std::uint32_t*>(underBits + y * layer.bytesPerLine());
+      int left = area.left(), right = area.right() + 1;
+      const auto [ringLeft, ringRight] = ring->across(y);
+      left = std::max(left, ringLeft);
+      right = std::min(right, ringRight);
+      const auto [holeLeft, holeRight] = ring->hole(y);
+      if (holeLeft >= holeRight) {
+        if (left < right) blendRun(under + left, shape + left, right - left);
+        continue;
+      }
+      if (left < std::min(right, holeLeft)) blendRun(under + left, shape + left, std::min(right, holeLeft) - left);
+      const int after = std::max(left, holeRight);
+      if (after < right) blendRun(under + after, shape + after, right - after);
+    }
+  }
+
+ private:
+  static void blendRun(std::uint32_t* under, std::uint32_t* shape, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Most of a shape's box is clear: sixteen pixels are passed over at a time.
+    for (; x + 16 <= width; x += 16) {
+      const auto* run = reinterpret_cast<const __m128i*>(shape + x);
+      const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(run), _mm_loadu_si128(run + 1)),
+                                       _mm_or_si128(_mm_loadu_si128(run + 2), _mm_loadu_si128(run + 3)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF) continue;
+      for (int i = x; i < x + 16; i += 4) blendFour(under + i, shape + i);
+    }
+#endif
+    for (; x < width; ++x) blendPixel(under[x], shape[x]);
+  }
+
+#if defined(__SSE2__)
+  // `blendPixel` for four pixels at once: each channel of what is under times the shape's transparency, with Qt's own
+  // rounding, plus the shape. A clear pixel leaves what is under as it was, an opaque one replaces it.
+  static void blendFour(std::uint32_t* under, std::uint32_t* shape) {
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+    const __m128i ink = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shape));
+    const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under));
+    // 255 − alpha in both halves of each pixel's word.
+    __m128i rest = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(ink, 24));
+    rest = _mm_or_si128(rest, _mm_slli_epi32(rest, 16));
+    const auto times = [&](__m128i channels, __m128i shares) {
+      const __m128i product = _mm_mullo_epi16(channels, shares);
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), half), 8);
+    };
+    const __m128i low = times(_mm_unpacklo_epi8(below, zero), _mm_unpacklo_epi32(rest, rest));
+    const __m128i high = times(_mm_unpackhi_epi8(below, zero), _mm_unpackhi_epi32(rest, rest));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(under), _mm_add_epi32(ink, _mm_packus_epi16(low, high)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(shape), zero);
+  }
+#endif
+
+  static void blendPixel(std::uint32_t& under, std::uint32_t& shape) {
+    if (shape == 0) return;
+    pixels::blend(under, shape, 255);
+    shape = 0;
+  }
+
+  void clearRow(int y, int from, int to) {
+    std::uint32_t* row = reinterpret_cast<std::uint32_t*>(bits_ + y * pixels_.bytesPerLine());
+    std::fill(row + from, row + to, 0u);
+  }
+
+  QImage pixels_;
+  uchar* bits_;  // Its pixels, fetched once: asking the image for a row costs more than many of them hold.
+  QPainter painter_;
+  ImagePart part_;
+  std::vector<std::pair<int, int>> clear_;  // Of each row, the columns known to be clear.
+};
 
 }  // namespace
 
@@ -94,8 +342,9 @@ struct Canvas::Layer {
   QRect area;
   LayerOptions options;
   QPainter painter;
-  // Pixels of the image's size, for a see-through shape to be written on alone, cleared where it falls first.
-  QImage clear;
+  // Where a see-through shape is written alone before it is blended, made when the first one comes.
+  std::unique_ptr<LoneShape> lone;
+  ImagePart part;
 };
 
 // Qt's own path clips have hard edges. So this keeps what lies under the edges, lets the drawing go on unclipped there,
@@ -282,11 +531,12 @@ void Canvas::drawShape(const QRectF& bounds, const Paint& paint, const std::func
   if (!paint.shader && paint.color.alpha() == 0 && paint.blend == Blend::sourceOver) return;
   const bool blurs = paint.blur > 0;
   // A shape wholly outside the clip would change no pixel; a scene painted in parts meets many.
-  if (!blurs && !inflatedDeviceBounds(bounds, paint.strokeWidth.value_or(0)).intersects(saves_.back().clip)) return;
+  const QRect reach = inflatedDeviceBounds(bounds, paint.strokeWidth.value_or(0));
+  if (!blurs && !reach.intersects(saves_.back().clip)) return;
   if (blurs) {
     saveLayer(inflated(bounds.normalized(), paint.strokeWidth.value_or(0)), {.blend = paint.blend, .blur = paint.blur});
   }
-  QPainter& target = painter();
+  QPainter& target = blurs ? painter() : painterFor(reach, paint);
   target.setPen(paint.strokeWidth ? penOf(paint) : QPen(Qt::NoPen));
   target.setBrush(paint.strokeWidth ? QBrush() : brushOf(paint));
   if (!blurs) target.setCompositionMode(compositionMode(paint.blend));
@@ -295,6 +545,20 @@ void Canvas::drawShape(const QRectF& bounds, const Paint& paint, const std::func
   target.setRenderHint(QPainter::Antialiasing);
   target.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (blurs) restore();
+}
+
+// A plain colour is drawn on the part of the layer within the clip alone where that suits the shape; the pixels are
+// the same either way.
+QPainter& Canvas::painterFor(const QRect& reach, const Paint& paint) {
+  Layer& layer = *layers_.back();
+  const QRect clip = saves_.back().clip.translated(-layer.area.topLeft()) & layer.image->rect();
+  if (paint.shader || paint.blend != Blend::sourceOver || !drawsOnImage() ||
+      !ImagePart::suits(reach.translated(-layer.area.topLeft()), clip, layer.image->size()))
+    return painter();
+  drawn_ = true;
+  QPainter& part = layer.part.on(*layer.image, clip, layer.painter.transform(), clip);
+  part.setRenderHint(QPainter::Antialiasing);
+  return part;
 }
 
 void Canvas::drawLine(QPointF from, QPointF to, const Paint& paint) {
@@ -363,9 +627,9 @@ void Canvas::drawPath(const Path& path, const Paint& paint) {
   const int alpha = paint.color.alpha();
   const QRect reach = inflatedDeviceBounds(shape.controlPointRect(), width);
   if (paint.shader || alpha == 0 || alpha == 255 || paint.blend != Blend::sourceOver || paint.blur > 0 ||
-      !paint.dash.empty() || reach.height() <= kTallRows || !drawsOnImage())
+      !paint.dash.empty() || !fillsInManyRuns(shape, reach) || !drawsOnImage())
     return drawShape(shape.controlPointRect(), paint, draw);
-  // A tall shape of a see-through colour goes to Qt's thread pool in many small hand-overs, one for every few hundred
+  // A large shape of a see-through colour goes to Qt's thread pool in many small hand-overs, one for every few hundred
   // runs of pixels, while an opaque one is written at once. So it is written as if opaque onto clear pixels of the
   // layer's size, under the same clip and transform, and then blended where it lies: that adds to each pixel exactly
   // what blending it straight would have, so the picture comes out the same to the bit.
@@ -373,32 +637,24 @@ void Canvas::drawPath(const Path& path, const Paint& paint) {
   const QRect area = reach.translated(-layer.area.topLeft()) & saves_.back().clip.translated(-layer.area.topLeft()) &
                      layer.image->rect();
   if (area.isEmpty()) return;
-  if (layer.clear.size() != layer.image->size()) {
-    const QSize size = layer.image->size();
-    const qsizetype line = qsizetype(size.width()) * 4;
-    // Cleared where each shape falls, just before it is written there.
-    void* pixels = std::malloc(std::size_t(line) * std::size_t(size.height()));
-    if (!pixels) return drawShape(shape.controlPointRect(), paint, draw);
-    layer.clear = QImage(static_cast<uchar*>(pixels), size.width(), size.height(), line,
-                         QImage::Format_ARGB32_Premultiplied, std::free, pixels);
+  if (!layer.lone) {
+    layer.lone = std::make_unique<LoneShape>(layer.image->size());
+    if (layer.lone->isNull()) {
+      layer.lone.reset();
+      return drawShape(shape.controlPointRect(), paint, draw);
+    }
   }
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    std::fill_n(reinterpret_cast<std::uint32_t*>(layer.clear.scanLine(y)) + area.left(), area.width(), 0u);
-  {
-    QPainter alone(&layer.clear);
-    alone.setRenderHint(QPainter::Antialiasing, paint.smooth);
-    alone.setClipRect(saves_.back().clip.translated(-layer.area.topLeft()));
-    alone.setTransform(layer.painter.transform());
-    alone.setCompositionMode(QPainter::CompositionMode_Source);
-    alone.setPen(width > 0 ? penOf(paint) : QPen(Qt::NoPen));
-    alone.setBrush(width > 0 ? QBrush() : brushOf(paint));
-    draw(alone);
-  }
-  QPainter& target = painter();
-  const QTransform transform = target.transform();
-  target.resetTransform();
-  target.drawImage(area.topLeft(), layer.clear, area);
-  target.setTransform(transform);
+  const QRect clip = saves_.back().clip.translated(-layer.area.topLeft()) & layer.image->rect();
+  const std::optional<Ring> ring = width > 0 ? Ring::of(shape, width, layer.painter.transform()) : std::nullopt;
+  QPainter& alone =
+      layer.lone->begin(area, clip, reach.translated(-layer.area.topLeft()), layer.painter.transform(), ring);
+  alone.setRenderHint(QPainter::Antialiasing, paint.smooth);
+  alone.setCompositionMode(QPainter::CompositionMode_Source);
+  alone.setPen(width > 0 ? penOf(paint) : QPen(Qt::NoPen));
+  alone.setBrush(width > 0 ? QBrush() : brushOf(paint));
+  draw(alone);
+  drawn_ = true;
+  layer.lone->blendOnto(layer.painter, *layer.image, area, ring);
 }
 
 // A gradient that runs across, kept by what lies under it: each of its rows is the same, so Qt works out one and the
@@ -424,17 +680,15 @@ bool Canvas::fadesAcross(const QRectF& rect, const Paint& paint) {
     row.fillRect(rect, brushOf(paint));
   }
   const auto* alphas = reinterpret_cast<const std::uint32_t*>(across.constScanLine(0)) + area.left();
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    std::uint32_t* pixel = reinterpret_cast<std::uint32_t*>(layer.image->scanLine(y)) + area.left();
-    for (int x = 0; x < area.width(); ++x) {
-      const std::uint32_t a = alphas[x] >> 24, p = pixel[x];
-      // Qt's own rounding of a product of bytes by 255.
-      std::uint32_t rb = (p & 0xff00ff) * a, ag = ((p >> 8) & 0xff00ff) * a;
-      rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-      ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-      pixel[x] = ag | rb;
-    }
-  }
+  // Each byte of a row is scaled by its pixel's alpha of the gradient, the same for every row: byte by byte, which
+  // the compiler runs many bytes at a time.
+  const std::size_t bytes = std::size_t(area.width()) * 4;
+  std::vector<std::uint8_t> shares(bytes);
+  for (std::size_t i = 0; i < bytes; ++i) shares[i] = std::uint8_t(alphas[i / 4] >> 24);
+  uchar* const bits = layer.image->bits();
+  const qsizetype line = layer.image->bytesPerLine();
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    scaleBytes(bits + y * line + std::size_t(area.left()) * 4, shares.data(), bytes);
   return true;
 }
 

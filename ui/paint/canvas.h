@@ -92,6 +92,7 @@ class Canvas final : public ClipStack {
   void mergeTopLayer();
   void syncPainter();
   void drawShape(const QRectF& bounds, const Paint& paint, const std::function<void(QPainter&)>& draw);
+  QPainter& painterFor(const QRect& reach, const Paint& paint);
   bool drawsOnImage();
   bool fadesAcross(const QRectF& rect, const Paint& paint);
   QRect inflatedDeviceBounds(const QRectF& rect, double strokeWidth) const;

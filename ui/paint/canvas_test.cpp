@@ -217,6 +217,59 @@ TEST(Canvas, WritesTallSeeThroughShapesAndFadesAsQtDoes) {
   }
 }
 
+// Shapes reaching far past the clip are drawn on the clipped part of the image alone, and see-through ones written
+// apart and blended, one after another over the same pixels: all to Qt's own pixels.
+TEST(Canvas, DrawsShapesClippedToAPartAsQtDoes) {
+  struct Shape {
+    Path path;
+    Color color;
+    double width = 0;  // Filled when 0.
+    Qt::PenCapStyle cap = Qt::FlatCap;
+  };
+  const Color slate = Color(0xFF6C6C75).withAlpha(0.45), ink = Color(0xFFECECEF);
+  const auto circle = [](QPointF center, double radius) { return Path().addCircle(center, radius); };
+  const auto line = [](QPointF from, QPointF to) { return Path().moveTo(from).lineTo(to); };
+  const std::vector<Shape> shapes{
+      {circle({150, 120}, 140), slate, 1.3},
+      {circle({170, 110}, 100), slate, 26},
+      {line({-10, 200}, {330, 180}), ink, 9, Qt::RoundCap},
+      {line({20, 60}, {300, 40}), slate, 5, Qt::RoundCap},
+      {circle({160, 130}, 60), slate},
+      {circle({200, 130}, 30), ink},
+  };
+  for (const double ratio : {1.0, 1.5, 2.0}) {
+    for (const QRectF& clip : {QRectF(100, 0, 220, 240), QRectF(0, 20, 120, 200)}) {
+      const QSize size(int(320 * ratio), int(240 * ratio));
+      QImage ours(size, QImage::Format_ARGB32_Premultiplied), qt = ours;
+      ours.fill(0xFF101018);
+      qt.fill(0xFF101018);
+      {
+        Canvas canvas(ours, ratio);
+        canvas.clipRect(clip);
+        for (const Shape& shape : shapes) {
+          Paint paint = shape.width > 0 ? stroked(shape.color, shape.width) : filled(shape.color);
+          if (shape.cap == Qt::RoundCap) paint.cap = Cap::round;
+          canvas.drawPath(shape.path, paint);
+        }
+      }
+      {
+        QPainter painter(&qt);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        painter.setClipRect(clip);
+        for (const Shape& shape : shapes) {
+          QPen pen(shape.color.toQColor(), shape.width, Qt::SolidLine, shape.cap, Qt::SvgMiterJoin);
+          pen.setMiterLimit(4);
+          painter.setPen(shape.width > 0 ? pen : QPen(Qt::NoPen));
+          painter.setBrush(shape.width > 0 ? QBrush() : QBrush(shape.color.toQColor()));
+          painter.drawPath(shape.path.toQPainterPath());
+        }
+      }
+      EXPECT_EQ(ours, qt) << ratio << " " << clip.left();
+    }
+  }
+}
+
 TEST(Offscreen, HairlinesAreSharpAtEveryPixelRatio) {
   for (const double ratio : {1.0, 1.5, 2.0}) {
     const Widget framed = Box{.border = Border{kRed}} | padding(3.3) | AnimatedOpacity{.from = 0};
