@@ -280,6 +280,8 @@ void CoachConversation::writing(QString draft) {
   if (isBlank(draft)) draft.clear();
   if (draft == draft_) return;
   draft_ = std::move(draft);
+  // What the model reads of the last draft's prompt from here on would be read in vain.
+  if (localAi_) localAi_->stopReadingAhead();
   draftPause_.once(kDraftPause, [this] { readAhead(); });
 }
 

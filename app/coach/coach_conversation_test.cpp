@@ -108,7 +108,7 @@ TEST_F(CoachConversations, HaveTheModelReadTheNextPromptsStartOnOpeningAndAfterE
   EXPECT_TRUE(next.contains("The deploy slipped") && next.contains("What slipped?")) << next;
 }
 
-TEST_F(CoachConversations, HaveTheModelReadWhatTheUserWritesOnceTheyPauseAndNotWhileATurnRuns) {
+TEST_F(CoachConversations, HaveTheModelReadWhatTheUserWritesOnceTheyPauseStopWhenTheyWriteOnAndNotWhileATurnRuns) {
   CoachConversation chat(rig.controller(), {.localAi = &downloaded()}, {});
   finish(chat.loadRunLocation());
   ASSERT_TRUE(waitUntil([&] { return host.readAheads.size() == 1; }));
@@ -118,8 +118,16 @@ TEST_F(CoachConversations, HaveTheModelReadWhatTheUserWritesOnceTheyPauseAndNotW
   chat.writing("The deploy");
   rig.clock.advance(300ms);
   ASSERT_TRUE(waitUntil([&] { return host.readAheads.size() == 2; }));
-  EXPECT_TRUE(lastStart().endsWith(R"("content":"The deploy)")) << lastStart();
+  // The whole prompt that sending the draft would ask, once, however long the pause.
+  EXPECT_TRUE(host.readAheads.back()["whole"].isTrue());
+  EXPECT_TRUE(lastStart().contains(R"("content":"The deploy")")) << lastStart();
+  chat.writing("The deploy");
+  rig.clock.advance(1s);
+  EXPECT_FALSE(waitUntil([&] { return host.readAheads.size() > 2; }, 50ms)) << "the draft is as it was";
+  EXPECT_EQ(host.readAheadStops, 0);
+  // Writing on stops it at once, before the next pause.
   chat.writing("  ");
+  EXPECT_TRUE(waitUntil([&] { return host.readAheadStops == 1; }));
   rig.clock.advance(1s);
   ASSERT_TRUE(waitUntil([&] { return host.readAheads.size() == 3; }));
   EXPECT_TRUE(lastStart().endsWith(R"("content":")")) << "a blank draft is no part of it";
@@ -137,7 +145,9 @@ TEST_F(CoachConversations, HaveTheModelReadWhatTheUserWritesOnceTheyPauseAndNotW
     rig.clock.advance(20ms);
     return host.readAheads.size() == 4;
   }));
-  EXPECT_TRUE(lastStart().contains("What slipped?") && lastStart().endsWith(R"("content":"It was the)")) << lastStart();
+  EXPECT_TRUE(lastStart().contains("What slipped?") && lastStart().contains(R"("content":"It was the")"))
+      << lastStart();
+  EXPECT_EQ(host.readAheadStops, 1) << "nothing of a draft was being read";
 }
 
 TEST_F(CoachConversations, SendTheirFeedbackAsAUsageEvent) {

@@ -116,6 +116,27 @@ TEST_F(LocalLlmBridgeTest, ReadsAheadTheStartOfATurnInTheChildWithoutWriting) {
   EXPECT_EQ(*waitFor(generate("Go round the loop and stop")), "done");
 }
 
+TEST_F(LocalLlmBridgeTest, AReadAheadGivesWayToTheRequestsThatComeAfterIt) {
+  LocalModelProcess child(clock, QCoreApplication::applicationDirPath() + "/korvia-tavi-local-model");
+  const auto request = [&](const QString& prompt) {
+    return Json(JsonObject{{"modelPath", model}, {"prompt", prompt}, {"temperature", 0.0}, {"whole", true}});
+  };
+  const QString loop = QString(2000, QChar(u'\u00e9')) + " go round the loop";
+  TaskScope scope;
+  const Future<Result<int, ChannelError>> first = scope.share(child.readAhead(request(loop)));
+  ASSERT_TRUE(waitUntil([&] { return child.processId() != 0; }));
+  child.stopReadingAhead();
+  // One that has another behind it before it starts reads nothing.
+  const Future<Result<int, ChannelError>> second = scope.share(child.readAhead(request(loop + " more")));
+  const Future<Result<QString, ChannelError>> reply = scope.share(child.generate(request(loop + " and stop")));
+  EXPECT_TRUE(waitFor(first));
+  EXPECT_EQ(waitFor(second).valueOr(-1), 0);
+  EXPECT_EQ(waitFor(reply).valueOr({}), " done");
+  // What stopped the first asked nothing else: each answer is still its own request's.
+  EXPECT_EQ(waitFor(child.readAhead(request(loop + " and stop"))).valueOr(-1), 0);
+  EXPECT_EQ(waitFor(child.generate(request("Hand it to the user"))).valueOr({}), " reply");
+}
+
 TEST_F(LocalLlmBridgeTest, KeepsTheModelForTheNextTurnAndDropsItAfterAQuietWhile) {
   ASSERT_TRUE(waitFor(generate("Then stop")));
   const qint64 child = bridge.localModel().processId();

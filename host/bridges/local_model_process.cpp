@@ -42,6 +42,7 @@ qint64 LocalModelProcess::processId() const { return process_ ? process_->proces
 
 Task<Subscription> LocalModelProcess::takeTurn() {
   if (busy_) {
+    stopReadingAhead();
     Waiting waiting{this};
     queue_.push_back(waiting.ticket);
     co_await waiting.ticket->future();
@@ -86,19 +87,29 @@ Task<Result<contract::PromptMeasure, ChannelError>> LocalModelProcess::measure(J
 Task<Result<int, ChannelError>> LocalModelProcess::readAhead(Json request) {
   JsonObject ahead = request.members();
   ahead.set("readAhead", true);
-  const Reply reply = co_await ask(std::move(ahead));
+  const Reply reply = co_await ask(std::move(ahead), {}, true);
   if (!reply) co_return reply.error();
   if (const auto read = reply->get<int>("read")) co_return *read;
   co_return replyError(contract::kGenerationFailed, "The local model's answer could not be read");
 }
 
-Task<LocalModelProcess::Reply> LocalModelProcess::ask(Json request, PieceSink onPiece) {
+void LocalModelProcess::stopReadingAhead() {
+  if (!readingAhead_ || !process_) return;
+  readingAhead_ = false;
+  // Any line stops it; an empty one asks nothing else.
+  process_->write("\n");
+}
+
+Task<LocalModelProcess::Reply> LocalModelProcess::ask(Json request, PieceSink onPiece, bool readsAhead) {
   const Subscription turn = co_await takeTurn();
+  // A later request waits already: what this one would read is no longer what comes next.
+  if (readsAhead && !queue_.empty()) co_return Json(JsonObject{{"read", 0}});
   idle_.cancel();
   if (!process_) start();
   const Promise<Reply> reply;
   pending_ = reply;
   onPiece_ = std::move(onPiece);
+  readingAhead_ = readsAhead;
   process_->write(request.dump() + '\n');
   deadline_.once(limits_.reply, [this] {
     answer(replyError(contract::kModelTimeout, "The local model did not answer in time"));
@@ -139,6 +150,7 @@ void LocalModelProcess::start() {
 
 void LocalModelProcess::stop() {
   idle_.cancel();
+  readingAhead_ = false;
   if (!process_) return;
   QProcess* const process = std::exchange(process_, nullptr);
   process->disconnect();
@@ -172,6 +184,7 @@ void LocalModelProcess::answer(Reply reply) {
   if (!pending_) return;
   deadline_.cancel();
   onPiece_ = nullptr;
+  readingAhead_ = false;
   const Promise<Reply> promise = *std::exchange(pending_, std::nullopt);
   promise.resolve(std::move(reply));
 }

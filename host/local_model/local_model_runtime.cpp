@@ -197,6 +197,8 @@ GenerationFailure failure(const char* code, QString message) { return {code, std
 }  // namespace
 
 struct LocalModelRuntime::Model {
+  using StopCheck = LocalModelRuntime::StopCheck;
+
   ~Model() {
     context.reset();
     llama_model_free(model);
@@ -226,15 +228,17 @@ struct LocalModelRuntime::Model {
     read.resize(kept);
   }
 
-  // Has the context hold `tokens`, of which it keeps a start, reading the rest. How many it read, or nothing when it
-  // could not.
-  std::optional<int> readRestOf(const std::vector<llama_token>& tokens) {
-    const int count = static_cast<int>(tokens.size());
+  // Has the context hold the first `end` of `tokens`, of which it keeps a start, reading the rest `piece` tokens at a
+  // time, unless `stop` says before a piece that the reading ends there. How many it read, or nothing when it could
+  // not.
+  std::optional<int> readRestOf(const std::vector<llama_token>& tokens, int end, int piece = kBatch,
+                                const StopCheck& stop = {}) {
     const int kept = static_cast<int>(read.size());
-    for (int start = kept; start < count; start += kBatch) {
-      if (!decode(tokens.data() + start, std::min(kBatch, count - start))) return std::nullopt;
+    for (int start = kept; start < end; start += piece) {
+      if (stop && stop()) break;
+      if (!decode(tokens.data() + start, std::min(piece, end - start))) return std::nullopt;
     }
-    return count - kept;
+    return static_cast<int>(read.size()) - kept;
   }
 
   QString path;
@@ -296,7 +300,7 @@ Result<LocalModelRuntime::Prompt, GenerationFailure> LocalModelRuntime::readProm
     }
     if (length >= 0) {
       text.assign(formatted.data(), length);
-      if (request.readAheadOnly) {
+      if (request.readAheadOnly && !request.wholePrompt) {
         // The user turn goes on past the prompt, and so the text stops where the prompt does.
         const std::size_t at = text.rfind(prompt.constData(), std::string::npos, prompt.size());
         if (prompt.isEmpty() || at == std::string::npos)
@@ -340,7 +344,7 @@ Result<channels::local_llm::PromptMeasure, GenerationFailure> LocalModelRuntime:
   return channels::local_llm::PromptMeasure{.promptTokens = int(prompt->tokens.size()), .promptLimit = prompt->limit};
 }
 
-Result<int, GenerationFailure> LocalModelRuntime::readAhead(const GenerationRequest& request) {
+Result<int, GenerationFailure> LocalModelRuntime::readAhead(const GenerationRequest& request, const StopCheck& stop) {
   GenerationRequest start = request;
   start.readAheadOnly = true;
   const auto prompt = readPrompt(start);
@@ -348,13 +352,15 @@ Result<int, GenerationFailure> LocalModelRuntime::readAhead(const GenerationRequ
   Model& model = *prompt->model;
   const int count = static_cast<int>(prompt->tokens.size());
   if (count > prompt->limit) return 0;
-  // The prompt to come goes on past this start, likely by as much as the last one went on past what was read of it
-  // before: a context too small for that grows now rather than once the user has sent it.
-  const int coming = std::min(count + promptTokensRead_, prompt->limit);
-  model.keepStartOf(prompt->tokens, count);
+  // A whole prompt's last token the generation reads again all the same. A start goes on past itself, likely by as
+  // much as the last prompt went on past what was read of it before: a context too small for that grows now rather
+  // than once the user has sent it.
+  const int reading = request.wholePrompt ? count - 1 : count;
+  const int coming = request.wholePrompt ? count : std::min(count + promptTokensRead_, prompt->limit);
+  model.keepStartOf(prompt->tokens, reading);
   if (!makeRoom(model, coming + prompt->maxTokens, prompt->limit + prompt->maxTokens))
     return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
-  const std::optional<int> read = model.readRestOf(prompt->tokens);
+  const std::optional<int> read = model.readRestOf(prompt->tokens, reading, kAheadPiece, stop);
   if (!read) return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
   return *read;
 }
@@ -406,7 +412,7 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
   if (!makeRoom(model, count + maxTokens, prompt->limit + maxTokens))
     return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
   llama_context* const context = model.context.get();
-  const std::optional<int> read = model.readRestOf(tokens);
+  const std::optional<int> read = model.readRestOf(tokens, count);
   if (!read) return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
   promptTokensRead_ = *read;
 

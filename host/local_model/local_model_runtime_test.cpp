@@ -106,6 +106,37 @@ TEST_F(LocalModelRuntimeTest, ReadsAheadTheStartOfAUserTurnToCome) {
   }
 }
 
+TEST_F(LocalModelRuntimeTest, ReadsAheadAWholePromptToComePieceByPieceStoppingBetweenPieces) {
+  constexpr int kPiece = LocalModelRuntime::kAheadPiece;
+  for (const ChatTemplate chatTemplate : {ChatTemplate::none, ChatTemplate::chatMarkup}) {
+    const QString path = model(chatTemplate);
+    // Some pieces long, for each byte of it is a token.
+    const GenerationRequest request{.modelPath = path,
+                                    .instructions = "Answer briefly.",
+                                    .prompt = QString(3 * kPiece, QChar(u'\u00e9')) + " go round the loop",
+                                    .maxTokens = 3};
+    GenerationRequest whole = request;
+    whole.wholePrompt = true;
+    LocalModelRuntime fresh;
+    const auto freshReply = fresh.generate(request);
+    ASSERT_TRUE(freshReply) << freshReply.error().message;
+    const int all = fresh.promptTokensRead();
+
+    LocalModelRuntime ahead;
+    // Asked before each piece, and told to stop before the third: two pieces are read and kept.
+    int asked = 0;
+    EXPECT_EQ(ahead.readAhead(whole, [&] { return ++asked > 2; }).valueOr(-1), 2 * kPiece);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(ahead.readAhead(whole, [] { return true; }).valueOr(-1), 0);
+    // The rest but the last token, which the generation reads again all the same; then nothing more.
+    EXPECT_EQ(ahead.readAhead(whole).valueOr(-1), all - 1 - 2 * kPiece);
+    EXPECT_EQ(ahead.readAhead(whole).valueOr(-1), 0);
+    // The turn reads its last token alone, and is answered as if read whole.
+    EXPECT_EQ(ahead.generate(request).valueOr({}), *freshReply);
+    EXPECT_EQ(ahead.promptTokensRead(), 1);
+  }
+}
+
 TEST_F(LocalModelRuntimeTest, UsesTheFilesChatTemplate) {
   // The template's prompt ends in a line break, which the model follows with "USER: more" and its end of turn.
   const auto generated = generate(model(ChatTemplate::chatMarkup), "Then stop");
