@@ -116,10 +116,11 @@ TEST_F(LocalLlmBridgeTest, ReadsAheadTheStartOfATurnInTheChildWithoutWriting) {
   EXPECT_EQ(*waitFor(generate("Go round the loop and stop")), "done");
 }
 
-TEST_F(LocalLlmBridgeTest, AReadAheadGivesWayToTheRequestsThatComeAfterIt) {
+TEST_F(LocalLlmBridgeTest, AReadAheadGoesOnForWhatWouldReadItAndGivesWayToAnythingElse) {
   LocalModelProcess child(clock, QCoreApplication::applicationDirPath() + "/korvia-tavi-local-model");
-  const auto request = [&](const QString& prompt) {
-    return Json(JsonObject{{"modelPath", model}, {"prompt", prompt}, {"temperature", 0.0}, {"whole", true}});
+  const auto request = [&](const QString& prompt, const QString& path = {}) {
+    return Json(JsonObject{
+        {"modelPath", path.isEmpty() ? model : path}, {"prompt", prompt}, {"temperature", 0.0}, {"whole", true}});
   };
   const QString loop = QString(2000, QChar(u'\u00e9')) + " go round the loop";
   TaskScope scope;
@@ -135,6 +136,17 @@ TEST_F(LocalLlmBridgeTest, AReadAheadGivesWayToTheRequestsThatComeAfterIt) {
   // What stopped the first asked nothing else: each answer is still its own request's.
   EXPECT_EQ(waitFor(child.readAhead(request(loop + " and stop"))).valueOr(-1), 0);
   EXPECT_EQ(waitFor(child.generate(request("Hand it to the user"))).valueOr({}), " reply");
+
+  // Measures, and a turn with the same prompt, wait for it to read all of it, but the last token, which the turn reads.
+  const QString other = models + "/other.gguf";
+  ASSERT_TRUE(QFile::copy(model, other));
+  const Json stop = request(loop + " and stop", other);
+  const Future<Result<int, ChannelError>> whole = scope.share(child.readAhead(stop));
+  const Future<Result<channels::local_llm::PromptMeasure, ChannelError>> measured = scope.share(child.measure(stop));
+  const Future<Result<QString, ChannelError>> turn = scope.share(child.generate(stop));
+  ASSERT_TRUE(waitFor(measured));
+  EXPECT_EQ(waitFor(whole).valueOr(-1), waitFor(measured)->promptTokens - 1);
+  EXPECT_EQ(waitFor(turn).valueOr({}), " done");
 }
 
 TEST_F(LocalLlmBridgeTest, KeepsTheModelForTheNextTurnAndDropsItAfterAQuietWhile) {

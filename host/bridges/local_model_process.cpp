@@ -12,6 +12,16 @@ namespace contract = channels::local_llm;
 
 ChannelError replyError(const char* code, const char* message) { return {code, message}; }
 
+// Whether a request that comes while the child reads `ahead` ahead waits for it rather than ends it: a measure, which
+// leaves the model's context as it is, or one that would read all that it reads, of the same model and instructions.
+bool goesOnFrom(const Json& ahead, const Json& request) {
+  if (request["measure"].isTrue()) return true;
+  if (request["modelPath"] != ahead["modelPath"] || request["instructions"] != ahead["instructions"]) return false;
+  const QString read = ahead.get("prompt", QString());
+  const QString prompt = request.get("prompt", QString());
+  return ahead["whole"].isTrue() ? prompt == read : prompt.startsWith(read);
+}
+
 }  // namespace
 
 // A request that waits for its turn. Should its task end before it resumes, the turn goes on to the next.
@@ -40,9 +50,9 @@ LocalModelProcess::~LocalModelProcess() {
 
 qint64 LocalModelProcess::processId() const { return process_ ? process_->processId() : 0; }
 
-Task<Subscription> LocalModelProcess::takeTurn() {
+Task<Subscription> LocalModelProcess::takeTurn(const Json& request) {
   if (busy_) {
-    stopReadingAhead();
+    if (readingAhead_ && !goesOnFrom(*readingAhead_, request)) stopReadingAhead();
     Waiting waiting{this};
     queue_.push_back(waiting.ticket);
     co_await waiting.ticket->future();
@@ -95,13 +105,13 @@ Task<Result<int, ChannelError>> LocalModelProcess::readAhead(Json request) {
 
 void LocalModelProcess::stopReadingAhead() {
   if (!readingAhead_ || !process_) return;
-  readingAhead_ = false;
+  readingAhead_.reset();
   // Any line stops it; an empty one asks nothing else.
   process_->write("\n");
 }
 
 Task<LocalModelProcess::Reply> LocalModelProcess::ask(Json request, PieceSink onPiece, bool readsAhead) {
-  const Subscription turn = co_await takeTurn();
+  const Subscription turn = co_await takeTurn(request);
   // A later request waits already: what this one would read is no longer what comes next.
   if (readsAhead && !queue_.empty()) co_return Json(JsonObject{{"read", 0}});
   idle_.cancel();
@@ -109,7 +119,7 @@ Task<LocalModelProcess::Reply> LocalModelProcess::ask(Json request, PieceSink on
   const Promise<Reply> reply;
   pending_ = reply;
   onPiece_ = std::move(onPiece);
-  readingAhead_ = readsAhead;
+  if (readsAhead) readingAhead_ = request;
   process_->write(request.dump() + '\n');
   deadline_.once(limits_.reply, [this] {
     answer(replyError(contract::kModelTimeout, "The local model did not answer in time"));
@@ -150,7 +160,7 @@ void LocalModelProcess::start() {
 
 void LocalModelProcess::stop() {
   idle_.cancel();
-  readingAhead_ = false;
+  readingAhead_.reset();
   if (!process_) return;
   QProcess* const process = std::exchange(process_, nullptr);
   process->disconnect();
@@ -184,7 +194,7 @@ void LocalModelProcess::answer(Reply reply) {
   if (!pending_) return;
   deadline_.cancel();
   onPiece_ = nullptr;
-  readingAhead_ = false;
+  readingAhead_.reset();
   const Promise<Reply> promise = *std::exchange(pending_, std::nullopt);
   promise.resolve(std::move(reply));
 }

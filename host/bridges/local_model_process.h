@@ -23,9 +23,9 @@ struct LocalModelLimits {
 
 // The child process that runs the coach's downloaded model. It serves one request at a time, in the order in which
 // they come, and keeps its model loaded while they follow each other; after a quiet while it ends, and the memory of
-// the model with it. A read-ahead gives way to any request that comes after it: the child ends it after the piece
-// that it reads, and one that has not started yet is left out. A crash, a reply past the time limit or running out
-// of memory ends only the child, and the request gets a channel error with a short code.
+// the model with it. A read-ahead goes on while the requests that come after it would read what it reads all the same,
+// or only measure; any other ends it where it is, and one that has not started yet is left out. A crash, a reply past
+// the time limit or running out of memory ends only the child, and the request gets a channel error with a short code.
 class LocalModelProcess {
  public:
   LocalModelProcess(Clock& clock, QString program, LocalModelLimits limits = {});
@@ -45,7 +45,7 @@ class LocalModelProcess {
   // prompt may start with, or with "whole" as a later request's whole prompt; nothing is written. How many tokens it
   // read, 0 when another request came before it started.
   Task<Result<int, ChannelError>> readAhead(Json request);
-  // Ends the read-ahead under way, if any, after the piece that the child reads, keeping what it read.
+  // Ends the read-ahead under way, if any, where it is, keeping what it read.
   void stopReadingAhead();
 
   // The child's process id, 0 while none runs.
@@ -56,7 +56,7 @@ class LocalModelProcess {
   struct Waiting;
 
   Task<Reply> ask(Json request, PieceSink onPiece = {}, bool readsAhead = false);
-  Task<Subscription> takeTurn();
+  Task<Subscription> takeTurn(const Json& request);
   void passTurn();
   void start();
   void stop();
@@ -72,7 +72,7 @@ class LocalModelProcess {
   std::optional<Promise<Reply>> pending_;
   PieceSink onPiece_;  // The pending request's.
   bool busy_ = false;
-  bool readingAhead_ = false;  // The pending request is a read-ahead that nothing has stopped yet.
+  std::optional<Json> readingAhead_;  // The pending request, when it is a read-ahead that nothing has stopped yet.
   std::deque<std::shared_ptr<Promise<>>> queue_;
   Timer deadline_{clock_};
   Timer idle_{clock_};

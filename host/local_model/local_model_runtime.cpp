@@ -204,15 +204,24 @@ struct LocalModelRuntime::Model {
     llama_model_free(model);
   }
 
-  // Reads tokens into the context after those that it holds; on a failure nothing that it holds is trusted again.
-  bool decode(const llama_token* first, int length) {
-    if (llama_decode(context.get(), llama_batch_get_one(const_cast<llama_token*>(first), length)) != 0) {
-      llama_memory_clear(llama_get_memory(context.get()), true);
-      read.clear();
-      return false;
+  enum class Decoded { read, stopped, failed };
+
+  // Reads tokens into the context after those that it holds. Stopped by the context's abort callback, it still holds
+  // what it held before; on a failure nothing that it holds is trusted again.
+  Decoded decode(const llama_token* first, int length) {
+    const int32_t result = llama_decode(context.get(), llama_batch_get_one(const_cast<llama_token*>(first), length));
+    if (result == 0) {
+      read.insert(read.end(), first, first + length);
+      return Decoded::read;
     }
-    read.insert(read.end(), first, first + length);
-    return true;
+    // An aborted read keeps the pieces read before the one that it stopped in; the call reads one piece.
+    llama_memory_t memory = llama_get_memory(context.get());
+    const int held = static_cast<int>(read.size());
+    if (result == 2 && llama_memory_seq_rm(memory, 0, held, -1) && llama_memory_seq_pos_max(memory, 0) == held - 1)
+      return Decoded::stopped;
+    llama_memory_clear(memory, true);
+    read.clear();
+    return Decoded::failed;
   }
 
   // Has the context keep what it holds of `tokens` already, no more than `keepAtMost`, and let go of the rest: before
@@ -228,18 +237,22 @@ struct LocalModelRuntime::Model {
     read.resize(kept);
   }
 
-  // Has the context hold the first `end` of `tokens`, of which it keeps a start, reading the rest `piece` tokens at a
-  // time, unless `stop` says before a piece that the reading ends there. How many it read, or nothing when it could
-  // not.
-  std::optional<int> readRestOf(const std::vector<llama_token>& tokens, int end, int piece = kBatch,
-                                const StopCheck& stop = {}) {
+  // Has the context hold the first `end` of `tokens`, of which it keeps a start, reading the rest a batch at a time,
+  // unless `stop` says, before a batch or within one, that the reading ends there. How many it read, or nothing when it
+  // could not.
+  std::optional<int> readRestOf(const std::vector<llama_token>& tokens, int end, const StopCheck& stop = {}) {
     const int kept = static_cast<int>(read.size());
-    for (int start = kept; start < end; start += piece) {
-      if (stop && stop()) break;
-      if (!decode(tokens.data() + start, std::min(piece, end - start))) return std::nullopt;
+    if (stop) llama_set_abort_callback(context.get(), askToStop, const_cast<StopCheck*>(&stop));
+    Decoded decoded = Decoded::read;
+    for (int start = kept; start < end && decoded == Decoded::read; start += kBatch) {
+      decoded = stop && stop() ? Decoded::stopped : decode(tokens.data() + start, std::min(kBatch, end - start));
     }
+    if (stop) llama_set_abort_callback(context.get(), nullptr, nullptr);
+    if (decoded == Decoded::failed) return std::nullopt;
     return static_cast<int>(read.size()) - kept;
   }
+
+  static bool askToStop(void* stop) { return (*static_cast<const StopCheck*>(stop))(); }
 
   QString path;
   llama_model* model = nullptr;
@@ -360,7 +373,7 @@ Result<int, GenerationFailure> LocalModelRuntime::readAhead(const GenerationRequ
   model.keepStartOf(prompt->tokens, reading);
   if (!makeRoom(model, coming + prompt->maxTokens, prompt->limit + prompt->maxTokens))
     return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
-  const std::optional<int> read = model.readRestOf(prompt->tokens, reading, kAheadPiece, stop);
+  const std::optional<int> read = model.readRestOf(prompt->tokens, reading, stop);
   if (!read) return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
   return *read;
 }
@@ -441,7 +454,7 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
     if (length < 0) return failure(channels::local_llm::kGenerationFailed, "The model wrote a token that has no text");
     if (!reply.add(std::string_view(piece, length))) break;
     handOn(false);
-    if (produced + 1 < maxTokens && !model.decode(&token, 1))
+    if (produced + 1 < maxTokens && model.decode(&token, 1) != Model::Decoded::read)
       return failure(channels::local_llm::kGenerationFailed, "The model could not go on");
   }
   handOn(true);

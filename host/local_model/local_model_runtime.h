@@ -44,17 +44,15 @@ class LocalModelRuntime {
   // `maxTokens`. A prompt that does not fit is no failure here.
   Result<channels::local_llm::PromptMeasure, GenerationFailure> measure(const GenerationRequest& request);
 
-  // Whether a read-ahead is to end where it is, asked before each of its pieces.
+  // Whether a read-ahead is to end where it is. It is asked often while the model reads, on the thread that reads:
+  // it must be quick.
   using StopCheck = std::function<bool()>;
-  // The most tokens that a read-ahead reads before it asks again whether to stop: what a request that comes meanwhile
-  // waits for at most.
-  static constexpr int kAheadPiece = 64;
 
   // Reads the request's prompt into the model's context, so that a generation to come reads only the rest; nothing is
   // written. The prompt is the start of that generation's user turn, or with `wholePrompt` its whole, read as
-  // `generate` would read it. It is read in pieces of `kAheadPiece` tokens, and the reading ends before a piece for
-  // which `stop` says so, keeping what it read. How many tokens the model read, rather than kept: a prompt that would
-  // not fit is left unread.
+  // `generate` would read it. The reading ends as soon as `stop` says so, between two of the pieces that the model
+  // reads at a time or within one, which is then given up; what was read before it is kept. How many tokens the model
+  // read, rather than kept: a prompt that would not fit is left unread.
   Result<int, GenerationFailure> readAhead(const GenerationRequest& request, const StopCheck& stop = {});
 
   // Whether the reply of the last generation came through the file's chat template.
