@@ -274,7 +274,7 @@ void LocalAiService::readAhead(QString sessionId, std::vector<TranscriptTurn> me
     const QString other = promptFor("no");
     const qsizetype known = std::ranges::mismatch(one, other).in1 - one.begin();
     if (known == 0) co_return;
-    draftReadAhead_ = false;  // This read-ahead follows it, and is no draft's.
+    draftReadAhead_ = false;  // A draft's, if any, gives way to this one in the host.
     channel_.readAhead(
         {.provider = kLocalAiProviders.id(decision.provider), .modelPath = modelPath, .prompt = one.left(known)});
   });

@@ -51,12 +51,12 @@ class LocalAiService {
                               QString latestUserText);
   // Has the downloaded model read, while the user writes, what the prompt of their next message in the conversation
   // starts with: all that comes before the message itself, or with `draft`, what they have written of it so far, the
-  // whole prompt that sending it as it stands would ask the model, built as the send builds it. The model reads it in
-  // pieces and stops after the one under way when another request comes. Nothing is asked of a model that would not
+  // whole prompt that sending it as it stands would ask the model, built as the send builds it. The send then reads
+  // only what differs, and any other request ends the reading where it is. Nothing is asked of a model that would not
   // answer it.
   void readAhead(QString sessionId, std::vector<TranscriptTurn> messages, QString personaKey, QString draft = {});
-  // Ends the reading ahead of a draft, if any is under way, after the piece that the model reads, keeping what it read:
-  // the draft has changed.
+  // Ends the reading ahead of a draft, if any is under way, where it is, keeping what the model read: the draft has
+  // changed.
   void stopReadingAhead();
   // Why the model on this machine wrote nothing.
   enum class GenerationFailure { noText, messageTooLong };

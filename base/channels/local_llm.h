@@ -140,10 +140,11 @@ inline constexpr ChannelMethod<Generation, Reply> generate{"generate"};
 inline constexpr ChannelMethod<Generation, PromptMeasure> measurePrompt{"measurePrompt"};
 // The start of a prompt that a later request's will start with, as far as it is known before the user's message, or
 // with `whole` the prompt that the message as it stands would send: the host's model reads it now, while the user
-// writes, and the request then reads only the rest. Any later request ends it between two pieces of what it reads,
-// keeping those. Nothing is written; only for the downloaded model.
+// writes, and the request then reads only the rest. A later request that only measures, or that would read the same
+// prompt, waits for it; any other ends it where it is, keeping what it read. Nothing is written; only for the
+// downloaded model.
 inline constexpr ChannelMethod<Generation> readAhead{"readAhead"};
-// Ends the read-ahead under way, between two pieces of what it reads, keeping those: the user writes on.
+// Ends the read-ahead under way where it is, keeping what it read, and leaves out those that wait: the user writes on.
 inline constexpr ChannelMethod<> stopReadingAhead{"stopReadingAhead"};
 // Host to App: a piece of a streamed reply, while `generate` is still to answer.
 inline constexpr ChannelMethod<ReplyPiece> replyPiece{"replyPiece"};

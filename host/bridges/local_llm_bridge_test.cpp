@@ -137,10 +137,23 @@ TEST_F(LocalLlmBridgeTest, AReadAheadGoesOnForWhatWouldReadItAndGivesWayToAnythi
   EXPECT_EQ(waitFor(child.readAhead(request(loop + " and stop"))).valueOr(-1), 0);
   EXPECT_EQ(waitFor(child.generate(request("Hand it to the user"))).valueOr({}), " reply");
 
-  // Measures, and a turn with the same prompt, wait for it to read all of it, but the last token, which the turn reads.
+  // Stopped as the user writes on, it ends, and so do those that wait to read ahead, but not a measure.
   const QString other = models + "/other.gguf";
   ASSERT_TRUE(QFile::copy(model, other));
-  const Json stop = request(loop + " and stop", other);
+  const Json written = request(loop + " and on", other);
+  const Future<Result<int, ChannelError>> reading = scope.share(child.readAhead(written));
+  const Future<Result<channels::local_llm::PromptMeasure, ChannelError>> measuring =
+      scope.share(child.measure(written));
+  const Future<Result<int, ChannelError>> waiting = scope.share(child.readAhead(written));
+  child.stopReadingAhead();
+  EXPECT_TRUE(waitFor(reading));
+  EXPECT_TRUE(waitFor(measuring));
+  EXPECT_EQ(waitFor(waiting).valueOr(-1), 0);
+
+  // Measures, and a turn with the same prompt, wait for it to read all of it, but the last token, which the turn reads.
+  const QString third = models + "/third.gguf";
+  ASSERT_TRUE(QFile::copy(model, third));
+  const Json stop = request(loop + " and stop", third);
   const Future<Result<int, ChannelError>> whole = scope.share(child.readAhead(stop));
   const Future<Result<channels::local_llm::PromptMeasure, ChannelError>> measured = scope.share(child.measure(stop));
   const Future<Result<QString, ChannelError>> turn = scope.share(child.generate(stop));

@@ -104,6 +104,7 @@ Task<Result<int, ChannelError>> LocalModelProcess::readAhead(Json request) {
 }
 
 void LocalModelProcess::stopReadingAhead() {
+  ++aheadStops_;
   if (!readingAhead_ || !process_) return;
   readingAhead_.reset();
   // Any line stops it; an empty one asks nothing else.
@@ -111,9 +112,10 @@ void LocalModelProcess::stopReadingAhead() {
 }
 
 Task<LocalModelProcess::Reply> LocalModelProcess::ask(Json request, PieceSink onPiece, bool readsAhead) {
+  const int stops = aheadStops_;
   const Subscription turn = co_await takeTurn(request);
-  // A later request waits already: what this one would read is no longer what comes next.
-  if (readsAhead && !queue_.empty()) co_return Json(JsonObject{{"read", 0}});
+  // Stopped while it waited, or a later request waits already: what it would read is no longer what comes next.
+  if (readsAhead && (aheadStops_ != stops || !queue_.empty())) co_return Json(JsonObject{{"read", 0}});
   idle_.cancel();
   if (!process_) start();
   const Promise<Reply> reply;

@@ -45,7 +45,7 @@ class LocalModelProcess {
   // prompt may start with, or with "whole" as a later request's whole prompt; nothing is written. How many tokens it
   // read, 0 when another request came before it started.
   Task<Result<int, ChannelError>> readAhead(Json request);
-  // Ends the read-ahead under way, if any, where it is, keeping what it read.
+  // Ends the read-ahead under way, if any, where it is, keeping what it read, and leaves out those that wait.
   void stopReadingAhead();
 
   // The child's process id, 0 while none runs.
@@ -73,6 +73,7 @@ class LocalModelProcess {
   PieceSink onPiece_;  // The pending request's.
   bool busy_ = false;
   std::optional<Json> readingAhead_;  // The pending request, when it is a read-ahead that nothing has stopped yet.
+  int aheadStops_ = 0;                // Read-aheads waiting since fewer are not to start.
   std::deque<std::shared_ptr<Promise<>>> queue_;
   Timer deadline_{clock_};
   Timer idle_{clock_};

@@ -214,7 +214,7 @@ struct LocalModelRuntime::Model {
       read.insert(read.end(), first, first + length);
       return Decoded::read;
     }
-    // An aborted read keeps the pieces read before the one that it stopped in; the call reads one piece.
+    // Each call reads one batch, which an abort gives up whole: the context holds what it held before the call.
     llama_memory_t memory = llama_get_memory(context.get());
     const int held = static_cast<int>(read.size());
     if (result == 2 && llama_memory_seq_rm(memory, 0, held, -1) && llama_memory_seq_pos_max(memory, 0) == held - 1)

@@ -7,6 +7,7 @@
 // with the tokens read, {"read": …}: a request whose prompt starts with it then reads only the rest. A read-ahead ends
 // early, keeping what it read, as soon as another line comes: a request, or an empty line, which asks for nothing else
 // and is not answered. The model stays loaded between requests.
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
