@@ -1,13 +1,12 @@
 // The coach's reply on this machine from the model file that TAVI_BENCH_MODEL names, which should have the default
 // profile's shape (its weights may be random: the timings are the shape's): how long until the first piece of the
-// reply, and how many tokens a second the model reads and writes, with the coach's reading ahead and without. Left out
-// without a model.
+// reply, and how many tokens a second the model reads and writes, with the coach's reading ahead and without, and with
+// the whole prompt read ahead while the user pauses before sending. Left out without a model.
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 
-#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -213,8 +212,10 @@ void firstTurn(benchmark::State& state, const QString& model, bool journal, bool
 
 // The turns of a conversation after the first, up to the tenth: the prompt grows by a turn each time, and starts as
 // the last did; with `ahead`, the next prompt's start is read after each reply, and with `typed` also as far as the
-// message goes each time the user pauses between its words, the last time before they send it. With `pause`, the user
-// waits that long after the last word before sending it, and the coach has the model read the whole prompt meanwhile.
+// message goes each time the user pauses between its words, the last time before they send it (the coach has the
+// whole prompt of the draft so far read in such a pause, of which the next word leaves no more). With `pause`, the
+// user waits that long after the last word before sending it, and the coach has the model read the whole prompt
+// meanwhile.
 void nextTurns(benchmark::State& state, const QString& model, bool ahead, bool typed,
                std::optional<std::chrono::milliseconds> pause) {
   LocalModelRuntime runtime;
