@@ -280,6 +280,8 @@ void CoachConversation::writing(QString draft) {
   if (isBlank(draft)) draft.clear();
   if (draft == draft_) return;
   draft_ = std::move(draft);
+  // What the model reads of the last draft's prompt from here on would be read in vain, unless it was sent.
+  if (localAi_ && !sending_) localAi_->stopReadingAhead();
   draftPause_.once(kDraftPause, [this] { readAhead(); });
 }
 
@@ -315,8 +317,9 @@ Task<> CoachConversation::offerSaveProposals() {
 
 void CoachConversation::appendUser(const QString& text) {
   messages_.push_back({true, text});
-  call(view_.took);
+  // Before the composer empties, so that the model goes on reading what it read ahead of the message.
   sending_ = true;
+  call(view_.took);
   notifyListeners();
   call(view_.grew);
 }

@@ -92,7 +92,8 @@ class CoachConversation final : public ChangeNotifier {
   // The only entry of a turn, for a trimmed text; nothing for an empty one or while a turn runs.
   Task<> send(QString text);
   // What the user has written of their next message so far. Once they pause, the model on this machine reads the
-  // next turn's prompt as far as the draft takes it, so that less is left to read when they send.
+  // prompt that sending the draft would ask it, so that only what differs is left to read when they send; when they
+  // write on, it stops.
   void writing(QString draft);
   void recordFeedback(int index, bool helpful);
   void setSeedLabel(std::optional<QString> label) { seedLabel_ = std::move(label); }

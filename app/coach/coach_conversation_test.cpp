@@ -108,8 +108,11 @@ TEST_F(CoachConversations, HaveTheModelReadTheNextPromptsStartOnOpeningAndAfterE
   EXPECT_TRUE(next.contains("The deploy slipped") && next.contains("What slipped?")) << next;
 }
 
-TEST_F(CoachConversations, HaveTheModelReadWhatTheUserWritesOnceTheyPauseAndNotWhileATurnRuns) {
-  CoachConversation chat(rig.controller(), {.localAi = &downloaded()}, {});
+TEST_F(CoachConversations, HaveTheModelReadWhatTheUserWritesOnceTheyPauseStopWhenTheyWriteOnAndNotWhileATurnRuns) {
+  // As the pane does, the composer empties once the message is sent.
+  CoachConversation* sent = nullptr;
+  CoachConversation chat(rig.controller(), {.localAi = &downloaded()}, {.took = [&] { sent->writing(""); }});
+  sent = &chat;
   finish(chat.loadRunLocation());
   ASSERT_TRUE(waitUntil([&] { return host.readAheads.size() == 1; }));
   const auto lastStart = [&] { return host.readAheads.back()["prompt"].toText(); };
@@ -118,26 +121,41 @@ TEST_F(CoachConversations, HaveTheModelReadWhatTheUserWritesOnceTheyPauseAndNotW
   chat.writing("The deploy");
   rig.clock.advance(300ms);
   ASSERT_TRUE(waitUntil([&] { return host.readAheads.size() == 2; }));
-  EXPECT_TRUE(lastStart().endsWith(R"("content":"The deploy)")) << lastStart();
+  // The whole prompt that sending the draft would ask, once, however long the pause.
+  EXPECT_TRUE(host.readAheads.back()["whole"].isTrue());
+  EXPECT_TRUE(lastStart().contains(R"("content":"The deploy")")) << lastStart();
+  chat.writing("The deploy");
+  rig.clock.advance(1s);
+  EXPECT_FALSE(waitUntil([&] { return host.readAheads.size() > 2; }, 50ms)) << "the draft is as it was";
+  EXPECT_EQ(host.readAheadStops, 0);
+  // Writing on stops it at once, before the next pause.
   chat.writing("  ");
+  EXPECT_TRUE(waitUntil([&] { return host.readAheadStops == 1; }));
   rig.clock.advance(1s);
   ASSERT_TRUE(waitUntil([&] { return host.readAheads.size() == 3; }));
   EXPECT_TRUE(lastStart().endsWith(R"("content":")")) << "a blank draft is no part of it";
 
+  // Sent as it was read ahead, the turn asks what the model read, and nothing stops it.
+  chat.writing("The deploy slipped");
+  rig.clock.advance(300ms);
+  ASSERT_TRUE(waitUntil([&] { return host.readAheads.size() == 4; }));
   host.reply = Json("What slipped?");
   host.held.emplace();
   TaskScope turn;
   turn.start(chat.send("The deploy slipped"));
   ASSERT_TRUE(waitUntil([&] { return host.generations.size() == 1; }));
+  EXPECT_EQ(host.generations[0]["prompt"].toText(), lastStart());
   chat.writing("It was the");
   rig.clock.advance(1s);
-  EXPECT_FALSE(waitUntil([&] { return host.readAheads.size() > 3; }, 50ms)) << "the conversation is changing";
+  EXPECT_FALSE(waitUntil([&] { return host.readAheads.size() > 4; }, 50ms)) << "the conversation is changing";
   host.held->resolve();
   ASSERT_TRUE(waitUntil([&] {
     rig.clock.advance(20ms);
-    return host.readAheads.size() == 4;
+    return host.readAheads.size() == 5;
   }));
-  EXPECT_TRUE(lastStart().contains("What slipped?") && lastStart().endsWith(R"("content":"It was the)")) << lastStart();
+  EXPECT_TRUE(lastStart().contains("What slipped?") && lastStart().contains(R"("content":"It was the")"))
+      << lastStart();
+  EXPECT_EQ(host.readAheadStops, 1) << "nothing of a draft was being read";
 }
 
 TEST_F(CoachConversations, SendTheirFeedbackAsAUsageEvent) {

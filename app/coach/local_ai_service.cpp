@@ -103,6 +103,15 @@ Task<bool> LocalAiService::canAnswerLocally() {
 Task<Result<QString, LocalAiService::GenerationFailure>> LocalAiService::generate(
     JsonObject context, std::vector<TranscriptTurn> messages, std::optional<QString> modelPath,
     LocalAiProvider provider, QSet<QString> anchors, LocalModelChannel::PieceSink onPiece) {
+  const Result<LocalGeneration, GenerationFailure> request =
+      co_await requestFor(std::move(context), std::move(messages), std::move(modelPath), provider, std::move(anchors));
+  if (!request) co_return request.error();
+  co_return co_await write(*request, std::move(onPiece));
+}
+
+Task<Result<LocalGeneration, LocalAiService::GenerationFailure>> LocalAiService::requestFor(
+    JsonObject context, std::vector<TranscriptTurn> messages, std::optional<QString> modelPath,
+    LocalAiProvider provider, QSet<QString> anchors) {
   if (provider == LocalAiProvider::qwenLocal && isBlank(modelPath.value_or(""))) co_return GenerationFailure::noText;
   LocalGeneration request{.provider = kLocalAiProviders.id(provider),
                           .modelPath = provider == LocalAiProvider::qwenLocal ? modelPath : std::nullopt};
@@ -113,7 +122,12 @@ Task<Result<QString, LocalAiService::GenerationFailure>> LocalAiService::generat
   } else {
     request.prompt = LocalPromptBuilder::buildPrompt(context, messages, anchors);
   }
-  const Result<QString, ChannelError> text = co_await channel_.generate(request, std::move(onPiece));
+  co_return request;
+}
+
+Task<Result<QString, LocalAiService::GenerationFailure>> LocalAiService::write(LocalGeneration request,
+                                                                               LocalModelChannel::PieceSink onPiece) {
+  const Result<QString, ChannelError> text = co_await channel_.generate(std::move(request), std::move(onPiece));
   if (!text) {
     logLine("[coach] The model on this Mac wrote nothing: {} ({})", text.error().message, text.error().code);
     // A host that does not measure prompts refuses one too long only here.
@@ -209,17 +223,48 @@ LocalAiService::Turn LocalAiService::turnFor(const QString& sessionId, const std
   return turn;
 }
 
+Task<LocalAiService::Prepared> LocalAiService::prepare(QString sessionId, std::vector<TranscriptTurn> messages,
+                                                       QString personaKey, QString latestUserText) {
+  const QStringList reasons = escalationReasons(messages, latestUserText);
+  Prepared prepared{.decision = co_await routeWith(reasons)};
+  const LocalAiRouting& decision = prepared.decision;
+  prepared.turn = turnFor(sessionId, messages, personaKey, latestUserText, reasons, decision);
+  if (decision.provider == LocalAiProvider::cloudFallback) co_return prepared;
+  LocalContext& local = prepared.turn.local;
+  try {
+    if (auto journal = journal_(latestUserText); journal && !journal->empty())
+      local.map.set("journal_context", *std::move(journal));
+  } catch (const std::exception& error) {
+    logLine("[coach] The journal context could not be read: {}", error.what());
+  }
+  prepared.request = co_await requestFor(local.map, local.recentMessages, files_.readModelStatus().modelPath,
+                                         decision.provider, prepared.turn.anchors);
+  co_return prepared;
+}
+
 void LocalAiService::readAhead(QString sessionId, std::vector<TranscriptTurn> messages, QString personaKey,
                                QString draft) {
+  // What an earlier draft would have had read is no longer what comes.
+  readingAhead_.cancelAll();
   readingAhead_.start([this, sessionId = std::move(sessionId), messages = std::move(messages),
-                       personaKey = std::move(personaKey), draft = std::move(draft)]() -> Task<> {
+                       personaKey = std::move(personaKey), draft = trim(draft)]() -> Task<> {
+    if (!draft.isEmpty()) {
+      // The draft as the composer would send it, and the prompt that it would send.
+      std::vector<TranscriptTurn> turns = messages;
+      turns.push_back({kUserRole, draft});
+      Prepared prepared = co_await prepare(sessionId, std::move(turns), personaKey, draft);
+      if (prepared.decision.provider != LocalAiProvider::qwenLocal || !prepared.request) co_return;
+      prepared.request->whole = true;
+      draftReadAhead_ = true;
+      channel_.readAhead(*prepared.request);
+      co_return;
+    }
     const LocalAiRouting decision = co_await routeWith(escalationReasons(messages, {}));
     const std::optional<QString> modelPath = files_.readModelStatus().modelPath;
     if (decision.provider != LocalAiProvider::qwenLocal || isBlank(modelPath.value_or(""))) co_return;
     // The next turn's prompt as far as it does not depend on what the user writes next: where those for two ways of
     // going on part.
-    const auto promptFor = [&](const QString& next) {
-      const QString text = draft + next;
+    const auto promptFor = [&](const QString& text) {
       std::vector<TranscriptTurn> turns = messages;
       turns.push_back({kUserRole, text});
       const Turn turn = turnFor(sessionId, turns, personaKey, text, escalationReasons(turns, text), decision);
@@ -229,33 +274,34 @@ void LocalAiService::readAhead(QString sessionId, std::vector<TranscriptTurn> me
     const QString other = promptFor("no");
     const qsizetype known = std::ranges::mismatch(one, other).in1 - one.begin();
     if (known == 0) co_return;
+    draftReadAhead_ = false;  // A draft's, if any, gives way to this one in the host.
     channel_.readAhead(
         {.provider = kLocalAiProviders.id(decision.provider), .modelPath = modelPath, .prompt = one.left(known)});
   });
 }
 
+void LocalAiService::stopReadingAhead() {
+  readingAhead_.cancelAll();
+  if (std::exchange(draftReadAhead_, false)) channel_.stopReadingAhead();
+}
+
 Task<> LocalAiService::generateWithFallback(QString sessionId, std::vector<TranscriptTurn> messages,
                                             std::function<void(const QString&)> sink, QString personaKey,
                                             QString latestUserText) {
-  const QStringList reasons = escalationReasons(messages, latestUserText);
-  const LocalAiRouting decision = co_await routeWith(reasons);
-  Turn turn = turnFor(sessionId, messages, personaKey, latestUserText, reasons, decision);
-  std::optional<CoachSession>& session = turn.session;
-  const std::optional<BotPersona>& persona = turn.persona;
-  LocalContext& local = turn.local;
-  const OfflineModelStatus status = files_.readModelStatus();
+  Prepared prepared =
+      co_await prepare(std::move(sessionId), std::move(messages), std::move(personaKey), latestUserText);
+  const LocalAiRouting& decision = prepared.decision;
+  std::optional<CoachSession>& session = prepared.turn.session;
+  const std::optional<BotPersona>& persona = prepared.turn.persona;
 
   Result<QString, GenerationFailure> text = GenerationFailure::noText;
   CleanedReplyStream shown(sink);
   if (decision.provider != LocalAiProvider::cloudFallback) {
-    try {
-      if (auto journal = journal_(latestUserText); journal && !journal->empty())
-        local.map.set("journal_context", *std::move(journal));
-    } catch (const std::exception& error) {
-      logLine("[coach] The journal context could not be read: {}", error.what());
+    if (prepared.request) {
+      text = co_await write(*prepared.request, [&shown](const QString& piece) { shown.add(piece); });
+    } else {
+      text = prepared.request.error();
     }
-    text = co_await generate(local.map, local.recentMessages, status.modelPath, decision.provider, turn.anchors,
-                             [&shown](const QString& piece) { shown.add(piece); });
     // Once part of the reply is on screen, it stays the reply: the rest that did not come is not replaced.
     if (!text && shown.started()) {
       logLine("[coach] The model on this Mac stopped partway through its reply");

@@ -50,9 +50,14 @@ class LocalAiService {
                               std::function<void(const QString& piece)> sink, QString personaKey,
                               QString latestUserText);
   // Has the downloaded model read, while the user writes, what the prompt of their next message in the conversation
-  // starts with: all that comes before the message itself, or with `draft`, what they have written of it so far, as
-  // far as the prompt goes before their next words. Nothing is asked of a model that would not answer it.
+  // starts with: all that comes before the message itself, or with `draft`, what they have written of it so far, the
+  // whole prompt that sending it as it stands would ask the model, built as the send builds it. The send then reads
+  // only what differs, and any other request ends the reading where it is. Nothing is asked of a model that would not
+  // answer it.
   void readAhead(QString sessionId, std::vector<TranscriptTurn> messages, QString personaKey, QString draft = {});
+  // Ends the reading ahead of a draft, if any is under way, where it is, keeping what the model read: the draft has
+  // changed.
+  void stopReadingAhead();
   // Why the model on this machine wrote nothing.
   enum class GenerationFailure { noText, messageTooLong };
 
@@ -79,6 +84,23 @@ class LocalAiService {
     QSet<QString> anchors;
   };
 
+  // A turn's routing and what it is built from, and for one that stays on this machine the request that asks its
+  // model, or why there is none.
+  struct Prepared {
+    LocalAiRouting decision;
+    Turn turn;
+    Result<LocalGeneration, GenerationFailure> request = GenerationFailure::noText;
+  };
+
+  // The turn that answers the latest of the messages, routed, with the journal's material, its prompt fitted.
+  Task<Prepared> prepare(QString sessionId, std::vector<TranscriptTurn> messages, QString personaKey,
+                         QString latestUserText);
+  // The request for a turn's context and conversation; for the downloaded model, fitted to its context.
+  Task<Result<LocalGeneration, GenerationFailure>> requestFor(JsonObject context, std::vector<TranscriptTurn> messages,
+                                                              std::optional<QString> modelPath,
+                                                              LocalAiProvider provider, QSet<QString> anchors);
+  // Has the host write the request's reply.
+  Task<Result<QString, GenerationFailure>> write(LocalGeneration request, LocalModelChannel::PieceSink onPiece);
   // The turn that answers the latest of the messages, by the routing decision made for it.
   Turn turnFor(const QString& sessionId, const std::vector<TranscriptTurn>& messages, const QString& personaKey,
                const QString& latestUserText, const QStringList& reasons, const LocalAiRouting& decision) const;
@@ -101,6 +123,7 @@ class LocalAiService {
   CoachSessionStore sessions_;
   bool coachReachable_;
   std::optional<LocalAiRouting> lastRouting_;
+  bool draftReadAhead_ = false;  // A draft's prompt went to be read ahead since the last stop.
   TaskScope readingAhead_;
 };
 

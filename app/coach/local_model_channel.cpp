@@ -59,6 +59,10 @@ void LocalModelChannel::readAhead(const LocalGeneration& request) const {
   static_cast<void>(channel_.invoke(channels::local_llm::readAhead, request));
 }
 
+void LocalModelChannel::stopReadingAhead() const {
+  static_cast<void>(channel_.invoke(channels::local_llm::stopReadingAhead));
+}
+
 Task<Result<std::optional<channels::local_llm::PromptMeasure>, ChannelError>> LocalModelChannel::measurePrompt(
     LocalGeneration request) const {
   const ChannelReply reply = co_await channel_.invoke(channels::local_llm::measurePrompt, request);

@@ -31,6 +31,9 @@ class LocalModelChannel {
   // Has the downloaded model read the request's prompt, the start of a later request's, before that comes. Nothing is
   // awaited: the host serves its requests in order, and one that cannot read ahead reads all of the later prompt.
   void readAhead(const LocalGeneration& request) const;
+  // Has the downloaded model end the read-ahead under way where it is, keeping what it read, and leave out those that
+  // wait to start.
+  void stopReadingAhead() const;
   // How the downloaded model reads the request's prompt: nothing when the host does not measure prompts, an error
   // when the model could not read it.
   Task<Result<std::optional<channels::local_llm::PromptMeasure>, ChannelError>> measurePrompt(

@@ -333,33 +333,66 @@ TEST_F(LocalTurns, HaveTheDownloadedModelReadAheadAllOfTheNextPromptThatComesBef
   EXPECT_EQ(host.readAheads.size(), 1u);
 }
 
-TEST_F(LocalTurns, HaveTheDownloadedModelReadAheadAsFarAsWhatTheUserHasWrittenTakesTheNextPrompt) {
-  LocalAiService& local = downloadedModel([](const QString&) { return std::optional<JsonObject>(); });
+TEST_F(LocalTurns, HaveTheDownloadedModelReadAheadTheWholePromptThatTheDraftWouldSend) {
+  // The journal's material for the words written, and a context that has room for only part of it: the read-ahead's
+  // prompt is fitted as the send's is.
+  LocalAiService& local = downloadedModel([](const QString& text) -> std::optional<JsonObject> {
+    return JsonObject{{"related_entries", JsonArray{JsonObject{{"text", "about " + text}}}},
+                      {"journal_summary", JsonObject{{"first_part", QString(400, 'j')}}}};
+  });
   const std::vector<TranscriptTurn> before{{kUserRole, "Rough morning"}, {kAssistantRole, "What made it rough?"}};
   // Its questions make the prompt start otherwise than for a plain message: the practices come before the messages.
   const QString message = "Stop? Or this? Or that? Or none? Or all? Or some? Or most? The deploy slipped";
-  const auto startFor = [&](const QString& draft) {
+  const auto aheadFor = [&](const QString& draft) {
     host.readAheads.clear();
     local.readAhead("chat", before, "vext", draft);
     EXPECT_TRUE(waitUntil([&] { return !host.readAheads.empty(); }));
-    return host.readAheads.empty() ? QString() : host.readAheads.front()["prompt"].toText();
+    return host.readAheads.empty() ? Json() : host.readAheads.front();
   };
-  const QString plain = startFor({});
   std::vector<TranscriptTurn> turn = before;
   turn.push_back({kUserRole, message});
-  TaskScope scope;
-  const Future<> done = scope.share(local.generateWithFallback("chat", turn, [](const QString&) {}, "vext", message));
-  EXPECT_TRUE(waitUntil([&] {
-    clock.advance(18ms);
-    return done.isReady();
-  }));
-  const QString prompt = host.generations.at(0)["prompt"].toText();
-  EXPECT_FALSE(prompt.startsWith(plain)) << "the message changes what comes before it";
-  for (const qsizetype written : {message.indexOf("The"), message.indexOf("slipped"), message.size()}) {
-    const QString start = startFor(message.left(written));
-    EXPECT_TRUE(prompt.startsWith(start)) << start;
-    EXPECT_EQ(start.size(), prompt.indexOf(message) + written) << "up to where the user stopped writing";
+  const auto sent = [&] {
+    host.generations.clear();
+    TaskScope scope;
+    const Future<> done = scope.share(local.generateWithFallback("chat", turn, [](const QString&) {}, "vext", message));
+    EXPECT_TRUE(waitUntil([&] {
+      clock.advance(18ms);
+      return done.isReady();
+    }));
+    return host.generations.at(0)["prompt"].toText();
+  };
+  host.promptLimit = int(sent().size()) - 200;
+  const QString prompt = sent();
+  ASSERT_FALSE(prompt.contains(QString(400, 'j'))) << "the journal's summary does not fit";
+  ASSERT_TRUE(prompt.contains("about " + message));
+
+  // The draft as the composer sends it, trimmed: the prompt that the send asks, whole.
+  const Json ahead = aheadFor("  " + message + "\n");
+  EXPECT_EQ(ahead["prompt"].toText(), prompt);
+  EXPECT_EQ(ahead["whole"], Json(true));
+  EXPECT_EQ(ahead["provider"], Json("qwenLocal"));
+  EXPECT_EQ(ahead["modelPath"], Json(modelPath));
+  // Part of it: its own prompt, which is the sent one's up to where the user stopped writing.
+  for (const qsizetype written : {message.indexOf("The"), message.indexOf("slipped")}) {
+    const QString draft = message.left(written).trimmed();
+    const QString start = aheadFor(draft)["prompt"].toText();
+    const qsizetype common = std::ranges::mismatch(start, prompt).in1 - start.begin();
+    EXPECT_EQ(common, prompt.indexOf(message) + draft.size()) << draft;
+    EXPECT_TRUE(start.contains("about " + draft)) << draft;
   }
+  // Without a draft, all that comes before the message.
+  const Json plain = aheadFor({});
+  EXPECT_FALSE(plain["whole"].isTrue());
+  EXPECT_FALSE(prompt.startsWith(plain["prompt"].toText())) << "the message changes what comes before it";
+
+  // A new word stops the draft's reading once, and a read-ahead without a draft is not stopped.
+  aheadFor(message);
+  local.stopReadingAhead();
+  local.stopReadingAhead();
+  EXPECT_TRUE(waitUntil([&] { return host.readAheadStops == 1; }));
+  aheadFor({});
+  local.stopReadingAhead();
+  EXPECT_FALSE(waitUntil([&] { return host.readAheadStops > 1; }, 50ms));
 }
 
 TEST_F(LocalTurns, FitTheDownloadedModelsPromptToItsContextKeepingTheMessageWhole) {

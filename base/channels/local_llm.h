@@ -78,11 +78,17 @@ struct Generation {
   // With it, a host that can hands each piece of the reply to the App as it is written, in `replyPiece` calls that
   // carry this number, before it answers with the whole.
   std::optional<int> stream;
+  // For `readAhead`: the prompt is a later request's whole, not the start of one.
+  bool whole = false;
 
   Json toJson() const {
-    return JsonObject{{"provider", provider},   {"modelPath", omitIfNull(modelPath)},
-                      {"prompt", prompt},       {"temperature", temperature},
-                      {"maxTokens", maxTokens}, {"stream", omitIfNull(stream)}};
+    return JsonObject{{"provider", provider},
+                      {"modelPath", omitIfNull(modelPath)},
+                      {"prompt", prompt},
+                      {"temperature", temperature},
+                      {"maxTokens", maxTokens},
+                      {"stream", omitIfNull(stream)},
+                      {"whole", onlyIf(whole, true)}};
   }
   // Nothing for anything but an object.
   static std::optional<Generation> fromJson(const Json& json) {
@@ -92,7 +98,8 @@ struct Generation {
                       .prompt = json.get("prompt", QString()),
                       .temperature = json.get("temperature", kDefaultTemperature),
                       .maxTokens = json.get("maxTokens", kDefaultMaxTokens),
-                      .stream = json.get<int>("stream")};
+                      .stream = json.get<int>("stream"),
+                      .whole = json.get("whole", false)};
   }
 
   bool operator==(const Generation&) const = default;
@@ -131,10 +138,14 @@ inline constexpr ChannelMethod<void, ModelStatus> getAppleIntelligenceStatus{"ge
 inline constexpr ChannelMethod<Generation, Reply> generate{"generate"};
 // The same request as `generate`'s, measured and not run; only for the downloaded model.
 inline constexpr ChannelMethod<Generation, PromptMeasure> measurePrompt{"measurePrompt"};
-// The start of a prompt that a later request's will start with, as far as it is known before the user's message:
-// the host's model reads it now, while the user writes, and the request then reads only the rest. Nothing is written;
-// only for the downloaded model.
+// The start of a prompt that a later request's will start with, as far as it is known before the user's message, or
+// with `whole` the prompt that the message as it stands would send: the host's model reads it now, while the user
+// writes, and the request then reads only the rest. A later request that only measures, or that would read the same
+// prompt, waits for it; any other ends it where it is, keeping what it read. Nothing is written; only for the
+// downloaded model.
 inline constexpr ChannelMethod<Generation> readAhead{"readAhead"};
+// Ends the read-ahead under way where it is, keeping what it read, and leaves out those that wait: the user writes on.
+inline constexpr ChannelMethod<> stopReadingAhead{"stopReadingAhead"};
 // Host to App: a piece of a streamed reply, while `generate` is still to answer.
 inline constexpr ChannelMethod<ReplyPiece> replyPiece{"replyPiece"};
 

@@ -67,6 +67,7 @@ Result<Json, ChannelError> childRequest(const Json& arguments) {
       {"prompt", request->prompt},
       {"temperature", request->temperature},
       {"maxTokens", request->maxTokens},
+      {"whole", request->whole},
   });
 }
 
@@ -99,6 +100,7 @@ LocalLlmBridge::LocalLlmBridge(Messenger messenger, Clock& clock, LocalModelLimi
     if (!read) co_return read.error();
     co_return Json();
   });
+  channel_.on(contract::stopReadingAhead, [this](const Json&) { localModel_.stopReadingAhead(); });
   channel_.handleAsync(contract::measurePrompt, [this](Json arguments) -> Task<ChannelReply> {
     const auto request = childRequest(arguments);
     if (!request) co_return request.error();

@@ -116,6 +116,52 @@ TEST_F(LocalLlmBridgeTest, ReadsAheadTheStartOfATurnInTheChildWithoutWriting) {
   EXPECT_EQ(*waitFor(generate("Go round the loop and stop")), "done");
 }
 
+TEST_F(LocalLlmBridgeTest, AReadAheadGoesOnForWhatWouldReadItAndGivesWayToAnythingElse) {
+  LocalModelProcess child(clock, QCoreApplication::applicationDirPath() + "/korvia-tavi-local-model");
+  const auto request = [&](const QString& prompt, const QString& path = {}) {
+    return Json(JsonObject{
+        {"modelPath", path.isEmpty() ? model : path}, {"prompt", prompt}, {"temperature", 0.0}, {"whole", true}});
+  };
+  const QString loop = QString(2000, QChar(u'\u00e9')) + " go round the loop";
+  TaskScope scope;
+  const Future<Result<int, ChannelError>> first = scope.share(child.readAhead(request(loop)));
+  ASSERT_TRUE(waitUntil([&] { return child.processId() != 0; }));
+  child.stopReadingAhead();
+  // One that has another behind it before it starts reads nothing.
+  const Future<Result<int, ChannelError>> second = scope.share(child.readAhead(request(loop + " more")));
+  const Future<Result<QString, ChannelError>> reply = scope.share(child.generate(request(loop + " and stop")));
+  EXPECT_TRUE(waitFor(first));
+  EXPECT_EQ(waitFor(second).valueOr(-1), 0);
+  EXPECT_EQ(waitFor(reply).valueOr({}), " done");
+  // What stopped the first asked nothing else: each answer is still its own request's.
+  EXPECT_EQ(waitFor(child.readAhead(request(loop + " and stop"))).valueOr(-1), 0);
+  EXPECT_EQ(waitFor(child.generate(request("Hand it to the user"))).valueOr({}), " reply");
+
+  // Stopped as the user writes on, it ends, and so do those that wait to read ahead, but not a measure.
+  const QString other = models + "/other.gguf";
+  ASSERT_TRUE(QFile::copy(model, other));
+  const Json written = request(loop + " and on", other);
+  const Future<Result<int, ChannelError>> reading = scope.share(child.readAhead(written));
+  const Future<Result<channels::local_llm::PromptMeasure, ChannelError>> measuring =
+      scope.share(child.measure(written));
+  const Future<Result<int, ChannelError>> waiting = scope.share(child.readAhead(written));
+  child.stopReadingAhead();
+  EXPECT_TRUE(waitFor(reading));
+  EXPECT_TRUE(waitFor(measuring));
+  EXPECT_EQ(waitFor(waiting).valueOr(-1), 0);
+
+  // Measures, and a turn with the same prompt, wait for it to read all of it, but the last token, which the turn reads.
+  const QString third = models + "/third.gguf";
+  ASSERT_TRUE(QFile::copy(model, third));
+  const Json stop = request(loop + " and stop", third);
+  const Future<Result<int, ChannelError>> whole = scope.share(child.readAhead(stop));
+  const Future<Result<channels::local_llm::PromptMeasure, ChannelError>> measured = scope.share(child.measure(stop));
+  const Future<Result<QString, ChannelError>> turn = scope.share(child.generate(stop));
+  ASSERT_TRUE(waitFor(measured));
+  EXPECT_EQ(waitFor(whole).valueOr(-1), waitFor(measured)->promptTokens - 1);
+  EXPECT_EQ(waitFor(turn).valueOr({}), " done");
+}
+
 TEST_F(LocalLlmBridgeTest, KeepsTheModelForTheNextTurnAndDropsItAfterAQuietWhile) {
   ASSERT_TRUE(waitFor(generate("Then stop")));
   const qint64 child = bridge.localModel().processId();

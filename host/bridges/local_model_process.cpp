@@ -12,6 +12,16 @@ namespace contract = channels::local_llm;
 
 ChannelError replyError(const char* code, const char* message) { return {code, message}; }
 
+// Whether a request that comes while the child reads `ahead` ahead waits for it rather than ends it: a measure, which
+// leaves the model's context as it is, or one that would read all that it reads, of the same model and instructions.
+bool goesOnFrom(const Json& ahead, const Json& request) {
+  if (request["measure"].isTrue()) return true;
+  if (request["modelPath"] != ahead["modelPath"] || request["instructions"] != ahead["instructions"]) return false;
+  const QString read = ahead.get("prompt", QString());
+  const QString prompt = request.get("prompt", QString());
+  return ahead["whole"].isTrue() ? prompt == read : prompt.startsWith(read);
+}
+
 }  // namespace
 
 // A request that waits for its turn. Should its task end before it resumes, the turn goes on to the next.
@@ -40,8 +50,9 @@ LocalModelProcess::~LocalModelProcess() {
 
 qint64 LocalModelProcess::processId() const { return process_ ? process_->processId() : 0; }
 
-Task<Subscription> LocalModelProcess::takeTurn() {
+Task<Subscription> LocalModelProcess::takeTurn(const Json& request) {
   if (busy_) {
+    if (readingAhead_ && !goesOnFrom(*readingAhead_, request)) stopReadingAhead();
     Waiting waiting{this};
     queue_.push_back(waiting.ticket);
     co_await waiting.ticket->future();
@@ -86,19 +97,31 @@ Task<Result<contract::PromptMeasure, ChannelError>> LocalModelProcess::measure(J
 Task<Result<int, ChannelError>> LocalModelProcess::readAhead(Json request) {
   JsonObject ahead = request.members();
   ahead.set("readAhead", true);
-  const Reply reply = co_await ask(std::move(ahead));
+  const Reply reply = co_await ask(std::move(ahead), {}, true);
   if (!reply) co_return reply.error();
   if (const auto read = reply->get<int>("read")) co_return *read;
   co_return replyError(contract::kGenerationFailed, "The local model's answer could not be read");
 }
 
-Task<LocalModelProcess::Reply> LocalModelProcess::ask(Json request, PieceSink onPiece) {
-  const Subscription turn = co_await takeTurn();
+void LocalModelProcess::stopReadingAhead() {
+  ++aheadStops_;
+  if (!readingAhead_ || !process_) return;
+  readingAhead_.reset();
+  // Any line stops it; an empty one asks nothing else.
+  process_->write("\n");
+}
+
+Task<LocalModelProcess::Reply> LocalModelProcess::ask(Json request, PieceSink onPiece, bool readsAhead) {
+  const int stops = aheadStops_;
+  const Subscription turn = co_await takeTurn(request);
+  // Stopped while it waited, or a later request waits already: what it would read is no longer what comes next.
+  if (readsAhead && (aheadStops_ != stops || !queue_.empty())) co_return Json(JsonObject{{"read", 0}});
   idle_.cancel();
   if (!process_) start();
   const Promise<Reply> reply;
   pending_ = reply;
   onPiece_ = std::move(onPiece);
+  if (readsAhead) readingAhead_ = request;
   process_->write(request.dump() + '\n');
   deadline_.once(limits_.reply, [this] {
     answer(replyError(contract::kModelTimeout, "The local model did not answer in time"));
@@ -139,6 +162,7 @@ void LocalModelProcess::start() {
 
 void LocalModelProcess::stop() {
   idle_.cancel();
+  readingAhead_.reset();
   if (!process_) return;
   QProcess* const process = std::exchange(process_, nullptr);
   process->disconnect();
@@ -172,6 +196,7 @@ void LocalModelProcess::answer(Reply reply) {
   if (!pending_) return;
   deadline_.cancel();
   onPiece_ = nullptr;
+  readingAhead_.reset();
   const Promise<Reply> promise = *std::exchange(pending_, std::nullopt);
   promise.resolve(std::move(reply));
 }

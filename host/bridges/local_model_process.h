@@ -23,8 +23,9 @@ struct LocalModelLimits {
 
 // The child process that runs the coach's downloaded model. It serves one request at a time, in the order in which
 // they come, and keeps its model loaded while they follow each other; after a quiet while it ends, and the memory of
-// the model with it. A crash, a reply past the time limit or running out of memory ends only the child, and the
-// request gets a channel error with a short code.
+// the model with it. A read-ahead goes on while the requests that come after it would read what it reads all the same,
+// or only measure; any other ends it where it is, and one that has not started yet is left out. A crash, a reply past
+// the time limit or running out of memory ends only the child, and the request gets a channel error with a short code.
 class LocalModelProcess {
  public:
   LocalModelProcess(Clock& clock, QString program, LocalModelLimits limits = {});
@@ -41,8 +42,11 @@ class LocalModelProcess {
   // The same request measured, not run.
   Task<Result<channels::local_llm::PromptMeasure, ChannelError>> measure(Json request);
   // The request's prompt read into the child's model as the start of a user turn to come, which a later request's
-  // prompt may start with; nothing is written. How many tokens it read.
+  // prompt may start with, or with "whole" as a later request's whole prompt; nothing is written. How many tokens it
+  // read, 0 when another request came before it started.
   Task<Result<int, ChannelError>> readAhead(Json request);
+  // Ends the read-ahead under way, if any, where it is, keeping what it read, and leaves out those that wait.
+  void stopReadingAhead();
 
   // The child's process id, 0 while none runs.
   qint64 processId() const;
@@ -51,8 +55,8 @@ class LocalModelProcess {
   using Reply = Result<Json, ChannelError>;
   struct Waiting;
 
-  Task<Reply> ask(Json request, PieceSink onPiece = {});
-  Task<Subscription> takeTurn();
+  Task<Reply> ask(Json request, PieceSink onPiece = {}, bool readsAhead = false);
+  Task<Subscription> takeTurn(const Json& request);
   void passTurn();
   void start();
   void stop();
@@ -68,6 +72,8 @@ class LocalModelProcess {
   std::optional<Promise<Reply>> pending_;
   PieceSink onPiece_;  // The pending request's.
   bool busy_ = false;
+  std::optional<Json> readingAhead_;  // The pending request, when it is a read-ahead that nothing has stopped yet.
+  int aheadStops_ = 0;                // Read-aheads waiting since fewer are not to start.
   std::deque<std::shared_ptr<Promise<>>> queue_;
   Timer deadline_{clock_};
   Timer idle_{clock_};

@@ -13,6 +13,7 @@ Result<GenerationRequest> GenerationRequest::fromJson(const Json& json) {
       .measureOnly = json.get("measure", false),
       .stream = json.get("stream", false),
       .readAheadOnly = json.get("readAhead", false),
+      .wholePrompt = json.get("whole", false),
   };
   if (request.modelPath.isEmpty()) return Error{"The request names no model file"};
   return request;
@@ -24,7 +25,7 @@ Json GenerationRequest::toJson() const {
       {"prompt", prompt},           {"temperature", temperature},
       {"maxTokens", maxTokens},     {"seed", seed},
       {"measure", measureOnly},     {"stream", stream},
-      {"readAhead", readAheadOnly},
+      {"readAhead", readAheadOnly}, {"whole", wholePrompt},
   };
 }
 

@@ -22,6 +22,8 @@ struct GenerationRequest {
   bool stream = false;                // Hand on each piece of the reply as it is written, before the whole.
   // Read the prompt, the start of a later request's user turn, into the model's context, and write nothing.
   bool readAheadOnly = false;
+  // With `readAheadOnly`: the prompt is a later request's whole, read as that request would read it.
+  bool wholePrompt = false;
 
   // Missing keys take their defaults; a request without a model path is an error.
   static Result<GenerationRequest> fromJson(const Json& json);

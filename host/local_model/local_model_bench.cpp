@@ -1,13 +1,16 @@
 // The coach's reply on this machine from the model file that TAVI_BENCH_MODEL names, which should have the default
 // profile's shape (its weights may be random: the timings are the shape's): how long until the first piece of the
-// reply, and how many tokens a second the model reads and writes, with the coach's reading ahead and without. Left out
-// without a model.
+// reply, and how many tokens a second the model reads and writes, with the coach's reading ahead and without, and with
+// the whole prompt read ahead while the user pauses before sending. Left out without a model.
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "host/local_model/local_model_runtime.h"
 
@@ -110,17 +113,23 @@ double peakResidentMegabytes() {
 
 struct Timed {
   double firstPiece = 0;  // Seconds from the request.
+  double aheadWait = 0;   // Of them, waiting for the read-ahead of the whole prompt to end.
+  int afterMessage = 0;   // The prompt's tokens after the first place where the message appears.
   double whole = 0;
   int promptTokens = 0;
   int pieces = 0;
 };
 
-Timed timedTurn(LocalModelRuntime& runtime, const QString& model, const QString& prompt) {
+// A turn timed from the moment it is sent; `sent`, if any, is what the send waits for before the model can take it.
+Timed timedTurn(LocalModelRuntime& runtime, const QString& model, const QString& prompt,
+                const std::function<void()>& sent = {}) {
   const GenerationRequest request{
       .modelPath = model, .instructions = kInstructions, .prompt = prompt, .maxTokens = 220};
   Timed timed;
   QElapsedTimer clock;
   clock.start();
+  if (sent) sent();
+  timed.aheadWait = double(clock.nsecsElapsed()) / 1e9;
   const auto reply = runtime.generate(request, [&](const QString&) {
     if (timed.pieces++ == 0) timed.firstPiece = double(clock.nsecsElapsed()) / 1e9;
   });
@@ -136,6 +145,38 @@ void readAhead(LocalModelRuntime& runtime, const QString& model, const QString& 
   if (!read) throw std::runtime_error(read.error().message.toStdString());
 }
 
+// As the coach has the model read the whole prompt that the draft would send, from when the user has paused for
+// `kDraftPause` until they send it `pause` after their last word: what the send asks then reads it all the same, and
+// so waits for the reading to end. Nothing is read in the draft pause itself, which is left out. What the send waits
+// for, to be run once it is sent.
+std::function<void()> readWholeAheadFor(LocalModelRuntime& runtime, const QString& model, const QString& prompt,
+                                        std::chrono::milliseconds pause, std::thread& reading) {
+  constexpr std::chrono::milliseconds kDraftPause{300};
+  reading = std::thread([&runtime, model, prompt] {
+    const auto read = runtime.readAhead(
+        {.modelPath = model, .instructions = kInstructions, .prompt = prompt, .maxTokens = 220, .wholePrompt = true});
+    if (!read) std::fputs(qPrintable(read.error().message), stderr);
+  });
+  std::this_thread::sleep_for(std::max(pause - kDraftPause, std::chrono::milliseconds(0)));
+  return [&reading] { reading.join(); };
+}
+
+// How many tokens of the prompt come after the first place where the message appears, which no read-ahead before
+// the user stops writing can read.
+int tokensAfterMessage(LocalModelRuntime& runtime, const QString& model, int turn, const QString& message) {
+  const auto tokens = [&](const QString& prompt, bool start) {
+    return runtime
+        .measure({.modelPath = model,
+                  .instructions = kInstructions,
+                  .prompt = prompt,
+                  .maxTokens = 220,
+                  .readAheadOnly = start})
+        .valueOr({})
+        .promptTokens;
+  };
+  return tokens(coachPrompt(turn, true, message), false) - tokens(knownStart(turn, true, message), true);
+}
+
 void report(benchmark::State& state, const std::vector<Timed>& turns) {
   const auto median = [&](auto of) {
     std::vector<double> values;
@@ -145,6 +186,8 @@ void report(benchmark::State& state, const std::vector<Timed>& turns) {
   };
   state.counters["first_piece_s"] = median([](const Timed& turn) { return turn.firstPiece; });
   state.counters["first_piece_max_s"] = std::ranges::max(turns, {}, &Timed::firstPiece).firstPiece;
+  state.counters["ahead_wait_s"] = median([](const Timed& turn) { return turn.aheadWait; });
+  state.counters["after_message_tokens"] = median([](const Timed& turn) { return turn.afterMessage; });
   state.counters["whole_s"] = median([](const Timed& turn) { return turn.whole; });
   state.counters["prompt_tokens"] = median([](const Timed& turn) { return turn.promptTokens; });
   state.counters["read_tokens_per_s"] = median([](const Timed& turn) { return turn.promptTokens / turn.firstPiece; });
@@ -169,19 +212,27 @@ void firstTurn(benchmark::State& state, const QString& model, bool journal, bool
 
 // The turns of a conversation after the first, up to the tenth: the prompt grows by a turn each time, and starts as
 // the last did; with `ahead`, the next prompt's start is read after each reply, and with `typed` also as far as the
-// message goes each time the user pauses between its words, the last time before they send it.
-void nextTurns(benchmark::State& state, const QString& model, bool ahead, bool typed) {
+// message goes each time the user pauses between its words, the last time before they send it (the coach has the
+// whole prompt of the draft so far read in such a pause, of which the next word leaves no more). With `pause`, the
+// user waits that long after the last word before sending it, and the coach has the model read the whole prompt
+// meanwhile.
+void nextTurns(benchmark::State& state, const QString& model, bool ahead, bool typed,
+               std::optional<std::chrono::milliseconds> pause) {
   LocalModelRuntime runtime;
   timedTurn(runtime, model, coachPrompt(0, true, userMessage(0)));
   std::vector<Timed> turns;
   for (auto _ : state) {
     const int turn = int(turns.size()) + 1;
     const QString message = userMessage(turn);
+    const QString prompt = coachPrompt(turn, true, message);
     if (ahead) readAhead(runtime, model, knownStart(turn, true));
     for (qsizetype space = message.indexOf(' '); typed && space >= 0; space = message.indexOf(' ', space + 1))
       readAhead(runtime, model, knownStart(turn, true, message.left(space + 1)));
     if (typed) readAhead(runtime, model, knownStart(turn, true, message));
-    turns.push_back(timedTurn(runtime, model, coachPrompt(turn, true, message)));
+    std::thread reading;
+    const std::function<void()> sent = pause ? readWholeAheadFor(runtime, model, prompt, *pause, reading) : nullptr;
+    turns.push_back(timedTurn(runtime, model, prompt, sent));
+    turns.back().afterMessage = tokensAfterMessage(runtime, model, turn, message);
   }
   report(state, turns);
 }
@@ -200,11 +251,20 @@ void nextTurns(benchmark::State& state, const QString& model, bool ahead, bool t
       }
       for (const bool typed : ahead ? std::initializer_list<bool>{false, true} : std::initializer_list<bool>{false}) {
         benchmark::RegisterBenchmark(("BM_LocalModelNextTurns" + read + (typed ? "/Typed" : "")).c_str(), nextTurns,
-                                     *model, ahead, typed)
+                                     *model, ahead, typed, std::nullopt)
             ->Unit(benchmark::kSecond)
             ->UseRealTime()
             ->Iterations(9);
       }
+    }
+    // The user pauses after the last word before sending: a moment, or a second or two to read the message over.
+    for (const int pause : {300, 1000, 2000}) {
+      benchmark::RegisterBenchmark(
+          ("BM_LocalModelNextTurns/ReadAhead/Typed/Pause:" + std::to_string(pause) + "ms").c_str(), nextTurns, *model,
+          true, true, std::chrono::milliseconds(pause))
+          ->Unit(benchmark::kSecond)
+          ->UseRealTime()
+          ->Iterations(9);
     }
   }
   return true;

@@ -197,20 +197,31 @@ GenerationFailure failure(const char* code, QString message) { return {code, std
 }  // namespace
 
 struct LocalModelRuntime::Model {
+  using StopCheck = LocalModelRuntime::StopCheck;
+
   ~Model() {
     context.reset();
     llama_model_free(model);
   }
 
-  // Reads tokens into the context after those that it holds; on a failure nothing that it holds is trusted again.
-  bool decode(const llama_token* first, int length) {
-    if (llama_decode(context.get(), llama_batch_get_one(const_cast<llama_token*>(first), length)) != 0) {
-      llama_memory_clear(llama_get_memory(context.get()), true);
-      read.clear();
-      return false;
+  enum class Decoded { read, stopped, failed };
+
+  // Reads tokens into the context after those that it holds. Stopped by the context's abort callback, it still holds
+  // what it held before; on a failure nothing that it holds is trusted again.
+  Decoded decode(const llama_token* first, int length) {
+    const int32_t result = llama_decode(context.get(), llama_batch_get_one(const_cast<llama_token*>(first), length));
+    if (result == 0) {
+      read.insert(read.end(), first, first + length);
+      return Decoded::read;
     }
-    read.insert(read.end(), first, first + length);
-    return true;
+    // Each call reads one batch, which an abort gives up whole: the context holds what it held before the call.
+    llama_memory_t memory = llama_get_memory(context.get());
+    const int held = static_cast<int>(read.size());
+    if (result == 2 && llama_memory_seq_rm(memory, 0, held, -1) && llama_memory_seq_pos_max(memory, 0) == held - 1)
+      return Decoded::stopped;
+    llama_memory_clear(memory, true);
+    read.clear();
+    return Decoded::failed;
   }
 
   // Has the context keep what it holds of `tokens` already, no more than `keepAtMost`, and let go of the rest: before
@@ -226,16 +237,22 @@ struct LocalModelRuntime::Model {
     read.resize(kept);
   }
 
-  // Has the context hold `tokens`, of which it keeps a start, reading the rest. How many it read, or nothing when it
+  // Has the context hold the first `end` of `tokens`, of which it keeps a start, reading the rest a batch at a time,
+  // unless `stop` says, before a batch or within one, that the reading ends there. How many it read, or nothing when it
   // could not.
-  std::optional<int> readRestOf(const std::vector<llama_token>& tokens) {
-    const int count = static_cast<int>(tokens.size());
+  std::optional<int> readRestOf(const std::vector<llama_token>& tokens, int end, const StopCheck& stop = {}) {
     const int kept = static_cast<int>(read.size());
-    for (int start = kept; start < count; start += kBatch) {
-      if (!decode(tokens.data() + start, std::min(kBatch, count - start))) return std::nullopt;
+    if (stop) llama_set_abort_callback(context.get(), askToStop, const_cast<StopCheck*>(&stop));
+    Decoded decoded = Decoded::read;
+    for (int start = kept; start < end && decoded == Decoded::read; start += kBatch) {
+      decoded = stop && stop() ? Decoded::stopped : decode(tokens.data() + start, std::min(kBatch, end - start));
     }
-    return count - kept;
+    if (stop) llama_set_abort_callback(context.get(), nullptr, nullptr);
+    if (decoded == Decoded::failed) return std::nullopt;
+    return static_cast<int>(read.size()) - kept;
   }
+
+  static bool askToStop(void* stop) { return (*static_cast<const StopCheck*>(stop))(); }
 
   QString path;
   llama_model* model = nullptr;
@@ -296,7 +313,7 @@ Result<LocalModelRuntime::Prompt, GenerationFailure> LocalModelRuntime::readProm
     }
     if (length >= 0) {
       text.assign(formatted.data(), length);
-      if (request.readAheadOnly) {
+      if (request.readAheadOnly && !request.wholePrompt) {
         // The user turn goes on past the prompt, and so the text stops where the prompt does.
         const std::size_t at = text.rfind(prompt.constData(), std::string::npos, prompt.size());
         if (prompt.isEmpty() || at == std::string::npos)
@@ -340,7 +357,7 @@ Result<channels::local_llm::PromptMeasure, GenerationFailure> LocalModelRuntime:
   return channels::local_llm::PromptMeasure{.promptTokens = int(prompt->tokens.size()), .promptLimit = prompt->limit};
 }
 
-Result<int, GenerationFailure> LocalModelRuntime::readAhead(const GenerationRequest& request) {
+Result<int, GenerationFailure> LocalModelRuntime::readAhead(const GenerationRequest& request, const StopCheck& stop) {
   GenerationRequest start = request;
   start.readAheadOnly = true;
   const auto prompt = readPrompt(start);
@@ -348,13 +365,15 @@ Result<int, GenerationFailure> LocalModelRuntime::readAhead(const GenerationRequ
   Model& model = *prompt->model;
   const int count = static_cast<int>(prompt->tokens.size());
   if (count > prompt->limit) return 0;
-  // The prompt to come goes on past this start, likely by as much as the last one went on past what was read of it
-  // before: a context too small for that grows now rather than once the user has sent it.
-  const int coming = std::min(count + promptTokensRead_, prompt->limit);
-  model.keepStartOf(prompt->tokens, count);
+  // A whole prompt's last token the generation reads again all the same. A start goes on past itself, likely by as
+  // much as the last prompt went on past what was read of it before: a context too small for that grows now rather
+  // than once the user has sent it.
+  const int reading = request.wholePrompt ? count - 1 : count;
+  const int coming = request.wholePrompt ? count : std::min(count + promptTokensRead_, prompt->limit);
+  model.keepStartOf(prompt->tokens, reading);
   if (!makeRoom(model, coming + prompt->maxTokens, prompt->limit + prompt->maxTokens))
     return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
-  const std::optional<int> read = model.readRestOf(prompt->tokens);
+  const std::optional<int> read = model.readRestOf(prompt->tokens, reading, stop);
   if (!read) return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
   return *read;
 }
@@ -406,7 +425,7 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
   if (!makeRoom(model, count + maxTokens, prompt->limit + maxTokens))
     return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
   llama_context* const context = model.context.get();
-  const std::optional<int> read = model.readRestOf(tokens);
+  const std::optional<int> read = model.readRestOf(tokens, count);
   if (!read) return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
   promptTokensRead_ = *read;
 
@@ -435,7 +454,7 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
     if (length < 0) return failure(channels::local_llm::kGenerationFailed, "The model wrote a token that has no text");
     if (!reply.add(std::string_view(piece, length))) break;
     handOn(false);
-    if (produced + 1 < maxTokens && !model.decode(&token, 1))
+    if (produced + 1 < maxTokens && model.decode(&token, 1) != Model::Decoded::read)
       return failure(channels::local_llm::kGenerationFailed, "The model could not go on");
   }
   handOn(true);

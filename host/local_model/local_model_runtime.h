@@ -44,10 +44,16 @@ class LocalModelRuntime {
   // `maxTokens`. A prompt that does not fit is no failure here.
   Result<channels::local_llm::PromptMeasure, GenerationFailure> measure(const GenerationRequest& request);
 
-  // Reads the request's prompt, the start of the user turn of a generation to come, into the model's context, so
-  // that the generation reads only the rest; nothing is written. How many tokens the model read, rather than kept: a
-  // prompt that would not fit is left unread.
-  Result<int, GenerationFailure> readAhead(const GenerationRequest& request);
+  // Whether a read-ahead is to end where it is. It is asked often while the model reads, on the thread that reads:
+  // it must be quick.
+  using StopCheck = std::function<bool()>;
+
+  // Reads the request's prompt into the model's context, so that a generation to come reads only the rest; nothing is
+  // written. The prompt is the start of that generation's user turn, or with `wholePrompt` its whole, read as
+  // `generate` would read it. The reading ends as soon as `stop` says so, between two of the pieces that the model
+  // reads at a time or within one, which is then given up; what was read before it is kept. How many tokens the model
+  // read, rather than kept: a prompt that would not fit is left unread.
+  Result<int, GenerationFailure> readAhead(const GenerationRequest& request, const StopCheck& stop = {});
 
   // Whether the reply of the last generation came through the file's chat template.
   bool usedChatTemplate() const { return usedChatTemplate_; }

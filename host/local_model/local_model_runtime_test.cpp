@@ -106,6 +106,42 @@ TEST_F(LocalModelRuntimeTest, ReadsAheadTheStartOfAUserTurnToCome) {
   }
 }
 
+TEST_F(LocalModelRuntimeTest, ReadsAheadAWholePromptToComeAndStopsWhereItIsKeepingWhatItRead) {
+  for (const ChatTemplate chatTemplate : {ChatTemplate::none, ChatTemplate::chatMarkup}) {
+    const QString path = model(chatTemplate);
+    // Some batches long, for each byte of it is a token.
+    const QString filler(600, QChar(u'\u00e9'));
+    const GenerationRequest request{.modelPath = path,
+                                    .instructions = "Answer briefly.",
+                                    .prompt = filler + " go " + filler + " round the loop",
+                                    .maxTokens = 3};
+    GenerationRequest whole = request;
+    whole.wholePrompt = true;
+    GenerationRequest start = whole;
+    start.prompt = filler;
+    start.wholePrompt = false;
+    LocalModelRuntime fresh;
+    const auto freshReply = fresh.generate(request);
+    ASSERT_TRUE(freshReply) << freshReply.error().message;
+    const int all = fresh.promptTokensRead();
+
+    LocalModelRuntime ahead;
+    const int held = ahead.readAhead(start).valueOr(-1);
+    ASSERT_GT(held, 0);
+    // Told to stop before it reads, it reads nothing; told within its first batch, it gives that batch up and keeps
+    // what it held.
+    EXPECT_EQ(ahead.readAhead(whole, [] { return true; }).valueOr(-1), 0);
+    int asked = 0;
+    EXPECT_EQ(ahead.readAhead(whole, [&] { return ++asked > 1; }).valueOr(-1), 0) << "asked while it reads";
+    // The rest but the last token, which the generation reads again all the same; then nothing more.
+    EXPECT_EQ(ahead.readAhead(whole).valueOr(-1), all - 1 - held);
+    EXPECT_EQ(ahead.readAhead(whole).valueOr(-1), 0);
+    // The turn reads its last token alone, and is answered as if read whole.
+    EXPECT_EQ(ahead.generate(request).valueOr({}), *freshReply);
+    EXPECT_EQ(ahead.promptTokensRead(), 1);
+  }
+}
+
 TEST_F(LocalModelRuntimeTest, UsesTheFilesChatTemplate) {
   // The template's prompt ends in a line break, which the model follows with "USER: more" and its end of turn.
   const auto generated = generate(model(ChatTemplate::chatMarkup), "Then stop");

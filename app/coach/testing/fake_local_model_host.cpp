@@ -16,6 +16,7 @@ FakeLocalModelHost::FakeLocalModelHost(Messenger messenger)
     co_return reply;
   });
   channel.on(channels::local_llm::readAhead, [this](const Json& arguments) { readAheads.push_back(arguments); });
+  channel.on(channels::local_llm::stopReadingAhead, [this](const Json&) { ++readAheadStops; });
   channel.handle(channels::local_llm::measurePrompt, [this](const Json& arguments) -> ChannelReply {
     if (!promptLimit) return ChannelError::notImplemented();
     measured.append(arguments.get("prompt", QString()));

@@ -23,6 +23,7 @@ struct FakeLocalModelHost {
   std::optional<int> promptLimit;
   QStringList measured;          // The prompts of each "measurePrompt".
   std::vector<Json> readAheads;  // The arguments of each "readAhead".
+  int readAheadStops = 0;        // The calls of "stopReadingAhead".
 };
 
 }  // namespace tavi

@@ -295,7 +295,7 @@ TEST_F(CoachChat, WithNoDownloadAddressTheModelIsCopiedInByHandAndFoundOnCheckin
   EXPECT_EQ(host.generations.at(0)["modelPath"], Json(path));
 }
 
-TEST_F(CoachChat, WhatIsWrittenInTheComposerIsReadByTheModelOnThisMachineOnceTheWritingPauses) {
+TEST_F(CoachChat, WhatIsWrittenInTheComposerIsReadByTheModelOnThisMachineOnceTheWritingPausesAndSentAsItWasRead) {
   introSeen();
   ASSERT_TRUE(createFolder(homeDirectory() + "/offline_models"));
   QFile file(homeDirectory() + "/offline_models/qwen3_5_2b_q4.gguf");
@@ -308,7 +308,18 @@ TEST_F(CoachChat, WhatIsWrittenInTheComposerIsReadByTheModelOnThisMachineOnceThe
     ui.pump(20ms);
     return host.readAheads.size() == 2;
   }));
-  EXPECT_TRUE(host.readAheads[1]["prompt"].toText().endsWith(R"("content":"The deploy)"));
+  // The whole prompt that sending it would ask.
+  const QString ahead = host.readAheads[1]["prompt"].toText();
+  EXPECT_TRUE(host.readAheads[1]["whole"].isTrue());
+  EXPECT_TRUE(ahead.contains(R"("content":"The deploy")")) << ahead;
+  // Sent as it stands, it asks what the model read, and the composer's emptying does not stop the reading.
+  ui.press(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] {
+    ui.pump(20ms);
+    return !host.generations.empty();
+  }));
+  EXPECT_EQ(host.generations[0]["prompt"].toText(), ahead);
+  EXPECT_EQ(host.readAheadStops, 0);
 }
 
 TEST_F(CoachChat, UseTheCoachByKeysLeavesTheFocusInTheComposer) {
