@@ -58,7 +58,10 @@ int durationToMinutes(Duration span) { return roundToInt(double(inMilliseconds(s
 
 TimeIntervals mergeIntervals(TimeIntervals intervals) {
   std::erase_if(intervals, isEmpty);
-  if (!std::ranges::is_sorted(intervals, {}, &TimeInterval::start)) sortBy(intervals, &TimeInterval::start);
+  // Intervals that start together are joined whatever their order, so the sort need not keep it.
+  if (!std::ranges::is_sorted(intervals, {}, &TimeInterval::start)) {
+    std::ranges::sort(intervals, {}, &TimeInterval::start);
+  }
   TimeIntervals merged;
   for (const TimeInterval& interval : intervals) {
     if (!merged.empty() && interval.start <= merged.back().end) {

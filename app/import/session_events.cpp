@@ -5,34 +5,39 @@
 namespace tavi {
 
 void SessionEvents::addPrompts(const std::vector<DateTime>& times) {
-  const auto none = std::uint32_t(metrics_.size());
-  metrics_.emplace_back();
-  for (const DateTime at : times) entries_.push_back({at, "ai_prompt_submitted", none, EventProvenance::direct});
+  for (const DateTime at : times)
+    entries_.push_back({at, "ai_prompt_submitted", 0, EventProvenance::direct, Metrics::none});
 }
 
 void SessionEvents::addToolCall(DateTime at, const QString& toolName, EventProvenance provenance) {
-  // A session's calls mostly share the texts of their names, which the tools kept here share too: a tool is looked
-  // for by where its name lies first, then by the name.
-  auto known = std::ranges::find_if(metricsOfTool_, [&](const auto& tool) {
-    return tool.first.constData() == toolName.constData() && tool.first.size() == toolName.size();
-  });
-  if (known == metricsOfTool_.end()) {
-    known = std::ranges::lower_bound(metricsOfTool_, toolName, {}, &std::pair<QString, std::uint32_t>::first);
-    if (known == metricsOfTool_.end() || known->first != toolName) {
-      known = metricsOfTool_.insert(known, {toolName, std::uint32_t(metrics_.size())});
-      metrics_.push_back({{"toolName", toolName}});
+  // A session's calls mostly share the texts of their names, which the names kept here share too: a tool is looked for
+  // by where its name lies first, then by the name.
+  const auto isSame = [&](const QString& name) {
+    return name.constData() == toolName.constData() && name.size() == toolName.size();
+  };
+  auto known = std::ranges::find_if(toolNames_, isSame);
+  if (known == toolNames_.end()) {
+    const auto byName = std::ranges::lower_bound(
+        toolsByName_, toolName, {}, [&](std::uint32_t tool) -> const QString& { return toolNames_[tool]; });
+    if (byName != toolsByName_.end() && toolNames_[*byName] == toolName) {
+      known = toolNames_.begin() + *byName;
+    } else {
+      toolsByName_.insert(byName, std::uint32_t(toolNames_.size()));
+      toolNames_.push_back(toolName);
+      known = toolNames_.end() - 1;
     }
   }
-  entries_.push_back({at, "ai_tool_call_started", known->second, provenance});
+  entries_.push_back(
+      {at, "ai_tool_call_started", std::uint32_t(known - toolNames_.begin()), provenance, Metrics::tool});
 }
 
 void SessionEvents::add(const char* kind, DateTime at, JsonObject metrics, EventProvenance provenance) {
-  entries_.push_back({at, kind, std::uint32_t(metrics_.size()), provenance});
+  entries_.push_back({at, kind, std::uint32_t(metrics_.size()), provenance, Metrics::object});
   metrics_.push_back(std::move(metrics));
 }
 
 void SessionEvents::addWritten(const char* kind, DateTime at, std::string metrics, EventProvenance provenance) {
-  entries_.push_back({at, kind, std::uint32_t(writtenMetrics_.size()), provenance, true});
+  entries_.push_back({at, kind, std::uint32_t(writtenMetrics_.size()), provenance, Metrics::written});
   writtenMetrics_.push_back(std::move(metrics));
 }
 
@@ -49,8 +54,12 @@ void SessionEvents::appendTo(std::vector<ImportEvent>& events) const {
       event.provenance = kEventProvenances.id(entry.provenance);
     }
     event.occurredAt = entry.at.toUtc().toIso();
-    event.metrics =
-        entry.isWritten ? Json::parse(writtenMetrics_[entry.metrics]).valueOr({}).members() : metrics_[entry.metrics];
+    switch (entry.from) {
+      case Metrics::none: event.metrics = {}; break;
+      case Metrics::object: event.metrics = metrics_[entry.metrics]; break;
+      case Metrics::written: event.metrics = Json::parse(writtenMetrics_[entry.metrics]).valueOr({}).members(); break;
+      case Metrics::tool: event.metrics = {{"toolName", toolNames_[entry.metrics]}}; break;
+    }
     events.push_back(event);
     previous = &entry;
   }

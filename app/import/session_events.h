@@ -38,19 +38,25 @@ class SessionEvents {
   void appendTo(std::vector<ImportEvent>& events) const;
 
  private:
+  // Where an entry's metrics are kept.
+  enum class Metrics : std::uint8_t { none, object, written, tool };
+
   struct Entry {
     DateTime at;
     const char* kind;
-    std::uint32_t metrics;  // In `writtenMetrics_` if `isWritten`, else in `metrics_`.
+    std::uint32_t metrics;  // In `metrics_`, `writtenMetrics_` or `toolNames_`, as `from` says.
     EventProvenance provenance;
-    bool isWritten = false;
+    Metrics from;
   };
 
   Origin origin_;
   std::vector<Entry> entries_;
   std::vector<JsonObject> metrics_;
   std::vector<std::string> writtenMetrics_;
-  std::vector<std::pair<QString, std::uint32_t>> metricsOfTool_;  // By name, for a few tools a session.
+  // The names of the session's tools, in the order first called, and their places by name. A call's metrics are made
+  // of its tool's name only once the events are expanded.
+  std::vector<QString> toolNames_;
+  std::vector<std::uint32_t> toolsByName_;
 };
 
 // The events of a store or of a whole run.

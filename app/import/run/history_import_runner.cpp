@@ -223,7 +223,7 @@ class ImportRun {
       // its cross-store figures are worked out in the round of the store's own rollup.
       const auto recordAndWorkOut = [&] {
         activity_.record(store, harvest->contributions);
-        return kind == HistoryStore::claudeCode ? activity_.jobsToWorkOut() : std::vector<std::function<void()>>();
+        return kind == HistoryStore::claudeCode ? activity_.jobsToWorkOut() : std::vector<RollupJob>();
       };
       writing_.emplace_back(kind, writeRollingUp(std::move(harvest->document), harvest->contributions,
                                                  std::move(counts), recordAndWorkOut));
@@ -266,8 +266,7 @@ class ImportRun {
   // worked out with the jobs that `alongside` gives, once the sessions are on their way; then the rest is written, and
   // the whole synced and put in place. Both texts are made on the disk's thread.
   std::future<Result<>> writeRollingUp(StoreDocument document, const std::vector<ProjectRollupInput>& contributions,
-                                       JsonObject counts,
-                                       const std::function<std::vector<std::function<void()>>()>& alongside) {
+                                       JsonObject counts, const std::function<std::vector<RollupJob>()>& alongside) {
     foldersToSync_.insert(runner_.importDirectory);
     auto begun = disk_.add([this, document = std::move(document)]() mutable {
       StoreDocumentHead head = writer_.storeDocumentHead(std::move(document));

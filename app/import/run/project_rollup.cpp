@@ -8,13 +8,19 @@
 namespace tavi {
 namespace {
 
-// Runs the jobs on the context's threads in the order given, or one after another on this one without a context.
-void runAll(const std::vector<std::function<void()>>& jobs, const ReadContext* context) {
+// Runs the jobs on the context's threads, the longest first, so that no thread is left with a long one at the end; or
+// one after another on this one without a context.
+void runAll(std::vector<RollupJob> jobs, const ReadContext* context) {
   if (context) {
+    std::ranges::stable_sort(jobs, std::ranges::greater(), &RollupJob::size);
     context->inParallel(jobs.size(), [&](std::size_t index, std::size_t) { jobs[index](); });
   } else {
-    for (const auto& job : jobs) job();
+    for (const RollupJob& job : jobs) job();
   }
+}
+
+std::size_t spansOf(const std::vector<const ProjectRollupInput*>& sessions) {
+  return std::size_t(sumOf(sessions, [](const ProjectRollupInput* session) { return session->spans.size(); }));
 }
 
 template <class T>
@@ -66,30 +72,30 @@ JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions, const 
 }
 
 StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context,
-                        std::vector<std::function<void()>> alongside) {
-  // Each project's sessions in order, then each project added up and measured as one job, the one with the most
-  // sessions first, after the interleave, which takes longest.
+                        std::vector<RollupJob> alongside) {
+  // Each project's sessions in order, then each project added up and measured as one job, beside the interleave.
   OrderedMap<QString, std::vector<const ProjectRollupInput*>> sessionsOf;
   for (const ProjectRollupInput& session : sessions) sessionsOf[session.key()].push_back(&session);
   std::vector<ProjectRollup> projects(sessionsOf.size());
   std::vector<Json> elapsed(projects.size());
-  std::vector<std::pair<std::size_t, std::size_t>> sizes;  // Of each project, with its place.
-  for (const auto& [key, its] : sessionsOf) sizes.emplace_back(its.size(), sizes.size());
-  std::ranges::stable_sort(sizes, std::ranges::greater(), [](const auto& size) { return size.first; });
-  const auto byPlace = mapped(sessionsOf, [](const auto& entry) { return &entry.second; });
   StoreRollup rollup;
-  std::vector<std::function<void()>> jobs = std::move(alongside);
-  jobs.emplace_back([&] { rollup.interleave = interleaveOfSessions(sessions); });
-  for (const std::size_t place : std::views::values(sizes)) {
-    jobs.emplace_back([&, place] {
-      const auto& its = *byPlace[place];
-      ProjectRollup& project = projects[place];
-      project.spans.reserve(sumOf(its, [](const ProjectRollupInput* session) { return session->spans.size(); }));
-      for (const ProjectRollupInput* session : its) project.add(*session);
-      if (!project.spans.empty()) elapsed[place] = buildProjectElapsed(project.spans);
-    });
+  std::vector<RollupJob> jobs = std::move(alongside);
+  jobs.push_back({std::size_t(sumOf(sessions,
+                                    [](const ProjectRollupInput& session) {
+                                      return session.spans.size() + session.promptTimes.size();
+                                    })),
+                  [&] { rollup.interleave = interleaveOfSessions(sessions); }});
+  for (std::size_t place = 0; const auto& [key, its] : sessionsOf) {
+    // Its spans are gone through once as they are added, and twice as they are measured.
+    jobs.push_back({3 * spansOf(its), [&, place, its = &its] {
+                      ProjectRollup& project = projects[place];
+                      project.spans.reserve(spansOf(*its));
+                      for (const ProjectRollupInput* session : *its) project.add(*session);
+                      if (!project.spans.empty()) elapsed[place] = buildProjectElapsed(project.spans);
+                    }});
+    ++place;
   }
-  runAll(jobs, context);
+  runAll(std::move(jobs), context);
   std::vector<std::size_t> ranked(projects.size());
   std::iota(ranked.begin(), ranked.end(), std::size_t(0));
   sortBy(ranked, [&](std::size_t place) { return projects[place].rank(); });
@@ -133,22 +139,24 @@ StoreIds CrossStoreActivity::stores() const {
   return stores;
 }
 
-// The interleave first, which takes longest, then each project's days and its figures as two jobs.
-std::vector<std::function<void()>> CrossStoreActivity::jobsFor(Figures& figures) const {
+// The interleave, then each project's days and its figures as two jobs.
+std::vector<RollupJob> CrossStoreActivity::jobsFor(Figures& figures) const {
   figures.figures.resize(buckets_.size());
   figures.days.resize(buckets_.size());
-  std::vector<std::function<void()>> jobs{[this, &figures] { figures.interleave = interleave(); }};
+  std::vector<RollupJob> jobs{
+      {activeSpans_.size() + promptMoments_.size(), [this, &figures] { figures.interleave = interleave(); }}};
   for (std::size_t index = 0; const auto& [key, bucket] : buckets_) {
     if (!bucket.activeSpans.empty()) {
-      jobs.emplace_back([&, index] { figures.days[index] = projectElapsedDays(bucket.activeSpans); });
-      jobs.emplace_back([&, index] { figures.figures[index] = projectElapsedFigures(bucket.activeSpans); });
+      const std::size_t spans = bucket.activeSpans.size();
+      jobs.push_back({spans, [&, index] { figures.days[index] = projectElapsedDays(bucket.activeSpans); }});
+      jobs.push_back({spans, [&, index] { figures.figures[index] = projectElapsedFigures(bucket.activeSpans); }});
     }
     ++index;
   }
   return jobs;
 }
 
-std::vector<std::function<void()>> CrossStoreActivity::jobsToWorkOut() {
+std::vector<RollupJob> CrossStoreActivity::jobsToWorkOut() {
   if (stores().size() < 2) return {};
   workedOut_ = std::make_unique<Figures>();
   return jobsFor(*workedOut_);

@@ -23,14 +23,23 @@ struct ProjectRollupInput {
 JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context = nullptr);
 Json interleaveOfSessions(const std::vector<ProjectRollupInput>& sessions);
 
-// Both at once, with the work of each project and of the interleave shared out on the context's threads, after the
-// jobs `alongside`, which are run first in the same round.
+// A piece of the rollup's work, with the number of spans and prompts it goes through, by which the longest are
+// started first.
+struct RollupJob {
+  std::size_t size = 0;
+  std::function<void()> work;
+
+  void operator()() const { work(); }
+};
+
+// Both at once, with the work of each project and of the interleave shared out on the context's threads, with the
+// jobs `alongside` in the same round.
 struct StoreRollup {
   JsonArray projects;
   Json interleave;
 };
 StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context = nullptr,
-                        std::vector<std::function<void()>> alongside = {});
+                        std::vector<RollupJob> alongside = {});
 
 // A run's activity over all stores, in which an hour spent with two agents counts once.
 class CrossStoreActivity {
@@ -46,7 +55,7 @@ class CrossStoreActivity {
   // The same work as jobs to be run on any threads beside other work, with the activity left as it is until they are
   // done; `interleaveAndProjects` then takes what they made, unless more is recorded meanwhile. None for fewer than two
   // stores, which have no cross-store figures.
-  std::vector<std::function<void()>> jobsToWorkOut();
+  std::vector<RollupJob> jobsToWorkOut();
 
  private:
   struct ProjectBucket {
@@ -62,7 +71,7 @@ class CrossStoreActivity {
     std::vector<JsonArray> days;
   };
 
-  std::vector<std::function<void()>> jobsFor(Figures& figures) const;
+  std::vector<RollupJob> jobsFor(Figures& figures) const;
 
   OrderedMap<QString, ProjectBucket> buckets_;
   ActiveSpans activeSpans_;
