@@ -19,19 +19,17 @@ void limitAllocatorReserves() {
 }
 
 std::jthread prepareHeap(size_t bytes) {
-  // The heap's top that the block leaves once freed is kept until the start's own allocations have taken it.
-  mallopt(M_TRIM_THRESHOLD, int(std::max(bytes, kTrimThreshold) + kTrimThreshold));
+  // What stays of the heap's top once the block is freed is under the threshold, so the allocator keeps it.
+  const size_t kept = std::min(bytes, kTrimThreshold * 3 / 4);
   // Taken on this thread, the block is of its heap, which a free on another thread returns it to.
-  auto* const block = static_cast<volatile char*>(std::malloc(bytes));
+  auto* const block = static_cast<volatile char*>(std::malloc(kept));
   if (!block) return {};
-  return std::jthread([block, bytes] {
+  return std::jthread([block, kept] {
     constexpr size_t kPage = 4096;
-    for (size_t at = 0; at < bytes; at += kPage) block[at] = 0;
+    for (size_t at = 0; at < kept; at += kPage) block[at] = 0;
     std::free(const_cast<char*>(block));
   });
 }
-
-void endHeapPreparation() { mallopt(M_TRIM_THRESHOLD, kTrimThreshold); }
 
 void releaseFreedMemory() { malloc_trim(0); }
 

@@ -10,10 +10,9 @@ namespace tavi {
 void limitAllocatorReserves();
 
 // Has a thread write to `bytes` of the heap, so that the kernel gives it their pages, and free them again: the
-// calling thread's next allocations take those pages and do not meet them missing one by one. Until
-// `endHeapPreparation`, the allocator keeps a free top of the heap of that size rather than give it back.
+// calling thread's next allocations take those pages and do not meet them missing one by one. Kept under the size that
+// the allocator gives back once freed.
 std::jthread prepareHeap(size_t bytes);
-void endHeapPreparation();
 
 // Hands the heap's free pages back to the system. For the end of a large job, since the allocator would keep them.
 void releaseFreedMemory();

@@ -29,9 +29,8 @@ namespace tavi::host {
 namespace {
 
 constexpr Duration kIconDelay = 500ms;
-// Heap made ready ahead of the start's allocations: enough that the first pane's build and paint, whose shapes drawn
-// apart take an image of the window's size, still find their pages there.
-constexpr size_t kHeapAhead = 9 * 1024 * 1024;
+// Heap made ready ahead of the start's allocations: enough that the first pane's build still finds its pages there.
+constexpr size_t kHeapAhead = 1536 * 1024;
 // A window that has not shown its first frame by then, as one waiting for the keyring, lets the rest start anyway.
 constexpr Duration kFirstFramePatience = 1s;
 
@@ -140,7 +139,6 @@ int run(int argc, char** argv) {
   if (isRelayed) return EXIT_SUCCESS;
 
   holdUntilFirstFrame(systemClock(), kFirstFramePatience);
-  runAfterFirstFrame(endHeapPreparation);
   // The first frame's backdrop is filled by the threads of Qt's pool, which a thread of its own starts meanwhile.
   QThreadPool* const pool = QThreadPool::globalInstance();
   const std::jthread poolStart([pool] {

@@ -14,7 +14,6 @@
 #include <atomic>
 #include <memory>
 #include <thread>
-#include <vector>
 
 #include "base/first_frame.h"
 #include "base/log.h"
@@ -40,9 +39,9 @@ QPointF scrollDistance(const QWheelEvent& event) {
   return event.modifiers() & Qt::ShiftModifier && distance.x() == 0 ? distance.transposed() : distance;
 }
 
-// Writes to each page of an image, which gives it to the program, in stretches that threads and the UI thread take in
-// turn: the UI thread, once it needs the image, writes what no thread has begun rather than wait for a thread that a
-// busy machine has not run yet, and waits only for the stretches being written.
+// Writes to each page of an image, which gives it to the program, in stretches that a thread and the UI thread take
+// in turn: the UI thread, once it needs the image, writes what no thread has begun rather than wait for a thread that a
+// busy machine has not run yet, and waits only for the stretch being written.
 class PageTouch {
  public:
   PageTouch(uchar* bytes, qsizetype size) : bytes_(bytes), stretches_((size + kStretch - 1) / kStretch), size_(size) {}
@@ -105,7 +104,7 @@ class Window::Host final : public TreeHost {
     return focused && focused->input()->editsText() ? focused->input() : nullptr;
   }
 
-  // Has the backing store make its image now, and threads touch its pages.
+  // Has the backing store make its image now, and a thread touch its pages.
   void prepareFirstFrame() {
     waitUntilPrepared();
     QBackingStore* store = window_.backingStore();
@@ -113,14 +112,13 @@ class Window::Host final : public TreeHost {
     store->resize(window_.size());
     auto* image = dynamic_cast<QImage*>(store->paintDevice());
     if (!image || image->isNull()) return;
-    preparing_.clear();
+    if (preparing_.joinable()) preparing_.join();
     touching_ = std::make_shared<PageTouch>(image->bits(), image->sizeInBytes());
-    // Two, since the kernel takes over a millisecond for each megabyte of the window's shared pages.
-    for (int thread = 0; thread < 2; ++thread) preparing_.emplace_back([touch = touching_] { touch->touch(); });
+    preparing_ = std::jthread([touch = touching_] { touch->touch(); });
   }
 
-  // Until then, the backing store's image may be neither used nor remade. The threads themselves may still be to end,
-  // with nothing left to write.
+  // Until then, the backing store's image may be neither used nor remade. The thread itself may still be to end, with
+  // nothing left to write.
   void waitUntilPrepared() {
     if (touching_) std::exchange(touching_, nullptr)->finish();
   }
@@ -222,7 +220,7 @@ class Window::Host final : public TreeHost {
   AccessibilityBridge accessibility_{window_, tree_};
   Subscription cursorLater_;
   std::shared_ptr<PageTouch> touching_;
-  std::vector<std::jthread> preparing_;
+  std::jthread preparing_;
 };
 
 Window::Window(Clock& clock, const WindowOptions& options) : host_(std::make_unique<Host>(*this, clock)) {
