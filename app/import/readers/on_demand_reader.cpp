@@ -156,14 +156,16 @@ bool isPlainScalar(const char* at, const char* end) {
 }
 
 // The tokens of a line, as the parser's first pass found them: where each list, object, text and scalar starts, and
-// each comma and colon.
+// each comma and colon. The line is walked once, token by token, from the first to the last.
 struct LineTokens {
   std::string_view line;
   const std::uint32_t* starts = nullptr;
   std::uint32_t count = 0;
-  const std::uint32_t* ends = nullptr;  // Of each token that opens a list or an object, the one that closes it.
+  std::uint32_t next = 0;  // The first token not yet walked.
   const dom_parser_implementation* parser = nullptr;
   std::uint8_t* unescaped = nullptr;  // Where the next text that holds an escape is written out.
+
+  char at(std::uint32_t token) const { return token < count ? line[starts[token]] : '\0'; }
 };
 
 // A value of the line, by its first token.
@@ -171,29 +173,22 @@ struct Value {
   LineTokens* tokens;
   std::uint32_t token;
 
-  char first() const { return tokens->line[tokens->starts[token]]; }
+  char first() const { return tokens->at(token); }
   const char* start() const { return tokens->line.data() + tokens->starts[token]; }
-  Value at(std::uint32_t other) const { return {tokens, other}; }
-  // The token after the value.
-  std::uint32_t after() const {
-    const char open = first();
-    return open == '{' || open == '[' ? tokens->ends[token] + 1 : token + 1;
-  }
 };
 
-// Whether the line, which the parser's first pass found to be UTF-8 with every text closed and free of control bytes,
-// is JSON throughout, as the whole parse would find it; and where each of its lists and objects ends, kept in `ends`.
-// The tokens are walked once, each scalar looked at where it starts and the escapes of the texts all at once. A value
-// nested far deeper than any agent writes sends the line to the whole parse.
-bool isJsonThroughout(std::string_view line, const std::uint32_t* tokens, std::uint32_t count, std::uint32_t* ends) {
+// Walks the value at the walk's next token to the token after it, finding it to be JSON as the whole parse would: each
+// scalar is looked at where it starts, and the escapes of the texts were looked at all at once before. A value nested
+// far deeper than any agent writes sends the line to the whole parse.
+bool skipNested(LineTokens& tokens) {
   constexpr int kDeepest = 64;
+  const std::string_view line = tokens.line;
   const char* const end = line.data() + line.size();
-  std::array<std::uint32_t, kDeepest> opens{};  // Of the lists and objects open, their first tokens.
-  std::uint64_t arrays = 0;                     // Of those, the lists, the innermost lowest.
+  std::uint64_t arrays = 0;  // Of the lists and objects open, the lists, the innermost lowest.
   int depth = 0;
-  std::uint32_t next = 0;
-  const auto take = [&] { return next < count ? line[tokens[next++]] : '\0'; };
-  const auto peek = [&] { return next < count ? line[tokens[next]] : '\0'; };
+  std::uint32_t next = tokens.next;
+  const auto take = [&] { return tokens.at(next++); };
+  const auto peek = [&] { return tokens.at(next); };
   // Where a value is due.
   for (;;) {
     const char value = take();
@@ -201,12 +196,11 @@ bool isJsonThroughout(std::string_view line, const std::uint32_t* tokens, std::u
       case '{':
       case '[':
         if (peek() == (value == '[' ? ']' : '}')) {
-          ends[next - 1] = next;
           ++next;
           break;
         }
         if (depth == kDeepest) return false;
-        opens[std::size_t(depth++)] = next - 1;
+        ++depth;
         arrays = arrays << 1 | std::uint64_t(value == '[');
         if (value == '[') continue;
         if (take() != '"' || take() != ':') return false;
@@ -214,20 +208,37 @@ bool isJsonThroughout(std::string_view line, const std::uint32_t* tokens, std::u
       case '"': break;
       case '\0': return false;
       default:
-        if (!isPlainScalar(line.data() + tokens[next - 1], end)) return false;
+        if (!isPlainScalar(line.data() + tokens.starts[next - 1], end)) return false;
         break;
     }
-    // Where a value has ended: a comma and the next, or the end of its list or object, or of the line.
+    // Where a value has ended: a comma and the next, or the end of its list or object, or of the value walked.
     for (;;) {
-      if (depth == 0) return next == count && hasPlainEscapes(line);
+      if (depth == 0) {
+        tokens.next = next;
+        return true;
+      }
       const char after = take();
       if (after == ',') break;
       if (after != ((arrays & 1) != 0 ? ']' : '}')) return false;
-      ends[opens[std::size_t(--depth)]] = next - 1;
+      --depth;
       arrays >>= 1;
     }
     if ((arrays & 1) == 0 && (take() != '"' || take() != ':')) return false;
   }
+}
+
+// As `skipNested`, with no call for a text or a scalar, which most values are.
+bool skipValue(LineTokens& tokens) {
+  const char first = tokens.at(tokens.next);
+  if (first == '"') {
+    ++tokens.next;
+    return true;
+  }
+  if (first == '{' || first == '[' || first == '\0') return skipNested(tokens);
+  const std::string_view line = tokens.line;
+  if (!isPlainScalar(line.data() + tokens.starts[tokens.next], line.data() + line.size())) return false;
+  ++tokens.next;
+  return true;
 }
 
 // A key as it stands in the line, which is what it says where it holds no escape; a line with one that does is read
@@ -240,8 +251,7 @@ bool keyOf(Value key, std::string_view& name) {
   return true;
 }
 
-// A text, which is known to be JSON: its bytes as they stand where it holds no escape, with no copy, else written out
-// without its escapes.
+// A text: its bytes as they stand where it holds no escape, with no copy, else written out without its escapes.
 bool readText(Value value, JsonLeaf& leaf) {
   const char* const start = value.start() + 1;
   if (const std::size_t length = plainLength(start); length != std::string_view::npos) {
@@ -322,17 +332,30 @@ bool readTextHead(Value value, JsonLeaf& leaf, std::span<char> room) {
 // The first of repeated keys counts.
 bool readFirst(Value value, JsonLeaf& leaf) { return leaf.exists() || readLeaf(value, leaf); }
 
-// Calls `member` with the key and value of each member of an object, in order.
+// Calls `member` with the key and value of each member of an object, in order, and walks on past the object. A value
+// that `member` does not walk into is walked past.
 template <class Member>
 bool forEachMemberOf(Value object, Member member) {
-  for (Value key = object.at(object.token + 1); key.first() != '}';) {
-    std::string_view name;
-    TAVI_READ(keyOf(key, name));
-    const Value value = key.at(key.token + 2);
-    TAVI_READ(member(name, value));
-    const Value next = key.at(value.after());
-    key = next.first() == ',' ? next.at(next.token + 1) : next;
+  LineTokens& tokens = *object.tokens;
+  std::uint32_t next = object.token + 1;
+  if (tokens.at(next) != '}') {
+    for (;;) {
+      if (tokens.at(next) != '"' || tokens.at(next + 1) != ':') return false;
+      std::string_view name;
+      TAVI_READ(keyOf({&tokens, next}, name));
+      tokens.next = next + 2;
+      TAVI_READ(member(name, Value{&tokens, next + 2}));
+      if (tokens.next == next + 2) TAVI_READ(skipValue(tokens));
+      next = tokens.next;
+      const char after = tokens.at(next);
+      if (after != ',') {
+        if (after != '}') return false;
+        break;
+      }
+      ++next;
+    }
   }
+  tokens.next = next + 1;
   return true;
 }
 
@@ -346,11 +369,23 @@ bool forEachMember(Value value, JsonLeaf& leaf, Member member) {
 
 template <class Item>
 bool forEachItem(Value array, Item item) {
-  for (Value value = array.at(array.token + 1); value.first() != ']';) {
-    TAVI_READ(item(value));
-    const Value next = value.at(value.after());
-    value = next.first() == ',' ? next.at(next.token + 1) : next;
+  LineTokens& tokens = *array.tokens;
+  std::uint32_t next = array.token + 1;
+  if (tokens.at(next) != ']') {
+    for (;;) {
+      tokens.next = next;
+      TAVI_READ(item(Value{&tokens, next}));
+      if (tokens.next == next) TAVI_READ(skipValue(tokens));
+      next = tokens.next;
+      const char after = tokens.at(next);
+      if (after != ',') {
+        if (after != ']') return false;
+        break;
+      }
+      ++next;
+    }
   }
+  tokens.next = next + 1;
   return true;
 }
 
@@ -554,24 +589,21 @@ class HaswellReader final : public OnDemandReader {
       return false;
     }
     const std::uint32_t count = parser_->n_structural_indexes;
-    if (ends_.size() < count) ends_.resize(count);
     if (unescapedRoom_ < padded.size()) {
       unescaped_ = std::make_unique<std::uint8_t[]>(padded.size() + simdjson::SIMDJSON_PADDING);
       unescapedRoom_ = padded.size();
     }
+    if (!hasPlainEscapes(padded)) return false;
     LineTokens tokens{.line = padded,
                       .starts = parser_->structural_indexes.get(),
                       .count = count,
-                      .ends = ends_.data(),
                       .parser = parser_.get(),
                       .unescaped = unescaped_.get()};
-    if (!isJsonThroughout(padded, tokens.starts, count, ends_.data())) return false;
     const Value root{&tokens, 0};
-    return root.first() == '{' && forEachMemberOf(root, member);
+    return root.first() == '{' && forEachMemberOf(root, member) && tokens.next == count;
   }
 
   std::unique_ptr<dom_parser_implementation> parser_;  // Of its first pass alone.
-  std::vector<std::uint32_t> ends_;
   std::unique_ptr<std::uint8_t[]> unescaped_;
   std::size_t unescapedRoom_ = 0;
 };
