@@ -46,68 +46,78 @@ bool endsScalar(char byte) {
   return kEnds.find(byte) != kEnds.npos;
 }
 
-// Of 64 bytes of a line, the backslashes, the bytes that cannot follow one (any but one of `"\/bfnrtu`), and the u's,
-// as bits. Each byte is found by the halves of its value in two tables.
-struct EscapeBytes {
-  std::uint64_t backslashes = 0;
-  std::uint64_t unescapable = 0;
-  std::uint64_t numbers = 0;
-};
+// Of 64 bytes of a line, the backslashes, as bits.
+std::uint64_t backslashesOf(const char* start) {
+  const auto bits = [&](int half) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + half));
+    return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('\\')))));
+  };
+  return bits(0) | bits(32) << 32;
+}
 
-EscapeBytes escapeBytesOf(const char* start) {
+// Of 64 bytes of a line, those that cannot follow a backslash as an escape that the whole parse takes as it stands
+// (any but one of `"\/bfnrt`), as bits. Each byte is found by the halves of its value in two tables.
+std::uint64_t unplainOf(const char* start) {
   // Of each half, the classes of the escapes whose bytes have it: `"` and `/`, the backslash, `b`, `f` and `n`, `r`
-  // and `t`, `u`.
-  const __m256i lows = _mm256_setr_epi8(0, 0, 0x0D, 0, 0x08, 0x10, 0x04, 0, 0, 0, 0, 0, 0x02, 0, 0x04, 0x01, 0, 0, 0x0D,
-                                        0, 0x08, 0x10, 0x04, 0, 0, 0, 0, 0, 0x02, 0, 0x04, 0x01);
-  const __m256i highs = _mm256_setr_epi8(0, 0, 0x01, 0, 0, 0x02, 0x04, 0x18, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0,
-                                         0x02, 0x04, 0x18, 0, 0, 0, 0, 0, 0, 0, 0);
+  // and `t`.
+  const __m256i lows = _mm256_setr_epi8(0, 0, 0x0D, 0, 0x08, 0, 0x04, 0, 0, 0, 0, 0, 0x02, 0, 0x04, 0x01, 0, 0, 0x0D, 0,
+                                        0x08, 0, 0x04, 0, 0, 0, 0, 0, 0x02, 0, 0x04, 0x01);
+  const __m256i highs = _mm256_setr_epi8(0, 0, 0x01, 0, 0, 0x02, 0x04, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0,
+                                         0x02, 0x04, 0x08, 0, 0, 0, 0, 0, 0, 0, 0);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
-  EscapeBytes found;
-  for (const int half : {0, 32}) {
+  const auto bits = [&](int half) {
     const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + half));
     const __m256i low = _mm256_shuffle_epi8(lows, _mm256_and_si256(block, nibble));
     const __m256i high = _mm256_shuffle_epi8(highs, _mm256_and_si256(_mm256_srli_epi16(block, 4), nibble));
     const __m256i classes = _mm256_and_si256(low, high);
-    const auto bits = [](__m256i bytes) { return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(bytes))); };
-    found.backslashes |= bits(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('\\'))) << half;
-    found.unescapable |= bits(_mm256_cmpeq_epi8(classes, _mm256_setzero_si256())) << half;
-    found.numbers |= bits(_mm256_slli_epi16(classes, 3)) << half;  // The class of the u's, to the bytes' top bits.
+    return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(classes, _mm256_setzero_si256()))));
+  };
+  return bits(0) | bits(32) << 32;
+}
+
+// Whether each of the escapes at `escapes`, of the 64 bytes of the line from `offset`, is of a number that is no
+// surrogate.
+bool areNumbers(std::string_view line, std::size_t offset, std::uint64_t escapes) {
+  for (; escapes != 0; escapes &= escapes - 1) {
+    const std::size_t at = offset + std::size_t(__builtin_ctzll(escapes));
+    if (at + 5 > line.size() || line[at] != 'u') return false;
+    const char* const digits = line.data() + at + 1;
+    if (!isHexDigit(digits[0]) || !isHexDigit(digits[1]) || !isHexDigit(digits[2]) || !isHexDigit(digits[3]) ||
+        digits[0] == 'd' || digits[0] == 'D') {
+      return false;
+    }
   }
-  return found;
+  return true;
 }
 
 // Whether each escape of the line is one that the whole parse takes as it stands, without unescaping it. Outside its
 // texts a line has no backslash that is JSON, so the line is looked at whole, 64 bytes at a time, which the padding
 // after it allows, and the escaped bytes of each block found as the parser finds them, with no branch for each
-// escape. An escape of a number that may be a surrogate is left to the whole parse, which mends one that is alone.
+// escape; a block with no backslash costs no more than finding that. An escape of a number that may be a surrogate is
+// left to the whole parse, which mends one that is alone.
 bool hasPlainEscapes(std::string_view line) {
   constexpr std::uint64_t kEvenBits = 0x5555555555555555;
   std::uint64_t carried = 0;  // Whether the first byte of the block is escaped by the last of the block before.
-  std::uint64_t wrong = 0;
-  for (std::size_t offset = 0; offset < line.size(); offset += 64) {
+  const auto isPlain = [&](std::size_t offset, std::uint64_t inLine) {
     const char* const block = line.data() + offset;
-    const std::uint64_t inLine =
-        line.size() - offset >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << (line.size() - offset)) - 1;
-    const EscapeBytes bytes = escapeBytesOf(block);
+    const std::uint64_t found = backslashesOf(block) & inLine;
+    if ((found | carried) == 0) return true;
     // A run of backslashes escapes every other one and the byte after it, wherever the run starts.
-    const std::uint64_t backslashes = bytes.backslashes & inLine & ~carried;
+    const std::uint64_t backslashes = found & ~carried;
     const std::uint64_t followsBackslash = backslashes << 1 | carried;
     const std::uint64_t oddStarts = backslashes & ~kEvenBits & ~followsBackslash;
     std::uint64_t evenStarts = 0;
     carried = __builtin_add_overflow(oddStarts, backslashes, &evenStarts) ? 1 : 0;
     const std::uint64_t escaped = (kEvenBits ^ (evenStarts << 1)) & followsBackslash;
-    wrong |= escaped & (~inLine | bytes.unescapable);
-    for (std::uint64_t numbers = escaped & bytes.numbers; numbers != 0; numbers &= numbers - 1) {
-      const std::size_t at = offset + std::size_t(__builtin_ctzll(numbers)) + 1;
-      if (at + 4 > line.size()) return false;
-      const char* const digits = line.data() + at;
-      if (!isHexDigit(digits[0]) || !isHexDigit(digits[1]) || !isHexDigit(digits[2]) || !isHexDigit(digits[3]) ||
-          digits[0] == 'd' || digits[0] == 'D') {
-        return false;
-      }
-    }
+    const std::uint64_t unplain = escaped & (unplainOf(block) | ~inLine);
+    return unplain == 0 || areNumbers(line, offset, unplain);
+  };
+  std::size_t offset = 0;
+  for (; offset + 64 <= line.size(); offset += 64) {
+    if (!isPlain(offset, ~std::uint64_t(0))) return false;
   }
-  return (wrong | carried) == 0;  // A backslash at the end escapes nothing.
+  if (offset < line.size() && !isPlain(offset, (std::uint64_t(1) << (line.size() - offset)) - 1)) return false;
+  return carried == 0;  // A backslash at the end escapes nothing.
 }
 
 // Whether the scalar at `at` is a number or a name that the whole parse takes. A number far longer than any count is
