@@ -42,8 +42,19 @@ bool isDigit(char digit) { return digit >= '0' && digit <= '9'; }
 
 // What may follow a scalar.
 bool endsScalar(char byte) {
-  constexpr std::string_view kEnds = " \t\n\r,:[]{}";
-  return kEnds.find(byte) != kEnds.npos;
+  switch (byte) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case ',':
+    case ':':
+    case '[':
+    case ']':
+    case '{':
+    case '}': return true;
+    default: return false;
+  }
 }
 
 // Of 64 bytes of a line, the backslashes, as bits.
@@ -190,7 +201,7 @@ struct Value {
 // Walks the value at the walk's next token to the token after it, finding it to be JSON as the whole parse would: each
 // scalar is looked at where it starts, and the escapes of the texts were looked at all at once before. A value nested
 // far deeper than any agent writes sends the line to the whole parse.
-bool skipNested(LineTokens& tokens) {
+[[gnu::noinline]] bool skipNested(LineTokens& tokens) {
   constexpr int kDeepest = 64;
   const std::string_view line = tokens.line;
   const char* const end = line.data() + line.size();
@@ -238,7 +249,7 @@ bool skipNested(LineTokens& tokens) {
 }
 
 // As `skipNested`, with no call for a text or a scalar, which most values are.
-bool skipValue(LineTokens& tokens) {
+[[gnu::always_inline]] inline bool skipValue(LineTokens& tokens) {
   const char first = tokens.at(tokens.next);
   if (first == '"') {
     ++tokens.next;
@@ -262,7 +273,7 @@ bool keyOf(Value key, std::string_view& name) {
 }
 
 // A text: its bytes as they stand where it holds no escape, with no copy, else written out without its escapes.
-bool readText(Value value, JsonLeaf& leaf) {
+[[gnu::noinline]] bool readText(Value value, JsonLeaf& leaf) {
   const char* const start = value.start() + 1;
   if (const std::size_t length = plainLength(start); length != std::string_view::npos) {
     leaf = JsonLeaf::ofText({start, length});
@@ -278,7 +289,7 @@ bool readText(Value value, JsonLeaf& leaf) {
 
 // A number as the whole parse takes it: a whole one that fits as it stands, any other as the nearest double. One too
 // large for either, too small, or a negative zero, is left to the whole parse.
-bool readNumber(Value value, JsonLeaf& leaf) {
+[[gnu::noinline]] bool readNumber(Value value, JsonLeaf& leaf) {
   const char* const start = value.start();
   const char* end = start + (*start == '-');
   while (isDigit(*end)) ++end;
@@ -305,7 +316,7 @@ bool readNumber(Value value, JsonLeaf& leaf) {
 }
 
 // A scalar as it stands; a list or an object is only noted, and a text that is not taken only known to be one.
-bool readLeaf(Value value, JsonLeaf& leaf, bool takesText = true) {
+[[gnu::always_inline]] inline bool readLeaf(Value value, JsonLeaf& leaf, bool takesText = true) {
   switch (value.first()) {
     case '"':
       if (takesText) return readText(value, leaf);
