@@ -353,30 +353,34 @@ bool readTextHead(Value value, JsonLeaf& leaf, std::span<char> room) {
 // The first of repeated keys counts.
 bool readFirst(Value value, JsonLeaf& leaf) { return leaf.exists() || readLeaf(value, leaf); }
 
+// After a value of a list or an object, where the reader walked into it or else past it: past the comma that follows
+// and to the next item's first token, or past the list's or object's `closing` and to 0. False where neither follows.
+[[gnu::always_inline]] inline bool walkOnFrom(LineTokens& tokens, std::uint32_t value, char closing,
+                                              std::uint32_t& next) {
+  if (tokens.next == value && !skipValue(tokens)) return false;
+  const char after = tokens.at(tokens.next++);
+  next = after == ',' ? tokens.next : 0;
+  return after == ',' || after == closing;
+}
+
 // Calls `member` with the key and value of each member of an object, in order, and walks on past the object. A value
 // that `member` does not walk into is walked past.
 template <class Member>
 bool forEachMemberOf(Value object, Member member) {
   LineTokens& tokens = *object.tokens;
-  std::uint32_t next = object.token + 1;
-  if (tokens.at(next) != '}') {
-    for (;;) {
-      if (tokens.at(next) != '"' || tokens.at(next + 1) != ':') return false;
-      std::string_view name;
-      TAVI_READ(keyOf({&tokens, next}, name));
-      tokens.next = next + 2;
-      TAVI_READ(member(name, Value{&tokens, next + 2}));
-      if (tokens.next == next + 2) TAVI_READ(skipValue(tokens));
-      next = tokens.next;
-      const char after = tokens.at(next);
-      if (after != ',') {
-        if (after != '}') return false;
-        break;
-      }
-      ++next;
-    }
+  tokens.next = object.token + 1;
+  if (tokens.at(tokens.next) == '}') {
+    ++tokens.next;
+    return true;
   }
-  tokens.next = next + 1;
+  for (std::uint32_t next = tokens.next; next != 0;) {
+    if (tokens.at(next) != '"' || tokens.at(next + 1) != ':') return false;
+    std::string_view name;
+    TAVI_READ(keyOf({&tokens, next}, name));
+    tokens.next = next + 2;
+    TAVI_READ(member(name, Value{&tokens, next + 2}));
+    TAVI_READ(walkOnFrom(tokens, next + 2, '}', next));
+  }
   return true;
 }
 
@@ -391,22 +395,16 @@ bool forEachMember(Value value, JsonLeaf& leaf, Member member) {
 template <class Item>
 bool forEachItem(Value array, Item item) {
   LineTokens& tokens = *array.tokens;
-  std::uint32_t next = array.token + 1;
-  if (tokens.at(next) != ']') {
-    for (;;) {
-      tokens.next = next;
-      TAVI_READ(item(Value{&tokens, next}));
-      if (tokens.next == next) TAVI_READ(skipValue(tokens));
-      next = tokens.next;
-      const char after = tokens.at(next);
-      if (after != ',') {
-        if (after != ']') return false;
-        break;
-      }
-      ++next;
-    }
+  tokens.next = array.token + 1;
+  if (tokens.at(tokens.next) == ']') {
+    ++tokens.next;
+    return true;
   }
-  tokens.next = next + 1;
+  for (std::uint32_t next = tokens.next; next != 0;) {
+    tokens.next = next;
+    TAVI_READ(item(Value{&tokens, next}));
+    TAVI_READ(walkOnFrom(tokens, next, ']', next));
+  }
   return true;
 }
 
