@@ -363,16 +363,20 @@ bool readFirst(Value value, JsonLeaf& leaf) { return leaf.exists() || readLeaf(v
   return after == ',' || after == closing;
 }
 
+// Walks into a list or an object, to its first item; true where it has none, and is walked past.
+bool walkInto(LineTokens& tokens, Value container, char closing) {
+  tokens.next = container.token + 1;
+  if (tokens.at(tokens.next) != closing) return false;
+  ++tokens.next;
+  return true;
+}
+
 // Calls `member` with the key and value of each member of an object, in order, and walks on past the object. A value
 // that `member` does not walk into is walked past.
 template <class Member>
 bool forEachMemberOf(Value object, Member member) {
   LineTokens& tokens = *object.tokens;
-  tokens.next = object.token + 1;
-  if (tokens.at(tokens.next) == '}') {
-    ++tokens.next;
-    return true;
-  }
+  if (walkInto(tokens, object, '}')) return true;
   for (std::uint32_t next = tokens.next; next != 0;) {
     if (tokens.at(next) != '"' || tokens.at(next + 1) != ':') return false;
     std::string_view name;
@@ -395,11 +399,7 @@ bool forEachMember(Value value, JsonLeaf& leaf, Member member) {
 template <class Item>
 bool forEachItem(Value array, Item item) {
   LineTokens& tokens = *array.tokens;
-  tokens.next = array.token + 1;
-  if (tokens.at(tokens.next) == ']') {
-    ++tokens.next;
-    return true;
-  }
+  if (walkInto(tokens, array, ']')) return true;
   for (std::uint32_t next = tokens.next; next != 0;) {
     tokens.next = next;
     TAVI_READ(item(Value{&tokens, next}));
