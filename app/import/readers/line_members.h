@@ -140,7 +140,8 @@ struct CodexLineMembers {
 };
 
 // Reads those members of a line from the tokens that the first pass of simdjson's parser finds, in its kernels for the
-// CPUs of the last decade, and skips the rest by them, once one walk of the tokens has found the whole line to be JSON.
+// CPUs of the last decade, and walks past the rest, in one walk of the tokens that finds the whole line to be JSON as
+// it goes.
 // Where the CPU has not got them, or a line holds anything the reader does not take at once (an escape that may be of
 // a lone surrogate, a number too large, JSON that does not parse, a value that is not an object), a read gives false
 // and the line is parsed whole instead.

@@ -174,6 +174,13 @@ TEST(OnDemandReader, ReadsATranscriptsLinesAsTheWholeParseDoes) {
       {R"({"type": "user", "uuid": "b14", "message": {"content": "x"}, "note":
           "\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\x"})",
        false},
+      // A backslash that ends one block of 64 bytes escapes the first byte of the next, which holds none.
+      {R"({"type": "user", "uuid": "g15", "note": "ends the first block: \n and the next holds none",
+          "message": {"content": "x"}})",
+       true},
+      {R"({"type": "user", "uuid": "b15", "note": "ends the first block: \x and the next holds none",
+          "message": {"content": "x"}})",
+       false},
   };
   expectReadOnDemand<ClaudeLineMembers>(lines);
   const auto [onDemand, whole] = readBothWays<ClaudeFacts>(lines);

@@ -42,72 +42,93 @@ bool isDigit(char digit) { return digit >= '0' && digit <= '9'; }
 
 // What may follow a scalar.
 bool endsScalar(char byte) {
-  constexpr std::string_view kEnds = " \t\n\r,:[]{}";
-  return kEnds.find(byte) != kEnds.npos;
+  switch (byte) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case ',':
+    case ':':
+    case '[':
+    case ']':
+    case '{':
+    case '}': return true;
+    default: return false;
+  }
 }
 
-// Of 64 bytes of a line, the backslashes, the bytes that cannot follow one (any but one of `"\/bfnrtu`), and the u's,
-// as bits. Each byte is found by the halves of its value in two tables.
-struct EscapeBytes {
-  std::uint64_t backslashes = 0;
-  std::uint64_t unescapable = 0;
-  std::uint64_t numbers = 0;
-};
+// Of 64 bytes of a line, the backslashes, as bits.
+std::uint64_t backslashesOf(const char* start) {
+  const auto bits = [&](int half) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + half));
+    return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('\\')))));
+  };
+  return bits(0) | bits(32) << 32;
+}
 
-EscapeBytes escapeBytesOf(const char* start) {
+// Of 64 bytes of a line, those that cannot follow a backslash as an escape that the whole parse takes as it stands
+// (any but one of `"\/bfnrt`), as bits. Each byte is found by the halves of its value in two tables.
+std::uint64_t unplainOf(const char* start) {
   // Of each half, the classes of the escapes whose bytes have it: `"` and `/`, the backslash, `b`, `f` and `n`, `r`
-  // and `t`, `u`.
-  const __m256i lows = _mm256_setr_epi8(0, 0, 0x0D, 0, 0x08, 0x10, 0x04, 0, 0, 0, 0, 0, 0x02, 0, 0x04, 0x01, 0, 0, 0x0D,
-                                        0, 0x08, 0x10, 0x04, 0, 0, 0, 0, 0, 0x02, 0, 0x04, 0x01);
-  const __m256i highs = _mm256_setr_epi8(0, 0, 0x01, 0, 0, 0x02, 0x04, 0x18, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0,
-                                         0x02, 0x04, 0x18, 0, 0, 0, 0, 0, 0, 0, 0);
+  // and `t`.
+  const __m256i lows = _mm256_setr_epi8(0, 0, 0x0D, 0, 0x08, 0, 0x04, 0, 0, 0, 0, 0, 0x02, 0, 0x04, 0x01, 0, 0, 0x0D, 0,
+                                        0x08, 0, 0x04, 0, 0, 0, 0, 0, 0x02, 0, 0x04, 0x01);
+  const __m256i highs = _mm256_setr_epi8(0, 0, 0x01, 0, 0, 0x02, 0x04, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0,
+                                         0x02, 0x04, 0x08, 0, 0, 0, 0, 0, 0, 0, 0);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
-  EscapeBytes found;
-  for (const int half : {0, 32}) {
+  const auto bits = [&](int half) {
     const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + half));
     const __m256i low = _mm256_shuffle_epi8(lows, _mm256_and_si256(block, nibble));
     const __m256i high = _mm256_shuffle_epi8(highs, _mm256_and_si256(_mm256_srli_epi16(block, 4), nibble));
     const __m256i classes = _mm256_and_si256(low, high);
-    const auto bits = [](__m256i bytes) { return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(bytes))); };
-    found.backslashes |= bits(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('\\'))) << half;
-    found.unescapable |= bits(_mm256_cmpeq_epi8(classes, _mm256_setzero_si256())) << half;
-    found.numbers |= bits(_mm256_slli_epi16(classes, 3)) << half;  // The class of the u's, to the bytes' top bits.
+    return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(classes, _mm256_setzero_si256()))));
+  };
+  return bits(0) | bits(32) << 32;
+}
+
+// Whether each of the escapes at `escapes`, of the 64 bytes of the line from `offset`, is of a number that is no
+// surrogate.
+bool areNumbers(std::string_view line, std::size_t offset, std::uint64_t escapes) {
+  for (; escapes != 0; escapes &= escapes - 1) {
+    const std::size_t at = offset + std::size_t(__builtin_ctzll(escapes));
+    if (at + 5 > line.size() || line[at] != 'u') return false;
+    const char* const digits = line.data() + at + 1;
+    if (!isHexDigit(digits[0]) || !isHexDigit(digits[1]) || !isHexDigit(digits[2]) || !isHexDigit(digits[3]) ||
+        digits[0] == 'd' || digits[0] == 'D') {
+      return false;
+    }
   }
-  return found;
+  return true;
 }
 
 // Whether each escape of the line is one that the whole parse takes as it stands, without unescaping it. Outside its
 // texts a line has no backslash that is JSON, so the line is looked at whole, 64 bytes at a time, which the padding
 // after it allows, and the escaped bytes of each block found as the parser finds them, with no branch for each
-// escape. An escape of a number that may be a surrogate is left to the whole parse, which mends one that is alone.
+// escape; a block with no backslash costs no more than finding that. An escape of a number that may be a surrogate is
+// left to the whole parse, which mends one that is alone.
 bool hasPlainEscapes(std::string_view line) {
   constexpr std::uint64_t kEvenBits = 0x5555555555555555;
   std::uint64_t carried = 0;  // Whether the first byte of the block is escaped by the last of the block before.
-  std::uint64_t wrong = 0;
-  for (std::size_t offset = 0; offset < line.size(); offset += 64) {
+  const auto isPlain = [&](std::size_t offset, std::uint64_t inLine) {
     const char* const block = line.data() + offset;
-    const std::uint64_t inLine =
-        line.size() - offset >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << (line.size() - offset)) - 1;
-    const EscapeBytes bytes = escapeBytesOf(block);
+    const std::uint64_t found = backslashesOf(block) & inLine;
+    if ((found | carried) == 0) return true;
     // A run of backslashes escapes every other one and the byte after it, wherever the run starts.
-    const std::uint64_t backslashes = bytes.backslashes & inLine & ~carried;
+    const std::uint64_t backslashes = found & ~carried;
     const std::uint64_t followsBackslash = backslashes << 1 | carried;
     const std::uint64_t oddStarts = backslashes & ~kEvenBits & ~followsBackslash;
     std::uint64_t evenStarts = 0;
     carried = __builtin_add_overflow(oddStarts, backslashes, &evenStarts) ? 1 : 0;
     const std::uint64_t escaped = (kEvenBits ^ (evenStarts << 1)) & followsBackslash;
-    wrong |= escaped & (~inLine | bytes.unescapable);
-    for (std::uint64_t numbers = escaped & bytes.numbers; numbers != 0; numbers &= numbers - 1) {
-      const std::size_t at = offset + std::size_t(__builtin_ctzll(numbers)) + 1;
-      if (at + 4 > line.size()) return false;
-      const char* const digits = line.data() + at;
-      if (!isHexDigit(digits[0]) || !isHexDigit(digits[1]) || !isHexDigit(digits[2]) || !isHexDigit(digits[3]) ||
-          digits[0] == 'd' || digits[0] == 'D') {
-        return false;
-      }
-    }
+    const std::uint64_t unplain = escaped & (unplainOf(block) | ~inLine);
+    return unplain == 0 || areNumbers(line, offset, unplain);
+  };
+  std::size_t offset = 0;
+  for (; offset + 64 <= line.size(); offset += 64) {
+    if (!isPlain(offset, ~std::uint64_t(0))) return false;
   }
-  return (wrong | carried) == 0;  // A backslash at the end escapes nothing.
+  if (offset < line.size() && !isPlain(offset, (std::uint64_t(1) << (line.size() - offset)) - 1)) return false;
+  return carried == 0;  // A backslash at the end escapes nothing.
 }
 
 // Whether the scalar at `at` is a number or a name that the whole parse takes. A number far longer than any count is
@@ -156,14 +177,16 @@ bool isPlainScalar(const char* at, const char* end) {
 }
 
 // The tokens of a line, as the parser's first pass found them: where each list, object, text and scalar starts, and
-// each comma and colon.
+// each comma and colon. The line is walked once, token by token, from the first to the last.
 struct LineTokens {
   std::string_view line;
   const std::uint32_t* starts = nullptr;
   std::uint32_t count = 0;
-  const std::uint32_t* ends = nullptr;  // Of each token that opens a list or an object, the one that closes it.
+  std::uint32_t next = 0;  // The first token not yet walked.
   const dom_parser_implementation* parser = nullptr;
   std::uint8_t* unescaped = nullptr;  // Where the next text that holds an escape is written out.
+
+  char at(std::uint32_t token) const { return token < count ? line[starts[token]] : '\0'; }
 };
 
 // A value of the line, by its first token.
@@ -171,29 +194,22 @@ struct Value {
   LineTokens* tokens;
   std::uint32_t token;
 
-  char first() const { return tokens->line[tokens->starts[token]]; }
+  char first() const { return tokens->at(token); }
   const char* start() const { return tokens->line.data() + tokens->starts[token]; }
-  Value at(std::uint32_t other) const { return {tokens, other}; }
-  // The token after the value.
-  std::uint32_t after() const {
-    const char open = first();
-    return open == '{' || open == '[' ? tokens->ends[token] + 1 : token + 1;
-  }
 };
 
-// Whether the line, which the parser's first pass found to be UTF-8 with every text closed and free of control bytes,
-// is JSON throughout, as the whole parse would find it; and where each of its lists and objects ends, kept in `ends`.
-// The tokens are walked once, each scalar looked at where it starts and the escapes of the texts all at once. A value
-// nested far deeper than any agent writes sends the line to the whole parse.
-bool isJsonThroughout(std::string_view line, const std::uint32_t* tokens, std::uint32_t count, std::uint32_t* ends) {
+// Walks the value at the walk's next token to the token after it, finding it to be JSON as the whole parse would: each
+// scalar is looked at where it starts, and the escapes of the texts were looked at all at once before. A value nested
+// far deeper than any agent writes sends the line to the whole parse.
+[[gnu::noinline]] bool skipNested(LineTokens& tokens) {
   constexpr int kDeepest = 64;
+  const std::string_view line = tokens.line;
   const char* const end = line.data() + line.size();
-  std::array<std::uint32_t, kDeepest> opens{};  // Of the lists and objects open, their first tokens.
-  std::uint64_t arrays = 0;                     // Of those, the lists, the innermost lowest.
+  std::uint64_t arrays = 0;  // Of the lists and objects open, the lists, the innermost lowest.
   int depth = 0;
-  std::uint32_t next = 0;
-  const auto take = [&] { return next < count ? line[tokens[next++]] : '\0'; };
-  const auto peek = [&] { return next < count ? line[tokens[next]] : '\0'; };
+  std::uint32_t next = tokens.next;
+  const auto take = [&] { return tokens.at(next++); };
+  const auto peek = [&] { return tokens.at(next); };
   // Where a value is due.
   for (;;) {
     const char value = take();
@@ -201,12 +217,11 @@ bool isJsonThroughout(std::string_view line, const std::uint32_t* tokens, std::u
       case '{':
       case '[':
         if (peek() == (value == '[' ? ']' : '}')) {
-          ends[next - 1] = next;
           ++next;
           break;
         }
         if (depth == kDeepest) return false;
-        opens[std::size_t(depth++)] = next - 1;
+        ++depth;
         arrays = arrays << 1 | std::uint64_t(value == '[');
         if (value == '[') continue;
         if (take() != '"' || take() != ':') return false;
@@ -214,20 +229,37 @@ bool isJsonThroughout(std::string_view line, const std::uint32_t* tokens, std::u
       case '"': break;
       case '\0': return false;
       default:
-        if (!isPlainScalar(line.data() + tokens[next - 1], end)) return false;
+        if (!isPlainScalar(line.data() + tokens.starts[next - 1], end)) return false;
         break;
     }
-    // Where a value has ended: a comma and the next, or the end of its list or object, or of the line.
+    // Where a value has ended: a comma and the next, or the end of its list or object, or of the value walked.
     for (;;) {
-      if (depth == 0) return next == count && hasPlainEscapes(line);
+      if (depth == 0) {
+        tokens.next = next;
+        return true;
+      }
       const char after = take();
       if (after == ',') break;
       if (after != ((arrays & 1) != 0 ? ']' : '}')) return false;
-      ends[opens[std::size_t(--depth)]] = next - 1;
+      --depth;
       arrays >>= 1;
     }
     if ((arrays & 1) == 0 && (take() != '"' || take() != ':')) return false;
   }
+}
+
+// As `skipNested`, with no call for a text or a scalar, which most values are.
+[[gnu::always_inline]] inline bool skipValue(LineTokens& tokens) {
+  const char first = tokens.at(tokens.next);
+  if (first == '"') {
+    ++tokens.next;
+    return true;
+  }
+  if (first == '{' || first == '[' || first == '\0') return skipNested(tokens);
+  const std::string_view line = tokens.line;
+  if (!isPlainScalar(line.data() + tokens.starts[tokens.next], line.data() + line.size())) return false;
+  ++tokens.next;
+  return true;
 }
 
 // A key as it stands in the line, which is what it says where it holds no escape; a line with one that does is read
@@ -240,9 +272,8 @@ bool keyOf(Value key, std::string_view& name) {
   return true;
 }
 
-// A text, which is known to be JSON: its bytes as they stand where it holds no escape, with no copy, else written out
-// without its escapes.
-bool readText(Value value, JsonLeaf& leaf) {
+// A text: its bytes as they stand where it holds no escape, with no copy, else written out without its escapes.
+[[gnu::noinline]] bool readText(Value value, JsonLeaf& leaf) {
   const char* const start = value.start() + 1;
   if (const std::size_t length = plainLength(start); length != std::string_view::npos) {
     leaf = JsonLeaf::ofText({start, length});
@@ -258,7 +289,7 @@ bool readText(Value value, JsonLeaf& leaf) {
 
 // A number as the whole parse takes it: a whole one that fits as it stands, any other as the nearest double. One too
 // large for either, too small, or a negative zero, is left to the whole parse.
-bool readNumber(Value value, JsonLeaf& leaf) {
+[[gnu::noinline]] bool readNumber(Value value, JsonLeaf& leaf) {
   const char* const start = value.start();
   const char* end = start + (*start == '-');
   while (isDigit(*end)) ++end;
@@ -285,7 +316,7 @@ bool readNumber(Value value, JsonLeaf& leaf) {
 }
 
 // A scalar as it stands; a list or an object is only noted, and a text that is not taken only known to be one.
-bool readLeaf(Value value, JsonLeaf& leaf, bool takesText = true) {
+[[gnu::always_inline]] inline bool readLeaf(Value value, JsonLeaf& leaf, bool takesText = true) {
   switch (value.first()) {
     case '"':
       if (takesText) return readText(value, leaf);
@@ -322,16 +353,37 @@ bool readTextHead(Value value, JsonLeaf& leaf, std::span<char> room) {
 // The first of repeated keys counts.
 bool readFirst(Value value, JsonLeaf& leaf) { return leaf.exists() || readLeaf(value, leaf); }
 
-// Calls `member` with the key and value of each member of an object, in order.
+// After a value of a list or an object, where the reader walked into it or else past it: past the comma that follows
+// and to the next item's first token, or past the list's or object's `closing` and to 0. False where neither follows.
+[[gnu::always_inline]] inline bool walkOnFrom(LineTokens& tokens, std::uint32_t value, char closing,
+                                              std::uint32_t& next) {
+  if (tokens.next == value && !skipValue(tokens)) return false;
+  const char after = tokens.at(tokens.next++);
+  next = after == ',' ? tokens.next : 0;
+  return after == ',' || after == closing;
+}
+
+// Walks into a list or an object, to its first item; true where it has none, and is walked past.
+bool walkInto(LineTokens& tokens, Value container, char closing) {
+  tokens.next = container.token + 1;
+  if (tokens.at(tokens.next) != closing) return false;
+  ++tokens.next;
+  return true;
+}
+
+// Calls `member` with the key and value of each member of an object, in order, and walks on past the object. A value
+// that `member` does not walk into is walked past.
 template <class Member>
 bool forEachMemberOf(Value object, Member member) {
-  for (Value key = object.at(object.token + 1); key.first() != '}';) {
+  LineTokens& tokens = *object.tokens;
+  if (walkInto(tokens, object, '}')) return true;
+  for (std::uint32_t next = tokens.next; next != 0;) {
+    if (tokens.at(next) != '"' || tokens.at(next + 1) != ':') return false;
     std::string_view name;
-    TAVI_READ(keyOf(key, name));
-    const Value value = key.at(key.token + 2);
-    TAVI_READ(member(name, value));
-    const Value next = key.at(value.after());
-    key = next.first() == ',' ? next.at(next.token + 1) : next;
+    TAVI_READ(keyOf({&tokens, next}, name));
+    tokens.next = next + 2;
+    TAVI_READ(member(name, Value{&tokens, next + 2}));
+    TAVI_READ(walkOnFrom(tokens, next + 2, '}', next));
   }
   return true;
 }
@@ -346,10 +398,12 @@ bool forEachMember(Value value, JsonLeaf& leaf, Member member) {
 
 template <class Item>
 bool forEachItem(Value array, Item item) {
-  for (Value value = array.at(array.token + 1); value.first() != ']';) {
-    TAVI_READ(item(value));
-    const Value next = value.at(value.after());
-    value = next.first() == ',' ? next.at(next.token + 1) : next;
+  LineTokens& tokens = *array.tokens;
+  if (walkInto(tokens, array, ']')) return true;
+  for (std::uint32_t next = tokens.next; next != 0;) {
+    tokens.next = next;
+    TAVI_READ(item(Value{&tokens, next}));
+    TAVI_READ(walkOnFrom(tokens, next, ']', next));
   }
   return true;
 }
@@ -554,24 +608,21 @@ class HaswellReader final : public OnDemandReader {
       return false;
     }
     const std::uint32_t count = parser_->n_structural_indexes;
-    if (ends_.size() < count) ends_.resize(count);
     if (unescapedRoom_ < padded.size()) {
       unescaped_ = std::make_unique<std::uint8_t[]>(padded.size() + simdjson::SIMDJSON_PADDING);
       unescapedRoom_ = padded.size();
     }
+    if (!hasPlainEscapes(padded)) return false;
     LineTokens tokens{.line = padded,
                       .starts = parser_->structural_indexes.get(),
                       .count = count,
-                      .ends = ends_.data(),
                       .parser = parser_.get(),
                       .unescaped = unescaped_.get()};
-    if (!isJsonThroughout(padded, tokens.starts, count, ends_.data())) return false;
     const Value root{&tokens, 0};
-    return root.first() == '{' && forEachMemberOf(root, member);
+    return root.first() == '{' && forEachMemberOf(root, member) && tokens.next == count;
   }
 
   std::unique_ptr<dom_parser_implementation> parser_;  // Of its first pass alone.
-  std::vector<std::uint32_t> ends_;
   std::unique_ptr<std::uint8_t[]> unescaped_;
   std::size_t unescapedRoom_ = 0;
 };
