@@ -28,6 +28,17 @@ pkg_check_modules(freetype REQUIRED IMPORTED_TARGET freetype2)
 set_target_properties(PkgConfig::rsvg PROPERTIES INTERFACE_COMPILE_OPTIONS "")
 pkg_check_modules(uuid REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(zstd REQUIRED IMPORTED_TARGET libzstd)
+# The program of the release holds libcrypto, libuuid and libxcb-screensaver itself, from their archives: the dynamic
+# loader then neither maps them at each start nor looks up the thousands of symbols that libcrypto binds among its own.
+if(NOT TAVI_CHECK)
+  cmake_path(REPLACE_EXTENSION OPENSSL_CRYPTO_LIBRARY .a OUTPUT_VARIABLE archive)
+  set_target_properties(OpenSSL::Crypto PROPERTIES IMPORTED_LOCATION ${archive})
+  foreach(target IN ITEMS PkgConfig::uuid PkgConfig::xcb)
+    get_target_property(libraries ${target} INTERFACE_LINK_LIBRARIES)
+    list(TRANSFORM libraries REPLACE "/lib(uuid|xcb-screensaver)\\.so$" "/lib\\1.a")
+    set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${libraries}")
+  endforeach()
+endif()
 # Markdown of the coach's replies, with the tables, strikethrough and autolinks of its extensions.
 pkg_check_modules(cmark REQUIRED IMPORTED_TARGET libcmark-gfm)
 # The language-model runtime for the CPU alone: `llama` and its `ggml::` libraries, shared, and the CPU backends that

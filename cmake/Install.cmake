@@ -5,12 +5,13 @@ set(app_id one.korvia.korviaharbordeck)
 set(packaging ${CMAKE_SOURCE_DIR}/host/packaging)
 set(library_folder ${CMAKE_INSTALL_LIBDIR}/korvia-tavi)
 
-set(libraries App tavi_keychain)
+# The release's program holds App and the modules itself (cmake/TaviModule.cmake); the tests' build has them shared.
+set(libraries tavi_keychain)
 get_property(modules GLOBAL PROPERTY TAVI_MODULES)
-foreach(module IN LISTS modules)
-  get_target_property(type ${module} TYPE)
+foreach(target IN LISTS modules ITEMS App)
+  get_target_property(type ${target} TYPE)
   if(type STREQUAL "SHARED_LIBRARY")
-    list(APPEND libraries ${module})
+    list(APPEND libraries ${target})
   endif()
 endforeach()
 

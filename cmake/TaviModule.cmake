@@ -16,6 +16,10 @@
 #
 # Including a header of a module that is not among the dependencies, directly or through them, fails the build.
 # TEST_DEPS serve tests, benchmarks and testing/ only.
+#
+# SHARED makes the library a shared one in the tests' build, which many programs link. The release links every module
+# into its programs: the dynamic loader then maps and binds one object of ours at the start, in which no call crosses
+# from one library to another.
 function(tavi_module)
   cmake_parse_arguments(PARSE_ARGV 0 arg "SHARED" "SHARDS" "DEPS;PRIVATE_DEPS;TEST_DEPS;SANDBOX")
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -36,7 +40,7 @@ function(tavi_module)
   _tavi_take(sources "/${folder}/testing/" fakes)
 
   set(kind STATIC)
-  if(arg_SHARED)
+  if(arg_SHARED AND TAVI_CHECK)
     set(kind SHARED)
   endif()
   _tavi_library(${name} ${kind} ${sources})

@@ -16,6 +16,9 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 cmake_path(ABSOLUTE_PATH TAVI_TO_LIBRARIES BASE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} NORMALIZE
            OUTPUT_VARIABLE CMAKE_LIBRARY_OUTPUT_DIRECTORY)
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+# Our code opens a library of its own from there (the keychain's), also in the build tree's other programs, into which
+# the release links no shared library of ours that would have brought that folder.
+set(CMAKE_BUILD_RPATH ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 file(CREATE_LINK ${CMAKE_BINARY_DIR}/compile_commands.json ${CMAKE_SOURCE_DIR}/compile_commands.json SYMBOLIC)
 
