@@ -160,16 +160,69 @@ std::map<Date, ElapsedDayTotals> elapsedByDay(const ActiveSpans& spans) {
   return days;
 }
 
-std::vector<InterleaveDay> interleaveDays(const ActiveSpans& spans, std::span<const DateTime> prompts) {
-  const TimeIntervals active = mergeIntervals(intervalsOf(spans));
-  const TimeIntervals reach =
-      mapped(prompts, [](DateTime prompt) { return TimeInterval{prompt - kPromptReach, prompt + kPromptReach}; });
-  auto nearPrompt = lengthsByDay(subtractIntervals(active, subtractIntervals(active, reach)));
+void InterleavePart::add(const ActiveSpans& spans, std::span<const DateTime> prompts) {
+  for (const ActiveSpan& span : spans) {
+    if (span.start < span.end) active.push_back({span.start, span.end});
+  }
+  for (const DateTime prompt : prompts) reach.push_back({prompt - kPromptReach, prompt + kPromptReach});
+}
+
+InterleavePart InterleavePart::merged() && {
+  return {mergeIntervals(std::move(active)), mergeIntervals(std::move(reach))};
+}
+
+InterleavePart InterleavePart::joined(std::vector<InterleavePart> merged) {
+  // Each part's intervals are in order already: the parts are merged into one order two at a time, rather than sorted.
+  const auto join = [&](TimeIntervals InterleavePart::* intervals) {
+    TimeIntervals all;
+    std::vector<std::size_t> ends{0};
+    for (InterleavePart& part : merged) {
+      std::ranges::move(part.*intervals, std::back_inserter(all));
+      ends.push_back(all.size());
+    }
+    for (std::size_t width = 1; width + 1 < ends.size(); width *= 2) {
+      for (std::size_t first = 0; first + width + 1 < ends.size(); first += 2 * width) {
+        const std::size_t last = std::min(first + 2 * width, ends.size() - 1);
+        std::inplace_merge(all.begin() + std::ptrdiff_t(ends[first]), all.begin() + std::ptrdiff_t(ends[first + width]),
+                           all.begin() + std::ptrdiff_t(ends[last]),
+                           [](const TimeInterval& a, const TimeInterval& b) { return a.start < b.start; });
+      }
+    }
+    return mergeIntervals(std::move(all));
+  };
+  return {join(&InterleavePart::active), join(&InterleavePart::reach)};
+}
+
+namespace {
+
+std::vector<InterleaveDay> interleaveDaysOf(const InterleavePart& merged) {
+  const auto& [active, reach] = merged;
+  // The active time within reach, in one walk over both, each merged already.
+  TimeIntervals near;
+  for (auto next = reach.begin(); const TimeInterval& interval : active) {
+    while (next != reach.end() && next->end <= interval.start) ++next;
+    for (auto within = next; within != reach.end() && within->start < interval.end; ++within) {
+      near.push_back({std::max(interval.start, within->start), std::min(interval.end, within->end)});
+    }
+  }
+  auto nearPrompt = lengthsByDay(near);
   std::vector<InterleaveDay> days;
   for (const auto& [day, length] : lengthsByDay(active)) {
     days.push_back({day, inMilliseconds(length), inMilliseconds(nearPrompt[day])});
   }
   return days;
+}
+
+InterleavePart partOf(const ActiveSpans& spans, std::span<const DateTime> prompts) {
+  InterleavePart part;
+  part.add(spans, prompts);
+  return std::move(part).merged();
+}
+
+}  // namespace
+
+std::vector<InterleaveDay> interleaveDays(const ActiveSpans& spans, std::span<const DateTime> prompts) {
+  return interleaveDaysOf(partOf(spans, prompts));
 }
 
 Json buildProjectElapsed(const ActiveSpans& spans) {
@@ -192,8 +245,12 @@ JsonObject projectElapsedFigures(const ActiveSpans& spans) {
 }
 
 Json interleaveToJson(const ActiveSpans& spans, std::span<const DateTime> prompts) {
+  return interleaveToJson(partOf(spans, prompts));
+}
+
+Json interleaveToJson(const InterleavePart& merged) {
   return JsonObject{
-      {"window", "symmetric"}, {"reachMinutes", inMinutes(kPromptReach)}, {"days", interleaveDays(spans, prompts)}};
+      {"window", "symmetric"}, {"reachMinutes", inMinutes(kPromptReach)}, {"days", interleaveDaysOf(merged)}};
 }
 
 Json activeTimeQuantities() {

@@ -96,12 +96,24 @@ std::map<Date, ElapsedDayTotals> elapsedByDay(const ActiveSpans& spans);
 // For each day, the active time and how much of it lay within five minutes of a prompt, before or after.
 std::vector<InterleaveDay> interleaveDays(const ActiveSpans& spans, std::span<const DateTime> prompts);
 
+// What some sessions give to an interleave: their active time and the time within reach of their prompts. Parts made
+// apart, each merged, are joined into the same part as one to which all their sessions were added.
+struct InterleavePart {
+  TimeIntervals active;
+  TimeIntervals reach;
+
+  void add(const ActiveSpans& spans, std::span<const DateTime> prompts);
+  InterleavePart merged() &&;
+  static InterleavePart joined(std::vector<InterleavePart> merged);
+};
+
 // The documents' `elapsed`, `interleave` and `activeTimeQuantities` objects. The `elapsed` object is its figures and
 // its days, which can be worked out apart.
 Json buildProjectElapsed(const ActiveSpans& spans);
 JsonObject projectElapsedFigures(const ActiveSpans& spans);
 JsonArray projectElapsedDays(const ActiveSpans& spans);
 Json interleaveToJson(const ActiveSpans& spans, std::span<const DateTime> prompts);
+Json interleaveToJson(const InterleavePart& merged);
 Json activeTimeQuantities();
 
 // The sum of the two figures, with the name to show beside it.

@@ -51,6 +51,27 @@ TEST(ActiveTime, APromptReachesFiveMinutesEachWay) {
                 "days": [{"day": "2025-01-31", "activeMs": 1800000, "nearPromptMs": 600000}]})"_json);
 }
 
+// A prompt's reach across a gap between two stretches, sessions that overlap or touch, in parts made of any of them
+// in any order.
+TEST(ActiveTime, AnInterleaveInPartsIsTheInterleaveOfAllTheirSessions) {
+  const std::vector<std::pair<ActiveSpans, std::vector<DateTime>>> sessions{
+      {{{at(9, 0), at(9, 20)}, {at(9, 24), at(9, 40)}}, {at(9, 22)}},
+      {{{at(9, 30), at(9, 45)}}, {at(9, 38)}},
+      {{{at(10, 0), at(10, 5)}, {at(10, 5), at(10, 10)}}, {at(10, 12)}}};
+  const Json expected = R"({"window": "symmetric", "reachMinutes": 5,
+                            "days": [{"day": "2025-01-31", "activeMs": 3060000, "nearPromptMs": 1140000}]})"_json;
+  for (const std::vector<std::vector<int>>& parts : std::vector<std::vector<std::vector<int>>>{
+           {{0, 1, 2}}, {{0}, {1, 2}}, {{0, 1}, {2}}, {{2}, {1}, {0}}, {{2, 0}, {1}}}) {
+    std::vector<InterleavePart> merged;
+    for (const std::vector<int>& part : parts) {
+      InterleavePart made;
+      for (const int session : part) made.add(sessions[session].first, sessions[session].second);
+      merged.push_back(std::move(made).merged());
+    }
+    EXPECT_EQ(interleaveToJson(InterleavePart::joined(std::move(merged))), expected) << parts.size();
+  }
+}
+
 TEST(PresenceSplit, NeedsBothFigures) {
   EXPECT_TRUE(PresenceSplit::fromHandsOn(10, std::nullopt).isEmpty);
   EXPECT_EQ(PresenceSplit::fromHandsOn(-5, 20).totalMinutes, 20);

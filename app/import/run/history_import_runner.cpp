@@ -221,18 +221,15 @@ class ImportRun {
     if (harvest->rollsUp) {
       // Claude Code's is the last store read whose sessions show active time: the run's activity is then whole, and
       // its cross-store figures are worked out in the round of the store's own rollup.
-      const auto recordAndWorkOut = [&] {
-        activity_.record(store, harvest->contributions);
-        return kind == HistoryStore::claudeCode ? activity_.jobsToWorkOut() : std::vector<RollupJob>();
-      };
-      writing_.emplace_back(kind, writeRollingUp(std::move(harvest->document), harvest->contributions,
-                                                 std::move(counts), recordAndWorkOut));
+      const auto& sessions = activity_.record(store, std::move(harvest->contributions));
+      writing_.emplace_back(kind, writeRollingUp(std::move(harvest->document), sessions, std::move(counts),
+                                                 kind == HistoryStore::claudeCode ? activity_.jobsToWorkOut()
+                                                                                  : std::vector<RollupJob>()));
     } else {
       harvest->document.extra.merge(std::move(counts));
       writing_.emplace_back(kind, write(writer_.storeDocument(std::move(harvest->document))));
-      activity_.record(store, harvest->contributions);
+      activity_.record(store, std::move(harvest->contributions));
     }
-    recorded_.emplace_back(store, std::move(harvest->contributions));
     return StoreRunResult{.store = store,
                           .sessions = sessions,
                           .events = std::move(harvest->events),
@@ -263,10 +260,10 @@ class ImportRun {
   }
 
   // The document's sessions are written while its projects and interleave, which follow them with the `counts`, are
-  // worked out with the jobs that `alongside` gives, once the sessions are on their way; then the rest is written, and
-  // the whole synced and put in place. Both texts are made on the disk's thread.
+  // worked out with the jobs `alongside`; then the rest is written, and the whole synced and put in place. Both texts
+  // are made on the disk's thread.
   std::future<Result<>> writeRollingUp(StoreDocument document, const std::vector<ProjectRollupInput>& contributions,
-                                       JsonObject counts, const std::function<std::vector<RollupJob>()>& alongside) {
+                                       JsonObject counts, std::vector<RollupJob> alongside) {
     foldersToSync_.insert(runner_.importDirectory);
     auto begun = disk_.add([this, document = std::move(document)]() mutable {
       StoreDocumentHead head = writer_.storeDocumentHead(std::move(document));
@@ -274,7 +271,7 @@ class ImportRun {
       if (file) file->startWriteBack();
       return BegunDocument{.head = std::move(head), .file = std::move(file)};
     });
-    StoreRollup rollup = rollUpStore(contributions, &context_, alongside());
+    StoreRollup rollup = rollUpStore(contributions, &context_, std::move(alongside));
     JsonObject more{{"projects", std::move(rollup.projects)}, {"interleave", std::move(rollup.interleave)}};
     return disk_.add([begun = std::move(begun), more = std::move(more).merge(std::move(counts)),
                       held = std::optional<BegunDocument>()]() mutable {
@@ -311,16 +308,12 @@ class ImportRun {
     const auto synced = qScopeGuard([&] { syncFolders(); });
     if (!unwritten_.empty()) {
       if (staged.valid()) std::ignore = staged.get();  // Dropped, and so removed.
-      activity_ = {};
-      for (const auto& [store, sessions] : recorded_) {
-        if (!unwritten_.contains(store)) activity_.record(store, sessions);
-      }
+      for (const auto& [store, error] : unwritten_) activity_.forget(store);
       document = writer_.crossStoreDocument(activity_);
-      recorded_.clear();
       return document ? document->write() : Result<>();
     }
-    disk_.add([recorded = std::move(recorded_)] {});  // Freed there, while the document is put in place.
-    recorded_.clear();
+    // Freed there, while the document is put in place.
+    disk_.add([activity = std::make_unique<CrossStoreActivity>(std::exchange(activity_, {}))] {});
     if (!document) return {};
     auto file = staged.get();
     TAVI_TRY(file);
@@ -527,7 +520,6 @@ class ImportRun {
   DocumentWriter writer_;
   ProjectHasher hasher_;
   CrossStoreActivity activity_;
-  std::vector<std::pair<QString, std::vector<ProjectRollupInput>>> recorded_;  // Until the cross-store document.
   std::deque<std::pair<HistoryStore, std::future<Result<>>>> writing_;
   std::map<QString, Error> unwritten_;
   std::set<QString> foldersToSync_;

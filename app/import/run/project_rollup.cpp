@@ -19,13 +19,49 @@ void runAll(std::vector<RollupJob> jobs, const ReadContext* context) {
   }
 }
 
-std::size_t spansOf(const std::vector<const ProjectRollupInput*>& sessions) {
+std::size_t spanCount(const std::vector<const ProjectRollupInput*>& sessions) {
   return std::size_t(sumOf(sessions, [](const ProjectRollupInput* session) { return session->spans.size(); }));
 }
 
-template <class T>
-void appendAll(std::vector<T>& to, const std::vector<T>& items) {
-  to.insert(to.end(), items.begin(), items.end());
+// The spans of the sessions, one session after another.
+ActiveSpans spansOf(const std::vector<const ProjectRollupInput*>& sessions) {
+  ActiveSpans spans;
+  spans.reserve(spanCount(sessions));
+  for (const ProjectRollupInput* session : sessions)
+    spans.insert(spans.end(), session->spans.begin(), session->spans.end());
+  return spans;
+}
+
+// The sessions' interleave is made of parts of about this many spans and prompts, each merged by a job of its own.
+constexpr std::size_t kInterleavePart = 4096;
+
+// Jobs that each merge a part of the sessions' interleave into a place in `parts`, which is made for them here. The
+// sessions and the parts must stay until the jobs are done.
+std::vector<RollupJob> interleaveJobs(const std::vector<const ProjectRollupInput*>& sessions,
+                                      std::vector<InterleavePart>& parts) {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;  // Of sessions, with the size of each.
+  std::vector<std::size_t> sizes;
+  for (std::size_t begin = 0, end = 0; begin < sessions.size(); begin = end) {
+    std::size_t size = 0;
+    while (end < sessions.size() && size < kInterleavePart) {
+      size += sessions[end]->spans.size() + sessions[end]->promptTimes.size();
+      ++end;
+    }
+    ranges.emplace_back(begin, end);
+    sizes.push_back(size);
+  }
+  parts.resize(ranges.size());
+  std::vector<RollupJob> jobs;
+  for (std::size_t place = 0; place < ranges.size(); ++place) {
+    jobs.push_back({sizes[place], [&sessions, &parts, place, range = ranges[place]] {
+                      InterleavePart part;
+                      for (std::size_t index = range.first; index < range.second; ++index) {
+                        part.add(sessions[index]->spans, sessions[index]->promptTimes);
+                      }
+                      parts[place] = std::move(part).merged();
+                    }});
+  }
+  return jobs;
 }
 
 struct ProjectRollup {
@@ -36,7 +72,10 @@ struct ProjectRollup {
   std::int64_t handsOnMinutes = 0;
   std::int64_t agentSupervisingMinutes = 0;
   std::set<Date> activeDays;  // Those with a prompt.
-  ActiveSpans spans;
+  bool hasSpans = false;
+  // Its `elapsed`, of which the figures and the days are worked out apart.
+  JsonObject elapsedFigures;
+  JsonArray elapsedDays;
 
   void add(const ProjectRollupInput& session) {
     if (sessions++ == 0) {
@@ -48,12 +87,12 @@ struct ProjectRollup {
     handsOnMinutes += split.handsOnMinutes();
     agentSupervisingMinutes += split.agentSupervisingMinutes();
     for (const DateTime prompt : session.promptTimes) activeDays.insert(prompt.localDate());
-    appendAll(spans, session.spans);
+    hasSpans |= !session.spans.empty();
   }
 
   auto rank() const { return std::pair(-(handsOnMinutes + agentSupervisingMinutes), projectLabel.value_or(QString())); }
 
-  Json toJson(Json elapsed) const {
+  Json toJson() {
     return JsonObject{{"projectHash", projectHash},
                       {"projectLabel", projectLabel},
                       {"sessions", sessions},
@@ -61,7 +100,8 @@ struct ProjectRollup {
                       {"handsOnMinutes", handsOnMinutes},
                       {"agentSupervisingMinutes", agentSupervisingMinutes},
                       {"activeDays", activeDays.size()},
-                      {"elapsed", spans.empty() ? Json::absent() : std::move(elapsed)}};
+                      {"elapsed", hasSpans ? Json(std::move(elapsedFigures).append("days", std::move(elapsedDays)))
+                                           : Json::absent()}};
   }
 };
 
@@ -73,25 +113,25 @@ JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions, const 
 
 StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context,
                         std::vector<RollupJob> alongside) {
-  // Each project's sessions in order, then each project added up and measured as one job, beside the interleave.
+  // Each project's sessions in order. Its figures are worked out by one job, and its days with its sums by another;
+  // the interleave is worked out in parts beside them, and the parts joined.
+  const auto all = mapped(sessions, [](const ProjectRollupInput& session) { return &session; });
   OrderedMap<QString, std::vector<const ProjectRollupInput*>> sessionsOf;
   for (const ProjectRollupInput& session : sessions) sessionsOf[session.key()].push_back(&session);
   std::vector<ProjectRollup> projects(sessionsOf.size());
-  std::vector<Json> elapsed(projects.size());
-  StoreRollup rollup;
+  std::vector<InterleavePart> parts;
   std::vector<RollupJob> jobs = std::move(alongside);
-  jobs.push_back({std::size_t(sumOf(sessions,
-                                    [](const ProjectRollupInput& session) {
-                                      return session.spans.size() + session.promptTimes.size();
-                                    })),
-                  [&] { rollup.interleave = interleaveOfSessions(sessions); }});
+  std::ranges::move(interleaveJobs(all, parts), std::back_inserter(jobs));
   for (std::size_t place = 0; const auto& [key, its] : sessionsOf) {
-    // Its spans are gone through once as they are added, and twice as they are measured.
-    jobs.push_back({3 * spansOf(its), [&, place, its = &its] {
+    // Each of the two gathers the project's spans, then goes through them about once more.
+    const std::size_t size = 2 * spanCount(its);
+    jobs.push_back({size, [&, place, its = &its] {
                       ProjectRollup& project = projects[place];
-                      project.spans.reserve(spansOf(*its));
                       for (const ProjectRollupInput* session : *its) project.add(*session);
-                      if (!project.spans.empty()) elapsed[place] = buildProjectElapsed(project.spans);
+                      if (project.hasSpans) project.elapsedDays = projectElapsedDays(spansOf(*its));
+                    }});
+    jobs.push_back({size, [&, place, its = &its] {
+                      if (spanCount(*its) > 0) projects[place].elapsedFigures = projectElapsedFigures(spansOf(*its));
                     }});
     ++place;
   }
@@ -99,37 +139,39 @@ StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const R
   std::vector<std::size_t> ranked(projects.size());
   std::iota(ranked.begin(), ranked.end(), std::size_t(0));
   sortBy(ranked, [&](std::size_t place) { return projects[place].rank(); });
-  for (const std::size_t place : ranked) rollup.projects.push_back(projects[place].toJson(std::move(elapsed[place])));
+  StoreRollup rollup{.interleave = interleaveToJson(InterleavePart::joined(std::move(parts)))};
+  for (const std::size_t place : ranked) rollup.projects.push_back(projects[place].toJson());
   return rollup;
 }
 
 Json interleaveOfSessions(const std::vector<ProjectRollupInput>& sessions) {
-  ActiveSpans spans;
-  Moments prompts;
-  spans.reserve(sumOf(sessions, [](const ProjectRollupInput& session) { return session.spans.size(); }));
-  prompts.reserve(sumOf(sessions, [](const ProjectRollupInput& session) { return session.promptTimes.size(); }));
-  for (const ProjectRollupInput& session : sessions) {
-    appendAll(spans, session.spans);
-    appendAll(prompts, session.promptTimes);
-  }
-  return interleaveToJson(spans, prompts);
+  InterleavePart part;
+  for (const ProjectRollupInput& session : sessions) part.add(session.spans, session.promptTimes);
+  return interleaveToJson(std::move(part).merged());
 }
 
-void CrossStoreActivity::record(const QString& store, const std::vector<ProjectRollupInput>& sessions) {
-  if (sessions.empty()) return;
+const std::vector<ProjectRollupInput>& CrossStoreActivity::record(const QString& store,
+                                                                  std::vector<ProjectRollupInput> sessions) {
+  if (!sessions.empty()) workedOut_.reset();
+  const auto& [_, kept] = recorded_.emplace_back(store, std::move(sessions));
+  index(store, kept);
+  return kept;
+}
+
+void CrossStoreActivity::forget(const QString& store) {
   workedOut_.reset();
-  activeSpans_.reserve(activeSpans_.size() +
-                       sumOf(sessions, [](const ProjectRollupInput& session) { return session.spans.size(); }));
-  promptMoments_.reserve(promptMoments_.size() +
-                         sumOf(sessions, [](const ProjectRollupInput& session) { return session.promptTimes.size(); }));
+  std::erase_if(recorded_, [&](const auto& recorded) { return recorded.first == store; });
+  buckets_.clear();
+  for (const auto& [recordedStore, sessions] : recorded_) index(recordedStore, sessions);
+}
+
+void CrossStoreActivity::index(const QString& store, const std::vector<ProjectRollupInput>& sessions) {
   for (const ProjectRollupInput& session : sessions) {
-    appendAll(promptMoments_, session.promptTimes);
     if (session.spans.empty()) continue;
-    appendAll(activeSpans_, session.spans);
     ProjectBucket& bucket = buckets_[session.key()];
     if (bucket.stores.empty()) bucket = {session.projectHash, session.label};
     bucket.stores.insert(store);
-    appendAll(bucket.activeSpans, session.spans);
+    bucket.sessions.push_back(&session);
   }
 }
 
@@ -139,17 +181,20 @@ StoreIds CrossStoreActivity::stores() const {
   return stores;
 }
 
-// The interleave, then each project's days and its figures as two jobs.
+// The interleave in parts, then each project's days and its figures as two jobs.
 std::vector<RollupJob> CrossStoreActivity::jobsFor(Figures& figures) const {
+  for (const auto& [store, sessions] : recorded_) {
+    for (const ProjectRollupInput& session : sessions) figures.sessions.push_back(&session);
+  }
   figures.figures.resize(buckets_.size());
   figures.days.resize(buckets_.size());
-  std::vector<RollupJob> jobs{
-      {activeSpans_.size() + promptMoments_.size(), [this, &figures] { figures.interleave = interleave(); }}};
+  std::vector<RollupJob> jobs = interleaveJobs(figures.sessions, figures.parts);
   for (std::size_t index = 0; const auto& [key, bucket] : buckets_) {
-    if (!bucket.activeSpans.empty()) {
-      const std::size_t spans = bucket.activeSpans.size();
-      jobs.push_back({spans, [&, index] { figures.days[index] = projectElapsedDays(bucket.activeSpans); }});
-      jobs.push_back({spans, [&, index] { figures.figures[index] = projectElapsedFigures(bucket.activeSpans); }});
+    if (!bucket.sessions.empty()) {
+      // As a project's jobs in its store's rollup, which may run beside these.
+      const std::size_t spans = 2 * spanCount(bucket.sessions);
+      jobs.push_back({spans, [&, index] { figures.days[index] = projectElapsedDays(spansOf(bucket.sessions)); }});
+      jobs.push_back({spans, [&, index] { figures.figures[index] = projectElapsedFigures(spansOf(bucket.sessions)); }});
     }
     ++index;
   }
@@ -170,7 +215,7 @@ std::pair<Json, JsonArray> CrossStoreActivity::interleaveAndProjects(const ReadC
   }
   JsonArray projects;
   for (std::size_t index = 0; const auto& [key, bucket] : buckets_) {
-    Json elapsed = bucket.activeSpans.empty()
+    Json elapsed = bucket.sessions.empty()
                        ? buildProjectElapsed({})
                        : Json(std::move(figures->figures[index].append("days", std::move(figures->days[index]))));
     projects.push_back(JsonObject{{"projectHash", bucket.projectDigest},
@@ -179,7 +224,7 @@ std::pair<Json, JsonArray> CrossStoreActivity::interleaveAndProjects(const ReadC
                                   {"elapsed", std::move(elapsed)}});
     ++index;
   }
-  return {std::move(figures->interleave), std::move(projects)};
+  return {interleaveToJson(InterleavePart::joined(std::move(figures->parts))), std::move(projects)};
 }
 
 }  // namespace tavi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include "app/import/readers/read_context.h"
 #include "app/import/session_figures.h"
 #include "base/ordered_map.h"
@@ -44,11 +46,13 @@ StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const R
 // A run's activity over all stores, in which an hour spent with two agents counts once.
 class CrossStoreActivity {
  public:
-  void record(const QString& store, const std::vector<ProjectRollupInput>& sessions);
+  // The sessions are kept while the activity lives, in the list given back.
+  const std::vector<ProjectRollupInput>& record(const QString& store, std::vector<ProjectRollupInput> sessions);
+  // As if the store's sessions had not been recorded.
+  void forget(const QString& store);
 
   // The stores that gave any active time.
   StoreIds stores() const;
-  Json interleave() const { return interleaveToJson(activeSpans_, promptMoments_); }
   // The interleave and the projects, shared out on the context's threads.
   std::pair<Json, JsonArray> interleaveAndProjects(const ReadContext* context = nullptr) const;
 
@@ -62,20 +66,21 @@ class CrossStoreActivity {
     std::optional<QString> projectDigest;
     std::optional<QString> label;
     StoreIds stores;
-    ActiveSpans activeSpans;
+    std::vector<const ProjectRollupInput*> sessions;  // Those with active time, in the order recorded.
   };
-  // What the jobs work out: the interleave, and each bucket's figures and days.
+  // What the jobs work out: the parts of the interleave, and each bucket's figures and days.
   struct Figures {
-    Json interleave;
+    std::vector<const ProjectRollupInput*> sessions;  // All of them, in the order recorded.
+    std::vector<InterleavePart> parts;
     std::vector<JsonObject> figures;
     std::vector<JsonArray> days;
   };
 
+  void index(const QString& store, const std::vector<ProjectRollupInput>& sessions);
   std::vector<RollupJob> jobsFor(Figures& figures) const;
 
+  std::deque<std::pair<QString, std::vector<ProjectRollupInput>>> recorded_;  // So that the buckets' places stay.
   OrderedMap<QString, ProjectBucket> buckets_;
-  ActiveSpans activeSpans_;
-  Moments promptMoments_;
   mutable std::unique_ptr<Figures> workedOut_;  // By the jobs given last, until taken or until more is recorded.
 };
 
