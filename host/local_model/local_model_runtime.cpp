@@ -160,29 +160,9 @@ Processors processors() {
   return {std::max(1, CPU_COUNT(&allowed)), std::max<int>(1, int(cores.size()))};
 }
 
-// The threads that write a reply, and those that read a prompt: on no more than one thread a physical core.
-//
-// Writing waits on memory, which a few threads fill, and every step of it waits for its slowest thread: half the
-// processors that the process may run on, for the others are the desktop's, and no more than `kMaxThreads`. Reading a
-// prompt is arithmetic in large batches, which every thread speeds, while the user waits for it: three quarters of the
-// processors, for a thread where another program runs holds the rest up. A small model gets fewer: below some hundred
-// megabytes of weights a thread waits more than it works.
-struct Threads {
-  int writing = 1;
-  int reading = 1;
-};
-
-Threads threadCounts(const llama_model* model) {
-  constexpr std::uint64_t kBytesPerThread = 128 << 20;
-  static const Threads most = [] {
-    const Processors here = processors();
-    const int writing = std::clamp(std::min(here.cores, here.allowed / 2), 1, kMaxThreads);
-    return Threads{writing, std::clamp(std::min(here.cores, here.allowed * 3 / 4), writing, 2 * kMaxThreads)};
-  }();
-  const auto forModel = [&](int threads) {
-    return static_cast<int>(std::clamp<std::uint64_t>(llama_model_size(model) / kBytesPerThread, 1, threads));
-  };
-  return {forModel(most.writing), forModel(most.reading)};
+LocalModelRuntime::Threads threadCounts(const llama_model* model) {
+  static const Processors here = processors();
+  return LocalModelRuntime::threadsFor(llama_model_size(model), here.allowed, here.cores);
 }
 
 struct ContextDeleter {
@@ -265,6 +245,25 @@ struct LocalModelRuntime::Model {
 LocalModelRuntime::LocalModelRuntime() { initBackendOnce(); }
 
 LocalModelRuntime::~LocalModelRuntime() = default;
+
+// On no more than one thread a physical core. Writing waits on memory, which a few threads fill, and every step of it
+// waits for its slowest thread: half the processors that the process may run on, for the others are the desktop's, and
+// no more than `kMaxThreads`. Reading a prompt is arithmetic in large batches, which every thread speeds, while the
+// user waits for it: three quarters of the processors, for a thread where another program runs holds the rest up.
+//
+// A small model gets fewer: below some hundred megabytes of weights a writing thread waits more than it works. A
+// reading thread does a whole batch's arithmetic with each weight that it loads, and so pays for itself on a quarter
+// of them.
+LocalModelRuntime::Threads LocalModelRuntime::threadsFor(std::uint64_t modelBytes, int allowed, int cores) {
+  constexpr std::uint64_t kBytesPerWritingThread = 128 << 20;
+  constexpr std::uint64_t kBytesPerReadingThread = kBytesPerWritingThread / 4;
+  const int writing = std::clamp(std::min(cores, allowed / 2), 1, kMaxThreads);
+  const int reading = std::clamp(std::min(cores, allowed * 3 / 4), writing, 2 * kMaxThreads);
+  const auto forModel = [&](int threads, std::uint64_t bytesPerThread) {
+    return static_cast<int>(std::clamp<std::uint64_t>(modelBytes / bytesPerThread, 1, threads));
+  };
+  return {forModel(writing, kBytesPerWritingThread), forModel(reading, kBytesPerReadingThread)};
+}
 
 Result<LocalModelRuntime::Model*, GenerationFailure> LocalModelRuntime::load(const QString& path) {
   if (model_ && model_->path == path) return model_.get();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -54,6 +55,14 @@ class LocalModelRuntime {
   // reads at a time or within one, which is then given up; what was read before it is kept. How many tokens the model
   // read, rather than kept: a prompt that would not fit is left unread.
   Result<int, GenerationFailure> readAhead(const GenerationRequest& request, const StopCheck& stop = {});
+
+  // The threads that write a reply, and those that read a prompt, for a model of `modelBytes` bytes of weights where
+  // the process may run on `allowed` processors of `cores` physical cores.
+  struct Threads {
+    int writing = 1;
+    int reading = 1;
+  };
+  static Threads threadsFor(std::uint64_t modelBytes, int allowed, int cores);
 
   // Whether the reply of the last generation came through the file's chat template.
   bool usedChatTemplate() const { return usedChatTemplate_; }
