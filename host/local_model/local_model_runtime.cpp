@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/channels/local_llm.h"
@@ -365,10 +366,11 @@ Result<int, GenerationFailure> LocalModelRuntime::readAhead(const GenerationRequ
   const int count = static_cast<int>(prompt->tokens.size());
   if (count > prompt->limit) return 0;
   // A whole prompt's last token the generation reads again all the same. A start goes on past itself, likely by as
-  // much as the last prompt went on past what was read of it before: a context too small for that grows now rather
-  // than once the user has sent it.
+  // much as the last prompt went on past its own: a context too small for that grows now rather than once the user
+  // has sent it, or paused, when what the draft would send is read whole.
   const int reading = request.wholePrompt ? count - 1 : count;
-  const int coming = request.wholePrompt ? count : std::min(count + promptTokensRead_, prompt->limit);
+  const int coming = request.wholePrompt ? count : std::min(count + pastStart_, prompt->limit);
+  if (!request.wholePrompt) startRead_ = count;
   model.keepStartOf(prompt->tokens, reading);
   if (!makeRoom(model, coming + prompt->maxTokens, prompt->limit + prompt->maxTokens))
     return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
@@ -427,6 +429,8 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
   const std::optional<int> read = model.readRestOf(tokens, count);
   if (!read) return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
   promptTokensRead_ = *read;
+  const int start = std::exchange(startRead_, 0);
+  pastStart_ = start > 0 ? std::max(*read, count - start) : *read;
 
   llama_sampler_chain_params chainParameters = llama_sampler_chain_default_params();
   chainParameters.no_perf = true;

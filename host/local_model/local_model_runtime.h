@@ -82,6 +82,10 @@ class LocalModelRuntime {
   std::unique_ptr<Model> model_;
   bool usedChatTemplate_ = false;
   int promptTokensRead_ = 0;
+  // The tokens of the last start of a user turn read ahead since the last generation, if one was.
+  int startRead_ = 0;
+  // How far the last generation's prompt went on past the start read ahead of it, or past what the model kept of it.
+  int pastStart_ = 0;
 };
 
 }  // namespace tavi::host
