@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/channels/local_llm.h"
@@ -160,29 +161,9 @@ Processors processors() {
   return {std::max(1, CPU_COUNT(&allowed)), std::max<int>(1, int(cores.size()))};
 }
 
-// The threads that write a reply, and those that read a prompt: on no more than one thread a physical core.
-//
-// Writing waits on memory, which a few threads fill, and every step of it waits for its slowest thread: half the
-// processors that the process may run on, for the others are the desktop's, and no more than `kMaxThreads`. Reading a
-// prompt is arithmetic in large batches, which every thread speeds, while the user waits for it: three quarters of the
-// processors, for a thread where another program runs holds the rest up. A small model gets fewer: below some hundred
-// megabytes of weights a thread waits more than it works.
-struct Threads {
-  int writing = 1;
-  int reading = 1;
-};
-
-Threads threadCounts(const llama_model* model) {
-  constexpr std::uint64_t kBytesPerThread = 128 << 20;
-  static const Threads most = [] {
-    const Processors here = processors();
-    const int writing = std::clamp(std::min(here.cores, here.allowed / 2), 1, kMaxThreads);
-    return Threads{writing, std::clamp(std::min(here.cores, here.allowed * 3 / 4), writing, 2 * kMaxThreads)};
-  }();
-  const auto forModel = [&](int threads) {
-    return static_cast<int>(std::clamp<std::uint64_t>(llama_model_size(model) / kBytesPerThread, 1, threads));
-  };
-  return {forModel(most.writing), forModel(most.reading)};
+LocalModelRuntime::Threads threadCounts(const llama_model* model) {
+  static const Processors here = processors();
+  return LocalModelRuntime::threadsFor(llama_model_size(model), here.allowed, here.cores);
 }
 
 struct ContextDeleter {
@@ -265,6 +246,25 @@ struct LocalModelRuntime::Model {
 LocalModelRuntime::LocalModelRuntime() { initBackendOnce(); }
 
 LocalModelRuntime::~LocalModelRuntime() = default;
+
+// On no more than one thread a physical core. Writing waits on memory, which a few threads fill, and every step of it
+// waits for its slowest thread: half the processors that the process may run on, for the others are the desktop's, and
+// no more than `kMaxThreads`. Reading a prompt is arithmetic in large batches, which every thread speeds, while the
+// user waits for it: three quarters of the processors, for a thread where another program runs holds the rest up.
+//
+// A small model gets fewer: below some hundred megabytes of weights a writing thread waits more than it works. A
+// reading thread does a whole batch's arithmetic with each weight that it loads, and so pays for itself on a quarter
+// of them.
+LocalModelRuntime::Threads LocalModelRuntime::threadsFor(std::uint64_t modelBytes, int allowed, int cores) {
+  constexpr std::uint64_t kBytesPerWritingThread = 128 << 20;
+  constexpr std::uint64_t kBytesPerReadingThread = kBytesPerWritingThread / 4;
+  const int writing = std::clamp(std::min(cores, allowed / 2), 1, kMaxThreads);
+  const int reading = std::clamp(std::min(cores, allowed * 3 / 4), writing, 2 * kMaxThreads);
+  const auto forModel = [&](int threads, std::uint64_t bytesPerThread) {
+    return static_cast<int>(std::clamp<std::uint64_t>(modelBytes / bytesPerThread, 1, threads));
+  };
+  return {forModel(writing, kBytesPerWritingThread), forModel(reading, kBytesPerReadingThread)};
+}
 
 Result<LocalModelRuntime::Model*, GenerationFailure> LocalModelRuntime::load(const QString& path) {
   if (model_ && model_->path == path) return model_.get();
@@ -366,10 +366,11 @@ Result<int, GenerationFailure> LocalModelRuntime::readAhead(const GenerationRequ
   const int count = static_cast<int>(prompt->tokens.size());
   if (count > prompt->limit) return 0;
   // A whole prompt's last token the generation reads again all the same. A start goes on past itself, likely by as
-  // much as the last prompt went on past what was read of it before: a context too small for that grows now rather
-  // than once the user has sent it.
+  // much as the last prompt went on past its own: a context too small for that grows now rather than once the user
+  // has sent it, or paused, when what the draft would send is read whole.
   const int reading = request.wholePrompt ? count - 1 : count;
-  const int coming = request.wholePrompt ? count : std::min(count + promptTokensRead_, prompt->limit);
+  const int coming = request.wholePrompt ? count : std::min(count + pastStart_, prompt->limit);
+  if (!request.wholePrompt) startRead_ = count;
   model.keepStartOf(prompt->tokens, reading);
   if (!makeRoom(model, coming + prompt->maxTokens, prompt->limit + prompt->maxTokens))
     return failure(channels::local_llm::kGenerationFailed, "The model's context could not be made");
@@ -428,6 +429,8 @@ Result<QString, GenerationFailure> LocalModelRuntime::generate(const GenerationR
   const std::optional<int> read = model.readRestOf(tokens, count);
   if (!read) return failure(channels::local_llm::kGenerationFailed, "The model could not read the prompt");
   promptTokensRead_ = *read;
+  const int start = std::exchange(startRead_, 0);
+  pastStart_ = start > 0 ? std::max(*read, count - start) : *read;
 
   llama_sampler_chain_params chainParameters = llama_sampler_chain_default_params();
   chainParameters.no_perf = true;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -55,6 +56,14 @@ class LocalModelRuntime {
   // read, rather than kept: a prompt that would not fit is left unread.
   Result<int, GenerationFailure> readAhead(const GenerationRequest& request, const StopCheck& stop = {});
 
+  // The threads that write a reply, and those that read a prompt, for a model of `modelBytes` bytes of weights where
+  // the process may run on `allowed` processors of `cores` physical cores.
+  struct Threads {
+    int writing = 1;
+    int reading = 1;
+  };
+  static Threads threadsFor(std::uint64_t modelBytes, int allowed, int cores);
+
   // Whether the reply of the last generation came through the file's chat template.
   bool usedChatTemplate() const { return usedChatTemplate_; }
   // How many tokens of the last generation's prompt the model read, rather than kept from the request before.
@@ -73,6 +82,10 @@ class LocalModelRuntime {
   std::unique_ptr<Model> model_;
   bool usedChatTemplate_ = false;
   int promptTokensRead_ = 0;
+  // The tokens of the last start of a user turn read ahead since the last generation, if one was.
+  int startRead_ = 0;
+  // How far the last generation's prompt went on past the start read ahead of it, or past what the model kept of it.
+  int pastStart_ = 0;
 };
 
 }  // namespace tavi::host

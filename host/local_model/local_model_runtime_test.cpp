@@ -142,6 +142,24 @@ TEST_F(LocalModelRuntimeTest, ReadsAheadAWholePromptToComeAndStopsWhereItIsKeepi
   }
 }
 
+TEST(LocalModelThreadsTest, WritesOnHalfTheProcessorsAndReadsOnThreeQuartersFewerForASmallModel) {
+  constexpr std::uint64_t kMegabyte = 1 << 20;
+  for (const auto& [modelBytes, allowed, cores, writing, reading] : {
+           // The default profile's model: every reading thread pays for itself.
+           std::tuple{1100 * kMegabyte, 15, 15, 7, 11},
+           {1100 * kMegabyte, 8, 8, 4, 6},
+           {1100 * kMegabyte, 16, 8, 8, 8},  // Two processors a core.
+           {1100 * kMegabyte, 64, 64, 8, 16},
+           {300 * kMegabyte, 15, 15, 2, 9},
+           {1 * kMegabyte, 15, 15, 1, 1},
+           {1100 * kMegabyte, 1, 1, 1, 1},
+       }) {
+    const LocalModelRuntime::Threads threads = LocalModelRuntime::threadsFor(modelBytes, allowed, cores);
+    EXPECT_EQ(std::pair(threads.writing, threads.reading), std::pair(writing, reading))
+        << modelBytes / kMegabyte << " MB on " << allowed << " processors of " << cores << " cores";
+  }
+}
+
 TEST_F(LocalModelRuntimeTest, UsesTheFilesChatTemplate) {
   // The template's prompt ends in a line break, which the model follows with "USER: more" and its end of turn.
   const auto generated = generate(model(ChatTemplate::chatMarkup), "Then stop");
