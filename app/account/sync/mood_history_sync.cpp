@@ -31,9 +31,9 @@ QueryParameters MoodHistorySync::nextPageQuery() const {
 Task<Result<>> MoodHistorySync::pullPage(Keep keep) {
   const auto answer = co_await api_.get("/api/Mood/history", nextPageQuery());
   if (!answer) co_return logged({describeErrorKind(answer.error())});
-  MoodHistoryPage page = parseMoodHistoryPage(*answer);
-  // A page holds what was asked for, whatever else came.
-  if (page.checkIns.size() > std::size_t(kPageSize)) page.checkIns.resize(std::size_t(kPageSize));
+  // All that came is kept, also past the size asked for: a page cut short without a cursor would come back whole on
+  // the next pass, and its rest would never be reached.
+  const MoodHistoryPage page = parseMoodHistoryPage(*answer);
   if (!page.checkIns.empty()) {
     if (const Result<> kept = keep(page.checkIns); !kept) co_return logged(kept.error());
   }

@@ -41,7 +41,9 @@ TEST_F(SyncSteps, AMoodPageMovesOnPastAnUnreadableEntryButOnlyOnceItIsStored) {
   EXPECT_EQ(askedFor("fromDate"), std::nullopt);
 }
 
-TEST_F(SyncSteps, AMoodPageKeepsNoMoreCheckInsThanWereAskedFor) {
+// A server may send more than the page size asked for, with no cursor: what it sends past that is kept too, since the
+// next pass would only be sent the same page again.
+TEST_F(SyncSteps, AMoodPageKeepsEveryCheckInItHoldsBeyondThoseAskedFor) {
   JsonArray checkIns;
   for (int id = 1; id <= 201; ++id)
     checkIns.push_back(JsonObject{{"id", id}, {"at", "2025-03-03T10:00:00Z"}, {"stressPerception", "threat"}});
@@ -52,7 +54,7 @@ TEST_F(SyncSteps, AMoodPageKeepsNoMoreCheckInsThanWereAskedFor) {
     return {};
   })));
   EXPECT_EQ(askedFor("limit"), "200");
-  EXPECT_EQ(stored, 200u);
+  EXPECT_EQ(stored, 201u);
 }
 
 TEST_F(SyncSteps, RecoveryIsTakenOnlyFromAnAnswerForTheRollingWindow) {

@@ -157,6 +157,15 @@ struct Texts {
 
 }  // namespace
 
+TodayIntent TodayIntent::of(const DayWalkThrough& day) {
+  TodayIntent intent{.intention = day.goal};
+  for (const DayActivityLine& line : day.facts) {
+    const DateTime at = line.at.toLocal();
+    intent.recorded.push_back({at.hour(), at.minute(), line.text});
+  }
+  return intent;
+}
+
 QString promptText(const ShellIntent& intent) { return std::visit(Prompt{}, intent); }
 
 HandOffTexts handOffTextsOf(const ShellIntent& intent) { return std::visit(Texts{}, intent); }

@@ -98,6 +98,9 @@ struct TodayIntent {
   QString intention;
   std::vector<Entry> recorded;
   bool operator==(const TodayIntent&) const = default;
+
+  // The day as the closing panel shows it: its goal, and its lines at their local times.
+  static TodayIntent of(const DayWalkThrough& day);
 };
 
 using ShellIntent = std::variant<WeekIntent, MoveIntent, DayIntent, PatternIntent, DivergenceIntent, YesterdayIntent,

@@ -46,6 +46,13 @@ TEST(ShellIntentPrompts, AreWrittenFromTheReadingsOwnData) {
                   .contains("today:\n9:05 Review\n14:30 Tests\n\nAsk me"));
 }
 
+TEST(ShellIntentTexts, TodayTakesTheClosingDaysLinesAtTheirLocalTimes) {
+  const ScopedTimeZone zone("Europe/Berlin");
+  const DayWalkThrough day{"Ship it",
+                           {{DateTime::utc(2025, 3, 5, 8, 5), "Review"}, {DateTime::local(2025, 3, 5, 14), "Tests"}}};
+  EXPECT_EQ(TodayIntent::of(day), (TodayIntent{"Ship it", {{9, 5, "Review"}, {14, 0, "Tests"}}}));
+}
+
 TEST(ShellIntentTexts, LabelEachKind) {
   EXPECT_EQ(handOffTextsOf(DayIntent{}).label, "Set a plan");
   EXPECT_EQ(handOffTextsOf(DayIntent{.currentPlan = "Walk"}).label, "Change plan");

@@ -1,6 +1,5 @@
 #include "app/screens/dashboard/aims_pieces.h"
 
-#include "app/account/account_services.h"
 #include "app/design/design.h"
 #include "app/screens/common/controller_scope.h"
 #include "app/screens/dashboard/aims/changes_tried_panel.h"
@@ -32,7 +31,7 @@ std::span<const WorkExperiment> newest(const std::optional<std::vector<WorkExper
 }
 
 Task<> shareBird(Context& context, ChronotypeLabel label) {
-  const QString address = TaviControllerScope::read(context).account().config.webAppHost;
+  const QString address = TaviControllerScope::read(context).webAppHost();
   co_await showShareSheet(
       context, {.title = "Share your bird",
                 .picture = KeptBirdShareCard{label, periodPhraseForSpan(label.windowStart, label.windowEnd), address},

@@ -176,7 +176,7 @@ class OnboardingState final : public State<OnboardingFlow> {
 
   // Nothing where the maker's web address is not set.
   Callback benchmarkPageOpener() {
-    const QString host = controller().account().config.webAppHost;
+    const QString host = controller().webAppHost();
     if (host.isEmpty()) return nullptr;
     return [this, url = "https://" + host + "/benchmark"] {
       std::ignore = ScreenServicesScope::of(context()).launcher.openUrl(url);

@@ -1,6 +1,5 @@
 #include "app/screens/reveal/reveal_cards.h"
 
-#include "app/account/account_services.h"
 #include "app/design/design.h"
 #include "app/design/film_styles.h"
 #include "app/design/scenes/reveal/data_scenes.h"
@@ -110,7 +109,7 @@ QString readFromStoresLine(const RevealFacts& facts) {
 
 std::vector<RevealCard> buildRevealCards(StateAreas& controller, const RevealFilmMoments& moments) {
   const std::shared_ptr<const RevealFacts> facts = moments.facts;
-  const QString watermark = controller.account().config.webAppHost;
+  const QString watermark = controller.webAppHost();
   const auto lists = std::make_shared<CardFacts>(controller.history().shared(), controller.history().workContexts());
   std::vector<RevealCard> cards;
 

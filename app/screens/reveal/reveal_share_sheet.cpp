@@ -267,7 +267,7 @@ class RevealShareSheetState final : public State<RevealShareSheet> {
       co_return;
     }
     const std::size_t count = files.size();
-    const QString link = shareLink(controller.account().config.webAppHost, kShareSource).value_or(QString());
+    const QString link = shareLink(controller.webAppHost(), kShareSource).value_or(QString());
     const Result<platform::FilesShared> shared = co_await sharing.shareFiles(std::move(files), link);
     if (!shared) {
       finish("Couldn't save the cards. " + shared.error().message + ".");

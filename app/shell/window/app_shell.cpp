@@ -107,7 +107,8 @@ class AppShellState final : public State<AppShell> {
                      .onCheckIn = widget().onCheckIn,
                      .onOpenDay = [this](Date day) { set(place_, {.pane = Pane::timeline, .timelineFocusDay = day}); },
                      .onOpenConnections = [this] { navigateTo(Pane::connectors); },
-                     .onChangePlan = [this](const DayIntent& day) { askCoach(day); }};
+                     .onChangePlan = [this](const DayIntent& day) { askCoach(day); },
+                     .onWalkThrough = [this](const DayWalkThrough& day) { askCoach(TodayIntent::of(day)); }};
   }
 
   Widget dashboard() {

@@ -299,6 +299,25 @@ TEST_F(AppShellTest, EachClickOnTheClosingNoticeOpensThePanelWhileTodayStaysInVi
   }
 }
 
+// "Explore why" on the closing panel opens the Conversation pane on the morning's goal and what the day recorded.
+TEST_F(AppShellTest, ExploringWhyOpensAConversationOnTheDay) {
+  UiDriver& ui = rig.launch();
+  ui.enterText(byKey("intention-goal"), "Ship it");
+  ui.tap("Start my day");
+  clickNotification("day_close");
+  ASSERT_TRUE(ui.waitFor("Closing the day"));
+  ui.tap("Explore why");
+  rig.settle();
+  ui.tap("Start talking");  // The pane's introduction comes first.
+  rig.settle();
+  EXPECT_TRUE(ui.has(pane("conversation")));
+  EXPECT_TRUE(
+      ui.has("This morning I wanted to get this done: Ship it\n\nHere's what this Mac recorded today:\nNothing "
+             "was recorded on this Mac.\n\nAsk me what stands out about the day. One question at a time, and "
+             "keep it short."))
+      << ui.texts().join(" | ").toStdString();
+}
+
 TEST_F(AppShellTest, AChangeOfThemeFadesAndKeepsWhatWasTyped) {
   UiDriver& ui = rig.launch();
   ui.enterText(byKey("intention-goal"), "Half a thought");

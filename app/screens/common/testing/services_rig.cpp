@@ -8,7 +8,7 @@ namespace tavi {
 struct ServicesRig::Built {
   ServicesRig& rig;
   StateAreas& controller = rig.controller();
-  HostNavigation navigation{rig.appSide, controller.account().config.webAppHost};
+  HostNavigation navigation{rig.appSide, controller.webAppHost()};
   NotificationClient notifications{rig.appSide, navigation};
   LoginItemClient loginItem{rig.appSide};
   AppLock appLock{rig.secrets, rig.authenticator};

@@ -98,7 +98,7 @@ class ConnectedToolsSectionState final : public State<ConnectedToolsSection> {
   bool canPair() const { return !pairing_ && !trim(widget().entry.text()).isEmpty(); }
 
   std::optional<ToolPairingLink> enteredLink() const {
-    return ToolPairingLink::parse(widget().entry.text(), account().config.webAppHost);
+    return ToolPairingLink::parse(widget().entry.text(), TaviControllerScope::read(context()).webAppHost());
   }
 
   Task<> load() {
