@@ -43,8 +43,21 @@ endif()
 pkg_check_modules(cmark REQUIRED IMPORTED_TARGET libcmark-gfm)
 # The language-model runtime for the CPU alone: `llama` and its `ggml::` libraries, shared, and the CPU backends that
 # it chooses from as it starts. They lie beside the program's own libraries, in both trees (cmake/Install.cmake).
+# `scripts/setup --tests` may have built it with the tests' one backend alone, which the release does not ship.
+if(NOT TAVI_CHECK AND EXISTS ${TAVI_DEPS_DIR}/llama/.for-tests)
+  message(FATAL_ERROR "The language-model runtime has been built for the tests alone. Run scripts/setup first.")
+endif()
 find_package(llama CONFIG REQUIRED PATHS ${TAVI_DEPS_DIR}/llama NO_DEFAULT_PATH)
 file(GLOB TAVI_LLAMA_LIBRARIES ${TAVI_DEPS_DIR}/llama/lib/*.so*)
+# A backend of an earlier build would still be found there and loaded.
+file(GLOB copied ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/libggml*.so* ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/libllama.so*)
+foreach(library IN LISTS TAVI_LLAMA_LIBRARIES)
+  cmake_path(GET library FILENAME name)
+  list(REMOVE_ITEM copied ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/${name})
+endforeach()
+if(copied)
+  file(REMOVE ${copied})
+endif()
 file(COPY ${TAVI_LLAMA_LIBRARIES} DESTINATION ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVI_DEPS_DIR}/llama/.digest)
 

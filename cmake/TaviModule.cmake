@@ -6,7 +6,7 @@
 #
 #   *_test.cpp     the program `app_store_test`, run by CTest inside scripts/sandbox with the SANDBOX options
 #   *_bench.cpp    part of `tavi-bench`, and alone the program `app_store_bench`
-#   foo_fuzz.cpp   the libFuzzer program `foo_fuzz`
+#   foo_fuzz.cpp   the libFuzzer program `foo_fuzz`, which no test runs: the target `fuzzers` builds them all
 #   testing/*.cpp  `app_store_testing`: fakes and builders, given to the tests of every module that depends on this one
 #   main.cpp       left to the folder's own add_executable
 #   other *.cpp    the library
@@ -92,7 +92,8 @@ function(tavi_module)
       get_filename_component(fuzzed_folder ${source} DIRECTORY)
       set(others ${sources})
       _tavi_take(others "^${fuzzed_folder}/" fuzzed)
-      add_executable(${fuzzer} ${source} ${fuzzed})
+      add_executable(${fuzzer} EXCLUDE_FROM_ALL ${source} ${fuzzed})
+      add_dependencies(fuzzers ${fuzzer})
       target_compile_options(${fuzzer} PRIVATE -fsanitize=fuzzer)
       target_link_options(${fuzzer} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${fuzzer} PRIVATE ${name}_testing)
@@ -125,6 +126,9 @@ function(tavi_add_layers)
   add_executable(tavi-empty-window cmake/empty_window.cpp)
   target_link_libraries(tavi-empty-window PRIVATE Qt6::Widgets)
   set_target_properties(tavi-empty-window PROPERTIES EXCLUDE_FROM_ALL ${TAVI_CHECK})
+  if(TAVI_CHECK)
+    add_custom_target(fuzzers)
+  endif()
 
   get_property(folders GLOBAL PROPERTY TAVI_MODULE_FOLDERS)
   foreach(folder IN LISTS folders)
