@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -233,6 +234,11 @@ void nextTurns(benchmark::State& state, const QString& model, bool ahead, bool t
     const std::function<void()> sent = pause ? readWholeAheadFor(runtime, model, prompt, *pause, reading) : nullptr;
     turns.push_back(timedTurn(runtime, model, prompt, sent));
     turns.back().afterMessage = tokensAfterMessage(runtime, model, turn, message);
+    // Each turn on a line of its own, for the worst of them is where the time goes.
+    std::fprintf(stderr, "NextTurns%s%s%s turn %d: first piece %.2f s, %d tokens read, whole %.2f s\n",
+                 ahead ? "/ReadAhead" : "", typed ? "/Typed" : "",
+                 pause ? qPrintable(QString("/Pause:%1ms").arg(pause->count())) : "", turn, turns.back().firstPiece,
+                 turns.back().promptTokens, turns.back().whole);
   }
   report(state, turns);
 }
