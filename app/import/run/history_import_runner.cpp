@@ -312,8 +312,8 @@ class ImportRun {
       document = writer_.crossStoreDocument(activity_);
       return document ? document->write() : Result<>();
     }
-    // Freed there, while the document is put in place.
-    disk_.add([activity = std::make_unique<CrossStoreActivity>(std::exchange(activity_, {}))] {});
+    // Freed on the threads while the document is on its way to the disk.
+    activity_.clear(&context_);
     if (!document) return {};
     auto file = staged.get();
     TAVI_TRY(file);
