@@ -129,8 +129,6 @@ int run(int argc, char** argv) {
   // Xlib's reading of the locale's text conversions, which Qt's connection to the display waits for.
   const std::jthread windowText = platform::prepareWindowText();
   QApplication application(argc, argv);
-  // And the cursor library's reading of the display, which the window's first cursor waits for.
-  const std::jthread cursors = platform::prepareCursors();
   // What was begun ends before the application object, also in a copy that only hands its links over.
   const auto unprepared = qScopeGuard([&prepared] { prepared.reset(); });
   QApplication::setApplicationName("Korvia Tavi");
@@ -144,10 +142,12 @@ int run(int argc, char** argv) {
   if (isRelayed) return EXIT_SUCCESS;
 
   holdUntilFirstFrame(systemClock(), kFirstFramePatience);
-  // The first frame's backdrop is filled by the threads of Qt's pool, which a thread of its own starts meanwhile.
+  // The first frame's backdrop is filled by the threads of Qt's pool, which a thread of its own starts meanwhile, and
+  // then the one for the cursor library's reading of the display, which the window's first cursor waits for.
   QThreadPool* const pool = QThreadPool::globalInstance();
   const std::jthread poolStart([pool] {
     for (int thread = 0; thread < pool->maxThreadCount(); ++thread) pool->start([] {});
+    const std::jthread cursors = platform::prepareCursors();
   });
   // Fontconfig's answers for the first frame's fonts are worked out on the font thread, from the last start's list.
   startFontMatches(homeDirectory() + "/first-frame-fonts");
