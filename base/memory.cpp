@@ -18,17 +18,17 @@ void limitAllocatorReserves() {
   mallopt(M_MMAP_THRESHOLD, 16 * kMegabyte);
 }
 
-std::jthread prepareHeap(size_t bytes) {
+std::function<void()> prepareHeap(size_t bytes) {
   // What stays of the heap's top once the block is freed is under the threshold, so the allocator keeps it.
   const size_t kept = std::min(bytes, kTrimThreshold * 3 / 4);
   // Taken on this thread, the block is of its heap, which a free on another thread returns it to.
   auto* const block = static_cast<volatile char*>(std::malloc(kept));
-  if (!block) return {};
-  return std::jthread([block, kept] {
+  if (!block) return [] {};
+  return [block, kept] {
     constexpr size_t kPage = 4096;
     for (size_t at = 0; at < kept; at += kPage) block[at] = 0;
     std::free(const_cast<char*>(block));
-  });
+  };
 }
 
 void releaseFreedMemory() { malloc_trim(0); }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <thread>
+#include <functional>
 
 namespace tavi {
 
@@ -9,10 +9,10 @@ namespace tavi {
 // each thread that ever ran, where `releaseFreedMemory` does not reach.
 void limitAllocatorReserves();
 
-// Has a thread write to `bytes` of the heap, so that the kernel gives it their pages, and free them again: the
-// calling thread's next allocations take those pages and do not meet them missing one by one. Kept under the size that
-// the allocator gives back once freed.
-std::jthread prepareHeap(size_t bytes);
+// Takes `bytes` of the calling thread's heap, and gives back the work that writes to them, so that the kernel gives
+// them their pages, and frees them again, on whichever thread runs it: the calling thread's next allocations take
+// those pages and do not meet them missing one by one. Kept under the size that the allocator gives back once freed.
+std::function<void()> prepareHeap(size_t bytes);
 
 // Hands the heap's free pages back to the system. For the end of a large job, since the allocator would keep them.
 void releaseFreedMemory();

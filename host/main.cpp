@@ -104,28 +104,31 @@ int run(int argc, char** argv) {
   preferX11();
   qputenv("QT_XCB_GL_INTEGRATION", "none");  // Everything is drawn in software; loading a GL driver only costs.
   std::signal(SIGPIPE, SIG_IGN);
-  // The heap that the start grows into is given its pages on a thread, where the build of the first pane would meet
-  // them missing one by one.
-  const std::jthread heap = prepareHeap(kHeapAhead);
   // The App begins what needs no display, the keyring's session, while Qt connects to the display.
   std::unique_ptr<AppPreparation> prepared(taviPrepareApp());
   // A start without arguments asks meanwhile whether a copy runs on this home and brings its window back. One with
   // arguments waits for Qt to take out its own, and hands the links among the rest over.
+  std::packaged_task<bool()> reopen;
   std::future<bool> reopened;
   if (argc <= 1) {
-    reopened = std::async(std::launch::async, [home = homeDirectory()] { return platform::relayReopen(home); });
+    reopen = std::packaged_task<bool()>([home = homeDirectory()] { return platform::relayReopen(home); });
+    reopened = reopen.get_future();
   }
-  // The crypto library sets itself up meanwhile too.
-  const std::jthread cryptoSetUp(prepareCrypto);
-  // And the system's font configuration, which the font list waits for, and fontconfig's reading of the bundled faces,
-  // which adding them waits for.
-  const std::jthread fontConfiguration(loadFontConfiguration);
-  const std::jthread faceReadings(readBundledFacesAhead);
+  // Meanwhile too: the system's font configuration, which the font list waits for, and fontconfig's reading of the
+  // bundled faces, which adding them waits for; the crypto library's set-up; and the pages of the heap that the start
+  // grows into, which the build of the first pane would meet missing one by one. A thread of their own starts them,
+  // since each thread started costs the thread that starts it a fifth of a millisecond, more as more of the program's
+  // threads run.
+  const std::jthread preparing([reopen = std::move(reopen), heap = prepareHeap(kHeapAhead)]() mutable {
+    const std::jthread fontConfiguration(loadFontConfiguration);
+    const std::jthread faceReadings(readBundledFacesAhead);
+    const std::jthread cryptoSetUp(prepareCrypto);
+    if (reopen.valid()) reopen();
+    heap();
+  });
   // Xlib's reading of the locale's text conversions, which Qt's connection to the display waits for.
   const std::jthread windowText = platform::prepareWindowText();
   QApplication application(argc, argv);
-  // And the cursor library's reading of the display, which the window's first cursor waits for.
-  const std::jthread cursors = platform::prepareCursors();
   // What was begun ends before the application object, also in a copy that only hands its links over.
   const auto unprepared = qScopeGuard([&prepared] { prepared.reset(); });
   QApplication::setApplicationName("Korvia Tavi");
@@ -139,10 +142,12 @@ int run(int argc, char** argv) {
   if (isRelayed) return EXIT_SUCCESS;
 
   holdUntilFirstFrame(systemClock(), kFirstFramePatience);
-  // The first frame's backdrop is filled by the threads of Qt's pool, which a thread of its own starts meanwhile.
+  // The first frame's backdrop is filled by the threads of Qt's pool, which a thread of its own starts meanwhile, and
+  // then the one for the cursor library's reading of the display, which the window's first cursor waits for.
   QThreadPool* const pool = QThreadPool::globalInstance();
   const std::jthread poolStart([pool] {
     for (int thread = 0; thread < pool->maxThreadCount(); ++thread) pool->start([] {});
+    const std::jthread cursors = platform::prepareCursors();
   });
   // Fontconfig's answers for the first frame's fonts are worked out on the font thread, from the last start's list.
   startFontMatches(homeDirectory() + "/first-frame-fonts");

@@ -54,7 +54,7 @@ std::unique_ptr<WindowSystem> systemWindowSystem();
 std::jthread prepareWindowText();
 
 // Has the cursor library learn on a thread what it needs of the display, which the first cursor that Qt sets asks it
-// on the main thread otherwise. After the application object is made.
+// on the main thread otherwise. After the application object is made, on any thread.
 std::jthread prepareCursors();
 
 }  // namespace tavi::platform

@@ -312,10 +312,17 @@ Task<Result<std::optional<QString>>> KeyringSecretStore::read(QString name) {
   openSessionAhead();
   std::shared_future<std::shared_ptr<const DirectRead>> ahead;
   if (const auto found = ahead_.find(name); found != ahead_.end()) ahead = ahead_.extract(found).mapped();
-  const DirectRead direct =
-      co_await runInBackground([name, session = session_, opening = opening_, ahead](const WorkerLink&) {
-        return ahead.valid() ? *ahead.get() : readDirectly(name, session, opening);
-      });
+  std::optional<DirectRead> answer;
+  if (ahead.valid() && ahead.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    // A read made ahead that has come is taken on the next turn, as one from a thread would be, without the thread.
+    co_await yieldToEventLoop();
+    answer = *ahead.get();
+  } else {
+    answer = co_await runInBackground([name, session = session_, opening = opening_, ahead](const WorkerLink&) {
+      return ahead.valid() ? *ahead.get() : readDirectly(name, session, opening);
+    });
+  }
+  const DirectRead& direct = *answer;
   takeOpenedSession();
   if (direct.sessionDropped && direct.session == session_) session_.reset();
   if (!direct.found) co_return direct.found.error();

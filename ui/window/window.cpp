@@ -1,5 +1,7 @@
 #include "ui/window/window.h"
 
+#include <sys/mman.h>
+
 #include <QBackingStore>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -39,9 +41,9 @@ QPointF scrollDistance(const QWheelEvent& event) {
   return event.modifiers() & Qt::ShiftModifier && distance.x() == 0 ? distance.transposed() : distance;
 }
 
-// Writes to each page of an image, which gives it to the program, in stretches that a thread and the UI thread take
-// in turn: the UI thread, once it needs the image, writes what no thread has begun rather than wait for a thread that a
-// busy machine has not run yet, and waits only for the stretch being written.
+// Has the kernel give each page of an image to the program, as a write to it would, in stretches that a thread and the
+// UI thread take in turn: the UI thread, once it needs the image, writes what no thread has begun rather than wait for
+// a thread that a busy machine has not run yet, and waits only for the stretch being written.
 class PageTouch {
  public:
   PageTouch(uchar* bytes, qsizetype size) : bytes_(bytes), stretches_((size + kStretch - 1) / kStretch), size_(size) {}
@@ -55,8 +57,13 @@ class PageTouch {
   void touch() {
     ++busy_;
     for (qsizetype stretch = next_++; stretch < stretches_; stretch = next_++) {
-      const qsizetype end = std::min(size_, (stretch + 1) * kStretch);
-      for (qsizetype at = stretch * kStretch; at < end; at += kPage) bytes_[at] = 0;
+      const qsizetype begin = stretch * kStretch;
+      const qsizetype end = std::min(size_, begin + kStretch);
+      // One call has the kernel give the stretch all its pages, rather than a fault for each of them.
+      if (reinterpret_cast<quintptr>(bytes_) % kPage == 0 &&
+          madvise(bytes_ + begin, end - begin, MADV_POPULATE_WRITE) == 0)
+        continue;
+      for (qsizetype at = begin; at < end; at += kPage) bytes_[at] = 0;
     }
     --busy_;
   }
@@ -250,12 +257,13 @@ void Window::prepareFirstFrame() {
 
 bool Window::event(QEvent* event) {
   // Qt may remake the backing store as it paints, and once the window is shown the window system's expose paints it
-  // by another way than this widget's events.
+  // by another way than this widget's events. The frame that a show builds goes into the tree's own surface, so its
+  // pages are still touched meanwhile.
   const QEvent::Type type = event->type();
-  if (host_ && (type == QEvent::Show || type == QEvent::UpdateRequest || type == QEvent::Paint))
-    host_->waitUntilPrepared();
+  if (host_ && (type == QEvent::UpdateRequest || type == QEvent::Paint)) host_->waitUntilPrepared();
   bool used = false;
   if (host_) runGuarded("An event", [&] { used = host_->deliver(*event); });
+  if (host_ && type == QEvent::Show) host_->waitUntilPrepared();
   if (!used) return QWidget::event(event);
   event->accept();
   return true;
