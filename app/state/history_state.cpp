@@ -93,14 +93,15 @@ Task<> HistoryState::import() {
   notifyListeners();
 
   const HistoryImportRunner runner{.sources = runSources_, .clock = &clock()};
-  const auto result = co_await runner.run([this](const StoreReadProgress& progress) { onImportProgress(progress); });
+  auto result = co_await runner.run([this](const StoreReadProgress& progress) { onImportProgress(progress); });
   co_await reread();
   lastImportErrors_ = errorsOf(result);
   recordWeeklyRead();
   importRunning_ = false;
   runSources_.clear();
   notifyListeners();
-  if (result) imported.emit(collectImportEvents(*result));
+  // The run's events are taken over, not copied on this thread.
+  if (result) imported.emit(collectImportEvents(std::move(*result)));
 }
 
 void HistoryState::onImportProgress(const StoreReadProgress& progress) {

@@ -536,6 +536,14 @@ ImportEvents collectImportEvents(const ImportRunResult& result) {
   return events;
 }
 
+ImportEvents collectImportEvents(ImportRunResult&& result) {
+  ImportEvents events;
+  for (StoreRunResult& store : result.stores) {
+    std::ranges::move(store.events.sessions, std::back_inserter(events.sessions));
+  }
+  return events;
+}
+
 Task<Result<ImportRunResult>> HistoryImportRunner::run(ProgressSink onProgress) const {
   return runInBackground([runner = *this, onProgress](const WorkerLink& link) {
     const auto forward = [&](const StoreReadProgress& progress) {

@@ -25,6 +25,8 @@ struct ImportRunResult {
 };
 
 ImportEvents collectImportEvents(const ImportRunResult& result);
+// The same, taking the events over rather than copying them.
+ImportEvents collectImportEvents(ImportRunResult&& result);
 
 // One import: reads the consented stores, and replaces their documents and the cross-store document in the
 // history-import folder. It never changes an agent's files. Run one at a time.
