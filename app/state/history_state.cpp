@@ -5,6 +5,7 @@
 #include "app/readings/patterns/history/busy_days.h"
 #include "app/store/work_record_repository.h"
 #include "base/memory.h"
+#include "base/worker.h"
 
 namespace tavi {
 namespace {
@@ -100,8 +101,15 @@ Task<> HistoryState::import() {
   importRunning_ = false;
   runSources_.clear();
   notifyListeners();
-  // The run's events are taken over, not copied on this thread.
-  if (result) imported.emit(collectImportEvents(std::move(*result)));
+  if (!result) co_return;
+  // The run's events are taken over, not copied on this thread, and freed on a thread of their own once the listeners
+  // have them: a year holds a quarter of a million.
+  auto events = std::make_shared<ImportEvents>(collectImportEvents(std::move(*result)));
+  imported.emit(*events);
+  tasks_.start(runOnThread([events = std::move(events)](const WorkerLink&) mutable {
+    events.reset();
+    releaseFreedMemory();
+  }));
 }
 
 void HistoryState::onImportProgress(const StoreReadProgress& progress) {

@@ -121,10 +121,12 @@ SessionEvents ClaudeSessionTally::toEvents(const ActiveSpans& spans) const {
     writeUsage(summary);
   });
   if (compactionManualCount > 0) {
-    events.add("context_compression_manual", endedAt(), {{"compactionCount", compactionManualCount}});
+    events.addWritten("context_compression_manual", endedAt(),
+                      [&](JsonWriter& out) { out.member("compactionCount", compactionManualCount); });
   }
   if (compactionAutoCount > 0) {
-    events.add("context_compression_auto", endedAt(), {{"compactionCount", compactionAutoCount}});
+    events.addWritten("context_compression_auto", endedAt(),
+                      [&](JsonWriter& out) { out.member("compactionCount", compactionAutoCount); });
   }
   return events;
 }

@@ -92,7 +92,9 @@ void CodexSessionTally::writeJson(JsonWriter& out, const ActiveSpans& spans,
 SessionEvents CodexSessionTally::toEvents(const ActiveSpans& spans) const {
   SessionEvents events = directEvents({HistoryStore::codex, sessionId, workingDirectory, cliVersion});
   for (const LongTurn& turn : longTurns) {
-    events.add("agent_loop_long", turn.at, {{"durationBucket", durationBucket(turn.length)}}, EventProvenance::direct);
+    events.addWritten(
+        "agent_loop_long", turn.at, [&](JsonWriter& out) { out.member("durationBucket", durationBucket(turn.length)); },
+        EventProvenance::direct);
   }
   addSummaryEvents(events, spans, [&](JsonWriter& summary) {
     summary.member("toolCallCount", toolCallCount)

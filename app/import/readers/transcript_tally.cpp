@@ -69,25 +69,25 @@ SessionEvents TranscriptTally::directEvents(SessionEvents::Origin origin) const 
 
 void TranscriptTally::addSummaryEvents(SessionEvents& events, const ActiveSpans& spans,
                                        const std::function<void(JsonWriter&)>& addMetrics) const {
-  std::string summary;
-  JsonWriter out(summary);
-  out.beginObject();
-  out.member("promptCount", promptCount)
-      .member("activeMinutes", activeSplit(spans).activeMinutes())
-      .member("durationBucket", durationBucket(extent->length()))
-      .member("afterHoursPrompts", afterHoursPrompts)
-      .member("toolFailureCount", toolFailureCount());
-  addMetrics(out);
-  out.member("startedAt", startedAt().toUtc());
-  out.endObject();
-  events.addWritten("create_focus_session", endedAt(), std::move(summary));
-  if (afterHoursPrompts > 0)
-    events.add("after_hours_ai_session", endedAt(), {{"afterHoursPrompts", afterHoursPrompts}});
+  events.addWritten("create_focus_session", endedAt(), [&](JsonWriter& out) {
+    out.member("promptCount", promptCount)
+        .member("activeMinutes", activeSplit(spans).activeMinutes())
+        .member("durationBucket", durationBucket(extent->length()))
+        .member("afterHoursPrompts", afterHoursPrompts)
+        .member("toolFailureCount", toolFailureCount());
+    addMetrics(out);
+    out.member("startedAt", startedAt().toUtc());
+  });
+  if (afterHoursPrompts > 0) {
+    events.addWritten("after_hours_ai_session", endedAt(),
+                      [&](JsonWriter& out) { out.member("afterHoursPrompts", afterHoursPrompts); });
+  }
   if (toolFailureCount() > 0) {
-    events.add("tool_failure", endedAt(),
-               {{"toolFailureCount", toolFailureCount()},
-                {"toolResultErrorCount", toolResultErrorCount},
-                {"apiErrorCount", apiErrorCount}});
+    events.addWritten("tool_failure", endedAt(), [&](JsonWriter& out) {
+      out.member("toolFailureCount", toolFailureCount())
+          .member("toolResultErrorCount", toolResultErrorCount)
+          .member("apiErrorCount", apiErrorCount);
+    });
   }
 }
 

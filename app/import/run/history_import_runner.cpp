@@ -37,6 +37,7 @@ struct StoreHarvest {
   void add(const Session& session) {
     document.sessions.push_back(SessionText::of(session.toJson()));
     events.sessions.push_back(session.toEvents());
+    events.sessions.back().compact();
   }
 };
 
@@ -433,6 +434,7 @@ class ImportRun {
       harvest.document.sessions[index] =
           SessionText::of(tally.endedAt(), QByteArray(buffer.data(), qsizetype(buffer.size())));
       harvest.events.sessions[index] = tally.toEvents(contribution.spans);
+      harvest.events.sessions[index].compact();
       contribution.promptTimes = std::move(tally.promptTimes);  // Once the text and the events have them.
     });
     harvest.document.extra = std::move(extra);
