@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QRegularExpression>
@@ -93,6 +94,19 @@ class FirstFrameShown {
   Subscription shown_;
 };
 
+// The application that the event loop hands to the screen readers' bridge as it starts.
+QObject* accessibleRoot = nullptr;
+
+// The bridge asks the display and then the session bus where the screen readers' bus is, two round trips that the
+// first frame would wait for as the event loop starts; it is handed the application once that frame is shown.
+void bridgeScreenReadersAfterFirstFrame() {
+  QAccessible::installRootObjectHandler([](QObject* root) { accessibleRoot = root; });
+  runAfterFirstFrame([] {
+    QAccessible::installRootObjectHandler(nullptr);
+    if (accessibleRoot) QAccessible::setRootObject(std::exchange(accessibleRoot, nullptr));
+  });
+}
+
 QStringList linksAmong(const QStringList& arguments) {
   static const QRegularExpression scheme("^[A-Za-z][A-Za-z0-9+.-]*:");
   return arguments.sliced(1).filter(scheme);
@@ -114,11 +128,11 @@ int run(int argc, char** argv) {
     reopen = std::packaged_task<bool()>([home = homeDirectory()] { return platform::relayReopen(home); });
     reopened = reopen.get_future();
   }
-  // Meanwhile too: the system's font configuration, which the font list waits for, and fontconfig's reading of the
-  // bundled faces, which adding them waits for; the crypto library's set-up; and the pages of the heap that the start
-  // grows into, which the build of the first pane would meet missing one by one. A thread of their own starts them,
-  // since each thread started costs the thread that starts it a fifth of a millisecond, more as more of the program's
-  // threads run.
+  // Meanwhile too: the system's font configuration, which the font list waits for, first, as it takes longest;
+  // fontconfig's reading of the bundled faces, which adding them waits for; the crypto library's set-up; and the pages
+  // of the heap that the start grows into, which the build of the first pane would meet missing one by one. A thread
+  // of their own starts them, since each thread started costs the thread that starts it a fifth of a millisecond, more
+  // as more of the program's threads run.
   const std::jthread preparing([reopen = std::move(reopen), heap = prepareHeap(kHeapAhead)]() mutable {
     const std::jthread fontConfiguration(loadFontConfiguration);
     const std::jthread faceReadings(readBundledFacesAhead);
@@ -142,6 +156,7 @@ int run(int argc, char** argv) {
   if (isRelayed) return EXIT_SUCCESS;
 
   holdUntilFirstFrame(systemClock(), kFirstFramePatience);
+  bridgeScreenReadersAfterFirstFrame();
   // The first frame's backdrop is filled by the threads of Qt's pool, which a thread of its own starts meanwhile, and
   // then the one for the cursor library's reading of the display, which the window's first cursor waits for.
   QThreadPool* const pool = QThreadPool::globalInstance();
@@ -156,6 +171,7 @@ int run(int argc, char** argv) {
   // that it does not draw once it is shown), and the icon comes after.
   FirstFrameShown firstFrame;
   const std::jthread fontListing([&firstFrame](const std::stop_token& stop) {
+    loadFontConfiguration();  // Or waits for the thread that reads it.
     QFontDatabase::families();
     prepareFonts();
     if (firstFrame.wait(stop)) prepareLaterFonts();

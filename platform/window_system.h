@@ -53,8 +53,9 @@ std::unique_ptr<WindowSystem> systemWindowSystem();
 // On the main thread, before the application object is made.
 std::jthread prepareWindowText();
 
-// Has the cursor library learn on a thread what it needs of the display, which the first cursor that Qt sets asks it
-// on the main thread otherwise. After the application object is made, on any thread.
+// Has the cursor library learn on a thread what it needs of the display, and of its extension for cursors' names,
+// which the first cursor that Qt sets asks it on the main thread otherwise. After the application object is made, on
+// any thread.
 std::jthread prepareCursors();
 
 }  // namespace tavi::platform

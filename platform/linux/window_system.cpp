@@ -250,16 +250,25 @@ std::jthread prepareWindowText() {
 
 std::jthread prepareCursors() {
   auto* const x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  // Qt's connection to the display opens the library and keeps it.
+  // Qt's connection to the display opens the library and keeps it, and the library its own for cursors' names.
   void* const library = dlopen("libXcursor.so.1", RTLD_LAZY | RTLD_NOLOAD);
   if (!library) return {};
+  void* const names = dlopen("libXfixes.so.3", RTLD_LAZY | RTLD_NOLOAD);
   const auto defaultSize = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XcursorGetDefaultSize"));
+  // Naming the first cursor asks the display about the extension first, twice over.
+  const auto namesExtension =
+      names ? reinterpret_cast<int (*)(Display*, int*, int*)>(dlsym(names, "XFixesQueryExtension")) : nullptr;
   if (!x11 || !x11->display() || !defaultSize) {
+    if (names) dlclose(names);
     dlclose(library);
     return {};
   }
-  return std::jthread([library, defaultSize, display = x11->display()] {
+  return std::jthread([library, names, defaultSize, namesExtension, display = x11->display()] {
     defaultSize(display);
+    int event = 0;
+    int error = 0;
+    if (namesExtension) namesExtension(display, &event, &error);
+    if (names) dlclose(names);
     dlclose(library);
   });
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 #include "base/lazy_library.h"
@@ -104,7 +105,10 @@ bool isDrawnFirst(FontFamily family) {
 }  // namespace
 
 // Qt's font database itself links the library, so opening it here loads nothing new.
-void loadFontConfiguration() { TAVI_LAZY_FUNCTION(fontconfigLibrary, FcInit)(); }
+void loadFontConfiguration() {
+  static std::once_flag loaded;
+  std::call_once(loaded, [] { TAVI_LAZY_FUNCTION(fontconfigLibrary, FcInit)(); });
+}
 
 void readBundledFacesAhead() {
   std::vector<FaceToRead> faces;

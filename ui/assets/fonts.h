@@ -17,7 +17,8 @@ QFont oversampledFont(const TextStyle& style);
 bool isBundledFontData(const void* bytes, qsizetype size);
 
 // Reads the system's font configuration and the caches of its fonts, which the font list and the first text wait for.
-// On any thread, and before the application object too.
+// Once: a call while another reads them waits for it, where fontconfig would read them a second time beside it, as
+// long again. On any thread, and before the application object too.
 void loadFontConfiguration();
 
 // Has fontconfig read the bundled faces ahead, as Qt will have it read each when `prepareFonts` adds it
