@@ -250,7 +250,8 @@ LocalModelRuntime::~LocalModelRuntime() = default;
 // On no more than one thread a physical core. Writing waits on memory, which a few threads fill, and every step of it
 // waits for its slowest thread: half the processors that the process may run on, for the others are the desktop's, and
 // no more than `kMaxThreads`. Reading a prompt is arithmetic in large batches, which every thread speeds, while the
-// user waits for it: three quarters of the processors, for a thread where another program runs holds the rest up.
+// user waits for it and the desktop is mostly idle: all the processors but one, which is left to the window, for a
+// thread that has to share its processor with another program holds all the others up.
 //
 // A small model gets fewer: below some hundred megabytes of weights a writing thread waits more than it works. A
 // reading thread does a whole batch's arithmetic with each weight that it loads, and so pays for itself on a quarter
@@ -259,7 +260,7 @@ LocalModelRuntime::Threads LocalModelRuntime::threadsFor(std::uint64_t modelByte
   constexpr std::uint64_t kBytesPerWritingThread = 128 << 20;
   constexpr std::uint64_t kBytesPerReadingThread = kBytesPerWritingThread / 4;
   const int writing = std::clamp(std::min(cores, allowed / 2), 1, kMaxThreads);
-  const int reading = std::clamp(std::min(cores, allowed * 3 / 4), writing, 2 * kMaxThreads);
+  const int reading = std::clamp(std::min(cores, allowed - 1), writing, 2 * kMaxThreads);
   const auto forModel = [&](int threads, std::uint64_t bytesPerThread) {
     return static_cast<int>(std::clamp<std::uint64_t>(modelBytes / bytesPerThread, 1, threads));
   };

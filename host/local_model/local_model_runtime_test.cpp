@@ -142,13 +142,15 @@ TEST_F(LocalModelRuntimeTest, ReadsAheadAWholePromptToComeAndStopsWhereItIsKeepi
   }
 }
 
-TEST(LocalModelThreadsTest, WritesOnHalfTheProcessorsAndReadsOnThreeQuartersFewerForASmallModel) {
+TEST(LocalModelThreadsTest, WritesOnHalfTheProcessorsAndReadsOnAllButOneFewerForASmallModel) {
   constexpr std::uint64_t kMegabyte = 1 << 20;
   for (const auto& [modelBytes, allowed, cores, writing, reading] : {
            // The default profile's model: every reading thread pays for itself.
-           std::tuple{1100 * kMegabyte, 15, 15, 7, 11},
-           {1100 * kMegabyte, 8, 8, 4, 6},
-           {1100 * kMegabyte, 16, 8, 8, 8},  // Two processors a core.
+           std::tuple{1100 * kMegabyte, 15, 15, 7, 14},
+           {1100 * kMegabyte, 8, 8, 4, 7},
+           {1100 * kMegabyte, 8, 4, 4, 4},  // Two processors a core.
+           {1100 * kMegabyte, 16, 8, 8, 8},
+           {1100 * kMegabyte, 2, 2, 1, 1},
            {1100 * kMegabyte, 64, 64, 8, 16},
            {300 * kMegabyte, 15, 15, 2, 9},
            {1 * kMegabyte, 15, 15, 1, 1},
