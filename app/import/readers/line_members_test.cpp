@@ -187,6 +187,24 @@ TEST(OnDemandReader, ReadsATranscriptsLinesAsTheWholeParseDoes) {
   EXPECT_EQ(onDemand, whole);
 }
 
+// Of the bytes after a backslash, only those of `"\\/bfnrt` and of a number stand as they are, wherever a run of
+// backslashes ends; the others, however like one of those they look, leave the line to the whole parse, where it is not
+// JSON.
+TEST(OnDemandReader, TakesOnlyTheEscapesThatStandForAByte) {
+  std::vector<std::string> texts;
+  for (const std::string_view escaped :
+       {"\\\"", "\\\\", "\\/", "\\b", "\\f", "\\n", "\\r",    "\\t",        "\\u00e9", "\\\\U", "\\B",
+        "\\R",  "\\N",  "\\T", "\\F", "\\|", "\\?", "\\\x0e", "\\\xC3\xA9", "\\ ",     "\\U",   "\\\\\\U"}) {
+    texts.push_back(std::string(R"({"type": "user", "uuid": "e", "note": "a)") + std::string(escaped) +
+                    R"(b", "message": {"content": "x"}})");
+  }
+  std::vector<Line> lines;
+  for (std::size_t index = 0; index < texts.size(); ++index) lines.push_back({texts[index].c_str(), index < 10});
+  expectReadOnDemand<ClaudeLineMembers>(lines);
+  const auto [onDemand, whole] = readBothWays<ClaudeFacts>(lines);
+  EXPECT_EQ(onDemand, whole);
+}
+
 TEST(OnDemandReader, ReadsACodexFilesLinesAsTheWholeParseDoes) {
   const std::vector<Line> lines = {
       {R"({"timestamp": "2025-03-01T10:00:00Z", "type": "session_meta", "payload": {"id": "t1", "cwd": "/w"}})", false},

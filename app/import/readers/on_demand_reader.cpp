@@ -101,12 +101,48 @@ bool areNumbers(std::string_view line, std::size_t offset, std::uint64_t escapes
   return true;
 }
 
+// Of 32 bytes, those that stand for themselves after a backslash (one of `"\\/bfnrt`), as bytes of all ones. Each such
+// byte is the one of its low half in a table, but for `b` and `r`, which share theirs with the quote; a byte of 128 or
+// more finds 0 there.
+__m256i standsEscaped(__m256i bytes) {
+  constexpr char kNone = char(0xFF);  // Of another low half than its place, so no byte finds itself there.
+  const __m256i table = _mm256_setr_epi8(kNone, kNone, '"', kNone, 't', kNone, 'f', kNone, kNone, kNone, kNone, kNone,
+                                         '\\', kNone, 'n', '/', kNone, kNone, '"', kNone, 't', kNone, 'f', kNone, kNone,
+                                         kNone, kNone, kNone, '\\', kNone, 'n', '/');
+  const auto is = [&](char byte) { return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(byte)); };
+  const __m256i found = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes);
+  return _mm256_or_si256(found, _mm256_or_si256(is('b'), is('r')));
+}
+
+// Whether each backslash of the line is followed, in it, by a byte that stands for itself after one. Each escaped
+// byte follows a backslash, so then each escape is one that the whole parse takes as it stands, however the runs of
+// backslashes fall. The line is looked at 32 bytes at a time, beside the 32 after each byte, which the padding after
+// it allows, with no branch but the loop's.
+bool hasPlainFollowers(std::string_view line) {
+  const char* const start = line.data();
+  const std::size_t last = line.size() - 1;
+  const auto unplain = [&](std::size_t offset) {
+    const __m256i backslashes =
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + offset)), _mm256_set1_epi8('\\'));
+    return _mm256_andnot_si256(standsEscaped(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + offset + 1))),
+                               backslashes);
+  };
+  __m256i found = _mm256_setzero_si256();
+  std::size_t offset = 0;
+  for (; offset + 32 <= last; offset += 32) found = _mm256_or_si256(found, unplain(offset));
+  // Of the last bytes, those followed in the line.
+  const std::uint32_t tail = std::uint32_t(_mm256_movemask_epi8(unplain(offset))) & ((1u << (last - offset)) - 1);
+  return _mm256_testz_si256(found, found) && tail == 0 && start[last] != '\\';
+}
+
 // Whether each escape of the line is one that the whole parse takes as it stands, without unescaping it. Outside its
-// texts a line has no backslash that is JSON, so the line is looked at whole, 64 bytes at a time, which the padding
-// after it allows, and the escaped bytes of each block found as the parser finds them, with no branch for each
-// escape; a block with no backslash costs no more than finding that. An escape of a number that may be a surrogate is
-// left to the whole parse, which mends one that is alone.
+// texts a line has no backslash that is JSON, so the line is looked at whole. Most lines are found so by the bytes
+// that follow their backslashes; the others are looked at again, 64 bytes at a time, and the escaped bytes of each
+// block found as the parser finds them, with no branch for each escape; a block with no backslash costs no more than
+// finding that. An escape of a number that may be a surrogate is left to the whole parse, which mends one that is
+// alone.
 bool hasPlainEscapes(std::string_view line) {
+  if (line.empty() || hasPlainFollowers(line)) return true;
   constexpr std::uint64_t kEvenBits = 0x5555555555555555;
   std::uint64_t carried = 0;  // Whether the first byte of the block is escaped by the last of the block before.
   const auto isPlain = [&](std::size_t offset, std::uint64_t inLine) {
