@@ -298,20 +298,33 @@ struct Value {
   return true;
 }
 
+// As `plainLength`, of the text of the value, whose closing quote is the last byte before the next token, but where the
+// next token follows at once, as it does in all but hand-spaced lines: then a short text is looked at in one go, for
+// no more than whether it holds a backslash.
+std::size_t plainLengthOf(Value text) {
+  const char* const start = text.start() + 1;
+  if (text.token + 1 >= text.tokens->count) return plainLength(start);
+  const char* const next = text.tokens->line.data() + text.tokens->starts[text.token + 1];
+  const std::size_t length = std::size_t(next - start) - 1;
+  if (next[-1] != '"' || length > 32) return plainLength(start);
+  const auto backslashes = std::uint32_t(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(start)), _mm256_set1_epi8('\\'))));
+  return (backslashes & ((std::uint64_t(1) << length) - 1)) == 0 ? length : std::string_view::npos;
+}
+
 // A key as it stands in the line, which is what it says where it holds no escape; a line with one that does is read
 // whole.
 bool keyOf(Value key, std::string_view& name) {
-  const char* const start = key.start() + 1;
-  const std::size_t length = plainLength(start);
+  const std::size_t length = plainLengthOf(key);
   if (length == std::string_view::npos) return false;
-  name = {start, length};
+  name = {key.start() + 1, length};
   return true;
 }
 
 // A text: its bytes as they stand where it holds no escape, with no copy, else written out without its escapes.
 [[gnu::noinline]] bool readText(Value value, JsonLeaf& leaf) {
   const char* const start = value.start() + 1;
-  if (const std::size_t length = plainLength(start); length != std::string_view::npos) {
+  if (const std::size_t length = plainLengthOf(value); length != std::string_view::npos) {
     leaf = JsonLeaf::ofText({start, length});
     return true;
   }
