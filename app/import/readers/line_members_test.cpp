@@ -167,6 +167,14 @@ TEST(OnDemandReader, ReadsATranscriptsLinesAsTheWholeParseDoes) {
       {R"({"type": "user", "uuid": "b11", "extra": [1}, "message": {"content": "x"}})", false},
       {R"({"type": "user", "uuid": "b12", "extra": {"a": 1,}, "message": {"content": "x"}})", false},
       {"{\"type\": \"user\", \"uuid\": \"b13\", \"note\": \"a\tb\", \"message\": {\"content\": \"x\"}}", false},
+      // A key or text ends where the token after it begins, however the line is spaced, and one of 32 bytes or more
+      // holds its escapes to its end.
+      {R"({"type" : "user" , "uuid" : "k1" , "cwd" : "/spaced\tdir" , "message" : {"content" : "Spaced"}})", true},
+      {R"({"type": "user", "uuid": "k2", "cwd": "\n234567890123456789012345678901", "message": {"content": "x"}})",
+       true},
+      {R"({"type": "user", "uuid": "k3", "cwd": "\n2345678901234567890123456789012", "message": {"content": "x"}})",
+       true},
+      {R"({"type": "user", "uuid": "k4", "\"quoted key of thirty-two bytes": 1, "message": {"content": "x"}})", false},
       // A run of backslashes escapes every other one, however long it runs.
       {R"({"type": "user", "uuid": "g3", "message": {"content": "x"}, "note":
           "\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\x"})",
