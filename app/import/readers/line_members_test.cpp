@@ -124,6 +124,10 @@ TEST(OnDemandReader, ReadsATranscriptsLinesAsTheWholeParseDoes) {
           {"prompt": "Go \"on\""}, "type": "tool_use", "id": "t1", "name": "mcp__ccd_session__spawn_task"},
           {"type": "tool_use", "name": "Bash", "input": {"prompt": "no"}}]}})",
        true},
+      {R"({"type": "assistant", "uuid": "a3", "requestId": "r3", "message": {"id": "m3", "usage": {"input_tokens":
+          999999999999999999, "output_tokens": 9999999999999999999, "cache_read_input_tokens": -999999999999999999,
+          "cache_creation_input_tokens": -9223372036854775808}}})",
+       true},
       {R"({"type": "user", "uuid": 7, "sessionId": null, "timestamp": 123, "cwd": ["x"], "isMeta": "true",
           "message": {"content": [{"type": "text", "text": "a"}, "loose", {"type": "text", "text": "b"}]}})",
        true},

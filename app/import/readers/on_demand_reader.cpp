@@ -340,9 +340,16 @@ bool keyOf(Value key, std::string_view& name) {
 // large for either, too small, or a negative zero, is left to the whole parse.
 [[gnu::noinline]] bool readNumber(Value value, JsonLeaf& leaf) {
   const char* const start = value.start();
-  const char* end = start + (*start == '-');
-  while (isDigit(*end)) ++end;
+  const char* const digits = start + (*start == '-');
+  const char* end = digits;
+  std::uint64_t magnitude = 0;  // Taken at once where it has too few digits to overflow, as a count has.
+  for (; isDigit(*end); ++end) magnitude = magnitude * 10 + std::uint64_t(*end - '0');
   if (*end != '.' && *end != 'e' && *end != 'E') {
+    if (constexpr std::ptrdiff_t kSafeDigits = 18; end > digits && end - digits <= kSafeDigits) {
+      if (magnitude == 0 && *start == '-') return false;
+      leaf = JsonLeaf::ofInteger(*start == '-' ? -std::int64_t(magnitude) : std::int64_t(magnitude));
+      return true;
+    }
     std::int64_t whole = 0;
     if (const auto read = std::from_chars(start, end, whole); read.ec == std::errc() && read.ptr == end) {
       if (whole == 0 && *start == '-') return false;
