@@ -124,6 +124,10 @@ TEST(OnDemandReader, ReadsATranscriptsLinesAsTheWholeParseDoes) {
           {"prompt": "Go \"on\""}, "type": "tool_use", "id": "t1", "name": "mcp__ccd_session__spawn_task"},
           {"type": "tool_use", "name": "Bash", "input": {"prompt": "no"}}]}})",
        true},
+      {R"({"type": "assistant", "uuid": "a3", "requestId": "r3", "message": {"id": "m3", "usage": {"input_tokens":
+          999999999999999999, "output_tokens": 9999999999999999999, "cache_read_input_tokens": -999999999999999999,
+          "cache_creation_input_tokens": -9223372036854775808}}})",
+       true},
       {R"({"type": "user", "uuid": 7, "sessionId": null, "timestamp": 123, "cwd": ["x"], "isMeta": "true",
           "message": {"content": [{"type": "text", "text": "a"}, "loose", {"type": "text", "text": "b"}]}})",
        true},
@@ -167,6 +171,14 @@ TEST(OnDemandReader, ReadsATranscriptsLinesAsTheWholeParseDoes) {
       {R"({"type": "user", "uuid": "b11", "extra": [1}, "message": {"content": "x"}})", false},
       {R"({"type": "user", "uuid": "b12", "extra": {"a": 1,}, "message": {"content": "x"}})", false},
       {"{\"type\": \"user\", \"uuid\": \"b13\", \"note\": \"a\tb\", \"message\": {\"content\": \"x\"}}", false},
+      // A key or text ends where the token after it begins, however the line is spaced, and one of 32 bytes or more
+      // holds its escapes to its end.
+      {R"({"type" : "user" , "uuid" : "k1" , "cwd" : "/spaced\tdir" , "message" : {"content" : "Spaced"}})", true},
+      {R"({"type": "user", "uuid": "k2", "cwd": "\n234567890123456789012345678901", "message": {"content": "x"}})",
+       true},
+      {R"({"type": "user", "uuid": "k3", "cwd": "\n2345678901234567890123456789012", "message": {"content": "x"}})",
+       true},
+      {R"({"type": "user", "uuid": "k4", "\"quoted key of thirty-two bytes": 1, "message": {"content": "x"}})", false},
       // A run of backslashes escapes every other one, however long it runs.
       {R"({"type": "user", "uuid": "g3", "message": {"content": "x"}, "note":
           "\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\x"})",
@@ -182,6 +194,24 @@ TEST(OnDemandReader, ReadsATranscriptsLinesAsTheWholeParseDoes) {
           "message": {"content": "x"}})",
        false},
   };
+  expectReadOnDemand<ClaudeLineMembers>(lines);
+  const auto [onDemand, whole] = readBothWays<ClaudeFacts>(lines);
+  EXPECT_EQ(onDemand, whole);
+}
+
+// Of the bytes after a backslash, only those of `"\\/bfnrt` and of a number stand as they are, wherever a run of
+// backslashes ends; the others, however like one of those they look, leave the line to the whole parse, where it is not
+// JSON.
+TEST(OnDemandReader, TakesOnlyTheEscapesThatStandForAByte) {
+  std::vector<std::string> texts;
+  for (const std::string_view escaped :
+       {"\\\"", "\\\\", "\\/", "\\b", "\\f", "\\n", "\\r",    "\\t",        "\\u00e9", "\\\\U", "\\B",
+        "\\R",  "\\N",  "\\T", "\\F", "\\|", "\\?", "\\\x0e", "\\\xC3\xA9", "\\ ",     "\\U",   "\\\\\\U"}) {
+    texts.push_back(std::string(R"({"type": "user", "uuid": "e", "note": "a)") + std::string(escaped) +
+                    R"(b", "message": {"content": "x"}})");
+  }
+  std::vector<Line> lines;
+  for (std::size_t index = 0; index < texts.size(); ++index) lines.push_back({texts[index].c_str(), index < 10});
   expectReadOnDemand<ClaudeLineMembers>(lines);
   const auto [onDemand, whole] = readBothWays<ClaudeFacts>(lines);
   EXPECT_EQ(onDemand, whole);

@@ -101,12 +101,48 @@ bool areNumbers(std::string_view line, std::size_t offset, std::uint64_t escapes
   return true;
 }
 
+// Of 32 bytes, those that stand for themselves after a backslash (one of `"\\/bfnrt`), as bytes of all ones. Each such
+// byte is the one of its low half in a table, but for `b` and `r`, which share theirs with the quote; a byte of 128 or
+// more finds 0 there.
+__m256i standsEscaped(__m256i bytes) {
+  constexpr char kNone = char(0xFF);  // Of another low half than its place, so no byte finds itself there.
+  const __m256i table = _mm256_setr_epi8(kNone, kNone, '"', kNone, 't', kNone, 'f', kNone, kNone, kNone, kNone, kNone,
+                                         '\\', kNone, 'n', '/', kNone, kNone, '"', kNone, 't', kNone, 'f', kNone, kNone,
+                                         kNone, kNone, kNone, '\\', kNone, 'n', '/');
+  const auto is = [&](char byte) { return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(byte)); };
+  const __m256i found = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes);
+  return _mm256_or_si256(found, _mm256_or_si256(is('b'), is('r')));
+}
+
+// Whether each backslash of the line is followed, in it, by a byte that stands for itself after one. Each escaped
+// byte follows a backslash, so then each escape is one that the whole parse takes as it stands, however the runs of
+// backslashes fall. The line is looked at 32 bytes at a time, beside the 32 after each byte, which the padding after
+// it allows, with no branch but the loop's.
+bool hasPlainFollowers(std::string_view line) {
+  const char* const start = line.data();
+  const std::size_t last = line.size() - 1;
+  const auto unplain = [&](std::size_t offset) {
+    const __m256i backslashes =
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + offset)), _mm256_set1_epi8('\\'));
+    return _mm256_andnot_si256(standsEscaped(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + offset + 1))),
+                               backslashes);
+  };
+  __m256i found = _mm256_setzero_si256();
+  std::size_t offset = 0;
+  for (; offset + 32 <= last; offset += 32) found = _mm256_or_si256(found, unplain(offset));
+  // Of the last bytes, those followed in the line.
+  const std::uint32_t tail = std::uint32_t(_mm256_movemask_epi8(unplain(offset))) & ((1u << (last - offset)) - 1);
+  return _mm256_testz_si256(found, found) && tail == 0 && start[last] != '\\';
+}
+
 // Whether each escape of the line is one that the whole parse takes as it stands, without unescaping it. Outside its
-// texts a line has no backslash that is JSON, so the line is looked at whole, 64 bytes at a time, which the padding
-// after it allows, and the escaped bytes of each block found as the parser finds them, with no branch for each
-// escape; a block with no backslash costs no more than finding that. An escape of a number that may be a surrogate is
-// left to the whole parse, which mends one that is alone.
+// texts a line has no backslash that is JSON, so the line is looked at whole. Most lines are found so by the bytes
+// that follow their backslashes; the others are looked at again, 64 bytes at a time, and the escaped bytes of each
+// block found as the parser finds them, with no branch for each escape; a block with no backslash costs no more than
+// finding that. An escape of a number that may be a surrogate is left to the whole parse, which mends one that is
+// alone.
 bool hasPlainEscapes(std::string_view line) {
+  if (line.empty() || hasPlainFollowers(line)) return true;
   constexpr std::uint64_t kEvenBits = 0x5555555555555555;
   std::uint64_t carried = 0;  // Whether the first byte of the block is escaped by the last of the block before.
   const auto isPlain = [&](std::size_t offset, std::uint64_t inLine) {
@@ -262,20 +298,33 @@ struct Value {
   return true;
 }
 
+// As `plainLength`, of the text of the value, whose closing quote is the last byte before the next token, but where the
+// next token follows at once, as it does in all but hand-spaced lines: then a short text is looked at in one go, for
+// no more than whether it holds a backslash.
+std::size_t plainLengthOf(Value text) {
+  const char* const start = text.start() + 1;
+  if (text.token + 1 >= text.tokens->count) return plainLength(start);
+  const char* const next = text.tokens->line.data() + text.tokens->starts[text.token + 1];
+  const std::size_t length = std::size_t(next - start) - 1;
+  if (next[-1] != '"' || length > 32) return plainLength(start);
+  const auto backslashes = std::uint32_t(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(start)), _mm256_set1_epi8('\\'))));
+  return (backslashes & ((std::uint64_t(1) << length) - 1)) == 0 ? length : std::string_view::npos;
+}
+
 // A key as it stands in the line, which is what it says where it holds no escape; a line with one that does is read
 // whole.
 bool keyOf(Value key, std::string_view& name) {
-  const char* const start = key.start() + 1;
-  const std::size_t length = plainLength(start);
+  const std::size_t length = plainLengthOf(key);
   if (length == std::string_view::npos) return false;
-  name = {start, length};
+  name = {key.start() + 1, length};
   return true;
 }
 
 // A text: its bytes as they stand where it holds no escape, with no copy, else written out without its escapes.
 [[gnu::noinline]] bool readText(Value value, JsonLeaf& leaf) {
   const char* const start = value.start() + 1;
-  if (const std::size_t length = plainLength(start); length != std::string_view::npos) {
+  if (const std::size_t length = plainLengthOf(value); length != std::string_view::npos) {
     leaf = JsonLeaf::ofText({start, length});
     return true;
   }
@@ -291,9 +340,16 @@ bool keyOf(Value key, std::string_view& name) {
 // large for either, too small, or a negative zero, is left to the whole parse.
 [[gnu::noinline]] bool readNumber(Value value, JsonLeaf& leaf) {
   const char* const start = value.start();
-  const char* end = start + (*start == '-');
-  while (isDigit(*end)) ++end;
+  const char* const digits = start + (*start == '-');
+  const char* end = digits;
+  std::uint64_t magnitude = 0;  // Taken at once where it has too few digits to overflow, as a count has.
+  for (; isDigit(*end); ++end) magnitude = magnitude * 10 + std::uint64_t(*end - '0');
   if (*end != '.' && *end != 'e' && *end != 'E') {
+    if (constexpr std::ptrdiff_t kSafeDigits = 18; end > digits && end - digits <= kSafeDigits) {
+      if (magnitude == 0 && *start == '-') return false;
+      leaf = JsonLeaf::ofInteger(*start == '-' ? -std::int64_t(magnitude) : std::int64_t(magnitude));
+      return true;
+    }
     std::int64_t whole = 0;
     if (const auto read = std::from_chars(start, end, whole); read.ec == std::errc() && read.ptr == end) {
       if (whole == 0 && *start == '-') return false;
