@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
@@ -106,6 +108,22 @@ void bridgeScreenReadersAfterFirstFrame() {
     if (accessibleRoot) QAccessible::setRootObject(std::exchange(accessibleRoot, nullptr));
   });
 }
+
+}  // namespace
+}  // namespace tavi::host
+
+// Qt's widgets tell the screen readers' bridge of what changes from the window's show on, and the first word sets the
+// bridge up, which asks the session bus and the display where the readers' bus is: half a millisecond or more, which
+// the first frame would wait for. A bridge that has just been set up has not reached that bus yet and drops what it is
+// told, so until the first frame is shown, and the application handed to the bridge, it is dropped here.
+__attribute__((visibility("default"))) void QAccessible::updateAccessibility(QAccessibleEvent* event) {
+  static const auto qts = reinterpret_cast<void (*)(QAccessibleEvent*)>(
+      dlsym(RTLD_NEXT, "_ZN11QAccessible19updateAccessibilityEP16QAccessibleEvent"));
+  if (qts && !tavi::isWaitingForFirstFrame()) qts(event);
+}
+
+namespace tavi::host {
+namespace {
 
 QStringList linksAmong(const QStringList& arguments) {
   static const QRegularExpression scheme("^[A-Za-z][A-Za-z0-9+.-]*:");

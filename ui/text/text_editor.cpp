@@ -24,22 +24,30 @@ constexpr double kScale = kTextOversampling;
 }  // namespace
 
 TextEditor::TextEditor() : document_(std::make_unique<QTextDocument>()) {
-  // The control lays its document out as it takes it: in the editor's own font rather than the application's, whose
-  // engine and fallbacks nothing else would ask for.
+  // Laid out in the editor's own font rather than the application's, whose engine and fallbacks nothing else would ask
+  // for.
   document_->setDefaultFont(oversampledFont({}));
+  document_->setDocumentMargin(0);
+}
+
+TextEditor::~TextEditor() = default;
+
+QWidgetTextControl& TextEditor::control() const {
+  if (control_) return *control_;
   control_ = std::make_unique<QWidgetTextControl>(document_.get());
   // As the control gives a document that it makes itself.
   control_->setPalette(QApplication::palette("QWidgetTextControl"));
   control_->setAcceptRichText(false);
   control_->setDragEnabled(false);
-  control_->document()->setDocumentMargin(0);
+  control_->setTextInteractionFlags(interaction_);
+  control_->moveCursor(QTextCursor::End);
+  return *control_;
 }
 
-TextEditor::~TextEditor() = default;
-
 void TextEditor::configure(const TextStyle& style, TextAlign align, bool wraps, bool editable) {
-  control_->setTextInteractionFlags(editable ? Qt::TextEditorInteraction : Qt::TextSelectableByMouse);
-  QTextDocument& document = *control_->document();
+  interaction_ = editable ? Qt::TextEditorInteraction : Qt::TextSelectableByMouse;
+  if (control_) control_->setTextInteractionFlags(interaction_);
+  QTextDocument& document = *document_;
   QTextOption option(align == TextAlign::start    ? Qt::AlignLeft
                      : align == TextAlign::center ? Qt::AlignHCenter
                                                   : Qt::AlignRight);
@@ -64,32 +72,33 @@ void TextEditor::configure(const TextStyle& style, TextAlign align, bool wraps, 
 void TextEditor::applyBlockFormat() {
   QTextBlockFormat format;
   format.setLineHeight(leading_ * kScale, QTextBlockFormat::LineDistanceHeight);
-  QTextCursor all(control_->document());
+  QTextCursor all(document_.get());
   all.select(QTextCursor::Document);
   all.mergeBlockFormat(format);
-  control_->document()->clearUndoRedoStacks();
+  document_->clearUndoRedoStacks();
 }
 
 void TextEditor::setWidth(double width) {
   const double scaled = width < kUnbounded ? width * kScale : -1;
-  if (control_->textWidth() != scaled) control_->setTextWidth(scaled);
+  if (document_->textWidth() != scaled) document_->setTextWidth(scaled);
 }
 
 QString TextEditor::text() const {
-  return control_->document()
-      ->toRawText()
-      .replace(QChar::ParagraphSeparator, u'\n')
-      .replace(QChar::LineSeparator, u'\n');
+  return document_->toRawText().replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
 }
 
 void TextEditor::setText(const QString& text) {
-  control_->setPlainText(text);
+  if (control_) {
+    control_->setPlainText(text);
+  } else {
+    document_->setPlainText(text);
+  }
   applyBlockFormat();
-  control_->moveCursor(QTextCursor::End);
+  if (control_) control_->moveCursor(QTextCursor::End);
 }
 
 void TextEditor::amendText(const QString& text) {
-  QTextCursor cursor = control_->textCursor();
+  QTextCursor cursor = control().textCursor();
   const qsizetype fromEnd = this->text().size() - cursor.position();
   cursor.joinPreviousEditBlock();
   cursor.select(QTextCursor::Document);
@@ -100,7 +109,7 @@ void TextEditor::amendText(const QString& text) {
 }
 
 void TextEditor::replace(int start, int end, const QString& text) {
-  QTextCursor cursor = control_->textCursor();
+  QTextCursor cursor = control().textCursor();
   cursor.setPosition(start);
   cursor.setPosition(end, QTextCursor::KeepAnchor);
   cursor.insertText(text);
@@ -108,16 +117,17 @@ void TextEditor::replace(int start, int end, const QString& text) {
 }
 
 void TextEditor::clearSelection() {
+  if (!control_) return;
   QTextCursor cursor = control_->textCursor();
   cursor.clearSelection();
   control_->setTextCursor(cursor);
 }
 
-bool TextEditor::isComposing() const { return control_->isPreediting(); }
+bool TextEditor::isComposing() const { return control_ && control_->isPreediting(); }
 
 bool TextEditor::process(QEvent& event) {
   event.accept();
-  control_->processEvent(&event);
+  control().processEvent(&event);
   return event.isAccepted();
 }
 
@@ -129,11 +139,11 @@ void TextEditor::processMouse(int type, QPointF position, Qt::KeyboardModifiers 
 }
 
 QVariant TextEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
-  return control_->inputMethodQuery(query, {});
+  return control().inputMethodQuery(query, {});
 }
 
 int TextEditor::lineCount() const {
-  const QTextDocument& document = *control_->document();
+  const QTextDocument& document = *document_;
   document.size();  // Finishes the layout.
   int lines = 0;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -142,22 +152,23 @@ int TextEditor::lineCount() const {
   return lines;
 }
 
-double TextEditor::contentWidth() const { return control_->document()->idealWidth() / kScale; }
+double TextEditor::contentWidth() const { return document_->idealWidth() / kScale; }
 
 QRectF TextEditor::caretRect() const {
-  const QRectF caret = control_->cursorRect(control_->textCursor());
+  QWidgetTextControl& control = this->control();
+  const QRectF caret = control.cursorRect(control.textCursor());
   return {caret.left() / kScale, caret.top() / kScale + leading_ / 2, 0, caret.height() / kScale};
 }
 
 double TextEditor::xOfPosition(int position) const {
-  return control_->document()->begin().layout()->lineAt(0).cursorToX(position) / kScale;
+  return document_->begin().layout()->lineAt(0).cursorToX(position) / kScale;
 }
 
 void TextEditor::paint(Canvas& canvas, const QRectF& visible, Color ink, Color selection) const {
   QAbstractTextDocumentLayout::PaintContext context;
   context.palette.setColor(QPalette::Text, ink.toQColor());
   context.clip = QTransform::fromScale(kScale, kScale).mapRect(inflated(visible, lineHeight_));
-  if (control_->textCursor().hasSelection()) {
+  if (control_ && control_->textCursor().hasSelection()) {
     QTextCharFormat format;
     format.setBackground(selection.toQColor());
     context.selections.push_back({control_->textCursor(), format});
@@ -165,7 +176,7 @@ void TextEditor::paint(Canvas& canvas, const QRectF& visible, Color ink, Color s
   canvas.save();
   canvas.translate(0, leading_ / 2);
   canvas.scale(1 / kScale);
-  control_->document()->documentLayout()->draw(&canvas.painter(), context);
+  document_->documentLayout()->draw(&canvas.painter(), context);
   canvas.restore();
 }
 

@@ -51,10 +51,14 @@ class TextEditor {
 
  private:
   void applyBlockFormat();
+  // Made on the first use that needs a cursor, so that a pane that only shows its fields makes none: until then the
+  // document alone is laid out and painted, its cursor at its end and nothing selected.
+  QWidgetTextControl& control() const;
 
   // The control's document, which outlives the control.
   std::unique_ptr<QTextDocument> document_;
-  std::unique_ptr<QWidgetTextControl> control_;
+  mutable std::unique_ptr<QWidgetTextControl> control_;
+  Qt::TextInteractionFlags interaction_ = Qt::TextSelectableByMouse;
   double lineHeight_ = 0;
   // What the line height adds to the font's own.
   double leading_ = 0;
