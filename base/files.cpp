@@ -217,9 +217,9 @@ Result<StagedFile> StagedFile::begin(const QString& path, std::span<const QByteA
   return staged;
 }
 
-void StagedFile::startWriteBack() const {
-  // Only a head start, which may fail: the sync in `finish` is what makes the file durable.
-  ::sync_file_range(file_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+Result<> StagedFile::syncSoFar() const {
+  if (::fdatasync(file_.get()) != 0) return lastFileError("sync", temporary_);
+  return {};
 }
 
 Result<> StagedFile::finish(std::span<const QByteArrayView> pieces) {

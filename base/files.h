@@ -109,10 +109,11 @@ class StagedFile {
  public:
   static Result<StagedFile> write(const QString& path, std::span<const QByteArrayView> pieces);
   // `write` in two steps, for a text whose first pieces are made before the rest: `begin` writes them and keeps the
-  // file open, `finish` writes the rest and syncs the whole. Meanwhile `startWriteBack` may send what is written on its
-  // way to the disk, so that the sync finds less to wait for.
+  // file open, `finish` writes the rest and syncs the whole. Meanwhile `syncSoFar` may wait for what is written to
+  // reach the disk, so that the sync in `finish` has only the rest to wait for. Once it has failed, the file is not to
+  // be placed: the sync after it need not report the same loss again.
   static Result<StagedFile> begin(const QString& path, std::span<const QByteArrayView> pieces);
-  void startWriteBack() const;
+  Result<> syncSoFar() const;
   Result<> finish(std::span<const QByteArrayView> pieces);
 
   StagedFile(StagedFile&& other) noexcept;

@@ -72,7 +72,7 @@ TEST(StagedFile, WritesAFileInTwoStepsAndKeepsTheOneItReplacesOpen) {
   EXPECT_EQ(*listFolder(scratch.path()), QStringList{"file"});
   auto begun = StagedFile::begin(path, head);
   ASSERT_TRUE(begun);
-  begun->startWriteBack();
+  ASSERT_TRUE(begun->syncSoFar());
   ASSERT_TRUE(begun->finish(tail));
   EXPECT_EQ(*readFile(path), "old");
   FileDescriptor replaced;

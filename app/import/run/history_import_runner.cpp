@@ -126,6 +126,7 @@ class ImportRun {
       result.stores.push_back(std::move(*store));
     }
     journalFinish(result);
+    if (freed_.valid()) freed_.get();  // What the run held is freed before it reports.
     return result;
   }
 
@@ -269,8 +270,9 @@ class ImportRun {
     auto begun = disk_.add([this, document = std::move(document)]() mutable {
       StoreDocumentHead head = writer_.storeDocumentHead(std::move(document));
       auto file = head.text.begin();
-      if (file) file->startWriteBack();
-      return BegunDocument{.head = std::move(head), .file = std::move(file)};
+      // The sessions are on the disk before the rest is made; if they could not be, the whole is written again.
+      const Result<> synced = file ? file->syncSoFar() : Result<>();
+      return BegunDocument{.head = std::move(head), .file = synced ? std::move(file) : synced.error()};
     });
     StoreRollup rollup = rollUpStore(contributions, &context_, std::move(alongside));
     JsonObject more{{"projects", std::move(rollup.projects)}, {"interleave", std::move(rollup.interleave)}};
@@ -313,8 +315,8 @@ class ImportRun {
       document = writer_.crossStoreDocument(activity_);
       return document ? document->write() : Result<>();
     }
-    // Freed on the threads while the document is on its way to the disk.
-    activity_.clear(&context_);
+    // Freed on the threads while the document is put in place and the renames are made durable.
+    freed_ = std::async(std::launch::async, [this] { activity_.clear(&context_); });
     if (!document) return {};
     auto file = staged.get();
     TAVI_TRY(file);
@@ -522,6 +524,7 @@ class ImportRun {
   DocumentWriter writer_;
   ProjectHasher hasher_;
   CrossStoreActivity activity_;
+  std::future<void> freed_;  // Once the run's activity is no longer needed.
   std::deque<std::pair<HistoryStore, std::future<Result<>>>> writing_;
   std::map<QString, Error> unwritten_;
   std::set<QString> foldersToSync_;
