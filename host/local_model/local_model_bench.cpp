@@ -40,6 +40,9 @@ QString userMessage(int turn) {
       .arg(turn);
 }
 
+// The messages that the coach's prompt keeps, the latest of them last: the oldest of a longer conversation fall off.
+constexpr qsizetype kRecentMessages = 20;
+
 // A prompt shaped as the coach's, its parts in the coach's order: the instruction, what is the same for every turn,
 // what changes with the turn's count, the conversation with the latest message, what the message gives, the journal's
 // material when there is some, and the transcript. Its first turn is some 500 tokens, 900 with the journal.
@@ -52,6 +55,7 @@ QString coachPrompt(int turn, bool journal, const QString& latest) {
         "minutes and saves an afternoon. Which of its plans would you want to see?");
   }
   transcript.append("USER: " + latest);
+  if (transcript.size() > kRecentMessages) transcript.remove(0, transcript.size() - kRecentMessages);
   JsonArray messages;
   for (const QString& line : transcript) {
     const qsizetype colon = line.indexOf(": ");
@@ -211,8 +215,8 @@ void firstTurn(benchmark::State& state, const QString& model, bool journal, bool
   report(state, turns);
 }
 
-// The turns of a conversation after the first, up to the tenth: the prompt grows by a turn each time, and starts as
-// the last did; with `ahead`, the next prompt's start is read after each reply, and with `typed` also as far as the
+// The turns of a conversation after the first: the prompt grows by a turn each time, up to the tenth, and then keeps
+// its last messages, the oldest falling off; with `ahead`, the next prompt's start is read after each reply, and with `typed` also as far as the
 // message goes each time the user pauses between its words, the last time before they send it (the coach has the
 // whole prompt of the draft so far read in such a pause, of which the next word leaves no more). With `pause`, the
 // user waits that long after the last word before sending it, and the coach has the model read the whole prompt
@@ -263,6 +267,13 @@ void nextTurns(benchmark::State& state, const QString& model, bool ahead, bool t
             ->Iterations(9);
       }
     }
+    // A conversation as long as the coach's window and as long again: the turns after the tenth drop its oldest
+    // messages.
+    benchmark::RegisterBenchmark("BM_LocalModelNextTurns/ReadAhead/Typed/Turns:20", nextTurns, *model, true, true,
+                                 std::nullopt)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(20);
     // The user pauses after the last word before sending: a moment, or a second or two to read the message over.
     for (const int pause : {300, 1000, 2000}) {
       benchmark::RegisterBenchmark(
