@@ -216,11 +216,11 @@ void firstTurn(benchmark::State& state, const QString& model, bool journal, bool
 }
 
 // The turns of a conversation after the first: the prompt grows by a turn each time, up to the tenth, and then keeps
-// its last messages, the oldest falling off; with `ahead`, the next prompt's start is read after each reply, and with `typed` also as far as the
-// message goes each time the user pauses between its words, the last time before they send it (the coach has the
-// whole prompt of the draft so far read in such a pause, of which the next word leaves no more). With `pause`, the
-// user waits that long after the last word before sending it, and the coach has the model read the whole prompt
-// meanwhile.
+// its last messages, the oldest falling off; with `ahead`, the next prompt's start is read after each reply, and with
+// `typed` also as far as the message goes each time the user pauses between its words, the last time before they send
+// it (the coach has the whole prompt of the draft so far read in such a pause, of which the next word leaves no more).
+// With `pause`, the user waits that long after the last word before sending it, and the coach has the model read the
+// whole prompt meanwhile.
 void nextTurns(benchmark::State& state, const QString& model, bool ahead, bool typed,
                std::optional<std::chrono::milliseconds> pause) {
   LocalModelRuntime runtime;
@@ -243,6 +243,29 @@ void nextTurns(benchmark::State& state, const QString& model, bool ahead, bool t
                  ahead ? "/ReadAhead" : "", typed ? "/Typed" : "",
                  pause ? qPrintable(QString("/Pause:%1ms").arg(pause->count())) : "", turn, turns.back().firstPiece,
                  turns.back().promptTokens, turns.back().whole);
+  }
+  report(state, turns);
+}
+
+// A turn of a conversation past the coach's window, whose prompt keeps only its latest messages: with `typed`, as the
+// coach has it once the user has written the message, the prompt read ahead as far as the message goes (after the
+// reply before it, and as the user wrote); without, as it has it with nothing read, after the model was left to unload,
+// the loading timed too. Each time with a message of its own; quicker to run than the turns before it, as on fewer
+// processors.
+void lateTurn(benchmark::State& state, const QString& model, bool typed) {
+  constexpr int kTurn = 15;
+  std::optional<LocalModelRuntime> kept;
+  if (typed) readAhead(kept.emplace(), model, knownStart(kTurn, true));
+  std::vector<Timed> turns;
+  for (auto _ : state) {
+    const QString message = userMessage(kTurn) + QString(" Take %1.").arg(turns.size() + 1);
+    std::optional<LocalModelRuntime> fresh;
+    LocalModelRuntime& runtime = typed ? *kept : fresh.emplace();
+    if (typed) readAhead(runtime, model, knownStart(kTurn, true, message));
+    turns.push_back(timedTurn(runtime, model, coachPrompt(kTurn, true, message)));
+    std::fprintf(stderr, "LateTurn%s take %zu: first piece %.2f s, %d tokens read, whole %.2f s\n",
+                 typed ? "/ReadAhead/Typed" : "", turns.size(), turns.back().firstPiece, turns.back().promptTokens,
+                 turns.back().whole);
   }
   report(state, turns);
 }
@@ -274,6 +297,13 @@ void nextTurns(benchmark::State& state, const QString& model, bool ahead, bool t
         ->Unit(benchmark::kSecond)
         ->UseRealTime()
         ->Iterations(20);
+    for (const bool typed : {false, true}) {
+      benchmark::RegisterBenchmark(("BM_LocalModelLateTurn" + std::string(typed ? "/ReadAhead/Typed" : "")).c_str(),
+                                   lateTurn, *model, typed)
+          ->Unit(benchmark::kSecond)
+          ->UseRealTime()
+          ->Iterations(3);
+    }
     // The user pauses after the last word before sending: a moment, or a second or two to read the message over.
     for (const int pause : {300, 1000, 2000}) {
       benchmark::RegisterBenchmark(
