@@ -263,6 +263,7 @@ void lateTurn(benchmark::State& state, const QString& model, bool typed) {
     LocalModelRuntime& runtime = typed ? *kept : fresh.emplace();
     if (typed) readAhead(runtime, model, knownStart(kTurn, true, message));
     turns.push_back(timedTurn(runtime, model, coachPrompt(kTurn, true, message)));
+    turns.back().afterMessage = tokensAfterMessage(runtime, model, kTurn, message);
     std::fprintf(stderr, "LateTurn%s take %zu: first piece %.2f s, %d tokens read, whole %.2f s\n",
                  typed ? "/ReadAhead/Typed" : "", turns.size(), turns.back().firstPiece, turns.back().promptTokens,
                  turns.back().whole);
