@@ -1,7 +1,8 @@
 // The coach's reply on this machine from the model file that TAVI_BENCH_MODEL names, which should have the default
 // profile's shape (its weights may be random: the timings are the shape's): how long until the first piece of the
 // reply, and how many tokens a second the model reads and writes, with the coach's reading ahead and without, and with
-// the whole prompt read ahead while the user pauses before sending. Left out without a model.
+// the whole prompt read ahead while the user pauses before sending, also in turns late enough that the prompt keeps
+// only the latest messages. Left out without a model.
 
 #include <benchmark/benchmark.h>
 
@@ -215,12 +216,12 @@ void firstTurn(benchmark::State& state, const QString& model, bool journal, bool
   report(state, turns);
 }
 
-// The turns of a conversation after the first: the prompt grows by a turn each time, up to the tenth, and then keeps
-// its last messages, the oldest falling off; with `ahead`, the next prompt's start is read after each reply, and with
-// `typed` also as far as the message goes each time the user pauses between its words, the last time before they send
-// it (the coach has the whole prompt of the draft so far read in such a pause, of which the next word leaves no more).
-// With `pause`, the user waits that long after the last word before sending it, and the coach has the model read the
-// whole prompt meanwhile.
+// The turns of a conversation after the first: the prompt grows by a turn each time until the coach's window of
+// messages is full, and then keeps the latest of them, the oldest falling off; with `ahead`, the next prompt's start is
+// read after each reply, and with `typed` also as far as the message goes each time the user pauses between its words,
+// the last time before they send it (the coach has the whole prompt of the draft so far read in such a pause, of which
+// the next word leaves no more). With `pause`, the user waits that long after the last word before sending it, and the
+// coach has the model read the whole prompt meanwhile.
 void nextTurns(benchmark::State& state, const QString& model, bool ahead, bool typed,
                std::optional<std::chrono::milliseconds> pause) {
   LocalModelRuntime runtime;
@@ -291,7 +292,7 @@ void lateTurn(benchmark::State& state, const QString& model, bool typed) {
             ->Iterations(9);
       }
     }
-    // A conversation as long as the coach's window and as long again: the turns after the tenth drop its oldest
+    // A conversation as long as the coach's window and as long again: the turns from the tenth on drop its oldest
     // messages.
     benchmark::RegisterBenchmark("BM_LocalModelNextTurns/ReadAhead/Typed/Turns:20", nextTurns, *model, true, true,
                                  std::nullopt)
