@@ -1,7 +1,8 @@
 // The coach's reply on this machine from the model file that TAVI_BENCH_MODEL names, which should have the default
 // profile's shape (its weights may be random: the timings are the shape's): how long until the first piece of the
 // reply, and how many tokens a second the model reads and writes, with the coach's reading ahead and without, and with
-// the whole prompt read ahead while the user pauses before sending. Left out without a model.
+// the whole prompt read ahead while the user pauses before sending, also in turns late enough that the prompt keeps
+// only the latest messages. Left out without a model.
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,9 @@ QString userMessage(int turn) {
       .arg(turn);
 }
 
+// The messages that the coach's prompt keeps, the latest of them last: the oldest of a longer conversation fall off.
+constexpr qsizetype kRecentMessages = 20;
+
 // A prompt shaped as the coach's, its parts in the coach's order: the instruction, what is the same for every turn,
 // what changes with the turn's count, the conversation with the latest message, what the message gives, the journal's
 // material when there is some, and the transcript. Its first turn is some 500 tokens, 900 with the journal.
@@ -52,6 +56,7 @@ QString coachPrompt(int turn, bool journal, const QString& latest) {
         "minutes and saves an afternoon. Which of its plans would you want to see?");
   }
   transcript.append("USER: " + latest);
+  if (transcript.size() > kRecentMessages) transcript.remove(0, transcript.size() - kRecentMessages);
   JsonArray messages;
   for (const QString& line : transcript) {
     const qsizetype colon = line.indexOf(": ");
@@ -211,12 +216,12 @@ void firstTurn(benchmark::State& state, const QString& model, bool journal, bool
   report(state, turns);
 }
 
-// The turns of a conversation after the first, up to the tenth: the prompt grows by a turn each time, and starts as
-// the last did; with `ahead`, the next prompt's start is read after each reply, and with `typed` also as far as the
-// message goes each time the user pauses between its words, the last time before they send it (the coach has the
-// whole prompt of the draft so far read in such a pause, of which the next word leaves no more). With `pause`, the
-// user waits that long after the last word before sending it, and the coach has the model read the whole prompt
-// meanwhile.
+// The turns of a conversation after the first: the prompt grows by a turn each time until the coach's window of
+// messages is full, and then keeps the latest of them, the oldest falling off; with `ahead`, the next prompt's start is
+// read after each reply, and with `typed` also as far as the message goes each time the user pauses between its words,
+// the last time before they send it (the coach has the whole prompt of the draft so far read in such a pause, of which
+// the next word leaves no more). With `pause`, the user waits that long after the last word before sending it, and the
+// coach has the model read the whole prompt meanwhile.
 void nextTurns(benchmark::State& state, const QString& model, bool ahead, bool typed,
                std::optional<std::chrono::milliseconds> pause) {
   LocalModelRuntime runtime;
@@ -243,6 +248,30 @@ void nextTurns(benchmark::State& state, const QString& model, bool ahead, bool t
   report(state, turns);
 }
 
+// A turn of a conversation past the coach's window, whose prompt keeps only its latest messages: with `typed`, as the
+// coach has it once the user has written the message, the prompt read ahead as far as the message goes (after the
+// reply before it, and as the user wrote); without, as it has it with nothing read, after the model was left to unload,
+// the loading timed too. Each time with a message of its own; quicker to run than the turns before it, as on fewer
+// processors.
+void lateTurn(benchmark::State& state, const QString& model, bool typed) {
+  constexpr int kTurn = 15;
+  std::optional<LocalModelRuntime> kept;
+  if (typed) readAhead(kept.emplace(), model, knownStart(kTurn, true));
+  std::vector<Timed> turns;
+  for (auto _ : state) {
+    const QString message = userMessage(kTurn) + QString(" Take %1.").arg(turns.size() + 1);
+    std::optional<LocalModelRuntime> fresh;
+    LocalModelRuntime& runtime = typed ? *kept : fresh.emplace();
+    if (typed) readAhead(runtime, model, knownStart(kTurn, true, message));
+    turns.push_back(timedTurn(runtime, model, coachPrompt(kTurn, true, message)));
+    turns.back().afterMessage = tokensAfterMessage(runtime, model, kTurn, message);
+    std::fprintf(stderr, "LateTurn%s take %zu: first piece %.2f s, %d tokens read, whole %.2f s\n",
+                 typed ? "/ReadAhead/Typed" : "", turns.size(), turns.back().firstPiece, turns.back().promptTokens,
+                 turns.back().whole);
+  }
+  report(state, turns);
+}
+
 // Only with a model to run.
 [[maybe_unused]] const bool registered = [] {
   if (const std::optional<QString> model = benchModel()) {
@@ -262,6 +291,20 @@ void nextTurns(benchmark::State& state, const QString& model, bool ahead, bool t
             ->UseRealTime()
             ->Iterations(9);
       }
+    }
+    // A conversation as long as the coach's window and as long again: the turns from the tenth on drop its oldest
+    // messages.
+    benchmark::RegisterBenchmark("BM_LocalModelNextTurns/ReadAhead/Typed/Turns:20", nextTurns, *model, true, true,
+                                 std::nullopt)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(20);
+    for (const bool typed : {false, true}) {
+      benchmark::RegisterBenchmark(("BM_LocalModelLateTurn" + std::string(typed ? "/ReadAhead/Typed" : "")).c_str(),
+                                   lateTurn, *model, typed)
+          ->Unit(benchmark::kSecond)
+          ->UseRealTime()
+          ->Iterations(3);
     }
     // The user pauses after the last word before sending: a moment, or a second or two to read the message over.
     for (const int pause : {300, 1000, 2000}) {
