@@ -14,7 +14,7 @@ namespace {
 // The pages of a run: a quarter of a megabyte, or one block of more.
 constexpr std::size_t kRunBytes = 256 << 10;
 // The address room that runs are cut from, one after another: it takes nothing until its pages are written.
-constexpr std::size_t kRegionBytes = 32 << 20;
+constexpr std::size_t kRegionBytes = 8 << 20;
 
 void* mapPages(std::size_t bytes, int flags = 0) {
   void* const pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
@@ -33,10 +33,11 @@ struct BlockPages::Region {
   std::size_t usedBytes = 0;
 
   static Region* map() {
-    auto* const region = new Region();
-    region->pages = static_cast<char*>(mapPages(kRegionBytes, MAP_NORESERVE));
+    auto* const pages = static_cast<char*>(mapPages(kRegionBytes, MAP_NORESERVE));
     // In pages of the common size, as runs mapped on their own would be, so that each run's pages go back whole.
-    ::madvise(region->pages, kRegionBytes, MADV_NOHUGEPAGE);
+    ::madvise(pages, kRegionBytes, MADV_NOHUGEPAGE);
+    auto* const region = new Region();
+    region->pages = pages;
     return region;
   }
 
