@@ -180,14 +180,7 @@ InterleavePart InterleavePart::joined(std::vector<InterleavePart> merged) {
       std::ranges::move(part.*intervals, std::back_inserter(all));
       ends.push_back(all.size());
     }
-    for (std::size_t width = 1; width + 1 < ends.size(); width *= 2) {
-      for (std::size_t first = 0; first + width + 1 < ends.size(); first += 2 * width) {
-        const std::size_t last = std::min(first + 2 * width, ends.size() - 1);
-        std::inplace_merge(all.begin() + std::ptrdiff_t(ends[first]), all.begin() + std::ptrdiff_t(ends[first + width]),
-                           all.begin() + std::ptrdiff_t(ends[last]),
-                           [](const TimeInterval& a, const TimeInterval& b) { return a.start < b.start; });
-      }
-    }
+    mergeRuns(all, ends, [](const TimeInterval& a, const TimeInterval& b) { return a.start < b.start; });
     return mergeIntervals(std::move(all));
   };
   return {join(&InterleavePart::active), join(&InterleavePart::reach)};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <span>
 
@@ -39,6 +40,21 @@ int durationToMinutes(Duration span);
 
 // Sorted and disjoint; intervals that touch are joined.
 TimeIntervals mergeIntervals(TimeIntervals intervals);
+
+// Puts the runs of `items` that end at `ends`, after a 0, into one order, each run being in order already: the runs
+// are merged two at a time rather than sorted.
+template <class Item, class Less>
+void mergeRuns(std::vector<Item>& items, const std::vector<std::size_t>& ends, Less less) {
+  for (std::size_t width = 1; width + 1 < ends.size(); width *= 2) {
+    for (std::size_t first = 0; first + width + 1 < ends.size(); first += 2 * width) {
+      const std::size_t last = std::min(first + 2 * width, ends.size() - 1);
+      std::inplace_merge(items.begin() + std::ptrdiff_t(ends[first]),
+                         items.begin() + std::ptrdiff_t(ends[first + width]),
+                         items.begin() + std::ptrdiff_t(ends[last]), less);
+    }
+  }
+}
+
 TimeIntervals subtractIntervals(TimeIntervals from, TimeIntervals removed);
 Duration totalDuration(const TimeIntervals& intervals);
 // An interval that ends as another starts does not overlap it.

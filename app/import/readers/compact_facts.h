@@ -62,12 +62,14 @@ inline Fingerprint fingerprintOf(std::optional<std::string_view> text) {
   return text ? std::max<Fingerprint>(hashOfBytes(*text), 1) : kNoFingerprint;
 }
 
-// The blocks of the stretches that one thread reads, one after another in pages of their own. The pages of a run of
-// blocks go back to the system once all of them are freed, which the fold does as it goes, so that what it makes
-// meanwhile needs no room beyond the scan's: the memory's peak is the scan's, not the scan's and the fold's.
+// The blocks of the stretches that one thread reads, one after another in pages of their own, cut in runs from one
+// stretch of address room after another. The pages of a run of blocks go back to the system once all of them are freed,
+// which the fold does as it goes, so that what it makes meanwhile needs no room beyond the scan's: the memory's peak is
+// the scan's, not the scan's and the fold's.
 class BlockPages {
  public:
   struct Run;
+  struct Region;
 
   BlockPages() = default;
   BlockPages(const BlockPages&) = delete;
@@ -79,6 +81,7 @@ class BlockPages {
 
  private:
   Run* current_ = nullptr;
+  Region* region_ = nullptr;
 };
 
 // Gives a block back to its run, or to the heap when it has none.

@@ -1,5 +1,6 @@
 #include "app/import/readers/compact_facts.h"
 
+#include <algorithm>
 #include <set>
 
 #include "base/testing/testing.h"
@@ -45,6 +46,35 @@ TEST(Fingerprint, TellsApartTextsThatDifferInOneByte) {
   EXPECT_EQ(seen.size(), texts);
   EXPECT_EQ(fingerprintOf(std::nullopt), kNoFingerprint);
   EXPECT_NE(fingerprintOf(""), kNoFingerprint);
+}
+
+// Blocks from runs enough to fill more than one stretch of address room keep their words whatever order they are freed
+// in, with the pages that cut them gone first.
+TEST(BlockPages, KeepsEachBlockUntilItIsFreedInAnyOrder) {
+  constexpr std::size_t kWords = 12'000;  // Two to a run.
+  std::vector<PackedBlock> blocks;
+  {
+    BlockPages pages;
+    for (std::size_t index = 0; index < 300; ++index) {
+      const auto [room, run] = pages.take(kWords);
+      std::fill(room, room + kWords, index);
+      blocks.emplace_back(room, PackedBlockDeleter{run});
+    }
+    const auto [room, run] = pages.take(40'000);  // A run of its own.
+    std::fill(room, room + 40'000, 300);
+    blocks.emplace_back(room, PackedBlockDeleter{run});
+  }
+  const auto expectKept = [&](std::size_t index) {
+    ASSERT_TRUE(blocks[index]);
+    const std::size_t words = index == 300 ? 40'000 : kWords;
+    EXPECT_EQ(std::count(blocks[index].get(), blocks[index].get() + words, index), std::ptrdiff_t(words)) << index;
+  };
+  for (std::size_t index = 0; index < blocks.size(); index += 3) blocks[index].reset();
+  for (std::size_t index = 1; index < blocks.size(); index += 3) expectKept(index);
+  for (std::size_t index = blocks.size(); index-- > 0;) {
+    if (blocks[index]) expectKept(index);
+    blocks[index].reset();
+  }
 }
 
 }  // namespace

@@ -23,12 +23,25 @@ std::size_t spanCount(const std::vector<const ProjectRollupInput*>& sessions) {
   return std::size_t(sumOf(sessions, [](const ProjectRollupInput* session) { return session->spans.size(); }));
 }
 
-// The spans of the sessions, one session after another.
+// The spans of the sessions in order of their starts, which saves the sorts of the figures and days worked out from
+// them; those do not depend on the spans' order. Each session's spans are in order already, and are merged.
 ActiveSpans spansOf(const std::vector<const ProjectRollupInput*>& sessions) {
+  const auto byStart = [](const ActiveSpan& a, const ActiveSpan& b) { return a.start < b.start; };
   ActiveSpans spans;
   spans.reserve(spanCount(sessions));
-  for (const ProjectRollupInput* session : sessions)
+  std::vector<std::size_t> ends{0};
+  bool isEachInOrder = true;
+  for (const ProjectRollupInput* session : sessions) {
+    if (session->spans.empty()) continue;
     spans.insert(spans.end(), session->spans.begin(), session->spans.end());
+    ends.push_back(spans.size());
+    isEachInOrder = isEachInOrder && std::ranges::is_sorted(session->spans, byStart);
+  }
+  if (!isEachInOrder) {
+    std::ranges::sort(spans, byStart);
+    return spans;
+  }
+  mergeRuns(spans, ends, byStart);
   return spans;
 }
 
