@@ -331,19 +331,24 @@ std::size_t plainLengthOf(Value text) {
   return true;
 }
 
-// A text: its bytes as they stand where it holds no escape, with no copy, else written out without its escapes.
-[[gnu::noinline]] bool readText(Value value, JsonLeaf& leaf) {
+// A text that holds an escape, written out without it.
+[[gnu::noinline]] bool readEscapedText(Value value, JsonLeaf& leaf) {
   const char* const start = value.start() + 1;
-  if (const std::size_t length = plainLengthOf(value); length != std::string_view::npos) {
-    leaf = JsonLeaf::ofText({start, length});
-    return true;
-  }
   std::uint8_t* const into = value.tokens->unescaped;
   std::uint8_t* const end = value.tokens->parser->parse_string(reinterpret_cast<const std::uint8_t*>(start), into);
   if (end == nullptr) return false;
   value.tokens->unescaped = end;
   leaf = JsonLeaf::ofText({reinterpret_cast<const char*>(into), std::size_t(end - into)});
   return true;
+}
+
+// A text: its bytes as they stand where it holds no escape, with no copy, else written out without its escapes.
+[[gnu::always_inline]] inline bool readText(Value value, JsonLeaf& leaf) {
+  if (const std::size_t length = plainLengthOf(value); length != std::string_view::npos) {
+    leaf = JsonLeaf::ofText({value.start() + 1, length});
+    return true;
+  }
+  return readEscapedText(value, leaf);
 }
 
 // A number as the whole parse takes it: a whole one that fits as it stands, any other as the nearest double. One too
