@@ -176,10 +176,14 @@ ScanOutcome JsonScanner::forEachLine(const FileSlice& slice, const Visit& visit)
 
     std::size_t start = 0;
     const auto isPastSlice = [&] { return bufferOffset + std::int64_t(start) >= slice.end; };
-    for (std::size_t end = text.find('\n', carried); end != text.npos; end = text.find('\n', start)) {
-      if (!std::exchange(skipping, false) && !visitLines(text.substr(start, end - start), visit)) {
+    // The bytes carried over were not looked at for a carriage return.
+    bool mayHoldReturn = carried > 0;
+    for (std::size_t end = lineEndFrom(text, carried, mayHoldReturn); end != text.npos;
+         end = lineEndFrom(text, start, mayHoldReturn)) {
+      if (!std::exchange(skipping, false) && !visitLines(text.substr(start, end - start), visit, mayHoldReturn)) {
         outcome = ScanOutcome::notUtf8;
       }
+      mayHoldReturn = false;
       start = end + 1;
       if (isPastSlice()) return outcome;
     }
@@ -225,11 +229,24 @@ Result<std::size_t> JsonScanner::readBlock(Source& source, std::size_t offset, R
   return source.read({buffer_.get() + offset, kScannedBlockBytes});
 }
 
-// A carriage return ends a line too. False when the text is not UTF-8.
-bool JsonScanner::visitLines(std::string_view text, const Visit& visit) {
+// The next line feed from `from` on, or npos. Where the CPU allows, carriage returns are looked for on the way, and
+// `mayHoldReturn` set only where the bytes before it hold one.
+std::size_t JsonScanner::lineEndFrom(std::string_view text, std::size_t from, bool& mayHoldReturn) const {
+  if (!onDemand_) {
+    mayHoldReturn = true;
+    return text.find('\n', from);
+  }
+  const std::size_t end = onDemand_->lineBreakFrom(text, from);
+  if (end == text.npos || text[end] == '\n') return end;
+  mayHoldReturn = true;
+  return text.find('\n', end);
+}
+
+// A carriage return ends a line too, where the text may hold one. False when the text is not UTF-8.
+bool JsonScanner::visitLines(std::string_view text, const Visit& visit, bool mayHoldReturn) {
   bool isUtf8 = true;
   for (std::size_t start = 0, end = 0; start < text.size(); start = end + 1) {
-    end = std::min(text.find('\r', start), text.size());
+    end = mayHoldReturn ? std::min(text.find('\r', start), text.size()) : text.size();
     const std::string_view line = trimmed(text.substr(start, end - start));
     if (line.empty()) continue;
     ScannedLine scanned(*this, onDemand_.get(), line);

@@ -81,7 +81,8 @@ class JsonScanner {
   class RoomForHugeText;
 
   Result<std::size_t> readBlock(Source& source, std::size_t offset, RoomForHugeText& room);
-  bool visitLines(std::string_view text, const Visit& visit);
+  std::size_t lineEndFrom(std::string_view text, std::size_t from, bool& mayHoldReturn) const;
+  bool visitLines(std::string_view text, const Visit& visit, bool mayHoldReturn = true);
   JsonView parse(std::string_view padded);
 
   const ReadContext& context_;

@@ -151,9 +151,14 @@ class OnDemandReader {
   static std::unique_ptr<OnDemandReader> forThisCpu();
   virtual ~OnDemandReader() = default;
 
-  // `padded` is followed by the parser's padding, readable.
+  // `padded` is followed by the parser's padding, readable. A line whose next byte is not a space, a line break or 0,
+  // as none is that the scan hands over, is left to the whole parse.
   virtual bool read(std::string_view padded, ClaudeLineMembers& into) = 0;
   virtual bool read(std::string_view padded, CodexLineMembers& into) = 0;
+
+  // The first line feed or carriage return of `padded` at or after `from`, or npos: a line's end, and whether it may
+  // be cut in two, found in one look at its bytes.
+  virtual std::size_t lineBreakFrom(std::string_view padded, std::size_t from) const = 0;
 };
 
 }  // namespace tavi

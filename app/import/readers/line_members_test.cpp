@@ -178,7 +178,13 @@ TEST(OnDemandReader, ReadsATranscriptsLinesAsTheWholeParseDoes) {
        true},
       {R"({"type": "user", "uuid": "k3", "cwd": "\n2345678901234567890123456789012", "message": {"content": "x"}})",
        true},
-      {R"({"type": "user", "uuid": "k4", "\"quoted key of thirty-two bytes": 1, "message": {"content": "x"}})", false},
+      {R"({"type": "user", "uuid": "k4", "\"quoted key of thirty-two bytes": 1, "note": "caf\u00e9",
+          "message": {"content": "x"}})",
+       false},
+      // A key with an escape is none of the names that are read, but where the line holds an escape of a number.
+      {R"({"type": "user", "uuid": "k5", "\"quoted key of thirty-two bytes": 1, "message": {"content": "x"}})", true},
+      {R"({"type": "user", "uu\"id": "no", "uuid\n": "no", "t\/ype": "no", "uuid": "k6", "message": {"content": "x"}})",
+       true},
       // A run of backslashes escapes every other one, however long it runs.
       {R"({"type": "user", "uuid": "g3", "message": {"content": "x"}, "note":
           "\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\x"})",
@@ -215,6 +221,49 @@ TEST(OnDemandReader, TakesOnlyTheEscapesThatStandForAByte) {
   expectReadOnDemand<ClaudeLineMembers>(lines);
   const auto [onDemand, whole] = readBothWays<ClaudeFacts>(lines);
   EXPECT_EQ(onDemand, whole);
+}
+
+// A line that the scan hands over is followed by a space or a line break; one that is followed by more is left to the
+// whole parse.
+TEST(OnDemandReader, LeavesALineFollowedByMoreToTheWholeParse) {
+  const auto reader = OnDemandReader::forThisCpu();
+  if (!reader) GTEST_SKIP() << "The on-demand parser is built for a CPU with AVX2";
+  const std::string_view line = R"({"type": "user", "uuid": "u1", "message": {"content": "x"}})";
+  for (const auto& [after, isReadOnDemand] :
+       {std::pair{' ', true}, {'\n', true}, {'\r', true}, {'"', false}, {'}', false}, {'1', false}, {'x', false}}) {
+    const simdjson::padded_string padded(std::string(line) + after);
+    ClaudeLineMembers members;
+    EXPECT_EQ(reader->read(std::string_view(padded.data(), line.size()), members), isReadOnDemand) << after;
+  }
+}
+
+// A carriage return ends a line as a line feed does, wherever it falls among the bytes that are looked at together,
+// and in the bytes that one block of a file carries over to the next.
+TEST(JsonScanner, EndsALineAtEachCarriageReturn) {
+  const ScratchHome home;
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int index = 0; bytes.size() < std::size_t(3 * kScannedBlockBytes); ++index) {
+    const std::string uuid = "u" + std::to_string(index);
+    std::string line =
+        R"({"uuid": ")" + uuid + R"(", "pad": ")" + std::string(std::size_t(index * 7 % 300), 'p') + "\"}";
+    if (index % 5 == 3) {
+      // Cut in two halves that are no JSON.
+      line.insert(line.find(", \"pad\""), "\r");
+      expected.insert(expected.end(), {"-", "-"});
+    } else {
+      expected.push_back(uuid);
+    }
+    bytes += line;
+    constexpr std::string_view kBreaks[] = {"\n", "\r", "\r\n", "\n\r", " \r \n"};
+    bytes += kBreaks[std::size_t(index) % std::size(kBreaks)];
+  }
+  const QString path = writeClaudeFile("p/s.jsonl", QByteArray::fromStdString(bytes));
+  const ReadContext context({.threads = 1});
+  std::vector<std::string> found;
+  JsonScanner(context).forEachLine(
+      {path}, [&](ScannedLine& line) { found.emplace_back(line.whole()["uuid"].text().value_or("-")); });
+  EXPECT_EQ(found, expected);
 }
 
 TEST(OnDemandReader, ReadsACodexFilesLinesAsTheWholeParseDoes) {

@@ -101,23 +101,21 @@ bool areNumbers(std::string_view line, std::size_t offset, std::uint64_t escapes
   return true;
 }
 
-// Of 32 bytes, those that stand for themselves after a backslash (one of `"\\/bfnrt`), as bytes of all ones. Each such
-// byte is the one of its low half in a table, but for `b` and `r`, which share theirs with the quote; a byte of 128 or
-// more finds 0 there.
+// Of 32 bytes, those that stand for themselves after a backslash and are found in one look (one of `"\\/fnt`), as
+// bytes of all ones. Each such byte is the one of its low half in a table; a byte of 128 or more finds 0 there. `b` and
+// `r`, which share their low half with the quote, are rare enough in an agent's lines to be left to a second look.
 __m256i standsEscaped(__m256i bytes) {
   constexpr char kNone = char(0xFF);  // Of another low half than its place, so no byte finds itself there.
   const __m256i table = _mm256_setr_epi8(kNone, kNone, '"', kNone, 't', kNone, 'f', kNone, kNone, kNone, kNone, kNone,
                                          '\\', kNone, 'n', '/', kNone, kNone, '"', kNone, 't', kNone, 'f', kNone, kNone,
                                          kNone, kNone, kNone, '\\', kNone, 'n', '/');
-  const auto is = [&](char byte) { return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(byte)); };
-  const __m256i found = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes);
-  return _mm256_or_si256(found, _mm256_or_si256(is('b'), is('r')));
+  return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes);
 }
 
-// Whether each backslash of the line is followed, in it, by a byte that stands for itself after one. Each escaped
-// byte follows a backslash, so then each escape is one that the whole parse takes as it stands, however the runs of
-// backslashes fall. The line is looked at 32 bytes at a time, beside the 32 after each byte, which the padding after
-// it allows, with no branch but the loop's.
+// Whether each backslash of the line is followed, in it, by one of those bytes. Each escaped byte follows a backslash,
+// so then each escape is one that the whole parse takes as it stands, however the runs of backslashes fall. The line
+// is looked at 32 bytes at a time, beside the 32 after each byte, which the padding after it allows, with no branch
+// but the loop's.
 bool hasPlainFollowers(std::string_view line) {
   const char* const start = line.data();
   const std::size_t last = line.size() - 1;
@@ -141,8 +139,10 @@ bool hasPlainFollowers(std::string_view line) {
 // block found as the parser finds them, with no branch for each escape; a block with no backslash costs no more than
 // finding that. An escape of a number that may be a surrogate is left to the whole parse, which mends one that is
 // alone.
-bool hasPlainEscapes(std::string_view line) {
+bool hasPlainEscapes(std::string_view line, bool& hasNumbers) {
+  hasNumbers = false;
   if (line.empty() || hasPlainFollowers(line)) return true;
+  hasNumbers = true;  // For all that is known.
   constexpr std::uint64_t kEvenBits = 0x5555555555555555;
   std::uint64_t carried = 0;  // Whether the first byte of the block is escaped by the last of the block before.
   const auto isPlain = [&](std::size_t offset, std::uint64_t inLine) {
@@ -213,7 +213,8 @@ bool isPlainScalar(const char* at, const char* end) {
 }
 
 // The tokens of a line, as the parser's first pass found them: where each list, object, text and scalar starts, and
-// each comma and colon. The line is walked once, token by token, from the first to the last.
+// each comma and colon. The line is walked once, token by token, from the first to the last. Past the last, each token
+// is the space after the line, which no walk takes for a token, so that none of them asks where the line ends.
 struct LineTokens {
   std::string_view line;
   const std::uint32_t* starts = nullptr;
@@ -221,8 +222,11 @@ struct LineTokens {
   std::uint32_t next = 0;  // The first token not yet walked.
   const dom_parser_implementation* parser = nullptr;
   std::uint8_t* unescaped = nullptr;  // Where the next text that holds an escape is written out.
+  // Whether an escape of a character by its number may be in the line. Where none is, no escape makes a key one of
+  // the names that the reader takes, whose bytes are all letters, digits and underscores.
+  bool hasNumbers = true;
 
-  char at(std::uint32_t token) const { return token < count ? line[starts[token]] : '\0'; }
+  char at(std::uint32_t token) const { return line.data()[starts[token]]; }
 };
 
 // A value of the line, by its first token.
@@ -313,27 +317,38 @@ std::size_t plainLengthOf(Value text) {
 }
 
 // A key as it stands in the line, which is what it says where it holds no escape; a line with one that does is read
-// whole.
-bool keyOf(Value key, std::string_view& name) {
+// whole, but where the line holds no escape of a number: then a key with an escape is none of the names, as it
+// stands and as it reads. The colon is its next token.
+[[gnu::always_inline]] inline bool keyOf(Value key, std::string_view& name) {
+  if (const char* const colon = key.tokens->line.data() + key.tokens->starts[key.token + 1];
+      !key.tokens->hasNumbers && colon[-1] == '"') {
+    name = {key.start() + 1, std::size_t(colon - key.start()) - 2};
+    return true;
+  }
   const std::size_t length = plainLengthOf(key);
   if (length == std::string_view::npos) return false;
   name = {key.start() + 1, length};
   return true;
 }
 
-// A text: its bytes as they stand where it holds no escape, with no copy, else written out without its escapes.
-[[gnu::noinline]] bool readText(Value value, JsonLeaf& leaf) {
+// A text that holds an escape, written out without it.
+[[gnu::noinline]] bool readEscapedText(Value value, JsonLeaf& leaf) {
   const char* const start = value.start() + 1;
-  if (const std::size_t length = plainLengthOf(value); length != std::string_view::npos) {
-    leaf = JsonLeaf::ofText({start, length});
-    return true;
-  }
   std::uint8_t* const into = value.tokens->unescaped;
   std::uint8_t* const end = value.tokens->parser->parse_string(reinterpret_cast<const std::uint8_t*>(start), into);
   if (end == nullptr) return false;
   value.tokens->unescaped = end;
   leaf = JsonLeaf::ofText({reinterpret_cast<const char*>(into), std::size_t(end - into)});
   return true;
+}
+
+// A text: its bytes as they stand where it holds no escape, with no copy, else written out without its escapes.
+[[gnu::always_inline]] inline bool readText(Value value, JsonLeaf& leaf) {
+  if (const std::size_t length = plainLengthOf(value); length != std::string_view::npos) {
+    leaf = JsonLeaf::ofText({value.start() + 1, length});
+    return true;
+  }
+  return readEscapedText(value, leaf);
 }
 
 // A number as the whole parse takes it: a whole one that fits as it stands, any other as the nearest double. One too
@@ -598,6 +613,42 @@ class HaswellReader final : public OnDemandReader {
     });
   }
 
+  std::size_t lineBreakFrom(std::string_view padded, std::size_t from) const override {
+    // Each is the byte of its low half in a table, where no other byte of that half finds itself; a byte of 128 or more
+    // finds 0 there.
+    constexpr char kNone = char(0xFF);
+    const __m256i table = _mm256_setr_epi8(kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, '\n',
+                                           kNone, kNone, '\r', kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
+                                           kNone, kNone, kNone, kNone, '\n', kNone, kNone, '\r', kNone, kNone);
+    const auto breaks = [&](std::size_t at) {
+      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(padded.data() + at));
+      return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes);
+    };
+    const auto any = [](__m256i a, __m256i b) {
+      const __m256i either = _mm256_or_si256(a, b);
+      return !_mm256_testz_si256(either, either);
+    };
+    // Within the line, 128 bytes at a time, to the 64 that hold the first.
+    for (; from + 128 <= padded.size(); from += 128) {
+      const __m256i first = breaks(from), second = breaks(from + 32), third = breaks(from + 64);
+      const __m256i fourth = breaks(from + 96);
+      if (!any(_mm256_or_si256(first, second), _mm256_or_si256(third, fourth))) continue;
+      if (!any(first, second)) from += 64;
+      break;
+    }
+    // Then 64 at a time, of which those past the end are not looked at.
+    for (; from < padded.size(); from += 64) {
+      const __m256i low = breaks(from);
+      const __m256i high = breaks(from + 32);
+      if (!any(low, high)) continue;
+      std::uint64_t found = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(low))) |
+                            std::uint64_t(std::uint32_t(_mm256_movemask_epi8(high))) << 32;
+      if (padded.size() - from < 64) found &= (std::uint64_t(1) << (padded.size() - from)) - 1;
+      if (found != 0) return from + std::size_t(__builtin_ctzll(found));
+    }
+    return std::string_view::npos;
+  }
+
   bool read(std::string_view padded, CodexLineMembers& line) override {
     line = {};
     return readLine(padded, [&](std::string_view key, Value value) -> bool {
@@ -658,22 +709,33 @@ class HaswellReader final : public OnDemandReader {
   // Visits each member of the line, which must be one object and nothing after it.
   template <class Member>
   bool readLine(std::string_view padded, Member member) {
+    // A line that the scan hands over is followed by the line break or the space trimmed off it; any other is read
+    // whole.
+    if (const char after = padded.data()[padded.size()];
+        after != ' ' && after != '\0' && (after < '\t' || after > '\r')) {
+      return false;
+    }
     if (padded.size() > parser_->capacity() && parser_->set_capacity(padded.size()) != simdjson::SUCCESS) return false;
     if (parser_->stage1(reinterpret_cast<const std::uint8_t*>(padded.data()), padded.size(),
                         simdjson::stage1_mode::regular) != simdjson::SUCCESS) {
       return false;
     }
     const std::uint32_t count = parser_->n_structural_indexes;
+    std::uint32_t* const starts = parser_->structural_indexes.get();
+    // A walk reads no further than a token past the first past the last.
+    starts[count] = starts[count + 1] = starts[count + 2] = std::uint32_t(padded.size());
     if (unescapedRoom_ < padded.size()) {
       unescaped_ = std::make_unique<std::uint8_t[]>(padded.size() + simdjson::SIMDJSON_PADDING);
       unescapedRoom_ = padded.size();
     }
-    if (!hasPlainEscapes(padded)) return false;
+    bool hasNumbers = true;
+    if (!hasPlainEscapes(padded, hasNumbers)) return false;
     LineTokens tokens{.line = padded,
-                      .starts = parser_->structural_indexes.get(),
+                      .starts = starts,
                       .count = count,
                       .parser = parser_.get(),
-                      .unescaped = unescaped_.get()};
+                      .unescaped = unescaped_.get(),
+                      .hasNumbers = hasNumbers};
     const Value root{&tokens, 0};
     return root.first() == '{' && forEachMemberOf(root, member) && tokens.next == count;
   }
