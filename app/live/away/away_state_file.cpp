@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/files.h"
+#include "base/first_frame.h"
 
 namespace tavi {
 namespace {
@@ -37,7 +38,8 @@ AwayStateFile::~AwayStateFile() {
 void AwayStateFile::start() {
   following_ = sources_.live.listen([this] { write(); });
   refresh_.every(kRefreshPeriod, [this] { write(); });
-  write();
+  // The file is made and renamed on the disk, which the window's first frame need not wait for.
+  firstWrite_ = afterFirstFrame([this] { write(); });
 }
 
 void AwayStateFile::write() {

@@ -7,8 +7,9 @@
 
 namespace tavi {
 
-// Publishes the live reading in `.korvia/away_state.json` for a screen saver to draw: at once when it changes, and
-// every five seconds to show that it is still true. Destroying it after `start` removes the file.
+// Publishes the live reading in `.korvia/away_state.json` for a screen saver to draw: once the window's first frame is
+// shown, at once when it changes, and every five seconds to show that it is still true. Destroying it after `start`
+// removes the file.
 class AwayStateFile {
  public:
   struct Sources {
@@ -36,6 +37,7 @@ class AwayStateFile {
   JsonObject lastState_;
   DateTime lastWriteAt_;
   Subscription following_;
+  Subscription firstWrite_;
   Timer refresh_{clock_};
 };
 
