@@ -8,8 +8,8 @@
 namespace tavi {
 
 // Publishes the live reading in `.korvia/away_state.json` for a screen saver to draw: once the window's first frame is
-// shown, at once when it changes, and every five seconds to show that it is still true. Destroying it after `start`
-// removes the file.
+// shown, at once when it changes, and every two and a half seconds to show that it is still true. Destroying it after
+// `start` removes the file.
 class AwayStateFile {
  public:
   struct Sources {
