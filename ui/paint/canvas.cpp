@@ -602,11 +602,21 @@ void Canvas::drawRect(const QRectF& rect, const Paint& paint) {
   });
 }
 
+bool Canvas::missesClip(const QRectF& bounds, const Paint& paint) const {
+  // A pixel to spare for the path's own bounds.
+  return paint.blur <= 0 && !inflatedDeviceBounds(bounds, paint.strokeWidth.value_or(0))
+                                 .adjusted(-1, -1, 1, 1)
+                                 .intersects(saves_.back().clip);
+}
+
 void Canvas::drawRoundedRect(const QRectF& rect, Radii radii, const Paint& paint) {
-  radii.isZero() ? drawRect(rect, paint) : drawPath(Path().addRoundedRect(rect, radii), paint);
+  if (radii.isZero()) return drawRect(rect, paint);
+  if (missesClip(rect, paint)) return;
+  drawPath(Path().addRoundedRect(rect, radii), paint);
 }
 
 void Canvas::drawCircle(QPointF center, double radius, const Paint& paint) {
+  if (missesClip(QRectF(center, center).adjusted(-radius, -radius, radius, radius), paint)) return;
   drawPath(Path().addCircle(center, radius), paint);
 }
 

@@ -96,6 +96,9 @@ class Canvas final : public ClipStack {
   bool drawsOnImage();
   bool fadesAcross(const QRectF& rect, const Paint& paint);
   QRect inflatedDeviceBounds(const QRectF& rect, double strokeWidth) const;
+  // Whether a shape within `bounds` would change no pixel, being wholly outside the clip: known before its path is
+  // made, which for a scene painted in parts costs more than the test.
+  bool missesClip(const QRectF& bounds, const Paint& paint) const;
 
   std::vector<std::unique_ptr<Layer>> layers_;
   std::vector<SavePoint> saves_;
