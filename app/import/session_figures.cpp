@@ -38,17 +38,14 @@ void sortByMillisecond(std::vector<ActivityMark>& marks) {
 // The spans as they are found, each kept in milliseconds while the next may still join it.
 class SpanMaker {
  public:
-  void extend(std::int64_t fromMillisecond, std::int64_t toMillisecond, bool handsOn) {
+  // Most marks go on with the span before them.
+  [[gnu::always_inline]] void extend(std::int64_t fromMillisecond, std::int64_t toMillisecond, bool handsOn) {
     if (fromMillisecond == toMillisecond) return;
-    if (open_ && end_ == fromMillisecond && handsOn_ == handsOn) {
+    if (open_ && end_ == fromMillisecond && handsOn_ == handsOn) [[likely]] {
       end_ = toMillisecond;
       return;
     }
-    flush();
-    open_ = true;
-    start_ = fromMillisecond;
-    end_ = toMillisecond;
-    handsOn_ = handsOn;
+    open(fromMillisecond, toMillisecond, handsOn);
   }
 
   ActiveSpans take() {
@@ -57,6 +54,14 @@ class SpanMaker {
   }
 
  private:
+  [[gnu::noinline]] void open(std::int64_t fromMillisecond, std::int64_t toMillisecond, bool handsOn) {
+    flush();
+    open_ = true;
+    start_ = fromMillisecond;
+    end_ = toMillisecond;
+    handsOn_ = handsOn;
+  }
+
   void flush() {
     if (open_) spans_.push_back({DateTime::fromMilliseconds(start_), DateTime::fromMilliseconds(end_), handsOn_});
     open_ = false;
@@ -140,9 +145,12 @@ std::vector<SessionDay> buildSessionDays(const SessionTimeline& timeline) {
   if (timeline.interruptions) quiet.interruptedRuns = 0;
 
   std::map<Date, SessionDay> days;
+  // Moments mostly come in order, many to a day: the day is looked for only when it changes.
+  SessionDay* last = nullptr;
   const auto on = [&](Date day) -> SessionDay& {
+    if (last && last->day == day) return *last;
     quiet.day = day;
-    return days.try_emplace(day, quiet).first->second;
+    return *(last = &days.try_emplace(day, quiet).first->second);
   };
 
   for (const DateTime at : timeline.prompts) ++on(at.localDate()).prompts;
