@@ -11,7 +11,8 @@ void sortByMillisecond(std::vector<ActivityMark>& marks) {
   constexpr std::size_t kMostStretches = 32;
   const auto earlier = [](const ActivityMark& a, const ActivityMark& b) { return a.millisecond < b.millisecond; };
   std::vector<std::size_t> bounds;  // Where each stretch begins, then the end.
-  for (std::size_t at = 1; at < marks.size(); ++at) {
+  const std::size_t count = marks.size();
+  for (std::size_t at = 1; at < count; ++at) {
     if (!earlier(marks[at], marks[at - 1])) continue;
     if (bounds.empty()) bounds.push_back(0);
     bounds.push_back(at);
@@ -111,14 +112,15 @@ ActiveSpans buildActiveSpans(std::vector<ActivityMark> marks) {
   // The time from here to the previous mark is active, and what kind it is depends on the marks to come.
   std::int64_t undecidedFrom = marks.front().millisecond;
   std::int64_t previous = undecidedFrom;
-  for (std::size_t at = 0; at < marks.size();) {
+  const ActivityMark* const end = marks.data() + marks.size();
+  for (const ActivityMark* at = marks.data(); at != end;) {
     // The marks of one millisecond are one.
-    const std::int64_t millisecond = marks[at].millisecond;
+    const std::int64_t millisecond = at->millisecond;
     bool prompt = false;
     bool agent = false;
-    for (; at < marks.size() && marks[at].millisecond == millisecond; ++at) {
-      prompt |= marks[at].prompt;
-      agent |= marks[at].agent;
+    for (; at != end && at->millisecond == millisecond; ++at) {
+      prompt |= at->prompt;
+      agent |= at->agent;
     }
     if (millisecond - previous > inMilliseconds(kActiveGap)) {
       spans.extend(undecidedFrom, previous, false);
