@@ -171,6 +171,8 @@ TEST(Json, WritesAsItGoesTheBytesOfTheTreeOfTheSameMembers) {
         .member("notFinite", std::numeric_limits<double>::quiet_NaN())
         .member("limits", std::numeric_limits<std::int64_t>::min())
         .member("count", std::size_t(3))
+        .member("ten", 10)
+        .member("minusOne", -1)
         .member("flag", false)
         .member("text", QString("quote \" slash \\ line \n bell \u0007 del \x7f é 中文 😀") + QChar(0xD83D))
         .member("literal", "é")

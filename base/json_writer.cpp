@@ -367,7 +367,13 @@ JsonWriter& JsonWriter::integer(std::int64_t number) {
   char buffer[24];
   char* end = buffer;
   if (afterItem_) *end++ = ',';
-  out_.append(buffer, std::size_t(std::to_chars(end, std::end(buffer), number).ptr - buffer));
+  // Most are counts of a digit.
+  if (number >= 0 && number < 10) {
+    *end++ = char('0' + number);
+  } else {
+    end = std::to_chars(end, std::end(buffer), number).ptr;
+  }
+  out_.append(buffer, std::size_t(end - buffer));
   afterItem_ = true;
   return *this;
 }

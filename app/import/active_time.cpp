@@ -119,8 +119,26 @@ void splitIntervalByDay(std::map<Date, Duration>& days, DateTime start, DateTime
 }
 
 std::map<Date, HourCounts> hourCountsByDay(std::span<const DateTime> moments) {
+  // Moments mostly come in order, many to an hour: each count is looked for only when the hour changes.
   std::map<Date, HourCounts> days;
-  for (const DateTime moment : moments) ++days[moment.localDate()][moment.toLocal().hour()];
+  HourCounts* counts = nullptr;
+  int* count = nullptr;
+  Date lastDay;
+  int lastHour = -1;
+  for (const DateTime moment : moments) {
+    const Date day = moment.localDate();
+    const int hour = moment.toLocal().hour();
+    if (!counts || day != lastDay) {
+      counts = &days[day];
+      lastDay = day;
+      count = nullptr;
+    }
+    if (!count || hour != lastHour) {
+      count = &(*counts)[hour];
+      lastHour = hour;
+    }
+    ++*count;
+  }
   return days;
 }
 

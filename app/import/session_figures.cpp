@@ -5,33 +5,75 @@
 namespace tavi {
 namespace {
 
-// In place: marks mostly arrive in order already.
-std::vector<ActivityMark> mergedByMillisecond(std::vector<ActivityMark> marks) {
-  const auto millisecondOf = [](const ActivityMark& mark) { return std::int64_t(mark.millisecond); };
-  if (!std::ranges::is_sorted(marks, {}, millisecondOf)) std::ranges::sort(marks, {}, millisecondOf);
-  std::size_t kept = 0;
-  for (const ActivityMark& mark : marks) {
-    if (kept == 0 || marks[kept - 1].millisecond != mark.millisecond) {
-      marks[kept++] = mark;
-    } else {
-      marks[kept - 1].prompt |= mark.prompt;
-      marks[kept - 1].agent |= mark.agent;
+// Marks mostly arrive in order, or in a few stretches that are each in order (a sub-agent's after the main thread's):
+// those are merged, neighbour with neighbour, and only marks in many stretches are sorted afresh.
+void sortByMillisecond(std::vector<ActivityMark>& marks) {
+  constexpr std::size_t kMostStretches = 32;
+  const auto earlier = [](const ActivityMark& a, const ActivityMark& b) { return a.millisecond < b.millisecond; };
+  std::vector<std::size_t> bounds;  // Where each stretch begins, then the end.
+  const std::size_t count = marks.size();
+  for (std::size_t at = 1; at < count; ++at) {
+    if (!earlier(marks[at], marks[at - 1])) continue;
+    if (bounds.empty()) bounds.push_back(0);
+    bounds.push_back(at);
+    if (bounds.size() > kMostStretches) {
+      std::ranges::sort(marks, earlier);
+      return;
     }
   }
-  marks.resize(kept);
-  return marks;
-}
-
-void extend(ActiveSpans& spans, std::int64_t fromMillisecond, std::int64_t toMillisecond, bool handsOn) {
-  if (fromMillisecond == toMillisecond) return;
-  const ActiveSpan span{DateTime::fromMilliseconds(fromMillisecond), DateTime::fromMilliseconds(toMillisecond),
-                        handsOn};
-  if (!spans.empty() && spans.back().end == span.start && spans.back().handsOn == handsOn) {
-    spans.back().end = span.end;
-  } else {
-    spans.push_back(span);
+  if (bounds.empty()) return;
+  bounds.push_back(marks.size());
+  while (bounds.size() > 2) {
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at + 2 < bounds.size(); at += 2) {
+      std::inplace_merge(marks.begin() + std::ptrdiff_t(bounds[at]), marks.begin() + std::ptrdiff_t(bounds[at + 1]),
+                         marks.begin() + std::ptrdiff_t(bounds[at + 2]), earlier);
+      bounds[kept++] = bounds[at];
+    }
+    if (bounds.size() % 2 == 0) bounds[kept++] = bounds[bounds.size() - 2];  // An odd stretch out waits for the next.
+    bounds[kept++] = bounds.back();
+    bounds.resize(kept);
   }
 }
+
+// The spans as they are found, each kept in milliseconds while the next may still join it.
+class SpanMaker {
+ public:
+  // Most marks go on with the span before them.
+  [[gnu::always_inline]] void extend(std::int64_t fromMillisecond, std::int64_t toMillisecond, bool handsOn) {
+    if (fromMillisecond == toMillisecond) return;
+    if (open_ && end_ == fromMillisecond && handsOn_ == handsOn) [[likely]] {
+      end_ = toMillisecond;
+      return;
+    }
+    open(fromMillisecond, toMillisecond, handsOn);
+  }
+
+  ActiveSpans take() {
+    flush();
+    return std::move(spans_);
+  }
+
+ private:
+  [[gnu::noinline]] void open(std::int64_t fromMillisecond, std::int64_t toMillisecond, bool handsOn) {
+    flush();
+    open_ = true;
+    start_ = fromMillisecond;
+    end_ = toMillisecond;
+    handsOn_ = handsOn;
+  }
+
+  void flush() {
+    if (open_) spans_.push_back({DateTime::fromMilliseconds(start_), DateTime::fromMilliseconds(end_), handsOn_});
+    open_ = false;
+  }
+
+  ActiveSpans spans_;
+  std::int64_t start_ = 0;
+  std::int64_t end_ = 0;
+  bool handsOn_ = false;
+  bool open_ = false;
+};
 
 std::map<Date, ActiveSplit> splitByDay(const ActiveSpans& spans) {
   std::map<Date, ActiveSplit> days;
@@ -64,24 +106,33 @@ int countRepromptsWithin(Moments prompts, Duration limit) {
 
 ActiveSpans buildActiveSpans(std::vector<ActivityMark> marks) {
   if (marks.empty()) return {};
-  marks = mergedByMillisecond(std::move(marks));
+  sortByMillisecond(marks);
 
-  ActiveSpans spans;
+  SpanMaker spans;
   // The time from here to the previous mark is active, and what kind it is depends on the marks to come.
   std::int64_t undecidedFrom = marks.front().millisecond;
   std::int64_t previous = undecidedFrom;
-  for (const ActivityMark& mark : marks) {
-    if (mark.millisecond - previous > inMilliseconds(kActiveGap)) {
-      extend(spans, undecidedFrom, previous, false);
-      undecidedFrom = mark.millisecond;
-    } else if (mark.prompt || mark.agent) {
-      extend(spans, undecidedFrom, mark.millisecond, mark.prompt);
-      undecidedFrom = mark.millisecond;
+  const ActivityMark* const end = marks.data() + marks.size();
+  for (const ActivityMark* at = marks.data(); at != end;) {
+    // The marks of one millisecond are one.
+    const std::int64_t millisecond = at->millisecond;
+    bool prompt = false;
+    bool agent = false;
+    for (; at != end && at->millisecond == millisecond; ++at) {
+      prompt |= at->prompt;
+      agent |= at->agent;
     }
-    previous = mark.millisecond;
+    if (millisecond - previous > inMilliseconds(kActiveGap)) {
+      spans.extend(undecidedFrom, previous, false);
+      undecidedFrom = millisecond;
+    } else if (prompt || agent) {
+      spans.extend(undecidedFrom, millisecond, prompt);
+      undecidedFrom = millisecond;
+    }
+    previous = millisecond;
   }
-  extend(spans, undecidedFrom, previous, false);
-  return spans;
+  spans.extend(undecidedFrom, previous, false);
+  return spans.take();
 }
 
 ActiveSplit activeSplit(const ActiveSpans& spans) {
@@ -96,9 +147,12 @@ std::vector<SessionDay> buildSessionDays(const SessionTimeline& timeline) {
   if (timeline.interruptions) quiet.interruptedRuns = 0;
 
   std::map<Date, SessionDay> days;
+  // Moments mostly come in order, many to a day: the day is looked for only when it changes.
+  SessionDay* last = nullptr;
   const auto on = [&](Date day) -> SessionDay& {
+    if (last && last->day == day) return *last;
     quiet.day = day;
-    return days.try_emplace(day, quiet).first->second;
+    return *(last = &days.try_emplace(day, quiet).first->second);
   };
 
   for (const DateTime at : timeline.prompts) ++on(at.localDate()).prompts;

@@ -58,6 +58,32 @@ TEST(SessionFigures, JoinedSpansAddUpAsSingleStepsDo) {
   }
 }
 
+// Marks come in order, in a few stretches each in order (a sub-agent's after the main thread's), or in none.
+TEST(SessionFigures, SpansDoNotDependOnTheOrderOfTheMarks) {
+  std::mt19937 random(11);
+  std::vector<ActivityMark> inOrder{{}};
+  while (inOrder.size() < 200) {
+    const std::int64_t step = std::array{0, 1, 60'000, 300'000, 300'001}[random() % 5];
+    inOrder.push_back({inOrder.back().millisecond + step, random() % 4 == 0, random() % 3 == 0});
+  }
+  const ActiveSpans expected = buildActiveSpans(inOrder);
+  ASSERT_GT(expected.size(), 5U);
+
+  const auto inStretches = [&](std::size_t count) {
+    std::vector<std::vector<ActivityMark>> stretches(count);
+    for (const ActivityMark& mark : inOrder) stretches[random() % count].push_back(mark);
+    std::vector<ActivityMark> marks;
+    for (const auto& stretch : stretches) marks.insert(marks.end(), stretch.begin(), stretch.end());
+    return marks;
+  };
+  std::vector<ActivityMark> reversed(inOrder.rbegin(), inOrder.rend());
+  std::vector<ActivityMark> shuffled = inOrder;
+  std::ranges::shuffle(shuffled, random);
+  for (const auto& marks : {inStretches(2), inStretches(3), inStretches(17), inStretches(40), reversed, shuffled}) {
+    EXPECT_EQ(buildActiveSpans(marks), expected);
+  }
+}
+
 TEST(SessionFigures, DaysShowOnlyWhatTheStoreRecords) {
   const DateTime late = "2025-03-03T23:58"_at;
   const ActiveSpans spans{{late, late + 5min, false}};
