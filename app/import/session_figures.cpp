@@ -6,7 +6,7 @@ namespace tavi {
 namespace {
 
 // Marks mostly arrive in order, or in a few stretches that are each in order (a sub-agent's after the main thread's):
-// those are merged, neighbour with neighbour, and only marks in many stretches are sorted afresh.
+// those are merged, and only marks in many stretches are sorted afresh.
 void sortByMillisecond(std::vector<ActivityMark>& marks) {
   constexpr std::size_t kMostStretches = 32;
   const auto earlier = [](const ActivityMark& a, const ActivityMark& b) { return a.millisecond < b.millisecond; };
@@ -23,17 +23,7 @@ void sortByMillisecond(std::vector<ActivityMark>& marks) {
   }
   if (bounds.empty()) return;
   bounds.push_back(marks.size());
-  while (bounds.size() > 2) {
-    std::size_t kept = 0;
-    for (std::size_t at = 0; at + 2 < bounds.size(); at += 2) {
-      std::inplace_merge(marks.begin() + std::ptrdiff_t(bounds[at]), marks.begin() + std::ptrdiff_t(bounds[at + 1]),
-                         marks.begin() + std::ptrdiff_t(bounds[at + 2]), earlier);
-      bounds[kept++] = bounds[at];
-    }
-    if (bounds.size() % 2 == 0) bounds[kept++] = bounds[bounds.size() - 2];  // An odd stretch out waits for the next.
-    bounds[kept++] = bounds.back();
-    bounds.resize(kept);
-  }
+  mergeRuns(marks, bounds, earlier);
 }
 
 // The spans as they are found, each kept in milliseconds while the next may still join it.
