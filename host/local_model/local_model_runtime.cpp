@@ -367,10 +367,12 @@ Result<int, GenerationFailure> LocalModelRuntime::readAhead(const GenerationRequ
   const int count = static_cast<int>(prompt->tokens.size());
   if (count > prompt->limit) return 0;
   // A whole prompt's last token the generation reads again all the same. A start goes on past itself, likely by as
-  // much as the last prompt went on past its own: a context too small for that grows now rather than once the user
-  // has sent it, or paused, when what the draft would send is read whole.
+  // much as the last prompt went on past its own, or before any, by as much as the start is long (a conversation
+  // taken up again late has a long start and a long rest): a context too small for that grows now rather than once
+  // the user has sent it, or paused, when what the draft would send is read whole.
   const int reading = request.wholePrompt ? count - 1 : count;
-  const int coming = request.wholePrompt ? count : std::min(count + pastStart_, prompt->limit);
+  const int past = pastStart_ > 0 ? pastStart_ : count;
+  const int coming = request.wholePrompt ? count : std::min(count + past, prompt->limit);
   if (!request.wholePrompt) startRead_ = count;
   model.keepStartOf(prompt->tokens, reading);
   if (!makeRoom(model, coming + prompt->maxTokens, prompt->limit + prompt->maxTokens))
