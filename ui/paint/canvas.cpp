@@ -11,6 +11,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "ui/paint/blur.h"
@@ -281,6 +282,9 @@ class LoneShape {
  private:
   static void blendRun(std::uint32_t* under, std::uint32_t* shape, int width) {
     int x = 0;
+#if defined(__x86_64__)
+    if (kEightAtATime) x = blendRunEightAtATime(under, shape, width);
+#endif
 #if defined(__SSE2__)
     // Most of a shape's box is clear: sixteen pixels are passed over at a time.
     for (; x + 16 <= width; x += 16) {
@@ -312,6 +316,42 @@ class LoneShape {
     const __m128i high = times(_mm_unpackhi_epi8(below, zero), _mm_unpackhi_epi32(rest, rest));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(under), _mm_add_epi32(ink, _mm_packus_epi16(low, high)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(shape), zero);
+  }
+#endif
+
+#if defined(__x86_64__)
+  // `blendRun` for as many whole groups of sixteen pixels as `width` holds, eight pixels to each step, on processors
+  // that have AVX2: the same arithmetic for every pixel. Returns how many pixels it took.
+  static inline const bool kEightAtATime = __builtin_cpu_supports("avx2");
+
+  __attribute__((target("avx2"))) static int blendRunEightAtATime(std::uint32_t* under, std::uint32_t* shape,
+                                                                  int width) {
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+      const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape + x));
+      const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape + x + 8));
+      const __m256i any = _mm256_or_si256(first, second);
+      if (_mm256_testz_si256(any, any)) continue;
+      blendEight(under + x, shape + x);
+      blendEight(under + x + 8, shape + x + 8);
+    }
+    return x;
+  }
+
+  __attribute__((target("avx2"))) static void blendEight(std::uint32_t* under, std::uint32_t* shape) {
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(0x80);
+    const __m256i ink = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape));
+    const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under));
+    __m256i rest = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(ink, 24));
+    rest = _mm256_or_si256(rest, _mm256_slli_epi32(rest, 16));
+    const auto times = [&](__m256i channels, __m256i shares) __attribute__((target("avx2"))) {
+      const __m256i product = _mm256_mullo_epi16(channels, shares);
+      return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(product, _mm256_srli_epi16(product, 8)), half), 8);
+    };
+    const __m256i low = times(_mm256_unpacklo_epi8(below, zero), _mm256_unpacklo_epi32(rest, rest));
+    const __m256i high = times(_mm256_unpackhi_epi8(below, zero), _mm256_unpackhi_epi32(rest, rest));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(under), _mm256_add_epi32(ink, _mm256_packus_epi16(low, high)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(shape), zero);
   }
 #endif
 
