@@ -52,9 +52,12 @@ Task<> TranscriptFolderWatcher::scanFolder(QString prefix, int depth) {
   while (entries.hasNext()) {
     const QFileInfo entry = entries.nextFileInfo();
     const QString path = prefix + entry.fileName();
-    if (format_.accepts(path))
+    if (format_.accepts(path)) {
+      // A recent file is read, up to half a megabyte of it: the loop has its turn after each such read, as a folder of
+      // files that were all just written, copied or restored could otherwise hold it for a long while.
       processFile(path);
-    else if (mayDescend && entry.isDir() && !entry.isSymLink())
+      if (tracked_.contains(path)) co_await yieldToEventLoop();
+    } else if (mayDescend && entry.isDir() && !entry.isSymLink())
       co_await scanFolder(path + u'/', depth + 1);
   }
 }

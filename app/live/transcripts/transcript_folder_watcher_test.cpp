@@ -88,6 +88,22 @@ TEST_F(TranscriptWatching, LooksAtTheFolderOnceTheFirstFrameIsShown) {
   EXPECT_EQ(after(0ms), (Turns{active, active})) << "both the file from before and the one written while waiting";
 }
 
+TEST_F(TranscriptWatching, LetsTheEventLoopRunAfterEachRecentFileOfTheFirstLook) {
+  for (const char* name : {"p/a.jsonl", "p/b.jsonl", "p/c.jsonl"}) root.write(name, kPrompt);
+  holdUntilFirstFrame(clock, 1s);
+  std::optional<std::size_t> seenByOtherWork;
+  watcher.emplace(claudeCodeTranscriptFormat(), root.path(), folders, clock);
+  watcher->start([&](const ObservedTurnEvent& event) {
+    turns.push_back(event.turn);
+    if (turns.size() == 1) postToMainThread([&] { seenByOtherWork = turns.size(); });
+  });
+  firstFrameShown();
+  clock.advance(0ms);
+  drainEvents();
+  EXPECT_EQ(turns, (Turns{active, active, active}));
+  EXPECT_EQ(seenByOtherWork, 1u) << "work posted while the first file was read runs before the next is read";
+}
+
 TEST_F(TranscriptWatching, FollowsCodexRollouts) {
   const auto event = [](const char* type) {
     return R"({"type":"event_msg","payload":{"type":")" + QByteArray(type) + "\"}}\n";
