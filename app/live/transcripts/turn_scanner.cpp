@@ -1,6 +1,7 @@
 #include "app/live/transcripts/turn_scanner.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace tavi {
@@ -29,9 +30,17 @@ std::vector<MarkerHit> findMarkers(QFile& file, const TranscriptFormat& format, 
   const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   const auto limit = static_cast<std::size_t>(to - from);
   std::vector<MarkerHit> hits;
-  for (const TurnMarker& marker : format.markers)
-    for (auto at = text.find(marker.bytes); at < limit; at = text.find(marker.bytes, at + 1))
+  // Most markers begin with a quote, of which a record has many: the C library's search skips through a window a few
+  // times faster than one that compares the marker at each quote.
+  for (const TurnMarker& marker : format.markers) {
+    for (std::size_t at = 0;; ++at) {
+      const auto* found = static_cast<const char*>(
+          ::memmem(text.data() + at, text.size() - at, marker.bytes.data(), marker.bytes.size()));
+      if (!found || std::size_t(found - text.data()) >= limit) break;
+      at = std::size_t(found - text.data());
       hits.push_back({from + static_cast<qint64>(at), &marker});
+    }
+  }
   std::ranges::sort(hits, std::greater(), &MarkerHit::position);
   return hits;
 }
