@@ -139,16 +139,18 @@ struct CodexLineMembers {
   JsonLeaf info, lastInput, infoContextWindow, totals, totalInput, totalOutput, totalCachedInput;
 };
 
-// Reads those members of a line from the tokens that the first pass of simdjson's parser finds, in its kernels for the
-// CPUs of the last decade, and walks past the rest, in one walk of the tokens that finds the whole line to be JSON as
-// it goes.
+// Reads those members of a line from the tokens that the first pass of simdjson's parser finds, in the widest of its
+// kernels that the CPU runs (of the CPUs of the last decade), and walks past the rest, in one walk of the tokens that
+// finds the whole line to be JSON as it goes.
 // Where the CPU has not got them, or a line holds anything the reader does not take at once (an escape that may be of
 // a lone surrogate, a number too large, JSON that does not parse, a value that is not an object), a read gives false
 // and the line is parsed whole instead.
 class OnDemandReader {
  public:
-  // None on another CPU.
+  // The widest that this CPU runs; none on a CPU without AVX2.
   static std::unique_ptr<OnDemandReader> forThisCpu();
+  // One of each width that this CPU runs, the widest first: each reads as the others do.
+  static std::vector<std::unique_ptr<OnDemandReader>> eachForThisCpu();
   virtual ~OnDemandReader() = default;
 
   // `padded` is followed by the parser's padding, readable. A line whose next byte is not a space, a line break or 0,

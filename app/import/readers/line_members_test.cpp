@@ -93,14 +93,18 @@ std::pair<std::string, std::string> readBothWays(const std::vector<Line>& lines)
   return {describe(onDemand), describe(whole)};
 }
 
+constexpr char kNeedsAvx2[] = "The on-demand parser is built for a CPU with AVX2";
+
 template <class Members>
 void expectReadOnDemand(const std::vector<Line>& lines) {
-  const auto reader = OnDemandReader::forThisCpu();
-  if (!reader) GTEST_SKIP() << "The on-demand parser is built for a CPU with AVX2";
-  for (const Line& line : lines) {
-    const simdjson::padded_string padded(line.text());
-    Members members;
-    EXPECT_EQ(reader->read(padded, members), line.isReadOnDemand) << line.json;
+  const auto readers = OnDemandReader::eachForThisCpu();
+  if (readers.empty()) GTEST_SKIP() << kNeedsAvx2;
+  for (const auto& reader : readers) {
+    for (const Line& line : lines) {
+      const simdjson::padded_string padded(line.text());
+      Members members;
+      EXPECT_EQ(reader->read(padded, members), line.isReadOnDemand) << line.json;
+    }
   }
 }
 
@@ -226,14 +230,47 @@ TEST(OnDemandReader, TakesOnlyTheEscapesThatStandForAByte) {
 // A line that the scan hands over is followed by a space or a line break; one that is followed by more is left to the
 // whole parse.
 TEST(OnDemandReader, LeavesALineFollowedByMoreToTheWholeParse) {
-  const auto reader = OnDemandReader::forThisCpu();
-  if (!reader) GTEST_SKIP() << "The on-demand parser is built for a CPU with AVX2";
   const std::string_view line = R"({"type": "user", "uuid": "u1", "message": {"content": "x"}})";
-  for (const auto& [after, isReadOnDemand] :
-       {std::pair{' ', true}, {'\n', true}, {'\r', true}, {'"', false}, {'}', false}, {'1', false}, {'x', false}}) {
-    const simdjson::padded_string padded(std::string(line) + after);
-    ClaudeLineMembers members;
-    EXPECT_EQ(reader->read(std::string_view(padded.data(), line.size()), members), isReadOnDemand) << after;
+  const auto readers = OnDemandReader::eachForThisCpu();
+  if (readers.empty()) GTEST_SKIP() << kNeedsAvx2;
+  for (const auto& reader : readers) {
+    for (const auto& [after, isReadOnDemand] :
+         {std::pair{' ', true}, {'\n', true}, {'\r', true}, {'"', false}, {'}', false}, {'1', false}, {'x', false}}) {
+      const simdjson::padded_string padded(std::string(line) + after);
+      ClaudeLineMembers members;
+      EXPECT_EQ(reader->read(std::string_view(padded.data(), line.size()), members), isReadOnDemand) << after;
+    }
+  }
+}
+
+// An escape is told plain or not, and a line's end found, wherever it falls among the bytes that are looked at
+// together, at each width.
+TEST(OnDemandReader, FindsEscapesAndLineBreaksWhereverTheyFall) {
+  const auto readers = OnDemandReader::eachForThisCpu();
+  if (readers.empty()) GTEST_SKIP() << kNeedsAvx2;
+  for (const auto& reader : readers) {
+    for (std::size_t pad = 0; pad < 140; ++pad) {
+      for (const auto& [escape, isPlain] :
+           {std::pair{"\\n", true}, {"\\\\", true}, {"\\q", false}, {"\\\\\\q", false}}) {
+        const std::string json = R"({"type": "user", "note": ")" + std::string(pad, 'x') + escape + R"("})";
+        const simdjson::padded_string padded(json);
+        ClaudeLineMembers members;
+        EXPECT_EQ(reader->read(padded, members), isPlain) << json;
+      }
+    }
+    std::string bytes(300, 'a');
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      for (const char lineBreak : {'\n', '\r'}) {
+        std::string line = bytes;
+        line[at] = lineBreak;
+        if (at + 70 < line.size()) line[at + 70] = '\n';
+        const simdjson::padded_string padded(line);
+        for (const std::size_t from : {std::size_t(0), at, at + 1, at == 0 ? 0 : at - 1}) {
+          const std::size_t expected = line.find_first_of("\r\n", from);
+          EXPECT_EQ(reader->lineBreakFrom(padded, from), expected) << at << " from " << from;
+        }
+      }
+    }
   }
 }
 

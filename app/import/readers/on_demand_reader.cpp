@@ -1,5 +1,7 @@
 // The reader is built in the instructions of the CPUs of the last decade, which are asked for at run time before any
-// of it runs, and calls the first pass of simdjson's parser in its kernels for them.
+// of it runs, and calls the first pass of simdjson's parser in the widest of its kernels that the CPU runs. Its own
+// looks along a line's bytes stay at 32 at a time: the processors with AVX-512 that were measured took them no faster
+// at 64.
 #include <simdjson.h>
 
 #include <array>
@@ -556,14 +558,24 @@ bool readMessage(Value value, ClaudeLineMembers& line, JsonLeaf& message) {
   });
 }
 
-class HaswellReader final : public OnDemandReader {
+// The kernels of the parser's first pass that this CPU runs, of AVX-512 and of AVX2, the widest first. The rest of the
+// reader needs AVX2 with either; each finds the same tokens.
+std::vector<const simdjson::implementation*> firstPassKernels() {
+  std::vector<const simdjson::implementation*> found;
+  for (const char* const name : {"icelake", "haswell"}) {
+    const simdjson::implementation* const kernels = simdjson::get_available_implementations()[name];
+    if (kernels && kernels->supported_by_runtime_system()) found.push_back(kernels);
+  }
+  return found;
+}
+
+class VectorReader final : public OnDemandReader {
  public:
   // Made and dropped in those instructions.
-  HaswellReader() {
-    static_cast<void>(simdjson::get_available_implementations()["haswell"]->create_dom_parser_implementation(
-        0, simdjson::DEFAULT_MAX_DEPTH, parser_));
+  explicit VectorReader(const simdjson::implementation& kernels) {
+    static_cast<void>(kernels.create_dom_parser_implementation(0, simdjson::DEFAULT_MAX_DEPTH, parser_));
   }
-  ~HaswellReader() override {}
+  ~VectorReader() override {}
 
   bool read(std::string_view padded, ClaudeLineMembers& line) override {
     line.clear();
@@ -750,11 +762,16 @@ class HaswellReader final : public OnDemandReader {
 }  // namespace
 
 std::unique_ptr<OnDemandReader> OnDemandReader::forThisCpu() {
-  static const bool hasKernels = [] {
-    const simdjson::implementation* const haswell = simdjson::get_available_implementations()["haswell"];
-    return haswell && haswell->supported_by_runtime_system();
-  }();
-  return hasKernels ? std::make_unique<HaswellReader>() : nullptr;
+  static const std::vector<const simdjson::implementation*> kernels = firstPassKernels();
+  return kernels.empty() ? nullptr : std::make_unique<VectorReader>(*kernels.front());
+}
+
+std::vector<std::unique_ptr<OnDemandReader>> OnDemandReader::eachForThisCpu() {
+  std::vector<std::unique_ptr<OnDemandReader>> readers;
+  for (const simdjson::implementation* const kernels : firstPassKernels()) {
+    readers.push_back(std::make_unique<VectorReader>(*kernels));
+  }
+  return readers;
 }
 
 }  // namespace tavi

@@ -56,25 +56,31 @@ const BenchLines* benchLines(benchmark::State& state) {
   return read ? &*read : nullptr;
 }
 
-// The on-demand reader alone, on one thread, over lines already in memory.
+// The on-demand reader alone, on one thread, over lines already in memory: each line's end found, as the scan finds
+// it, and the line read. Of each width that this CPU runs, the widest first.
 void ReadHistoryLinesOnDemand(benchmark::State& state) {
   const BenchLines* const lines = benchLines(state);
   if (!lines) return;
-  const auto reader = OnDemandReader::forThisCpu();
-  if (!reader) return state.SkipWithError("The on-demand reader is built for a CPU with AVX2");
+  auto readers = OnDemandReader::eachForThisCpu();
+  if (std::size_t(state.range(0)) >= readers.size()) return state.SkipWithError("This CPU does not run that width");
+  const std::unique_ptr<OnDemandReader>& reader = readers[std::size_t(state.range(0))];
+  const std::string_view bytes = lines->bytes;
   ClaudeLineMembers claude;
   CodexLineMembers codex;
   std::size_t read = 0;
   for (auto _ : state) {
     read = 0;
-    for (const auto& [line, isCodex] : lines->lines)
+    for (const auto& [line, isCodex] : lines->lines) {
+      const std::size_t start = std::size_t(line.data() - bytes.data());
+      benchmark::DoNotOptimize(reader->lineBreakFrom(bytes.substr(0, start + line.size() + 1), start));
       read += isCodex ? reader->read(line, codex) : reader->read(line, claude);
+    }
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * lines->bytes.size()));
   state.counters["lines"] = double(lines->lines.size());
   state.counters["read_on_demand"] = double(read);
 }
-BENCHMARK(ReadHistoryLinesOnDemand)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadHistoryLinesOnDemand)->ArgName("width")->DenseRange(0, 1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavi
