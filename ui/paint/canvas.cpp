@@ -205,82 +205,69 @@ struct Ring {
   }
 };
 
-// Pixels of a layer's size, where a see-through shape is written as if opaque and then blended onto the layer. They are
-// clear wherever no shape is being written: blending a shape clears its pixels again, so memory is cleared only where
-// shapes fall, the first time one does.
+// Pixels of the size of the part of the layer that a see-through shape falls on, where the shape is written as if
+// opaque and then blended onto the layer. A row of them is as wide as that part alone, so a tall, narrow shape meets
+// only the pages of memory that it covers, and the same room serves each shape after it.
 class LoneShape {
  public:
-  explicit LoneShape(QSize size)
-      : pixels_(size, QImage::Format_ARGB32_Premultiplied), bits_(pixels_.bits()), clear_(size.height()) {
-    painter_.begin(&pixels_);
-  }
-
-  bool isNull() const { return pixels_.isNull(); }
-
-  // A painter under `transform` that writes only within `area`, whose pixels are all clear; on the part `clip` alone
-  // when that suits the shape.
-  QPainter& begin(const QRect& area, const QRect& clip, const QRect& reach, const QTransform& transform,
-                  const std::optional<Ring>& ring) {
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      auto& [from, to] = clear_[std::size_t(y)];
-      int left = area.left(), right = area.right() + 1;
-      if (ring) {
-        const auto [ringLeft, ringRight] = ring->across(y);
-        left = std::max(left, ringLeft);
-        right = std::min(right, ringRight);
-        if (left >= right) continue;
-      }
-      if (from >= to) {
-        clearRow(y, left, right);
-        from = left;
-        to = right;
-        continue;
-      }
-      // One run of clear columns a row: a gap between it and the area is cleared too.
-      if (left < from) clearRow(y, left, from);
-      if (right > to) clearRow(y, to, right);
-      from = std::min(from, left);
-      to = std::max(to, right);
+  // A painter under `transform` of the layer that writes only within `area` of it, onto clear pixels; none where the
+  // room for them cannot be had.
+  QPainter* begin(const QRect& area, const QTransform& transform) {
+    const std::size_t count = std::size_t(area.width()) * std::size_t(area.height());
+    if (count > room_) {
+      if (painter_.isActive()) painter_.end();
+      view_ = QImage();
+      pixels_.reset(static_cast<std::uint32_t*>(std::malloc(count * sizeof(std::uint32_t))));
+      room_ = pixels_ ? count : 0;
+      if (!pixels_) return nullptr;
     }
-    if (ImagePart::suits(reach, clip, pixels_.size())) return part_.on(pixels_, clip, transform, area);
+    std::fill_n(pixels_.get(), count, 0u);
+    if (area.size() != view_.size()) {
+      if (painter_.isActive()) painter_.end();
+      view_ = QImage(reinterpret_cast<uchar*>(pixels_.get()), area.width(), area.height(), area.width() * 4,
+                     QImage::Format_ARGB32_Premultiplied);
+      painter_.begin(&view_);
+    }
     painter_.resetTransform();
-    painter_.setClipRect(area);
-    painter_.setTransform(transform);
-    return painter_;
+    painter_.setClipRect(view_.rect());
+    painter_.setTransform(shiftedTo(transform, area.topLeft()));
+    return &painter_;
   }
 
-  // Blends `area` of the shape over the same pixels of `layer` as Qt's source-over would, and clears it. A stroke of a
-  // circle is blended only along its ring, anything else by `painter` (on `layer`), which is quicker at filling a box.
+  // Blends the shape over `area` of `layer` as Qt's source-over would. A stroke of a circle is blended only along its
+  // ring, anything else by `painter` (on `layer`), which is quicker at filling a box.
   void blendOnto(QPainter& painter, QImage& layer, const QRect& area, const std::optional<Ring>& ring) {
     if (!ring) {
       const QTransform transform = painter.transform();
       painter.resetTransform();
-      painter.drawImage(area.topLeft(), pixels_, area);
+      painter.drawImage(area.topLeft(), view_);
       painter.setTransform(transform);
-      for (int y = area.top(); y <= area.bottom(); ++y) clearRow(y, area.left(), area.right() + 1);
       return;
     }
     uchar* const underBits = layer.bits();
     for (int y = area.top(); y <= area.bottom(); ++y) {
-      auto* shape = reinterpret_cast<std::uint32_t*>(bits_ + y * pixels_.bytesPerLine());
+      // The shape's row, from the column where the area starts.
+      std::uint32_t* const shape = pixels_.get() + std::size_t(y - area.top()) * std::size_t(area.width());
       auto* under = reinterpret_cast<std::uint32_t*>(underBits + y * layer.bytesPerLine());
       int left = area.left(), right = area.right() + 1;
       const auto [ringLeft, ringRight] = ring->across(y);
       left = std::max(left, ringLeft);
       right = std::min(right, ringRight);
       const auto [holeLeft, holeRight] = ring->hole(y);
+      const auto blend = [&](int from, int to) {
+        if (from < to) blendRun(under + from, shape + (from - area.left()), to - from);
+      };
       if (holeLeft >= holeRight) {
-        if (left < right) blendRun(under + left, shape + left, right - left);
+        blend(left, right);
         continue;
       }
-      if (left < std::min(right, holeLeft)) blendRun(under + left, shape + left, std::min(right, holeLeft) - left);
-      const int after = std::max(left, holeRight);
-      if (after < right) blendRun(under + after, shape + after, right - after);
+      blend(left, std::min(right, holeLeft));
+      blend(std::max(left, holeRight), right);
     }
   }
 
  private:
-  static void blendRun(std::uint32_t* under, std::uint32_t* shape, int width) {
+  static void blendRun(std::uint32_t* under, const std::uint32_t* shape, int width) {
     int x = 0;
 #if defined(__x86_64__)
     if (kEightAtATime) x = blendRunEightAtATime(under, shape, width);
@@ -301,7 +288,7 @@ class LoneShape {
 #if defined(__SSE2__)
   // `blendPixel` for four pixels at once: each channel of what is under times the shape's transparency, with Qt's own
   // rounding, plus the shape. A clear pixel leaves what is under as it was, an opaque one replaces it.
-  static void blendFour(std::uint32_t* under, std::uint32_t* shape) {
+  static void blendFour(std::uint32_t* under, const std::uint32_t* shape) {
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
     const __m128i ink = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shape));
     const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under));
@@ -315,7 +302,6 @@ class LoneShape {
     const __m128i low = times(_mm_unpacklo_epi8(below, zero), _mm_unpacklo_epi32(rest, rest));
     const __m128i high = times(_mm_unpackhi_epi8(below, zero), _mm_unpackhi_epi32(rest, rest));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(under), _mm_add_epi32(ink, _mm_packus_epi16(low, high)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(shape), zero);
   }
 #endif
 
@@ -324,7 +310,7 @@ class LoneShape {
   // that have AVX2: the same arithmetic for every pixel. Returns how many pixels it took.
   static inline const bool kEightAtATime = __builtin_cpu_supports("avx2");
 
-  __attribute__((target("avx2"))) static int blendRunEightAtATime(std::uint32_t* under, std::uint32_t* shape,
+  __attribute__((target("avx2"))) static int blendRunEightAtATime(std::uint32_t* under, const std::uint32_t* shape,
                                                                   int width) {
     int x = 0;
     for (; x + 16 <= width; x += 16) {
@@ -338,7 +324,7 @@ class LoneShape {
     return x;
   }
 
-  __attribute__((target("avx2"))) static void blendEight(std::uint32_t* under, std::uint32_t* shape) {
+  __attribute__((target("avx2"))) static void blendEight(std::uint32_t* under, const std::uint32_t* shape) {
     const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(0x80);
     const __m256i ink = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape));
     const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under));
@@ -351,26 +337,21 @@ class LoneShape {
     const __m256i low = times(_mm256_unpacklo_epi8(below, zero), _mm256_unpacklo_epi32(rest, rest));
     const __m256i high = times(_mm256_unpackhi_epi8(below, zero), _mm256_unpackhi_epi32(rest, rest));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(under), _mm256_add_epi32(ink, _mm256_packus_epi16(low, high)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(shape), zero);
   }
 #endif
 
-  static void blendPixel(std::uint32_t& under, std::uint32_t& shape) {
-    if (shape == 0) return;
-    pixels::blend(under, shape, 255);
-    shape = 0;
+  static void blendPixel(std::uint32_t& under, std::uint32_t shape) {
+    if (shape != 0) pixels::blend(under, shape, 255);
   }
 
-  void clearRow(int y, int from, int to) {
-    std::uint32_t* row = reinterpret_cast<std::uint32_t*>(bits_ + y * pixels_.bytesPerLine());
-    std::fill(row + from, row + to, 0u);
-  }
+  struct Free {
+    void operator()(std::uint32_t* pixels) const { std::free(pixels); }
+  };
 
-  QImage pixels_;
-  uchar* bits_;  // Its pixels, fetched once: asking the image for a row costs more than many of them hold.
+  std::unique_ptr<std::uint32_t, Free> pixels_;
+  std::size_t room_ = 0;  // How many pixels there is room for.
+  QImage view_;           // The pixels, as an image of the last area's size.
   QPainter painter_;
-  ImagePart part_;
-  std::vector<std::pair<int, int>> clear_;  // Of each row, the columns known to be clear.
 };
 
 }  // namespace
@@ -680,24 +661,18 @@ void Canvas::drawPath(const Path& path, const Paint& paint) {
       !paint.dash.empty() || !fillsInManyRuns(shape, reach) || !drawsOnImage())
     return drawShape(shape.controlPointRect(), paint, draw);
   // A large shape of a see-through colour goes to Qt's thread pool in many small hand-overs, one for every few hundred
-  // runs of pixels, while an opaque one is written at once. So it is written as if opaque onto clear pixels of the
-  // layer's size, under the same clip and transform, and then blended where it lies: that adds to each pixel exactly
-  // what blending it straight would have, so the picture comes out the same to the bit.
+  // runs of pixels, while an opaque one is written at once. So it is written as if opaque onto clear pixels of the part
+  // that it falls on, under the same clip and transform, and then blended where it lies: that adds to each pixel
+  // exactly what blending it straight would have, so the picture comes out the same to the bit.
   Layer& layer = *layers_.back();
   const QRect area = reach.translated(-layer.area.topLeft()) & saves_.back().clip.translated(-layer.area.topLeft()) &
                      layer.image->rect();
   if (area.isEmpty()) return;
-  if (!layer.lone) {
-    layer.lone = std::make_unique<LoneShape>(layer.image->size());
-    if (layer.lone->isNull()) {
-      layer.lone.reset();
-      return drawShape(shape.controlPointRect(), paint, draw);
-    }
-  }
-  const QRect clip = saves_.back().clip.translated(-layer.area.topLeft()) & layer.image->rect();
+  if (!layer.lone) layer.lone = std::make_unique<LoneShape>();
+  QPainter* const lone = layer.lone->begin(area, layer.painter.transform());
+  if (!lone) return drawShape(shape.controlPointRect(), paint, draw);
+  QPainter& alone = *lone;
   const std::optional<Ring> ring = width > 0 ? Ring::of(shape, width, layer.painter.transform()) : std::nullopt;
-  QPainter& alone =
-      layer.lone->begin(area, clip, reach.translated(-layer.area.topLeft()), layer.painter.transform(), ring);
   alone.setRenderHint(QPainter::Antialiasing, paint.smooth);
   alone.setCompositionMode(QPainter::CompositionMode_Source);
   alone.setPen(width > 0 ? penOf(paint) : QPen(Qt::NoPen));

@@ -218,7 +218,8 @@ TEST(Canvas, WritesTallSeeThroughShapesAndFadesAsQtDoes) {
 }
 
 // Shapes reaching far past the clip are drawn on the clipped part of the image alone, and see-through ones written
-// apart and blended, one after another over the same pixels: all to Qt's own pixels.
+// apart and blended, one after another over the same pixels, a small one before larger ones and a wide one after
+// tall ones: all to Qt's own pixels.
 TEST(Canvas, DrawsShapesClippedToAPartAsQtDoes) {
   struct Shape {
     Path path;
@@ -230,11 +231,11 @@ TEST(Canvas, DrawsShapesClippedToAPartAsQtDoes) {
   const auto circle = [](QPointF center, double radius) { return Path().addCircle(center, radius); };
   const auto line = [](QPointF from, QPointF to) { return Path().moveTo(from).lineTo(to); };
   const std::vector<Shape> shapes{
+      {circle({160, 130}, 60), slate},
       {circle({150, 120}, 140), slate, 1.3},
       {circle({170, 110}, 100), slate, 26},
       {line({-10, 200}, {330, 180}), ink, 9, Qt::RoundCap},
       {line({20, 60}, {300, 40}), slate, 5, Qt::RoundCap},
-      {circle({160, 130}, 60), slate},
       {circle({200, 130}, 30), ink},
   };
   for (const double ratio : {1.0, 1.5, 2.0}) {
