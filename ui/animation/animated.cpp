@@ -7,6 +7,7 @@
 #include "ui/decoration/effects.h"
 #include "ui/input/pointer.h"
 #include "ui/layout/stack.h"
+#include "ui/semantics/semantics.h"
 
 namespace tavi {
 namespace {
@@ -83,8 +84,10 @@ class CrossFadeState final : public State<CrossFade> {
     context.watch(progress_);
     const CrossFade& fade = widget();
     const double t = progress_.value();
+    // What is leaving is neither pressed nor offered to a screen reader: its controls no longer lead anywhere.
     const auto layer = [](const Widget& child, double opacity, bool isLeaving, int generation) {
-      return when(child, child | Opacity{opacity} | IgnorePointer{isLeaving} | key(QString::number(generation)));
+      return when(child, child | Opacity{opacity} | IgnorePointer{isLeaving} |
+                             Semantics{.replacesChildren = isLeaving} | key(QString::number(generation)));
     };
     const Widget leaving = when(t < 1, layer(leaving_, leavingFrom_ * fade.curveOut(1 - t), true, generation_ - 1));
     const Widget arriving = layer(fade.child, fade.curveIn(t), false, generation_);

@@ -1,4 +1,7 @@
 #include "base/testing/testing.h"
+#include "ui/core/node.h"
+#include "ui/core/tree.h"
+#include "ui/semantics/semantics_tree.h"
 #include "ui/testing/ui_driver.h"
 
 namespace tavi {
@@ -60,6 +63,31 @@ TEST(CrossFade, ShowsBothOnlyOnTheWay) {
   ui.show(page(""));
   ui.settle();
   EXPECT_THAT(ui.texts(), ElementsAre());
+}
+
+// The names that a screen reader is offered below `node`.
+QStringList namesOffered(const Node& node) {
+  QStringList names;
+  for (const Node* child : semanticChildren(node)) {
+    if (const QString name = accessibleName(*child); !name.isEmpty()) names << name;
+    names << namesOffered(*child);
+  }
+  return names;
+}
+
+// On the way, what leaves can be neither pressed nor reached by a screen reader: only what arrives answers.
+TEST(CrossFade, LeavesOnlyTheArrivingChildToPressOrRead) {
+  std::vector<QString> pressed;
+  const auto page = [&](const QString& id) {
+    return TextButton{.label = "Go", .onPressed = [&pressed, id] { pressed.push_back(id); }} | CrossFade{.id = id};
+  };
+  UiDriver ui(page("a") | ControlTheme{}, kSmall);
+  ui.show(page("b") | ControlTheme{});
+  ui.pump(50ms);
+  EXPECT_EQ(ui.count("Go"), 2);
+  EXPECT_EQ(namesOffered(ui.tree().root()), QStringList{"Go"});
+  ui.tapAt(ui.rectOf(Finder("Go").at(0)).center());
+  EXPECT_THAT(pressed, ElementsAre("b"));
 }
 
 TEST(AnimatedSize, FollowsItsChild) {
