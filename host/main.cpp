@@ -136,6 +136,8 @@ int run(int argc, char** argv) {
   preferX11();
   qputenv("QT_XCB_GL_INTEGRATION", "none");  // Everything is drawn in software; loading a GL driver only costs.
   std::signal(SIGPIPE, SIG_IGN);
+  // While no other thread runs, which each library that the loader maps would otherwise interrupt.
+  platform::loadDisplayLibrariesAhead();
   // The App begins what needs no display, the keyring's session, while Qt connects to the display.
   std::unique_ptr<AppPreparation> prepared(taviPrepareApp());
   // A start without arguments asks meanwhile whether a copy runs on this home and brings its window back. One with

@@ -48,6 +48,18 @@ class WindowSystem {
 
 std::unique_ptr<WindowSystem> systemWindowSystem();
 
+// The libraries that the application object opens for an X11 display, where they can be known before it: the
+// display's plugin, the input method's that Qt takes by default, and the cursor library that the plugin opens. None
+// where Qt is to draw elsewhere or to take its plugins from another folder than `pluginFolder`, its own.
+std::vector<QString> displayLibraries(const QString& pluginFolder);
+
+// Has the dynamic loader map those libraries now. The loader writes to each library that it maps, and each write to a
+// page shared with the file, or change of a page's rights, makes the kernel have every processor that runs another
+// of the program's threads forget the page's address: a call to each that the main thread waits for, which the
+// application object would otherwise meet some hundred times over while the threads begun before it run. On the
+// main thread, before any other thread is started.
+void loadDisplayLibrariesAhead();
+
 // Sets the user's locale, as the application object sets it, and has Xlib read that locale's text conversions on a
 // thread: Qt's connection to the display sets a window title in it, which reads them on the main thread otherwise.
 // On the main thread, before the application object is made.

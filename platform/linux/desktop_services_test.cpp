@@ -327,5 +327,35 @@ TEST(WindowSystem, KnowsTheCompositorBeforeItsOwnConnection) {
   EXPECT_TRUE(waitUntil([&] { return !windows->hasCompositor(); }));
 }
 
+// Mapped ahead only where Qt opens the very same files as the application object is made.
+TEST(WindowSystem, NamesTheDisplayLibrariesOnlyWhereQtWillOpenThem) {
+  const QString plugins = "/qt/plugins";
+  const std::vector<QString> x11{plugins + "/platforms/libqxcb.so",
+                                 plugins + "/platforminputcontexts/libcomposeplatforminputcontextplugin.so",
+                                 "libXcursor.so.1"};
+  struct Case {
+    const char* says;
+    std::optional<QString> display, platform, inputMethod, pluginPath;
+    std::vector<QString> libraries;
+  };
+  const std::vector<Case> cases = {
+      {"X11 before Wayland, as the program prefers", ":1", "xcb;wayland", {}, {}, x11},
+      {"X11 alone, with the default input method named", ":1", "xcb", "compose", {}, x11},
+      {"another input method", ":1", "xcb", "ibus", {}, {x11[0], x11[2]}},
+      {"Wayland first", ":1", "wayland;xcb", {}, {}, {}},
+      {"no platform named", ":1", {}, {}, {}, {}},
+      {"no display", {}, "xcb", {}, {}, {}},
+      {"plugins from elsewhere first", ":1", "xcb", {}, "/opt/plugins", {}},
+  };
+  for (const Case& c : cases) {
+    const ScopedEnvironment display("DISPLAY", c.display);
+    const ScopedEnvironment platform("QT_QPA_PLATFORM", c.platform);
+    const ScopedEnvironment inputMethod("QT_IM_MODULE", c.inputMethod);
+    const ScopedEnvironment pluginPath("QT_PLUGIN_PATH", c.pluginPath);
+    const ScopedEnvironment platformPluginPath("QT_QPA_PLATFORM_PLUGIN_PATH", std::nullopt);
+    EXPECT_EQ(displayLibraries(plugins), c.libraries) << c.says;
+  }
+}
+
 }  // namespace
 }  // namespace tavi::platform

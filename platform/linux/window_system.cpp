@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QSocketNotifier>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -236,6 +237,32 @@ std::unique_ptr<WindowSystem> systemWindowSystem() {
     return std::make_unique<NoWindowSystem>();
   }
   return std::make_unique<LaterX11>();
+}
+
+std::vector<QString> displayLibraries(const QString& pluginFolder) {
+  // Qt tries the platforms named in turn, and X11's first where the program prefers it.
+  const bool triesX11First = qgetenv("QT_QPA_PLATFORM").split(';').front() == "xcb";
+  if (!triesX11First || qEnvironmentVariableIsEmpty("DISPLAY") || pluginFolder.isEmpty() ||
+      qEnvironmentVariableIsSet("QT_PLUGIN_PATH") ||
+      qEnvironmentVariableIsSet("QT_QPA_PLATFORM_PLUGIN_PATH")) {
+    return {};
+  }
+  std::vector<QString> libraries{pluginFolder + "/platforms/libqxcb.so"};
+  const QByteArray inputMethod = qgetenv("QT_IM_MODULE");
+  if (inputMethod.isEmpty() || inputMethod == "compose")
+    libraries.push_back(pluginFolder + "/platforminputcontexts/libcomposeplatforminputcontextplugin.so");
+  libraries.emplace_back("libXcursor.so.1");
+  return libraries;
+}
+
+void loadDisplayLibrariesAhead() {
+  // Qt asks first for a plugin's build for processors of AVX2's generation, where there is one.
+  const bool takesAvx2 = __builtin_cpu_supports("avx2");
+  for (const QString& library : displayLibraries(QLibraryInfo::path(QLibraryInfo::PluginsPath))) {
+    const QByteArray file = library.toLocal8Bit();
+    // Loaded as Qt loads them, and kept, as Qt keeps them.
+    if (!(library.startsWith('/') && takesAvx2 && dlopen(file + ".avx2", RTLD_LAZY))) dlopen(file, RTLD_LAZY);
+  }
 }
 
 std::jthread prepareWindowText() {
