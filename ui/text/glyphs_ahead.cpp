@@ -159,10 +159,12 @@ struct Ahead {
   FT_Matrix matrix{};
   double determinant = 1;
 
-  // The UI thread waits for neither lock longer than it takes to add a job or a glyph: a thread held up while it holds
-  // one under a busy machine would hold it up too. Waking a thread costs a call into the kernel, so only one that waits
-  // is woken. The threads wait on a count of the jobs added rather than on a condition variable, whose signal can wait
-  // for a thread woken before to run, which a busy machine may not do for milliseconds.
+  // The UI thread waits for neither lock longer than it takes to add a job or a few glyphs: a thread held up while it
+  // holds one under a busy machine would hold it up too. Waking a thread costs a call into the kernel, so only one that
+  // waits is woken. Nor do the threads ever sleep on the lock of the glyphs made, which the UI thread takes for each run
+  // that it draws and would then have to wake them from: they add what they have made whenever they find it free. The
+  // threads wait on a count of the jobs added rather than on a condition variable, whose signal can wait for a thread
+  // woken before to run, which a busy machine may not do for milliseconds.
   void wakeOne() {
     ++added;
     added.notify_one();
@@ -217,6 +219,17 @@ void work(Ahead& state) {
     return face;
   };
 
+  std::vector<std::pair<GlyphKey, std::unique_ptr<Glyph>>> madeHere;
+  // Whether all that was made is added.
+  const auto handIn = [&state, &madeHere] {
+    if (madeHere.empty()) return true;
+    const std::unique_lock added(state.madeMutex, std::try_to_lock);
+    if (!added) return false;
+    for (auto& [key, glyph] : madeHere) state.made.emplace(std::move(key), std::move(glyph));
+    madeHere.clear();
+    return true;
+  };
+
   std::unique_lock lock(state.mutex);
   while (true) {
     ++state.waiting;
@@ -235,14 +248,14 @@ void work(Ahead& state) {
     if (const FT_Face face = faceFor(job.face)) {
       for (const glyph_t glyph : job.glyphs) {
         for (const int position : kPositions) {
-          GlyphKey key{job.face, glyph, position};
-          if (auto made = rasterised(face, glyph, state.matrix, position)) {
-            const std::lock_guard added(state.madeMutex);
-            state.made.emplace(std::move(key), std::move(made));
-          }
+          if (auto made = rasterised(face, glyph, state.matrix, position))
+            madeHere.emplace_back(GlyphKey{job.face, glyph, position}, std::move(made));
         }
+        handIn();
       }
     }
+    // The UI thread holds the lock for no longer than it takes to look a run up.
+    while (!handIn()) std::this_thread::yield();
     lock.lock();
     if (--state.working == 0 && state.jobs.empty()) state.jobsDone.notify_all();
   }
