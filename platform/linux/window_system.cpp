@@ -285,16 +285,25 @@ std::jthread prepareCursors() {
   // Naming the first cursor asks the display about the extension first, twice over.
   const auto namesExtension =
       names ? reinterpret_cast<int (*)(Display*, int*, int*)>(dlsym(names, "XFixesQueryExtension")) : nullptr;
+  // And the window's arrow, which the window system has Qt set as it shows the window: read once here, it has the
+  // library bind the functions that it calls on its way, which it would otherwise do on the main thread.
+  const auto loadCursor = reinterpret_cast<unsigned long (*)(Display*, const char*)>(
+      dlsym(library, "XcursorLibraryLoadCursor"));
+  const auto freeCursor = reinterpret_cast<int (*)(Display*, unsigned long)>(dlsym(RTLD_DEFAULT, "XFreeCursor"));
   if (!x11 || !x11->display() || !defaultSize) {
     if (names) dlclose(names);
     dlclose(library);
     return {};
   }
-  return std::jthread([library, names, defaultSize, namesExtension, display = x11->display()] {
+  return std::jthread([library, names, defaultSize, namesExtension, loadCursor, freeCursor,
+                       display = x11->display()] {
     defaultSize(display);
     int event = 0;
     int error = 0;
     if (namesExtension) namesExtension(display, &event, &error);
+    if (loadCursor && freeCursor) {
+      if (const unsigned long arrow = loadCursor(display, "left_ptr")) freeCursor(display, arrow);
+    }
     if (names) dlclose(names);
     dlclose(library);
   });
