@@ -1,6 +1,6 @@
 #include "host/panels/gauges/gauges_store.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace tavi::host {
 namespace {
@@ -18,10 +18,15 @@ constexpr TileSlot kTileSlots[] = {{"bestWindow", "Best window"},
                                    {"recovery", "Recovery"},
                                    {"protection", "Protection"}};
 
+// "#" and six hex digits. Read by hand: the panels' first stores are made before the first frame, and a pattern's
+// first match has it compiled.
 Color tintOf(const Json& gauge) {
-  static const QRegularExpression sixDigits("^#[0-9A-Fa-f]{6}\\z");
   const QString hex = gauge.get<QString>("tintHex", {});
-  return sixDigits.match(hex).hasMatch() ? Color::rgb(hex.sliced(1).toUInt(nullptr, 16)) : kNoTint;
+  const auto isHexDigit = [](QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+  };
+  if (hex.size() != 7 || hex.front() != u'#' || !std::all_of(hex.begin() + 1, hex.end(), isHexDigit)) return kNoTint;
+  return Color::rgb(hex.sliced(1).toUInt(nullptr, 16));
 }
 
 }  // namespace
