@@ -42,15 +42,12 @@ void deleteOlderSideDatabases(const QString& folder) {
   }
 }
 
-}  // namespace
-
-StoreOpenResult openRepository(const StorePaths& paths, const std::optional<QString>& cipherKey, DateTime now,
-                               bool setsAside) {
+// The settings are read before the journal is opened; they may be read ahead, while the key is awaited.
+StoreOpenResult openRepositoryWith(Result<ModelStoreFile> settings, const StorePaths& paths,
+                                   const std::optional<QString>& cipherKey, DateTime now, bool setsAside) {
   std::optional<QString> quarantinedTo;
   const auto failure = [&](const Error& error) { return StoreOpenFailed{paths.database(), quarantinedTo, error}; };
 
-  if (const Result<> created = createFolder(paths.folder); !created) return failure(created.error());
-  auto settings = ModelStoreFile::read(paths.settings());
   if (!settings) return failure(settings.error());
   auto store = openOrSetAside(paths.database(), cipherKey, now, setsAside, quarantinedTo);
   if (quarantinedTo) keepManifestBeside(*quarantinedTo, paths);
@@ -65,14 +62,26 @@ StoreOpenResult openRepository(const StorePaths& paths, const std::optional<QStr
   return repository;
 }
 
+}  // namespace
+
+StoreOpenResult openRepository(const StorePaths& paths, const std::optional<QString>& cipherKey, DateTime now,
+                               bool setsAside) {
+  if (const Result<> created = createFolder(paths.folder); !created)
+    return StoreOpenFailed{paths.database(), std::nullopt, created.error()};
+  return openRepositoryWith(ModelStoreFile::read(paths.settings()), paths, cipherKey, now, setsAside);
+}
+
 JournalOpenedAhead::JournalOpenedAhead(std::function<std::optional<QString>()> keyAhead, const StorePaths& paths,
                                        DateTime now)
     : folder_(paths.folder) {
   if (!keyAhead || databaseFileKind(paths.database()) != DatabaseFileKind::encrypted) return;
   std::packaged_task<std::optional<Opening>()> open([keyAhead = std::move(keyAhead), paths, now] {
+    // The settings need no key, so they are read while the Keychain answers: a week of the activity that they keep
+    // can take a millisecond or more.
+    Result<ModelStoreFile> settings = ModelStoreFile::read(paths.settings());
     std::optional<QString> key = keyAhead();
     if (!isCipherKey(key)) return std::optional<Opening>();
-    StoreOpenResult opened = openRepository(paths, *key, now, /*setsAside=*/false);
+    StoreOpenResult opened = openRepositoryWith(std::move(settings), paths, *key, now, /*setsAside=*/false);
     return std::optional<Opening>(Opening{*std::move(key), std::move(opened)});
   });
   opening_ = open.get_future();

@@ -133,6 +133,23 @@ TEST_F(OpenJournalStoreTest, OpensAheadWhatTheSameKeyWouldOpen) {
   EXPECT_EQ(asked, 0);
 }
 
+// The settings need no key: they are read on the thread while the Keychain still answers.
+TEST_F(OpenJournalStoreTest, ReadsTheSettingsAheadWhileTheKeyIsAwaited) {
+  writeJournal();
+  ASSERT_TRUE(opened()->settings().setValue("mcp_local_port", 9000));
+  const QString key = secrets_.items[kTaviStoreCipherKey];
+  JournalOpenedAhead opening(
+      [this, key] {
+        EXPECT_TRUE(writeFileAtomically(paths_.settings(), R"({"mcp_local_port": 1})"));
+        return std::optional(key);
+      },
+      paths_, clock_.now());
+  const std::optional<StoreOpened> taken = opening.take(paths_, key);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ((*taken)->settings().valueOf("mcp_local_port"), Json(9000));
+  EXPECT_EQ(*(*taken)->store().readCheckIns(), checkIns_);
+}
+
 TEST_F(OpenJournalStoreTest, EncryptsAJournalBegunWithoutAKeychain) {
   secrets_.failWrites = true;
   writeJournal();
