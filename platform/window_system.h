@@ -66,8 +66,8 @@ void loadDisplayLibrariesAhead();
 std::jthread prepareWindowText();
 
 // Has the cursor library learn on a thread what it needs of the display, and of its extension for cursors' names,
-// and read the arrow once, which the first cursor that Qt sets asks it on the main thread otherwise. After the application object is made, on
-// any thread.
+// and read the arrow once, which the first cursor that Qt sets asks it on the main thread otherwise. After the
+// application object is made, on any thread.
 std::jthread prepareCursors();
 
 }  // namespace tavi::platform

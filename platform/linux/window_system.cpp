@@ -243,8 +243,7 @@ std::vector<QString> displayLibraries(const QString& pluginFolder) {
   // Qt tries the platforms named in turn, and X11's first where the program prefers it.
   const bool triesX11First = qgetenv("QT_QPA_PLATFORM").split(';').front() == "xcb";
   if (!triesX11First || qEnvironmentVariableIsEmpty("DISPLAY") || pluginFolder.isEmpty() ||
-      qEnvironmentVariableIsSet("QT_PLUGIN_PATH") ||
-      qEnvironmentVariableIsSet("QT_QPA_PLATFORM_PLUGIN_PATH")) {
+      qEnvironmentVariableIsSet("QT_PLUGIN_PATH") || qEnvironmentVariableIsSet("QT_QPA_PLATFORM_PLUGIN_PATH")) {
     return {};
   }
   std::vector<QString> libraries{pluginFolder + "/platforms/libqxcb.so"};
@@ -287,16 +286,15 @@ std::jthread prepareCursors() {
       names ? reinterpret_cast<int (*)(Display*, int*, int*)>(dlsym(names, "XFixesQueryExtension")) : nullptr;
   // And the window's arrow, which the window system has Qt set as it shows the window: read once here, it has the
   // library bind the functions that it calls on its way, which it would otherwise do on the main thread.
-  const auto loadCursor = reinterpret_cast<unsigned long (*)(Display*, const char*)>(
-      dlsym(library, "XcursorLibraryLoadCursor"));
+  const auto loadCursor =
+      reinterpret_cast<unsigned long (*)(Display*, const char*)>(dlsym(library, "XcursorLibraryLoadCursor"));
   const auto freeCursor = reinterpret_cast<int (*)(Display*, unsigned long)>(dlsym(RTLD_DEFAULT, "XFreeCursor"));
   if (!x11 || !x11->display() || !defaultSize) {
     if (names) dlclose(names);
     dlclose(library);
     return {};
   }
-  return std::jthread([library, names, defaultSize, namesExtension, loadCursor, freeCursor,
-                       display = x11->display()] {
+  return std::jthread([library, names, defaultSize, namesExtension, loadCursor, freeCursor, display = x11->display()] {
     defaultSize(display);
     int event = 0;
     int error = 0;

@@ -161,10 +161,10 @@ struct Ahead {
 
   // The UI thread waits for neither lock longer than it takes to add a job or a few glyphs: a thread held up while it
   // holds one under a busy machine would hold it up too. Waking a thread costs a call into the kernel, so only one that
-  // waits is woken. Nor do the threads ever sleep on the lock of the glyphs made, which the UI thread takes for each run
-  // that it draws and would then have to wake them from: they add what they have made whenever they find it free. The
-  // threads wait on a count of the jobs added rather than on a condition variable, whose signal can wait for a thread
-  // woken before to run, which a busy machine may not do for milliseconds.
+  // waits is woken. Nor do the threads ever sleep on the lock of the glyphs made, which the UI thread takes for each
+  // run that it draws and would then have to wake them from: they add what they have made whenever they find it free.
+  // The threads wait on a count of the jobs added rather than on a condition variable, whose signal can wait for a
+  // thread woken before to run, which a busy machine may not do for milliseconds.
   void wakeOne() {
     ++added;
     added.notify_one();
