@@ -1,6 +1,6 @@
 #include "base/worker.h"
 
-#include <thread>
+#include "base/started_thread.h"
 
 namespace tavi {
 
@@ -12,7 +12,7 @@ void WorkerLink::post(Callback message) const {
 
 Task<> runOnThread(std::function<void(const WorkerLink&)> work) {
   const Promise<> done;
-  const std::jthread thread([&](std::stop_token stop) {
+  const StartedThread thread([&](std::stop_token stop) {
     const WorkerLink link(std::move(stop));
     try {
       work(link);

@@ -19,6 +19,7 @@
 #include "base/first_frame.h"
 #include "base/memory.h"
 #include "base/paths.h"
+#include "base/started_thread.h"
 #include "host/host.h"
 #include "host/packaging/app_icon.h"
 #include "host/quit_signals.h"
@@ -151,9 +152,9 @@ int run(int argc, char** argv) {
   // Meanwhile too: the system's font configuration, which the font list waits for, first, as it takes longest;
   // fontconfig's reading of the bundled faces, which adding them waits for; the crypto library's set-up; and the pages
   // of the heap that the start grows into, which the build of the first pane would meet missing one by one. A thread
-  // of their own starts them, since each thread started costs the thread that starts it a fifth of a millisecond, more
-  // as more of the program's threads run.
-  const std::jthread preparing([reopen = std::move(reopen), heap = prepareHeap(kHeapAhead)]() mutable {
+  // of their own starts them, since each thread started costs the thread that starts it a tenth of a millisecond or
+  // more as more of the program's threads run; for the same reason, the main thread's own are started for it.
+  const StartedThread preparing([reopen = std::move(reopen), heap = prepareHeap(kHeapAhead)]() mutable {
     const std::jthread fontConfiguration(loadFontConfiguration);
     const std::jthread faceReadings(readBundledFacesAhead);
     const std::jthread cryptoSetUp(prepareCrypto);
@@ -161,7 +162,7 @@ int run(int argc, char** argv) {
     heap();
   });
   // Xlib's reading of the locale's text conversions, which Qt's connection to the display waits for.
-  const std::jthread windowText = platform::prepareWindowText();
+  const StartedThread windowText = platform::prepareWindowText();
   QApplication application(argc, argv);
   // What was begun ends before the application object, also in a copy that only hands its links over.
   const auto unprepared = qScopeGuard([&prepared] { prepared.reset(); });
@@ -180,7 +181,7 @@ int run(int argc, char** argv) {
   // The first frame's backdrop is filled by the threads of Qt's pool, which a thread of its own starts meanwhile, and
   // then the one for the cursor library's reading of the display, which the window's first cursor waits for.
   QThreadPool* const pool = QThreadPool::globalInstance();
-  const std::jthread poolStart([pool] {
+  const StartedThread poolStart([pool] {
     for (int thread = 0; thread < pool->maxThreadCount(); ++thread) pool->start([] {});
     const std::jthread cursors = platform::prepareCursors();
   });
@@ -190,7 +191,7 @@ int run(int argc, char** argv) {
   // Neither holds up the first frame: the fonts are made ready while the journal opens (the fallbacks of the families
   // that it does not draw once it is shown), and the icon comes after.
   FirstFrameShown firstFrame;
-  const std::jthread fontListing([&firstFrame](const std::stop_token& stop) {
+  const StartedThread fontListing([&firstFrame](const std::stop_token& stop) {
     loadFontConfiguration();  // Or waits for the thread that reads it.
     QFontDatabase::families();
     prepareFonts();

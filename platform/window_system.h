@@ -10,6 +10,7 @@
 
 #include "base/date_time.h"
 #include "base/notifier.h"
+#include "base/started_thread.h"
 
 namespace tavi::platform {
 
@@ -63,7 +64,7 @@ void loadDisplayLibrariesAhead();
 // Sets the user's locale, as the application object sets it, and has Xlib read that locale's text conversions on a
 // thread: Qt's connection to the display sets a window title in it, which reads them on the main thread otherwise.
 // On the main thread, before the application object is made.
-std::jthread prepareWindowText();
+StartedThread prepareWindowText();
 
 // Has the cursor library learn on a thread what it needs of the display, and of its extension for cursors' names,
 // and read the arrow once, which the first cursor that Qt sets asks it on the main thread otherwise. After the

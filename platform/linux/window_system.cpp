@@ -264,14 +264,14 @@ void loadDisplayLibrariesAhead() {
   }
 }
 
-std::jthread prepareWindowText() {
+StartedThread prepareWindowText() {
   std::setlocale(LC_ALL, "");
   if (!qEnvironmentVariableIsSet("DISPLAY")) return {};
   // Xlib comes with the display's platform, and its locks are made before a second thread calls it.
   const auto initThreads = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "XInitThreads"));
   const auto supportsLocale = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "XSupportsLocale"));
   if (!initThreads || !supportsLocale || !initThreads()) return {};
-  return std::jthread(supportsLocale);
+  return StartedThread(supportsLocale);
 }
 
 std::jthread prepareCursors() {

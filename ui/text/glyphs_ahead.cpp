@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/started_thread.h"
 #include "ui/assets/fonts.h"
 #include "ui/assets/freetype_functions.h"
 
@@ -186,7 +187,7 @@ struct Ahead {
 
   // Main thread only.
   std::unordered_set<GlyphKey, GlyphKeyHash> asked;
-  std::vector<std::jthread> threads;
+  std::vector<StartedThread> threads;
 };
 
 std::unique_ptr<Ahead> ahead;

@@ -19,6 +19,7 @@
 
 #include "base/first_frame.h"
 #include "base/log.h"
+#include "base/started_thread.h"
 #include "ui/core/tree.h"
 #include "ui/input/focus_manager.h"
 #include "ui/input/input_target.h"
@@ -121,7 +122,7 @@ class Window::Host final : public TreeHost {
     if (!image || image->isNull()) return;
     if (preparing_.joinable()) preparing_.join();
     touching_ = std::make_shared<PageTouch>(image->bits(), image->sizeInBytes());
-    preparing_ = std::jthread([touch = touching_] { touch->touch(); });
+    preparing_ = StartedThread([touch = touching_] { touch->touch(); });
   }
 
   // Until then, the backing store's image may be neither used nor remade. The thread itself may still be to end, with
@@ -227,7 +228,7 @@ class Window::Host final : public TreeHost {
   AccessibilityBridge accessibility_{window_, tree_};
   Subscription cursorLater_;
   std::shared_ptr<PageTouch> touching_;
-  std::jthread preparing_;
+  StartedThread preparing_;
 };
 
 Window::Window(Clock& clock, const WindowOptions& options) : host_(std::make_unique<Host>(*this, clock)) {

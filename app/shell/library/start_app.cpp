@@ -7,6 +7,7 @@
 #include "app/shell/start/launch.h"
 #include "app/store/opening/cipher_key.h"
 #include "app/store/sqlite.h"
+#include "base/started_thread.h"
 #include "platform/linux/keyring_secret_store.h"
 
 namespace tavi {
@@ -21,7 +22,7 @@ class SystemPreparation final : public AppPreparation {
   platform::KeyringSecretStore secrets{openingOnAThread()};
   const std::shared_ptr<platform::AppearanceReadAhead> appearance = platform::readAppearanceAhead();
   // The journal's engine and cipher, which its opening would otherwise set up after the key has come.
-  const std::jthread databaseEngine{prepareDatabaseEngine};
+  const StartedThread databaseEngine{prepareDatabaseEngine};
 
  private:
   // Qt takes the first thread that uses it for its main one, so the main thread does before the session's thread.
