@@ -66,6 +66,24 @@ TEST_F(GuestSession, IsReplacedOnlyWhenTheBackendRefusesItForGood) {
   EXPECT_FALSE(log.contains("guest-refresh") || log.contains("guest-token"));
 }
 
+// The names are those of items already in users' Keychains.
+TEST(SessionStoreNames, KeepOnlyThePlainCharactersOfTheBackendsAddress) {
+  platform::FakeSecretStore secrets;
+  const struct {
+    QString address;
+    QString name;
+  } cases[] = {
+      {"https://api.example.com", "kAcsUserId__https___api.example.com_auth_guest"},
+      {"http://127.0.0.1:8080/v1?a=b&c~d", "kAcsUserId__http___127.0.0.1_8080_v1_a_b_c_d_auth_guest"},
+      {QString::fromUtf8("https://\u00fcn\u00ef.example/\U0001F600"), "kAcsUserId__https____n_.example___auth_guest"},
+      {"", "kAcsUserId___auth_guest"},
+  };
+  for (const auto& [address, name] : cases) {
+    const SessionStore store({.apiBaseUrl = address}, secrets);
+    EXPECT_EQ(store.namespacedSessionKey("kAcsUserId"), name) << address.toStdString();
+  }
+}
+
 TEST_F(GuestSession, BelongsToItsBackend) {
   ASSERT_TRUE(token());
   const QString installationId = status().installationId;

@@ -34,9 +34,21 @@ constexpr auto kSessionKeys = enumTable<SessionKey, SessionKeyRow>({
     {SessionKey::coachUserId, "kUserId", Scope::installation},
 });
 
+// The backend's address with each character but ASCII letters, digits and "._-" as "_", a character beyond the
+// Basic Multilingual Plane as one. The store is made before the first frame, where compiling a pattern would cost.
 QString namespaceOf(const AccountConfig& config) {
-  static const QRegularExpression kOtherCharacters("[^A-Za-z0-9._-]");
-  return "__" + QString(config.apiBaseUrl + "/auth/guest").replace(kOtherCharacters, "_");
+  const QString address = config.apiBaseUrl + "/auth/guest";
+  QString name = "__";
+  name.reserve(name.size() + address.size());
+  for (qsizetype unit = 0; unit < address.size(); ++unit) {
+    const char16_t character = address[unit].unicode();
+    const bool kept = (character >= u'A' && character <= u'Z') || (character >= u'a' && character <= u'z') ||
+                      (character >= u'0' && character <= u'9') || character == u'.' || character == u'_' ||
+                      character == u'-';
+    name += kept ? QChar(character) : QChar(u'_');
+    if (QChar::isHighSurrogate(character) && unit + 1 < address.size() && address[unit + 1].isLowSurrogate()) ++unit;
+  }
+  return name;
 }
 
 bool changesIdentity(const SessionChanges::value_type& change) {

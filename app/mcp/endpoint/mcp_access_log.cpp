@@ -1,5 +1,6 @@
 #include "app/mcp/endpoint/mcp_access_log.h"
 
+#include "base/first_frame.h"
 #include "base/text.h"
 
 namespace tavi {
@@ -18,18 +19,25 @@ bool isUnpaired(const McpAccessRow& row) { return row.connectionId.isEmpty(); }
 
 }  // namespace
 
-McpAccessLog::McpAccessLog(AccessLogStore table)
-    : table_(table), rows_(table.recent(kRowsInMemory, AccessLogStore::Callers::paired).valueOr({})) {
-  const auto unpaired = table.recent(kRowsInMemory, AccessLogStore::Callers::unpaired).valueOr({});
-  rows_.insert(rows_.end(), unpaired.begin(), unpaired.end());
+McpAccessLog::McpAccessLog(AccessLogStore table) : table_(table), reading_(afterFirstFrame([this] { rows(); })) {}
+
+// Read before a row is added to the journal, which would otherwise be shown twice.
+std::vector<McpAccessRow>& McpAccessLog::rows() const {
+  if (!rows_) {
+    rows_ = table_.recent(kRowsInMemory, AccessLogStore::Callers::paired).valueOr({});
+    const auto unpaired = table_.recent(kRowsInMemory, AccessLogStore::Callers::unpaired).valueOr({});
+    rows_->insert(rows_->end(), unpaired.begin(), unpaired.end());
+  }
+  return *rows_;
 }
 
 bool McpAccessLog::record(McpAccessRow row) {
   row.tool = cleaned(row.tool, kLongestToolName);
   row.caller = cleaned(row.caller, kLongestCaller);
+  const std::vector<McpAccessRow>& shown = rows();
   const Result<bool> stored = table_.append(row);
   const auto counted = firstUnpaired();
-  if (stored && *stored && counted != rows_.end()) {
+  if (stored && *stored && counted != shown.end()) {
     ++counted->calls;
     notifyListeners();
     return true;
@@ -40,19 +48,20 @@ bool McpAccessLog::record(McpAccessRow row) {
 }
 
 auto McpAccessLog::firstUnpaired() -> std::vector<McpAccessRow>::iterator {
-  return std::ranges::find_if(rows_, isUnpaired);
+  return std::ranges::find_if(rows(), isUnpaired);
 }
 
 // A call is shown once it has ended, but in its place among its kind by the time it began, as the record keeps it.
 void McpAccessLog::show(McpAccessRow row) {
+  std::vector<McpAccessRow>& shown = rows();
   const bool isPaired = !isUnpaired(row);
   const auto unpaired = firstUnpaired();
-  const auto place = std::find_if(isPaired ? rows_.begin() : unpaired, isPaired ? unpaired : rows_.end(),
-                                  [&](const McpAccessRow& shown) { return shown.at <= row.at; });
-  rows_.insert(place, std::move(row));
+  const auto place = std::find_if(isPaired ? shown.begin() : unpaired, isPaired ? unpaired : shown.end(),
+                                  [&](const McpAccessRow& other) { return other.at <= row.at; });
+  shown.insert(place, std::move(row));
   const auto kept = firstUnpaired();
-  if (isPaired && kept - rows_.begin() > kRowsInMemory) rows_.erase(kept - 1);
-  if (!isPaired && rows_.end() - kept > kRowsInMemory) rows_.pop_back();
+  if (isPaired && kept - shown.begin() > kRowsInMemory) shown.erase(kept - 1);
+  if (!isPaired && shown.end() - kept > kRowsInMemory) shown.pop_back();
   notifyListeners();
 }
 
@@ -61,6 +70,7 @@ std::optional<McpAccessLog::PendingCall> McpAccessLog::recordCall(const McpAcces
   written.tool = cleaned(row.tool, kLongestToolName);
   written.caller = cleaned(row.caller, kLongestCaller);
   written.outcome = McpAccessOutcome::served;
+  rows();  // Read before the row is written, which `settleCall` shows.
   const Result<std::int64_t> id = table_.appendUnflushed(written);
   if (id) return PendingCall{*id, flushes_.share(table_.flush())};
   written.outcome = McpAccessOutcome::failed;
@@ -80,8 +90,9 @@ Task<bool> McpAccessLog::settleCall(PendingCall call, McpAccessRow row) {
 }
 
 void McpAccessLog::forgetConnection(const QString& connectionId) {
+  std::vector<McpAccessRow>& shown = rows();
   static_cast<void>(table_.forgetConnection(connectionId));
-  std::erase_if(rows_, [connectionId](const McpAccessRow& row) { return row.connectionId == connectionId; });
+  std::erase_if(shown, [connectionId](const McpAccessRow& row) { return row.connectionId == connectionId; });
   notifyListeners();
 }
 

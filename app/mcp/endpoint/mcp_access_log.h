@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "app/store/tables/access_log_store.h"
@@ -9,7 +10,7 @@
 namespace tavi {
 
 // Who asked for what: the newest rows in memory, more in the journal. Refusals of one unpaired caller within a minute
-// share a row.
+// share a row. The rows are read once the first frame is shown, or on first use before then.
 class McpAccessLog : public ChangeNotifier {
  public:
   static constexpr int kRowsInMemory = 200;  // Of paired agents; as many of unpaired callers, kept apart.
@@ -34,14 +35,16 @@ class McpAccessLog : public ChangeNotifier {
 
   // The paired agents' rows, newest first, then those of unpaired callers, newest first: however many of these come,
   // they push out no agent's row.
-  const std::vector<McpAccessRow>& recent() const { return rows_; }
+  const std::vector<McpAccessRow>& recent() const { return rows(); }
 
  private:
+  std::vector<McpAccessRow>& rows() const;
   void show(McpAccessRow row);
   std::vector<McpAccessRow>::iterator firstUnpaired();
 
   AccessLogStore table_;
-  std::vector<McpAccessRow> rows_;
+  mutable std::optional<std::vector<McpAccessRow>> rows_;
+  Subscription reading_;
   TaskScope flushes_;
 };
 

@@ -1,8 +1,10 @@
 #include "app/mcp/endpoint/mcp_access_log.h"
 
 #include "app/store/testing/scratch_store.h"
+#include "base/first_frame.h"
 #include "base/lists.h"
 #include "base/testing/event_loop.h"
+#include "base/testing/fake_clock.h"
 #include "base/testing/testing.h"
 
 namespace tavi {
@@ -52,6 +54,27 @@ TEST(McpAccessLog, ListsAgentsCallsAheadOfAnyNumberOfRefusedCallers) {
   };
   expectAgentsFirst(log);
   expectAgentsFirst(McpAccessLog(scratch.store().accessLog()));
+}
+
+// The rows are read once the first frame is shown; calls that come before then are shown once, beside the earlier ones.
+TEST(McpAccessLog, ShowsCallsThatComeBeforeItsRowsAreReadOnce) {
+  ScratchStore scratch;
+  ASSERT_TRUE(
+      McpAccessLog(scratch.store().accessLog()).record({.connectionId = "conn_a", .tool = "earlier", .at = kNow}));
+  FakeClock clock{systemClock().now()};
+  holdUntilFirstFrame(clock, 1s);
+  McpAccessLog log(scratch.store().accessLog());
+  const McpAccessRow served{.connectionId = "conn_a", .tool = "served", .at = kNow + 1s};
+  const std::optional<McpAccessLog::PendingCall> call = log.recordCall(served);
+  ASSERT_TRUE(call);
+  ASSERT_TRUE(log.record({.agentName = "Unpaired caller",
+                          .tool = "refused",
+                          .outcome = McpAccessOutcome::unauthorized,
+                          .at = kNow + 2s,
+                          .caller = "agent/1"}));
+  EXPECT_TRUE(waitFor(log.settleCall(*call, served)));
+  clock.advance(1s);
+  EXPECT_THAT(mapped(log.recent(), &McpAccessRow::tool), ElementsAre("served", "earlier", "refused"));
 }
 
 }  // namespace
