@@ -31,6 +31,12 @@ std::function<void()> prepareHeap(size_t bytes) {
   };
 }
 
+void growThreadHeap(size_t bytes) {
+  // Through a volatile pointer, so that the pair is not left out as having no effect.
+  void* volatile block = std::malloc(bytes);
+  std::free(block);
+}
+
 void releaseFreedMemory() { malloc_trim(0); }
 
 }  // namespace tavi

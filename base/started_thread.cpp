@@ -3,8 +3,13 @@
 #include <deque>
 #include <mutex>
 
+#include "base/memory.h"
+
 namespace tavi {
 namespace {
+
+// Most threads of the start allocate a few megabytes at most.
+constexpr size_t kThreadHeap = 4 << 20;
 
 // Never destroyed, nor its thread ended: a thread may still be handed over as the program ends.
 class Starter {
@@ -57,6 +62,8 @@ Starter& starter() {
 }  // namespace
 
 void StartedThread::hand(std::shared_ptr<State> state) { starter().add(std::move(state)); }
+
+void StartedThread::begin() { growThreadHeap(kThreadHeap); }
 
 void StartedThread::join() {
   const std::shared_ptr<State> state = std::exchange(state_, nullptr);

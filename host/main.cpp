@@ -155,9 +155,9 @@ int run(int argc, char** argv) {
   // of their own starts them, since each thread started costs the thread that starts it a tenth of a millisecond or
   // more as more of the program's threads run; for the same reason, the main thread's own are started for it.
   const StartedThread preparing([reopen = std::move(reopen), heap = prepareHeap(kHeapAhead)]() mutable {
-    const std::jthread fontConfiguration(loadFontConfiguration);
-    const std::jthread faceReadings(readBundledFacesAhead);
-    const std::jthread cryptoSetUp(prepareCrypto);
+    const StartedThread fontConfiguration(loadFontConfiguration);
+    const StartedThread faceReadings(readBundledFacesAhead);
+    const StartedThread cryptoSetUp(prepareCrypto);
     if (reopen.valid()) reopen();
     heap();
   });
@@ -183,7 +183,7 @@ int run(int argc, char** argv) {
   QThreadPool* const pool = QThreadPool::globalInstance();
   const StartedThread poolStart([pool] {
     for (int thread = 0; thread < pool->maxThreadCount(); ++thread) pool->start([] {});
-    const std::jthread cursors = platform::prepareCursors();
+    const StartedThread cursors = platform::prepareCursors();
   });
   // Fontconfig's answers for the first frame's fonts are worked out on the font thread, from the last start's list.
   startFontMatches(homeDirectory() + "/first-frame-fonts");

@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "base/date_time.h"
@@ -69,6 +68,6 @@ StartedThread prepareWindowText();
 // Has the cursor library learn on a thread what it needs of the display, and of its extension for cursors' names,
 // and read the arrow once, which the first cursor that Qt sets asks it on the main thread otherwise. After the
 // application object is made, on any thread.
-std::jthread prepareCursors();
+StartedThread prepareCursors();
 
 }  // namespace tavi::platform

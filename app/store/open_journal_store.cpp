@@ -85,7 +85,7 @@ JournalOpenedAhead::JournalOpenedAhead(std::function<std::optional<QString>()> k
     return std::optional<Opening>(Opening{*std::move(key), std::move(opened)});
   });
   opening_ = open.get_future();
-  thread_ = std::jthread(std::move(open));
+  thread_ = StartedThread(std::move(open));
 }
 
 JournalOpenedAhead::~JournalOpenedAhead() = default;

@@ -5,12 +5,12 @@
 #include <functional>
 #include <future>
 #include <memory>
-#include <thread>
 
 #include "app/store/opening/cipher_key.h"
 #include "app/store/store_paths.h"
 #include "app/store/work_record_repository.h"
 #include "base/clock.h"
+#include "base/started_thread.h"
 #include "platform/secret_store.h"
 
 namespace tavi {
@@ -47,7 +47,7 @@ class JournalOpenedAhead {
   };
   QString folder_;
   std::future<std::optional<Opening>> opening_;
-  std::jthread thread_;
+  StartedThread thread_;
 };
 
 // Opens the journal with its key from the Keychain and writes the launch log. Once for each process, after

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <future>
-#include <thread>
 
 #include "base/first_frame.h"
+#include "base/started_thread.h"
 #include "platform/linux/bus.h"
 
 namespace tavi::platform {
@@ -43,7 +43,7 @@ class AppearanceReadAhead {
   AppearanceReadAhead() {
     std::array<std::promise<QDBusMessage>, kSettings.size()> asked;
     for (std::size_t i = 0; i < asked.size(); ++i) answers_[i] = asked[i].get_future();
-    thread_ = std::jthread([asked = std::move(asked)]() mutable {
+    thread_ = StartedThread([asked = std::move(asked)]() mutable {
       const QDBusConnection bus = QDBusConnection::sessionBus();
       // A portal that did not answer the first is not waited for again: the reading asks for the rest itself.
       const QDBusMessage first = bus.call(readMessage(kSettings[0]), QDBus::Block, kFirstReadMilliseconds);
@@ -66,7 +66,7 @@ class AppearanceReadAhead {
 
  private:
   std::array<std::future<QDBusMessage>, kSettings.size()> answers_;
-  std::jthread thread_;
+  StartedThread thread_;
 };
 
 std::shared_ptr<AppearanceReadAhead> readAppearanceAhead() { return std::make_shared<AppearanceReadAhead>(); }

@@ -276,7 +276,7 @@ void KeyringSecretStore::openSessionAhead() {
   if (session_ || sessionRefused_ || opening_.valid()) return;
   std::promise<std::shared_ptr<const Session>> opened;
   opening_ = opened.get_future().share();
-  opener_ = std::jthread([opened = std::move(opened)]() mutable { opened.set_value(openSession()); });
+  opener_ = StartedThread([opened = std::move(opened)]() mutable { opened.set_value(openSession()); });
 }
 
 void KeyringSecretStore::readAhead(const QStringList& names) {
@@ -286,7 +286,7 @@ void KeyringSecretStore::readAhead(const QStringList& names) {
     ahead_[name] = read.get_future().share();
     reads.emplace_back(name, std::move(read));
   }
-  aheadReader_ = std::jthread([reads = std::move(reads), opening = opening_]() mutable {
+  aheadReader_ = StartedThread([reads = std::move(reads), opening = opening_]() mutable {
     for (auto& [name, read] : reads)
       read.set_value(std::make_shared<const DirectRead>(readDirectly(name, nullptr, opening)));
   });

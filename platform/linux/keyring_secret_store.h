@@ -6,8 +6,8 @@
 #include <future>
 #include <map>
 #include <memory>
-#include <thread>
 
+#include "base/started_thread.h"
 #include "platform/secret_store.h"
 
 namespace tavi::platform {
@@ -48,10 +48,10 @@ class KeyringSecretStore final : public SecretStore {
   std::shared_ptr<const Session> session_;
   bool sessionRefused_ = false;
   SessionOpening opening_;  // Until a read takes the session.
-  std::jthread opener_;
+  StartedThread opener_;
   // Each until its item's first read, write or removal.
   std::map<QString, std::shared_future<std::shared_ptr<const DirectRead>>> ahead_;
-  std::jthread aheadReader_;
+  StartedThread aheadReader_;
 };
 
 }  // namespace tavi::platform

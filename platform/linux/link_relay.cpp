@@ -5,10 +5,10 @@
 #include <future>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "base/crypto.h"
 #include "base/paths.h"
+#include "base/started_thread.h"
 #include "base/text.h"
 #include "platform/linux/bus.h"
 
@@ -95,7 +95,7 @@ Subscription receiveLinks(const QString& home, std::function<void(const QStringL
   std::promise<void> registered;
   const std::shared_future<void> done = registered.get_future().share();
   registrations().add(relay.service, done);
-  auto asking = std::make_shared<std::jthread>([relay, registered = std::move(registered)]() mutable {
+  auto asking = std::make_shared<StartedThread>([relay, registered = std::move(registered)]() mutable {
     relay.bus.registerService(relay.service);
     registered.set_value();
   });

@@ -274,7 +274,7 @@ StartedThread prepareWindowText() {
   return StartedThread(supportsLocale);
 }
 
-std::jthread prepareCursors() {
+StartedThread prepareCursors() {
   auto* const x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   // Qt's connection to the display opens the library and keeps it, and the library its own for cursors' names.
   void* const library = dlopen("libXcursor.so.1", RTLD_LAZY | RTLD_NOLOAD);
@@ -294,7 +294,7 @@ std::jthread prepareCursors() {
     dlclose(library);
     return {};
   }
-  return std::jthread([library, names, defaultSize, namesExtension, loadCursor, freeCursor, display = x11->display()] {
+  return StartedThread([library, names, defaultSize, namesExtension, loadCursor, freeCursor, display = x11->display()] {
     defaultSize(display);
     int event = 0;
     int error = 0;

@@ -9,9 +9,9 @@
 #include <array>
 #include <cmath>
 #include <mutex>
-#include <thread>
 
 #include "base/lazy_library.h"
+#include "base/started_thread.h"
 #include "ui/assets/embed.h"
 #include "ui/assets/face_readings.h"
 #include "ui/assets/font_matches.h"
@@ -125,8 +125,8 @@ void prepareFonts() {
   std::vector<FontQuestion> turns[2];
   for (size_t question = 0; question < lastQuestions.size(); ++question)
     turns[question % 2].push_back(lastQuestions[question]);
-  const std::jthread answers([&turns] { font_matches::answerAhead(turns[0]); });
-  const std::jthread moreAnswers([&turns] { font_matches::answerAhead(turns[1]); });
+  const StartedThread answers([&turns] { font_matches::answerAhead(turns[0]); });
+  const StartedThread moreAnswers([&turns] { font_matches::answerAhead(turns[1]); });
   // But the families' fallbacks that the first engine of each looks up are shared.
   for (const FontFamily family : kFamilies) {
     if (isDrawnFirst(family)) lookUpFallbacks(family);

@@ -1,8 +1,8 @@
 #include "ui/paint/surface_painter.h"
 
 #include <atomic>
-#include <thread>
 
+#include "base/started_thread.h"
 #include "ui/paint/canvas.h"
 
 namespace tavi {
@@ -13,7 +13,7 @@ struct SurfacePainter::PaintingAhead {
   enum Stage { waiting, painting, painted, leftOut };
 
   explicit PaintingAhead(std::function<void()> paint) : paint_(std::move(paint)) {
-    thread_ = std::jthread([this] { paintIfWaiting(); });
+    thread_ = StartedThread([this] { paintIfWaiting(); });
   }
 
   // Whether the picture is there once this returns; `paint` false leaves it out if nothing has begun it.
@@ -36,7 +36,7 @@ struct SurfacePainter::PaintingAhead {
 
   std::function<void()> paint_;
   std::atomic<int> stage_ = waiting;
-  std::jthread thread_;  // Last, so that it ends before what it uses.
+  StartedThread thread_;  // Last, so that it ends before what it uses.
 };
 
 SurfacePainter::SurfacePainter(Tree& tree) : tree_(tree) {}
