@@ -23,6 +23,8 @@ class SystemPreparation final : public AppPreparation {
   const std::shared_ptr<platform::AppearanceReadAhead> appearance = platform::readAppearanceAhead();
   // The journal's engine and cipher, which its opening would otherwise set up after the key has come.
   const StartedThread databaseEngine{prepareDatabaseEngine};
+  // The instance lock, and the journal opened on a thread while Qt connects to the display; the App takes it.
+  std::unique_ptr<LaunchOpening> opening = std::make_unique<LaunchOpening>(secrets, systemClock().now());
 
  private:
   // Qt takes the first thread that uses it for its main one, so the main thread does before the session's thread.
@@ -37,6 +39,11 @@ std::shared_ptr<platform::AppearanceReadAhead> appearanceOf(AppPreparation* prep
   return nullptr;
 }
 
+std::unique_ptr<LaunchOpening> openingOf(AppPreparation* prepared) {
+  if (auto* const system = dynamic_cast<SystemPreparation*>(prepared)) return std::move(system->opening);
+  return nullptr;
+}
+
 platform::KeyringSecretStore& secretsOf(AppPreparation* prepared, std::optional<platform::KeyringSecretStore>& own) {
   if (auto* const system = dynamic_cast<SystemPreparation*>(prepared)) return system->secrets;
   return own.emplace(platform::KeyringOptions{.opensSessionAhead = true});
@@ -48,14 +55,16 @@ class SystemApp final : public EmbeddedApp {
   explicit SystemApp(const AppEmbedding& embedding)
       : secrets_(secretsOf(embedding.prepared, ownSecrets_)),
         appearance_(platform::systemAppearance({.readAhead = appearanceOf(embedding.prepared)})),
-        launch_(embedding, {.clock = systemClock(),
-                            .secrets = secrets_,
-                            .launcher = *launcher_,
-                            .authenticator = *authenticator_,
-                            .appearance = *appearance_,
-                            .watched = {*processes_, *folders_, *screenSaver_},
-                            .inForeground = inForeground_,
-                            .quit = [] { QGuiApplication::exit(EXIT_SUCCESS); }}) {
+        launch_(embedding,
+                {.clock = systemClock(),
+                 .secrets = secrets_,
+                 .launcher = *launcher_,
+                 .authenticator = *authenticator_,
+                 .appearance = *appearance_,
+                 .watched = {*processes_, *folders_, *screenSaver_},
+                 .inForeground = inForeground_,
+                 .quit = [] { QGuiApplication::exit(EXIT_SUCCESS); }},
+                openingOf(embedding.prepared)) {
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &connections_,
                      [this](Qt::ApplicationState state) { inForeground_.set(state == Qt::ApplicationActive); });
   }

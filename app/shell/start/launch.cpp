@@ -12,8 +12,17 @@
 
 namespace tavi {
 
-Launch::Launch(AppEmbedding embedding, AppEnvironment environment)
-    : embedding_(std::move(embedding)), environment_(std::move(environment)) {
+LaunchOpening::LaunchOpening(const platform::SecretStore& secrets, DateTime now) : instanceLock(acquireInstanceLock()) {
+  if (instanceLock.heldByAnotherCopy) return;
+  migrateSandboxData();
+  // A key that the Keychain reads ahead opens the journal on a thread as it comes, while the window is made.
+  journalAhead = std::make_unique<JournalOpenedAhead>(secrets.readAhead(kTaviStoreCipherKey), StorePaths(), now);
+}
+
+LaunchOpening::~LaunchOpening() = default;
+
+Launch::Launch(AppEmbedding embedding, AppEnvironment environment, std::unique_ptr<LaunchOpening> opening)
+    : embedding_(std::move(embedding)), environment_(std::move(environment)), opening_(std::move(opening)) {
   // A usual start opens the window on the app itself. One that waits, as for the keyring, opens it empty meanwhile.
   constexpr Duration kSlowStart = 500ms;
   slowStart_.once(kSlowStart, [this] { showGate({}); });
@@ -23,12 +32,8 @@ Launch::Launch(AppEmbedding embedding, AppEnvironment environment)
 Launch::~Launch() { embedding_.setRoot({}); }
 
 Task<> Launch::passGates() {
-  instanceLock_ = acquireInstanceLock();
-  if (instanceLock_.heldByAnotherCopy) co_return showGate(alreadyRunningScreen());
-  migrateSandboxData();
-  // A key that the Keychain reads ahead opens the journal on a thread as it comes, while the window is made.
-  journalAhead_ = std::make_unique<JournalOpenedAhead>(environment_.secrets.readAhead(kTaviStoreCipherKey),
-                                                       StorePaths(), environment_.clock.now());
+  if (!opening_) opening_ = std::make_unique<LaunchOpening>(environment_.secrets, environment_.clock.now());
+  if (opening_->instanceLock.heldByAnotherCopy) co_return showGate(alreadyRunningScreen());
 
   StoredCipherKey stored = co_await readCipherKey(environment_.secrets);
   if (const std::optional<QString> folder = folderWithoutKey(stored)) {
@@ -43,7 +48,7 @@ Task<> Launch::runApplication(std::optional<StoredCipherKey> stored) {
   // The Keychain answers while the journal opens, rather than after it, when the services wait for the switch.
   lockIsOn_ = tasks_.share(AppLock::isEnabledIn(environment_.secrets));
   StoreOpenResult opened = co_await openJournalStore(environment_.secrets, environment_.clock, {}, std::move(stored),
-                                                     std::move(journalAhead_));
+                                                     std::move(opening_->journalAhead));
   if (!opened) {
     logLine("[start] the journal did not open: {}", opened.error().error.message);
     // The next try starts a fresh journal and knows nothing of the old one, so this is the only time to say so.

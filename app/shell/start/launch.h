@@ -12,12 +12,25 @@ class JournalOpenedAhead;
 class RecoveryGate;
 class WorkRecordRepository;
 
+// What a start does before its gates: it takes the instance lock and, when no other copy holds it, moves the sandbox's
+// data and begins to open the journal on a thread, with the key that the Keychain reads ahead. The program makes it
+// with the App's preparation, before the application object, so that the journal has opened by the time the gates
+// ask for it.
+struct LaunchOpening {
+  LaunchOpening(const platform::SecretStore& secrets, DateTime now);
+  ~LaunchOpening();
+
+  InstanceLock instanceLock;
+  std::unique_ptr<JournalOpenedAhead> journalAhead;  // Until the first opening takes it.
+};
+
 // One run of the App, from its gates to its end. The window always ends up with the app or with a screen that says what
 // is in the way; nothing of the journal is opened before the instance lock, and nothing shown before the app lock's
 // switch has been read.
 class Launch {
  public:
-  Launch(AppEmbedding embedding, AppEnvironment environment);
+  // Without an opening made ahead, the gates make their own.
+  Launch(AppEmbedding embedding, AppEnvironment environment, std::unique_ptr<LaunchOpening> opening = nullptr);
   // Takes the tree down, then ends the services.
   ~Launch();
 
@@ -35,8 +48,7 @@ class Launch {
 
   const AppEmbedding embedding_;
   const AppEnvironment environment_;
-  InstanceLock instanceLock_;
-  std::unique_ptr<JournalOpenedAhead> journalAhead_;  // Until the first opening takes it.
+  std::unique_ptr<LaunchOpening> opening_;
   std::unique_ptr<RecoveryGate> recoveryGate_;
   std::unique_ptr<WorkRecordRepository> repository_;
   std::unique_ptr<AppServices> services_;

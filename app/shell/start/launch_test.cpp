@@ -57,21 +57,24 @@ TEST(Launch, MakesTheAppsFoldersPrivate) {
   for (const QString& folder : {homeDirectory(), storeDirectory()}) EXPECT_EQ(fileStatus(folder)->mode, 0700) << folder;
 }
 
+// Whether the gates begin the opening or the program did before the App.
 TEST(Launch, OpensTheJournalAheadOnlyOnceNoOtherCopyHoldsIt) {
-  LaunchRig rig;
-  rig.onboard();
-  KeychainReadingAhead keychain;
-  keychain.items.items = rig.secrets.items;
-  {
-    const InstanceLock first = acquireInstanceLock();
-    const QStringList files = *listFolder(storeDirectory());
-    EXPECT_TRUE(rig.launchWith(keychain).has("Tavi is already running"));
-    EXPECT_EQ(keychain.askedOnAThread, 0);
-    EXPECT_EQ(*listFolder(storeDirectory()), files);
-    rig.quit();
+  for (const bool openedAhead : {false, true}) {
+    LaunchRig rig;
+    rig.onboard();
+    KeychainReadingAhead keychain;
+    keychain.items.items = rig.secrets.items;
+    {
+      const InstanceLock first = acquireInstanceLock();
+      const QStringList files = *listFolder(storeDirectory());
+      EXPECT_TRUE(rig.launchWith(keychain, openedAhead).has("Tavi is already running")) << openedAhead;
+      EXPECT_EQ(keychain.askedOnAThread, 0) << openedAhead;
+      EXPECT_EQ(*listFolder(storeDirectory()), files) << openedAhead;
+      rig.quit();
+    }
+    EXPECT_TRUE(rig.launchWith(keychain, openedAhead).has(kShell)) << openedAhead;
+    EXPECT_EQ(keychain.askedOnAThread, 1) << openedAhead;
   }
-  EXPECT_TRUE(rig.launchWith(keychain).has(kShell));
-  EXPECT_EQ(keychain.askedOnAThread, 1);
 }
 
 TEST(Launch, TheRecoveryKeyLeadsIntoTheApp) {

@@ -49,8 +49,10 @@ void LaunchRig::onboard(bool tourSeen) {
   });
 }
 
-UiDriver& LaunchRig::launchWith(platform::SecretStore& keychain) {
+UiDriver& LaunchRig::launchWith(platform::SecretStore& keychain, bool openedAhead) {
   quit();
+  std::unique_ptr<LaunchOpening> opening =
+      openedAhead ? std::make_unique<LaunchOpening>(keychain, clock.now()) : nullptr;
   launch_.emplace(AppEmbedding{messengers_.second, [this](Widget root) { root_.set(std::move(root)); }},
                   AppEnvironment{clock,
                                  keychain,
@@ -60,7 +62,8 @@ UiDriver& LaunchRig::launchWith(platform::SecretStore& keychain) {
                                  {processes_, folders_, screenSaver},
                                  inForeground,
                                  [this] { ++quits; },
-                                 accountConfig});
+                                 accountConfig},
+                  std::move(opening));
   ui_.emplace(Watch{root_, [this] { return root_.value(); }}, DriverOptions{.size = {1200, 760}, .clock = &clock});
   settle();
   return *ui_;

@@ -26,7 +26,8 @@ class LaunchRig {
 
   // Each returns once the App has nothing more to do.
   UiDriver& launch() { return launchWith(secrets); }
-  UiDriver& launchWith(platform::SecretStore& keychain);
+  // With `openedAhead`, the lock is taken and the journal's opening begun before the App, as the program does.
+  UiDriver& launchWith(platform::SecretStore& keychain, bool openedAhead = false);
   void quit();
   void settle();
   void hostCalls(const QString& channel, const QString& method, const Json& arguments = {});
