@@ -39,16 +39,19 @@ std::vector<ElementOf<Range>> firstN(const Range& range, std::size_t count) {
   return {first, std::next(first, std::min<std::size_t>(count, std::size(range)))};
 }
 
+// Stable. A range already in order, as records kept in the order they came often are, is only looked at.
 template <class Range, class Key = std::identity>
 void sortBy(Range& range, Key key = {}) {
-  std::stable_sort(std::begin(range), std::end(range),
-                   [&](const auto& a, const auto& b) { return std::invoke(key, a) < std::invoke(key, b); });
+  const auto before = [&](const auto& a, const auto& b) { return std::invoke(key, a) < std::invoke(key, b); };
+  if (!std::is_sorted(std::begin(range), std::end(range), before))
+    std::stable_sort(std::begin(range), std::end(range), before);
 }
 
 template <class Range, class Key = std::identity>
 void sortByDescending(Range& range, Key key = {}) {
-  std::stable_sort(std::begin(range), std::end(range),
-                   [&](const auto& a, const auto& b) { return std::invoke(key, b) < std::invoke(key, a); });
+  const auto before = [&](const auto& a, const auto& b) { return std::invoke(key, b) < std::invoke(key, a); };
+  if (!std::is_sorted(std::begin(range), std::end(range), before))
+    std::stable_sort(std::begin(range), std::end(range), before);
 }
 
 // The first element with the greatest or the least key; null for an empty range.
