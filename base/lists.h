@@ -94,6 +94,13 @@ bool containsValue(const Range& range, const Value& value) {
   return std::find(std::begin(range), std::end(range), value) != std::end(range);
 }
 
+// A copy of what a map holds under `key`, if anything.
+template <class Map, class Key>
+std::optional<typename Map::mapped_type> valueAt(const Map& map, const Key& key) {
+  const auto found = map.find(key);
+  return found == map.end() ? std::nullopt : std::optional(found->second);
+}
+
 // Integers add up as std::int64_t, anything else as its own type.
 template <class Range, class Key = std::identity>
 auto sumOf(const Range& range, Key key = {}) {

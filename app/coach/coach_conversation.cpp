@@ -7,6 +7,7 @@
 #include "app/state/conversation_state.h"
 #include "app/state/state_areas.h"
 #include "app/studies/consent_services.h"
+#include "base/lists.h"
 #include "base/text.h"
 
 namespace tavi {
@@ -32,12 +33,6 @@ ChatSource chatPurpose(bool onboardingLens) {
 template <class Hook, class... Args>
 void call(const Hook& hook, Args&&... args) {
   if (hook) hook(std::forward<Args>(args)...);
-}
-
-template <class Map>
-std::optional<typename Map::mapped_type> lookup(const Map& map, int index) {
-  const auto found = map.find(index);
-  return found == map.end() ? std::nullopt : std::optional(found->second);
 }
 
 }  // namespace
@@ -68,14 +63,14 @@ void CoachConversation::stop() {
   if (stop_) stop_->resolve();
 }
 
-std::optional<ChatTurnRoute> CoachConversation::routeOf(int index) const { return lookup(routeByTurn_, index); }
+std::optional<ChatTurnRoute> CoachConversation::routeOf(int index) const { return valueAt(routeByTurn_, index); }
 
 const JsonObject* CoachConversation::packOf(int index) const {
   const auto found = packByTurn_.find(index);
   return found == packByTurn_.end() ? nullptr : &found->second;
 }
 
-std::optional<bool> CoachConversation::helpfulOf(int index) const { return lookup(feedbackByTurn_, index); }
+std::optional<bool> CoachConversation::helpfulOf(int index) const { return valueAt(feedbackByTurn_, index); }
 
 std::optional<QString> CoachConversation::questionBefore(int index) const {
   for (int i = index - 1; i >= 0; --i) {

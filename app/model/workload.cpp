@@ -1,13 +1,11 @@
 #include "app/model/workload.h"
 
+#include "base/lists.h"
 #include "base/text.h"
 
 namespace tavi {
 
-std::optional<double> TlxWeekScores::scoreFor(TlxSubscale subscale) const {
-  const auto found = scores.find(subscale);
-  return found == scores.end() ? std::nullopt : std::optional(found->second);
-}
+std::optional<double> TlxWeekScores::scoreFor(TlxSubscale subscale) const { return valueAt(scores, subscale); }
 
 std::optional<double> tlxLoadIndex(const TlxWeekScores& week) {
   double sum = 0;

@@ -6,6 +6,7 @@
 
 #include "app/studies/server_consents.h"
 #include "base/json_items.h"
+#include "base/lists.h"
 #include "base/log.h"
 #include "base/text.h"
 
@@ -405,18 +406,15 @@ bool OrgStudiesModel::rowFullyCovered(StudyConsentRow row) const {
 }
 
 std::optional<OrgStudyLeaveResult> OrgStudiesModel::leaveResultFor(const QString& id) const {
-  const auto found = leaveResults_.find(id);
-  return found == leaveResults_.end() ? std::nullopt : std::optional(found->second);
+  return valueAt(leaveResults_, id);
 }
 
 std::optional<StudyRowFailure> OrgStudiesModel::rowFailure(StudyConsentRow row) const {
-  const auto found = rowFailures_.find(row);
-  return found == rowFailures_.end() ? std::nullopt : std::optional(found->second);
+  return valueAt(rowFailures_, row);
 }
 
 std::optional<StudyRowFailure> OrgStudiesModel::noticeFailure(StudyConsentRow row) const {
-  const auto found = noticeFailures_.find(row);
-  return found == noticeFailures_.end() ? std::nullopt : std::optional(found->second);
+  return valueAt(noticeFailures_, row);
 }
 
 Future<> OrgStudiesModel::refresh() {

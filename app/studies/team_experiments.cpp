@@ -2,6 +2,7 @@
 
 #include "app/studies/organisation_text.h"
 #include "base/json_items.h"
+#include "base/lists.h"
 #include "base/log.h"
 #include "base/service_settings.h"
 #include "base/text.h"
@@ -206,14 +207,10 @@ std::vector<TeamExperiment> TeamExperimentsModel::visibleExperiments() const {
 }
 
 std::optional<TeamWriteFailure> TeamExperimentsModel::failureFor(const QString& id) const {
-  const auto failure = failures_.find(id);
-  return failure == failures_.end() ? std::nullopt : std::optional(failure->second);
+  return valueAt(failures_, id);
 }
 
-std::optional<QString> TeamExperimentsModel::keptNoteFor(const QString& id) const {
-  const auto note = keptNotes_.find(id);
-  return note == keptNotes_.end() ? std::nullopt : std::optional(note->second);
-}
+std::optional<QString> TeamExperimentsModel::keptNoteFor(const QString& id) const { return valueAt(keptNotes_, id); }
 
 Task<> TeamExperimentsModel::read() {
   if (reading_) {

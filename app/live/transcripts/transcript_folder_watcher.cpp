@@ -5,6 +5,7 @@
 #include "app/live/transcripts/turn_scanner.h"
 #include "base/first_frame.h"
 #include "base/lists.h"
+#include "base/worker.h"
 
 namespace tavi {
 namespace {
@@ -42,24 +43,35 @@ void TranscriptFolderWatcher::watchAndScan() {
   watch_.reset();
   if (!folderExists(root_)) return;
   watch_ = folders_.watch(root_, format_.maxDepth, [this](const QString& path) { noteChange(path); });
-  if (scan_.isIdle()) scan_.start(scanFolder({}, 0));
+  if (scan_.isIdle()) scan_.start(scanFolder());
 }
 
-Task<> TranscriptFolderWatcher::scanFolder(QString prefix, int depth) {
-  co_await yieldToEventLoop();
-  const bool mayDescend = !format_.maxDepth || depth < *format_.maxDepth;
-  QDirIterator entries(root_ + u'/' + prefix, QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-  while (entries.hasNext()) {
-    const QFileInfo entry = entries.nextFileInfo();
-    const QString path = prefix + entry.fileName();
-    if (format_.accepts(path)) {
-      // A recent file is read, up to half a megabyte of it: the loop has its turn after each such read, as a folder of
-      // files that were all just written, copied or restored could otherwise hold it for a long while.
-      processFile(path);
-      if (tracked_.contains(path)) co_await yieldToEventLoop();
-    } else if (mayDescend && entry.isDir() && !entry.isSymLink())
-      co_await scanFolder(path + u'/', depth + 1);
-  }
+// Each file's look is settled on the main thread as soon as it is made, unless the file has been looked at there since
+// the walk began: what that look found is the newer.
+Task<> TranscriptFolderWatcher::scanFolder() {
+  const std::map<QString, WatchedTranscript> known = tracked_;
+  const DateTime now = clock_.now();
+  co_await runOnThread([this, &known, now](const WorkerLink& link) {
+    const std::function<void(const QString&, int)> walk = [&](const QString& prefix, int depth) {
+      const bool mayDescend = !format_.maxDepth || depth < *format_.maxDepth;
+      QDirIterator entries(root_ + u'/' + prefix, QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+      while (entries.hasNext() && !link.stopRequested()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        const QString path = prefix + entry.fileName();
+        if (format_.accepts(path)) {
+          const std::optional<WatchedTranscript> was = valueAt(known, path);
+          const Look found = look(format_, root_, path, was ? &*was : nullptr, now);
+          if (found.outcome == Look::Outcome::unchanged || (found.outcome == Look::Outcome::gone && !was)) continue;
+          link.post([this, path, found, was] {
+            if (valueAt(tracked_, path) == was) settle(path, found);
+          });
+        } else if (mayDescend && entry.isDir() && !entry.isSymLink()) {
+          walk(path + u'/', depth + 1);
+        }
+      }
+    };
+    walk(QString(), 0);
+  });
 }
 
 void TranscriptFolderWatcher::noteChange(const QString& path) {
@@ -78,36 +90,45 @@ void TranscriptFolderWatcher::tick() {
   if (!watch_ || !watch_->isIntact()) watchAndScan();
 }
 
-// False for a followed file that is as it was.
-bool TranscriptFolderWatcher::processFile(const QString& path) {
-  const auto status = fileStatus(root_ + u'/' + path);
-  if (!status || status->kind != FileStatus::Kind::file || clock_.now() - status->modified > kFileAgeLimit) {
-    forget(path);
-    return true;
-  }
-  const auto known = tracked_.find(path);
-  if (known != tracked_.end() && known->second.offset == status->size && known->second.modifiedAt == status->modified)
-    return false;
-  readNews(path, *status);
-  return true;
-}
+TranscriptFolderWatcher::Look TranscriptFolderWatcher::look(const TranscriptFormat& format, const QString& root,
+                                                            const QString& path, const WatchedTranscript* known,
+                                                            DateTime now) {
+  using enum Look::Outcome;
+  const auto status = fileStatus(root + u'/' + path);
+  if (!status || status->kind != FileStatus::Kind::file || now - status->modified > kFileAgeLimit) return {gone};
+  if (known && known->offset == status->size && known->modifiedAt == status->modified) return {unchanged};
 
-void TranscriptFolderWatcher::readNews(const QString& path, const FileStatus& status) {
-  QFile file(root_ + u'/' + path);
-  if (!file.open(QIODevice::ReadOnly)) return;
-
-  const auto known = tracked_.find(path);
-  const bool hasGrown = known != tracked_.end() && status.size >= known->second.offset;
-  const std::int64_t unseenFrom = hasGrown ? known->second.offset - format_.markerOverlap() : 0;
-  const std::int64_t from = std::max({unseenFrom, status.size - kLongestLook, std::int64_t{0}});
+  QFile file(root + u'/' + path);
+  if (!file.open(QIODevice::ReadOnly)) return {unreadable};
+  const bool hasGrown = known && status->size >= known->offset;
+  const std::int64_t unseenFrom = hasGrown ? known->offset - format.markerOverlap() : 0;
+  const std::int64_t from = std::max({unseenFrom, status->size - kLongestLook, std::int64_t{0}});
 
   // A new file with no marker in all that is read of it is in the middle of a long turn.
-  const ObservedTurn assumed = hasGrown                     ? known->second.turn
-                               : status.size > kLongestLook ? ObservedTurn::active
-                                                            : ObservedTurn::idle;
-  const ObservedTurn turn = scanNewestTurn(file, format_, from, status.size).value_or(assumed);
-  tracked_[path] = {status.size, status.modified, turn};
-  if (turn == ObservedTurn::active || (hasGrown && turn != assumed)) report(path, turn);
+  const ObservedTurn assumed = hasGrown                      ? known->turn
+                               : status->size > kLongestLook ? ObservedTurn::active
+                                                             : ObservedTurn::idle;
+  const ObservedTurn turn = scanNewestTurn(file, format, from, status->size).value_or(assumed);
+  return {read, {status->size, status->modified, turn}, turn == ObservedTurn::active || (hasGrown && turn != assumed)};
+}
+
+// False for a followed file that is as it was.
+bool TranscriptFolderWatcher::processFile(const QString& path) {
+  const auto known = tracked_.find(path);
+  return settle(path, look(format_, root_, path, known == tracked_.end() ? nullptr : &known->second, clock_.now()));
+}
+
+bool TranscriptFolderWatcher::settle(const QString& path, const Look& found) {
+  switch (found.outcome) {
+    case Look::Outcome::gone: forget(path); return true;
+    case Look::Outcome::unchanged: return false;
+    case Look::Outcome::unreadable: return true;
+    case Look::Outcome::read:
+      tracked_[path] = found.seen;
+      if (found.reported) report(path, found.seen.turn);
+      return true;
+  }
+  return true;
 }
 
 void TranscriptFolderWatcher::forget(const QString& path) {

@@ -27,6 +27,10 @@ struct TranscriptWatching : testing::Test {
       session = event.session;
     });
     drainEvents();
+    lookedAtTheFolder();
+  }
+  void lookedAtTheFolder() {
+    ASSERT_TRUE(waitUntil([&] { return !watcher->isLooking(); }));
   }
   Turns after(Duration span) {
     clock.advance(span);
@@ -82,26 +86,12 @@ TEST_F(TranscriptWatching, LooksAtTheFolderOnceTheFirstFrameIsShown) {
   root.write("p/t.jsonl", kPrompt);
   folders.announce(root.path(), "p/t.jsonl");
   EXPECT_EQ(after(500ms), Turns{});
+  EXPECT_FALSE(watcher->isLooking());
   firstFrameShown();
   clock.advance(0ms);
   drainEvents();
+  lookedAtTheFolder();
   EXPECT_EQ(after(0ms), (Turns{active, active})) << "both the file from before and the one written while waiting";
-}
-
-TEST_F(TranscriptWatching, LetsTheEventLoopRunAfterEachRecentFileOfTheFirstLook) {
-  for (const char* name : {"p/a.jsonl", "p/b.jsonl", "p/c.jsonl"}) root.write(name, kPrompt);
-  holdUntilFirstFrame(clock, 1s);
-  std::optional<std::size_t> seenByOtherWork;
-  watcher.emplace(claudeCodeTranscriptFormat(), root.path(), folders, clock);
-  watcher->start([&](const ObservedTurnEvent& event) {
-    turns.push_back(event.turn);
-    if (turns.size() == 1) postToMainThread([&] { seenByOtherWork = turns.size(); });
-  });
-  firstFrameShown();
-  clock.advance(0ms);
-  drainEvents();
-  EXPECT_EQ(turns, (Turns{active, active, active}));
-  EXPECT_EQ(seenByOtherWork, 1u) << "work posted while the first file was read runs before the next is read";
 }
 
 TEST_F(TranscriptWatching, FollowsCodexRollouts) {
