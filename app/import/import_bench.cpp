@@ -19,13 +19,16 @@
 #include "base/files.h"
 #include "base/json_writer.h"
 #include "base/lists.h"
+#include "base/memory.h"
 #include "base/text.h"
 
 namespace tavi {
 namespace {
 
-// The agents' folders of that home, with the output in the scratch home.
+// The agents' folders of that home, with the output in the scratch home. The allocator is set as the program sets it
+// before anything else, so that the import frees and trims as it does there.
 std::optional<HistoryImportRunner> benchRunner(benchmark::State& state) {
+  limitAllocatorReserves();
   const QString home = qEnvironmentVariable("TAVI_BENCH_HOME");
   if (home.isEmpty()) {
     state.SkipWithError("Set TAVI_BENCH_HOME to a home with generated histories");
