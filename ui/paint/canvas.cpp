@@ -15,6 +15,7 @@
 #endif
 
 #include "ui/paint/blur.h"
+#include "ui/paint/flat_outline.h"
 #include "ui/paint/lines.h"
 #include "ui/paint/pixel_writer.h"
 #include "ui/paint/rects.h"
@@ -680,6 +681,33 @@ void Canvas::drawPath(const Path& path, const Paint& paint) {
   draw(alone);
   drawn_ = true;
   layer.lone->blendOnto(layer.painter, *layer.image, area, ring);
+}
+
+void Canvas::drawPathAt(const Path& path, std::span<const QPointF> offsets, const Paint& paint) {
+  const double width = paint.strokeWidth.value_or(0);
+  const bool plain = width * pixelScale() > 1 && !paint.shader && paint.color.alpha() == 255 && paint.dash.empty() &&
+                     paint.blend == Blend::sourceOver && paint.blur <= 0 && drawsOnImage();
+  if (!plain || offsets.size() < 2) {
+    for (const QPointF offset : offsets) drawPath(path.translated(offset), paint);
+    return;
+  }
+  // What `drawPath` and `drawShape` do for each copy, but for the outline made once.
+  const QPainterPath& shape = path.toQPainterPath();
+  const QRectF bounds = shape.controlPointRect();
+  const QPen pen = penOf(paint);
+  const QBrush brush = pen.brush();
+  std::optional<FlatOutline> outline;
+  for (const QPointF offset : offsets) {
+    const QRectF moved = bounds.translated(offset);
+    if (!std::isfinite(moved.left() + moved.top() + moved.width() + moved.height())) continue;
+    const QRect reach = inflatedDeviceBounds(moved, width);
+    if (!reach.intersects(saves_.back().clip)) continue;
+    QPainter& target = painterFor(reach, paint);
+    if (!outline) outline.emplace(shape, target.transform(), pen);
+    if (!paint.smooth) target.setRenderHint(QPainter::Antialiasing, false);
+    outline->fill(target, offset, brush);
+    target.setRenderHint(QPainter::Antialiasing);
+  }
 }
 
 // A gradient that runs across, kept by what lies under it: each of its rows is the same, so Qt works out one and the

@@ -62,6 +62,10 @@ class Canvas final : public ClipStack {
   void drawOval(const QRectF& oval, const Paint& paint);
   void drawArc(const QRectF& oval, double startAngle, double sweepAngle, const Paint& paint);
   void drawPath(const Path& path, const Paint& paint);
+  // `path` moved by each of `offsets` in turn, as `drawPath` draws each copy. The stroke of one opaque colour, more
+  // than a pixel wide, is stroked and its curves flattened once for all of them: for many small outlined shapes alike,
+  // most of the work of each.
+  void drawPathAt(const Path& path, std::span<const QPointF> offsets, const Paint& paint);
   void drawImage(const QImage& image, const QRectF& target, bool smooth = true);
   // Draws a square image of odd size with its corners `edge` long and its middle row and column stretched between
   // them. The middle itself is left out.

@@ -271,6 +271,49 @@ TEST(Canvas, DrawsShapesClippedToAPartAsQtDoes) {
   }
 }
 
+// A stroke made once and filled at many places comes out as each copy drawn on its own, and so does a rounded box
+// made at each place, under any scale, fractional shift and clip.
+TEST(Canvas, APathAtManyPlacesIsDrawnAsEachCopy) {
+  struct Case {
+    const char* name;
+    Path path;
+    Paint paint;
+  };
+  const Case cases[] = {
+      {"a rounded box", Path().addRoundedRect({0, 0, 26, 14}, 2), stroked(Color(0xFF6C6C75), 1.2)},
+      {"a ring", Path().addCircle({5, 5}, 4.5), stroked(Color(0xFFECECEF), 2)},
+      {"an open curve", Path().moveTo(0, 10).cubicTo({6, -4}, {14, 18}, {22, 2}), stroked(kRed, 3, Cap::round)},
+      {"a see-through box", Path().addRoundedRect({0, 0, 20, 12}, 4), stroked(Color(0xFF6C6C75).withAlpha(0.5), 2)},
+  };
+  std::vector<QPointF> offsets;
+  for (int row = 0; row < 7; ++row)
+    for (int column = 0; column < 9; ++column) offsets.emplace_back(30.0 * column - 8, 22.0 * row - 6);
+  for (const Case& test : cases) {
+    for (const double ratio : {1.0, 1.11392, 1.5, 2.0}) {
+      for (const QPointF shift : {QPointF(0, 0), QPointF(0.37, 0.81), QPointF(0.875, 0.4)}) {
+        const auto draw = [&](const std::function<void(Canvas&)>& copies) {
+          return paintImage({260, 150}, ratio, [&](Canvas& canvas) {
+            canvas.drawRect({0, 0, 260, 150}, filled(Color(0xFF020210)));
+            canvas.clipRect({10, 0, 230, 150});
+            canvas.translate(shift + QPointF(10, 8));
+            copies(canvas);
+          });
+        };
+        const QImage once = draw([&](Canvas& canvas) { canvas.drawPathAt(test.path, offsets, test.paint); });
+        const QImage each = draw([&](Canvas& canvas) {
+          for (const QPointF offset : offsets) canvas.drawPath(test.path.translated(offset), test.paint);
+        });
+        EXPECT_EQ(once, each) << test.name << " at " << ratio << ", " << shift.x();
+        if (std::string_view(test.name) != "a rounded box") continue;
+        const QImage inPlace = draw([&](Canvas& canvas) {
+          for (const QPointF offset : offsets) canvas.drawRoundedRect({offset.x(), offset.y(), 26, 14}, 2, test.paint);
+        });
+        EXPECT_EQ(once, inPlace) << "made in place, at " << ratio << ", " << shift.x();
+      }
+    }
+  }
+}
+
 TEST(Offscreen, HairlinesAreSharpAtEveryPixelRatio) {
   for (const double ratio : {1.0, 1.5, 2.0}) {
     const Widget framed = Box{.border = Border{kRed}} | padding(3.3) | AnimatedOpacity{.from = 0};

@@ -314,16 +314,26 @@ void paintActiveHours(Canvas& canvas, const SceneFrame&) {
 void paintCadence(Canvas& canvas, const SceneFrame&) {
   static const std::map<int, std::vector<int>> kFilled{{0, {5, 17}}, {1, {9}},     {2, {4, 13}}, {4, {2, 12}},
                                                        {5, {7}},     {7, {3, 16}}, {9, {1, 19}}, {10, {13}}};
+  // The grid in its order: each run of outlined cells between two lit ones is one outline drawn at many places.
+  static const Path cell = Path().addRoundedRect({0, 0, 26, 14}, 2);
+  const Paint outlined = sceneStroke(sceneSlate, 1.2);
+  std::vector<QPointF> run;
   canvas.save();
   canvas.translate(628, 92);
   for (int r = 0; r < 12; ++r) {
     const auto row = kFilled.find(r);
     for (int c = 0; c < 20; ++c) {
       const bool lit = row != kFilled.end() && std::ranges::find(row->second, c) != row->second.end();
-      drawRoundedRect(canvas, 30.0 * c, 22.0 * r, 26, 14, 2,
-                      lit ? sceneFill(sceneInk, 0.88) : sceneStroke(sceneSlate, 1.2));
+      if (!lit) {
+        run.emplace_back(30.0 * c, 22.0 * r);
+        continue;
+      }
+      canvas.drawPathAt(cell, run, outlined);
+      run.clear();
+      drawRoundedRect(canvas, 30.0 * c, 22.0 * r, 26, 14, 2, sceneFill(sceneInk, 0.88));
     }
   }
+  canvas.drawPathAt(cell, run, outlined);
   drawSegments(canvas, sceneStroke(sceneSlate, 2, false, 0.7), {-16, -14, -16, 270, 612, -14, 612, 270});
   canvas.restore();
   withRotation(canvas, -6, 1105, 403, [&] { drawRoundedRect(canvas, 1092, 396, 26, 14, 2, sceneFill(sceneAmber)); });
