@@ -314,6 +314,28 @@ TEST(Canvas, APathAtManyPlacesIsDrawnAsEachCopy) {
   }
 }
 
+// What a picture made of small see-through shapes relies on to keep Qt's thread pool out of their fills.
+TEST(Canvas, ASeeThroughShapeFilledABandOfRowsAtATimeIsAsFilledWhole) {
+  const Paint halo = filled(Color(0xFF4C7DFF).withAlpha(0.25));
+  for (const double ratio : {1.0, 1.5, 2.0, 3.0}) {
+    for (const double radius : {3.4, 5.95, 9.1}) {
+      const double half = std::ceil((radius + 1) * ratio) / ratio;
+      const auto draw = [&](bool inBands) {
+        return paintImage({2 * half, 2 * half}, ratio, [&](Canvas& canvas) {
+          if (!inBands) return canvas.drawCircle({half, half}, radius, halo);
+          for (const double top : {0.0, half}) {
+            canvas.save();
+            canvas.clipRect({0, top, 2 * half, half});
+            canvas.drawCircle({half, half}, radius, halo);
+            canvas.restore();
+          }
+        });
+      };
+      EXPECT_EQ(draw(true), draw(false)) << ratio << " " << radius;
+    }
+  }
+}
+
 TEST(Offscreen, HairlinesAreSharpAtEveryPixelRatio) {
   for (const double ratio : {1.0, 1.5, 2.0}) {
     const Widget framed = Box{.border = Border{kRed}} | padding(3.3) | AnimatedOpacity{.from = 0};

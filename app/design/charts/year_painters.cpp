@@ -47,7 +47,16 @@ class AnsweredDot {
     sprite_.fill(Qt::transparent);
     Canvas stamp(sprite_, scale_);
     const QPointF centre(extent_, extent_);
-    stamp.drawCircle(centre, radius * kHaloScale, filled(color.withAlpha(kHaloAlpha)));
+    // Qt hands a fill of a see-through colour in a hundred runs of pixels or more to its thread pool, and waits for
+    // it far longer than the pixels take; the halo's are about that many. So it is filled a half at a time, each
+    // clipped to whole rows of the stamp (its half side is whole pixels): each pixel is covered and blended as when
+    // filled whole.
+    for (const double top : {0.0, extent_}) {
+      stamp.save();
+      stamp.clipRect({0, top, 2 * extent_, extent_});
+      stamp.drawCircle(centre, radius * kHaloScale, filled(color.withAlpha(kHaloAlpha)));
+      stamp.restore();
+    }
     stamp.drawCircle(centre, radius, filled(color));
   }
 
