@@ -75,10 +75,7 @@ class OutlineDevice final : public QPaintDevice {
 }  // namespace
 
 FlatOutline::FlatOutline(const QPainterPath& path, const QTransform& transform, const QPen& pen) {
-  // Main thread only, as painting is.
-  static OutlineDevice device;
-  device.engine.points.clear();
-  device.engine.types.clear();
+  OutlineDevice device;
   {
     QPainter stroker(&device);
     stroker.setTransform(transform);
