@@ -94,10 +94,14 @@ void ImportRunAgainstTheFloor(benchmark::State& state) {
   const HistoryFiles files = listFilesBelow(
       runner->locations.storeRoots(HistoryStore::claudeCode) + runner->locations.storeRoots(HistoryStore::codex),
       {".jsonl"});
+  // What the run gives back is the caller's, which the program goes on to stage: it is freed once the clock stops.
+  std::optional<Result<ImportRunResult>> result;
   const auto run = [&] {
-    if (!runner->runStores()) state.SkipWithError("The import failed");
+    result = runner->runStores();
+    if (!*result) state.SkipWithError("The import failed");
   };
   state.counters["added_MB"] = megabytesAddedBy(run);
+  result.reset();
   state.counters["floor_added_MB"] = megabytesAddedBy([&] { takeEveryLinesType(files, runner->limits); });
 
   double bestFloor = INFINITY;
@@ -105,6 +109,7 @@ void ImportRunAgainstTheFloor(benchmark::State& state) {
   for (auto _ : state) {
     bestFloor = std::min(bestFloor, secondsOf([&] { takeEveryLinesType(files, runner->limits); }));
     const double taken = secondsOf(run);
+    result.reset();
     bestRun = std::min(bestRun, taken);
     state.SetIterationTime(taken);
   }

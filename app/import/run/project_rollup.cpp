@@ -178,13 +178,9 @@ void CrossStoreActivity::forget(const QString& store) {
   for (const auto& [recordedStore, sessions] : recorded_) index(recordedStore, sessions);
 }
 
-void CrossStoreActivity::clear(const ReadContext* context) {
+void CrossStoreActivity::clear() {
   workedOut_.reset();
   buckets_.clear();
-  for (auto& [store, sessions] : recorded_) {
-    if (!context) break;
-    context->inParallel(sessions.size(), [&](std::size_t index, std::size_t) { sessions[index] = {}; });
-  }
   recorded_.clear();
 }
 

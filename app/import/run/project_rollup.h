@@ -50,9 +50,8 @@ class CrossStoreActivity {
   const std::vector<ProjectRollupInput>& record(const QString& store, std::vector<ProjectRollupInput> sessions);
   // As if the store's sessions had not been recorded.
   void forget(const QString& store);
-  // As if nothing had been recorded. A year's sessions are thousands of lists, which are freed on the context's
-  // threads.
-  void clear(const ReadContext* context = nullptr);
+  // As if nothing had been recorded.
+  void clear();
 
   // The stores that gave any active time.
   StoreIds stores() const;

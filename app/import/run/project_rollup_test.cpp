@@ -36,20 +36,17 @@ TEST(CrossStoreActivity, TakesTheFiguresItsJobsWorkedOutUntilMoreIsRecorded) {
   EXPECT_EQ(activity.interleaveAndProjects(), atOnce);
 }
 
-// Cleared, on one thread or on several, it holds nothing: what is recorded next has its figures alone.
+// Cleared, it holds nothing: what is recorded next has its figures alone.
 TEST(CrossStoreActivity, HoldsNothingOnceCleared) {
-  for (const std::size_t threads : {1, 4}) {
-    const ReadContext context({.threads = threads});
-    CrossStoreActivity activity;
-    activity.record("codex", {sessionOf("a", 9, 30), sessionOf("c", 11, 10)});
-    activity.record("claude_code", {sessionOf("a", 9, 50)});
-    for (const auto& job : activity.jobsToWorkOut()) job();
-    activity.clear(&context);
-    EXPECT_TRUE(activity.stores().empty()) << threads;
-    EXPECT_TRUE(activity.jobsToWorkOut().empty()) << threads;
-    activity.record("claude_code", {sessionOf("b", 14, 20)});
-    EXPECT_EQ(activity.interleaveAndProjects(), figuresOf({{"claude_code", sessionOf("b", 14, 20)}})) << threads;
-  }
+  CrossStoreActivity activity;
+  activity.record("codex", {sessionOf("a", 9, 30), sessionOf("c", 11, 10)});
+  activity.record("claude_code", {sessionOf("a", 9, 50)});
+  for (const auto& job : activity.jobsToWorkOut()) job();
+  activity.clear();
+  EXPECT_TRUE(activity.stores().empty());
+  EXPECT_TRUE(activity.jobsToWorkOut().empty());
+  activity.record("claude_code", {sessionOf("b", 14, 20)});
+  EXPECT_EQ(activity.interleaveAndProjects(), figuresOf({{"claude_code", sessionOf("b", 14, 20)}}));
 }
 
 }  // namespace
