@@ -11,8 +11,9 @@ namespace tavi {
 
 namespace {
 
-// The pages of a run: a quarter of a megabyte, or one block of more.
-constexpr std::size_t kRunBytes = 256 << 10;
+// The pages of a run: a megabyte, or one block of more. Each run given back is a call into the kernel that stops the
+// other threads a moment; a quarter of that took a few milliseconds more of the fold of a year, for no less memory.
+constexpr std::size_t kRunBytes = 1 << 20;
 // The address room that runs are cut from, one after another: it takes nothing until its pages are written.
 constexpr std::size_t kRegionBytes = 8 << 20;
 

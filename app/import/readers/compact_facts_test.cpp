@@ -51,22 +51,24 @@ TEST(Fingerprint, TellsApartTextsThatDifferInOneByte) {
 // Blocks from runs enough to fill more than one stretch of address room keep their words whatever order they are freed
 // in, with the pages that cut them gone first.
 TEST(BlockPages, KeepsEachBlockUntilItIsFreedInAnyOrder) {
-  constexpr std::size_t kWords = 12'000;  // Two to a run.
+  constexpr std::size_t kWords = 48'000;  // Two to a run.
+  constexpr std::size_t kBlocks = 60;     // In several regions.
+  constexpr std::size_t kAloneWords = 160'000;
   std::vector<PackedBlock> blocks;
   {
     BlockPages pages;
-    for (std::size_t index = 0; index < 300; ++index) {
+    for (std::size_t index = 0; index < kBlocks; ++index) {
       const auto [room, run] = pages.take(kWords);
       std::fill(room, room + kWords, index);
       blocks.emplace_back(room, PackedBlockDeleter{run});
     }
-    const auto [room, run] = pages.take(40'000);  // A run of its own.
-    std::fill(room, room + 40'000, 300);
+    const auto [room, run] = pages.take(kAloneWords);  // A run of its own.
+    std::fill(room, room + kAloneWords, kBlocks);
     blocks.emplace_back(room, PackedBlockDeleter{run});
   }
   const auto expectKept = [&](std::size_t index) {
     ASSERT_TRUE(blocks[index]);
-    const std::size_t words = index == 300 ? 40'000 : kWords;
+    const std::size_t words = index == kBlocks ? kAloneWords : kWords;
     EXPECT_EQ(std::count(blocks[index].get(), blocks[index].get() + words, index), std::ptrdiff_t(words)) << index;
   };
   for (std::size_t index = 0; index < blocks.size(); index += 3) blocks[index].reset();
