@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "app/live/activity/activity_counter.h"
 #include "app/live/socket/line_socket.h"
 #include "app/live/testing/live_rig.h"
 #include "base/channels/activity.h"
@@ -171,6 +172,21 @@ TEST_F(Live, CountsTheHostsActivityOnceTheDayIsOver) {
   announce(ActivityEventKind::heartbeat);
   EXPECT_THAT(counter.readDailyCounts(), ElementsAre(ActivityDayCount{today, 3, 1}, ActivityDayCount{today.plusDays(1)},
                                                      ActivityDayCount{today.plusDays(2)}));
+}
+
+TEST(ActivityCounts, TakeTheStoredEventsInTheirOrderInTimeAndLeaveOutWhatIsNoEvent) {
+  const Date day(2026, 3, 2);
+  const auto at = [&](int hour) { return day.at(hour).millisecondsSinceEpoch(); };
+  const JsonArray events = {
+      JsonObject{{"kind", "activation"}, {"at", at(11)}, {"bundleId", "com.apple.Mail"}},
+      JsonObject{{"kind", "activation"}, {"at", at(9)}, {"bundleId", "term"}},
+      JsonObject{{"kind", "activation"}, {"bundleId", "slack"}},
+      Json("activation"),
+      Json(),
+      JsonObject{{"kind", "activation"}, {"at", at(10)}},
+      JsonObject{{"kind", "activation"}, {"at", at(12)}, {"bundleId", "COM.APPLE.MAIL"}},
+  };
+  EXPECT_THAT(computeDailyCounts(events, {}, day.plusDays(1)), ElementsAre(ActivityDayCount{day, 2, 1}));
 }
 
 TEST_F(Live, RecordsItsStartOnceTheWindowIsShownAndBeforeAnyLaterEvent) {

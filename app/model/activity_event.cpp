@@ -23,13 +23,21 @@ Json ActivityEvent::toJson() const {
 }
 
 std::optional<ActivityEvent> ActivityEvent::fromJson(const Json& json) {
-  const auto sinceEpoch = json.get<std::int64_t>("at");
-  const auto at = sinceEpoch ? DateTime::tryFromMilliseconds(*sinceEpoch) : std::nullopt;
+  const std::optional<DateTime> at = timeIn(json);
   if (!at) return std::nullopt;
-  return ActivityEvent{.kind = kKinds.fromId(json.get<QString>("kind")).value_or(ActivityEventKind::heartbeat),
+  return ActivityEvent{.kind = kindIn(json),
                        .at = *at,
                        .bundleId = json.get<QString>("bundleId"),
                        .appName = json.get<QString>("appName")};
+}
+
+std::optional<DateTime> ActivityEvent::timeIn(const Json& json) {
+  const auto sinceEpoch = json.get<std::int64_t>("at");
+  return sinceEpoch ? DateTime::tryFromMilliseconds(*sinceEpoch) : std::nullopt;
+}
+
+ActivityEventKind ActivityEvent::kindIn(const Json& json) {
+  return kKinds.fromId(json.get<QString>("kind")).value_or(ActivityEventKind::heartbeat);
 }
 
 }  // namespace tavi

@@ -16,6 +16,9 @@ struct ActivityEvent {
   Json toJson() const;
   // Nothing without a time. An unknown kind reads as a heartbeat.
   static std::optional<ActivityEvent> fromJson(const Json& json);
+  // The two fields alone, as `fromJson` reads them, for a reader of many events that needs no more.
+  static std::optional<DateTime> timeIn(const Json& json);
+  static ActivityEventKind kindIn(const Json& json);
   bool operator==(const ActivityEvent&) const = default;
 };
 

@@ -33,19 +33,34 @@ constexpr const char* kInterruptionApps[] = {"com.apple.mobilesms",
 
 }  // namespace
 
-std::vector<ActivityDayCount> computeDailyCounts(std::vector<ActivityEvent> events, const std::set<Date>& aliveDays,
-                                                 Date today) {
+std::vector<ActivityDayCount> computeDailyCounts(const JsonArray& events, const std::set<Date>& aliveDays, Date today) {
+  // The start counts the week's stored events before its first frame, so each is read for what the count needs: its
+  // time and kind, and an activation's application once it is reached.
+  struct Counted {
+    DateTime at;
+    ActivityEventKind kind;
+    const Json* item;
+  };
+  std::vector<Counted> counted;
+  counted.reserve(events.size());
+  for (const Json& item : events) {
+    if (const std::optional<DateTime> at = ActivityEvent::timeIn(item))
+      counted.push_back({.at = *at, .kind = ActivityEvent::kindIn(item), .item = &item});
+  }
+
   std::map<Date, ActivityDayCount> counts;
   const auto countOf = [&](Date day) -> ActivityDayCount& { return counts.try_emplace(day, day).first->second; };
   for (const Date day : aliveDays) countOf(day);
 
-  sortBy(events, &ActivityEvent::at);
+  sortBy(counted, &Counted::at);
   std::optional<QString> previousApp;
   std::optional<Date> asleepSince;
-  for (const ActivityEvent& event : events) {
+  for (const Counted& event : counted) {
     ActivityDayCount& count = countOf(event.at.localDate());
-    if (event.kind == ActivityEventKind::activation && event.bundleId) {
-      const QString app = event.bundleId->toLower();
+    if (event.kind == ActivityEventKind::activation) {
+      const std::optional<QString> bundleId = event.item->get<QString>("bundleId");
+      if (!bundleId) continue;
+      const QString app = bundleId->toLower();
       if (app == kApplicationId || app == previousApp) continue;
       previousApp = app;
       ++count.switches;
@@ -81,7 +96,8 @@ void ActivityCounter::dailyCounts(DateTime now) const {
   JsonObject counts;
   for (const auto& [key, value] : stored.members())
     if (parseActivityDayKey(key) >= oldestKept) counts.append(key, value);
-  for (const ActivityDayCount& day : computeDailyCounts(loadActivityEvents(), aliveDays(), now.localDate())) {
+  const Json events = settings_.valueOf(kEventsKey);
+  for (const ActivityDayCount& day : computeDailyCounts(events.items(), aliveDays(), now.localDate())) {
     if (day.date >= oldestKept && !counts.contains(day.date.key()))
       counts.append(day.date.key(), JsonObject{{"switches", day.switches}, {"interruptions", day.interruptions}});
   }

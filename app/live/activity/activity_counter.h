@@ -10,9 +10,9 @@ namespace tavi {
 
 class ModelStoreFile;
 
-// The counts of each day before today on which the app was alive, or which the machine slept through.
-std::vector<ActivityDayCount> computeDailyCounts(std::vector<ActivityEvent> events, const std::set<Date>& aliveDays,
-                                                 Date today);
+// The counts of each day before today on which the app was alive, or which the machine slept through, from the events
+// as they are stored. An item that is no event is left out.
+std::vector<ActivityDayCount> computeDailyCounts(const JsonArray& events, const std::set<Date>& aliveDays, Date today);
 
 // Keeps a week of the host's events and 90 days of counts in the settings file. A handle on that file.
 class ActivityCounter {
