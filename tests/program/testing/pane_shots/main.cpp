@@ -250,6 +250,9 @@ TEST_F(PaneShots, EveryPaneAndTheFilm) {
   ASSERT_TRUE(pressNamed("Dashboard"));
   for (const char* range : {"Today", "7d", "30d", "Quarter", "Year"}) {
     ASSERT_TRUE(pressNamed(range, " · THROUGH ") && app->waitForPart(QString(range).toUpper() + " · THROUGH")) << range;
+    // The Demand card shows example gauges until it has waited long enough for a reading, and then says why none
+    // came: each range is shot once it has, rather than on whichever side of that the shots before it left it.
+    if (app->names().contains("DEMAND")) ASSERT_TRUE(app->waitForPart("Show preview")) << range;
     shootPages(fmt("dashboard-{}", QString(range).toLower()));
   }
 
