@@ -43,8 +43,9 @@ struct EnumTable {
 
   // Nothing for no id or an unknown one, so it chains: kTones.fromId(json.get<QString>("tone")).
   std::optional<Enum> fromId(const std::optional<QString>& id) const {
+    if (!id) return std::nullopt;
     for (const Row& row : rows) {
-      if (id && *id == QLatin1StringView(row.id)) return row.value;
+      if (isId(*id, row.id)) return row.value;
     }
     return std::nullopt;
   }
@@ -72,6 +73,16 @@ struct EnumTable {
   constexpr std::size_t size() const { return N; }
   constexpr auto begin() const { return rows.begin(); }
   constexpr auto end() const { return rows.end(); }
+
+ private:
+  // Letter by letter, as most ids differ from the text at the first: an id's length is not known without a count.
+  static bool isId(QStringView text, const char* id) {
+    for (const QChar letter : text) {
+      if (*id == '\0' || letter.unicode() != static_cast<unsigned char>(*id)) return false;
+      ++id;
+    }
+    return *id == '\0';
+  }
 };
 
 template <class Enum, class Row = EnumRow<Enum>, std::size_t N>

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "app/live/activity/activity_counter.h"
 #include "app/live/testing/live_rig.h"
 #include "base/http_server.h"
 #include "base/testing/event_loop.h"
@@ -160,6 +161,26 @@ void staleSessionsOfAFlood(benchmark::State& state) {
   }
 }
 BENCHMARK(staleSessionsOfAFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The past days' app switches that the start counts before its first frame, from a week of stored events: a start
+// every minute and a switch every three minutes, for a week.
+void weekOfActivityCounted(benchmark::State& state) {
+  const DateTime today = DateTime::fromMilliseconds(1'798'786'459'397, true);
+  JsonArray events;
+  for (int minute = 0; minute < 7 * 24 * 60; minute += 1) {
+    const DateTime at = today - milliseconds(std::int64_t(minute) * 60'000);
+    events.emplace_back(JsonObject{{"kind", "started"}, {"at", at.millisecondsSinceEpoch()}});
+    if (minute % 3 == 0) {
+      events.emplace_back(JsonObject{{"kind", "activation"},
+                                     {"at", at.millisecondsSinceEpoch() + 1},
+                                     {"bundleId", minute % 2 ? "com.apple.mail" : "dev.zed.zed"},
+                                     {"appName", "App"}});
+    }
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(computeDailyCounts(events, {}, today.localDate()));
+  state.counters["events"] = double(events.size());
+}
+BENCHMARK(weekOfActivityCounted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tavi

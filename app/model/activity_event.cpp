@@ -32,12 +32,12 @@ std::optional<ActivityEvent> ActivityEvent::fromJson(const Json& json) {
 }
 
 std::optional<DateTime> ActivityEvent::timeIn(const Json& json) {
-  const auto sinceEpoch = json.get<std::int64_t>("at");
+  const auto sinceEpoch = json.get<std::int64_t>(u"at");
   return sinceEpoch ? DateTime::tryFromMilliseconds(*sinceEpoch) : std::nullopt;
 }
 
 ActivityEventKind ActivityEvent::kindIn(const Json& json) {
-  return kKinds.fromId(json.get<QString>("kind")).value_or(ActivityEventKind::heartbeat);
+  return kKinds.fromId(json.get<QString>(u"kind")).value_or(ActivityEventKind::heartbeat);
 }
 
 }  // namespace tavi

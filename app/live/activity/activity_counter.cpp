@@ -15,21 +15,21 @@ constexpr char kLastHeartbeatKey[] = "activity_last_heartbeat";
 constexpr int kEventDaysKept = 7;
 constexpr int kCountDaysKept = 90;
 
-constexpr const char* kInterruptionApps[] = {"com.apple.mobilesms",
-                                             "com.apple.ichat",
-                                             "com.apple.mail",
-                                             "com.microsoft.outlook",
-                                             "com.readdle.smartemail",
-                                             "net.whatsapp.whatsapp",
-                                             "desktop.whatsapp",
-                                             "ru.keepcoder.telegram",
-                                             "org.telegram.desktop",
-                                             "org.whispersystems.signal-desktop",
-                                             "com.apple.facetime",
-                                             "com.tinyspeck.slackmacgap",
-                                             "com.microsoft.teams",
-                                             "com.hnc.discord",
-                                             "us.zoom.xos"};
+constexpr QLatin1StringView kInterruptionApps[] = {QLatin1StringView("com.apple.mobilesms"),
+                                                   QLatin1StringView("com.apple.ichat"),
+                                                   QLatin1StringView("com.apple.mail"),
+                                                   QLatin1StringView("com.microsoft.outlook"),
+                                                   QLatin1StringView("com.readdle.smartemail"),
+                                                   QLatin1StringView("net.whatsapp.whatsapp"),
+                                                   QLatin1StringView("desktop.whatsapp"),
+                                                   QLatin1StringView("ru.keepcoder.telegram"),
+                                                   QLatin1StringView("org.telegram.desktop"),
+                                                   QLatin1StringView("org.whispersystems.signal-desktop"),
+                                                   QLatin1StringView("com.apple.facetime"),
+                                                   QLatin1StringView("com.tinyspeck.slackmacgap"),
+                                                   QLatin1StringView("com.microsoft.teams"),
+                                                   QLatin1StringView("com.hnc.discord"),
+                                                   QLatin1StringView("us.zoom.xos")};
 
 }  // namespace
 
@@ -58,10 +58,10 @@ std::vector<ActivityDayCount> computeDailyCounts(const JsonArray& events, const 
   for (const Counted& event : counted) {
     ActivityDayCount& count = countOf(event.at.localDate());
     if (event.kind == ActivityEventKind::activation) {
-      const std::optional<QString> bundleId = event.item->get<QString>("bundleId");
+      const std::optional<QString> bundleId = event.item->get<QString>(u"bundleId");
       if (!bundleId) continue;
       const QString app = bundleId->toLower();
-      if (app == kApplicationId || app == previousApp) continue;
+      if (app == QLatin1StringView(kApplicationId) || app == previousApp) continue;
       previousApp = app;
       ++count.switches;
       if (containsValue(kInterruptionApps, app)) ++count.interruptions;
