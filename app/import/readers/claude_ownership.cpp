@@ -1,5 +1,7 @@
 #include "app/import/readers/claude_ownership.h"
 
+#include <sys/mman.h>
+
 #include <array>
 #include <atomic>
 #include <bit>
@@ -128,6 +130,37 @@ class FingerprintTable {
   std::vector<Slot> slots_;
 };
 
+// Bits, all clear at first, that any thread may set. A year's table is megabytes: its pages come from the system
+// already cleared, each as it is first touched by whichever thread sets a bit in it, rather than all cleared on one
+// thread before the many that fill it.
+class SharedBits {
+ public:
+  explicit SharedBits(std::size_t bits) : words_((bits + 63) / 64) {
+    void* const pages = ::mmap(nullptr, bytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    bits_ = static_cast<std::uint64_t*>(pages);
+  }
+  SharedBits(const SharedBits&) = delete;
+  SharedBits& operator=(const SharedBits&) = delete;
+  ~SharedBits() { ::munmap(bits_, bytes()); }
+
+  // Sets the bit, and gives whether it was set before.
+  bool set(std::size_t bit) {
+    const std::uint64_t mask = std::uint64_t(1) << (bit % 64);
+    return (word(bit).fetch_or(mask, std::memory_order_relaxed) & mask) != 0;
+  }
+  bool isSet(std::size_t bit) const {
+    return (word(bit).load(std::memory_order_relaxed) & std::uint64_t(1) << (bit % 64)) != 0;
+  }
+
+ private:
+  std::size_t bytes() const { return std::max<std::size_t>(words_, 1) * sizeof(std::uint64_t); }
+  std::atomic_ref<std::uint64_t> word(std::size_t bit) const { return std::atomic_ref(bits_[bit / 64]); }
+
+  std::size_t words_;
+  std::uint64_t* bits_ = nullptr;
+};
+
 // The uuids that more than one session claims, each with the first to claim it.
 QHash<Fingerprint, QString> contestedUuids(const std::vector<const ClaudeTranscript*>& transcripts,
                                            const ReadContext* context,
@@ -148,26 +181,18 @@ QHash<Fingerprint, QString> contestedUuids(const std::vector<const ClaudeTranscr
     return sumOf(transcript->slices, [](const ClaudeFacts& facts) { return facts.lines.size(); });
   });
   const std::size_t slotMask = std::bit_ceil(std::max<std::size_t>(16 * claimCount, 64)) - 1;
-  std::vector<std::atomic<std::uint64_t>> isMet((slotMask + 1) / 64);
-  std::vector<std::atomic<std::uint64_t>> isMetAgain(isMet.size());
-  const auto slotOf = [&](Fingerprint uuid) {
-    const std::size_t slot = uuid & slotMask;
-    return std::pair(slot / 64, std::uint64_t(1) << (slot % 64));
-  };
+  SharedBits isMet(slotMask + 1);
+  SharedBits isMetAgain(slotMask + 1);
   forEachIndex(context, bounds.size() - 1, [&](std::size_t part) {
     forEachClaim(part, [&](Fingerprint uuid, const ClaudeTranscript&) {
-      const auto [word, bit] = slotOf(uuid);
-      if (isMet[word].fetch_or(bit, std::memory_order_relaxed) & bit) {
-        isMetAgain[word].fetch_or(bit, std::memory_order_relaxed);
-      }
+      if (const std::size_t slot = uuid & slotMask; isMet.set(slot)) isMetAgain.set(slot);
     });
   });
   const ShardedItems<Claim> claims(
       bounds.size() - 1, context,
       [&](std::size_t part, const AddItem<Claim>& add) {
         forEachClaim(part, [&](Fingerprint uuid, const ClaudeTranscript& transcript) {
-          const auto [word, bit] = slotOf(uuid);
-          if (isMetAgain[word].load(std::memory_order_relaxed) & bit) add({uuid, &transcript.sessionId});
+          if (isMetAgain.isSet(uuid & slotMask)) add({uuid, &transcript.sessionId});
         });
       },
       alongside);
