@@ -131,8 +131,15 @@ std::optional<DocumentText> DocumentWriter::crossStoreDocument(const CrossStoreA
               {"handsOnBoundaryByStore", boundaries},
               {"activeTimeQuantities", activeTimeQuantities()},
               {"interleave", std::move(interleave)},
-              {"projects", std::move(projects)}});
-  return DocumentText{.path = crossStoreDocumentPath(directory_), .before = Json(std::move(json)).dump()};
+              {"projects", JsonArray()}});
+  // The projects are most of the text, and are written on the context's threads.
+  std::vector<QByteArray> items(projects.size());
+  context_.inParallel(items.size(), [&](std::size_t index, std::size_t) { items[index] = projects[index].dump(); });
+  auto [before, after] = dumpAroundItems(json, "projects");
+  return DocumentText{.path = crossStoreDocumentPath(directory_),
+                      .before = std::move(before),
+                      .items = std::move(items),
+                      .after = std::move(after)};
 }
 
 }  // namespace tavi
