@@ -370,6 +370,27 @@ TEST(JsonScanner, EndsALineAtEachCarriageReturn) {
   EXPECT_EQ(found, expected);
 }
 
+// A file's last line, with no break after it, is read only once the file has ended, after the bytes carried over have
+// moved: what the look for a line's end noted of the bytes where the line now lies says nothing of it. Here the bytes
+// looked at last are blank up to a carriage return, and the line after it, which holds an escape that stands for
+// nothing, moves to where they lay.
+TEST(JsonScanner, ReadsAFilesLastLineAsItStandsOnceItsBytesHaveMoved) {
+  const ScratchHome home;
+  const std::string last = R"({"uuid": "u1", "k": "\q"})";
+  std::string first = R"({"uuid": "u0", "pad": ")";
+  first += std::string(last.size() - first.size() - 2, 'p') + "\"}";
+  const std::string bytes = first + '\n' + std::string(last.size(), ' ') + '\r' + last;
+  const QString path = writeClaudeFile("p/s.jsonl", QByteArray::fromStdString(bytes));
+  const ReadContext context({.threads = 1});
+  std::vector<std::string> found;
+  JsonScanner(context).forEachLine({path}, [&](ScannedLine& line) {
+    ClaudeLineMembers members;
+    found.emplace_back(line.read(members) ? members.uuid.text().value_or("-")
+                                          : line.whole()["uuid"].text().value_or("-"));
+  });
+  EXPECT_EQ(found, (std::vector<std::string>{"u0", "-"}));
+}
+
 TEST(OnDemandReader, ReadsACodexFilesLinesAsTheWholeParseDoes) {
   const std::vector<Line> lines = {
       {R"({"timestamp": "2025-03-01T10:00:00Z", "type": "session_meta", "payload": {"id": "t1", "cwd": "/w"}})", false},

@@ -696,7 +696,11 @@ class VectorReader final : public OnDemandReader {
       // one is not found plain here, and is left to the exact look.
       const bool isPlain = _mm256_testz_si256(unplainBefore, unplainBefore) &&
                            (bitsOf(lowUnplain, highUnplain) & ((std::uint64_t(1) << lineBreak) - 1)) == 0;
-      looked_ = {.from = padded.data() + first, .to = padded.data() + from + lineBreak, .isPlain = isPlain};
+      // Only a line feed is noted: after a carriage return the scan looks on for the line feed, and where none follows,
+      // reads the line once its bytes have moved.
+      if (padded[from + lineBreak] == '\n') {
+        looked_ = {.from = padded.data() + first, .to = padded.data() + from + lineBreak, .isPlain = isPlain};
+      }
       return from + lineBreak;
     }
     return std::string_view::npos;
