@@ -230,8 +230,9 @@ Result<std::size_t> JsonScanner::readBlock(Source& source, std::size_t offset, R
 }
 
 // The next line feed from `from` on, or npos. Where the CPU allows, carriage returns are looked for on the way, and
-// `mayHoldReturn` set only where the bytes before it hold one.
-std::size_t JsonScanner::lineEndFrom(std::string_view text, std::size_t from, bool& mayHoldReturn) const {
+// `mayHoldReturn` set only where the bytes before it hold one; the reader notes what the read of the line needs of
+// its backslashes on the same loads.
+std::size_t JsonScanner::lineEndFrom(std::string_view text, std::size_t from, bool& mayHoldReturn) {
   if (!onDemand_) {
     mayHoldReturn = true;
     return text.find('\n', from);

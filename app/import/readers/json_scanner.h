@@ -81,7 +81,7 @@ class JsonScanner {
   class RoomForHugeText;
 
   Result<std::size_t> readBlock(Source& source, std::size_t offset, RoomForHugeText& room);
-  std::size_t lineEndFrom(std::string_view text, std::size_t from, bool& mayHoldReturn) const;
+  std::size_t lineEndFrom(std::string_view text, std::size_t from, bool& mayHoldReturn);
   bool visitLines(std::string_view text, const Visit& visit, bool mayHoldReturn = true);
   JsonView parse(std::string_view padded);
 

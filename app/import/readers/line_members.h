@@ -159,8 +159,9 @@ class OnDemandReader {
   virtual bool read(std::string_view padded, CodexLineMembers& into) = 0;
 
   // The first line feed or carriage return of `padded` at or after `from`, or npos: a line's end, and whether it may
-  // be cut in two, found in one look at its bytes.
-  virtual std::size_t lineBreakFrom(std::string_view padded, std::size_t from) const = 0;
+  // be cut in two, found in one look at its bytes. On the way, what the next read needs to know of the backslashes of
+  // a line within those bytes is noted for it, so the bytes must stay as they are until then.
+  virtual std::size_t lineBreakFrom(std::string_view padded, std::size_t from) = 0;
 };
 
 }  // namespace tavi

@@ -274,6 +274,73 @@ TEST(OnDemandReader, FindsEscapesAndLineBreaksWhereverTheyFall) {
   }
 }
 
+// The look for a line's end notes how the backslashes before the break are followed, for the read of the line that
+// comes next; the read gives the same as one that never saw that look, wherever the escape falls and whatever lies
+// about the line: each kind of escape at each offset across the blocks looked at together, a key with an escape (read
+// one way where the line's escapes are all found plain at once, else left to the whole parse), bytes trimmed off
+// before and after the line, an escape after it before the break or past the break, a break before the line or
+// within it, a search that starts within the line, and a read with no search since the bytes changed.
+TEST(OnDemandReader, ReadsALineAsItWouldWithoutTheLookForItsEnd) {
+  const auto readers = OnDemandReader::eachForThisCpu();
+  if (readers.empty()) GTEST_SKIP() << kNeedsAvx2;
+  const auto unlooked = OnDemandReader::eachForThisCpu();
+  const auto outcome = [](OnDemandReader& reader, std::string_view line) {
+    ClaudeLineMembers members;
+    if (!reader.read(line, members)) return std::string("whole");
+    return std::string(members.uuid.text().value_or("-")) + "|" + std::string(members.content.text().value_or("-"));
+  };
+  struct Around {
+    std::string_view before, after, next;  // Before the line, then after it up to the break, and past the break.
+    char lineBreak = '\n';
+    bool splitsLine = false;  // A carriage return between the line's members, where the search stops.
+  };
+  const Around arounds[] = {
+      {},
+      {.next = "{\"a\": \"\\q\"}"},
+      {.next = "\n", .lineBreak = '\r'},
+      {.before = "\xEF\xBB\xBF ", .after = " \t "},
+      {.after = " \\q "},
+      {.after = " \\n"},
+      {.before = "\\q "},
+      {.before = "{}\r"},
+      {.splitsLine = true},
+  };
+  for (std::size_t width = 0; width < readers.size(); ++width) {
+    OnDemandReader& reader = *readers[width];
+    for (const Around& around : arounds) {
+      for (const bool hasEscapedKey : {false, true}) {
+        const std::string head = std::string(R"({"type": "user",)") + (around.splitsLine ? "\r" : " ") +
+                                 R"("uuid": "u1", )" + (hasEscapedKey ? R"("k\/ey": 1, )" : "") +
+                                 R"("message": {"content": ")";
+        for (std::size_t pad = 0; pad < 140; ++pad) {
+          for (const std::string_view escape : {"\\n", "\\\\", "\\/", "\\t", "\\b", "\\r", "\\u0041", "\\ud800", "\\x",
+                                                "\\\\\\\\\\\\", "\\\\\\\\\\", "\\\\\\b", "\\"}) {
+            // The last is a backslash that ends the line.
+            const std::string line =
+                head + std::string(pad, 'x') + std::string(escape) + (escape == "\\" ? "" : "\"}}");
+            const std::string bytes = std::string(around.before) + line + std::string(around.after) + around.lineBreak +
+                                      std::string(around.next);
+            simdjson::padded_string padded(bytes);
+            const std::string_view within = std::string_view(padded).substr(around.before.size(), line.size());
+            const std::string expected = outcome(*unlooked[width], within);
+            ASSERT_EQ(reader.lineBreakFrom(padded, 0), bytes.find_first_of("\r\n")) << bytes;
+            EXPECT_EQ(outcome(reader, within), expected) << width << ' ' << bytes;
+            if (&around != arounds || escape == "\\") continue;
+            // Once the line has been read, what the search noted holds no more; nor does a search that starts past
+            // the escape tell anything of the line.
+            padded.data()[head.size() + pad + 1] = 'b';
+            const std::string changed = outcome(*unlooked[width], within);
+            EXPECT_EQ(outcome(reader, within), changed) << width << " changed " << bytes;
+            const std::size_t past = head.size() + pad + escape.size();
+            ASSERT_EQ(reader.lineBreakFrom(padded, past), line.size()) << bytes;
+            EXPECT_EQ(outcome(reader, within), changed) << width << " from " << past << ' ' << bytes;
+          }
+        }
+      }
+    }
+  }
+}
+
 // A carriage return ends a line as a line feed does, wherever it falls among the bytes that are looked at together,
 // and in the bytes that one block of a file carries over to the next.
 TEST(JsonScanner, EndsALineAtEachCarriageReturn) {
@@ -301,6 +368,27 @@ TEST(JsonScanner, EndsALineAtEachCarriageReturn) {
   JsonScanner(context).forEachLine(
       {path}, [&](ScannedLine& line) { found.emplace_back(line.whole()["uuid"].text().value_or("-")); });
   EXPECT_EQ(found, expected);
+}
+
+// A file's last line, with no break after it, is read only once the file has ended, after the bytes carried over have
+// moved: what the look for a line's end noted of the bytes where the line now lies says nothing of it. Here the bytes
+// looked at last are blank up to a carriage return, and the line after it, which holds an escape that stands for
+// nothing, moves to where they lay.
+TEST(JsonScanner, ReadsAFilesLastLineAsItStandsOnceItsBytesHaveMoved) {
+  const ScratchHome home;
+  const std::string last = R"({"uuid": "u1", "k": "\q"})";
+  std::string first = R"({"uuid": "u0", "pad": ")";
+  first += std::string(last.size() - first.size() - 2, 'p') + "\"}";
+  const std::string bytes = first + '\n' + std::string(last.size(), ' ') + '\r' + last;
+  const QString path = writeClaudeFile("p/s.jsonl", QByteArray::fromStdString(bytes));
+  const ReadContext context({.threads = 1});
+  std::vector<std::string> found;
+  JsonScanner(context).forEachLine({path}, [&](ScannedLine& line) {
+    ClaudeLineMembers members;
+    found.emplace_back(line.read(members) ? members.uuid.text().value_or("-")
+                                          : line.whole()["uuid"].text().value_or("-"));
+  });
+  EXPECT_EQ(found, (std::vector<std::string>{"u0", "-"}));
 }
 
 TEST(OnDemandReader, ReadsACodexFilesLinesAsTheWholeParseDoes) {

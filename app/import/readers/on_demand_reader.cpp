@@ -6,6 +6,9 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
+#include <functional>
+#include <utility>
 
 #include "app/import/readers/line_members.h"
 
@@ -114,6 +117,13 @@ __m256i standsEscaped(__m256i bytes) {
   return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes);
 }
 
+// Of the 32 bytes `bytes` at `at`, the backslashes that are not followed by one of those bytes, as bytes of all ones.
+// The 32 bytes after each are looked at too.
+__m256i unplainFollowers(const char* at, __m256i bytes) {
+  const __m256i backslashes = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\\'));
+  return _mm256_andnot_si256(standsEscaped(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1))), backslashes);
+}
+
 // Whether each backslash of the line is followed, in it, by one of those bytes. Each escaped byte follows a backslash,
 // so then each escape is one that the whole parse takes as it stands, however the runs of backslashes fall. The line
 // is looked at 32 bytes at a time, beside the 32 after each byte, which the padding after it allows, with no branch
@@ -122,10 +132,7 @@ bool hasPlainFollowers(std::string_view line) {
   const char* const start = line.data();
   const std::size_t last = line.size() - 1;
   const auto unplain = [&](std::size_t offset) {
-    const __m256i backslashes =
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + offset)), _mm256_set1_epi8('\\'));
-    return _mm256_andnot_si256(standsEscaped(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + offset + 1))),
-                               backslashes);
+    return unplainFollowers(start + offset, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + offset)));
   };
   __m256i found = _mm256_setzero_si256();
   std::size_t offset = 0;
@@ -135,15 +142,19 @@ bool hasPlainFollowers(std::string_view line) {
   return _mm256_testz_si256(found, found) && tail == 0 && start[last] != '\\';
 }
 
+// What is known of a line's backslashes before it is read: whether `hasPlainFollowers` holds of it, or nothing.
+enum class Followers : std::uint8_t { unknown, plain, notPlain };
+
 // Whether each escape of the line is one that the whole parse takes as it stands, without unescaping it. Outside its
 // texts a line has no backslash that is JSON, so the line is looked at whole. Most lines are found so by the bytes
 // that follow their backslashes; the others are looked at again, 64 bytes at a time, and the escaped bytes of each
 // block found as the parser finds them, with no branch for each escape; a block with no backslash costs no more than
 // finding that. An escape of a number that may be a surrogate is left to the whole parse, which mends one that is
-// alone.
-bool hasPlainEscapes(std::string_view line, bool& hasNumbers) {
+// alone. Where whether `hasPlainFollowers` holds of the line is already known, it is not looked for again.
+bool hasPlainEscapes(std::string_view line, Followers followers, bool& hasNumbers) {
   hasNumbers = false;
-  if (line.empty() || hasPlainFollowers(line)) return true;
+  if (line.empty() || followers == Followers::plain) return true;
+  if (followers == Followers::unknown && hasPlainFollowers(line)) return true;
   hasNumbers = true;  // For all that is known.
   constexpr std::uint64_t kEvenBits = 0x5555555555555555;
   std::uint64_t carried = 0;  // Whether the first byte of the block is escaped by the last of the block before.
@@ -625,38 +636,72 @@ class VectorReader final : public OnDemandReader {
     });
   }
 
-  std::size_t lineBreakFrom(std::string_view padded, std::size_t from) const override {
+  std::size_t lineBreakFrom(std::string_view padded, std::size_t from) override {
+    looked_ = {};
+    const std::size_t first = from;
     // Each is the byte of its low half in a table, where no other byte of that half finds itself; a byte of 128 or more
     // finds 0 there.
     constexpr char kNone = char(0xFF);
     const __m256i table = _mm256_setr_epi8(kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, '\n',
                                            kNone, kNone, '\r', kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
                                            kNone, kNone, kNone, kNone, '\n', kNone, kNone, '\r', kNone, kNone);
-    const auto breaks = [&](std::size_t at) {
-      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(padded.data() + at));
-      return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes);
+    const auto load = [&](std::size_t at) {
+      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(padded.data() + at));
     };
+    const auto breaks = [&](__m256i bytes) { return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes); };
+    const auto unplain = [&](std::size_t at, __m256i bytes) { return unplainFollowers(padded.data() + at, bytes); };
     const auto any = [](__m256i a, __m256i b) {
       const __m256i either = _mm256_or_si256(a, b);
       return !_mm256_testz_si256(either, either);
     };
+    const auto bitsOf = [](__m256i low, __m256i high) {
+      return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(low))) |
+             std::uint64_t(std::uint32_t(_mm256_movemask_epi8(high))) << 32;
+    };
+    // On the same loads, the backslashes not followed by a byte that stands as it is, of the blocks that lie wholly
+    // after `from` and before the break.
+    __m256i unplainBefore = _mm256_setzero_si256();
     // Within the line, 128 bytes at a time, to the 64 that hold the first.
     for (; from + 128 <= padded.size(); from += 128) {
-      const __m256i first = breaks(from), second = breaks(from + 32), third = breaks(from + 64);
-      const __m256i fourth = breaks(from + 96);
-      if (!any(_mm256_or_si256(first, second), _mm256_or_si256(third, fourth))) continue;
-      if (!any(first, second)) from += 64;
+      const __m256i bytes[] = {load(from), load(from + 32), load(from + 64), load(from + 96)};
+      const __m256i low = _mm256_or_si256(breaks(bytes[0]), breaks(bytes[1]));
+      const __m256i lowUnplain = _mm256_or_si256(unplain(from, bytes[0]), unplain(from + 32, bytes[1]));
+      if (!any(low, _mm256_or_si256(breaks(bytes[2]), breaks(bytes[3])))) {
+        const __m256i highUnplain = _mm256_or_si256(unplain(from + 64, bytes[2]), unplain(from + 96, bytes[3]));
+        unplainBefore = _mm256_or_si256(unplainBefore, _mm256_or_si256(lowUnplain, highUnplain));
+        continue;
+      }
+      if (!any(low, low)) {
+        unplainBefore = _mm256_or_si256(unplainBefore, lowUnplain);
+        from += 64;
+      }
       break;
     }
-    // Then 64 at a time, of which those past the end are not looked at.
+    // Then 64 at a time, of which those past the end are not looked at. A block that runs past the end with no break
+    // before it is the last, so each block taken whole lies before the end.
     for (; from < padded.size(); from += 64) {
-      const __m256i low = breaks(from);
-      const __m256i high = breaks(from + 32);
-      if (!any(low, high)) continue;
-      std::uint64_t found = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(low))) |
-                            std::uint64_t(std::uint32_t(_mm256_movemask_epi8(high))) << 32;
+      const __m256i lowBytes = load(from), highBytes = load(from + 32);
+      const __m256i low = breaks(lowBytes), high = breaks(highBytes);
+      const __m256i lowUnplain = unplain(from, lowBytes), highUnplain = unplain(from + 32, highBytes);
+      if (!any(low, high)) {
+        unplainBefore = _mm256_or_si256(unplainBefore, _mm256_or_si256(lowUnplain, highUnplain));
+        continue;
+      }
+      std::uint64_t found = bitsOf(low, high);
       if (padded.size() - from < 64) found &= (std::uint64_t(1) << (padded.size() - from)) - 1;
-      if (found != 0) return from + std::size_t(__builtin_ctzll(found));
+      if (found == 0) continue;
+      const std::size_t lineBreak = std::size_t(__builtin_ctzll(found));
+      // Of the break's block, only the backslashes before the break count, so that nothing past it does. The last of
+      // those bytes is followed by the break itself, which stands for nothing after a backslash: a line that ends in
+      // one is not found plain here, and is left to the exact look.
+      const bool isPlain = _mm256_testz_si256(unplainBefore, unplainBefore) &&
+                           (bitsOf(lowUnplain, highUnplain) & ((std::uint64_t(1) << lineBreak) - 1)) == 0;
+      // Only a line feed is noted: after a carriage return the scan looks on for the line feed, and where none follows,
+      // reads the line once its bytes have moved.
+      if (padded[from + lineBreak] == '\n') {
+        looked_ = {.from = padded.data() + first, .to = padded.data() + from + lineBreak, .isPlain = isPlain};
+      }
+      return from + lineBreak;
     }
     return std::string_view::npos;
   }
@@ -741,7 +786,7 @@ class VectorReader final : public OnDemandReader {
       unescapedRoom_ = padded.size();
     }
     bool hasNumbers = true;
-    if (!hasPlainEscapes(padded, hasNumbers)) return false;
+    if (!hasPlainEscapes(padded, followersOf(padded), hasNumbers)) return false;
     LineTokens tokens{.line = padded,
                       .starts = starts,
                       .count = count,
@@ -752,9 +797,37 @@ class VectorReader final : public OnDemandReader {
     return root.first() == '{' && forEachMemberOf(root, member) && tokens.next == count;
   }
 
+  // What the last look for a line's end found of the backslashes in `[from, to)`, the bytes from where it started up to
+  // the break, for the read that follows it.
+  struct Looked {
+    const char* from = nullptr;
+    const char* to = nullptr;
+    bool isPlain = false;  // Whether `hasPlainFollowers` holds of those bytes.
+  };
+
+  // What that look tells of the line, for one read. A line that the scan hands over lies within those bytes, trimmed.
+  // Within them, each of its bytes but the last is followed by the same byte as in the line, so where those bytes are
+  // plain so is the line, but where it ends in a backslash. Where they are not, nor is the line where it holds each
+  // of their backslashes, as a trimmed line does: only white space and a byte order mark are trimmed off. Of a line not
+  // within them, nothing is known.
+  Followers followersOf(std::string_view line) {
+    const Looked looked = std::exchange(looked_, {});
+    const std::less<const char*> before;
+    const char* const start = line.data();
+    const char* const end = start + line.size();
+    if (line.empty() || before(start, looked.from) || before(looked.to, end)) return Followers::unknown;
+    if (looked.isPlain) return line.back() == '\\' ? Followers::notPlain : Followers::plain;
+    const auto holdsBackslash = [](const char* from, const char* to) {
+      return from != to && std::memchr(from, '\\', std::size_t(to - from)) != nullptr;
+    };
+    return holdsBackslash(looked.from, start) || holdsBackslash(end, looked.to) ? Followers::unknown
+                                                                                : Followers::notPlain;
+  }
+
   std::unique_ptr<dom_parser_implementation> parser_;  // Of its first pass alone.
   std::unique_ptr<std::uint8_t[]> unescaped_;
   std::size_t unescapedRoom_ = 0;
+  Looked looked_;
 };
 
 #undef TAVI_READ
