@@ -48,10 +48,9 @@ ActiveSpans spansOf(const std::vector<const ProjectRollupInput*>& sessions) {
 // The sessions' interleave is made of parts of about this many spans and prompts, each merged by a job of its own.
 constexpr std::size_t kInterleavePart = 4096;
 
-// Jobs that each merge a part of the sessions' interleave into a place in `parts`, which is made for them here. The
-// sessions and the parts must stay until the jobs are done.
-std::vector<RollupJob> interleaveJobs(const std::vector<const ProjectRollupInput*>& sessions,
-                                      std::vector<InterleavePart>& parts) {
+// The jobs of the sessions' interleave, into `work`, which is made ready for them here; without sessions it is worked
+// out at once. The sessions and `work` must stay until the jobs are done.
+std::vector<RollupJob> interleaveJobs(const std::vector<const ProjectRollupInput*>& sessions, InterleaveWork& work) {
   std::vector<std::pair<std::size_t, std::size_t>> ranges;  // Of sessions, with the size of each.
   std::vector<std::size_t> sizes;
   for (std::size_t begin = 0, end = 0; begin < sessions.size(); begin = end) {
@@ -63,15 +62,19 @@ std::vector<RollupJob> interleaveJobs(const std::vector<const ProjectRollupInput
     ranges.emplace_back(begin, end);
     sizes.push_back(size);
   }
-  parts.resize(ranges.size());
+  work.parts.resize(ranges.size());
+  work.partsLeft = ranges.size();
+  const auto join = [&work] { work.interleave = interleaveToJson(InterleavePart::joined(std::move(work.parts))); };
+  if (ranges.empty()) join();
   std::vector<RollupJob> jobs;
   for (std::size_t place = 0; place < ranges.size(); ++place) {
-    jobs.push_back({sizes[place], [&sessions, &parts, place, range = ranges[place]] {
+    jobs.push_back({sizes[place], [&sessions, &work, join, place, range = ranges[place]] {
                       InterleavePart part;
                       for (std::size_t index = range.first; index < range.second; ++index) {
                         part.add(sessions[index]->spans, sessions[index]->promptTimes);
                       }
-                      parts[place] = std::move(part).merged();
+                      work.parts[place] = std::move(part).merged();
+                      if (work.partsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) join();
                     }});
   }
   return jobs;
@@ -127,14 +130,14 @@ JsonArray rollUpProjects(const std::vector<ProjectRollupInput>& sessions, const 
 StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context,
                         std::vector<RollupJob> alongside) {
   // Each project's sessions in order. Its figures are worked out by one job, and its days with its sums by another;
-  // the interleave is worked out in parts beside them, and the parts joined.
+  // the interleave is worked out in parts beside them, which the job of the last part joins.
   const auto all = mapped(sessions, [](const ProjectRollupInput& session) { return &session; });
   OrderedMap<QString, std::vector<const ProjectRollupInput*>> sessionsOf;
   for (const ProjectRollupInput& session : sessions) sessionsOf[session.key()].push_back(&session);
   std::vector<ProjectRollup> projects(sessionsOf.size());
-  std::vector<InterleavePart> parts;
+  InterleaveWork interleave;
   std::vector<RollupJob> jobs = std::move(alongside);
-  std::ranges::move(interleaveJobs(all, parts), std::back_inserter(jobs));
+  std::ranges::move(interleaveJobs(all, interleave), std::back_inserter(jobs));
   for (std::size_t place = 0; const auto& [key, its] : sessionsOf) {
     // Each of the two gathers the project's spans, then goes through them about once more.
     const std::size_t size = 2 * spanCount(its);
@@ -152,7 +155,7 @@ StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const R
   std::vector<std::size_t> ranked(projects.size());
   std::iota(ranked.begin(), ranked.end(), std::size_t(0));
   sortBy(ranked, [&](std::size_t place) { return projects[place].rank(); });
-  StoreRollup rollup{.interleave = interleaveToJson(InterleavePart::joined(std::move(parts)))};
+  StoreRollup rollup{.interleave = std::move(interleave.interleave)};
   for (const std::size_t place : ranked) rollup.projects.push_back(projects[place].toJson());
   return rollup;
 }
@@ -207,7 +210,7 @@ std::vector<RollupJob> CrossStoreActivity::jobsFor(Figures& figures) const {
   }
   figures.figures.resize(buckets_.size());
   figures.days.resize(buckets_.size());
-  std::vector<RollupJob> jobs = interleaveJobs(figures.sessions, figures.parts);
+  std::vector<RollupJob> jobs = interleaveJobs(figures.sessions, figures.interleave);
   for (std::size_t index = 0; const auto& [key, bucket] : buckets_) {
     if (!bucket.sessions.empty()) {
       // As a project's jobs in its store's rollup, which may run beside these.
@@ -243,7 +246,7 @@ std::pair<Json, JsonArray> CrossStoreActivity::interleaveAndProjects(const ReadC
                                   {"elapsed", std::move(elapsed)}});
     ++index;
   }
-  return {interleaveToJson(InterleavePart::joined(std::move(figures->parts))), std::move(projects)};
+  return {std::move(figures->interleave.interleave), std::move(projects)};
 }
 
 }  // namespace tavi

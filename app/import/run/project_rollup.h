@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 
 #include "app/import/readers/read_context.h"
@@ -43,6 +44,14 @@ struct StoreRollup {
 StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context = nullptr,
                         std::vector<RollupJob> alongside = {});
 
+// The interleave of some sessions as jobs work it out: each merges a part, and the one that merges the last joins
+// them, beside the jobs still at work rather than after all of them.
+struct InterleaveWork {
+  std::vector<InterleavePart> parts;
+  std::atomic<std::size_t> partsLeft = 0;
+  Json interleave;
+};
+
 // A run's activity over all stores, in which an hour spent with two agents counts once.
 class CrossStoreActivity {
  public:
@@ -70,10 +79,10 @@ class CrossStoreActivity {
     StoreIds stores;
     std::vector<const ProjectRollupInput*> sessions;  // Those with active time, in the order recorded.
   };
-  // What the jobs work out: the parts of the interleave, and each bucket's figures and days.
+  // What the jobs work out: the interleave, and each bucket's figures and days.
   struct Figures {
     std::vector<const ProjectRollupInput*> sessions;  // All of them, in the order recorded.
-    std::vector<InterleavePart> parts;
+    InterleaveWork interleave;
     std::vector<JsonObject> figures;
     std::vector<JsonArray> days;
   };

@@ -49,5 +49,23 @@ TEST(CrossStoreActivity, HoldsNothingOnceCleared) {
   EXPECT_EQ(activity.interleaveAndProjects(), figuresOf({{"claude_code", sessionOf("b", 14, 20)}}));
 }
 
+// The interleave is that of all the sessions at once, whether it is merged in one part, in many on several threads,
+// or has no part at all.
+TEST(StoreRollup, JoinsTheInterleaveOfAllItsParts) {
+  const ReadContext context({.threads = 4});
+  std::vector<ProjectRollupInput> many;
+  for (int day = 0; day < 5000; ++day) {
+    ProjectRollupInput session = sessionOf(day % 3 == 0 ? "a" : "b", 9 + day % 12, 20 + day % 40);
+    const Duration later = hours(24 * (day / 4));
+    for (ActiveSpan& span : session.spans) span = {span.start + later, span.end + later, day % 2 == 0};
+    session.promptTimes = {session.spans.front().start + minutes(day % 20)};
+    many.push_back(session);
+  }
+  for (const auto& sessions : {std::vector<ProjectRollupInput>(), std::vector{sessionOf("a", 9, 30)}, many}) {
+    EXPECT_EQ(rollUpStore(sessions).interleave, interleaveOfSessions(sessions)) << sessions.size();
+    EXPECT_EQ(rollUpStore(sessions, &context).interleave, interleaveOfSessions(sessions)) << sessions.size();
+  }
+}
+
 }  // namespace
 }  // namespace tavi
