@@ -12,6 +12,7 @@ bool isEmpty(const TimeInterval& interval) { return interval.end <= interval.sta
 // The spans of one kind, or of both.
 TimeIntervals intervalsOf(const ActiveSpans& spans, std::optional<bool> handsOn = {}) {
   TimeIntervals intervals;
+  intervals.reserve(spans.size());
   for (const ActiveSpan& span : spans) {
     if (span.start < span.end && span.handsOn == handsOn.value_or(span.handsOn)) {
       intervals.push_back({span.start, span.end});
@@ -26,6 +27,22 @@ Value& entryOf(std::map<Date, Value>& days, Date day) {
   if (!days.empty() && std::prev(days.end())->first == day) return std::prev(days.end())->second;
   if (days.empty() || std::prev(days.end())->first < day) return days.emplace_hint(days.end(), day, Value())->second;
   return days[day];
+}
+
+// Adds the length of each interval's pieces to the day's `Value::*length`. The intervals are in order, so each day is
+// the last one's or one after it, which may be there already.
+template <class Value>
+void addLengthsByDay(const TimeIntervals& intervals, std::map<Date, Value>& days, Duration Value::* length) {
+  auto last = days.end();
+  for (const TimeInterval& interval : intervals) {
+    forEachDayPart(interval, [&](Date day, TimeInterval piece) {
+      if (last == days.end() || last->first != day) {
+        const auto next = last == days.end() ? days.end() : std::next(last);
+        last = next != days.end() && next->first == day ? next : days.try_emplace(day).first;
+      }
+      last->second.*length += piece.length();
+    });
+  }
 }
 
 std::map<Date, Duration> lengthsByDay(const TimeIntervals& intervals) {
@@ -63,6 +80,7 @@ TimeIntervals mergeIntervals(TimeIntervals intervals) {
     std::ranges::sort(intervals, {}, &TimeInterval::start);
   }
   TimeIntervals merged;
+  merged.reserve(intervals.size());
   for (const TimeInterval& interval : intervals) {
     if (!merged.empty() && interval.start <= merged.back().end) {
       merged.back().end = std::max(merged.back().end, interval.end);
@@ -77,6 +95,7 @@ TimeIntervals subtractIntervals(TimeIntervals from, TimeIntervals removed) {
   const TimeIntervals holes = mergeIntervals(std::move(removed));
   auto next = holes.begin();
   TimeIntervals left;
+  left.reserve(from.size() + holes.size());
   for (auto [start, end] : mergeIntervals(std::move(from))) {
     while (next != holes.end() && next->end <= start) ++next;
     for (auto hole = next; hole != holes.end() && hole->start < end; ++hole) {
@@ -91,6 +110,23 @@ TimeIntervals subtractIntervals(TimeIntervals from, TimeIntervals removed) {
 Duration totalDuration(const TimeIntervals& intervals) { return sumOf(intervals, &TimeInterval::length); }
 
 int computePeakConcurrency(const TimeIntervals& intervals) {
+  // In order of their starts, as they mostly come, the ends of those open are kept in a heap, the earliest on top; an
+  // interval is closed once a start comes at or after its end.
+  if (std::ranges::is_sorted(intervals, {}, &TimeInterval::start)) {
+    std::vector<std::int64_t> ends;
+    std::size_t peak = 0;
+    for (const TimeInterval& interval : intervals) {
+      if (isEmpty(interval)) continue;
+      while (!ends.empty() && ends.front() <= interval.start.microsecondsSinceEpoch()) {
+        std::ranges::pop_heap(ends, std::greater());
+        ends.pop_back();
+      }
+      ends.push_back(interval.end.microsecondsSinceEpoch());
+      std::ranges::push_heap(ends, std::greater());
+      peak = std::max(peak, ends.size());
+    }
+    return int(peak);
+  }
   std::vector<std::int64_t> starts;
   std::vector<std::int64_t> ends;
   for (const TimeInterval& interval : intervals) {
@@ -163,8 +199,8 @@ ElapsedTotals computeElapsedTotals(const ActiveSpans& spans) {
 std::map<Date, ElapsedDayTotals> elapsedByDay(const ActiveSpans& spans) {
   std::map<Date, ElapsedDayTotals> days;
   const ElapsedSplit split = splitHandsOnSupervising(spans);
-  for (const auto& [day, length] : lengthsByDay(split.handsOn)) days[day].handsOn = length;
-  for (const auto& [day, length] : lengthsByDay(split.supervising)) days[day].supervising = length;
+  addLengthsByDay(split.handsOn, days, &ElapsedDayTotals::handsOn);
+  addLengthsByDay(split.supervising, days, &ElapsedDayTotals::supervising);
 
   std::map<Date, TimeIntervals> pieces;
   for (const ActiveSpan& span : spans) {

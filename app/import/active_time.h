@@ -42,17 +42,24 @@ int durationToMinutes(Duration span);
 TimeIntervals mergeIntervals(TimeIntervals intervals);
 
 // Puts the runs of `items` that end at `ends`, after a 0, into one order, each run being in order already: the runs
-// are merged two at a time rather than sorted.
+// are merged two at a time rather than sorted, from the items into a list of their size and back, of equals those of
+// the earlier run first.
 template <class Item, class Less>
 void mergeRuns(std::vector<Item>& items, const std::vector<std::size_t>& ends, Less less) {
-  for (std::size_t width = 1; width + 1 < ends.size(); width *= 2) {
-    for (std::size_t first = 0; first + width + 1 < ends.size(); first += 2 * width) {
-      const std::size_t last = std::min(first + 2 * width, ends.size() - 1);
-      std::inplace_merge(items.begin() + std::ptrdiff_t(ends[first]),
-                         items.begin() + std::ptrdiff_t(ends[first + width]),
-                         items.begin() + std::ptrdiff_t(ends[last]), less);
+  const std::size_t runs = ends.size() - 1;
+  if (ends.size() < 3) return;
+  std::vector<Item> other(items.size());
+  std::vector<Item>* from = &items;
+  std::vector<Item>* into = &other;
+  for (std::size_t width = 1; width < runs; width *= 2) {
+    for (std::size_t first = 0; first < runs; first += 2 * width) {
+      const auto at = [&](std::size_t run) { return std::ptrdiff_t(ends[std::min(run, runs)]); };
+      std::merge(from->begin() + at(first), from->begin() + at(first + width), from->begin() + at(first + width),
+                 from->begin() + at(first + 2 * width), into->begin() + at(first), less);
     }
+    std::swap(from, into);
   }
+  if (from != &items) items.swap(other);
 }
 
 TimeIntervals subtractIntervals(TimeIntervals from, TimeIntervals removed);

@@ -45,6 +45,41 @@ TEST(ActiveTime, DaysEndAtLocalMidnightAndRoundToWholeMinutes) {
   EXPECT_EQ(buildProjectElapsed({{at(10, 0), at(10, 0, 30), true}})["days"].items().size(), 1U);
 }
 
+// In order of their starts or not: touching intervals do not overlap, nor do empty ones count.
+TEST(ActiveTime, ThePeakIsTheMostIntervalsOpenAtOnce) {
+  const std::vector<std::pair<TimeIntervals, int>> cases{
+      {{}, 0},
+      {{{at(9, 0), at(9, 0)}, {at(9, 0), at(8, 0)}}, 0},
+      {{{at(9, 0), at(10, 0)}, {at(10, 0), at(11, 0)}, {at(11, 0), at(12, 0)}}, 1},
+      {{{at(9, 0), at(12, 0)}, {at(9, 0), at(9, 30)}, {at(9, 0), at(10, 0)}, {at(9, 30), at(11, 0)}}, 3},
+      {{{at(9, 0), at(9, 10)}, {at(9, 5), at(9, 20)}, {at(9, 10), at(9, 15)}, {at(9, 12), at(9, 12)}}, 2},
+      {{{at(8, 0), at(18, 0)}, {at(9, 0), at(10, 0)}, {at(10, 0), at(11, 0)}, {at(10, 30), at(10, 40)}}, 3}};
+  for (const auto& [intervals, peak] : cases) {
+    TimeIntervals sorted = intervals;
+    std::ranges::stable_sort(sorted, {}, &TimeInterval::start);
+    EXPECT_EQ(computePeakConcurrency(sorted), peak) << sorted.size();
+    EXPECT_EQ(computePeakConcurrency(TimeIntervals(sorted.rbegin(), sorted.rend())), peak) << sorted.size();
+  }
+}
+
+// However many runs, and runs empty or of one: as a stable sort would put them, of equals the earlier run's first.
+TEST(ActiveTime, MergedRunsAreInTheOrderOfAStableSort) {
+  const auto byKey = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; };
+  for (std::size_t runs = 0; runs <= 9; ++runs) {
+    std::vector<std::pair<int, int>> items;
+    std::vector<std::size_t> ends{0};
+    for (std::size_t run = 0; run < runs; ++run) {
+      for (std::size_t item = 0; item < (run * 7) % 5; ++item) items.emplace_back(int((item * 3 + run) % 4), int(run));
+      std::ranges::sort(items.begin() + std::ptrdiff_t(ends.back()), items.end());
+      ends.push_back(items.size());
+    }
+    std::vector<std::pair<int, int>> expected = items;
+    std::ranges::stable_sort(expected, byKey);
+    mergeRuns(items, ends, byKey);
+    EXPECT_EQ(items, expected) << runs;
+  }
+}
+
 TEST(ActiveTime, APromptReachesFiveMinutesEachWay) {
   EXPECT_EQ(interleaveToJson({{at(9, 50), at(10, 20)}}, std::array{at(10, 0)}),
             R"({"window": "symmetric", "reachMinutes": 5,
