@@ -315,9 +315,8 @@ class ImportRun {
       document = writer_.crossStoreDocument(activity_);
       return document ? document->write() : Result<>();
     }
-    // Freed while the document is put in place and the renames are made durable, on one thread: each list goes back to
-    // the heap of the thread that made it, which many threads freeing at once would wait for in turn.
-    freed_ = std::async(std::launch::async, [this] { activity_.clear(); });
+    // Freed on the context's threads while the document is put in place and the renames are made durable.
+    freed_ = std::async(std::launch::async, [this] { activity_.clear(&context_); });
     if (!document) return {};
     auto file = staged.get();
     TAVI_TRY(file);

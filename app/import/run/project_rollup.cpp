@@ -181,9 +181,21 @@ void CrossStoreActivity::forget(const QString& store) {
   for (const auto& [recordedStore, sessions] : recorded_) index(recordedStore, sessions);
 }
 
-void CrossStoreActivity::clear() {
+void CrossStoreActivity::clear(const ReadContext* context) {
   workedOut_.reset();
   buckets_.clear();
+  if (context) {
+    std::vector<ProjectRollupInput*> sessions;
+    for (auto& [store, recorded] : recorded_) {
+      for (ProjectRollupInput& session : recorded) sessions.push_back(&session);
+    }
+    constexpr std::size_t kPiece = 64;
+    context->inParallel((sessions.size() + kPiece - 1) / kPiece, [&](std::size_t piece, std::size_t) {
+      for (std::size_t index = piece * kPiece; index < std::min(sessions.size(), (piece + 1) * kPiece); ++index) {
+        *sessions[index] = {};
+      }
+    });
+  }
   recorded_.clear();
 }
 

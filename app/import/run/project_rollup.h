@@ -59,8 +59,8 @@ class CrossStoreActivity {
   const std::vector<ProjectRollupInput>& record(const QString& store, std::vector<ProjectRollupInput> sessions);
   // As if the store's sessions had not been recorded.
   void forget(const QString& store);
-  // As if nothing had been recorded.
-  void clear();
+  // As if nothing had been recorded. With a context, the sessions' lists are freed in pieces on its threads.
+  void clear(const ReadContext* context = nullptr);
 
   // The stores that gave any active time.
   StoreIds stores() const;
