@@ -17,6 +17,7 @@ struct ClaudeTranscript {
   QString sessionId;  // The session that the file stands for.
   bool isSubagent = false;
   std::vector<ClaudeFacts> slices;
+  std::size_t lane = 0;  // Of the threads that read its first slice.
 };
 
 class LineOwnership {

@@ -104,7 +104,8 @@ std::vector<Project> scanProjects(const Listing& listing, const ReadContext& con
     std::vector<ClaudeFacts>& slices = scanned[file].slices;
     const auto parent = sessionFolder ? sessionIdOf(*sessionFolder) : markedSessionId(slices);
     if (!sessionFolder && parent && parent->isEmpty()) return;
-    transcripts[file] = {parent.value_or(sessionIdOf(listing.files[file].path)), parent.has_value(), std::move(slices)};
+    transcripts[file] = {parent.value_or(sessionIdOf(listing.files[file].path)), parent.has_value(), std::move(slices),
+                         scanned[file].lane};
   });
   std::vector<Project> projects(listing.projects);
   for (std::size_t file = 0; file < scanned.size(); ++file) {
@@ -324,13 +325,18 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
   tallies.resize(sessions.size());
   ownership.markFirstCopies(transcripts, &context);
 
-  // The longest first, so that no thread is left with a long one at the end.
+  // The longest first, so that no thread is left with a long one at the end, each on the lane that read its first
+  // transcript, whose heap takes back the facts freed here.
   std::vector<std::size_t> order(sessions.size());
   std::iota(order.begin(), order.end(), std::size_t(0));
   std::ranges::stable_sort(order, std::ranges::greater(), [&](std::size_t index) { return sessions[index].lines; });
-  context.inParallel(sessions.size(), [&](std::size_t place, std::size_t) {
-    const std::size_t index = order[place];
+  std::vector<std::vector<std::size_t>> sessionsOfLane(context.limits().threads);
+  for (const std::size_t index : order) {
+    sessionsOfLane[transcripts[sessions[index].transcripts.front()]->lane % sessionsOfLane.size()].push_back(index);
+  }
+  context.inLanes(sessionsOfLane, [&](std::size_t index, std::size_t lane) {
     ClaudeSessionTally& tally = tallies[index];
+    tally.lane = lane;
     tally.sessionId = transcripts[sessions[index].transcripts.front()]->sessionId;
     // A mark for each line at most and one more for each prompt typed, a call for each that was made: room for them at
     // once rather than a doubling at a time.

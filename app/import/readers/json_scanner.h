@@ -97,6 +97,7 @@ template <class Facts>
 struct ScannedFile {
   std::vector<Facts> slices;
   bool isWhole = true;
+  std::size_t lane = 0;  // Of the threads that read the first slice, whose heap holds its facts.
 };
 
 // Where a kind of facts grows while a stretch is read, if it has a place of its own.
@@ -156,6 +157,7 @@ std::vector<ScannedFile<Facts>> scanFiles(const HistoryFiles& files, const ReadC
     facts.seal();
     std::vector<Facts>& slices = scanned[job.file].slices;
     slices[job.place] = std::move(facts);
+    if (job.place == 0) scanned[job.file].lane = lane;
     if (++slicesDone[job.file] == slices.size() && reporter) reporter->advance(files[job.file].size);
   });
   for (const Job& job : jobs)

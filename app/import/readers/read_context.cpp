@@ -126,6 +126,22 @@ void ReadContext::inParallel(std::size_t count, const std::function<void(std::si
   if (failure) std::rethrow_exception(failure);
 }
 
+void ReadContext::inLanes(const std::vector<std::vector<std::size_t>>& itemsOfLane,
+                          const std::function<void(std::size_t, std::size_t)>& job) const {
+  struct alignas(64) Next {
+    std::atomic<std::size_t> place = 0;
+  };
+  std::vector<Next> next(itemsOfLane.size());
+  inParallel(itemsOfLane.size(), [&](std::size_t, std::size_t lane) {
+    for (std::size_t turn = 0; turn < itemsOfLane.size(); ++turn) {
+      const std::size_t of = (lane + turn) % itemsOfLane.size();
+      const std::vector<std::size_t>& items = itemsOfLane[of];
+      for (std::size_t place = next[of].place++; place < items.size(); place = next[of].place++)
+        job(items[place], lane);
+    }
+  });
+}
+
 std::optional<QString> ReadContext::projectLabelFor(const std::optional<QString>& workingDirectory) {
   if (!workingDirectory) return std::nullopt;
   const std::scoped_lock lock(projectLabelsLock_);

@@ -41,6 +41,33 @@ TEST(ReadContext, GivesEachIndexOnceOnALaneOfItsOwnCallAfterCall) {
   EXPECT_EQ(inner, 6);
 }
 
+// Lists of any lengths, more of them than lanes, empty ones and all items on one lane among them: each item is done
+// once; on one thread, the lists one after another, each in its order.
+TEST(ReadContext, GivesEachItemOfTheLanesListsOnceEachListInItsOrder) {
+  for (const std::size_t threads : {4, 1}) {
+    const ReadContext context({.threads = threads});
+    for (const std::vector<std::size_t>& lengths :
+         std::vector<std::vector<std::size_t>>{{}, {0, 0, 0, 0}, {90, 0, 0, 0}, {1, 2, 3, 4}, {0, 40, 7, 0, 13, 2}}) {
+      std::vector<std::vector<std::size_t>> itemsOfLane;
+      std::size_t count = 0;
+      for (const std::size_t length : lengths) {
+        auto& items = itemsOfLane.emplace_back();
+        for (std::size_t item = 0; item < length; ++item) items.push_back(count++);
+      }
+      std::vector<std::atomic<int>> calls(count);
+      std::mutex lock;
+      std::vector<std::size_t> done;
+      context.inLanes(itemsOfLane, [&](std::size_t item, std::size_t) {
+        ++calls[item];
+        const std::scoped_lock locked(lock);
+        done.push_back(item);
+      });
+      EXPECT_TRUE(std::ranges::all_of(calls, [](const std::atomic<int>& made) { return made == 1; })) << count;
+      if (threads == 1) EXPECT_TRUE(std::ranges::is_sorted(done)) << count;
+    }
+  }
+}
+
 // Until it is waited for, its calls are made on its own thread alone, however many jobs they have, and the pool is left
 // to the caller; with one thread it is done before the caller goes on. Its result, or what it throws, comes when it is
 // waited for.

@@ -36,6 +36,8 @@ struct TranscriptTally {
   int subagentAssistantTurns = 0;
   int subagentToolCallCount = 0;
 
+  std::size_t lane = 0;  // Of the threads that made it, whose heap holds its lists.
+
   std::map<QString, int> modelCounts;
   std::optional<QString> lastModel;
   int modelSwitchCount = 0;

@@ -414,15 +414,17 @@ class ImportRun {
       digests.push_back(*std::move(digest));
       sizes.emplace_back(tallies[index].marks.size(), index);
     }
-    // The longest first, so that no thread is left with a long one at the end.
+    // The longest first, so that no thread is left with a long one at the end, each on the lane that made its tally,
+    // whose heap takes back what is freed here.
     std::ranges::stable_sort(sizes, std::ranges::greater(), [](const auto& size) { return size.first; });
-    const auto order = mapped(sizes, [](const auto& size) { return size.second; });
+    std::vector<std::vector<std::size_t>> sessionsOfLane(context_.limits().threads);
+    for (const auto& [size, index] : sizes)
+      sessionsOfLane[tallies[index].lane % sessionsOfLane.size()].push_back(index);
     // Each session's spans, then its text: it is written into its lane's buffer, which keeps its room, and kept as a
     // copy of just its size. The rollup needs all the spans, and is worked out once the texts are on their way.
     harvest.contributions.resize(tallies.size());
     std::vector<std::string> buffers(context_.limits().threads);
-    context_.inParallel(tallies.size(), [&](std::size_t place, std::size_t lane) {
-      const std::size_t index = order[place];
+    context_.inLanes(sessionsOfLane, [&](std::size_t index, std::size_t lane) {
       Tally tally = std::move(tallies[index]);
       ProjectRollupInput& contribution = harvest.contributions[index];
       contribution = {.label = tally.projectLabel,
