@@ -95,20 +95,18 @@ std::vector<Project> scanProjects(const Listing& listing, const ReadContext& con
   context.noteUnreadableFolders(listing.unreadableFolders);
   StoreReadProgressReporter reporter(progressBefore(HistoryStore::claudeCode, "transcripts", listing.files),
                                      context.onProgress());
-  auto scanned = scanFiles<ClaudeFacts>(listing.files, context, &reporter);
-
-  // What each file stands for is told on the threads; the files are then put in their projects in order.
-  std::vector<std::optional<ClaudeTranscript>> transcripts(scanned.size());
-  context.inParallel(scanned.size(), [&](std::size_t file, std::size_t) {
+  // What each file stands for is told on the threads as soon as it is read; the files are then put in their projects
+  // in order.
+  std::vector<std::optional<ClaudeTranscript>> transcripts(listing.files.size());
+  scanFiles<ClaudeFacts>(listing.files, context, &reporter, [&](std::size_t file, ScannedFile<ClaudeFacts>& scanned) {
     const std::optional<QString>& sessionFolder = listing.places[file].sessionFolder;
-    std::vector<ClaudeFacts>& slices = scanned[file].slices;
-    const auto parent = sessionFolder ? sessionIdOf(*sessionFolder) : markedSessionId(slices);
+    const auto parent = sessionFolder ? sessionIdOf(*sessionFolder) : markedSessionId(scanned.slices);
     if (!sessionFolder && parent && parent->isEmpty()) return;
-    transcripts[file] = {parent.value_or(sessionIdOf(listing.files[file].path)), parent.has_value(), std::move(slices),
-                         scanned[file].lane};
+    transcripts[file] = {parent.value_or(sessionIdOf(listing.files[file].path)), parent.has_value(),
+                         std::move(scanned.slices), scanned.lane};
   });
   std::vector<Project> projects(listing.projects);
-  for (std::size_t file = 0; file < scanned.size(); ++file) {
+  for (std::size_t file = 0; file < transcripts.size(); ++file) {
     if (transcripts[file]) projects[listing.places[file].project].push_back(*std::move(transcripts[file]));
   }
   for (Project& project : projects) sortBy(project, &ClaudeTranscript::isSubagent);

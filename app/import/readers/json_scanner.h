@@ -113,9 +113,11 @@ struct RoomOf<Facts> {
 };
 
 // Parses each line of the files once, on all threads, and hands it to `Facts::add`; `Facts::seal` follows the last.
+// Each file is given to `whenScanned`, if any, on the thread that read the last of it, as soon as all of it is read.
 template <class Facts>
-std::vector<ScannedFile<Facts>> scanFiles(const HistoryFiles& files, const ReadContext& context,
-                                          StoreReadProgressReporter* reporter = nullptr) {
+std::vector<ScannedFile<Facts>> scanFiles(
+    const HistoryFiles& files, const ReadContext& context, StoreReadProgressReporter* reporter = nullptr,
+    const std::function<void(std::size_t file, ScannedFile<Facts>& scanned)>& whenScanned = {}) {
   struct Job {
     FileSlice slice;
     std::size_t file;
@@ -125,7 +127,9 @@ std::vector<ScannedFile<Facts>> scanFiles(const HistoryFiles& files, const ReadC
   std::vector<Job> jobs;
   std::vector<ScannedFile<Facts>> scanned(files.size());
   std::vector<std::atomic<std::size_t>> slicesDone(files.size());
+  std::vector<std::size_t> firstJob(files.size());  // Each file's jobs follow each other.
   for (std::size_t file = 0; file < files.size(); ++file) {
+    firstJob[file] = jobs.size();
     for (FileSlice& slice : slicesOf(files[file], context.limits().sliceBytes)) {
       jobs.push_back({std::move(slice), file, scanned[file].slices.size()});
       scanned[file].slices.emplace_back();
@@ -158,10 +162,14 @@ std::vector<ScannedFile<Facts>> scanFiles(const HistoryFiles& files, const ReadC
     std::vector<Facts>& slices = scanned[job.file].slices;
     slices[job.place] = std::move(facts);
     if (job.place == 0) scanned[job.file].lane = lane;
-    if (++slicesDone[job.file] == slices.size() && reporter) reporter->advance(files[job.file].size);
+    if (++slicesDone[job.file] < slices.size()) return;
+    for (std::size_t place = 0; place < slices.size(); ++place) {
+      const ScanOutcome outcome = jobs[firstJob[job.file] + place].outcome;
+      scanned[job.file].isWhole &= outcome == ScanOutcome::whole || outcome == ScanOutcome::cutShort;
+    }
+    if (reporter) reporter->advance(files[job.file].size);
+    if (whenScanned) whenScanned(job.file, scanned[job.file]);
   });
-  for (const Job& job : jobs)
-    scanned[job.file].isWhole &= job.outcome == ScanOutcome::whole || job.outcome == ScanOutcome::cutShort;
   return scanned;
 }
 
