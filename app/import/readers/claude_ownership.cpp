@@ -385,7 +385,7 @@ void PromptLedger::attribute(const QHash<Fingerprint, QString>& uuidOwners, std:
     byTally[filled[entry.tally]++] = {&entry, place};
     place += entry.prompts.size();
   }
-  forEachIndex(context, tallies.size(), [&](std::size_t tally) {
+  const auto count = [&](std::size_t tally, std::size_t) {
     for (std::size_t index = firsts[tally]; index < firsts[tally + 1]; ++index) {
       const auto [entry, first] = byTally[index];
       for (std::size_t offset = 0; offset < entry->prompts.size(); ++offset) {
@@ -394,7 +394,17 @@ void PromptLedger::attribute(const QHash<Fingerprint, QString>& uuidOwners, std:
       }
       entry->prompts = std::vector<PromptLine>();
     }
-  });
+  };
+  if (!context) {
+    for (std::size_t tally = 0; tally < tallies.size(); ++tally) count(tally, 0);
+    return;
+  }
+  // Each tally on the lane that made it and its entries' prompts, whose heap takes them back.
+  std::vector<std::vector<std::size_t>> talliesOfLane(context->limits().threads);
+  for (std::size_t tally = 0; tally < tallies.size(); ++tally) {
+    talliesOfLane[tallies[tally].lane % talliesOfLane.size()].push_back(tally);
+  }
+  context->inLanes(talliesOfLane, count);
 }
 
 }  // namespace tavi
