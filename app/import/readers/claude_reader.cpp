@@ -344,9 +344,9 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
     for (const std::size_t transcript : sessions[index].transcripts) {
       TranscriptFold(*transcripts[transcript], tally, requests, ownership, notes[transcript]).run(context);
     }
-    // Their facts are done with, and freed here on many threads rather than on one at the end. The lists that held
-    // them were all made on one thread, whose heap many threads freeing at once would wait for in turn: they go with
-    // the projects.
+    // Their facts are done with, and freed here, mostly on the lane that read them, rather than on one thread at the
+    // end. The lists that held them were all made on one thread, whose heap many threads freeing at once would wait
+    // for in turn: they go with the projects.
     for (const std::size_t transcript : sessions[index].transcripts) transcripts[transcript]->slices.clear();
   });
 
