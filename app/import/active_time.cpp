@@ -30,7 +30,7 @@ Value& entryOf(std::map<Date, Value>& days, Date day) {
 }
 
 // Adds the length of each interval's pieces to the day's `Value::*length`. The intervals are in order, so each day is
-// the last one's or one after it, which may be there already.
+// nearly always the last one's or the one after it, which may be there already.
 template <class Value>
 void addLengthsByDay(const TimeIntervals& intervals, std::map<Date, Value>& days, Duration Value::* length) {
   auto last = days.end();

@@ -41,9 +41,9 @@ int durationToMinutes(Duration span);
 // Sorted and disjoint; intervals that touch are joined.
 TimeIntervals mergeIntervals(TimeIntervals intervals);
 
-// Puts the runs of `items` that end at `ends`, after a 0, into one order, each run being in order already: the runs
-// are merged two at a time rather than sorted, from the items into a list of their size and back, of equals those of
-// the earlier run first.
+// Puts the runs of `items` that end at `ends`, from a 0 to the end of the items, into one order, each run being in
+// order already: the runs are merged two at a time rather than sorted, from the items into a list of their size and
+// back, of equals those of the earlier run first.
 template <class Item, class Less>
 void mergeRuns(std::vector<Item>& items, const std::vector<std::size_t>& ends, Less less) {
   const std::size_t runs = ends.size() - 1;

@@ -162,8 +162,10 @@ std::vector<ScannedFile<Facts>> scanFiles(
     std::vector<Facts>& slices = scanned[job.file].slices;
     slices[job.place] = std::move(facts);
     if (job.place == 0) scanned[job.file].lane = lane;
-    if (++slicesDone[job.file] < slices.size()) return;
-    for (std::size_t place = 0; place < slices.size(); ++place) {
+    // Counted before this slice is: once the last is, the file's slices may be taken away.
+    const std::size_t sliceCount = slices.size();
+    if (++slicesDone[job.file] < sliceCount) return;
+    for (std::size_t place = 0; place < sliceCount; ++place) {
       const ScanOutcome outcome = jobs[firstJob[job.file] + place].outcome;
       scanned[job.file].isWhole &= outcome == ScanOutcome::whole || outcome == ScanOutcome::cutShort;
     }

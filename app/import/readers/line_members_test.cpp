@@ -4,6 +4,7 @@
 #include "app/import/readers/codex_facts.h"
 #include "app/import/readers/json_scanner.h"
 #include "app/import/testing/agent_home.h"
+#include "base/lists.h"
 #include "base/testing/scratch.h"
 #include "base/testing/testing.h"
 
@@ -389,6 +390,36 @@ TEST(JsonScanner, ReadsAFilesLastLineAsItStandsOnceItsBytesHaveMoved) {
                                           : line.whole()["uuid"].text().value_or("-"));
   });
   EXPECT_EQ(found, (std::vector<std::string>{"u0", "-"}));
+}
+
+// Files of one slice and of many, on several threads: each is given once, when all its slices are read, whichever
+// thread reads the last, and may be taken away then.
+TEST(JsonScanner, GivesEachFileOnceWhenAllOfItIsRead) {
+  const ScratchHome home;
+  HistoryFiles files;
+  std::vector<std::size_t> linesOf;
+  for (int file = 0; file < 24; ++file) {
+    std::string bytes;
+    const int lines = 1 + file * 7;
+    for (int line = 0; line < lines; ++line) {
+      bytes +=
+          R"({"type": "user", "uuid": "u)" + std::to_string(line) + R"(", "pad": ")" + std::string(40, 'p') + "\"}\n";
+    }
+    const QString path = writeClaudeFile(QString("p/s%1.jsonl").arg(file), QByteArray::fromStdString(bytes));
+    files.push_back({path, std::int64_t(bytes.size())});
+    linesOf.push_back(std::size_t(lines));
+  }
+  const ReadContext context({.threads = 4, .sliceBytes = 512});
+  std::vector<std::atomic<int>> given(files.size());
+  std::vector<std::size_t> linesGiven(files.size());
+  scanFiles<ClaudeFacts>(files, context, nullptr, [&](std::size_t file, ScannedFile<ClaudeFacts>& scanned) {
+    ++given[file];
+    EXPECT_TRUE(scanned.isWhole);
+    const std::vector<ClaudeFacts> slices = std::move(scanned.slices);
+    linesGiven[file] = std::size_t(sumOf(slices, [](const ClaudeFacts& facts) { return facts.lines.size(); }));
+  });
+  EXPECT_TRUE(std::ranges::all_of(given, [](const std::atomic<int>& times) { return times == 1; }));
+  EXPECT_EQ(linesGiven, linesOf);
 }
 
 TEST(OnDemandReader, ReadsACodexFilesLinesAsTheWholeParseDoes) {

@@ -132,12 +132,20 @@ void ReadContext::inLanes(const std::vector<std::vector<std::size_t>>& itemsOfLa
     std::atomic<std::size_t> place = 0;
   };
   std::vector<Next> next(itemsOfLane.size());
+  std::atomic<bool> hasFailed = false;  // Then no lane takes another item.
   inParallel(itemsOfLane.size(), [&](std::size_t, std::size_t lane) {
-    for (std::size_t turn = 0; turn < itemsOfLane.size(); ++turn) {
-      const std::size_t of = (lane + turn) % itemsOfLane.size();
-      const std::vector<std::size_t>& items = itemsOfLane[of];
-      for (std::size_t place = next[of].place++; place < items.size(); place = next[of].place++)
-        job(items[place], lane);
+    try {
+      for (std::size_t turn = 0; turn < itemsOfLane.size(); ++turn) {
+        const std::size_t of = (lane + turn) % itemsOfLane.size();
+        const std::vector<std::size_t>& items = itemsOfLane[of];
+        for (std::size_t place = next[of].place++; place < items.size() && !hasFailed; place = next[of].place++) {
+          throwIfStopped();
+          job(items[place], lane);
+        }
+      }
+    } catch (...) {
+      hasFailed = true;
+      throw;
     }
   });
 }

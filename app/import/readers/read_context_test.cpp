@@ -68,6 +68,33 @@ TEST(ReadContext, GivesEachItemOfTheLanesListsOnceEachListInItsOrder) {
   }
 }
 
+// A failed item, or a stop asked for, ends the work: the lanes take no more items, and it is thrown again.
+TEST(ReadContext, EndsTheLanesListsAtAFailureOrAStop) {
+  const ReadContext context({.threads = 4});
+  std::vector<std::vector<std::size_t>> itemsOfLane(4);
+  for (std::size_t item = 0; item < 4000; ++item) itemsOfLane[item % 4].push_back(item);
+  std::atomic<int> done = 0;
+  EXPECT_THROW(context.inLanes(itemsOfLane,
+                               [&](std::size_t item, std::size_t) {
+                                 if (item == 0) throw std::runtime_error("failed");
+                                 volatile int spin = 0;
+                                 while (spin < 2'000) spin = spin + 1;
+                                 ++done;
+                               }),
+               std::runtime_error);
+  EXPECT_LT(done.load(), 3999);
+
+  std::stop_source stop;
+  const ReadContext stopping({.threads = 4}, {}, stop.get_token());
+  done = 0;
+  EXPECT_THROW(stopping.inLanes(itemsOfLane,
+                                [&](std::size_t, std::size_t) {
+                                  if (++done == 10) stop.request_stop();
+                                }),
+               ImportStopped);
+  EXPECT_LT(done.load(), 4000);
+}
+
 // Until it is waited for, its calls are made on its own thread alone, however many jobs they have, and the pool is left
 // to the caller; with one thread it is done before the caller goes on. Its result, or what it throws, comes when it is
 // waited for.

@@ -190,11 +190,15 @@ void CrossStoreActivity::clear(const ReadContext* context) {
       for (ProjectRollupInput& session : recorded) sessions.push_back(&session);
     }
     constexpr std::size_t kPiece = 64;
-    context->inParallel((sessions.size() + kPiece - 1) / kPiece, [&](std::size_t piece, std::size_t) {
-      for (std::size_t index = piece * kPiece; index < std::min(sessions.size(), (piece + 1) * kPiece); ++index) {
-        *sessions[index] = {};
-      }
-    });
+    try {
+      context->inParallel((sessions.size() + kPiece - 1) / kPiece, [&](std::size_t piece, std::size_t) {
+        for (std::size_t index = piece * kPiece; index < std::min(sessions.size(), (piece + 1) * kPiece); ++index) {
+          *sessions[index] = {};
+        }
+      });
+    } catch (const ImportStopped&) {
+      // A run asked to stop frees all the same what it held, the rest on this thread.
+    }
   }
   recorded_.clear();
 }

@@ -37,16 +37,25 @@ TEST(CrossStoreActivity, TakesTheFiguresItsJobsWorkedOutUntilMoreIsRecorded) {
 }
 
 // Cleared, it holds nothing: what is recorded next has its figures alone.
+// Cleared here or on a context's threads, also of a run asked to stop, which still frees what it held.
 TEST(CrossStoreActivity, HoldsNothingOnceCleared) {
-  CrossStoreActivity activity;
-  activity.record("codex", {sessionOf("a", 9, 30), sessionOf("c", 11, 10)});
-  activity.record("claude_code", {sessionOf("a", 9, 50)});
-  for (const auto& job : activity.jobsToWorkOut()) job();
-  activity.clear();
-  EXPECT_TRUE(activity.stores().empty());
-  EXPECT_TRUE(activity.jobsToWorkOut().empty());
-  activity.record("claude_code", {sessionOf("b", 14, 20)});
-  EXPECT_EQ(activity.interleaveAndProjects(), figuresOf({{"claude_code", sessionOf("b", 14, 20)}}));
+  std::stop_source stopped;
+  stopped.request_stop();
+  const ReadContext threads({.threads = 4});
+  const ReadContext stopping({.threads = 4}, {}, stopped.get_token());
+  for (const ReadContext* context : {static_cast<const ReadContext*>(nullptr), &threads, &stopping}) {
+    CrossStoreActivity activity;
+    std::vector<ProjectRollupInput> many;
+    for (int minute = 0; minute < 300; ++minute) many.push_back(sessionOf("a", 9, minute % 60));
+    activity.record("codex", std::move(many));
+    activity.record("claude_code", {sessionOf("a", 9, 50)});
+    for (const auto& job : activity.jobsToWorkOut()) job();
+    EXPECT_NO_THROW(activity.clear(context));
+    EXPECT_TRUE(activity.stores().empty());
+    EXPECT_TRUE(activity.jobsToWorkOut().empty());
+    activity.record("claude_code", {sessionOf("b", 14, 20)});
+    EXPECT_EQ(activity.interleaveAndProjects(), figuresOf({{"claude_code", sessionOf("b", 14, 20)}}));
+  }
 }
 
 // The interleave is that of all the sessions at once, whether it is merged in one part, in many on several threads,
