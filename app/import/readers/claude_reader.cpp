@@ -344,10 +344,11 @@ std::vector<ClaudeSessionTally> foldProjects(std::vector<Project> projects, Read
     for (const std::size_t transcript : sessions[index].transcripts) {
       TranscriptFold(*transcripts[transcript], tally, requests, ownership, notes[transcript]).run(context);
     }
-    // Their facts are done with, and freed here, mostly on the lane that read them, rather than on one thread at the
-    // end. The lists that held them were all made on one thread, whose heap many threads freeing at once would wait
-    // for in turn: they go with the projects.
-    for (const std::size_t transcript : sessions[index].transcripts) transcripts[transcript]->slices.clear();
+    // Their facts are done with, and freed here with the lists that held them, mostly on the lane that read them and
+    // made those, rather than on one thread at the end.
+    for (const std::size_t transcript : sessions[index].transcripts) {
+      std::vector<ClaudeFacts>().swap(transcripts[transcript]->slices);
+    }
   });
 
   PromptLedger ledger;

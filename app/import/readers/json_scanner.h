@@ -3,7 +3,6 @@
 #include <atomic>
 #include <limits>
 #include <memory>
-#include <numeric>
 
 #include "app/import/readers/history_files.h"
 #include "app/import/readers/json_view.h"
@@ -121,28 +120,35 @@ std::vector<ScannedFile<Facts>> scanFiles(
   struct Job {
     FileSlice slice;
     std::size_t file;
-    std::size_t place;
+    std::int64_t length;
     ScanOutcome outcome;
+    std::size_t lane;
   };
   std::vector<Job> jobs;
-  std::vector<ScannedFile<Facts>> scanned(files.size());
-  std::vector<std::atomic<std::size_t>> slicesDone(files.size());
   std::vector<std::size_t> firstJob(files.size());  // Each file's jobs follow each other.
+  std::vector<std::size_t> sliceCount(files.size());
+  jobs.reserve(files.size());
   for (std::size_t file = 0; file < files.size(); ++file) {
     firstJob[file] = jobs.size();
     for (FileSlice& slice : slicesOf(files[file], context.limits().sliceBytes)) {
-      jobs.push_back({std::move(slice), file, scanned[file].slices.size()});
-      scanned[file].slices.emplace_back();
+      const std::int64_t length = std::min(slice.end, files[file].size) - slice.begin;
+      jobs.push_back({.slice = std::move(slice), .file = file, .length = length});
+      ++sliceCount[file];
     }
   }
 
-  // The longest first, so that no thread is left with a long one at the end.
+  // The longest first, so that no thread is left with a long one at the end; of those as long, the first listed.
+  std::vector<std::pair<std::int64_t, std::size_t>> sorted(jobs.size());
+  for (std::size_t index = 0; index < jobs.size(); ++index) sorted[index] = {-jobs[index].length, index};
+  std::ranges::sort(sorted);
   std::vector<std::size_t> order(jobs.size());
-  std::iota(order.begin(), order.end(), std::size_t(0));
-  std::ranges::stable_sort(order, std::ranges::greater(), [&](std::size_t index) {
-    return std::min(jobs[index].slice.end, files[jobs[index].file].size) - jobs[index].slice.begin;
-  });
+  for (std::size_t index = 0; index < jobs.size(); ++index) order[index] = sorted[index].second;
 
+  // Each slice's facts are made on the thread that reads it, in its heap, and put in their file once all its slices
+  // are read.
+  std::vector<std::unique_ptr<Facts>> made(jobs.size());
+  std::vector<ScannedFile<Facts>> scanned(files.size());
+  std::vector<std::atomic<std::size_t>> slicesDone(files.size());
   std::vector<std::optional<JsonScanner>> scanners(context.limits().threads);
   // Facts that grow in a room of their own are given one for each lane, kept from job to job.
   constexpr bool kHasRoom = requires { typename Facts::Room; };
@@ -150,27 +156,28 @@ std::vector<ScannedFile<Facts>> scanFiles(
   context.inParallel(jobs.size(), [&](std::size_t index, std::size_t lane) {
     Job& job = jobs[order[index]];
     if (!scanners[lane]) scanners[lane].emplace(context);
-    Facts facts = [&] {
+    Facts& facts = *(made[order[index]] = [&] {
       if constexpr (kHasRoom) {
-        return Facts(&rooms[lane]);
+        return std::make_unique<Facts>(&rooms[lane]);
       } else {
-        return Facts();
+        return std::make_unique<Facts>();
       }
-    }();
+    }());
     job.outcome = scanners[lane]->forEachLine(job.slice, [&](ScannedLine& line) { facts.add(line); });
     facts.seal();
-    std::vector<Facts>& slices = scanned[job.file].slices;
-    slices[job.place] = std::move(facts);
-    if (job.place == 0) scanned[job.file].lane = lane;
-    // Counted before this slice is: once the last is, the file's slices may be taken away.
-    const std::size_t sliceCount = slices.size();
-    if (++slicesDone[job.file] < sliceCount) return;
-    for (std::size_t place = 0; place < sliceCount; ++place) {
-      const ScanOutcome outcome = jobs[firstJob[job.file] + place].outcome;
-      scanned[job.file].isWhole &= outcome == ScanOutcome::whole || outcome == ScanOutcome::cutShort;
+    job.lane = lane;
+    if (++slicesDone[job.file] < sliceCount[job.file]) return;
+    // The other slices' facts were made before those were counted.
+    ScannedFile<Facts>& file = scanned[job.file];
+    file.slices.reserve(sliceCount[job.file]);
+    for (std::size_t slice = firstJob[job.file]; slice < firstJob[job.file] + sliceCount[job.file]; ++slice) {
+      file.slices.push_back(std::move(*made[slice]));
+      made[slice].reset();
+      file.isWhole &= jobs[slice].outcome == ScanOutcome::whole || jobs[slice].outcome == ScanOutcome::cutShort;
     }
+    file.lane = jobs[firstJob[job.file]].lane;
     if (reporter) reporter->advance(files[job.file].size);
-    if (whenScanned) whenScanned(job.file, scanned[job.file]);
+    if (whenScanned) whenScanned(job.file, file);
   });
   return scanned;
 }
