@@ -152,13 +152,13 @@ std::vector<ScannedFile<Facts>> scanFiles(
   std::vector<std::optional<JsonScanner>> scanners(context.limits().threads);
   // Facts that grow in a room of their own are given one for each lane, kept from job to job.
   constexpr bool kHasRoom = requires { typename Facts::Room; };
-  std::vector<typename RoomOf<Facts>::type> rooms(context.limits().threads);
+  std::vector<LaneSlot<typename RoomOf<Facts>::type>> rooms(context.limits().threads);
   context.inParallel(jobs.size(), [&](std::size_t index, std::size_t lane) {
     Job& job = jobs[order[index]];
     if (!scanners[lane]) scanners[lane].emplace(context);
     Facts& facts = *(made[order[index]] = [&] {
       if constexpr (kHasRoom) {
-        return std::make_unique<Facts>(&rooms[lane]);
+        return std::make_unique<Facts>(&rooms[lane].value);
       } else {
         return std::make_unique<Facts>();
       }

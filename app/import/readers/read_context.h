@@ -14,6 +14,13 @@
 
 namespace tavi {
 
+// What one lane keeps for itself, on cache lines of its own: where two lanes' things share a line, each write of one
+// takes the line away from the other's core, and lanes that write theirs at every line they read wait on each other.
+template <class T>
+struct alignas(128) LaneSlot {
+  T value;
+};
+
 // How the reading is divided up. The documents are the same bytes whatever these are.
 struct ReadLimits {
   std::size_t threads = 0;  // 0 for one a core, up to eight.

@@ -8,7 +8,9 @@ namespace tavi {
 class JsonWriter;
 
 // What the tallies of Claude Code and Codex sessions have in common. A line without a time counts, but is no moment.
-struct TranscriptTally {
+// Each begins a cache line of its own, as the sessions in one list are counted on different lanes at once (see
+// `LaneSlot`).
+struct alignas(128) TranscriptTally {
   struct ToolCall {
     DateTime at;
     QString name;

@@ -423,7 +423,7 @@ class ImportRun {
     // Each session's spans, then its text: it is written into its lane's buffer, which keeps its room, and kept as a
     // copy of just its size. The rollup needs all the spans, and is worked out once the texts are on their way.
     harvest.contributions.resize(tallies.size());
-    std::vector<std::string> buffers(context_.limits().threads);
+    std::vector<LaneSlot<std::string>> buffers(context_.limits().threads);
     context_.inLanes(sessionsOfLane, [&](std::size_t index, std::size_t lane) {
       Tally tally = std::move(tallies[index]);
       ProjectRollupInput& contribution = harvest.contributions[index];
@@ -431,7 +431,7 @@ class ImportRun {
                       .projectHash = std::move(digests[index]),
                       .promptCount = tally.promptCount,
                       .spans = buildActiveSpans(std::move(tally.marks))};
-      std::string& buffer = buffers[lane];
+      std::string& buffer = buffers[lane].value;
       buffer.clear();
       JsonWriter out(buffer);
       tally.writeJson(out, contribution.spans, contribution.projectHash);
