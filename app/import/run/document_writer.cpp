@@ -132,9 +132,10 @@ std::optional<DocumentText> DocumentWriter::crossStoreDocument(const CrossStoreA
               {"activeTimeQuantities", activeTimeQuantities()},
               {"interleave", std::move(interleave)},
               {"projects", JsonArray()}});
-  // The projects are most of the text, and are written on the context's threads.
+  // The projects are most of the text, and are written on the context's threads, each freed there once written.
   std::vector<QByteArray> items(projects.size());
-  context_.inParallel(items.size(), [&](std::size_t index, std::size_t) { items[index] = projects[index].dump(); });
+  context_.inParallel(
+      items.size(), [&](std::size_t index, std::size_t) { items[index] = std::exchange(projects[index], {}).dump(); });
   auto [before, after] = dumpAroundItems(json, "projects");
   return DocumentText{.path = crossStoreDocumentPath(directory_),
                       .before = std::move(before),

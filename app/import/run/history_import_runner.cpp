@@ -430,7 +430,8 @@ class ImportRun {
       contribution = {.label = tally.projectLabel,
                       .projectHash = std::move(digests[index]),
                       .promptCount = tally.promptCount,
-                      .spans = buildActiveSpans(std::move(tally.marks))};
+                      .spans = buildActiveSpans(std::move(tally.marks)),
+                      .lane = lane};
       std::string& buffer = buffers[lane].value;
       buffer.clear();
       JsonWriter out(buffer);

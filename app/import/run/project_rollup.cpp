@@ -189,13 +189,13 @@ void CrossStoreActivity::clear(const ReadContext* context) {
     for (auto& [store, recorded] : recorded_) {
       for (ProjectRollupInput& session : recorded) sessions.push_back(&session);
     }
-    constexpr std::size_t kPiece = 64;
+    // Each on the lane that made it, whose heap takes back its lists without waiting on another lane's.
+    std::vector<std::vector<std::size_t>> sessionsOfLane(context->limits().threads);
+    for (std::size_t index = 0; index < sessions.size(); ++index) {
+      sessionsOfLane[sessions[index]->lane % sessionsOfLane.size()].push_back(index);
+    }
     try {
-      context->inParallel((sessions.size() + kPiece - 1) / kPiece, [&](std::size_t piece, std::size_t) {
-        for (std::size_t index = piece * kPiece; index < std::min(sessions.size(), (piece + 1) * kPiece); ++index) {
-          *sessions[index] = {};
-        }
-      });
+      context->inLanes(sessionsOfLane, [&](std::size_t index, std::size_t) { *sessions[index] = {}; });
     } catch (const ImportStopped&) {
       // A run asked to stop frees all the same what it held, the rest on this thread.
     }

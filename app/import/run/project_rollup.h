@@ -16,6 +16,7 @@ struct ProjectRollupInput {
   int promptCount = 0;
   Moments promptTimes;
   ActiveSpans spans;
+  std::size_t lane = 0;  // Of the threads that made it, whose heap holds its lists.
 
   // What tells projects apart.
   QString key() const { return projectHash.value_or("label:" + label.value_or(QString())); }

@@ -46,7 +46,11 @@ TEST(CrossStoreActivity, HoldsNothingOnceCleared) {
   for (const ReadContext* context : {static_cast<const ReadContext*>(nullptr), &threads, &stopping}) {
     CrossStoreActivity activity;
     std::vector<ProjectRollupInput> many;
-    for (int minute = 0; minute < 300; ++minute) many.push_back(sessionOf("a", 9, minute % 60));
+    // Made on lanes of more threads than clear them.
+    for (int minute = 0; minute < 300; ++minute) {
+      many.push_back(sessionOf("a", 9, minute % 60));
+      many.back().lane = std::size_t(minute % 7);
+    }
     activity.record("codex", std::move(many));
     activity.record("claude_code", {sessionOf("a", 9, 50)});
     for (const auto& job : activity.jobsToWorkOut()) job();
