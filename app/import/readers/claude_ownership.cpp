@@ -152,6 +152,14 @@ class SharedBits {
   bool isSet(std::size_t bit) const {
     return (word(bit).load(std::memory_order_relaxed) & std::uint64_t(1) << (bit % 64)) != 0;
   }
+  // Asks for the bit's word to be brought near this core, to be set or read.
+  void prefetch(std::size_t bit, bool toSet) const {
+    if (toSet) {
+      __builtin_prefetch(bits_ + bit / 64, 1);
+    } else {
+      __builtin_prefetch(bits_ + bit / 64, 0);
+    }
+  }
 
  private:
   std::size_t bytes() const { return std::max<std::size_t>(words_, 1) * sizeof(std::uint64_t); }
@@ -183,15 +191,32 @@ QHash<Fingerprint, QString> contestedUuids(const std::vector<const ClaudeTranscr
   const std::size_t slotMask = std::bit_ceil(std::max<std::size_t>(16 * claimCount, 64)) - 1;
   SharedBits isMet(slotMask + 1);
   SharedBits isMetAgain(slotMask + 1);
+  // Each claim is visited some claims after the word of its slot in `bits` is asked for: a look at a word waits for
+  // it, which is as often as not in another core's cache, and meanwhile the words of the next claims are on their way.
+  const auto forEachClaimAhead = [&](std::size_t part, const SharedBits& bits, bool toSet, const auto& visit) {
+    constexpr std::size_t kAhead = 32;
+    std::array<std::pair<Fingerprint, const ClaudeTranscript*>, kAhead> due{};
+    std::size_t met = 0;
+    forEachClaim(part, [&](Fingerprint uuid, const ClaudeTranscript& transcript) {
+      bits.prefetch(uuid & slotMask, toSet);
+      auto& next = due[met++ % kAhead];
+      if (met > kAhead) visit(next.first, *next.second);
+      next = {uuid, &transcript};
+    });
+    for (std::size_t left = std::min(met, kAhead); left > 0; --left) {
+      const auto& [uuid, transcript] = due[(met - left) % kAhead];
+      visit(uuid, *transcript);
+    }
+  };
   forEachIndex(context, bounds.size() - 1, [&](std::size_t part) {
-    forEachClaim(part, [&](Fingerprint uuid, const ClaudeTranscript&) {
+    forEachClaimAhead(part, isMet, true, [&](Fingerprint uuid, const ClaudeTranscript&) {
       if (const std::size_t slot = uuid & slotMask; isMet.set(slot)) isMetAgain.set(slot);
     });
   });
   const ShardedItems<Claim> claims(
       bounds.size() - 1, context,
       [&](std::size_t part, const AddItem<Claim>& add) {
-        forEachClaim(part, [&](Fingerprint uuid, const ClaudeTranscript& transcript) {
+        forEachClaimAhead(part, isMetAgain, false, [&](Fingerprint uuid, const ClaudeTranscript& transcript) {
           if (isMetAgain.isSet(uuid & slotMask)) add({uuid, &transcript.sessionId});
         });
       },
