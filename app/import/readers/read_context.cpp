@@ -127,27 +127,31 @@ void ReadContext::inParallel(std::size_t count, const std::function<void(std::si
 }
 
 void ReadContext::inLanes(const std::vector<std::vector<std::size_t>>& itemsOfLane,
-                          const std::function<void(std::size_t, std::size_t)>& job) const {
+                          const std::function<void(std::size_t, std::size_t)>& job, Helping helping) const {
   struct alignas(64) Next {
     std::atomic<std::size_t> place = 0;
   };
   std::vector<Next> next(itemsOfLane.size());
   std::atomic<bool> hasFailed = false;  // Then no lane takes another item.
+  const auto doItemsOf = [&](std::size_t of, std::size_t lane) {
+    const std::vector<std::size_t>& items = itemsOfLane[of];
+    for (std::size_t place = next[of].place++; place < items.size() && !hasFailed; place = next[of].place++) {
+      throwIfStopped();
+      job(items[place], lane);
+    }
+  };
+  const std::size_t turns = helping == Helping::others ? itemsOfLane.size() : 1;
   inParallel(itemsOfLane.size(), [&](std::size_t, std::size_t lane) {
     try {
-      for (std::size_t turn = 0; turn < itemsOfLane.size(); ++turn) {
-        const std::size_t of = (lane + turn) % itemsOfLane.size();
-        const std::vector<std::size_t>& items = itemsOfLane[of];
-        for (std::size_t place = next[of].place++; place < items.size() && !hasFailed; place = next[of].place++) {
-          throwIfStopped();
-          job(items[place], lane);
-        }
-      }
+      for (std::size_t turn = 0; turn < turns; ++turn) doItemsOf((lane + turn) % itemsOfLane.size(), lane);
     } catch (...) {
       hasFailed = true;
       throw;
     }
   });
+  if (helping == Helping::none) {
+    for (std::size_t of = 0; of < itemsOfLane.size(); ++of) doItemsOf(of, 0);
+  }
 }
 
 std::optional<QString> ReadContext::projectLabelFor(const std::optional<QString>& workingDirectory) {

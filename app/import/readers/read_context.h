@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <atomic>
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -57,10 +58,19 @@ class ReadContext {
   // `lane`, which is below `limits().threads`. An exception ends the work and is thrown again here. The pool's threads
   // are started once and kept while the context lives.
   void inParallel(std::size_t count, const std::function<void(std::size_t index, std::size_t lane)>& job) const;
+  // Whether a lane that is done with the items listed for it goes on with those of the others.
+  enum class Helping : std::uint8_t {
+    others,
+    // For items that are quick but slow on a lane of their own, such as freeing memory of another thread's heap, which
+    // waits on that thread. The items of a lane that is not started are done at the end by the caller.
+    none,
+  };
+
   // The same for items each of which is best done on one lane, such as on the thread whose heap holds its memory: each
   // lane does the items listed for it first, in their order, then helps the others with theirs.
   void inLanes(const std::vector<std::vector<std::size_t>>& itemsOfLane,
-               const std::function<void(std::size_t item, std::size_t lane)>& job) const;
+               const std::function<void(std::size_t item, std::size_t lane)>& job,
+               Helping helping = Helping::others) const;
 
   // Work done on a thread of its own while the caller goes on with the pool, or at once when there is one thread. The
   // calls of `inParallel` that it makes run on its thread alone, so that it takes one core from the pool's work rather

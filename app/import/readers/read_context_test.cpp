@@ -42,10 +42,13 @@ TEST(ReadContext, GivesEachIndexOnceOnALaneOfItsOwnCallAfterCall) {
 }
 
 // Lists of any lengths, more of them than lanes, empty ones and all items on one lane among them: each item is done
-// once; on one thread, the lists one after another, each in its order.
+// once, whether lanes help each other or not; on one thread, the lists one after another, each in its order.
 TEST(ReadContext, GivesEachItemOfTheLanesListsOnceEachListInItsOrder) {
-  for (const std::size_t threads : {4, 1}) {
-    const ReadContext context({.threads = threads});
+  for (const auto [threads, helping] : {std::pair(4, ReadContext::Helping::others),
+                                        {4, ReadContext::Helping::none},
+                                        {1, ReadContext::Helping::others},
+                                        {1, ReadContext::Helping::none}}) {
+    const ReadContext context({.threads = std::size_t(threads)});
     for (const std::vector<std::size_t>& lengths :
          std::vector<std::vector<std::size_t>>{{}, {0, 0, 0, 0}, {90, 0, 0, 0}, {1, 2, 3, 4}, {0, 40, 7, 0, 13, 2}}) {
       std::vector<std::vector<std::size_t>> itemsOfLane;
@@ -57,15 +60,41 @@ TEST(ReadContext, GivesEachItemOfTheLanesListsOnceEachListInItsOrder) {
       std::vector<std::atomic<int>> calls(count);
       std::mutex lock;
       std::vector<std::size_t> done;
-      context.inLanes(itemsOfLane, [&](std::size_t item, std::size_t) {
-        ++calls[item];
-        const std::scoped_lock locked(lock);
-        done.push_back(item);
-      });
+      context.inLanes(
+          itemsOfLane,
+          [&](std::size_t item, std::size_t) {
+            ++calls[item];
+            const std::scoped_lock locked(lock);
+            done.push_back(item);
+          },
+          helping);
       EXPECT_TRUE(std::ranges::all_of(calls, [](const std::atomic<int>& made) { return made == 1; })) << count;
       if (threads == 1) EXPECT_TRUE(std::ranges::is_sorted(done)) << count;
     }
   }
+}
+
+// Where lanes help none, one done with its items leaves the others' alone: lane 1 is done with its one item while lane
+// 0 is still at its first, which waits long enough that lane 1 would take lane 0's second.
+TEST(ReadContext, LeavesEachLaneItsOwnItemsWhereLanesHelpNone) {
+  const ReadContext context({.threads = 2});
+  std::array<std::atomic<std::size_t>, 3> laneOf{};
+  std::array<std::atomic<bool>, 3> isDone{};
+  context.inLanes(
+      {{0, 1}, {2}},
+      [&](std::size_t item, std::size_t lane) {
+        if (item == 0) {
+          while (!isDone[2]) std::this_thread::yield();
+          for (int wait = 0; wait < 100 && !isDone[1]; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        laneOf[item] = lane;
+        isDone[item] = true;
+      },
+      ReadContext::Helping::none);
+  EXPECT_EQ(laneOf[0], 0);
+  EXPECT_EQ(laneOf[1], 0);
+  EXPECT_EQ(laneOf[2], 1);
 }
 
 // A failed item, or a stop asked for, ends the work: the lanes take no more items, and it is thrown again.

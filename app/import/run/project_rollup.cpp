@@ -189,13 +189,15 @@ void CrossStoreActivity::clear(const ReadContext* context) {
     for (auto& [store, recorded] : recorded_) {
       for (ProjectRollupInput& session : recorded) sessions.push_back(&session);
     }
-    // Each on the lane that made it, whose heap takes back its lists without waiting on another lane's.
+    // Each on the lane that made it, whose heap takes back its lists without waiting on another lane's; a lane that
+    // freed another's lists would wait on it all the way.
     std::vector<std::vector<std::size_t>> sessionsOfLane(context->limits().threads);
     for (std::size_t index = 0; index < sessions.size(); ++index) {
       sessionsOfLane[sessions[index]->lane % sessionsOfLane.size()].push_back(index);
     }
     try {
-      context->inLanes(sessionsOfLane, [&](std::size_t index, std::size_t) { *sessions[index] = {}; });
+      context->inLanes(
+          sessionsOfLane, [&](std::size_t index, std::size_t) { *sessions[index] = {}; }, ReadContext::Helping::none);
     } catch (const ImportStopped&) {
       // A run asked to stop frees all the same what it held, the rest on this thread.
     }
