@@ -62,19 +62,36 @@ std::vector<RollupJob> interleaveJobs(const std::vector<const ProjectRollupInput
     ranges.emplace_back(begin, end);
     sizes.push_back(size);
   }
-  work.parts.resize(ranges.size());
-  work.partsLeft = ranges.size();
-  const auto join = [&work] { work.interleave = interleaveToJson(InterleavePart::joined(std::move(work.parts))); };
-  if (ranges.empty()) join();
+  work.pieces = ranges.size();
+  if (ranges.empty()) work.interleave = interleaveToJson(InterleavePart());
+  // Each part, once merged, is joined with any other that waits, and the two go on as one, until one is left: most of
+  // the joining is done as the parts are, rather than all of it by the last part's job once the others are done.
+  const auto join = [&work](InterleavePart piece) {
+    std::unique_lock lock(work.lock);
+    while (work.pieces > 1) {
+      if (!work.waiting) {
+        work.waiting = std::move(piece);
+        return;
+      }
+      std::vector<InterleavePart> two;
+      two.push_back(*std::exchange(work.waiting, std::nullopt));
+      --work.pieces;
+      lock.unlock();
+      two.push_back(std::move(piece));
+      piece = InterleavePart::joined(std::move(two));
+      lock.lock();
+    }
+    lock.unlock();
+    work.interleave = interleaveToJson(piece);
+  };
   std::vector<RollupJob> jobs;
   for (std::size_t place = 0; place < ranges.size(); ++place) {
-    jobs.push_back({sizes[place], [&sessions, &work, join, place, range = ranges[place]] {
+    jobs.push_back({sizes[place], [&sessions, join, range = ranges[place]] {
                       InterleavePart part;
                       for (std::size_t index = range.first; index < range.second; ++index) {
                         part.add(sessions[index]->spans, sessions[index]->promptTimes);
                       }
-                      work.parts[place] = std::move(part).merged();
-                      if (work.partsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) join();
+                      join(std::move(part).merged());
                     }});
   }
   return jobs;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <deque>
+#include <mutex>
 
 #include "app/import/readers/read_context.h"
 #include "app/import/session_figures.h"
@@ -45,11 +46,14 @@ struct StoreRollup {
 StoreRollup rollUpStore(const std::vector<ProjectRollupInput>& sessions, const ReadContext* context = nullptr,
                         std::vector<RollupJob> alongside = {});
 
-// The interleave of some sessions as jobs work it out: each merges a part, and the one that merges the last joins
-// them, beside the jobs still at work rather than after all of them.
+// The interleave of some sessions as jobs work it out: each merges a part and joins it with any that waits, beside the
+// jobs still at work rather than after all of them, and the job that joins the last two makes the interleave.
 struct InterleaveWork {
-  std::vector<InterleavePart> parts;
-  std::atomic<std::size_t> partsLeft = 0;
+  std::mutex lock;
+  // Of the parts merged and not yet joined, one that waits for another to be joined with, and how many there are in
+  // all, made or to be made.
+  std::optional<InterleavePart> waiting;
+  std::size_t pieces = 0;
   Json interleave;
 };
 
