@@ -259,11 +259,12 @@ TEST(OnDemandReader, FindsEscapesAndLineBreaksWhereverTheyFall) {
         EXPECT_EQ(reader->read(padded, members), isPlain) << json;
       }
     }
+    // A tab or a nul, a byte below the breaks as they are, ends no line.
     std::string bytes(300, 'a');
     for (std::size_t at = 0; at < bytes.size(); ++at) {
-      for (const char lineBreak : {'\n', '\r'}) {
+      for (const char control : {'\n', '\r', '\t', '\0'}) {
         std::string line = bytes;
-        line[at] = lineBreak;
+        line[at] = control;
         if (at + 70 < line.size()) line[at + 70] = '\n';
         const simdjson::padded_string padded(line);
         for (const std::size_t from : {std::size_t(0), at, at + 1, at == 0 ? 0 : at - 1}) {
@@ -279,8 +280,9 @@ TEST(OnDemandReader, FindsEscapesAndLineBreaksWhereverTheyFall) {
 // comes next; the read gives the same as one that never saw that look, wherever the escape falls and whatever lies
 // about the line: each kind of escape at each offset across the blocks looked at together, a key with an escape (read
 // one way where the line's escapes are all found plain at once, else left to the whole parse), bytes trimmed off
-// before and after the line, an escape after it before the break or past the break, a break before the line or
-// within it, a search that starts within the line, and a read with no search since the bytes changed.
+// before and after the line, a tab or a form feed beside it (which is no break), an escape after it before the break
+// or past the break, a break before the line or within it, a search that starts within the line, and a read with no
+// search since the bytes changed.
 TEST(OnDemandReader, ReadsALineAsItWouldWithoutTheLookForItsEnd) {
   const auto readers = OnDemandReader::eachForThisCpu();
   if (readers.empty()) GTEST_SKIP() << kNeedsAvx2;
@@ -304,6 +306,7 @@ TEST(OnDemandReader, ReadsALineAsItWouldWithoutTheLookForItsEnd) {
       {.after = " \\n"},
       {.before = "\\q "},
       {.before = "{}\r"},
+      {.before = "\t", .after = "\f"},
       {.splitsLine = true},
   };
   for (std::size_t width = 0; width < readers.size(); ++width) {

@@ -1,7 +1,8 @@
 // The reader is built in the instructions of the CPUs of the last decade, which are asked for at run time before any
 // of it runs, and calls the first pass of simdjson's parser in the widest of its kernels that the CPU runs. Its own
-// looks along a line's bytes stay at 32 at a time: the processors with AVX-512 that were measured took them no faster
-// at 64.
+// looks along a line's bytes stay at 32 at a time, but for the look for a line's end where that kernel is AVX-512's:
+// its masks find in one compare each of the bytes that the 32 bytes' looks find in two steps, and so it takes about
+// seven tenths of the time at 64; the processors with AVX-512 that were measured took the other looks no faster at 64.
 #include <simdjson.h>
 
 #include <array>
@@ -569,8 +570,88 @@ bool readMessage(Value value, ClaudeLineMembers& line, JsonLeaf& message) {
   });
 }
 
+// What a look for a line's end found of the backslashes in `[from, to)`, the bytes from where it started up to the
+// break, for the read that follows it.
+struct Looked {
+  const char* from = nullptr;
+  const char* to = nullptr;
+  bool isPlain = false;  // Whether `hasPlainFollowers` holds of those bytes.
+};
+
+#pragma clang attribute pop
+#pragma clang attribute push(__attribute__((target("avx2,bmi,pclmul,lzcnt,avx512f,avx512bw"))), apply_to = function)
+
+// The look for a line's end of `VectorReader::lineBreakFrom`, with what it notes of the backslashes in `looked`, 64
+// bytes at a time in AVX-512's masks: the backslashes not followed by a byte that stands as it is are found in one
+// compare of the bytes after them, under the backslashes' mask. Within the line, 128 bytes are looked at for a line
+// feed or a carriage return only where one of them is below 14, as in an agent's lines only those that end one are.
+std::size_t lineBreakIn64s(std::string_view padded, std::size_t from, Looked& looked) {
+  looked = {};
+  const std::size_t first = from;
+  // Each is the byte of its low half in a table, where no other byte of that half finds itself; a byte of 128 or more
+  // finds 0 there.
+  constexpr char kNone = char(0xFF);
+  const __m512i breakTable = _mm512_broadcast_i32x4(_mm_setr_epi8(
+      kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, '\n', kNone, kNone, '\r', kNone, kNone));
+  // Those that stand for themselves after a backslash and are found in one look, as in `standsEscaped`.
+  const __m512i standTable = _mm512_broadcast_i32x4(_mm_setr_epi8(kNone, kNone, '"', kNone, 't', kNone, 'f', kNone,
+                                                                  kNone, kNone, kNone, kNone, '\\', kNone, 'n', '/'));
+  const auto load = [&](std::size_t at) { return _mm512_loadu_si512(padded.data() + at); };
+  // Of the 64 bytes `bytes` at `at`, the backslashes not followed by one of those bytes. The 64 after each are looked
+  // at too.
+  const auto unplain = [&](std::size_t at, __m512i bytes) -> std::uint64_t {
+    const __mmask64 backslashes = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\\'));
+    const __m512i next = load(at + 1);
+    return _mm512_mask_cmpneq_epi8_mask(backslashes, _mm512_shuffle_epi8(standTable, next), next);
+  };
+  const auto mayBreak = [](__m512i bytes) -> std::uint64_t {
+    return _mm512_cmplt_epu8_mask(bytes, _mm512_set1_epi8(14));
+  };
+  const auto breaks = [&](__m512i bytes) -> std::uint64_t {
+    return _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(breakTable, bytes), bytes);
+  };
+  // Those of the blocks that lie wholly after `from` and before the break.
+  std::uint64_t unplainBefore = 0;
+  // Of the block at `at`, with its backslashes, where `found` holds the break. As there, only the backslashes before
+  // the break count, and only a line feed is noted.
+  const auto breakAt = [&](std::size_t at, std::uint64_t found, std::uint64_t blockUnplain) {
+    const std::size_t lineBreak = std::size_t(__builtin_ctzll(found));
+    const bool isPlain = unplainBefore == 0 && (blockUnplain & ((std::uint64_t(1) << lineBreak) - 1)) == 0;
+    if (padded[at + lineBreak] == '\n') {
+      looked = {.from = padded.data() + first, .to = padded.data() + at + lineBreak, .isPlain = isPlain};
+    }
+    return at + lineBreak;
+  };
+  // Within the line, 128 bytes at a time.
+  for (; from + 128 <= padded.size(); from += 128) {
+    const __m512i low = load(from), high = load(from + 64);
+    const std::uint64_t lowUnplain = unplain(from, low), highUnplain = unplain(from + 64, high);
+    if ((mayBreak(low) | mayBreak(high)) != 0) {
+      if (const std::uint64_t found = breaks(low); found != 0) return breakAt(from, found, lowUnplain);
+      unplainBefore |= lowUnplain;
+      if (const std::uint64_t found = breaks(high); found != 0) return breakAt(from + 64, found, highUnplain);
+    }
+    unplainBefore |= lowUnplain | highUnplain;
+  }
+  // Then 64 at a time, of which those past the end are not looked at. A block that runs past the end with no break
+  // before it is the last, so each block taken whole lies before the end.
+  for (; from < padded.size(); from += 64) {
+    const __m512i bytes = load(from);
+    const std::uint64_t blockUnplain = unplain(from, bytes);
+    std::uint64_t found = breaks(bytes);
+    if (padded.size() - from < 64) found &= (std::uint64_t(1) << (padded.size() - from)) - 1;
+    if (found != 0) return breakAt(from, found, blockUnplain);
+    unplainBefore |= blockUnplain;
+  }
+  return std::string_view::npos;
+}
+
+#pragma clang attribute pop
+#pragma clang attribute push(__attribute__((target("avx2,bmi,pclmul,lzcnt"))), apply_to = function)
+
 // The kernels of the parser's first pass that this CPU runs, of AVX-512 and of AVX2, the widest first. The rest of the
-// reader needs AVX2 with either; each finds the same tokens.
+// reader needs AVX2 with either, and its look for a line's end the AVX-512 that each CPU that runs the first has; each
+// finds the same tokens.
 std::vector<const simdjson::implementation*> firstPassKernels() {
   std::vector<const simdjson::implementation*> found;
   for (const char* const name : {"icelake", "haswell"}) {
@@ -583,7 +664,7 @@ std::vector<const simdjson::implementation*> firstPassKernels() {
 class VectorReader final : public OnDemandReader {
  public:
   // Made and dropped in those instructions.
-  explicit VectorReader(const simdjson::implementation& kernels) {
+  explicit VectorReader(const simdjson::implementation& kernels) : isWide_(kernels.name() == "icelake") {
     static_cast<void>(kernels.create_dom_parser_implementation(0, simdjson::DEFAULT_MAX_DEPTH, parser_));
   }
   ~VectorReader() override {}
@@ -637,6 +718,7 @@ class VectorReader final : public OnDemandReader {
   }
 
   std::size_t lineBreakFrom(std::string_view padded, std::size_t from) override {
+    if (isWide_) return lineBreakIn64s(padded, from, looked_);
     looked_ = {};
     const std::size_t first = from;
     // Each is the byte of its low half in a table, where no other byte of that half finds itself; a byte of 128 or more
@@ -797,14 +879,6 @@ class VectorReader final : public OnDemandReader {
     return root.first() == '{' && forEachMemberOf(root, member) && tokens.next == count;
   }
 
-  // What the last look for a line's end found of the backslashes in `[from, to)`, the bytes from where it started up to
-  // the break, for the read that follows it.
-  struct Looked {
-    const char* from = nullptr;
-    const char* to = nullptr;
-    bool isPlain = false;  // Whether `hasPlainFollowers` holds of those bytes.
-  };
-
   // What that look tells of the line, for one read. A line that the scan hands over lies within those bytes, trimmed.
   // Within them, each of its bytes but the last is followed by the same byte as in the line, so where those bytes are
   // plain so is the line, but where it ends in a backslash. Where they are not, nor is the line where it holds each
@@ -828,6 +902,7 @@ class VectorReader final : public OnDemandReader {
   std::unique_ptr<std::uint8_t[]> unescaped_;
   std::size_t unescapedRoom_ = 0;
   Looked looked_;
+  bool isWide_;  // Whether the kernels are AVX-512's, whose masks the look for a line's end then takes.
 };
 
 #undef TAVI_READ
