@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -57,9 +58,12 @@ std::size_t shardOf(Fingerprint value) { return std::size_t(value >> (64 - kShar
 
 // Items with a `uuid`, met part after part of the input, spread into shards. Each part fills a row of its own, grouped
 // by shard in the order met, so that a shard read row after row is in the order of the input. A part is met twice, to
-// count its items by shard and then to place them, so that they are held once: a year has a million.
+// count its items by shard and then to place them, so that they are held once: a year has a million. Where they are
+// few beside what is gone through to meet them, each part is met once, and its items held twice for a moment.
 template <class Item>
 using AddItem = std::function<void(const Item&)>;
+
+enum class Meetings : std::uint8_t { twice, once };
 
 template <class Item>
 class ShardedItems {
@@ -68,17 +72,23 @@ class ShardedItems {
   // before the parts.
   ShardedItems(std::size_t parts, const ReadContext* context,
                const std::function<void(std::size_t part, const AddItem<Item>& add)>& meet,
-               const std::vector<std::function<void()>>& alongside = {})
+               const std::vector<std::function<void()>>& alongside = {}, Meetings meetings = Meetings::twice)
       : rows_(parts) {
     forEachIndex(context, alongside.size() + parts, [&](std::size_t index) {
       if (index < alongside.size()) return alongside[index]();
       const std::size_t part = index - alongside.size();
       Row& row = rows_[part];
-      meet(part, [&](const Item& item) { ++row.firsts[shardOf(item.uuid) + 1]; });
+      std::vector<Item> met;
+      const auto forEachItem = [&](const AddItem<Item>& add) {
+        if (meetings == Meetings::twice) return meet(part, add);
+        std::ranges::for_each(met, add);
+      };
+      if (meetings == Meetings::once) meet(part, [&](const Item& item) { met.push_back(item); });
+      forEachItem([&](const Item& item) { ++row.firsts[shardOf(item.uuid) + 1]; });
       std::partial_sum(row.firsts.begin(), row.firsts.end(), row.firsts.begin());
       auto next = row.firsts;
       row.items.resize(row.firsts.back());
-      meet(part, [&](const Item& item) { row.items[next[shardOf(item.uuid)]++] = item; });
+      forEachItem([&](const Item& item) { row.items[next[shardOf(item.uuid)]++] = item; });
     });
   }
 
@@ -220,7 +230,7 @@ QHash<Fingerprint, QString> contestedUuids(const std::vector<const ClaudeTranscr
           if (isMetAgain.isSet(uuid & slotMask)) add({uuid, &transcript.sessionId});
         });
       },
-      alongside);
+      alongside, Meetings::once);
   std::array<std::vector<std::pair<Fingerprint, const QString*>>, kShards> contested;
   forEachIndex(context, kShards, [&](std::size_t shard) {
     FingerprintTable<const QString*> firstClaims(claims.sizeOf(shard));
