@@ -211,9 +211,14 @@ struct Ring {
 // only the pages of memory that it covers, and the same room serves each shape after it.
 class LoneShape {
  public:
+  // How many rows of a circle's stroke are written and blended at a time. A ring takes the whole height of the picture
+  // while it covers little of it: room for all of its box would be megabytes, cleared for every ring and, new for each
+  // canvas, faulted in page by page, where a band's room stays in the cache and serves every band after it.
+  static constexpr int kRingBandRows = 64;
+
   // A painter under `transform` of the layer that writes only within `area` of it, onto clear pixels; none where the
-  // room for them cannot be had.
-  QPainter* begin(const QRect& area, const QTransform& transform) {
+  // room for them cannot be had. With `ring`, only the pixels along it are cleared, as the stroke writes none else.
+  QPainter* begin(const QRect& area, const QTransform& transform, const Ring* ring = nullptr) {
     const std::size_t count = std::size_t(area.width()) * std::size_t(area.height());
     if (count > room_) {
       if (painter_.isActive()) painter_.end();
@@ -222,7 +227,12 @@ class LoneShape {
       room_ = pixels_ ? count : 0;
       if (!pixels_) return nullptr;
     }
-    std::fill_n(pixels_.get(), count, 0u);
+    if (ring)
+      forEachRunAlong(area, *ring, [&](int y, int from, int to) {
+        std::fill(row(area, y) + (from - area.left()), row(area, y) + (to - area.left()), 0u);
+      });
+    else
+      std::fill_n(pixels_.get(), count, 0u);
     if (area.size() != view_.size()) {
       if (painter_.isActive()) painter_.end();
       view_ = QImage(reinterpret_cast<uchar*>(pixels_.get()), area.width(), area.height(), area.width() * 4,
@@ -246,28 +256,37 @@ class LoneShape {
       return;
     }
     uchar* const underBits = layer.bits();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      // The shape's row, from the column where the area starts.
-      std::uint32_t* const shape = pixels_.get() + std::size_t(y - area.top()) * std::size_t(area.width());
+    forEachRunAlong(area, *ring, [&](int y, int from, int to) {
       auto* under = reinterpret_cast<std::uint32_t*>(underBits + y * layer.bytesPerLine());
-      int left = area.left(), right = area.right() + 1;
-      const auto [ringLeft, ringRight] = ring->across(y);
-      left = std::max(left, ringLeft);
-      right = std::min(right, ringRight);
-      const auto [holeLeft, holeRight] = ring->hole(y);
-      const auto blend = [&](int from, int to) {
-        if (from < to) blendRun(under + from, shape + (from - area.left()), to - from);
-      };
-      if (holeLeft >= holeRight) {
-        blend(left, right);
-        continue;
-      }
-      blend(left, std::min(right, holeLeft));
-      blend(std::max(left, holeRight), right);
-    }
+      blendRun(under + from, row(area, y) + (from - area.left()), to - from);
+    });
   }
 
  private:
+  // The shape's row `y` of the layer, from the column where `area` starts.
+  std::uint32_t* row(const QRect& area, int y) const {
+    return pixels_.get() + std::size_t(y - area.top()) * std::size_t(area.width());
+  }
+
+  // Calls `run(y, from, to)` for each run of columns [from, to) of `area`'s rows that lies along `ring`.
+  template <typename Run>
+  static void forEachRunAlong(const QRect& area, const Ring& ring, const Run& run) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const auto [ringLeft, ringRight] = ring.across(y);
+      const int left = std::max(area.left(), ringLeft), right = std::min(area.right() + 1, ringRight);
+      const auto [holeLeft, holeRight] = ring.hole(y);
+      const auto along = [&](int from, int to) {
+        if (from < to) run(y, from, to);
+      };
+      if (holeLeft >= holeRight) {
+        along(left, right);
+        continue;
+      }
+      along(left, std::min(right, holeLeft));
+      along(std::max(left, holeRight), right);
+    }
+  }
+
   static void blendRun(std::uint32_t* under, const std::uint32_t* shape, int width) {
     int x = 0;
 #if defined(__x86_64__)
@@ -670,17 +689,30 @@ void Canvas::drawPath(const Path& path, const Paint& paint) {
                      layer.image->rect();
   if (area.isEmpty()) return;
   if (!layer.lone) layer.lone = std::make_unique<LoneShape>();
-  QPainter* const lone = layer.lone->begin(area, layer.painter.transform());
-  if (!lone) return drawShape(shape.controlPointRect(), paint, draw);
-  QPainter& alone = *lone;
   const std::optional<Ring> ring = width > 0 ? Ring::of(shape, width, layer.painter.transform()) : std::nullopt;
-  alone.setRenderHint(QPainter::Antialiasing, paint.smooth);
-  alone.setCompositionMode(QPainter::CompositionMode_Source);
-  alone.setPen(width > 0 ? penOf(paint) : QPen(Qt::NoPen));
-  alone.setBrush(width > 0 ? QBrush() : brushOf(paint));
-  draw(alone);
-  drawn_ = true;
-  layer.lone->blendOnto(layer.painter, *layer.image, area, ring);
+  // A circle's stroke a band of rows at a time, clipped to it, with the outline that Qt's stroker makes of it worked
+  // out once where Qt would fill that; anything else at once. The bands after the first are never larger, so only the
+  // first can find no room, before anything is blended.
+  const int bandRows = ring ? LoneShape::kRingBandRows : area.height();
+  const QPen pen = width > 0 ? penOf(paint) : QPen(Qt::NoPen);
+  std::optional<FlatOutline> outline;
+  if (ring && width * pixelScale() > 1) outline.emplace(shape, layer.painter.transform(), pen);
+  for (int top = area.top(); top <= area.bottom(); top += bandRows) {
+    const QRect band(area.left(), top, area.width(), std::min(bandRows, area.bottom() + 1 - top));
+    QPainter* const lone = layer.lone->begin(band, layer.painter.transform(), ring ? &*ring : nullptr);
+    if (!lone) return drawShape(shape.controlPointRect(), paint, draw);
+    QPainter& alone = *lone;
+    alone.setRenderHint(QPainter::Antialiasing, paint.smooth);
+    alone.setCompositionMode(QPainter::CompositionMode_Source);
+    alone.setPen(pen);
+    alone.setBrush(width > 0 ? QBrush() : brushOf(paint));
+    if (outline)
+      outline->fill(alone, {}, pen.brush());
+    else
+      draw(alone);
+    drawn_ = true;
+    layer.lone->blendOnto(layer.painter, *layer.image, band, ring);
+  }
 }
 
 void Canvas::drawPathAt(const Path& path, std::span<const QPointF> offsets, const Paint& paint) {
