@@ -691,12 +691,12 @@ void Canvas::drawPath(const Path& path, const Paint& paint) {
   if (!layer.lone) layer.lone = std::make_unique<LoneShape>();
   const std::optional<Ring> ring = width > 0 ? Ring::of(shape, width, layer.painter.transform()) : std::nullopt;
   // A circle's stroke a band of rows at a time, clipped to it, with the outline that Qt's stroker makes of it worked
-  // out once where Qt would fill that; anything else at once. The bands after the first are never larger, so only the
-  // first can find no room, before anything is blended.
+  // out once, which is what `draw` fills of a pen of any width here. Anything else at once. The bands after the first
+  // are never larger, so only the first can find no room, before anything is blended.
   const int bandRows = ring ? LoneShape::kRingBandRows : area.height();
   const QPen pen = width > 0 ? penOf(paint) : QPen(Qt::NoPen);
   std::optional<FlatOutline> outline;
-  if (ring && width * pixelScale() > 1) outline.emplace(shape, layer.painter.transform(), pen);
+  if (ring) outline.emplace(shape, layer.painter.transform(), pen);
   for (int top = area.top(); top <= area.bottom(); top += bandRows) {
     const QRect band(area.left(), top, area.width(), std::min(bandRows, area.bottom() + 1 - top));
     QPainter* const lone = layer.lone->begin(band, layer.painter.transform(), ring ? &*ring : nullptr);

@@ -179,6 +179,7 @@ TEST(Canvas, WritesTallSeeThroughShapesAndFadesAsQtDoes) {
       Canvas canvas(ours, ratio);
       canvas.clipRect({0, 0, 300, 240});
       canvas.drawCircle({160, 120}, 100.3, stroked(slate, 1.3));
+      canvas.drawCircle({165, 125}, 80, stroked(slate, 0.8));
       canvas.drawCircle({150, 110}, 90, filled(slate));
       canvas.drawCircle({160, 120}, 70, stroked(slate, 24));
       Paint keep = filled(fade);
@@ -198,6 +199,17 @@ TEST(Canvas, WritesTallSeeThroughShapesAndFadesAsQtDoes) {
         ring.addEllipse(QPointF(160, 120), radius, radius);
         painter.drawPath(ring);
         if (radius > 100) {
+          // A pen of a pixel or less is filled as the outline of its stroke.
+          QPainterPath thin;
+          thin.addEllipse(QPointF(165, 125), 80, 80);
+          const QPen pen(see, 0.8, Qt::SolidLine, Qt::FlatCap, Qt::SvgMiterJoin);
+          if (0.8 * ratio > 1) {
+            painter.setPen(pen);
+            painter.drawPath(thin);
+          } else {
+            painter.setPen(Qt::NoPen);
+            painter.fillPath(QPainterPathStroker(pen).createStroke(thin), see);
+          }
           painter.setPen(Qt::NoPen);
           painter.setBrush(see);
           QPainterPath disc;
