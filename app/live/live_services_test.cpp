@@ -211,6 +211,35 @@ TEST_F(Live, RecordsItsStartOnceTheWindowIsShownAndBeforeAnyLaterEvent) {
   EXPECT_THAT(kinds(), ElementsAre(started, started, activation, started));
 }
 
+// The week's stored events are read once the window is shown, whether or not the host says anything first.
+TEST_F(Live, CountsTheDaysBeforeAStartOnceTheWindowIsShown) {
+  const EventSource source(rig.messengers.first, channels::activity::kName, {}, {});
+  const auto counts = [&] { return rig.live->activity().counter().readDailyCounts(); };
+  const Date today = clock.today();
+  rig.restart();
+  drainEvents();
+  source.send(ActivityEvent{ActivityEventKind::activation, clock.now(), QString("term")});
+  drainEvents();
+
+  for (const bool hostSpeaksFirst : {false, true}) {
+    SCOPED_TRACE(hostSpeaksFirst ? "an event before the first frame" : "no event");
+    rig.store.settings().setValue(kActivityDailyCountsKey, JsonObject());
+    clock.set(today.plusDays(1).at(9));
+    holdUntilFirstFrame(clock, 1s);
+    rig.restart();
+    drainEvents();
+    if (hostSpeaksFirst) {
+      source.send(ActivityEvent{ActivityEventKind::activation, clock.now(), QString("mail")});
+      drainEvents();
+    } else {
+      EXPECT_TRUE(counts().empty());
+    }
+    firstFrameShown();
+    clock.advance(0ms);
+    EXPECT_THAT(counts(), ElementsAre(ActivityDayCount{today, 1, 0}));
+  }
+}
+
 // Idle clients beyond the socket's room make way, the longest silent first, and hooks still get through.
 TEST_F(Live, ThousandsOfIdleConnectionsLeaveRoomForHooks) {
   std::vector<FileDescriptor> idle;

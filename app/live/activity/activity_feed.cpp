@@ -8,10 +8,12 @@ namespace tavi {
 void ActivityFeed::start() {
   if (isListening()) return;
   const DateTime now = clock_.now();
-  counter_.dailyCounts(now);
   startedAt_ = now;
-  recordingStart_ = afterFirstFrame([this] { recordStart(); });
   lastDay_ = now.localDate();
+  // Counting the days reads the week's stored events, thousands for one who moves between applications all day, and
+  // so waits with the start's write for the window's first frame: the counts are read by the timeline, which is never
+  // the first pane.
+  recordingStart_ = afterFirstFrame([this] { recordStart(); });
   listener_.emplace(messenger_, channels::activity::kName, [this](const Json& json) {
     if (const auto event = ActivityEvent::fromJson(json)) handle(*event);
   });
@@ -19,11 +21,13 @@ void ActivityFeed::start() {
 }
 
 void ActivityFeed::recordStart() {
-  if (const std::optional<DateTime> at = std::exchange(startedAt_, std::nullopt))
+  if (const std::optional<DateTime> at = std::exchange(startedAt_, std::nullopt)) {
+    counter_.dailyCounts(*at);
     counter_.record({.kind = ActivityEventKind::started, .at = *at}, *at);
+  }
 }
 
-// An event that comes before the start is recorded goes after it.
+// An event that comes before the start is recorded goes after it, and after the days before the start are counted.
 void ActivityFeed::handle(const ActivityEvent& event) {
   recordStart();
   events.emit(event);

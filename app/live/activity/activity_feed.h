@@ -22,6 +22,7 @@ class ActivityFeed : public ChangeNotifier {
 
  private:
   void handle(const ActivityEvent& event);
+  // Counts the days before the start that have no count yet, and records the start; once.
   void recordStart();
 
   ActivityCounter counter_;
@@ -29,7 +30,7 @@ class ActivityFeed : public ChangeNotifier {
   Clock& clock_;
   Date lastDay_;
   std::optional<EventListener> listener_;
-  // The start, until it is recorded: its write, with the settings file's syncs, waits for the window's first frame.
+  // The start, until it is recorded: its writes, with the settings file's syncs, wait for the window's first frame.
   std::optional<DateTime> startedAt_;
   Subscription recordingStart_;
 };
