@@ -85,9 +85,11 @@ QString JsonObject::keyOf(const char* text, std::size_t capacity) {
     std::string bytes;
     QString key;
   };
-  thread_local std::array<Known, 512> known;
+  // On the heap of each thread that writes keys: held in the thread's own storage, its 32 KB would be cleared for every
+  // thread that the program starts, most of which write none, each time with a page fault for each of its pages.
+  thread_local const auto known = std::make_unique<std::array<Known, 512>>();
   const std::string_view bytes(text, ::strnlen(text, capacity));
-  Known& slot = known[(std::uintptr_t(text) * 0x9E37'79B9'7F4A'7C15U) >> 55];
+  Known& slot = (*known)[(std::uintptr_t(text) * 0x9E37'79B9'7F4A'7C15U) >> 55];
   // An array that is not a literal may hold another text at the same place later.
   if (slot.text != text || slot.bytes != bytes) {
     slot = {.text = text, .bytes = std::string(bytes), .key = QString::fromUtf8(bytes)};
