@@ -131,6 +131,13 @@ class Window::Host final : public TreeHost {
     if (touching_) std::exchange(touching_, nullptr)->finish();
   }
 
+  // A show remakes the backing store of a window resized since it was made ready, at the window's size; one shown
+  // at that size keeps it.
+  void waitIfShowRemakesStore() {
+    const QBackingStore* store = window_.backingStore();
+    if (store && store->size() != window_.size()) waitUntilPrepared();
+  }
+
   void renderFrame() {
     sinceFrame_.start();
     const double ratio = window_.devicePixelRatio();
@@ -142,6 +149,13 @@ class Window::Host final : public TreeHost {
       }
       accessibility_.refresh();
     });
+  }
+
+  // While the window shows itself, its Show event asks for the frame that `renderShownFrame` then renders.
+  void setShowing(bool showing) { showing_ = showing; }
+  bool isShowing() const { return showing_; }
+  void renderShownFrame() {
+    if (std::exchange(frameAfterShow_, false)) renderFrame();
   }
 
   void scheduleFrame() override {
@@ -174,7 +188,15 @@ class Window::Host final : public TreeHost {
       case QEvent::Leave:
       case QEvent::Hide: PointerRouter::of(tree_).leave(); return false;
       case QEvent::ActivationChange: FocusManager::of(tree_).setWindowActive(window_.isActiveWindow()); return false;
-      case QEvent::Show: renderFrame(); return false;
+      case QEvent::Show:
+        // A show of ours renders once the window has been asked to map; one of the window system's, as a restore,
+        // at once.
+        if (showing_) {
+          frameAfterShow_ = true;
+        } else {
+          renderFrame();
+        }
+        return false;
       case QEvent::Resize:
         if (window_.isVisible()) renderFrame();
         return false;
@@ -229,6 +251,8 @@ class Window::Host final : public TreeHost {
   Subscription cursorLater_;
   std::shared_ptr<PageTouch> touching_;
   StartedThread preparing_;
+  bool showing_ = false;
+  bool frameAfterShow_ = false;
 };
 
 Window::Window(Clock& clock, const WindowOptions& options) : host_(std::make_unique<Host>(*this, clock)) {
@@ -254,23 +278,48 @@ void Window::prepareFirstFrame() {
     runAfterFirstFrame(endGlyphsAhead);
   }
   host_->prepareFirstFrame();
+  // The window system's expose paints the native window without this widget's events.
+  windowHandle()->installEventFilter(this);
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (host_ && watched == windowHandle() && (type == QEvent::Expose || type == QEvent::UpdateRequest)) {
+    host_->waitUntilPrepared();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 bool Window::event(QEvent* event) {
-  // Qt may remake the backing store as it paints, and once the window is shown the window system's expose paints it
-  // by another way than this widget's events. The frame that a show builds goes into the tree's own surface, so its
-  // pages are still touched meanwhile.
+  // Qt may remake the backing store as it paints or shows the window, and the window system's expose paints it by
+  // another way than this widget's events, which the native window's filter waits for. The frame that a show builds
+  // goes into the tree's own surface, so its pages are still touched meanwhile.
   const QEvent::Type type = event->type();
   if (host_ && (type == QEvent::UpdateRequest || type == QEvent::Paint)) host_->waitUntilPrepared();
   bool used = false;
   if (host_) runGuarded("An event", [&] { used = host_->deliver(*event); });
-  if (host_ && type == QEvent::Show) host_->waitUntilPrepared();
+  if (host_ && type == QEvent::Show && host_->isShowing()) {
+    host_->waitIfShowRemakesStore();
+  } else if (host_ && type == QEvent::Show) {
+    host_->waitUntilPrepared();
+  }
   if (!used) return QWidget::event(event);
   event->accept();
   return true;
 }
 
+// The frame that a show needs is rendered once the window system has been asked to map the window, so that the window
+// is mapped and its first expose sent meanwhile, rather than only once the frame is there.
+void Window::setVisible(bool visible) {
+  if (!visible || isVisible()) return QWidget::setVisible(visible);
+  host_->setShowing(true);
+  QWidget::setVisible(true);
+  host_->setShowing(false);
+  host_->renderShownFrame();
+}
+
 void Window::paintEvent(QPaintEvent*) {
+  host_->renderShownFrame();  // Should Qt paint it before the show has ended.
   host_->waitUntilPrepared();
   const Tree& tree = host_->tree();
   QPainter painter(this);

@@ -33,8 +33,12 @@ class Window : public QWidget {
   // that is shown later, as once what it shows has been read.
   void prepareFirstFrame();
 
+  // Renders a show's frame once the native window has been asked to map.
+  void setVisible(bool visible) override;
+
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 

@@ -1,6 +1,7 @@
 #include "ui/window/window.h"
 
 #include <QBackingStore>
+#include <QWindow>
 
 #include "base/testing/testing.h"
 #include "ui/testing/ui_driver.h"
@@ -22,6 +23,23 @@ TEST(Window, RunsFramesOnlyWhileShown) {
   EXPECT_EQ(frames, whenHidden);
   window.show();
   EXPECT_TRUE(waitUntil([&] { return frames > whenHidden + 3; }));
+}
+
+// A show's frame is built once the native window has been asked to map, and is there when the show returns.
+TEST(Window, RendersTheFrameOfAShowOnceTheWindowIsAskedToMap) {
+  for (const bool prepared : {false, true}) {
+    Window window(systemClock());
+    window.resize(100, 100);
+    if (prepared) window.prepareFirstFrame();
+    std::vector<bool> mappedAtBuild;
+    window.setRoot(Looping{.builder = [&](double) {
+      mappedAtBuild.push_back(window.windowHandle() && window.windowHandle()->isVisible());
+      return Text{"shown"};
+    }});
+    window.show();
+    ASSERT_FALSE(mappedAtBuild.empty()) << prepared;
+    EXPECT_TRUE(mappedAtBuild.front()) << prepared;
+  }
 }
 
 // Its first frame goes into the backing store made ready for it, or into a new one when the window was resized
