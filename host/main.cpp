@@ -55,7 +55,9 @@ class WindowRoot {
     }
     const bool opens = tree && !std::exchange(isOpen_, true);
     host_->window().setRoot(std::move(tree));
-    if (opens) host_->window().show();
+    if (!opens) return;
+    platform::endCursorPreparation();  // The show sets the window's first cursor.
+    host_->window().show();
   }
 
   void attach(Host& host) {

@@ -70,4 +70,9 @@ StartedThread prepareWindowText();
 // application object is made, on any thread.
 StartedThread prepareCursors();
 
+// Before the first window shows, which sets its first cursor: waits for that thread while it prepares, and keeps it
+// from beginning afterwards. The library keeps what it learns on the display without a lock of its own, so two threads
+// that ask it first at once would each learn and keep it, and one copy would be lost.
+void endCursorPreparation();
+
 }  // namespace tavi::platform

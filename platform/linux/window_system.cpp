@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "base/first_frame.h"
 #include "base/lists.h"
@@ -274,6 +275,20 @@ StartedThread prepareWindowText() {
   return StartedThread(supportsLocale);
 }
 
+namespace {
+
+struct CursorPreparation {
+  std::mutex mutex;
+  bool ended = false;
+};
+
+CursorPreparation& cursorPreparation() {
+  static CursorPreparation preparation;
+  return preparation;
+}
+
+}  // namespace
+
 StartedThread prepareCursors() {
   auto* const x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   // Qt's connection to the display opens the library and keeps it, and the library its own for cursors' names.
@@ -295,16 +310,28 @@ StartedThread prepareCursors() {
     return {};
   }
   return StartedThread([library, names, defaultSize, namesExtension, loadCursor, freeCursor, display = x11->display()] {
-    defaultSize(display);
-    int event = 0;
-    int error = 0;
-    if (namesExtension) namesExtension(display, &event, &error);
-    if (loadCursor && freeCursor) {
-      if (const unsigned long arrow = loadCursor(display, "left_ptr")) freeCursor(display, arrow);
+    {
+      CursorPreparation& preparation = cursorPreparation();
+      const std::scoped_lock lock(preparation.mutex);
+      if (!preparation.ended) {
+        defaultSize(display);
+        int event = 0;
+        int error = 0;
+        if (namesExtension) namesExtension(display, &event, &error);
+        if (loadCursor && freeCursor) {
+          if (const unsigned long arrow = loadCursor(display, "left_ptr")) freeCursor(display, arrow);
+        }
+      }
     }
     if (names) dlclose(names);
     dlclose(library);
   });
+}
+
+void endCursorPreparation() {
+  CursorPreparation& preparation = cursorPreparation();
+  const std::scoped_lock lock(preparation.mutex);
+  preparation.ended = true;
 }
 
 }  // namespace tavi::platform
