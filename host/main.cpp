@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QThreadPool>
 
+#include <clocale>
 #include <condition_variable>
 #include <csignal>
 #include <future>
@@ -139,6 +140,9 @@ int run(int argc, char** argv) {
   preferX11();
   qputenv("QT_XCB_GL_INTEGRATION", "none");  // Everything is drawn in software; loading a GL driver only costs.
   std::signal(SIGPIPE, SIG_IGN);
+  // The user's locale, as the application object sets it, while no other thread runs: reading it maps a dozen files,
+  // each of which would otherwise wait for the other threads' own changes to the program's memory.
+  std::setlocale(LC_ALL, "");
   // While no other thread runs, which each library that the loader maps would otherwise interrupt.
   platform::loadDisplayLibrariesAhead();
   // The App begins what needs no display, the keyring's session, while Qt connects to the display.

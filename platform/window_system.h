@@ -60,9 +60,9 @@ std::vector<QString> displayLibraries(const QString& pluginFolder);
 // main thread, before any other thread is started.
 void loadDisplayLibrariesAhead();
 
-// Sets the user's locale, as the application object sets it, and has Xlib read that locale's text conversions on a
-// thread: Qt's connection to the display sets a window title in it, which reads them on the main thread otherwise.
-// On the main thread, before the application object is made.
+// Has Xlib read the text conversions of the locale set on a thread: Qt's connection to the display sets a window title
+// in it, which reads them on the main thread otherwise. On the main thread, once the user's locale is set, before the
+// application object is made.
 StartedThread prepareWindowText();
 
 // Has the cursor library learn on a thread what it needs of the display, and of its extension for cursors' names,

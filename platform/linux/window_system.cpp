@@ -10,7 +10,6 @@
 #include <QSocketNotifier>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -266,7 +265,6 @@ void loadDisplayLibrariesAhead() {
 }
 
 StartedThread prepareWindowText() {
-  std::setlocale(LC_ALL, "");
   if (!qEnvironmentVariableIsSet("DISPLAY")) return {};
   // Xlib comes with the display's platform, and its locks are made before a second thread calls it.
   const auto initThreads = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "XInitThreads"));
