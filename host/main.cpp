@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <clocale>
 #include <condition_variable>
 #include <csignal>
@@ -38,6 +39,8 @@ constexpr Duration kIconDelay = 500ms;
 constexpr size_t kHeapAhead = 1536 * 1024;
 // A window that has not shown its first frame by then, as one waiting for the keyring, lets the rest start anyway.
 constexpr Duration kFirstFramePatience = 1s;
+// Qt's pool's threads until the first frame is shown.
+constexpr int kFirstFramePoolThreads = 4;
 
 // The floating panels place themselves, which Wayland does not allow, so XWayland is used where it is there.
 void preferX11() {
@@ -185,8 +188,12 @@ int run(int argc, char** argv) {
   holdUntilFirstFrame(systemClock(), kFirstFramePatience);
   bridgeScreenReadersAfterFirstFrame();
   // The first frame's backdrop is filled by the threads of Qt's pool, which a thread of its own starts meanwhile, and
-  // then the one for the cursor library's reading of the display, which the window's first cursor waits for.
+  // then the one for the cursor library's reading of the display, which the window's first cursor waits for. A few of
+  // them: the frame's fills are small, and each thread that takes a part of one is woken for it and waited for.
   QThreadPool* const pool = QThreadPool::globalInstance();
+  const int poolThreads = pool->maxThreadCount();
+  pool->setMaxThreadCount(std::min(poolThreads, kFirstFramePoolThreads));
+  runAfterFirstFrame([pool, poolThreads] { pool->setMaxThreadCount(poolThreads); });
   const StartedThread poolStart([pool] {
     for (int thread = 0; thread < pool->maxThreadCount(); ++thread) pool->start([] {});
     const StartedThread cursors = platform::prepareCursors();
